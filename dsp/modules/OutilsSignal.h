@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cmath>
+
+#include "dsp/modules/stEntree.h"
+
+// Small numeric helpers shared by every signal-processing module.
+
+// Magnitudes below which a state is set to zero, so that decaying filters and
+// smoothers never reach the slow denormal range.
+constexpr float kSeuilAnnulationFloat = 1e-37f;
+constexpr double kSeuilAnnulationDouble = 1e-38;
+
+// Zero a single-precision state whose magnitude fell below 1e-37.
+inline void Annule(float& x) {
+    if (std::fabs(x) < kSeuilAnnulationFloat) x = 0.0f;
+}
+// Zero a double-precision filter memory or coefficient whose magnitude fell below 1e-38.
+inline void Annule(double& x) {
+    if (std::fabs(x) < kSeuilAnnulationDouble) x = 0.0;
+}
+// Signed flush: every value below the threshold, negative ones included, becomes 0.
+inline void AnnuleSousSeuil(float& x, float seuil) {
+    if (x < seuil) x = 0.0f;
+}
+
+// One-pole smoothing coefficient 1 - exp(-pas / (time in ms x samples per ms)),
+// computed in double precision and stored as a float. pas is 1 for a smoother
+// stepped every sample, the engine frame length for one stepped once per frame.
+inline float CoefLissage(double tempsMs, double echParMs, double pas = 1.0) {
+    return static_cast<float>(1.0 - std::exp(-pas / (tempsMs * echParMs)));
+}
+
+// Time constant of the connection-amount glide: 10 ms, stepped once per frame.
+constexpr double kTempsGlisseAmountMs = 10.0;
+// Distance under which a gliding amount or level snaps to its target.
+constexpr float kEcartGlisse = 0.0001f;
+
+// One step of a gliding amount towards its target.
+inline float GlisseAmount(stEntree& e, float g) {
+    if (std::fabs(e.fAmountCourant - e.fAmountCible) > kEcartGlisse)
+        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * g;
+    else
+        e.fAmountCourant = e.fAmountCible;
+    return e.fAmountCourant;
+}
+
+// A source value as read by a port that honours the bipolar flag.
+inline float LectureBipolaire(float v, int iBipolaire) {
+    return iBipolaire == 1 ? 2.0f * v - 1.0f : v;
+}
+
+// Value k of a connection's source for a port that honours the cadence: a
+// per-frame source stands for the whole frame with its first value.
+inline float LectureCadence(const stEntree& e, int k) {
+    const stEchangeAudio* s = e.pSource;
+    return s->pBuffer[s->iCadence == kCadenceTrame ? 0 : k];
+}
+
+// Rates every module keeps from Init: sample rate, samples per millisecond,
+// sample period and engine frame length.
+struct stCadenceModule {
+    float fFreqEch = 44100.0f;
+    float fEchParMs = 44.1f;
+    float fPeriode = 1.0f / 44100.0f;
+    int N = 0;
+    float fCoefGlisse = 0.0f;  // connection-amount glide factor for this rate and N
+
+    void Regle(float freqEch, int n) {
+        N = n;
+        ChgtFreq(freqEch);
+    }
+    void ChgtFreq(float freqEch) {
+        fFreqEch = freqEch;
+        fEchParMs = freqEch * 0.001f;
+        fPeriode = 1.0f / freqEch;
+        fCoefGlisse = CoefLissage(kTempsGlisseAmountMs, fEchParMs, N);
+    }
+};

@@ -1,0 +1,51 @@
+#include "support/CompteurAllocations.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::size_t> sNbAllocations{0};
+std::atomic<int> sNbCompteurs{0};
+
+void* Alloue(std::size_t n) {
+    if (sNbCompteurs.load(std::memory_order_relaxed) > 0)
+        sNbAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AlloueAligne(std::size_t n, std::align_val_t a) {
+    if (sNbCompteurs.load(std::memory_order_relaxed) > 0)
+        sNbAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t al = static_cast<std::size_t>(a);
+    const std::size_t taille = ((n ? n : 1) + al - 1) / al * al;
+    if (void* p = std::aligned_alloc(al, taille)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+CCompteurAllocations::CCompteurAllocations() {
+    sNbCompteurs.fetch_add(1);
+    iDepart = sNbAllocations.load();
+}
+CCompteurAllocations::~CCompteurAllocations() { sNbCompteurs.fetch_sub(1); }
+std::size_t CCompteurAllocations::Nombre() const { return sNbAllocations.load() - iDepart; }
+
+void* operator new(std::size_t n) { return Alloue(n); }
+void* operator new[](std::size_t n) { return Alloue(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try { return Alloue(n); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try { return Alloue(n); } catch (...) { return nullptr; }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AlloueAligne(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AlloueAligne(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
