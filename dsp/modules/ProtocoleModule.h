@@ -29,6 +29,14 @@ struct aSortiesNumerotees<M, std::void_t<decltype(std::declval<M&>().GetStructur
     : std::bool_constant<std::is_same_v<decltype(std::declval<M&>().GetStructureEchangeSortie(0)),
                                         stEchangeAudio*>> {};
 
+// A module that runs in place on buffers the engine hands it and publishes no
+// exchange record states `static constexpr bool kSansSortieEchange = true;`.
+template <class, class = void>
+struct sansSortie : std::false_type {};
+template <class M>
+struct sansSortie<M, std::void_t<decltype(M::kSansSortieEchange)>>
+    : std::bool_constant<M::kSansSortieEchange> {};
+
 template <class, class = void>
 struct aEntrees : std::false_type {};
 template <class M>
@@ -56,4 +64,5 @@ template <class M>
 constexpr bool EstModuleProtocole =
     std::is_class_v<M> && !std::is_polymorphic_v<M> && protocole_detail::aCycleDeVie<M>::value &&
     protocole_detail::aEntrees<M>::value &&
-    (protocole_detail::aSortieUnique<M>::value || protocole_detail::aSortiesNumerotees<M>::value);
+    (protocole_detail::aSortieUnique<M>::value || protocole_detail::aSortiesNumerotees<M>::value ||
+     protocole_detail::sansSortie<M>::value);

@@ -22,14 +22,19 @@ struct stBancModule {
     static void Init(M& m, float fFreqEch, int N) { m.Init(fFreqEch, N); }
     static void Traitement(M& m) { m.Traitement(); }
     // Takes the output the tests watch (output 0 of a module with several).
+    // Null for a module that publishes no exchange record.
     static stEchangeAudio* Prend(M& m) {
-        if constexpr (protocole_detail::aSortiesNumerotees<M>::value)
+        if constexpr (protocole_detail::sansSortie<M>::value)
+            return nullptr;
+        else if constexpr (protocole_detail::aSortiesNumerotees<M>::value)
             return m.GetStructureEchangeSortie(0);
         else
             return m.GetStructureEchangeSortie();
     }
     static void Libere(M& m) {
-        if constexpr (protocole_detail::aSortiesNumerotees<M>::value)
+        if constexpr (protocole_detail::sansSortie<M>::value)
+            return;
+        else if constexpr (protocole_detail::aSortiesNumerotees<M>::value)
             m.LibereStructureEchangeSortie(0);
         else
             m.LibereStructureEchangeSortie();
