@@ -24,8 +24,6 @@ int CVca1::Init(float fFreqEch, int N) {
     mControle2.Init(N);
     iActif = 0;
     fFacteurReglage = 1.0f;
-    iControleConnecte1 = iControleConnecte2 = 0;
-    fEtatControle1 = fEtatControle2 = 0.0f;
     fEtatSignal = 0.0f;
     fGain1Cible = fGain1 = 1.0f;
     fGain2Cible = fGain2 = 1.0f;
@@ -71,70 +69,6 @@ void CVca1::Actif(int iOn) {
     iActif = iOn;
 }
 
-void CVca1::CombineControle(int iPort, float* c, int& iConnecte, float& fEtat) {
-    const auto& port = mEntrees.Port(iPort);
-    const int N = mCadence.N;
-    if (port.iNb == 0) {
-        iConnecte = 0;
-        fEtat = 1.0f;
-        return;
-    }
-    iConnecte = 1;
-    float p = fEtat;
-    float F = 1.0f;
-    bool bAdditifTrameVu = false, bTrameVu = false, bEchantillonVu = false;
-    for (int i = 0; i < port.iNb; ++i) {
-        const stEntree& e = port.tSlots[i];
-        const float a = e.fAmountCible;
-        const float* v = e.pSource->pBuffer;
-        if (e.pSource->iCadence == kCadenceTrame) {
-            bTrameVu = true;
-            if (e.iAdditif != 1) {
-                F *= a * v[0];
-            } else {
-                // The first additive per-frame term replaces any product before it.
-                const float w = a * LectureBipolaire(v[0], e.iBipolaire);
-                F = bAdditifTrameVu ? F + w : w;
-                bAdditifTrameVu = true;
-            }
-        } else {
-            const bool bPremier = !bEchantillonVu;
-            bEchantillonVu = true;
-            if (e.iAdditif != 1) {
-                for (int k = 0; k < N; ++k) c[k] = bPremier ? v[k] * a : c[k] * v[k] * a;
-            } else {
-                for (int k = 0; k < N; ++k) {
-                    const float w = a * LectureBipolaire(v[k], e.iBipolaire);
-                    c[k] = bPremier ? w : c[k] + w;
-                }
-            }
-        }
-    }
-    if (bTrameVu) {
-        Annule(p);
-        for (int k = 0; k < N; ++k) {
-            p += (F - p) * fCoefControle;
-            c[k] = bEchantillonVu ? c[k] * p : p;
-        }
-        Annule(p);
-        fEtat = p;
-    } else {
-        fEtat = c[N - 1];
-    }
-}
-
-void CVca1::AppliqueGain(float* out, int n, const float* c, int iConnecte, float G,
-                         bool bVersionProduit) {
-    if (!iConnecte) {
-        for (int k = 0; k < n; ++k) out[k] *= G;
-    } else if (bVersionProduit) {
-        for (int k = 0; k < n; ++k)
-            out[k] = static_cast<float>(out[k] * ((static_cast<double>(c[k]) + 1.0) * G));
-    } else {
-        for (int k = 0; k < n; ++k) out[k] *= c[k] + G;
-    }
-}
-
 void CVca1::Traitement() {
     bool bEffacee;
     if (mSortie.AuRepos(iActif != 0, &bEffacee)) {
@@ -145,10 +79,11 @@ void CVca1::Traitement() {
         return;
     }
     const int N = mCadence.N;
-    float* c1 = mControle1.Buffer();
-    float* c2 = mControle2.Buffer();
-    CombineControle(kPortControle1, c1, iControleConnecte1, fEtatControle1);
-    CombineControle(kPortControle2, c2, iControleConnecte2, fEtatControle2);
+    for (int iPort : {kPortControle1, kPortControle2}) {
+        const auto& port = mEntrees.Port(iPort);
+        CControleGain& ctl = iPort == kPortControle1 ? mControle1 : mControle2;
+        ctl.Combine(port.tSlots, port.iNb, N, fCoefControle, eFormeControle::ParConnexion);
+    }
 
     auto& signal = mEntrees.Port(kPortSignal);
     float* out = mSortie.Buffer();
@@ -196,10 +131,10 @@ void CVca1::Traitement() {
 
     fGain1 += (fGain1Cible * fFacteurReglage - fGain1) * fCoefTrame;
     Annule(fGain1);
-    AppliqueGain(out, n, c1, iControleConnecte1, fGain1, iVersion_ == 1);
+    mControle1.Applique(out, n, fGain1, iVersion_ == 1 ? eFormeGain::Produit : eFormeGain::Somme);
     fGain2 += (fGain2Cible * fFacteurReglage - fGain2) * fCoefTrame;
     Annule(fGain2);
-    AppliqueGain(out, n, c2, iControleConnecte2, fGain2, false);
+    mControle2.Applique(out, n, fGain2, eFormeGain::Somme);
 
     if (std::fabs(fSortieNiveau - fSortieCible) <= kEcartGlisse) {
         fSortieNiveau = fSortieCible;

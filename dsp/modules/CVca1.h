@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CControleGain.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -43,23 +44,15 @@ public:
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
-    // Combines a gain-control port into its control buffer for the frame.
-    void CombineControle(int iPort, float* pControle, int& iConnecte, float& fEtat);
-    // Applies a gain level (with or without its control buffer) to the output.
-    void AppliqueGain(float* pSortie, int iNbValeurs, const float* pControle, int iConnecte,
-                      float fGain, bool bVersionProduit);
-
     static std::int64_t sCptInstance;
 
     stCadenceModule mCadence;
     tEntrees mEntrees;
     CSortieModule mSortie;
-    CTrameAudio mControle1, mControle2;
+    CControleGain mControle1, mControle2;
 
     int iActif = 0;
     float fFacteurReglage = 1.0f;
-    int iControleConnecte1 = 0, iControleConnecte2 = 0;
-    float fEtatControle1 = 0.0f, fEtatControle2 = 0.0f;
     float fEtatSignal = 0.0f;
     float fGain1Cible = 1.0f, fGain1 = 1.0f;
     float fGain2Cible = 1.0f, fGain2 = 1.0f;
