@@ -1,0 +1,318 @@
+#include "dsp/modules/CChaox.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::int64_t CChaox::sCptInstance = 0;
+
+namespace {
+// The class generator: r := 3.996 r (1 - r) (3.996 as its single-precision
+// value; the factor 4 of the map is exact), held in 1e-6..0.999999.
+constexpr double kFacteurGenerateur = 3.996000051498413 / 4.0;
+CLogistique GenerateurInitial() {
+    CLogistique l;
+    l.Regle(0.2, kFacteurGenerateur, 1e-6, 0.999999);
+    return l;
+}
+
+constexpr float kTempsNiveauMs = 8.0;       // level control smoothing, per frame
+constexpr float kLissageMinMs = 0.001f;     // shortest output smoothing time
+constexpr float kLissageInitMs = 0.1f;
+constexpr float kCadenceMin = 1e-5f;        // steps per second
+constexpr float kCadenceMax = 1000.0f;
+constexpr double kDemiTon = 1.0594631433486938;  // single-precision 2^(1/12)
+constexpr float kNiveauPlancher = 1e-20f;
+constexpr int kDivisionLorenz = 10;         // the Lorenz system steps 10 times faster
+constexpr double kParametreInit = 0.999999999999999;
+
+// Lorenz constants and step.
+constexpr double kSigma = 10.0;
+constexpr double kBeta = 8.0 / 3.0;
+constexpr double kDt = 0.01;
+
+// Bounds of the logistic pair and of the two planar maps.
+constexpr double kXMin = 1e-5, kXMax = 0.9999;
+constexpr double kYMin = 1e-9, kYMax = 0.999999999;
+constexpr double kBorneLineaire = 2.0;
+constexpr double kBorneHenon = 1.7;
+
+double Borne(double v, double lo, double hi) { return std::min(hi, std::max(lo, v)); }
+void AnnuleD(double& v) {
+    if (std::fabs(v) < 1e-38) v = 0.0;
+}
+}  // namespace
+
+CLogistique CChaox::sValeurAleat = GenerateurInitial();
+
+CChaox::CChaox() {
+    ++sCptInstance;
+    // Six draws; the first three start the system, the others are not kept.
+    x = sValeurAleat.Suivant();
+    y = sValeurAleat.Suivant();
+    z = sValeurAleat.Suivant();
+    for (int i = 0; i < 3; ++i) sValeurAleat.Suivant();
+}
+
+CChaox::~CChaox() {
+    if (--sCptInstance < 1) sCptInstance = 0;
+}
+
+int CChaox::Init(float fFreqEch, int N) {
+    mCadence.Regle(fFreqEch, N);
+    mEntrees.Init(N);
+    for (CSortieModule& s : tSorties) {
+        s.Init(N);
+        s.Echange().iCadence = kCadenceTrame;
+    }
+    fSommeVitesse = fSommeNiveau = fSommeParametre = 0.0f;
+    fM = 0.0f;
+    fVitesse = fVitesseBase = fCadencePas = 100.0f;
+    fTempo = 120.0f;
+    dRapportTempo = 1.0;
+    iSynchro = 0;
+    dCompteur = 0.0;
+    fDesaccord = 1.0f;
+    fLissageMs = kLissageInitMs;
+    for (float& v : tValeursSortie) v = 0.0f;
+    iType = kLogistique;
+    fNiveauSortie = 1.0f;
+    fParametre = fParametreApplique = 0.5f;
+    for (double& c : tCarte) c = 0.5;
+    dParametreMappe = kParametreInit;
+    ChgtFreq(fFreqEch);
+    // After the coefficients: until Delay is called the envelope jumps to the
+    // output level (a fade coefficient of 1).
+    mFondu.Init(mCadence.fEchParMs, N);
+    return 0;
+}
+
+void CChaox::ChgtFreq(float fFreqEch) {
+    mCadence.ChgtFreq(fFreqEch);
+    fCoefNiveau = CoefLissage(kTempsNiveauMs, mCadence.fEchParMs, mCadence.N);
+    mFondu.ChgtFreq(mCadence.fEchParMs);
+    fLissageMs = std::max(kLissageMinMs, fLissageMs);
+    fCoefSortie = CoefLissage(fLissageMs, mCadence.fEchParMs, mCadence.N);
+}
+
+void CChaox::Fin() {
+    mEntrees.Fin();
+    for (CSortieModule& s : tSorties) s.Fin();
+}
+
+bool CChaox::bUtilise() const {
+    for (const CSortieModule& s : tSorties)
+        if (s.iUtilisee) return true;
+    return false;
+}
+
+stEchangeAudio* CChaox::GetStructureEchangeSortie(int iSortie) {
+    if (iSortie < kSortie1 || iSortie >= kSortie1 + kNbSorties) return nullptr;
+    return tSorties[iSortie - kSortie1].Prend();
+}
+
+void CChaox::LibereStructureEchangeSortie(int iSortie) {
+    if (iSortie >= kSortie1 && iSortie < kSortie1 + kNbSorties) tSorties[iSortie - kSortie1].Libere();
+}
+
+void CChaox::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
+    if (iPort == kPortRaz) pRaz = pSource;
+    else if (iPort == kPortPorte) pPorte = pSource;
+}
+
+void CChaox::DeconnectionTrigg(int iPort) { ConnectionTrigg(iPort, nullptr); }
+
+void CChaox::Frequence(float fV, double dRapport) {
+    fVitesse = 10.0f * fV;
+    fVitesseBase = std::max(kCadenceMin, fDesaccord * fVitesse * 0.5f);
+    dRapportTempo = dRapport;
+}
+
+void CChaox::FrequenceSynchro(int iSync, float fT) {
+    iSynchro = iSync;
+    fTempo = fT;
+}
+
+void CChaox::SetReglage(float fQuantite) {
+    fDesaccord = static_cast<float>(1.0 - 0.2 * fQuantite * sValeurAleat.r);
+    fVitesseBase = std::max(kCadenceMin, fVitesse * 0.5f * fDesaccord);
+}
+
+void CChaox::Type(int iT, float fParam, float fLissage) {
+    iType = iT;
+    fParametre = fParam;
+    // A smoothing time of 0 or below would put the smoother's pole outside the
+    // unit circle: it is raised to the shortest time, as a rate change does.
+    fLissageMs = std::max(kLissageMinMs, fLissage);
+    fCoefSortie = CoefLissage(fLissageMs, mCadence.fEchParMs, mCadence.N);
+}
+
+double CChaox::ParametreApplique(int iT, double e) {
+    switch (iT) {
+        case kLogistique: return (e * 0.4999999999989999 + 3.5) * 0.25;
+        case kLineaireParMorceaux: return e * 0.14999999999900004 + 0.95;
+        case kHenon: return e * 0.3499999999990001 + 0.85;
+        case kLorenz: return e * 30.0 + 20.0;
+        default: return -1.0;
+    }
+}
+
+void CChaox::ReglageChaox(float fParam) {
+    if (iType >= kLogistique && iType <= kLorenz) dParametreMappe = ParametreApplique(iType, fParam);
+}
+
+void CChaox::GetChaox(float* pPremier, float* pSecond) const {
+    if (pPremier) *pPremier = static_cast<float>(tCarte[0]);
+    if (pSecond) *pSecond = static_cast<float>(tCarte[1]);
+}
+
+void CChaox::TraitementModulation() {
+    auto somme = [](const auto& port) {
+        float s = 0.0f;
+        for (int i = 0; i < port.iNb; ++i)
+            s += port.tSlots[i].fAmountCible * port.tSlots[i].pSource->pBuffer[0];
+        return s;
+    };
+    fSommeVitesse = somme(mEntrees.Port(kPortVitesse));
+    fSommeParametre = somme(mEntrees.Port(kPortParametre));
+    const auto& niveau = mEntrees.Port(kPortNiveau);
+    fSommeNiveau = 0.0f;
+    for (int i = 0; i < niveau.iNb; ++i) {
+        const stEntree& e = niveau.tSlots[i];
+        const float a = e.fAmountCible;
+        const float v = e.pSource->pBuffer[0];
+        if (e.iBipolaire == kBipolaireUnipolaire)
+            fSommeNiveau += a >= 0.0f ? a * (v + 1.0f) * 0.5f : a * (v - 1.0f) * 0.5f;
+        else
+            fSommeNiveau += a * v;
+    }
+}
+
+void CChaox::PasSysteme() {
+    const double p = dParametreMappe;
+    switch (iType) {
+        case kLogistique:
+            x = 4.0 * p * x * (1.0 - x);
+            y = 4.0 * p * y * (1.0 - y);
+            x = Borne(x, kXMin, kXMax);
+            y = Borne(y, kYMin, kYMax);
+            tCarte[0] = x;
+            tCarte[1] = y;
+            break;
+        case kLineaireParMorceaux: {
+            x = Borne(x, -kBorneLineaire, kBorneLineaire);
+            y = Borne(y, -kBorneLineaire, kBorneLineaire);
+            const double s = x >= 0.0 ? 1.0 : -1.0;
+            double xn, yn;
+            if (std::fabs(x) < 0.5) {
+                xn = 1.5 * x - p * y;
+                yn = 0.5 * y - p * x;
+            } else {
+                xn = 0.5 * x + 0.5 * s - p * y;
+                yn = 0.5 * y + p * x - p * s;
+            }
+            AnnuleD(xn);
+            AnnuleD(yn);
+            x = xn;
+            y = yn;
+            tCarte[0] = (x + 1.5) / 3.0;
+            tCarte[1] = (y + 1.5) / 3.0;
+            break;
+        }
+        case kHenon: {
+            x = Borne(x, -kBorneHenon, kBorneHenon);
+            y = Borne(y, -kBorneHenon, kBorneHenon);
+            double xn = p - x * x + 0.4 * y;
+            double yn = x;
+            AnnuleD(xn);
+            AnnuleD(yn);
+            x = xn;
+            y = yn;
+            tCarte[0] = (x + 2.0) / 4.0;
+            tCarte[1] = (y + 2.0) / 4.0;
+            break;
+        }
+        case kLorenz: {
+            // One classical fourth-order Runge-Kutta step.
+            auto f = [p](double X, double Y, double Z, double& dx, double& dy, double& dz) {
+                dx = kSigma * (Y - X);
+                dy = X * (p - Z) - Y;
+                dz = X * Y - kBeta * Z;
+            };
+            double k1x, k1y, k1z, k2x, k2y, k2z, k3x, k3y, k3z, k4x, k4y, k4z;
+            f(x, y, z, k1x, k1y, k1z);
+            f(x + 0.5 * kDt * k1x, y + 0.5 * kDt * k1y, z + 0.5 * kDt * k1z, k2x, k2y, k2z);
+            f(x + 0.5 * kDt * k2x, y + 0.5 * kDt * k2y, z + 0.5 * kDt * k2z, k3x, k3y, k3z);
+            f(x + kDt * k3x, y + kDt * k3y, z + kDt * k3z, k4x, k4y, k4z);
+            x += kDt / 6.0 * (k1x + 2.0 * k2x + 2.0 * k3x + k4x);
+            y += kDt / 6.0 * (k1y + 2.0 * k2y + 2.0 * k3y + k4y);
+            z += kDt / 6.0 * (k1z + 2.0 * k2z + 2.0 * k3z + k4z);
+            AnnuleD(x);
+            AnnuleD(y);
+            AnnuleD(z);
+            tCarte[0] = (x + 15.0) / 30.0;
+            tCarte[1] = (y + 20.0) / 40.0;
+            break;
+        }
+        default: return;
+    }
+    tCarte[0] = Borne(tCarte[0], 0.0, 1.0);
+    tCarte[1] = Borne(tCarte[1], 0.0, 1.0);
+}
+
+void CChaox::TraitementChaox() {
+    const int N = mCadence.N;
+    if (pRaz && pRaz->pBuffer && pRaz->pBuffer[0] > CFonduPorte::kSeuilHaut) dCompteur = 0.0;
+
+    TraitementModulation();
+    if (mEntrees.Port(kPortNiveau).iNb > 0) {
+        fM -= (fM - fSommeNiveau) * fCoefNiveau;
+        AnnuleSousSeuil(fM, kNiveauPlancher);
+    } else {
+        fM = 1.0f;
+    }
+
+    float f;
+    if (iSynchro)
+        f = static_cast<float>(dRapportTempo >= 0.0 ? fTempo * dRapportTempo / 60.0
+                                                    : fTempo / (-60.0 * dRapportTempo));
+    else
+        f = fVitesseBase;
+    if (fSommeVitesse != 0.0f)
+        f = std::clamp(static_cast<float>(f * std::pow(kDemiTon, fSommeVitesse)), kCadenceMin,
+                       kCadenceMax);
+    fCadencePas = f;
+
+    const float e = fSommeParametre != 0.0f
+                        ? std::max(0.0f, std::min(1.0f, (fSommeParametre + 1.0f) * fParametre))
+                        : fParametre;
+    if (e != fParametreApplique && iType >= kLogistique && iType <= kLorenz) {
+        dParametreMappe = ParametreApplique(iType, e);
+        fParametreApplique = e;
+    }
+
+    // At most one step per frame; a rate of 0 makes the period infinite.
+    const double periode = mCadence.fFreqEch / ((iType == kLorenz ? kDivisionLorenz : 1) * double(f));
+    dCompteur += N;
+    if (dCompteur > periode) {
+        dCompteur -= periode;
+        PasSysteme();
+    }
+
+    const float fEnveloppe = mFondu.Niveau();
+    for (int i = 0; i < kNbSorties; ++i) {
+        if (tSorties[i].iNbUtilisateurs <= 0) continue;
+        const float cible = static_cast<float>(fM * fEnveloppe * tCarte[i]);
+        tValeursSortie[i] += (cible - tValeursSortie[i]) * fCoefSortie;
+        tSorties[i].PublieTrame(tValeursSortie[i]);
+    }
+    // The envelope found here acts on the next frame's outputs.
+    mFondu.Pas(pPorte, fNiveauSortie);
+}
+
+void CChaox::Traitement() {
+    if (!bUtilise()) {
+        for (CSortieModule& s : tSorties) s.AuRepos(false);
+        return;
+    }
+    TraitementChaox();
+}
