@@ -1,0 +1,338 @@
+#include "dsp/filters/CFiltreFormant.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::int32_t CFiltreFormant::sCptInstance = 0;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// Vowel table: frequencies (Hz), gains (dB) and qualities of sections 1 to 4,
+// in the order the sections are applied (not the order of their frequencies).
+constexpr double kFrequences[5][4] = {{980, 100, 1500, 2500},
+                                      {410, 580, 1200, 2180},
+                                      {2430, 500, 3700, 5000},
+                                      {400, 1500, 840, 2600},
+                                      {150, 460, 1600, 2050}};
+constexpr double kGains[5][4] = {
+    {18, -12, 12, 6}, {18, -6, 11, 5}, {15, -12, 11, 8}, {18, -9, 11, 8}, {18, -12, 18, 10}};
+constexpr double kQs[5][4] = {{6, 0.5, 40, 16},
+                              {9.4, 1.4, 20, 20},
+                              {12, 1.4, 20, 20},
+                              {9.4, 1.4, 20, 20},
+                              {9, 1.4, 20, 16}};
+// Output level (dB) by articulation 0, 0.1 .. 1: vowels 0 to 3, then vowel 4.
+constexpr double kNiveaux03[11] = {0, -2, -3, -5, -10, -17, -24, -32, -40, -45, -50};
+constexpr double kNiveaux4[11] = {0, -2, -3, -5, -10, -17, -24, -32, -42, -47, -55};
+
+constexpr double kFacteurGain = 4.0;     // dB of section gain per unit of table gain x articulation
+constexpr double kTempsEchantillonMs = 50.0;
+constexpr double kTempsGlisseMs = 50.0;
+constexpr double kFrequencePreFiltre = 800.0;
+constexpr double kEcartParametre = 0.1;  // a section parameter glides until this close
+constexpr float kSeuilCalme = 1e-20f;
+constexpr int kTramesCalmes = 20;
+constexpr double kPoleDC = -16.0;        // d = 10^(-16 / sample rate)
+// Design frequencies stay inside 0 < F <= 0.45 x sample rate, where the
+// prewarping tangent is finite and the design stable.
+constexpr double kFrequenceMaxRelative = 0.45;
+constexpr double kFrequenceMin = 1.0;
+
+double Pas(double p, double cible, double c) { return p - (p - cible) * c; }
+}  // namespace
+
+CFiltreFormant::CFiltreFormant() { ++sCptInstance; }
+
+CFiltreFormant::~CFiltreFormant() {
+    if (--sCptInstance < 1) sCptInstance = 0;
+}
+
+int CFiltreFormant::Init(float fFreqEch, int N) {
+    mCadence.Regle(fFreqEch, N);
+    iN = N;
+    fTune_ = 1.0f;
+    mEntrees.Init(N);
+    mSortie.Init(N);
+    fVoyelle = 0.0f;
+    fArticulation = 1.0f;
+    fVariation = 1.0f;
+    dEtatDC = 0.0;
+    dNiveauCible = dNiveau = dNiveauIntermediaire = 1.0;
+    iGlisse = 1;
+    iTramesCalmes = 0;
+    fSommeVoyelle = fSommeArticulation = 0.0f;
+    iActif = 0;
+    ChgtFreq(fFreqEch);
+    GestionVoyelle();
+    SnapSections();
+    Restart();
+    return 0;
+}
+
+void CFiltreFormant::ChgtFreq(float fFreqEch) {
+    if (fFreqEch > 0.0f) mCadence.ChgtFreq(fFreqEch);
+    const double fe = mCadence.fFreqEch;
+    fCoefEchantillon = CoefLissage(kTempsEchantillonMs, mCadence.fEchParMs);
+    fCoefGlisse = CoefLissage(kTempsGlisseMs, mCadence.fEchParMs, mCadence.N);
+    fCoefDC = static_cast<float>(std::pow(10.0, kPoleDC / fe));
+    fUnMoinsCoefDC = 1.0f - fCoefDC;
+    // Every rate-dependent value follows the new rate: the pre-filter now, the
+    // sections at the next frame (their parameters redesign them).
+    CalculPreFiltre();
+    iGlisse = 1;
+}
+
+void CFiltreFormant::CalculPreFiltre() {
+    // One-pole low-pass at 800 Hz by the bilinear transform without prewarping.
+    const double K = mCadence.fFreqEch / (kFrequencePreFiltre * kPi);
+    dPreB0 = dPreB1 = 1.0 / (1.0 + K);
+    dPreA1 = (1.0 - K) / (1.0 + K);
+}
+
+void CFiltreFormant::Fin() {
+    mEntrees.Fin();
+    mSortie.Fin();
+}
+
+void CFiltreFormant::SetFormant(float fV, float fA) {
+    fVoyelle = fV;
+    fArticulation = fA;
+    GestionVoyelle();
+}
+
+void CFiltreFormant::GestionVoyelle() {
+    const float v = std::min(1.0f, std::max(0.0f, fVoyelle + fSommeVoyelle));
+    const float u = std::min(1.0f, std::max(0.0f, fArticulation + fSommeArticulation));
+    iVoyelle = v < 0.2f ? 0 : v < 0.4f ? 1 : v < 0.6f ? 2 : v < 0.8f ? 3 : 4;
+    for (int k = 0; k < kNbSections; ++k) {
+        stSection& s = tSections[k];
+        s.tCibles[kFrequence] = kFrequences[iVoyelle][k] * fVariation;
+        s.tCibles[kGain] = kGains[iVoyelle][k] * u * kFacteurGain;
+        s.tCibles[kQ] = kQs[iVoyelle][k] * (u + 1.0);
+    }
+    const double* table = iVoyelle == 4 ? kNiveaux4 : kNiveaux03;
+    const float x = 10.0f * u;
+    const int j = static_cast<int>(x);
+    const double dB = j >= 10 ? table[10] : table[j] * (1.0 - (x - j)) + table[j + 1] * (x - j);
+    dNiveauCible = std::pow(10.0, dB / 20.0);
+    iGlisse = 1;
+}
+
+CFiltreFormant::stCoefficients CFiltreFormant::CalculCoefficient(double F, double Q, double g,
+                                                                 float fFreqEch) {
+    stCoefficients c;
+    if (g == 0.0) return c;  // a flat section passes its input unchanged
+    const double fe = fFreqEch;
+    F = std::min(kFrequenceMaxRelative * fe, std::max(kFrequenceMin, F));
+    // Prewarped frequency through single precision, the rest in double.
+    const float fPrechauffee = static_cast<float>(2.0 * kPi * static_cast<float>(fe * std::tan(kPi * F / fe) / kPi));
+    const double t = fPrechauffee / (2.0 * fe);
+    double A = std::pow(10.0, g / 20.0);
+    const bool bCoupe = A < 1.0;
+    if (bCoupe) A = 1.0 / A;
+    const double t2 = t * t;
+    double n0 = 1.0 + A * t / Q + t2, n2 = 1.0 - A * t / Q + t2;
+    double d0 = 1.0 + t / Q + t2, d2 = 1.0 - t / Q + t2;
+    if (bCoupe) {
+        std::swap(n0, d0);
+        std::swap(n2, d2);
+    }
+    const double b1 = 2.0 * (t2 - 1.0);
+    c.b0 = n0 / d0;
+    c.b1 = b1 / d0;
+    c.b2 = n2 / d0;
+    c.a1 = b1 / d0;
+    c.a2 = d2 / d0;
+    c.a0 = 1.0;
+    return c;
+}
+
+void CFiltreFormant::ConcoitSection(stSection& s, bool bImmediat) {
+    const stCoefficients c = CalculCoefficient(s.tParametres[kFrequence], s.tParametres[kQ],
+                                               s.tParametres[kGain], mCadence.fFreqEch);
+    const double v[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
+    for (int i = 0; i < 5; ++i) {
+        s.tCoefsCibles[i] = v[i];
+        if (bImmediat) s.tCoefs[i] = v[i];
+    }
+}
+
+void CFiltreFormant::SnapSections() {
+    for (stSection& s : tSections) {
+        for (int p = 0; p < kNbParametres; ++p) s.tParametres[p] = s.tCibles[p];
+        ConcoitSection(s, true);
+    }
+    dNiveau = dNiveauIntermediaire = dNiveauCible;
+}
+
+void CFiltreFormant::EffaceEtats() {
+    for (stSection& s : tSections) s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+    dPreX1 = dPreY1 = 0.0;
+}
+
+void CFiltreFormant::Restart() {
+    mEntrees.PrendCibles();
+    for (stSection& s : tSections)
+        for (int i = 0; i < 5; ++i) s.tCoefs[i] = s.tCoefsCibles[i];
+    EffaceEtats();
+    mSortie.Efface();
+}
+
+void CFiltreFormant::Actif(int iOn) {
+    if (!iActif && iOn == 1) {
+        mEntrees.PrendCibles();
+        TraitementModulation();
+        GestionVoyelle();
+        SnapSections();
+        EffaceEtats();
+    } else if (iActif && iOn == 0) {
+        mSortie.Efface();
+    }
+    iActif = iOn;
+}
+
+void CFiltreFormant::TraitementModulation() {
+    auto somme = [](const auto& port) {
+        float s = 0.0f;
+        for (int i = 0; i < port.iNb; ++i)
+            s += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
+        return s;
+    };
+    fSommeVoyelle = somme(mEntrees.Port(kPortVoyelle));
+    fSommeArticulation = somme(mEntrees.Port(kPortArticulation));
+}
+
+void CFiltreFormant::FiltreFormant() {
+    const int N = iN;
+    float* out = mSortie.Buffer();
+    if (iGlisse) {
+        iGlisse = 0;
+        for (stSection& s : tSections) {
+            for (int p = 0; p < kNbParametres; ++p) {
+                s.tParametres[p] = Pas(s.tParametres[p], s.tCibles[p], fCoefGlisse);
+                if (std::fabs(s.tParametres[p] - s.tCibles[p]) > kEcartParametre) iGlisse = 1;
+            }
+            ConcoitSection(s, false);
+        }
+    }
+    // The level glides every frame, so it reaches its target even when the
+    // section parameters settle first.
+    dNiveauIntermediaire = Pas(dNiveauIntermediaire, dNiveauCible, fCoefGlisse);
+
+    // Pre-filter.
+    for (int k = 0; k < N; ++k) {
+        const double x = out[k];
+        const double y = dPreB0 * x + dPreB1 * dPreX1 - dPreA1 * dPreY1;
+        dPreX1 = x;
+        dPreY1 = y;
+        out[k] = static_cast<float>(y);
+    }
+    // Sections in order, each over the whole frame, coefficients gliding per sample.
+    const double c = fCoefEchantillon;
+    for (stSection& s : tSections) {
+        double* q = s.tCoefs;
+        const double* t = s.tCoefsCibles;
+        for (int k = 0; k < N; ++k) {
+            for (int i = 0; i < 5; ++i) q[i] -= (q[i] - t[i]) * c;
+            const double x = out[k];
+            const double y = q[2] * x + q[3] * s.x1 + q[4] * s.x2 - q[0] * s.y1 - q[1] * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            out[k] = static_cast<float>(y);
+        }
+    }
+    for (int k = 0; k < N; ++k) {
+        dNiveau = Pas(dNiveau, dNiveauIntermediaire, c);
+        out[k] = static_cast<float>(out[k] * dNiveau);
+    }
+}
+
+void CFiltreFormant::TraitementFiltre() {
+    FiltreFormant();
+    float* out = mSortie.Buffer();
+    // Quiet-frame guard on the magnitude of the frame's first value.
+    const float premier = std::fabs(out[0]);
+    if (premier >= kSeuilCalme) {
+        iTramesCalmes = 0;
+    } else if (premier != 0.0f) {
+        if (iTramesCalmes < kTramesCalmes) {
+            ++iTramesCalmes;
+        } else {
+            for (int k = 0; k < iN; ++k) Annule(out[k]);
+            for (stSection& s : tSections) {
+                Annule(s.y1);
+                Annule(s.y2);
+            }
+            Annule(dEtatDC);
+        }
+    }
+    mSortie.iAEffacer = 1;
+}
+
+bool CFiltreFormant::AuRepos() {
+    bool bEffacee;
+    if (!mSortie.AuRepos(iActif != 0, &bEffacee)) return false;
+    if (bEffacee) {
+        // The one-time clear also empties the DC blocker and the sections.
+        dEtatDC = 0.0;
+        for (stSection& s : tSections) s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
+    }
+    return true;
+}
+
+void CFiltreFormant::Traitement() {
+    if (AuRepos()) return;
+    TraitementModulation();
+    if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
+        GestionVoyelle();
+    auto& audio = mEntrees.Port(kPortAudio);
+    float* out = mSortie.Buffer();
+    const int N = iN;
+    if (audio.iNb == 0) {
+        for (int k = 0; k < N; ++k) out[k] = 0.0f;
+        dEtatDC = 0.0;
+        return;
+    }
+    const float g = mCadence.fCoefGlisse;
+    for (int i = 0; i < audio.iNb; ++i) {
+        stEntree& e = audio.tSlots[i];
+        float w = GlisseAmount(e, g);
+        Annule(w);
+        e.fAmountCourant = w;
+        const float* v = e.pSource->pBuffer;
+        for (int k = 0; k < N; ++k) out[k] = i == 0 ? w * v[k] : out[k] + w * v[k];
+    }
+    // DC blocker, its state rounded to single precision at each step.
+    double s = dEtatDC;
+    for (int k = 0; k < N; ++k) {
+        s = static_cast<float>(fCoefDC * s + fUnMoinsCoefDC * out[k]);
+        out[k] = static_cast<float>(out[k] - s);
+    }
+    Annule(s);
+    dEtatDC = s;
+    TraitementFiltre();
+    for (int k = 0; k < N; ++k) out[k] = std::atan(out[k]);
+}
+
+void CFiltreFormant::TraitementBuffer(const float* pEntree, int iNb) {
+    // At most the frame the buffers were allocated for.
+    if (iNb > 0) iN = std::min(iNb, mCadence.N);
+    if (AuRepos()) return;
+    TraitementModulation();
+    if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
+        GestionVoyelle();
+    float* out = mSortie.Buffer();
+    const int N = iN;
+    double s = dEtatDC;
+    for (int k = 0; k < N; ++k) {
+        s = fCoefDC * s + fUnMoinsCoefDC * pEntree[k];
+        out[k] = static_cast<float>(pEntree[k] - s);
+    }
+    Annule(s);
+    dEtatDC = s;
+    TraitementFiltre();
+    for (int k = 0; k < N; ++k) out[k] = std::atan(out[k]);
+}
