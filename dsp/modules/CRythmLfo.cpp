@@ -1,0 +1,231 @@
+#include "dsp/modules/CRythmLfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::int64_t CRythmLfo::sCptInstance = 0;
+
+namespace {
+constexpr double kFacteurGenerateur = 3.996000051498413 / 4.0;  // 3.996 in single precision, over 4
+CLogistique GenerateurInitial() {
+    CLogistique l;
+    l.Regle(0.2, kFacteurGenerateur, 1e-6, 0.999999);
+    return l;
+}
+constexpr float kFrequenceMin = 1e-5f;
+constexpr double kFrequenceModuleeMax = 50.0;
+constexpr double kDemiTon = 1.05946314;  // 2^(1/12) in single precision
+constexpr double kTempsProfondeurMs = 8.0;
+constexpr float kProfondeurPlancher = 1e-20f;
+constexpr float kSeuilRaz = 0.4f;
+constexpr double kPasPhases = 96.0;      // SetPhase: 97 settings 0, 0.01 .. 0.96
+constexpr float kDecrementsRelatifs[4] = {1.0f, 0.75f, 0.5f, 0.25f};
+constexpr float kHauteursRafale[4] = {1.0f, 0.75f, 0.5f, 0.25f};
+enum { iG8, iG16, iG6, iRampe, iRafale };  // indices of the output values
+}  // namespace
+
+CLogistique CRythmLfo::sValeurAleat = GenerateurInitial();
+
+CRythmLfo::CRythmLfo() {
+    ++sCptInstance;
+    dAleat = sValeurAleat.Suivant();
+}
+
+CRythmLfo::~CRythmLfo() {
+    if (--sCptInstance < 1) sCptInstance = 0;
+}
+
+int CRythmLfo::Init(float fFreqEch, int N) {
+    mCadence.Regle(fFreqEch, N);
+    mEntrees.Init(N);
+    for (CSortieModule& s : tSorties) {
+        s.Init(N);
+        s.Echange().iCadence = kCadenceTrame;
+    }
+    fFacteurCalibration = 1.0f;
+    fReglageVitesse = 0.0f;
+    fFrequenceLibre = 0.1f;
+    iSynchro = 0;
+    dTempo = 120.0;
+    dRapport = 1.0;
+    dFrequence = dPeriode = 0.0;
+    iChange = 0;
+    dPosition = dLongueur = 0.0;
+    fPhase = 0.0f;
+    RecalculeCycle();
+    RemetFormes();
+    fM = 0.0f;
+    fNiveauSortie = 1.0f;
+    ChgtFreq(fFreqEch);
+    mFondu.Init(mCadence.fEchParMs, N);
+    return 0;
+}
+
+void CRythmLfo::ChgtFreq(float fFreqEch) {
+    // The cycle keeps its length in samples until the next boundary takes up a rate.
+    mCadence.ChgtFreq(fFreqEch);
+    fC8 = CoefLissage(kTempsProfondeurMs, mCadence.fEchParMs, mCadence.N);
+    mFondu.ChgtFreq(mCadence.fEchParMs);
+}
+
+void CRythmLfo::Fin() {
+    mEntrees.Fin();
+    for (CSortieModule& s : tSorties) s.Fin();
+}
+
+bool CRythmLfo::bUtilise() const {
+    for (const CSortieModule& s : tSorties)
+        if (s.iUtilisee) return true;
+    return false;
+}
+
+void CRythmLfo::DeconnectionEntree(int iPort, int iCle) {
+    if (!tEntrees::EstPort(iPort)) return;
+    mEntrees.Deconnection(iPort, iCle);
+    iChange = 1;
+}
+
+stEchangeAudio* CRythmLfo::GetStructureEchangeSortie(int iSortie) {
+    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return nullptr;
+    CSortieModule& s = tSorties[iSortie - kPremiereSortie];
+    if (s.Buffer() == nullptr) return nullptr;
+    return s.Prend();
+}
+
+void CRythmLfo::LibereStructureEchangeSortie(int iSortie) {
+    if (iSortie >= kPremiereSortie && iSortie < kPremiereSortie + kNbSorties)
+        tSorties[iSortie - kPremiereSortie].Libere();
+}
+
+void CRythmLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
+    if (iPort == kPortRaz) pRaz = pSource;
+    else if (iPort == kPortPorte) pPorte = pSource;
+}
+
+void CRythmLfo::DeconnectionTrigg(int iPort) { ConnectionTrigg(iPort, nullptr); }
+
+void CRythmLfo::SetFrequence(float fHz, double dR) {
+    fReglageVitesse = fHz;
+    fFrequenceLibre = std::max(kFrequenceMin, fHz * fFacteurCalibration);
+    dRapport = dR;
+    iChange = 1;
+}
+
+void CRythmLfo::SetFrequenceSynchro(int iS, float fT) {
+    iSynchro = iS;
+    dTempo = fT;
+    iChange = 1;
+}
+
+void CRythmLfo::SetPhase(float x) {
+    fPhase = static_cast<float>(std::trunc(x * kPasPhases + 0.5) / 100.0);
+    iChange = 1;
+}
+
+void CRythmLfo::SetReglage(float v) {
+    // A small detune of the free rate by this instance's random draw, with the
+    // same scale as SetFrequence.
+    fFacteurCalibration = static_cast<float>(1.0 - 0.2 * v * dAleat);
+    fFrequenceLibre = std::max(kFrequenceMin, fReglageVitesse * fFacteurCalibration);
+    iChange = 1;
+}
+
+void CRythmLfo::RecalculeCycle() {
+    const double L = dLongueur;
+    const int N = mCadence.N;
+    dDebutGate16 = 15.0 * L / 16.0;
+    dDebutGate8 = 7.0 * L / 8.0;
+    dDebutGate6 = 5.0 * L / 6.0;
+    for (int i = 0; i < 4; ++i) tDebutsRafale[i] = 31.0 * L / 32.0 + i * L / 128.0;
+    const bool bValide = L > 0.0 && std::isfinite(L);
+    fPasRampe = bValide ? static_cast<float>(8.0 * N / L) : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        tDecrements[i] = bValide ? static_cast<float>(128.0 * N / L) * kDecrementsRelatifs[i] : 0.0f;
+}
+
+void CRythmLfo::RemetFormes() {
+    iEtapeRafale = 0;
+    iRampeEnCours = 0;
+    for (float& v : tValeurs) v = 0.0f;
+}
+
+void CRythmLfo::Traitement() {
+    if (!bUtilise()) {
+        for (CSortieModule& s : tSorties) s.AuRepos(false);
+        return;
+    }
+    const int N = mCadence.N;
+    // 1. Cycle reset at the phase setting.
+    if (pRaz && pRaz->pBuffer && pRaz->pBuffer[0] > kSeuilRaz) {
+        dPosition = fPhase * dLongueur;
+        RemetFormes();
+    }
+    // 2. Modulation sums and depth.
+    float fSommeVitesse = 0.0f;
+    {
+        const auto& port = mEntrees.Port(kPortVitesse);
+        for (int i = 0; i < port.iNb; ++i)
+            fSommeVitesse += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
+    }
+    const auto& profondeur = mEntrees.Port(kPortProfondeur);
+    if (profondeur.iNb > 0) {
+        float s = 0.0f;
+        for (int i = 0; i < profondeur.iNb; ++i) {
+            const stEntree& e = profondeur.tSlots[i];
+            const float a = e.fAmountCible, x = e.pSource->pBuffer[0];
+            if (e.iBipolaire == kBipolaireUnipolaire)
+                s += a >= 0.0f ? a * (x + 1.0f) * 0.5f : a * (x - 1.0f) * 0.5f;
+            else
+                s += x * a;
+        }
+        fM -= (fM - s) * fC8;
+        Annule(fM);
+        AnnuleSousSeuil(fM, kProfondeurPlancher);
+    } else {
+        fM = 1.0f;
+    }
+    // 3. Frequency.
+    const double f0 = iSynchro ? (dRapport >= 0.0 ? dTempo * dRapport / 60.0 : dTempo / (-60.0 * dRapport))
+                               : static_cast<double>(fFrequenceLibre);
+    if (fSommeVitesse != 0.0f) {
+        dFrequence = std::clamp(f0 * std::pow(kDemiTon, static_cast<double>(fSommeVitesse)),
+                                static_cast<double>(kFrequenceMin), kFrequenceModuleeMax);
+        dPeriode = 1.0 / dFrequence;
+        iChange = 1;
+    } else if (iChange) {
+        dFrequence = f0;
+        dPeriode = 1.0 / dFrequence;
+    }
+    // 4. Advance; a new rate takes effect at the boundary, tested against the old length.
+    dPosition += N;
+    if (dPosition >= dLongueur) {
+        dPosition -= dLongueur;
+        RemetFormes();
+        if (fSommeVitesse != 0.0f || iChange) {
+            iChange = 0;
+            dLongueur = mCadence.fFreqEch * dPeriode;
+            RecalculeCycle();
+        }
+    }
+    // 5. Shapes.
+    const double p = dPosition;
+    if (p >= dDebutGate16) tValeurs[iG16] = 1.0f;
+    if (p >= dDebutGate8) {
+        tValeurs[iG8] = 1.0f;
+        iRampeEnCours = 1;
+    }
+    if (p >= dDebutGate6) tValeurs[iG6] = 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (iEtapeRafale == i && p >= tDebutsRafale[i]) {
+            iEtapeRafale = i + 1;
+            tValeurs[iRafale] = kHauteursRafale[i];
+        }
+    }
+    if (iRampeEnCours) tValeurs[iRampe] += fPasRampe;
+    if (iEtapeRafale > 0) tValeurs[iRafale] -= tDecrements[iEtapeRafale - 1];
+    // 6. Outputs with users.
+    for (int i = 0; i < kNbSorties; ++i)
+        if (tSorties[i].iNbUtilisateurs > 0) tSorties[i].PublieTrame(tValeurs[i]);
+    // 7. Fade of the level (kept for the engine; the shapes are not scaled by it).
+    mFondu.Pas(pPorte, fNiveauSortie);
+}
