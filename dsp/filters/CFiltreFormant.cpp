@@ -34,10 +34,6 @@ constexpr double kEcartParametre = 0.1;  // a section parameter glides until thi
 constexpr float kSeuilCalme = 1e-20f;
 constexpr int kTramesCalmes = 20;
 constexpr double kPoleDC = -16.0;        // d = 10^(-16 / sample rate)
-// Design frequencies stay inside 0 < F <= 0.45 x sample rate, where the
-// prewarping tangent is finite and the design stable.
-constexpr double kFrequenceMaxRelative = 0.45;
-constexpr double kFrequenceMin = 1.0;
 
 double Pas(double p, double cible, double c) { return p - (p - cible) * c; }
 }  // namespace
@@ -50,6 +46,7 @@ CFiltreFormant::~CFiltreFormant() {
 
 int CFiltreFormant::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
+    mConception.Init(mCadence.fFreqEch);
     iN = N;
     fTune_ = 1.0f;
     mEntrees.Init(N);
@@ -72,6 +69,7 @@ int CFiltreFormant::Init(float fFreqEch, int N) {
 
 void CFiltreFormant::ChgtFreq(float fFreqEch) {
     if (fFreqEch > 0.0f) mCadence.ChgtFreq(fFreqEch);
+    mConception.ChgtFreq(mCadence.fFreqEch);
     const double fe = mCadence.fFreqEch;
     fCoefEchantillon = CoefLissage(kTempsEchantillonMs, mCadence.fEchParMs);
     fCoefGlisse = CoefLissage(kTempsGlisseMs, mCadence.fEchParMs, mCadence.N);
@@ -119,38 +117,16 @@ void CFiltreFormant::GestionVoyelle() {
     iGlisse = 1;
 }
 
-CFiltreFormant::stCoefficients CFiltreFormant::CalculCoefficient(double F, double Q, double g,
-                                                                 float fFreqEch) {
-    stCoefficients c;
-    if (g == 0.0) return c;  // a flat section passes its input unchanged
-    const double fe = fFreqEch;
-    F = std::min(kFrequenceMaxRelative * fe, std::max(kFrequenceMin, F));
-    // Prewarped frequency through single precision, the rest in double.
-    const float fPrechauffee = static_cast<float>(2.0 * kPi * static_cast<float>(fe * std::tan(kPi * F / fe) / kPi));
-    const double t = fPrechauffee / (2.0 * fe);
-    double A = std::pow(10.0, g / 20.0);
-    const bool bCoupe = A < 1.0;
-    if (bCoupe) A = 1.0 / A;
-    const double t2 = t * t;
-    double n0 = 1.0 + A * t / Q + t2, n2 = 1.0 - A * t / Q + t2;
-    double d0 = 1.0 + t / Q + t2, d2 = 1.0 - t / Q + t2;
-    if (bCoupe) {
-        std::swap(n0, d0);
-        std::swap(n2, d2);
-    }
-    const double b1 = 2.0 * (t2 - 1.0);
-    c.b0 = n0 / d0;
-    c.b1 = b1 / d0;
-    c.b2 = n2 / d0;
-    c.a1 = b1 / d0;
-    c.a2 = d2 / d0;
-    c.a0 = 1.0;
+Coefficients12dB CFiltreFormant::CalculCoefficient(double F, double Q, double g) {
+    Coefficients12dB c;
+    mConception.CalculCoefficientIIR(static_cast<float>(F), static_cast<float>(Q),
+                                     static_cast<float>(Q), static_cast<float>(g), kCodeCloche, &c);
     return c;
 }
 
 void CFiltreFormant::ConcoitSection(stSection& s, bool bImmediat) {
-    const stCoefficients c = CalculCoefficient(s.tParametres[kFrequence], s.tParametres[kQ],
-                                               s.tParametres[kGain], mCadence.fFreqEch);
+    const Coefficients12dB c =
+        CalculCoefficient(s.tParametres[kFrequence], s.tParametres[kQ], s.tParametres[kGain]);
     const double v[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
     for (int i = 0; i < 5; ++i) {
         s.tCoefsCibles[i] = v[i];

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/filters/CConceptionBiquad.h"
+#include "dsp/filters/Coefficients12dB.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -60,13 +62,10 @@ public:
 
     static std::int32_t NbInstances() { return sCptInstance; }
 
-    // A peaking section design: coefficients a0 = 1, a1, a2, b0, b1, b2.
-    struct stCoefficients {
-        double a0 = 1.0, a1 = 0.0, a2 = 0.0, b0 = 1.0, b1 = 0.0, b2 = 0.0;
-    };
-    // Peaking section at frequency F (Hz), quality Q and gain g (dB) at the
-    // given sample rate; F is kept within 0 < F <= 0.45 x rate.
-    static stCoefficients CalculCoefficient(double F, double Q, double g, float fFreqEch);
+    // Peaking section at frequency F (Hz), quality Q and gain g (dB): the
+    // constant-Q bell of the biquad designs (a cut is the exact inverse of the
+    // boost), its frequency kept within 0 < F <= 0.45 x the sample rate.
+    Coefficients12dB CalculCoefficient(double F, double Q, double g);
 
 private:
     enum { kFrequence, kGain, kQ, kNbParametres };
@@ -91,6 +90,7 @@ private:
     static std::int32_t sCptInstance;
 
     stCadenceModule mCadence;
+    CConceptionBiquad mConception;
     int iN = 0;  // frame length in force (TraitementBuffer can shorten it)
     float fTune_ = 1.0f;
     tEntrees mEntrees;

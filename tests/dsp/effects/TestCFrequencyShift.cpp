@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "dsp/effects/CFrequencyShift.h"
-#include "dsp/modules/CTablesStatiques.h"
 #include "support/Mesures.h"
 #include "support/ProtocoleModuleTests.h"
 
@@ -14,10 +13,20 @@ constexpr int kMaxBanc = 256;
 float tEntreeBanc[kMaxBanc], tSortieBanc1[kMaxBanc], tSortieBanc2[kMaxBanc];
 int iNBanc = 0;
 
-// One holder of the shared tables for the whole test program's life.
+// A sine period of 8192 entries with its guard entry, laid out as the shared
+// sine table (built here so no table holder outlives the tests).
 const stTable* TableSinus() {
-    static CTablesStatiques tables;
-    return tables.GetPtrTable(kTableSinus);
+    static std::vector<double> donnees;
+    static stTable table;
+    if (donnees.empty()) {
+        donnees.resize(8193);
+        for (int i = 0; i < 8192; ++i) donnees[i] = std::sin(2.0 * kPi * i / 8192);
+        donnees[8192] = donnees[0];
+        table.iNbEntrees = 8192;
+        table.iDernierIndex = 8191;
+        table.pDonnees = donnees.data();
+    }
+    return &table;
 }
 }  // namespace
 

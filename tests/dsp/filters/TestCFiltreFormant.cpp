@@ -205,7 +205,7 @@ TEST_F(FiltreFormant, AucunReglageNeDiverge) {
         }
     }
     // The section design itself at the clamp: finite and stable poles.
-    const auto c = CFiltreFormant::CalculCoefficient(1e6, 40, 72, 44100.0f);
+    const Coefficients12dB c = f.CalculCoefficient(1e6, 40, 72);
     EXPECT_LT(std::fabs(c.a2), 1.0);
     EXPECT_TRUE(std::isfinite(c.b0));
 }
