@@ -75,7 +75,7 @@ std::vector<float> Decale(CFrequencyShift& fs, double fe, double fSinus, double 
 
 // A 1 kHz sine moves by the set amount, up through the sum and down through
 // the difference, at 44.1, 48 and 96 kHz, on both processing paths; the
-// unwanted sideband and the carrier stay at least 25 dB down.
+// unwanted sideband stays at least 40 dB down and the carrier 25 dB.
 TEST(FrequencyShift, DecaleUnSinusDeLaQuantiteReglee) {
     for (double fe : {44100.0, 48000.0, 96000.0}) {
         for (double decalage : {200.0, 55.0, -200.0}) {
@@ -97,7 +97,7 @@ TEST(FrequencyShift, DecaleUnSinusDeLaQuantiteReglee) {
                                                       << (bHaut ? " up" : " down")
                                                       << (bStereo ? " stereo" : " mono"));
                     EXPECT_NEAR(aVoulue, 0.5, 0.02);
-                    EXPECT_LT(mesures::EnDb(aAutre, aVoulue), -25.0);
+                    EXPECT_LT(mesures::EnDb(aAutre, aVoulue), -40.0);  // about 45 dB in practice
                     EXPECT_LT(mesures::EnDb(aPorteuse, aVoulue), -25.0);
                     EXPECT_NEAR(mesures::FrequenceParPassagesZero(y, fe), fVoulue, 1.0);
                 }
