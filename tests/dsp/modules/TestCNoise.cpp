@@ -183,14 +183,13 @@ TEST_F(Noise, FiltreRose) {
     stEchangeAudio* blanc = bruit.GetStructureEchangeSortie(CNoise::kSortieBlanc, 7);
     stEchangeAudio* choisie = bruit.GetStructureEchangeSortie(CNoise::kSortieChoisie, 7);
     bruit.ActiveVoie(7, 1);
-    stEchangeAudio rose7 = {};
     EXPECT_EQ(choisie->pBuffer, blanc->pBuffer);
     for (int i = 0; i < 5; ++i) bruit.Traitement();
     // Nobody listens to pink yet: the type-6 channel's buffer is still silent.
     bruit.SetType(CNoise::kTypeRose, 7);
     ASSERT_NE(choisie->pBuffer, blanc->pBuffer);
-    rose7.pBuffer = choisie->pBuffer;
-    for (int k = 0; k < N; ++k) EXPECT_EQ(rose7.pBuffer[k], 0.0f);
+    float* rose7 = choisie->pBuffer;
+    for (int k = 0; k < N; ++k) EXPECT_EQ(rose7[k], 0.0f);
 
     float q[7] = {};
     const double pole[6] = {0.99886, 0.99332, 0.969, 0.8665, 0.55, -0.7616};
@@ -210,12 +209,12 @@ TEST_F(Noise, FiltreRose) {
     // output 2 and no channel is pink).
     bruit.SetType(CNoise::kTypeBlanc, 7);
     EXPECT_EQ(choisie->pBuffer, blanc->pBuffer);
-    std::vector<float> gele(rose7.pBuffer, rose7.pBuffer + N);
+    std::vector<float> gele(rose7, rose7 + N);
     bruit.Traitement();
-    for (int k = 0; k < N; ++k) EXPECT_EQ(rose7.pBuffer[k], gele[k]);
+    for (int k = 0; k < N; ++k) EXPECT_EQ(rose7[k], gele[k]);
     // A user of output 2 starts it again.
     stEchangeAudio* rose = bruit.GetStructureEchangeSortie(CNoise::kSortieRose, 7);
-    EXPECT_EQ(rose->pBuffer, rose7.pBuffer);
+    EXPECT_EQ(rose->pBuffer, rose7);
     bruit.Traitement();
     EXPECT_NE(rose->pBuffer[0], gele[0]);
 }
@@ -390,8 +389,9 @@ TEST_F(Noise, IndicesInvalidesIgnores) {
 // Every generator of the process starts from its own seed; the records carry
 // the scales 0.001 and 1000.
 TEST(NoiseInstances, DeuxGenerateursDifferents) {
+    const std::int64_t avant = CNoise::NbInstancesConstruites();
     CNoise a, b;
-    EXPECT_EQ(CNoise::NbInstancesConstruites(), 0 + CNoise::NbInstancesConstruites());
+    EXPECT_EQ(CNoise::NbInstancesConstruites(), avant + 2);  // never counted down
     a.Init(44100.0f, N);
     b.Init(44100.0f, N);
     stEchangeAudio* sa = a.GetStructureEchangeSortie(CNoise::kSortieBlanc, 0);
