@@ -10,19 +10,29 @@
 #include "support/ProtocoleModuleTests.h"
 
 namespace {
-// The shared tables, built once for the whole test program.
-CTablesStatiques& Tables() {
-    static CTablesStatiques tables;
-    return tables;
+// A sine table laid out as the shared one (8192 entries and a guard entry),
+// for the protocol tests: they have no place to hold a CTablesStatiques for
+// the module's life, and a process-wide holder would outlive the tables' own
+// tests.
+stTable* SinusLocal() {
+    static std::vector<double> donnees = [] {
+        std::vector<double> d(CTablesStatiques::kTailleSinus + 1);
+        for (int i = 0; i < CTablesStatiques::kTailleSinus; ++i)
+            d[i] = std::sin(2.0 * 3.14159265358979323846 * i / CTablesStatiques::kTailleSinus);
+        d[CTablesStatiques::kTailleSinus] = d[0];
+        return d;
+    }();
+    static stTable table{CTablesStatiques::kTailleSinus, CTablesStatiques::kTailleSinus - 1,
+                         donnees.data(), 0.0, 0.0, 0.0, 0.0, 0.0};
+    return &table;
 }
-stTable* Sinus() { return Tables().GetPtrTable(kTableSinus); }
 }  // namespace
 
 // The LFO's Init takes the sine table and the voice's two flags (both 0); the
 // protocol tests watch the mix output.
 template <>
 struct stBancModule<CLfo> {
-    static void Init(CLfo& m, float fFreqEch, int N) { m.Init(fFreqEch, Sinus(), N, 0, 0); }
+    static void Init(CLfo& m, float fFreqEch, int N) { m.Init(fFreqEch, SinusLocal(), N, 0, 0); }
     static void Traitement(CLfo& m) { m.Traitement(); }
     static stEchangeAudio* Prend(CLfo& m) { return m.GetStructureEchangeSortie(CLfo::kSortieMix); }
     static void Libere(CLfo& m) { m.LibereStructureEchangeSortie(CLfo::kSortieMix); }
@@ -36,10 +46,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// An LFO initialised with the engine's shared sine table.
 class BancLfo {
 public:
     explicit BancLfo(float fs = 44100.0f, int n = 44) : N(n), fFreqEch(fs) {
-        lfo.Init(fs, Sinus(), N, 0, 0);
+        lfo.Init(fs, tables.GetPtrTable(kTableSinus), N, 0, 0);
     }
     ~BancLfo() { lfo.Fin(); }
     stEchangeAudio* Prend(int s) {
@@ -64,6 +75,7 @@ public:
 
     int N;
     float fFreqEch;
+    CTablesStatiques tables;
     CLfo lfo;
     std::vector<stEchangeAudio*> sorties;
 };
