@@ -389,6 +389,64 @@ TEST(Enveloppe, SustainSuitSonNiveauParLeLisseurDeDeuxMs) {
         EXPECT_NEAR(b.trace[d + k], 0.25 + 0.25 * std::pow(1.0 - c, k + 1), 1e-6) << k;
 }
 
+// Version 1: the levels add (1 + the sum, bipolar connections as 2 x a - 1)
+// and the output level is held within 0..1 of the level as set.
+TEST(Enveloppe, ModulationVersionUn) {
+    struct stCas {
+        int bip;
+        float source, pic, niveau;
+    };
+    for (const stCas c : {stCas{0, 0.5f, 1.5f, 0.8f}, stCas{1, 0.5f, 1.0f, 0.8f},
+                          stCas{0, -0.5f, 0.5f, 0.4f}}) {
+        BancEnveloppe b;
+        CSourceEssai mod(b.N, c.source);
+        b.env.SetVersion(1);
+        b.BrancheGate();
+        b.Reglages(1.0f, 1.0f, 0.2f, 20.0f);
+        b.env.SetOutLevel(0.8f);
+        b.env.ConnectionEntree(E::kPortNiveauAttaque, &mod.sEchange, 1, c.bip, 0);
+        b.env.AmountConnectionEntree(1, E::kPortNiveauAttaque, 0, 1.0f);
+        b.env.ConnectionEntree(E::kPortNiveauSortie, &mod.sEchange, 2, 0, 0);
+        b.env.AmountConnectionEntree(2, E::kPortNiveauSortie, 0, 1.0f);
+        // The attack level latches at the start from the last processed frame:
+        // start once to run the modulation, then again.
+        b.gate.Remplit(1.0f);
+        b.Trames(30);
+        b.gate.Remplit(0.0f);
+        b.Trames(300);
+        b.gate.Remplit(1.0f);
+        const long d = static_cast<long>(b.trace.size());
+        b.Trames(30);
+        EXPECT_FLOAT_EQ(static_cast<float>(mesures::Crete(&b.trace[d], b.trace.size() - d)), c.pic)
+            << c.bip << " " << c.source;
+        EXPECT_FLOAT_EQ(b.env.NiveauSortieEffectif(), c.niveau);
+    }
+}
+
+TEST(Enveloppe, ReleaseFixeEtReglage) {
+    // Release-on 0: the release uses the 10 ms coefficient whatever its time.
+    BancEnveloppe b;
+    b.BrancheGate();
+    b.Reglages(1.0f, 1.0f, 0.5f, 500.0f, 0, 0, 0, 0, 0);
+    b.env.ReleaseOn(0);
+    b.gate.Remplit(1.0f);
+    b.Trames(20);
+    b.gate.Remplit(0.0f);
+    const long d = static_cast<long>(b.trace.size());
+    b.Trames(100);
+    EXPECT_NEAR(b.Premier(d, 0.0f) - d + 1,
+                DureeCascade(0.5, -0.2, Coef(10.0, 44100.0), 1.0, 0.001f, false), 1);
+    // The calibration scales every time; a factor that would reach 0 or below
+    // is held at a small positive value so every pole stays stable.
+    b.env.SetReglage(1.0f);
+    EXPECT_NEAR(b.env.CoefAttaque(), Coef(1.0, 44100.0 * 1.1), 1e-6);
+    b.env.SetReglage(-50.0f);
+    for (float c : {b.env.CoefAttaque(), b.env.CoefDecay(), b.env.CoefRelease(), b.env.CoefSuivi()}) {
+        EXPECT_GT(c, 0.0f);
+        EXPECT_LE(c, 1.0f);
+    }
+}
+
 // ----------------------------------------------------------------- triggers
 
 TEST(Enveloppe, SeuilsEtHysteresisDuGate) {
