@@ -1,5 +1,6 @@
 #include "dsp/modules/CCommandesLfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/modules/OutilsSignal.h"
@@ -8,6 +9,8 @@ namespace {
 // Depth values below this are set to zero: the depth is never negative and
 // never reaches the denormal range.
 constexpr float kSeuilProfondeur = 1e-20f;
+// Longest delay in frames (an int must hold it; about 11 hours at 44.1 kHz).
+constexpr float kTramesDelaiMax = 1e9f;
 }  // namespace
 
 void CCommandesLfo::Init(float fEchParMs_, int N_) {
@@ -48,7 +51,8 @@ void CCommandesLfo::CalculeFondu() {
     // The fade steps once per frame: its time constant in frames is
     // fade time x samples per ms / N.
     fCoefFondu = CoefLissage(fFonduMs, fEchParMs, N);
-    iNbTramesDelai = static_cast<int>(fEchParMs * fDelaiMs / static_cast<float>(N));
+    const float fTrames = fEchParMs * fDelaiMs / static_cast<float>(N);
+    iNbTramesDelai = static_cast<int>(std::min(fTrames, kTramesDelaiMax));
 }
 
 bool CCommandesLfo::ResetHaut() const {

@@ -25,6 +25,8 @@ constexpr float kMsParUnite = 1000.0f;
 // below would turn every time into a pole outside the unit circle.
 constexpr float kReglageParUnite = 0.1f;
 constexpr float kCalibrationMin = 0.01f;
+// Largest stage count in samples.
+constexpr double kCompteMax = 1e9;
 
 // Stage targets and tests.
 constexpr float kTolerance = 0.001f;          // arrival tolerance of a stage
@@ -99,7 +101,12 @@ void CEnveloppe::ChgtFreq(float fFreqEch) {
 
 float CEnveloppe::Coef(float fMs) const { return CoefLissage(fMs, fEchelleTemps); }
 
-int CEnveloppe::Compte(float fMs) const { return static_cast<int>(fMs * fEchelleTemps); }
+int CEnveloppe::Compte(float fMs) const {
+    // Truncated toward zero; held within a range an int can take (a time of
+    // many days is as good as endless).
+    const double n = static_cast<double>(fMs) * fEchelleTemps;
+    return static_cast<int>(std::min(kCompteMax, std::max(-kCompteMax, n)));
+}
 
 void CEnveloppe::CalculeCoefficients() {
     fEchelleTemps = mCadence.fEchParMs * fCalibration;

@@ -58,7 +58,10 @@ int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus
 
     mEntrees.Init(N);
     mCommandes.Init(mCadence.fEchParMs, N);
-    for (CSortieModule& s : tSorties) s.Init(N);
+    for (CSortieModule& s : tSorties) {
+        s.Init(N);
+        s.Echange().iCadence = kCadenceTrame;  // one value per frame
+    }
     iAEffacer = 0;
 
     fCalibration = 1.0f;
@@ -115,6 +118,16 @@ void CLfo::DeconnectionEntree(int iPort, int iCle) {
     // A removed rate or width connection may leave a modulated value behind:
     // the next frame goes back to the settings.
     iChange = 1;
+}
+
+int CLfo::Deconnection(stEntree* pTable, int* pNb, int iCle) {
+    tEntrees::tPort port;
+    for (int i = 0; i < kNbSlotsPort; ++i) port.tSlots[i] = pTable[i];
+    port.iNb = *pNb;
+    port.Retire(iCle);
+    for (int i = 0; i < kNbSlotsPort; ++i) pTable[i] = port.tSlots[i];
+    *pNb = port.iNb;
+    return port.iNb;
 }
 
 void CLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {

@@ -69,6 +69,8 @@ public:
     static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
         tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
     }
+    // Removes every slot holding the key from a 5-slot table; answers the new count.
+    static int Deconnection(stEntree* pTable, int* pNb, int iCle);
 
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
     void DeconnectionTrigg(int iPort);

@@ -698,6 +698,24 @@ TEST(Enveloppe, AucuneAllocationDansLesReglagesEtLeTraitement) {
     EXPECT_EQ(compteur.Nombre(), 0u);
 }
 
+// The generic removal helper removes every slot holding the key and keeps
+// the others in order; huge times saturate their counts instead of overflowing.
+TEST(Enveloppe, AideDeRetraitEtComptesSatures) {
+    stEntree table[E::kNbSlotsPort];
+    int nb = 0;
+    for (int cle : {4, 7, 5, 7, 6}) E::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, E::kNbSlotsPort);
+    EXPECT_EQ(E::Deconnection(table, &nb, 7), 3);
+    EXPECT_EQ(nb, 3);
+    EXPECT_EQ(table[0].iCle, 4);
+    EXPECT_EQ(table[1].iCle, 5);
+    EXPECT_EQ(table[2].iCle, 6);
+    BancEnveloppe b;
+    b.env.TempsOn(1e30f);
+    b.env.TempsOff(-1e30f);
+    EXPECT_EQ(b.env.NbOn(), 1000000000);
+    EXPECT_EQ(b.env.NbOff(), -1000000000);
+}
+
 TEST(Enveloppe, ComptageDesInstances) {
     const auto avant = CEnveloppe::NbInstances();
     {

@@ -565,6 +565,19 @@ TEST(Lfo, AucuneAllocationDansLesReglagesEtLeTraitement) {
     EXPECT_EQ(compteur.Nombre(), 0u);
 }
 
+TEST(Lfo, SortiesParTrameDesLInitEtAideDeRetrait) {
+    BancLfo b;
+    for (int o = CLfo::kSortieMix; o <= CLfo::kSortieRampe; ++o)
+        EXPECT_EQ(b.Prend(o)->iCadence, kCadenceTrame) << o;
+    stEntree table[CLfo::kNbSlotsPort];
+    int nb = 0;
+    for (int cle : {3, 9, 3, 8}) CLfo::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, CLfo::kNbSlotsPort);
+    EXPECT_EQ(nb, 4);
+    EXPECT_EQ(CLfo::Deconnection(table, &nb, 3), 2);
+    EXPECT_EQ(table[0].iCle, 9);
+    EXPECT_EQ(table[1].iCle, 8);
+}
+
 TEST(Lfo, ComptageDesInstances) {
     const auto avant = CLfo::NbInstances();
     {
