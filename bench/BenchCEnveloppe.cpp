@@ -34,7 +34,8 @@ public:
     void TearDown(const benchmark::State&) override { env.Fin(); }
 
     CEnveloppe env;
-    std::vector<float> valDepart = std::vector<float>(N, 0.0f), valGate = std::vector<float>(N, 1.0f);
+    std::vector<float> valDepart = std::vector<float>(N, 0.0f),
+                       valGate = std::vector<float>(N, 1.0f);
     stEchangeAudio depart, gate;
     stEchangeAudio* sortie[CEnveloppe::kNbSorties] = {};
 };

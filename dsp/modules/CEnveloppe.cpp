@@ -33,7 +33,7 @@ constexpr float kTolerance = 0.001f;          // arrival tolerance of a stage
 constexpr float kDepassementAttaque = 1.05f;  // the attack aims above its level
 constexpr float kFacteurDecay = 0.8f;         // the decay aims below the sustain
 constexpr float kFacteurSlope = 1.0f;
-constexpr float kDecalageRelease = 0.2f;      // the release aims below the rest level
+constexpr float kDecalageRelease = 0.2f;  // the release aims below the rest level
 // The second pole of a two-pole stage runs at 0.75 of the first.
 constexpr double kRapportDeuxPoles = 0.75;
 // Flushes: per sample below 1e-38, per frame below 1e-20, both signed.
@@ -391,10 +391,9 @@ void CEnveloppe::Modulation() {
     fCoefDecayEff = coefModule(kPortTempsDecay, fTempsDecay, fCoefDecay, kDecayModuleeMinMs);
     iNbOnEff = compteModule(kPortTempsOn, fTempsOn);
     iNbOffEff = compteModule(kPortTempsOff, fTempsOff);
-    fCoefReleaseEff =
-        iReleaseOn == 0
-            ? fCoefReleaseFixe
-            : coefModule(kPortTempsRelease, fTempsRelease, fCoefRelease, kDecayModuleeMinMs);
+    fCoefReleaseEff = iReleaseOn == 0 ? fCoefReleaseFixe
+                                      : coefModule(kPortTempsRelease, fTempsRelease, fCoefRelease,
+                                                   kDecayModuleeMinMs);
     fCoefSlopeEff = fCoefSlope;
 }
 
@@ -408,8 +407,7 @@ void CEnveloppe::MachineEtats() {
     const double S = fSustainEff;
     const double A = fA;
     const double P = fP;
-    const double ca = fCoefAttaqueEff, cd = fCoefDecayEff, cs = fCoefSlopeEff,
-                 cr = fCoefReleaseEff;
+    const double ca = fCoefAttaqueEff, cd = fCoefDecayEff, cs = fCoefSlopeEff, cr = fCoefReleaseEff;
 
     if ((iEtat == kRelease || iEtat == kFini || iEtat == kRepos || iEtat == kOff) &&
         dY2 < kSeuilTrame)

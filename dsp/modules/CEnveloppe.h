@@ -30,10 +30,10 @@ public:
     static constexpr int kPortGate = 20;
     static constexpr int kPortTriggInutilise = 21;  // accepts connections, never read
     // Outputs.
-    static constexpr int kSortieEnveloppe = 22;         // e
-    static constexpr int kSortieNiveau = 23;            // e x output level
-    static constexpr int kSortieBipolaire = 24;         // 2e - 1
-    static constexpr int kSortieBipolaireNiveau = 25;   // (2e - 1) x output level
+    static constexpr int kSortieEnveloppe = 22;        // e
+    static constexpr int kSortieNiveau = 23;           // e x output level
+    static constexpr int kSortieBipolaire = 24;        // 2e - 1
+    static constexpr int kSortieBipolaireNiveau = 25;  // (2e - 1) x output level
     static constexpr int kNbSorties = 4;
 
     // States (Traitement's result).

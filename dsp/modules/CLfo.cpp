@@ -180,8 +180,8 @@ void CLfo::LfoWidth(float fLargeur_) {
     iChange = 1;
 }
 
-void CLfo::LfoWave(int iSinus, int iTriangle, int iRampeMontante, int iRampeDescendante,
-                   int iCarre, int iAleatoire) {
+void CLfo::LfoWave(int iSinus, int iTriangle, int iRampeMontante, int iRampeDescendante, int iCarre,
+                   int iAleatoire) {
     // Only the selection changes here: a wave whose own output has users
     // keeps being computed whatever the selection.
     iSelSinus = iSinus;
@@ -260,8 +260,8 @@ void CLfo::Traitement() {
     // Frequency.
     const double f0 = FrequenceBase();
     if (fSommeFrequence != 0.0f) {
-        float f = static_cast<float>(f0 * std::pow(static_cast<double>(kDemiTon),
-                                                   static_cast<double>(fSommeFrequence)));
+        float f = static_cast<float>(
+            f0 * std::pow(static_cast<double>(kDemiTon), static_cast<double>(fSommeFrequence)));
         fFrequence = std::min(kFrequenceMaxModulee, std::max(kFrequenceMin, f));
         fPeriode = 1.0f / fFrequence;
         iChange = 1;
@@ -272,7 +272,8 @@ void CLfo::Traitement() {
 
     // Width and slopes.
     if (fSommeLargeur != 0.0f) {
-        fLargeurEff = std::min(kLargeurMax, std::max(kLargeurMin, fLargeur * (1.0f + fSommeLargeur)));
+        fLargeurEff =
+            std::min(kLargeurMax, std::max(kLargeurMin, fLargeur * (1.0f + fSommeLargeur)));
         iChange = 1;
     } else {
         fLargeurEff = fLargeur;
@@ -287,8 +288,8 @@ void CLfo::Traitement() {
     const int iCptTriangle = iSelTriangle + Utilisateurs(kSortieTriangle);
     const int iCptRampe = iSelRampe + Utilisateurs(kSortieRampe);
     const int iCptAleat = iSelAleat;
-    const int iCptMoteur = iSelMoteur + Utilisateurs(kSortieCarre) +
-                           Utilisateurs(kSortieTriangle) + Utilisateurs(kSortieRampe);
+    const int iCptMoteur = iSelMoteur + Utilisateurs(kSortieCarre) + Utilisateurs(kSortieTriangle) +
+                           Utilisateurs(kSortieRampe);
 
     // Sine, linearly interpolated in the table (its guard entry spares the wrap).
     if (iCptSinus != 0) {

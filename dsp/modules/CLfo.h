@@ -34,7 +34,7 @@ public:
     static constexpr int kPremiereSortie = kSortieMix;
     static constexpr int kNbSorties = 5;
 
-    static constexpr float kFrequenceMin = 1e-5f;   // Hz
+    static constexpr float kFrequenceMin = 1e-5f;         // Hz
     static constexpr float kFrequenceMaxModulee = 50.0f;  // Hz
     static constexpr float kLargeurMin = 0.01f;
     static constexpr float kLargeurMax = 0.99f;
@@ -83,8 +83,8 @@ public:
     void LfoFrequenceSynchro(int iSynchro, float fTempo);
     void LfoWidth(float fLargeur);
     void LfoOutLevel(float fNiveau) { mCommandes.SetNiveauSortie(fNiveau); }
-    void LfoWave(int iSinus, int iTriangle, int iRampeMontante, int iRampeDescendante,
-                 int iCarre, int iAleatoire);
+    void LfoWave(int iSinus, int iTriangle, int iRampeMontante, int iRampeDescendante, int iCarre,
+                 int iAleatoire);
     void LfoDelay(float fDelaiMs, float fFonduMs) { mCommandes.SetDelai(fDelaiMs, fFonduMs); }
     void SetReglage(float v);
 
@@ -144,8 +144,8 @@ private:
 
     // Ramp integrator.
     double dR = 0.0, dT = 0.0;
-    int iMoitie = 0;       // h: 0 falling half, 1 rising half
-    float fCarre = 1.0f;   // s
+    int iMoitie = 0;      // h: 0 falling half, 1 rising half
+    float fCarre = 1.0f;  // s
     double dPenteA = 0.0, dPenteB = 0.0, dTournant = 0.0;
     float fPolarite = 1.0f;
 

@@ -16,7 +16,9 @@ struct stBancModule<CEnveloppe> {
     static stEchangeAudio* Prend(CEnveloppe& m) {
         return m.GetStructureEchangeSortie(CEnveloppe::kSortieEnveloppe);
     }
-    static void Libere(CEnveloppe& m) { m.LibereStructureEchangeSortie(CEnveloppe::kSortieEnveloppe); }
+    static void Libere(CEnveloppe& m) {
+        m.LibereStructureEchangeSortie(CEnveloppe::kSortieEnveloppe);
+    }
     static void Active(CEnveloppe&) {}
     static constexpr bool kEffacementUnique = true;
 };
@@ -28,7 +30,9 @@ namespace {
 using E = CEnveloppe;
 
 // One-pole coefficient of a time in ms, as a float (what the envelope stores).
-double Coef(double ms, double fs) { return static_cast<float>(1.0 - std::exp(-1.0 / (ms * fs * 0.001))); }
+double Coef(double ms, double fs) {
+    return static_cast<float>(1.0 - std::exp(-1.0 / (ms * fs * 0.001)));
+}
 
 // Two one-pole smoothers in series, both starting at y0 and aiming at X; the
 // second one's value after n samples (closed form of the cascade).
@@ -153,8 +157,8 @@ TEST(Enveloppe, EtatsDuModeGate) {
     b.Reglages(2.0f, 5.0f, 0.5f, 10.0f);
     b.env.TempsOn(1.0f);
     EXPECT_EQ(Parcours(b, {{6000, 1.0f}, {30000, 0.0f}}),
-              (std::vector<int>{E::kRepos, E::kDelai, E::kAttaque, E::kOn, E::kDecay,
-                                E::kSustain, E::kRelease, E::kFini}));
+              (std::vector<int>{E::kRepos, E::kDelai, E::kAttaque, E::kOn, E::kDecay, E::kSustain,
+                                E::kRelease, E::kFini}));
     // A slope level below 1 adds the slope stage between attack and decay.
     BancEnveloppe c(44100.0f, 1);
     c.BrancheGate();
@@ -162,8 +166,8 @@ TEST(Enveloppe, EtatsDuModeGate) {
     c.env.NiveauSlop(0.6f);
     c.env.TempsSlop(3.0f);
     EXPECT_EQ(Parcours(c, {{6000, 1.0f}, {30000, 0.0f}}),
-              (std::vector<int>{E::kRepos, E::kDelai, E::kAttaque, E::kSlope,
-                                E::kDecay, E::kSustain, E::kRelease, E::kFini}));
+              (std::vector<int>{E::kRepos, E::kDelai, E::kAttaque, E::kSlope, E::kDecay,
+                                E::kSustain, E::kRelease, E::kFini}));
 }
 
 TEST(Enveloppe, EtatsDuModeTriggerAvecLoopEtInactivation) {
@@ -177,7 +181,8 @@ TEST(Enveloppe, EtatsDuModeTriggerAvecLoopEtInactivation) {
     b.env.Traitement();
     b.depart.Remplit(0.0f);
     const std::vector<int> etats = Parcours(b, {{30000, 1.0f}});
-    const std::vector<int> cycle{E::kDelai, E::kAttaque, E::kDecay, E::kSustain, E::kRelease, E::kOff};
+    const std::vector<int> cycle{E::kDelai,   E::kAttaque, E::kDecay,
+                                 E::kSustain, E::kRelease, E::kOff};
     ASSERT_GE(etats.size(), 2 * cycle.size());
     // The first cycle, then the loop starts again after the off time.
     for (size_t i = 0; i < 2 * cycle.size(); ++i) EXPECT_EQ(etats[i], cycle[i % cycle.size()]) << i;
@@ -224,11 +229,11 @@ TEST_P(TempsDesEtages, DureesMesureesDansLaSortie) {
     ASSERT_GT(finDecay, finAttaque);
     ASSERT_GT(finRelease, debutRelease);
 
-    const long attendueAttaque =
-        c.formeAttaque == 0 ? DureeCascade(0.0, 1.05, 1.0, ca, 0.999f, true)
-                            : DureeCascade(0.0, 1.05, ca, 0.75 * ca, 0.999f, true);
-    const long attendueDecay = DureeCascade(1.0, 0.8 * S, cd, c.formeDecay ? 0.75 * cd : 1.0,
-                                            0.501f, false);
+    const long attendueAttaque = c.formeAttaque == 0
+                                     ? DureeCascade(0.0, 1.05, 1.0, ca, 0.999f, true)
+                                     : DureeCascade(0.0, 1.05, ca, 0.75 * ca, 0.999f, true);
+    const long attendueDecay =
+        DureeCascade(1.0, 0.8 * S, cd, c.formeDecay ? 0.75 * cd : 1.0, 0.501f, false);
     const long attendueRelease =
         DureeReleaseAvecAnnulation(S, cr, c.formeRelease ? 0.75 * cr : 1.0, 0.001f);
     EXPECT_NEAR(finAttaque - debutAttaque + 1, attendueAttaque, 1);
@@ -243,10 +248,11 @@ TEST_P(TempsDesEtages, DureesMesureesDansLaSortie) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cadences, TempsDesEtages,
-                         ::testing::Values(stCasTemps{44100.0f, 0, 1, 1}, stCasTemps{48000.0f, 0, 1, 1},
-                                           stCasTemps{96000.0f, 0, 1, 1}, stCasTemps{44100.0f, 1, 0, 0},
-                                           stCasTemps{48000.0f, 1, 0, 0}, stCasTemps{96000.0f, 1, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cadences, TempsDesEtages,
+    ::testing::Values(stCasTemps{44100.0f, 0, 1, 1}, stCasTemps{48000.0f, 0, 1, 1},
+                      stCasTemps{96000.0f, 0, 1, 1}, stCasTemps{44100.0f, 1, 0, 0},
+                      stCasTemps{48000.0f, 1, 0, 0}, stCasTemps{96000.0f, 1, 0, 0}));
 
 // The signed per-sample flush sets the first smoother to 0 as soon as the
 // release would take it below 0, so the two-pole release lasts longer than the
@@ -311,7 +317,8 @@ TEST(Enveloppe, ModulationDesTemps) {
     struct stCas {
         float temps, somme, tempsEffectif;
     };
-    for (const stCas c : {stCas{0.1f, 1.0f, 25.6f}, stCas{10.0f, -1.0f, 0.1f}, stCas{5.0f, 0.125f, 10.0f}}) {
+    for (const stCas c :
+         {stCas{0.1f, 1.0f, 25.6f}, stCas{10.0f, -1.0f, 0.1f}, stCas{5.0f, 0.125f, 10.0f}}) {
         BancEnveloppe b;
         CSourceEssai mod(b.N, c.somme);
         b.BrancheGate();
@@ -321,7 +328,8 @@ TEST(Enveloppe, ModulationDesTemps) {
         b.gate.Remplit(1.0f);
         b.Trames(100);
         const long d = b.PremierAuDessus(0, 0.0f);
-        const long attendue = DureeCascade(0.0, 1.05, 1.0, Coef(c.tempsEffectif, 44100.0), 0.999f, true);
+        const long attendue =
+            DureeCascade(0.0, 1.05, 1.0, Coef(c.tempsEffectif, 44100.0), 0.999f, true);
         EXPECT_NEAR(b.Premier(d, 1.0f) - d + 1, attendue, 1) << c.temps << " " << c.somme;
     }
     // On time 0 plus 0.1 on the on-time port: the attack level is held 100 ms.
@@ -396,8 +404,8 @@ TEST(Enveloppe, ModulationVersionUn) {
         int bip;
         float source, pic, niveau;
     };
-    for (const stCas c : {stCas{0, 0.5f, 1.5f, 0.8f}, stCas{1, 0.5f, 1.0f, 0.8f},
-                          stCas{0, -0.5f, 0.5f, 0.4f}}) {
+    for (const stCas c :
+         {stCas{0, 0.5f, 1.5f, 0.8f}, stCas{1, 0.5f, 1.0f, 0.8f}, stCas{0, -0.5f, 0.5f, 0.4f}}) {
         BancEnveloppe b;
         CSourceEssai mod(b.N, c.source);
         b.env.SetVersion(1);
@@ -441,7 +449,8 @@ TEST(Enveloppe, ReleaseFixeEtReglage) {
     b.env.SetReglage(1.0f);
     EXPECT_NEAR(b.env.CoefAttaque(), Coef(1.0, 44100.0 * 1.1), 1e-6);
     b.env.SetReglage(-50.0f);
-    for (float c : {b.env.CoefAttaque(), b.env.CoefDecay(), b.env.CoefRelease(), b.env.CoefSuivi()}) {
+    for (float c :
+         {b.env.CoefAttaque(), b.env.CoefDecay(), b.env.CoefRelease(), b.env.CoefSuivi()}) {
         EXPECT_GT(c, 0.0f);
         EXPECT_LE(c, 1.0f);
     }
@@ -541,7 +550,7 @@ TEST(Enveloppe, DepartPendantLaReleaseRepartDeLaValeurPresente) {
     b.depart.Remplit(1.0f);
     b.gate.Remplit(1.0f);
     const long d = static_cast<long>(b.trace.size());
-    EXPECT_EQ(b.Trames(1), E::kAttaque);  // from 4: delay then attack in this frame
+    EXPECT_EQ(b.Trames(1), E::kAttaque);   // from 4: delay then attack in this frame
     EXPECT_FLOAT_EQ(b.trace[d], present);  // the delay holds the present value
     for (int k = 1; k < b.N; ++k) ASSERT_GE(b.trace[d + k], present);
 }
@@ -580,7 +589,8 @@ TEST(Enveloppe, LoopEnModeGateEtEnModeTrigger) {
     b.depart.Remplit(0.0f);
     b.Trames(1000);
     long nbPics = 0;
-    for (size_t i = 1; i < b.trace.size(); ++i) nbPics += b.trace[i] == 1.0f && b.trace[i - 1] != 1.0f;
+    for (size_t i = 1; i < b.trace.size(); ++i)
+        nbPics += b.trace[i] == 1.0f && b.trace[i - 1] != 1.0f;
     EXPECT_GT(nbPics, 10);
     b.gate.Remplit(0.0f);
     EXPECT_EQ(b.Trames(200), E::kFini);
@@ -630,7 +640,8 @@ TEST(Enveloppe, EtatRenduPourLeSommeilDeLaVoix) {
     const int etat = b.Trames(100);
     EXPECT_EQ(etat, E::kFini);
     // Not in use: the first frame resets it once to 6.
-    for (int s = 0; s < E::kNbSorties; ++s) b.env.LibereStructureEchangeSortie(E::kSortieEnveloppe + s);
+    for (int s = 0; s < E::kNbSorties; ++s)
+        b.env.LibereStructureEchangeSortie(E::kSortieEnveloppe + s);
     EXPECT_EQ(b.env.SortieEtatInterne(), E::kRepos);
     b.gate.Remplit(1.0f);
     EXPECT_EQ(b.env.Traitement(), E::kRepos);
@@ -703,7 +714,8 @@ TEST(Enveloppe, AucuneAllocationDansLesReglagesEtLeTraitement) {
 TEST(Enveloppe, AideDeRetraitEtComptesSatures) {
     stEntree table[E::kNbSlotsPort];
     int nb = 0;
-    for (int cle : {4, 7, 5, 7, 6}) E::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, E::kNbSlotsPort);
+    for (int cle : {4, 7, 5, 7, 6})
+        E::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, E::kNbSlotsPort);
     EXPECT_EQ(E::Deconnection(table, &nb, 7), 3);
     EXPECT_EQ(nb, 3);
     EXPECT_EQ(table[0].iCle, 4);

@@ -22,8 +22,14 @@ stTable* SinusLocal() {
         d[CTablesStatiques::kTailleSinus] = d[0];
         return d;
     }();
-    static stTable table{CTablesStatiques::kTailleSinus, CTablesStatiques::kTailleSinus - 1,
-                         donnees.data(), 0.0, 0.0, 0.0, 0.0, 0.0};
+    static stTable table{CTablesStatiques::kTailleSinus,
+                         CTablesStatiques::kTailleSinus - 1,
+                         donnees.data(),
+                         0.0,
+                         0.0,
+                         0.0,
+                         0.0,
+                         0.0};
     return &table;
 }
 }  // namespace
@@ -198,8 +204,8 @@ TEST(Lfo, LargeurFaconneTriangleEtCarre) {
         float largeur, modulation, effective;
     };
     // Width 0.25; 0.25 modulated by +1 gives 0.5; 0.75 by +1 holds at 0.99.
-    for (const stCas c : {stCas{0.25f, 0.0f, 0.25f}, stCas{0.25f, 1.0f, 0.5f}, stCas{0.75f, 0.0f, 0.75f},
-                          stCas{0.75f, 1.0f, 0.99f}}) {
+    for (const stCas c : {stCas{0.25f, 0.0f, 0.25f}, stCas{0.25f, 1.0f, 0.5f},
+                          stCas{0.75f, 0.0f, 0.75f}, stCas{0.75f, 1.0f, 0.99f}}) {
         BancLfo b;
         stEchangeAudio* carre = b.Prend(CLfo::kSortieCarre);
         stEchangeAudio* tri = b.Prend(CLfo::kSortieTriangle);
@@ -219,7 +225,8 @@ TEST(Lfo, LargeurFaconneTriangleEtCarre) {
         EXPECT_FLOAT_EQ(b.lfo.LargeurEffective(), c.effective);
         // The triangle rises for w of the period; the square is +level while it falls.
         EXPECT_NEAR(FractionMontante(vt), c.effective, 0.01) << c.largeur << " " << c.modulation;
-        EXPECT_NEAR(FractionPositive(vc), 1.0 - c.effective, 0.01) << c.largeur << " " << c.modulation;
+        EXPECT_NEAR(FractionPositive(vc), 1.0 - c.effective, 0.01)
+            << c.largeur << " " << c.modulation;
         EXPECT_NEAR(Frequence(vc, b.CadenceTrames()), 2.0, 0.01);
     }
     BancLfo b;
@@ -295,16 +302,17 @@ TEST(Lfo, ProfondeurNegativeEtDemiPlage) {
     };
     // A negative sum silences; with the bipolar flag 2 and amount -1 a source
     // at +1 gives 0 and a source at -1 gives 1; with amount 1, (x + 1) / 2.
-    for (const stCas c : {stCas{0, 1.0f, -0.5f, 0.0f}, stCas{2, -1.0f, 1.0f, 0.0f},
-                          stCas{2, -1.0f, -1.0f, 1.0f}, stCas{2, 1.0f, 0.0f, 0.5f},
-                          stCas{1, 1.0f, 0.3f, 0.3f}}) {
+    for (const stCas c :
+         {stCas{0, 1.0f, -0.5f, 0.0f}, stCas{2, -1.0f, 1.0f, 0.0f}, stCas{2, -1.0f, -1.0f, 1.0f},
+          stCas{2, 1.0f, 0.0f, 0.5f}, stCas{1, 1.0f, 0.3f, 0.3f}}) {
         BancLfo b;
         stEchangeAudio* s = b.Prend(CLfo::kSortieCarre);
         CSourceEssai prof(b.N, c.source);
         b.lfo.ConnectionEntree(CLfo::kPortProfondeur, &prof.sEchange, 1, c.bip, 0);
         b.lfo.AmountConnectionEntree(1, CLfo::kPortProfondeur, 0, c.amount);
         const auto v = b.Rend(s, 300);
-        EXPECT_NEAR(b.lfo.Profondeur(), c.profondeur, 1e-5) << c.bip << " " << c.amount << " " << c.source;
+        EXPECT_NEAR(b.lfo.Profondeur(), c.profondeur, 1e-5)
+            << c.bip << " " << c.amount << " " << c.source;
         EXPECT_NEAR(std::fabs(v.back()), c.profondeur, 1e-5);
         EXPECT_GE(*std::min_element(v.begin(), v.end()), -1.0f);
     }
@@ -571,7 +579,8 @@ TEST(Lfo, SortiesParTrameDesLInitEtAideDeRetrait) {
         EXPECT_EQ(b.Prend(o)->iCadence, kCadenceTrame) << o;
     stEntree table[CLfo::kNbSlotsPort];
     int nb = 0;
-    for (int cle : {3, 9, 3, 8}) CLfo::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, CLfo::kNbSlotsPort);
+    for (int cle : {3, 9, 3, 8})
+        CLfo::Connection(stEntree{cle, nullptr, 0, 0, 0, 0}, table, &nb, CLfo::kNbSlotsPort);
     EXPECT_EQ(nb, 4);
     EXPECT_EQ(CLfo::Deconnection(table, &nb, 3), 2);
     EXPECT_EQ(table[0].iCle, 9);
