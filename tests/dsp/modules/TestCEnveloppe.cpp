@@ -304,7 +304,7 @@ TEST(Enveloppe, MinimumsDesTemps) {
     EXPECT_EQ(b.env.TempsDecayMs(), 0.1f);
     EXPECT_EQ(b.env.TempsReleaseMs(), 10.0f);
     EXPECT_EQ(b.env.CoefRelease(), static_cast<float>(Coef(10.0, 44100.0)));
-    // The coefficients the Part gives at 44100 Hz.
+    // The reference coefficients at 44100 Hz.
     EXPECT_NEAR(b.env.CoefSuivi(), 0.0112738, 1e-7);
     EXPECT_NEAR(b.env.CoefReleaseFixe(), 0.00226500, 1e-8);
     b.env.TempsAttaque(1.0f);
