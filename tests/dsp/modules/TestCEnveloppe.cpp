@@ -485,7 +485,10 @@ TEST(Enveloppe, ImpulsionDeDepartSansGate) {
     b.BrancheDepart();
     b.Reglages(2.0f, 5.0f, 0.5f, 10.0f);
     b.env.TempsOn(3.0f);
-    b.depart.Remplit(1.0f);
+    b.depart.Remplit(0.39f);  // not above 0.4: no start
+    EXPECT_EQ(b.Trames(3), E::kRepos);
+    b.trace.clear();
+    b.depart.Remplit(0.41f);
     b.Trames(1);
     b.depart.Remplit(0.0f);
     EXPECT_EQ(b.Trames(300), E::kFini);
