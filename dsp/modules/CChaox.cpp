@@ -15,13 +15,11 @@ CLogistique GenerateurInitial() {
     return l;
 }
 
-constexpr float kTempsNiveauMs = 8.0;       // level control smoothing, per frame
 constexpr float kLissageMinMs = 0.001f;     // shortest output smoothing time
 constexpr float kLissageInitMs = 0.1f;
 constexpr float kCadenceMin = 1e-5f;        // steps per second
 constexpr float kCadenceMax = 1000.0f;
 constexpr double kDemiTon = 1.0594631433486938;  // single-precision 2^(1/12)
-constexpr float kNiveauPlancher = 1e-20f;
 constexpr int kDivisionLorenz = 10;         // the Lorenz system steps 10 times faster
 constexpr double kParametreInit = 0.999999999999999;
 
@@ -64,8 +62,7 @@ int CChaox::Init(float fFreqEch, int N) {
         s.Init(N);
         s.Echange().iCadence = kCadenceTrame;
     }
-    fSommeVitesse = fSommeNiveau = fSommeParametre = 0.0f;
-    fM = 0.0f;
+    fSommeVitesse = fSommeParametre = 0.0f;
     fVitesse = fVitesseBase = fCadencePas = 100.0f;
     fTempo = 120.0f;
     dRapportTempo = 1.0;
@@ -75,21 +72,17 @@ int CChaox::Init(float fFreqEch, int N) {
     fLissageMs = kLissageInitMs;
     for (float& v : tValeursSortie) v = 0.0f;
     iType = kLogistique;
-    fNiveauSortie = 1.0f;
     fParametre = fParametreApplique = 0.5f;
     for (double& c : tCarte) c = 0.5;
     dParametreMappe = kParametreInit;
+    mCommandes.Init(mCadence.fEchParMs, N);
     ChgtFreq(fFreqEch);
-    // After the coefficients: until Delay is called the envelope jumps to the
-    // output level (a fade coefficient of 1).
-    mFondu.Init(mCadence.fEchParMs, N);
     return 0;
 }
 
 void CChaox::ChgtFreq(float fFreqEch) {
     mCadence.ChgtFreq(fFreqEch);
-    fCoefNiveau = CoefLissage(kTempsNiveauMs, mCadence.fEchParMs, mCadence.N);
-    mFondu.ChgtFreq(mCadence.fEchParMs);
+    mCommandes.ChgtFreq(mCadence.fEchParMs);
     fLissageMs = std::max(kLissageMinMs, fLissageMs);
     fCoefSortie = CoefLissage(fLissageMs, mCadence.fEchParMs, mCadence.N);
 }
@@ -115,11 +108,14 @@ void CChaox::LibereStructureEchangeSortie(int iSortie) {
 }
 
 void CChaox::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
-    if (iPort == kPortRaz) pRaz = pSource;
-    else if (iPort == kPortPorte) pPorte = pSource;
+    if (iPort == kPortRaz) mCommandes.ConnecteReset(pSource);
+    else if (iPort == kPortPorte) mCommandes.ConnecteFondu(pSource);
 }
 
-void CChaox::DeconnectionTrigg(int iPort) { ConnectionTrigg(iPort, nullptr); }
+void CChaox::DeconnectionTrigg(int iPort) {
+    if (iPort == kPortRaz) mCommandes.DeconnecteReset();
+    else if (iPort == kPortPorte) mCommandes.DeconnecteFondu();
+}
 
 void CChaox::Frequence(float fV, double dRapport) {
     fVitesse = 10.0f * fV;
@@ -174,17 +170,6 @@ void CChaox::TraitementModulation() {
     };
     fSommeVitesse = somme(mEntrees.Port(kPortVitesse));
     fSommeParametre = somme(mEntrees.Port(kPortParametre));
-    const auto& niveau = mEntrees.Port(kPortNiveau);
-    fSommeNiveau = 0.0f;
-    for (int i = 0; i < niveau.iNb; ++i) {
-        const stEntree& e = niveau.tSlots[i];
-        const float a = e.fAmountCible;
-        const float v = e.pSource->pBuffer[0];
-        if (e.iBipolaire == kBipolaireUnipolaire)
-            fSommeNiveau += a >= 0.0f ? a * (v + 1.0f) * 0.5f : a * (v - 1.0f) * 0.5f;
-        else
-            fSommeNiveau += a * v;
-    }
 }
 
 void CChaox::PasSysteme() {
@@ -261,15 +246,11 @@ void CChaox::PasSysteme() {
 
 void CChaox::TraitementChaox() {
     const int N = mCadence.N;
-    if (pRaz && pRaz->pBuffer && pRaz->pBuffer[0] > CFonduPorte::kSeuilHaut) dCompteur = 0.0;
+    if (mCommandes.ResetHaut()) dCompteur = 0.0;
 
     TraitementModulation();
-    if (mEntrees.Port(kPortNiveau).iNb > 0) {
-        fM -= (fM - fSommeNiveau) * fCoefNiveau;
-        AnnuleSousSeuil(fM, kNiveauPlancher);
-    } else {
-        fM = 1.0f;
-    }
+    // Level control: 1 without connection, else smoothed 8 ms per frame, never negative.
+    mCommandes.PasProfondeur(mEntrees.Port(kPortNiveau));
 
     float f;
     if (iSynchro)
@@ -298,15 +279,15 @@ void CChaox::TraitementChaox() {
         PasSysteme();
     }
 
-    const float fEnveloppe = mFondu.Niveau();
+    const float fNiveau = mCommandes.Profondeur() * mCommandes.Niveau();
     for (int i = 0; i < kNbSorties; ++i) {
         if (tSorties[i].iNbUtilisateurs <= 0) continue;
-        const float cible = static_cast<float>(fM * fEnveloppe * tCarte[i]);
+        const float cible = static_cast<float>(fNiveau * tCarte[i]);
         tValeursSortie[i] += (cible - tValeursSortie[i]) * fCoefSortie;
         tSorties[i].PublieTrame(tValeursSortie[i]);
     }
     // The envelope found here acts on the next frame's outputs.
-    mFondu.Pas(pPorte, fNiveauSortie);
+    mCommandes.PasFondu();
 }
 
 void CChaox::Traitement() {

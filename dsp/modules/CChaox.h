@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CFonduPorte.h"
+#include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CLogistique.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -28,7 +28,7 @@ public:
     // Systems.
     enum eType { kLogistique = 0, kLineaireParMorceaux = 1, kHenon = 2, kLorenz = 3 };
     // Bipolar flag value by which a level connection reads a -1..1 source as 0..1.
-    static constexpr int kBipolaireUnipolaire = 2;
+    static constexpr int kBipolaireUnipolaire = CCommandesLfo::kBipolaireDemiPlage;
 
     CChaox();
     ~CChaox();
@@ -51,8 +51,8 @@ public:
     void FrequenceSynchro(int iSynchro, float fTempo);
     void SetReglage(float fQuantite);
     void Type(int iType, float fParametre, float fLissageMs);
-    void Delay(float fDelaiMs, float fFonduMs) { mFondu.SetTemps(fDelaiMs, fFonduMs); }
-    void OutLevel(float fNiveau) { fNiveauSortie = fNiveau; }
+    void Delay(float fDelaiMs, float fFonduMs) { mCommandes.SetDelai(fDelaiMs, fFonduMs); }
+    void OutLevel(float fNiveau) { mCommandes.SetNiveauSortie(fNiveau); }
     void ReglageChaox(float fParametre);
     void GetChaox(float* pPremier, float* pSecond) const;
 
@@ -69,8 +69,8 @@ public:
     double Y() const { return y; }
     double Z() const { return z; }
     double ParametreMappe() const { return dParametreMappe; }
-    float Niveau() const { return fM; }
-    float Enveloppe() const { return mFondu.Niveau(); }
+    float Niveau() const { return mCommandes.Profondeur(); }
+    float Enveloppe() const { return mCommandes.Niveau(); }
     double Compteur() const { return dCompteur; }
     float CadencePas() const { return fCadencePas; }
 
@@ -89,26 +89,23 @@ private:
     stCadenceModule mCadence;
     tEntrees mEntrees;
     CSortieModule tSorties[kNbSorties];
-    stEchangeAudio* pRaz = nullptr;
-    stEchangeAudio* pPorte = nullptr;
-    CFonduPorte mFondu;
+    // The LFOs' control inputs: the level control is smoothed like an LFO's
+    // depth, the reset trigger and the gated fade-in work as theirs.
+    CCommandesLfo mCommandes;
 
-    float fSommeVitesse = 0.0f, fSommeNiveau = 0.0f, fSommeParametre = 0.0f;
-    float fM = 0.0f;
+    float fSommeVitesse = 0.0f, fSommeParametre = 0.0f;
     float fVitesse = 100.0f;     // 10 x the rate given to Frequence
     float fVitesseBase = 100.0f; // steps per second without tempo sync
     float fCadencePas = 100.0f;  // steps per second in force this frame
     float fTempo = 120.0f;
     double dRapportTempo = 1.0;
     int iSynchro = 0;
-    float fCoefNiveau = 0.0f;    // 8 ms per frame
     double dCompteur = 0.0;
     float fDesaccord = 1.0f;
     float fLissageMs = 0.1f;
     float fCoefSortie = 0.0f;    // output smoothing, per frame
     float tValeursSortie[kNbSorties] = {0.0f, 0.0f, 0.0f};
     int iType = kLogistique;
-    float fNiveauSortie = 1.0f;
     float fParametre = 0.5f;
     float fParametreApplique = 0.5f;
 

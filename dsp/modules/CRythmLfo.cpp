@@ -15,9 +15,6 @@ CLogistique GenerateurInitial() {
 constexpr float kFrequenceMin = 1e-5f;
 constexpr double kFrequenceModuleeMax = 50.0;
 constexpr double kDemiTon = 1.05946314;  // 2^(1/12) in single precision
-constexpr double kTempsProfondeurMs = 8.0;
-constexpr float kProfondeurPlancher = 1e-20f;
-constexpr float kSeuilRaz = 0.4f;
 constexpr double kPasPhases = 96.0;      // SetPhase: 97 settings 0, 0.01 .. 0.96
 constexpr float kDecrementsRelatifs[4] = {1.0f, 0.75f, 0.5f, 0.25f};
 constexpr float kHauteursRafale[4] = {1.0f, 0.75f, 0.5f, 0.25f};
@@ -54,18 +51,15 @@ int CRythmLfo::Init(float fFreqEch, int N) {
     fPhase = 0.0f;
     RecalculeCycle();
     RemetFormes();
-    fM = 0.0f;
-    fNiveauSortie = 1.0f;
+    mCommandes.Init(mCadence.fEchParMs, N);
     ChgtFreq(fFreqEch);
-    mFondu.Init(mCadence.fEchParMs, N);
     return 0;
 }
 
 void CRythmLfo::ChgtFreq(float fFreqEch) {
     // The cycle keeps its length in samples until the next boundary takes up a rate.
     mCadence.ChgtFreq(fFreqEch);
-    fC8 = CoefLissage(kTempsProfondeurMs, mCadence.fEchParMs, mCadence.N);
-    mFondu.ChgtFreq(mCadence.fEchParMs);
+    mCommandes.ChgtFreq(mCadence.fEchParMs);
 }
 
 void CRythmLfo::Fin() {
@@ -98,11 +92,14 @@ void CRythmLfo::LibereStructureEchangeSortie(int iSortie) {
 }
 
 void CRythmLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
-    if (iPort == kPortRaz) pRaz = pSource;
-    else if (iPort == kPortPorte) pPorte = pSource;
+    if (iPort == kPortRaz) mCommandes.ConnecteReset(pSource);
+    else if (iPort == kPortPorte) mCommandes.ConnecteFondu(pSource);
 }
 
-void CRythmLfo::DeconnectionTrigg(int iPort) { ConnectionTrigg(iPort, nullptr); }
+void CRythmLfo::DeconnectionTrigg(int iPort) {
+    if (iPort == kPortRaz) mCommandes.DeconnecteReset();
+    else if (iPort == kPortPorte) mCommandes.DeconnecteFondu();
+}
 
 void CRythmLfo::SetFrequence(float fHz, double dR) {
     fReglageVitesse = fHz;
@@ -156,7 +153,7 @@ void CRythmLfo::Traitement() {
     }
     const int N = mCadence.N;
     // 1. Cycle reset at the phase setting.
-    if (pRaz && pRaz->pBuffer && pRaz->pBuffer[0] > kSeuilRaz) {
+    if (mCommandes.ResetHaut()) {
         dPosition = fPhase * dLongueur;
         RemetFormes();
     }
@@ -167,26 +164,14 @@ void CRythmLfo::Traitement() {
         for (int i = 0; i < port.iNb; ++i)
             fSommeVitesse += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
     }
-    const auto& profondeur = mEntrees.Port(kPortProfondeur);
-    if (profondeur.iNb > 0) {
-        float s = 0.0f;
-        for (int i = 0; i < profondeur.iNb; ++i) {
-            const stEntree& e = profondeur.tSlots[i];
-            const float a = e.fAmountCible, x = e.pSource->pBuffer[0];
-            if (e.iBipolaire == kBipolaireUnipolaire)
-                s += a >= 0.0f ? a * (x + 1.0f) * 0.5f : a * (x - 1.0f) * 0.5f;
-            else
-                s += x * a;
-        }
-        fM -= (fM - s) * fC8;
-        Annule(fM);
-        AnnuleSousSeuil(fM, kProfondeurPlancher);
-    } else {
-        fM = 1.0f;
-    }
+    mCommandes.PasProfondeur(mEntrees.Port(kPortProfondeur));
     // 3. Frequency.
-    const double f0 = iSynchro ? (dRapport >= 0.0 ? dTempo * dRapport / 60.0 : dTempo / (-60.0 * dRapport))
-                               : static_cast<double>(fFrequenceLibre);
+    // As in the LFO, a zero or negative tempo or ratio holds the rate at its
+    // smallest positive value instead of stopping or reversing the cycle.
+    const double f0 = std::max(
+        static_cast<double>(kFrequenceMin),
+        iSynchro ? (dRapport >= 0.0 ? dTempo * dRapport / 60.0 : dTempo / (-60.0 * dRapport))
+                 : static_cast<double>(fFrequenceLibre));
     if (fSommeVitesse != 0.0f) {
         dFrequence = std::clamp(f0 * std::pow(kDemiTon, static_cast<double>(fSommeVitesse)),
                                 static_cast<double>(kFrequenceMin), kFrequenceModuleeMax);
@@ -227,5 +212,5 @@ void CRythmLfo::Traitement() {
     for (int i = 0; i < kNbSorties; ++i)
         if (tSorties[i].iNbUtilisateurs > 0) tSorties[i].PublieTrame(tValeurs[i]);
     // 7. Fade of the level (kept for the engine; the shapes are not scaled by it).
-    mFondu.Pas(pPorte, fNiveauSortie);
+    mCommandes.PasFondu();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CFonduPorte.h"
+#include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CLogistique.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -26,7 +26,7 @@ public:
     enum eSortie { kGate8 = 4, kGate16 = 5, kGate6 = 6, kRampe = 7, kRafale = 8 };
     static constexpr int kPremiereSortie = kGate8;
     static constexpr int kNbSorties = 5;
-    static constexpr int kBipolaireUnipolaire = 2;
+    static constexpr int kBipolaireUnipolaire = CCommandesLfo::kBipolaireDemiPlage;
 
     CRythmLfo();
     ~CRythmLfo();
@@ -67,16 +67,16 @@ public:
     void SetFrequence(float fHz, double dRapport);
     void SetFrequenceSynchro(int iSynchro, float fTempo);
     void SetPhase(float x);
-    void SetOutLevel(float fNiveau, float = 0.0f) { fNiveauSortie = fNiveau; }
-    void SetDelay(float fDelaiMs, float fFonduMs) { mFondu.SetTemps(fDelaiMs, fFonduMs); }
+    void SetOutLevel(float fNiveau, float = 0.0f) { mCommandes.SetNiveauSortie(fNiveau); }
+    void SetDelay(float fDelaiMs, float fFonduMs) { mCommandes.SetDelai(fDelaiMs, fFonduMs); }
     void SetReglage(float v);
 
     // Read-outs for tests and displays.
     double Position() const { return dPosition; }
     double LongueurCycle() const { return dLongueur; }
     float Phase() const { return fPhase; }
-    float Profondeur() const { return fM; }
-    float Niveau() const { return mFondu.Niveau(); }
+    float Profondeur() const { return mCommandes.Profondeur(); }
+    float Niveau() const { return mCommandes.Niveau(); }
     double Frequence() const { return dFrequence; }
 
     static std::int64_t NbInstances() { return sCptInstance; }
@@ -92,9 +92,8 @@ private:
     stCadenceModule mCadence;
     tEntrees mEntrees;
     CSortieModule tSorties[kNbSorties];
-    stEchangeAudio* pRaz = nullptr;
-    stEchangeAudio* pPorte = nullptr;
-    CFonduPorte mFondu;
+    // The LFO's depth smoothing, reset trigger and gated fade.
+    CCommandesLfo mCommandes;
     double dAleat = 0.0;  // this instance's draw of the class generator
 
     float fFacteurCalibration = 1.0f;
@@ -117,10 +116,6 @@ private:
     float tValeurs[kNbSorties] = {};
     int iRampeEnCours = 0;
     int iEtapeRafale = 0;
-
-    float fM = 0.0f;
-    float fC8 = 0.0f;  // depth smoothing, 8 ms per frame
-    float fNiveauSortie = 1.0f;
 };
 
 static_assert(EstModuleProtocole<CRythmLfo>);

@@ -207,6 +207,10 @@ TEST_F(RythmLfo, SynchroTempo) {
         lfo.SetFrequence(1.0f, -4.0);
         CycleSuivant();
         EXPECT_DOUBLE_EQ(lfo.LongueurCycle(), fe * 2.0);
+        // A tempo of 0 holds the rate at its floor of 1e-5 Hz: a finite, very long cycle.
+        lfo.SetFrequenceSynchro(1, 0.0f);
+        CycleSuivant();
+        EXPECT_NEAR(lfo.LongueurCycle(), fe * 1e5, fe);
     }
 }
 
