@@ -74,6 +74,9 @@ void CEnvFollower::TraitementInterne(int n) {
         fEtat += (x[i] - fEtat) * (x[i] > fEtat ? fCoefAttaque : fCoefRelease);
         if (i == 0) fValeurTrame = fEtat * fNiveau;
     }
+    // A follower resting on silence would otherwise sink into the slow
+    // denormal range and stay there.
+    Annule(fEtat);
     // One value per frame, the one its first sample gives, in every sample.
     if (n > 0) mSortie.PublieTrame(fValeurTrame);
 }

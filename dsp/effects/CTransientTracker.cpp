@@ -278,6 +278,8 @@ void CTransientTracker::TraitementInterne(int n) {
                 iTriggerDeclenche = 0;
             }
         }
+        // The decaying peak would otherwise sink into the slow denormal range.
+        Annule(fPicTrigger);
         // One value per frame, in every sample; never scaled by the level.
         Sortie(kSortieTrigger).PublieTrame(t);
     }

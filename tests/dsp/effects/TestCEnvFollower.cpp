@@ -189,3 +189,13 @@ TEST(EnvFollower, ChangementDeFrequenceGardeLEtat) {
     const auto d = s.Constante(0.0f, 200);
     EXPECT_NEAR(Temps(d, etat / M_E, false, 96000.0f), 0.020, double(N) / 96000.0);
 }
+
+// On the silence the instrument feeds it, the follower comes to rest at
+// exactly 0 instead of lingering among denormal values.
+TEST(EnvFollower, SilenceRameneAZero) {
+    Suiveur s(48000.0f);
+    s.Constante(0.5f, 100);
+    s.Constante(0.0f, static_cast<int>(10.0 * 48000.0 / N));
+    EXPECT_EQ(s.e.GetEtat(), 0.0f);
+    EXPECT_EQ(s.sortie->pBuffer[0], 0.0f);
+}
