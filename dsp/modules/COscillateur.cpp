@@ -249,7 +249,7 @@ void COscillateur::ReInitialisation() {
     // Nothing computed yet: the first frame computes the geometry for every
     // needed shape and draws the random start, whatever the parameters are.
     iFrontsCalcules = iSinusCalcule = 0;
-    iBesoinTriPrec = 0;
+    iBesoinTriPrec = iBesoinFrontsPrec = iRedemarrageFronts = 0;
 
     iPremiereTrame = 1;
     iActif = 0;
@@ -405,7 +405,10 @@ void COscillateur::SelectionFormes() {
     // history once 2D samples of current edges lie behind it (a first frame
     // sets its own, longer, start below).
     if (iBesoinTri && !iBesoinTriPrec && !iPremiereTrame) iDemarrageTri = 2 * D + 1;
+    // Edges that become needed mid-note restart their state (CalculParametres).
+    if (iBesoinFronts && !iBesoinFrontsPrec && !iPremiereTrame) iRedemarrageFronts = 1;
     iBesoinTriPrec = iBesoinTri;
+    iBesoinFrontsPrec = iBesoinFronts;
 }
 
 void COscillateur::PreparationTrame() {
@@ -495,7 +498,8 @@ bool COscillateur::TraitementParametre() {
     }
     // A shape that has just become needed gets its geometry at once, even with
     // nothing else changed (a connection made while a note holds).
-    const bool bRecalcul = (iBesoinFronts && !iFrontsCalcules) || (iBesoinSinus && !iSinusCalcule);
+    const bool bRecalcul = (iBesoinFronts && !iFrontsCalcules) || (iBesoinSinus && !iSinusCalcule) ||
+                           iRedemarrageFronts;
     if (iMachine == 0) {
         iModeSynchro = iModeSynchroCible;
         if (bChangement || bRecalcul) {
@@ -515,7 +519,6 @@ bool COscillateur::TraitementParametre() {
 }
 
 void COscillateur::CalculParametres() {
-    const double w = fWidthEnCours;
     if (iBesoinFronts) {
         // Period in sub-sample units, in 64 bits: at 192 kHz and 0.1 Hz it
         // exceeds the range of an int.
@@ -528,7 +531,7 @@ void COscillateur::CalculParametres() {
         }
         const double H = static_cast<double>(iHaut);
         const double L = static_cast<double>(iPeriode - iHaut);
-        if (w > 0.5) {
+        if (fWidthEnCours > 0.5f) {
             dX = H;
             dDecrement = R / H;
             dSautScieDescente = L / H;
@@ -556,32 +559,48 @@ void COscillateur::CalculParametres() {
         iSinusCalcule = 0;
     }
     if (iPremiereTrame) {
+        // Random start.
         iDemarrageTri = kFacteurDemarrageTri * D;
         const double r = PasAleatoire(kAleatDepartBas, kAleatDepartHaut);
         if (iBesoinFronts) {
             dPhase = -0.5 * r;
-            if (dSeuilHaut > dPhase) {
-                iEtat = 0;
-                fNiveauCarre = -0.5f;
-                fNiveauEntreeTri = static_cast<float>(-0.5 * w);
-            } else {
-                iEtat = 1;
-                fNiveauCarre = 0.5f;
-                fNiveauEntreeTri = static_cast<float>((1.0 - w) * 0.5);
-                if (iImpulsions > 0) {
-                    for (int k = 0; k <= 2 * iImpulsions; ++k) {
-                        if (dPhase > dSeuilSousFront - k * dPasSousFront) {
-                            iSousFront = k;
-                            fNiveauCarre = (k % 2 == 0) ? 0.5f : -0.5f;
-                            break;
-                        }
-                    }
-                }
-            }
+            EtatDepuisPhase();
         }
         fPosSinus = static_cast<float>(iDernierIndexSinus * r);
         iPosEvenement = -1;
         iTemps = static_cast<std::int64_t>((0.5 - dPhase) * dX + 0.5);
+    } else if (iRedemarrageFronts && iBesoinFronts) {
+        // Edges needed again while the note holds: the edge state, frozen
+        // while nothing needed it, restarts from the phase where it stood,
+        // with levels that match the width in force and no stale edge pending.
+        dPhase = std::min(std::max(dPhase, -0.5), 0.5);
+        EtatDepuisPhase();
+        iMachine = 0;
+        iAttente = 0;
+        iTemps = static_cast<std::int64_t>((0.5 - dPhase) * dX + 0.5);
+    }
+    iRedemarrageFronts = 0;
+}
+
+void COscillateur::EtatDepuisPhase() {
+    const double w = fWidthEnCours;
+    if (dSeuilHaut > dPhase) {
+        iEtat = 0;
+        fNiveauCarre = -0.5f;
+        fNiveauEntreeTri = static_cast<float>(-0.5 * w);
+        return;
+    }
+    iEtat = 1;
+    fNiveauCarre = 0.5f;
+    fNiveauEntreeTri = static_cast<float>((1.0 - w) * 0.5);
+    if (iImpulsions > 0) {
+        for (int k = 0; k <= 2 * iImpulsions; ++k) {
+            if (dPhase > dSeuilSousFront - k * dPasSousFront) {
+                iSousFront = k;
+                fNiveauCarre = (k % 2 == 0) ? 0.5f : -0.5f;
+                break;
+            }
+        }
     }
 }
 

@@ -130,6 +130,7 @@ private:
     void TraitementModulation();
     bool TraitementParametre();
     void CalculParametres();
+    void EtatDepuisPhase();
     void GenerationTrameEchantillons();
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
@@ -194,7 +195,7 @@ private:
     int iModeSynchro = 0;
     int iForme[kNbFormes] = {};
     int iBesoinFronts = 0, iBesoinCarre = 0, iBesoinScie = 0, iBesoinTri = 0, iBesoinSinus = 0;
-    int iBesoinTriPrec = 0;
+    int iBesoinTriPrec = 0, iBesoinFrontsPrec = 0, iRedemarrageFronts = 0;
     // What the last period geometry was computed for: a shape that becomes
     // needed while these are 0 gets its values at once.
     int iFrontsCalcules = 0, iSinusCalcule = 0;
