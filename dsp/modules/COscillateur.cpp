@@ -378,6 +378,8 @@ void COscillateur::SelectionFormes() {
     if (voulue(kCarre)) {
         iForme[kCarre] = 1;
         iBesoinFronts = iBesoinCarre = 1;
+        // A new pulse count needs its sub-edge thresholds at once.
+        if (iImpulsions != iImpulsionsCible) iFrontsCalcules = 0;
         iImpulsions = iImpulsionsCible;
     } else {
         iForme[kCarre] = 0;
@@ -719,7 +721,9 @@ void COscillateur::EvenementPropre(stEvenement& ev) {
         ev.dSautScie = 1.0;
         ev.fSautCarre = 1.0f;
         ev.fSautTri = 0.5f;
-    } else if (iImpulsions == 0 || iSousFront == 2 * iImpulsions) {
+    } else if (iImpulsions <= 0 || iSousFront >= 2 * iImpulsions) {
+        // (At or past the last slice: a pulse count lowered mid-period must
+        // not leave the high part without end.)
         // End of the high part.
         iEtat = 0;
         ev.dSautScie = dSautScieDescente;

@@ -699,38 +699,79 @@ TEST(Oscillateur, SynchronisationForcee) {
     esclave.Fin();
 }
 
-// The pulse train cuts the high part into 2n + 1 equal slices.
-TEST(Oscillateur, TrainDImpulsions) {
-    Banc b(44100.0f, 100.0f);
-    b.osc.SetWidth(0.6f, 0, 0);
-    b.osc.SetFormeOnde(0, 1, 0, 0, 0, 1);
-    b.Prend(COscillateur::kSortieMix);
-    b.RendSecondes(0.3);
-    const std::vector<float> x = b.Apres(0, 20 * N);
-    // Runs of the high and low states over whole periods: H/3 high, H/3 low,
-    // H/3 high, then the low part.
+// Runs of the high (+) and low (-) states of a square, in samples.
+std::vector<long> Paliers(const std::vector<float>& x) {
     std::vector<long> runs;
     long run = 1;
     for (std::size_t i = 1; i < x.size(); ++i) {
-        if ((x[i] > 0.0f) == (x[i - 1] > 0.0f))
+        if ((x[i] > 0.0f) == (x[i - 1] > 0.0f)) {
             ++run;
-        else {
+        } else {
             runs.push_back((x[i - 1] > 0.0f) ? run : -run);
             run = 1;
         }
     }
-    const double tranche = 0.6 * 441.0 / 3.0;  // 88.2 samples
+    return runs;
+}
+
+// Periods of a pulse train at 100 Hz and width 0.6 (44.1 kHz): after each low
+// part, 2n + 1 alternating slices of equal length fill the high part. Answers
+// the number of whole periods found; every one must match.
+int PeriodesDuTrain(const std::vector<long>& runs, int n) {
+    const double tranche = 0.6 * 441.0 / (2 * n + 1);
+    const double bas = 0.4 * 441.0;
     int vus = 0;
-    for (std::size_t i = 1; i + 3 < runs.size(); ++i) {
-        if (runs[i] > 0 && runs[i + 1] < 0 && runs[i + 2] > 0 && runs[i - 1] < -150) {
-            EXPECT_NEAR(runs[i], tranche, 1.5);
-            EXPECT_NEAR(-runs[i + 1], tranche, 1.5);
-            EXPECT_NEAR(runs[i + 2], tranche, 1.5);
-            EXPECT_NEAR(-runs[i + 3], 0.4 * 441.0, 1.5);
-            ++vus;
+    for (std::size_t i = 1; i + 2 * n + 2 < runs.size(); ++i) {
+        if (runs[i - 1] > -150 || runs[i] < 0) continue;  // start after a low part
+        for (int k = 0; k <= 2 * n; ++k) {
+            const long attendu = (k % 2 == 0) ? 1 : -1;
+            EXPECT_EQ(runs[i + k] > 0 ? 1 : -1, attendu) << "slice " << k;
+            EXPECT_NEAR(std::labs(runs[i + k]), tranche, 1.5) << "slice " << k;
         }
+        EXPECT_NEAR(-runs[i + 2 * n + 1], bas, 1.5);
+        ++vus;
     }
-    EXPECT_GT(vus, 20);
+    return vus;
+}
+
+// The pulse train cuts the high part into 2n + 1 equal slices; the sawtooth
+// ignores the inner edges.
+TEST(Oscillateur, TrainDImpulsions) {
+    for (int n : {1, 2}) {
+        Banc a(44100.0f, 100.0f, 0.44), b(44100.0f, 100.0f, 0.44);
+        for (Banc* x : {&a, &b}) {
+            x->osc.SetWidth(0.6f, 0, 0);
+            x->osc.SetFormeOnde(1, 1, 0, 0, 0, x == &a ? 0 : n);
+            x->Prend(COscillateur::kSortieCarre);
+            x->Prend(COscillateur::kSortieScie);
+        }
+        COscillateur::SetValeurAleatoire(0.44);
+        a.RendSecondes(0.3);
+        COscillateur::SetValeurAleatoire(0.44);
+        b.RendSecondes(0.3);
+        EXPECT_GT(PeriodesDuTrain(Paliers(b.Apres(2, 20 * N)), n), 20) << n;
+        // The sawtooth is the same as without a train.
+        for (std::size_t i = 0; i < a.rendu[3].size(); ++i)
+            ASSERT_NEAR(b.rendu[3][i], a.rendu[3][i], 1e-3) << n << " " << i;  // rewinds round the phase
+    }
+}
+
+// Lowering the pulse count while a train plays keeps every high part finite:
+// the next periods follow the new count.
+TEST(Oscillateur, ChangementDuNombreDImpulsions) {
+    Banc b(44100.0f, 100.0f);
+    b.osc.SetWidth(0.6f, 0, 0);
+    b.osc.SetFormeOnde(0, 1, 0, 0, 0, 2);
+    b.Prend(COscillateur::kSortieCarre);
+    for (int t = 0; t < 60; ++t) {
+        b.Rend(1);
+        // Change at frames that fall at various places of the 441-sample period.
+        if (t == 41) b.osc.SetFormeOnde(0, 1, 0, 0, 0, 1);
+    }
+    const std::size_t debut = b.rendu[2].size() + 20 * N;
+    b.RendSecondes(0.3);
+    EXPECT_GT(PeriodesDuTrain(Paliers(b.Apres(2, debut)), 1), 20);
+    EXPECT_LE(mesures::Crete(b.rendu[2]), 0.55);
 }
 
 // The mix adds the shapes that SetFormeOnde switches on, each at unity.
