@@ -752,7 +752,9 @@ TEST(Oscillateur, TrainDImpulsions) {
         EXPECT_GT(PeriodesDuTrain(Paliers(b.Apres(2, 20 * N)), n), 20) << n;
         // The sawtooth is the same as without a train.
         for (std::size_t i = 0; i < a.rendu[3].size(); ++i)
-            ASSERT_NEAR(b.rendu[3][i], a.rendu[3][i], 1e-3) << n << " " << i;  // rewinds round the phase
+            // (The extra rewinds round the phase, moving later edges by a
+            // sub-sample unit: a few thousandths near the steps.)
+            ASSERT_NEAR(b.rendu[3][i], a.rendu[3][i], 5e-3) << n << " " << i;
     }
 }
 
