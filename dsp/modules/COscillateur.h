@@ -15,12 +15,13 @@
 // hard-synced to. A slow random drift of the frequency imitates an analogue
 // oscillator.
 //
-// The generator fills rings that run L = 88 samples ahead of the read
-// position: an edge is inserted D samples after its threshold crossing, as an
-// oversampled band-limited step placed at the edge's sub-sample instant, and
-// the samples since the crossing are generated again with the state after the
-// edge. The output stage reads one frame from the rings, so every change of
-// frequency or width reaches the outputs 88 samples after it is made.
+// The generator fills rings whose write position runs L = 88 samples ahead of
+// the read position once a frame is generated: an edge is inserted D samples
+// after its threshold crossing, as an oversampled band-limited step placed at
+// the edge's sub-sample instant, and the samples since the crossing are
+// generated again with the state after the edge. The output stage then reads
+// the frame generated one engine frame earlier, so a change of frequency or
+// width is heard from the next frame on.
 class COscillateur {
 public:
     // Ports (numbered in the same space as the outputs).

@@ -182,6 +182,128 @@ TEST(Oscillateur, AmplitudesDesFormes) {
     }
 }
 
+// Output levels: handed out at its target, a level starts there without
+// glide; a change of 0.01 or less is taken at the next frame; a larger one
+// glides with the 50 ms per-sample coefficient.
+TEST(Oscillateur, GlissementDesNiveauxDeSortie) {
+    Banc a(44100.0f, 150.0f, 0.71), b(44100.0f, 150.0f, 0.71);
+    a.Prend(COscillateur::kSortieSinus, 1.0f);
+    b.Prend(COscillateur::kSortieSinus, 0.7f);
+    COscillateur::SetValeurAleatoire(0.71);
+    a.Rend(40);
+    COscillateur::SetValeurAleatoire(0.71);
+    b.Rend(20);
+    b.osc.SetLevel(0.708f, COscillateur::kSortieSinus);
+    b.Rend(1);
+    b.osc.SetLevel(0.2f, COscillateur::kSortieSinus);
+    b.Rend(19);
+    const double c = 1.0 - std::exp(-1.0 / (50.0 * 44.1));  // 0.000453412
+    double niveau = 0.708;
+    for (std::size_t i = 0; i < a.rendu[1].size(); ++i) {
+        double attendu;
+        if (i < 20 * N) {
+            attendu = 0.7;
+        } else if (i < 21 * N) {
+            attendu = 0.708;
+        } else {
+            niveau -= (niveau - 0.2) * c;
+            attendu = niveau;
+        }
+        ASSERT_NEAR(b.rendu[1][i], a.rendu[1][i] * attendu, 2e-5) << i;
+    }
+}
+
+// Switched off, outputs 0..4 are zeroed once and the generator waits; switched
+// on again it continues the waveform where it stopped.
+TEST(Oscillateur, ActifArreteEtReprend) {
+    Banc a(48000.0f, 180.0f, 0.33), b(48000.0f, 180.0f, 0.33);
+    for (Banc* x : {&a, &b}) x->Prend(COscillateur::kSortieScie);
+    COscillateur::SetValeurAleatoire(0.33);
+    a.Rend(30);
+    COscillateur::SetValeurAleatoire(0.33);
+    b.Rend(12);
+    b.osc.Actif(0);
+    for (int k = 0; k < N; ++k) ASSERT_EQ(b.sorties[3]->pBuffer[k], 0.0f);
+    const double r = COscillateur::GetValeurAleatoire();
+    for (int t = 0; t < 5; ++t) b.osc.Traitement();
+    EXPECT_EQ(COscillateur::GetValeurAleatoire(), r);  // nothing generated
+    for (int k = 0; k < N; ++k) ASSERT_EQ(b.sorties[3]->pBuffer[k], 0.0f);
+    b.osc.Actif(1);
+    // Same frames generated in the same order of the shared random state: the
+    // waveform goes on sample for sample as if never stopped.
+    b.Rend(18);
+    for (std::size_t i = 0; i < a.rendu[3].size(); ++i) ASSERT_EQ(b.rendu[3][i], a.rendu[3][i]) << i;
+}
+
+// With only the sine and the sync output in use no edge is generated and the
+// sync output carries "no event" throughout; with an edge shape its values
+// rise by R per sample and fall at each period start.
+TEST(Oscillateur, SortieSynchro) {
+    {
+        Banc b(44100.0f, 440.0f);
+        b.Prend(COscillateur::kSortieSinus);
+        b.Prend(COscillateur::kSortieSynchro);
+        b.Rend(30);
+        for (int v : b.evenements) ASSERT_EQ(v, kSansEvenement);
+    }
+    for (float fe : kFrequencesEch) {
+        Banc b(fe, 440.0f);
+        b.Prend(COscillateur::kSortieCarre);
+        stEchangeAudio* sync = b.Prend(COscillateur::kSortieSynchro);
+        b.RendSecondes(0.1);
+        EXPECT_EQ(sync->iNature, kNatureSync);
+        EXPECT_EQ(sync->pBuffer, nullptr);
+        EXPECT_NEAR(sync->fEchelleA, 1.0f / 440.0f, 1e-8f);
+        const int R = fe <= 44100.0f ? 512 : (fe <= 48000.0f ? 1024 : 2048);
+        const long long P = static_cast<long long>(static_cast<float>(R) * fe * (1.0f / 440.0f) + 0.5f);
+        // (The first, partial, period counts from the random start; from the
+        // first period start on the values count whole periods.)
+        int debuts = 0;
+        for (std::size_t i = 1; i < b.evenements.size(); ++i) {
+            const int d = b.evenements[i] - b.evenements[i - 1];
+            // (At a falling edge t is taken again from the phase: a unit more or less.)
+            if (std::abs(d - R) <= 2) continue;
+            // A period start: the rewind leaves the new count from one sample
+            // before the crossing, at -1.5 to -0.5 sample from the edge.
+            ASSERT_LT(d, 0) << fe << " " << i;
+            ASSERT_LE(std::abs(b.evenements[i]), 3 * R / 2 + 1) << fe << " " << i;
+            if (debuts > 0) {
+                ASSERT_NEAR(b.evenements[i - 1] + R - P, b.evenements[i], 1) << fe << " " << i;
+            }
+            ++debuts;
+        }
+        EXPECT_NEAR(debuts, 0.1 * 440.0, 2) << fe;
+        // Releasing the sync output marks its buffer "no event".
+        b.osc.LibereStructureEchangeSortie(COscillateur::kSortieSynchro);
+        for (int k = 0; k < N; ++k) ASSERT_EQ(sync->pBufferEvenement[k], kSansEvenement);
+    }
+}
+
+// A change of sample rate keeps the waveform going and its pitch right at the
+// new rate, with nothing else changed.
+TEST(Oscillateur, ChangementDeFrequenceDEchantillonnage) {
+    const float f = 523.25f;
+    for (float depart : {44100.0f, 96000.0f}) {
+        for (float arrivee : kFrequencesEch) {
+            if (arrivee == depart) continue;
+            Banc b(depart, f);
+            for (int s = 1; s <= 4; ++s) b.Prend(s);
+            b.Rend(20);
+            b.osc.ChgtFreq(arrivee);
+            b.fFreqEch = arrivee;
+            b.Rend(2);
+            const std::size_t debut = b.rendu[1].size();
+            b.RendSecondes(0.1);
+            for (int s = 1; s <= 4; ++s) {
+                const std::vector<float> x = b.Apres(s, debut);
+                const double m = mesures::FrequenceParPassagesZero(x.data(), x.size(), arrivee,
+                                                                   mesures::Moyenne(x.data(), x.size()));
+                EXPECT_NEAR(mesures::EcartCents(m, f), 0.0, 1.0) << depart << " -> " << arrivee << " " << s;
+            }
+        }
+    }
+}
+
 // Frequency clamps: the period carried by the sync output and the measured pitch.
 TEST(Oscillateur, BornesDeFrequence) {
     struct Cas {
