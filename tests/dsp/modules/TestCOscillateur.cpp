@@ -635,6 +635,45 @@ TEST(Oscillateur, FormeConnecteeEnCoursDeNote) {
     }
 }
 
+// A triangle released and taken again while the sine keeps the oscillator
+// running starts cleanly: its rings were cleared and its integrator restarts.
+TEST(Oscillateur, TriangleRepris) {
+    for (float fe : kFrequencesEch) {
+        Banc b(fe, 262.0f);
+        b.Prend(COscillateur::kSortieSinus);
+        b.Prend(COscillateur::kSortieTriangle);
+        b.Rend(30);
+        b.osc.LibereStructureEchangeSortie(COscillateur::kSortieTriangle);
+        b.Rend(7);
+        b.Prend(COscillateur::kSortieTriangle);
+        b.Rend(3);
+        const std::size_t debut = b.rendu[4].size();
+        b.RendSecondes(0.1);
+        const std::vector<float> x = b.Apres(4, debut);
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        // Full swing; at width 0.1 the rise takes 17 samples, so the corner
+        // value may pass the limit by one step before it acts.
+        EXPECT_GT(*mx - *mn, 0.93) << fe;
+        EXPECT_LT(*mx, 0.505 + 1.0 / (0.1 * fe / 262.0)) << fe;
+        EXPECT_GT(*mn, -0.505 - 1.0 / (0.9 * fe / 262.0)) << fe;
+        EXPECT_NEAR(mesures::EcartCents(mesures::FrequenceParPassagesZero(x, fe), 262.0), 0.0, 1.0) << fe;
+    }
+}
+
+// A record without value buffer (a sync output) patched to a modulation port
+// counts as 0 instead of being read.
+TEST(Oscillateur, SourceSansValeursSurUnPortDeModulation) {
+    Banc b(44100.0f, 440.0f);
+    stEchangeAudio evenements;
+    evenements.iNature = kNatureSync;
+    ASSERT_EQ(b.osc.ConnectionEntree(COscillateur::kPortPitch, &evenements, 9, 0, 0), 0);
+    b.osc.AmountConnectionEntree(9, COscillateur::kPortPitch, 0, 12.0f);
+    stEchangeAudio* sync = b.Prend(COscillateur::kSortieSynchro);
+    b.Prend(COscillateur::kSortieSinus);
+    b.Rend(10);
+    EXPECT_NEAR(sync->fEchelleA, 1.0f / 440.0f, 1e-8f);
+}
+
 // At 192 kHz and 0.1 Hz the period (3.9e9 sub-sample units) exceeds an int;
 // the wave is still slow and correct.
 TEST(Oscillateur, PeriodeLongueA192kHz) {
