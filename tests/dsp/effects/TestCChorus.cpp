@@ -435,6 +435,29 @@ TEST(ChorusMix, MixNulPasseLesEntrees) {
     }
 }
 
+// Type 0 at mix 0.25: the dry part is 0.5 and the 5 kHz high-passed input
+// enters at 0.5 x 0.25; the wet echo comes only 47.8 ms later.
+TEST(ChorusMix, Type0AuQuartDeMix) {
+    CChorus c;
+    c.Init(44100.0f, N);
+    c.SetParamChorus(10.0f, 1.0f, 0.25f, 0, 0, 1.0f);
+    c.SetFreqChorus(0.7f);
+    std::vector<float> g(44100 * 9 / N * N), d(g.size());
+    for (size_t k = 0; k < g.size(); k += N) c.Traitement(&g[k], &d[k], &g[k], &d[k], N);
+    std::vector<float> x(N * 10, 0.0f), y(N * 10, 0.0f);
+    x[0] = 1.0f;
+    for (size_t k = 0; k < x.size(); k += N) c.Traitement(&x[k], &y[k], &x[k], &y[k], N);
+    const stCoeffChorus& hp = c.GetCoefficients(CChorus::kPasseHaut5k);
+    // The mix's float glide settles within about 1e-4 of 0.25.
+    EXPECT_NEAR(x[0], 0.5f + 0.125f * hp.b0, 3e-4f);
+    // The next samples are the high-pass's impulse response alone, scaled.
+    stEtatFiltreChorus e;
+    e.Filtre(1.0f, hp);
+    for (int k = 1; k < 10; ++k) EXPECT_NEAR(x[k], 0.125f * e.Filtre(0.0f, hp), 5e-5f) << k;
+    EXPECT_EQ(mesures::Crete(y), 0.0);
+    c.Fin();
+}
+
 // LFO rates by quality and sub-mode; the sub-mode outlives a change to a type
 // below 3; the SetFreqChorus form of sub-mode 2 runs LFO 4 at 2.103 r.
 TEST(ChorusLfo, FrequencesParQualiteEtSousMode) {
