@@ -10,7 +10,6 @@ constexpr double kTempsAttaqueMs = 2.0;
 constexpr double kTempsAttaqueRapideMs = 0.05;  // at quality 1
 constexpr double kTempsRelacheMs = 62.0;
 constexpr double kTempsSuiveurMs = 28.5;
-constexpr double kTempsCoef10Ms = 10.0;
 constexpr float kFreqLfoInit = 0.15f;
 constexpr float kGraines[4] = {0.2f, 0.1f, 0.3f, 0.15f};
 constexpr float kBaseLongueMs = 50.0f;  // types 0 to 2, and every type in mono
@@ -48,7 +47,6 @@ int CChorus::Init(float fFreq, int n) {
     fCoefAttaque = CoefLissage(kTempsAttaqueInitMs, fEchParMs);
     fCoef62 = CoefLissage(kTempsRelacheMs, fEchParMs);
     fCoef28 = CoefLissage(kTempsSuiveurMs, fEchParMs);
-    fCoef10 = CoefLissage(kTempsCoef10Ms, fEchParMs);
     for (CGestionFifo* l : {&mLigne1, &mLigne2}) {
         l->Init(fFreq, kLongueurLigneMs);
         l->SetTypeInterp(CGestionFifo::kInterpSpline);
@@ -87,7 +85,6 @@ void CChorus::ChgtFreq(float fFreq) {
     fCoefAttaque = CoefLissage(iQualite == 1 ? kTempsAttaqueRapideMs : kTempsAttaqueMs, fEchParMs);
     fCoef62 = CoefLissage(kTempsRelacheMs, fEchParMs);
     fCoef28 = CoefLissage(kTempsSuiveurMs, fEchParMs);
-    fCoef10 = CoefLissage(kTempsCoef10Ms, fEchParMs);
     mLigne1.ChgtFreq(fFreq);
     mLigne2.ChgtFreq(fFreq);
     for (CLfoSin& l : tLfo) l.ChgtFreq(fFreq);
@@ -197,7 +194,7 @@ void CChorus::Traitement(float* pEntreeG, float* pEntreeD, float* pSortieG, floa
                          int iNb) {
     TraitModulationRate();
     if (iMarqueRate) {
-        float r = static_cast<float>(fFreqReglage * COptimFunction::PowDouziemeDeux(fSommeRate));
+        float r = static_cast<float>(fFreqReglage * mOptim.PowDouziemeDeux(fSommeRate));
         r = std::clamp(r, kFreqRateMin, kFreqRateMax);
         if (!(r == r)) r = kFreqRateMin;
         fFreqEnCours = r;

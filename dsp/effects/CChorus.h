@@ -124,7 +124,7 @@ private:
     // Compander (high-quality algorithm only).
     float tNiveauSuivi[2] = {0.5f, 0.5f};
     float tSuiveur[2] = {0.5f, 0.5f};
-    float fCoefAttaque = 0.0f, fCoef62 = 0.0f, fCoef28 = 0.0f, fCoef10 = 0.0f;
+    float fCoefAttaque = 0.0f, fCoef62 = 0.0f, fCoef28 = 0.0f;
     stEtatFiltreChorus tEtats[6];
     stCoeffChorus tCoeff[kNbSections];
     double dBruit = 0.1, dBruitPrec = 0.1;

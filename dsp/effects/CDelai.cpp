@@ -160,7 +160,7 @@ void CDelai::RassembleModulation(int iPort, int iNb, bool bBufferAppelant) {
 }
 
 float CDelai::TempsModule(float fReglage, float fMod, double dFacteur) const {
-    float t = static_cast<float>(fReglage * COptimFunction::PowDouziemeDeux(fMod * dFacteur));
+    float t = static_cast<float>(fReglage * mOptim.PowDouziemeDeux(fMod * dFacteur));
     if (t > kTempsMaxMs) t = kTempsMaxMs;
     if (!(t >= kTempsModuleMinMs)) t = kTempsModuleMinMs;
     return t;

@@ -171,7 +171,7 @@ TEST(GestionFifo, ReInitVideLeContenuSansBougerLesPositions) {
     t.q.EntreeFifo(2.0);
     EXPECT_EQ(t.q.SortieFifoTronc(0.0f), 2.0);
     EXPECT_EQ(t.q.SortieFifoTronc(1.0f), 0.0);
-    // ChgtFreq keeps contents: the same value now sits 2 ms back at 2 kHz... read at 0.
+    // ChgtFreq keeps contents and positions; delays in ms follow the new rate.
     t.q.ChgtFreq(2000.0f);
     EXPECT_EQ(t.q.SortieFifoTronc(0.0f), 2.0);
     t.q.EntreeFifo(0.0);
