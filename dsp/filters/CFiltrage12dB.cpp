@@ -366,17 +366,21 @@ void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
         const float* in = pEntree + iFait;
         float* out = pSortie + iFait;
         iFait += reste;
+        const bool bSerie = iFIRSurIIR && !iMaintienFIR;
         while (reste > 0) {
             const int m = std::min(reste, iL - iPosA);
-            std::copy(in, in + m, pHistorique + iPosB);
-            std::copy(in, in + m, pHistorique + iPosA);
+            const int a0 = iPosA, b0 = iPosB;
+            if (!bSerie) {
+                std::copy(in, in + m, pHistorique + iPosB);
+                std::copy(in, in + m, pHistorique + iPosA);
+            }
             iPosA += m;
             iPosB += m;
             if (iPosA >= iL) {
                 iPosA = 0;
                 iPosB = iL;
             }
-            FiltrageBloc12dB(out, m);
+            FiltrageBloc12dB(bSerie ? in : pHistorique + iPosB - m, out, m, bSerie, a0, b0);
             in += m;
             out += m;
             reste -= m;
@@ -454,8 +458,8 @@ void CFiltrage12dB::CompteSilence(int& iCompteur, float* y, int n, stSection* s1
     }
 }
 
-void CFiltrage12dB::FiltrageBloc12dB(float* y, int n) {
-    const float* x = pHistorique + iPosB - n;
+void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0,
+                                     int iPosB0) {
     if (iSortieSinus) {
         SortieSinusCard(y, n);
         return;
@@ -484,9 +488,14 @@ void CFiltrage12dB::FiltrageBloc12dB(float* y, int n) {
         // input itself (never the output buffer's old content).
         std::copy(x, x + n, y);
     }
-    // 3. Correction.
+    // 3. Correction: added to the IIR output, or, in series, the FIR (the
+    // identity plus the prefiltered correction) run over the IIR output.
+    if (bSerie) {
+        std::copy(y, y + n, pHistorique + iPosB0);
+        std::copy(y, y + n, pHistorique + iPosA0);
+    }
     if (iCorrectionOn)
-        ApplicationCorrection(y, n);
+        ApplicationCorrection(y, n, bSerie);
     else
         fPosFondu = 1.0f;
     // 4. Band cascade.
@@ -511,12 +520,13 @@ void CFiltrage12dB::FiltrageBloc12dB(float* y, int n) {
     }
 }
 
-void CFiltrage12dB::ApplicationCorrection(float* y, int n) {
+void CFiltrage12dB::ApplicationCorrection(float* y, int n, bool bRemplace) {
     const int L = iLongCorr;
     if (L < 1) {
         fPosFondu = 1.0f;
         return;
     }
+    if (bRemplace) std::fill(y, y + n, 0.0f);
     const float* x = pHistorique + iPosB - n;  // x[i - k] reaches back up to L - 1 samples
     const float* nouv = pFir[1 - iBascule];
     const float* anc = pFir[iBascule];
@@ -720,6 +730,29 @@ void CFiltrage12dB::EtapeFirCorrection() {
     // Taps beyond the length stay 0, so a cross-fade against a longer FIR
     // never reads an older design.
     std::fill(corr + L, corr + kCapaciteCorrection, 0.0f);
+    if (iFIRSurIIR && !iMaintienFIR && L > 0) {
+        // Series arrangement: the FIR runs after the IIR, so the correction is
+        // prefiltered by the inverse of section 1 (b and a exchanged,
+        // normalised by b0) and the identity added to its first tap.
+        const Coefficients12dB& c = tRecords[kRecImpulsion1];
+        if (c.b0 != 0.0) {
+            const double nb1 = c.b1 / c.b0, nb2 = c.b2 / c.b0;
+            const double na0 = 1.0 / c.b0, na1 = c.a1 / c.b0, na2 = c.a2 / c.b0;
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (int k = 0; k < L; ++k) {
+                const double v = corr[k];
+                double r = na0 * v + na1 * x1 + na2 * x2 - nb1 * y1 - nb2 * y2;
+                if (!std::isfinite(r)) r = 0.0;
+                Flush(r);
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = r;
+                corr[k] = static_cast<float>(r);
+            }
+        }
+        corr[0] += 1.0f;
+    }
     iBascule = 1 - iBascule;
     iLongCorrAncien = iLongCorr;
     iLongCorr = L;

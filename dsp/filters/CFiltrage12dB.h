@@ -194,11 +194,14 @@ private:
     stParamConception mDirect;  // the request, for the direct-value markers
 
     // Block processing.
-    void FiltrageBloc12dB(float* y, int n);
+    // x: the input of the piece (the history, or the caller's block in the
+    // series arrangement, which writes its IIR output into the history at the
+    // piece's positions A and B before the FIR).
+    void FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0, int iPosB0);
     void CascadeSections(stSection& s1, stSection* s2, const float* x, float* y, int n,
                          bool bGlisse);
     void CompteSilence(int& iCompteur, float* y, int n, stSection* s1, stSection* s2);
-    void ApplicationCorrection(float* y, int n);
+    void ApplicationCorrection(float* y, int n, bool bRemplace);
     void SortieSinusCard(float* y, int n);
 
     // Parameters requested and in force.

@@ -55,7 +55,6 @@ double GainDb(double fs, const stReglage& r, double f) {
     const int h = n / 2;
     return mesures::EnDb(mesures::AmplitudeA(y.data() + h, n - h, f, fs),
                          mesures::AmplitudeA(x.data() + h, n - h, f, fs));
-    filtre->Fin();
 }
 
 double AnalogiqueDb(std::function<std::complex<double>(std::complex<double>)> H, double f) {
@@ -354,6 +353,34 @@ TEST(Filtrage12dB, CorrectionRapprocheDuModele) {
         errSans += std::fabs(GainDb(fs, {2, 4000.0f, 0.0f, 0.7f, 0}, f) - AnalogiqueDb(H, f));
     }
     EXPECT_LT(errAvec, errSans);
+}
+
+// The series arrangement (FIR after the IIR, correction prefiltered by the
+// inverse of section 1) gives the same response as the parallel one.
+TEST(Filtrage12dB, CorrectionEnSerie) {
+    for (float f0 : {2000.0f, 4000.0f, 7000.0f}) {
+        auto par = Filtre(44100.0, {2, f0, 0.0f, 0.7f});
+        auto ser = Filtre(44100.0, {2, f0, 0.0f, 0.7f});
+        auto sans = Filtre(44100.0, {2, f0, 0.0f, 0.7f, 0});
+        ser->SetFIRSurIIR(1, 0);
+        std::mt19937 gen(5);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        std::vector<float> a(44100), b, c;
+        for (float& v : a) v = d(gen);
+        b = c = a;
+        Filtre(*par, a);
+        Filtre(*ser, b);
+        Filtre(*sans, c);
+        ASSERT_GT(ser->GetLongueurCorrection(), 0);
+        double e = 0, e0 = 0, s = 0;
+        for (size_t i = a.size() / 2; i < a.size(); ++i) {
+            e += (a[i] - b[i]) * (a[i] - b[i]);
+            e0 += (a[i] - c[i]) * (a[i] - c[i]);
+            s += a[i] * a[i];
+        }
+        EXPECT_LT(std::sqrt(e / s), 0.002) << f0;
+        EXPECT_GT(std::sqrt(e0 / s), 0.03) << f0;  // the correction itself matters
+    }
 }
 
 // Two changes in quick succession: the first correction is never committed
