@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/filters/CConceptionBiquad.h"
 #include "dsp/filters/CFiltrage12dB.h"
 #include "dsp/filters/TablesFiltrage12dB.h"
 #include "support/CompteurAllocations.h"
@@ -330,16 +331,49 @@ TEST(Filtrage12dB, CorrectionEtFondu) {
         ++blocs;
     }
     EXPECT_NEAR(blocs * N / fs * 1000.0, 9.2, 1.1);
-    // The FIR: the four-times-rate impulse at every fourth sample from the sinc
-    // centre minus the base-rate impulse, five flat taps then a falling half
-    // Blackman window.
+    // The FIR: the four-times-rate impulse (the windowed sinc through the
+    // four-times design) at every fourth sample from the sinc centre, minus
+    // the base-rate impulse, times five flat taps and a falling half Blackman.
     int L = 0;
     const float* fir = f->GetCorrection(&L);
     ASSERT_EQ(L, 10);
-    double energie = 0;
-    for (int i = 0; i < L; ++i) energie += fir[i] * fir[i];
-    EXPECT_GT(energie, 0.0);
-    EXPECT_LT(std::fabs(fir[L - 1]), std::fabs(fir[4]) + 1e-3f);
+    const int Ns = 81;
+    const float decal = 0.516f;
+    const float d = (2.0f * decal - 1.0f) * 0.5f + 0.375f;
+    const double m = (16.0 * d + Ns - 7) * 0.5;
+    std::vector<double> sinc(Ns), imp4(401, 0.0);
+    for (int i = 0; i < Ns; ++i) {
+        const double x = (i - m) * kPi * 0.25;
+        const double t = i - d;
+        sinc[i] = (0.42 - 0.5 * std::cos(2 * kPi * t / (Ns - 1)) + 0.08 * std::cos(4 * kPi * t / (Ns - 1))) *
+                  (x == 0.0 ? 1.0 : std::sin(x) / x);
+    }
+    CConceptionBiquad c4;
+    c4.Init(static_cast<float>(fs));
+    Coefficients12dB k4;
+    c4.CalculCoefficientSurEch(4000.0f, 0.7f, 0.7f, 0.0f, kCodePasseHaut6, &k4);
+    double x1 = 0, y1 = 0;
+    for (int i = 0; i < 401; ++i) {
+        const double v = i < Ns ? sinc[i] : 0.0;
+        imp4[i] = k4.b0 * v + k4.b1 * x1 - k4.a1 * y1;
+        x1 = v;
+        y1 = imp4[i];
+    }
+    const Coefficients12dB& b = f->GetRecord(CFiltrage12dB::kRecImpulsion1);
+    std::vector<double> h(L);
+    h[0] = b.b0;
+    h[1] = b.b1 - b.a1 * b.b0;
+    h[2] = b.b2 - b.a1 * h[1] - b.a2 * b.b0;
+    for (int n = 3; n < L; ++n) h[n] = -b.a1 * h[n - 1] - b.a2 * h[n - 2];
+    for (int k = 0; k < L; ++k) {
+        double w = 1.0;
+        if (k >= 5) {
+            const double v = 0.5 * (k - 5) + 0.5 * 5;
+            w = 0.42 - 0.5 * std::cos(2 * kPi * v / 5) + 0.08 * std::cos(4 * kPi * v / 5);
+        }
+        EXPECT_NEAR(fir[k], (imp4[(Ns - 1) / 2 + 4 * k] - h[k]) * w, 2e-6) << k;
+    }
+    EXPECT_NE(fir[0], 0.0f);
 }
 
 // With the correction on, the 6 dB high-pass follows the one-pole analogue
