@@ -85,6 +85,25 @@ TEST(Filtrage12dB, FiltresDeSortie) {
         }
 }
 
+// With the design tables the 12 dB low-pass follows the analogue two-pole
+// response up to the top of the band (where the plain bilinear design falls
+// towards its zero at Nyquist), at the corner, half and 1.3 times it.
+TEST(Filtrage12dB, PasseBasSuitLeModeleAnalogique) {
+    for (double fs : kRates)
+        for (float f0 : {5000.0f, 10000.0f, 13000.0f})
+            for (float q : {0.5f, 0.7f, 2.0f, 10.0f}) {
+                const double F0 = f0 * fs / 44100.0;
+                const double w = 2.0 * kPi * F0;
+                auto lp = [&](std::complex<double> s) { return w * w / (s * s + w / q * s + w * w); };
+                for (double r : {0.5, 1.0, 1.3}) {
+                    const double f = F0 * r;
+                    EXPECT_NEAR(GainDb(fs, {7, static_cast<float>(F0), 0.0f, q}, f),
+                                AnalogiqueDb(lp, f), r == 1.0 ? 0.1 : 1.2)
+                        << fs << " " << F0 << " " << q << " " << f;
+                }
+            }
+}
+
 // 1000 Hz, Q 0.9 at 44.1 kHz lands on frequency point 4 between Q 0.7 and 1:
 // code 7, Q2 0.41, -54 dB, direct frequency and Q, no correction; at 88.2 kHz
 // the same request lands on point 3 (500 Hz x 2).
@@ -109,7 +128,7 @@ TEST(Filtrage12dB, ConceptionPasseBasSurLaGrille) {
     auto h = Filtre(44100.0, {7, 1000.0f, 0.0f, 0.9f, 0});
     h->Filtrage12dB(x.data(), x.data(), N);
     EXPECT_EQ(h->GetParamBase().iCode, kCodePasseBas);
-    // A measured row: 7000 Hz, Q 0.7 designs at 6000 Hz, Q 0.65 / 0.38, -20 dB,
+    // A hand-fitted row: 7000 Hz, Q 0.7 designs at 6000 Hz, Q 0.65 / 0.38, -20 dB,
     // and at 96 kHz the request twice as high lands on the same row, its design
     // frequency scaled with the rate.
     auto r = Filtre(44100.0, {7, 7000.0f, 0.0f, 0.7f});
@@ -180,7 +199,7 @@ TEST(Filtrage12dB, RecherchesEnTables) {
     EXPECT_FLOAT_EQ(air->GetParamBase().fGain, 30.0f);
     for (int k = 0; k < 4; ++k) air->Filtrage12dB(x.data(), x.data(), N);
     EXPECT_EQ(air->GetIIROn(), 0);
-    // Bell at 1000 Hz, Q 1, +10 dB: code 11 with the measured design Q.
+    // Bell at 1000 Hz, Q 1, +10 dB: code 11 with the hand-fitted design Q.
     auto cl = conc(44100.0, {14, 1000.0f, 10.0f, 1.0f});
     EXPECT_EQ(cl->GetParamBase().iCode, kCodeClocheOrfanidis);
     EXPECT_FLOAT_EQ(cl->GetParamBase().fQ1, 1.195f);
