@@ -199,11 +199,29 @@ TEST(Filtrage12dB, RecherchesEnTables) {
     EXPECT_FLOAT_EQ(air->GetParamBase().fGain, 30.0f);
     for (int k = 0; k < 4; ++k) air->Filtrage12dB(x.data(), x.data(), N);
     EXPECT_EQ(air->GetIIROn(), 0);
-    // Bell at 1000 Hz, Q 1, +10 dB: code 11 with the hand-fitted design Q.
+    // Bell at 1000 Hz, Q 1, +10 dB: code 11 with a correction of 8 taps and the
+    // design Q at which its bandwidth (3 dB below the peak) is that of the
+    // constant-Q bell the four-times-rate design makes (code 10), so that the
+    // base-rate section alone measures as that bell.
     auto cl = conc(44100.0, {14, 1000.0f, 10.0f, 1.0f});
     EXPECT_EQ(cl->GetParamBase().iCode, kCodeClocheOrfanidis);
-    EXPECT_FLOAT_EQ(cl->GetParamBase().fQ1, 1.195f);
     EXPECT_EQ(cl->GetParamSurEch().iCode, kCodeCloche);
+    EXPECT_EQ(cl->RetourneLongueurImpulsion(), 8);
+    const double A = std::pow(10.0, 0.5), GB = 0.707945 * A;
+    EXPECT_NEAR(cl->GetParamBase().fQ1, std::sqrt((GB * GB - 1.0) / (A * A - GB * GB)), 1e-5);
+    for (double f : {500.0, 1000.0, 1300.0}) {
+        const double w = 2.0 * kPi * 1000.0;
+        auto H = [&](std::complex<double> s) { return (s * s + A * w * s + w * w) / (s * s + w * s + w * w); };
+        CConceptionBiquad d;
+        d.Init(44100.0f);
+        Coefficients12dB c;
+        const auto& p = cl->GetParamBase();
+        d.CalculCoefficientIIR(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode, &c);
+        const std::complex<double> z = std::polar(1.0, -2.0 * kPi * f / 44100.0);
+        const double m = 20.0 * std::log10(std::abs((c.b0 + c.b1 * z + c.b2 * z * z) /
+                                                     (1.0 + c.a1 * z + c.a2 * z * z)));
+        EXPECT_NEAR(m, AnalogiqueDb(H, f), 0.05) << f;
+    }
     // Loudness: a low-shelf part (code 9) and a high-shelf part (code 7), no correction.
     auto loud = conc(44100.0, {20, 1000.0f, 12.0f, 0.7f});
     EXPECT_EQ(loud->GetParamBase().iCode, kCodePlateauHaut);
