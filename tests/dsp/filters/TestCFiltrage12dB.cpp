@@ -223,10 +223,26 @@ TEST(Filtrage12dB, RecherchesEnTables) {
         EXPECT_NEAR(m, AnalogiqueDb(H, f), 0.05) << f;
     }
     // Loudness: a low-shelf part (code 9) and a high-shelf part (code 7), no correction.
+    // At 1000 Hz (position 0.5) with +12 dB the high-shelf weight is 0.6, the
+    // weighted 7.2 dB lies 0.2 of the way from 6 to 12 dB on the gain axis.
     auto loud = conc(44100.0, {20, 1000.0f, 12.0f, 0.7f});
     EXPECT_EQ(loud->GetParamBase().iCode, kCodePlateauHaut);
+    EXPECT_NEAR(loud->GetParamBase().fGain, 13.2f, 1e-4);
+    EXPECT_NEAR(loud->GetParamBase().fFreq, 11600.0f, 1e-2);
+    EXPECT_NEAR(loud->GetParamBase().fQ1, 0.436f, 1e-5);
+    EXPECT_NEAR(loud->GetParamBase().fQ2, 0.422f, 1e-5);
     EXPECT_EQ(loud->GetLongueurCorrection(), 0);
     EXPECT_EQ(loud->EtapeConception(), CFiltrage12dB::kEtapeFinie);
+}
+
+// Linear interpolation in a short table at position x (n - 1), x held in 0..1.
+TEST(Filtrage12dB, ParamVersTable) {
+    const float t[] = {0.0f, 10.0f, 30.0f};
+    EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(0.25f, t, 3), 5.0f);
+    EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(0.75f, t, 3), 20.0f);
+    EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(1.0f, t, 3), 30.0f);
+    EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(-3.0f, t, 3), 0.0f);
+    EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(7.0f, t, 3), 30.0f);
 }
 
 // Bell correction lengths above the capacity (the tables reach 59) are

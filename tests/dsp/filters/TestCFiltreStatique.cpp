@@ -144,6 +144,27 @@ TEST_F(FiltreStatique, SansConnexionLeFiltreAttend) {
     jumeau.Fin();
 }
 
+// Restart (not called by the engine) clears the frame and the filter and lets
+// the connection take its target amount; the generic removal helper removes
+// every slot holding a key.
+TEST_F(FiltreStatique, RestartEtRetraitGenerique) {
+    CSourceEssai source(N, 0.5f);
+    Connecte(source, 1, 0.8f);
+    filtre.Traitement();
+    EXPECT_LT(sortie->pBuffer[0], 0.1f);  // still gliding from 0
+    filtre.Restart();
+    for (int k = 0; k < N; ++k) EXPECT_EQ(sortie->pBuffer[k], 0.0f);
+    filtre.Traitement();
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(sortie->pBuffer[k], 0.4f);
+    stEntree table[2] = {{5, nullptr, 1, 1, 0, 0}, {6, nullptr, 1, 1, 0, 0}};
+    int nb = 1;
+    CFiltreStatique::Deconnection(7, table, &nb, 2);
+    EXPECT_EQ(nb, 1);
+    CFiltreStatique::Deconnection(5, table, &nb, 2);
+    EXPECT_EQ(nb, 0);
+    EXPECT_EQ(table[0].iCle, 6);  // the rest shifted down
+}
+
 // ChgtFreq keeps the connection and the filter; setters and processing with
 // a rate change allocate nothing.
 TEST_F(FiltreStatique, ChangementDeFrequenceSansAllocation) {
