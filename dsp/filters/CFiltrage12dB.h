@@ -102,6 +102,18 @@ public:
     // may be the same buffer.
     void Filtrage12dB(const float* pEntree, float* pSortie, int n);
 
+    // The design entries at the base rate and at four times the rate (the
+    // designed IIR-on switch applies to the first only).
+    void CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                              Coefficients12dB* c) {
+        mConception.SetIIROn(iIIROnConcu);
+        mConception.CalculCoefficientIIR(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+    void CalculCoefficientSurEch(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                                 Coefficients12dB* c) {
+        mConception.CalculCoefficientSurEch(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+
     // Latches every requested parameter and runs the design to its end.
     void CalculFiltreDirecte();
     static void InitCoeff(Coefficients12dB* c);

@@ -470,6 +470,36 @@ TEST(Filtrage12dB, CorrectionEnSerie) {
     }
 }
 
+// The test output plays the four-times-rate impulse cyclically instead of
+// filtering: by steps of 1 from 0 over a period of 44 + 5720 x samples, and
+// holds the cross-fade at 1; CalculFiltreDirecte designs in one call.
+TEST(Filtrage12dB, SortieSinusCardEtConceptionDirecte) {
+    auto f = Filtre(44100.0, {2, 4000.0f, 0.0f, 0.7f});
+    f->CalculFiltreDirecte();
+    EXPECT_EQ(f->EtapeConception(), CFiltrage12dB::kEtapeFinie);
+    EXPECT_EQ(f->GetLongueurCorrection(), 10);
+    EXPECT_EQ(f->GetNewCorrection(), 1);
+    f->SetSortieSinusCard(0.0f, 1, 0);
+    std::vector<float> a(N, 0.0f), b(N, 0.0f), c(N, 0.0f);
+    f->Filtrage12dB(a.data(), a.data(), N);
+    f->Filtrage12dB(b.data(), b.data(), N);
+    EXPECT_EQ(f->GetPositionFondu(), 1.0f);
+    double e = 0;
+    for (int i = 0; i < N; ++i) {
+        EXPECT_EQ(a[i], b[i]) << i;
+        e += a[i] * a[i];
+    }
+    EXPECT_GT(e, 0.0);
+    // Steps of 4 from 2: the same impulse at every fourth sample.
+    f->SetSortieSinusCard(0.0f, 1, 1);
+    f->Filtrage12dB(c.data(), c.data(), N);
+    for (int i = 0; i + 1 < N / 4; ++i) EXPECT_EQ(c[i], a[2 + 4 * i]) << i;
+    f->SetSortieSinusCard(0.0f, 0, 0);
+    std::vector<float> x(N, 0.0f);
+    f->Filtrage12dB(x.data(), x.data(), N);
+    for (float v : x) EXPECT_EQ(v, 0.0f);  // filtering silence again
+}
+
 // Two changes in quick succession: the first correction is never committed
 // and the running FIR stays the one from before both.
 TEST(Filtrage12dB, ChangementsRapprochesNeCommitentPas) {
