@@ -415,3 +415,17 @@ TEST(SpringReverb, ModulationDuMix) {
         EXPECT_NEAR(rv.sortie->pBuffer[0], 1.0f - 0.5f * r1 * a50, 1e-7f);
     }
 }
+
+// The first sound of an impulse through mode 1: section 1 of the main line
+// (gain 0.3) sends -0.3 of it from its first tap (0.6 ms) to its second
+// (18.1 ms), from where it reaches the 18.2 ms output tap (gain 0.7); the
+// output gain is 4. Nothing sounds before, at every rate.
+TEST(SpringReverb, PremierEchoDuReseau) {
+    for (float fs : {44100.0f, 48000.0f, 96000.0f}) {
+        Reverb rv(fs, 1, 1.0f, 1.0f, /*bInitA44k=*/true);
+        const auto y = rv.Rend(Impulsion(0.1, fs));
+        const int t = Echantillons(0.6f, fs) + Echantillons(18.2f, fs) - Echantillons(18.1f, fs);
+        for (int i = 0; i < t; ++i) ASSERT_EQ(y[i], 0.0f) << fs << " " << i;
+        EXPECT_FLOAT_EQ(y[t], 4.0f * 0.7f * -0.3f) << fs;
+    }
+}
