@@ -288,3 +288,38 @@ TEST(PitchTracker, AucuneAllocation) {
     }
     EXPECT_EQ(compteur.Nombre(), 0u);
 }
+
+// A neighbour band holding 80 % or more of its pair's level makes the middle
+// band jump (to 0.33 or 2.63 times its frequency): that frame carries the
+// unsnapped middle frequency, the others a note.
+TEST(PitchTracker, SautsPortentLaFrequenceNonAccrochee) {
+    const float fs = 48000.0f;
+    int nSauts = 0;
+    for (double f : {120.0, 150.0, 180.0, 1300.0, 1600.0, 2000.0}) {
+        Suiveur s(fs);
+        s.p.SetAlgo(50.0f, 4000.0f, 1);
+        double phase = 0.0;
+        std::vector<float> x(N), zero(N, 0.0f);
+        for (int t = 0; t < static_cast<int>(0.5 * fs / N); ++t) {
+            const float avant = s.p.GetFrequence(CPitchTracker::kBandeMilieu);
+            for (int k = 0; k < N; ++k) {
+                phase += 2.0 * M_PI * f / fs;
+                x[k] = static_cast<float>(0.5 * std::sin(phase));
+            }
+            s.p.TraitementBuffer(x.data(), zero.data());
+            const float milieu = s.p.GetFrequence(CPitchTracker::kBandeMilieu);
+            const double note = Valeur(CPitchTracker::FrequenceNote(s.p.GetIndexNote()), 261.62);
+            if (s.p.GetSaut() == 1) {
+                EXPECT_LT(milieu, avant);
+                ++nSauts;
+                ASSERT_NEAR(s.sortie->pBuffer[0], Valeur(milieu, 261.62), 1e-6) << f << " frame " << t;
+            } else {
+                ASSERT_NEAR(s.sortie->pBuffer[0], note, 1e-6) << f << " frame " << t;
+            }
+        }
+    }
+    // Downward jumps happen while a tone starts (the band holds keep the lower
+    // band's first peaks); an upward one would need the upper band four times
+    // above the middle one, which two semitones of band slope never give.
+    EXPECT_GT(nSauts, 0);
+}
