@@ -199,3 +199,18 @@ TEST(EnvFollower, SilenceRameneAZero) {
     EXPECT_EQ(s.e.GetEtat(), 0.0f);
     EXPECT_EQ(s.sortie->pBuffer[0], 0.0f);
 }
+
+// The setter and the engine's processing path allocate nothing.
+TEST(EnvFollower, AucuneAllocation) {
+    Suiveur s(44100.0f);
+    std::vector<float> x(N), zero(N, 0.0f);
+    for (int k = 0; k < N; ++k) x[k] = (k % 5) * 0.2f - 0.4f;
+    CCompteurAllocations compteur;
+    for (int t = 0; t < 100; ++t) {
+        s.e.SetEnvFollower(t * 0.5f, 100.0f - t, 0.5f);
+        if (t == 60) s.e.ChgtFreq(96000.0f);
+        s.e.TraitementBuffer(x.data(), zero.data());
+        s.e.TraitementMonoSampleSize(x.data(), N / 2);
+    }
+    EXPECT_EQ(compteur.Nombre(), 0u);
+}

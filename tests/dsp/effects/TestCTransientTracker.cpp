@@ -347,3 +347,21 @@ TEST(TransientTracker, ChangementDeFrequence) {
     EXPECT_NEAR(ConstanteDeTemps(r.impulsion, 96000.0f, 0.5), 0.010, 0.0005);
     EXPECT_EQ(r.NbTriggers(), 1);
 }
+
+// The setters and the engine's processing path allocate nothing.
+TEST(TransientTracker, AucuneAllocation) {
+    Tracker tr(44100.0f);
+    std::vector<float> x(N), zero(N, 0.0f);
+    for (int k = 0; k < N; ++k) x[k] = (k % 5) * 0.2f - 0.4f;
+    CCompteurAllocations compteur;
+    for (int t = 0; t < 100; ++t) {
+        tr.t.SetTransientTracker(t / 100.0f, 1.0f - t / 100.0f, 5.0f + t, 0.5f);
+        if (t == 30) tr.t.SetTimeImpulse(2.0f, 20.0f);
+        if (t == 40) tr.t.SetCoeffMesure(10.0f, 0.0f, 40.0f, 3.0f);
+        if (t == 50) tr.t.CalculParamImpulse(0.3f, 0.6f);
+        if (t == 60) tr.t.ChgtFreq(96000.0f);
+        tr.t.TraitementBuffer(x.data(), t % 3 ? zero.data() : x.data());
+        tr.t.TraitementMonoSampleSize(x.data(), N / 2);
+    }
+    EXPECT_EQ(compteur.Nombre(), 0u);
+}
