@@ -323,3 +323,16 @@ TEST(PitchTracker, SautsPortentLaFrequenceNonAccrochee) {
     // above the middle one, which two semitones of band slope never give.
     EXPECT_GT(nSauts, 0);
 }
+
+// Initialised at 44.1 kHz and moved to another rate, as the engine does: the
+// filters and coefficients follow, and a 440 Hz tone still gives note 69.
+TEST(PitchTracker, ApresChangementDeFrequence) {
+    for (float fs : {48000.0f, 96000.0f}) {
+        Suiveur s(44100.0f);
+        s.p.ChgtFreq(fs);
+        s.fs = fs;
+        s.Sinus(0.0, 0.3, 0.0f);
+        VerifieStable(s.Sinus(440.0, 1.5), fs, 0.1875077, "440 Hz after a rate change");
+        VerifieStable(s.Sinus(880.0, 1.5), fs, Valeur(880.0, 261.62), "880 Hz after a rate change");
+    }
+}
