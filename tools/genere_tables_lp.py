@@ -7,17 +7,18 @@ levels off at the table gain) standing for the analogue two-pole low-pass
 H(s) = w^2 / (s^2 + (w/Q) s + w^2) at the same corner and Q:
   - design frequency and Q1: the direct values (marker 0);
   - gain: |H| at the Nyquist frequency of the table rate (22050 Hz), rounded to
-    a whole dB, so the digital stop band ends where the analogue one does
-    instead of falling to zero at Nyquist;
+    a whole dB (a tenth within 10 dB of 0, and never exactly 0 dB, which would
+    make the section the identity), so the digital stop band ends where the
+    analogue one does instead of falling to zero at Nyquist;
   - Q2 (numerator damping): 0.41 everywhere (for corners far below Nyquist the
     series expansion of the bilinear warping gives 1/sqrt(2 + pi^2/3) = 0.43);
   - Q1: Q / |1 - A + j sqrt(A) / Q2|, A the floor as a ratio, which keeps the
     magnitude at the corner at Q as in the analogue filter (the numerator pair
-    lifts it by that factor), or the direct Q (marker 0) within 1 % of it;
-  - where the analogue response at Nyquist is -3 dB or more (corners close to
-    Nyquist, or resonant peaks there) a floor of -120 dB and the direct Q1, with
-    which the section is the plain two-pole low-pass of the same corner and Q.
-The rows measured on the instrument (see FIXES below) replace the rule.
+    lifts it by that factor), or the direct Q (marker 0) within 1 % of it.
+    Near Nyquist with a resonance the "floor" becomes a lift (the analogue
+    filter is above 0 dB there) and the same two rules still place the corner
+    and the Nyquist level where the analogue filter has them.
+The hand-fitted rows (FIXES below) replace the rule.
 
 Usage: python3 tools/genere_tables_lp.py > dsp/filters/TablesFiltrageLp.cpp
 """
@@ -27,7 +28,6 @@ FREQ = [20, 100, 200, 500] + [1000 * k for k in range(1, 21)]
 RES = [0.01, 0.05, 0.1, 0.3, 0.5, 0.7, 1, 2, 4, 6, 9, 12, 20, 30, 40]
 NYQ = 22050.0
 Q2_BAS = 0.41
-GAIN_PROFOND = -120.0
 
 # (frequency, Q) -> (design frequency, Q1, Q2, gain); 0 = direct value.
 FIXES = {
@@ -45,9 +45,12 @@ def point(f, q):
         return FIXES[(f, q)]
     r = NYQ / f
     mag = 1.0 / math.sqrt((1.0 - r * r) ** 2 + (r / q) ** 2)
-    g = round(20.0 * math.log10(mag))
-    if g >= -3:
-        return (0, 0, Q2_BAS, GAIN_PROFOND)
+    g = 20.0 * math.log10(mag)
+    # Whole dB where the floor is deep, tenths near 0 dB, and never exactly
+    # 0 dB (a code-7 section of 0 dB is the identity).
+    g = round(g) if abs(g) >= 10.0 else round(g, 1)
+    if abs(g) < 0.1:
+        g = -0.1 if mag < 1.0 else 0.1
     a = 10.0 ** (g / 20.0)
     levee = abs(complex(1.0 - a, math.sqrt(a) / Q2_BAS))
     q1 = float(f"{q / levee:.4g}")

@@ -21,8 +21,8 @@ constexpr double kFacteurGBPrototype = 0.99999999;
 }  // namespace
 
 void CConceptionBiquad::Init(float fFreqEchIn) {
+    // The inversion switch is the owner's choice and survives Init.
     iModeBande = 0;
-    iInversion = 0;
     iIIROn = 1;
     ChgtFreq(fFreqEchIn);
 }

@@ -102,6 +102,18 @@ public:
     // may be the same buffer.
     void Filtrage12dB(const float* pEntree, float* pSortie, int n);
 
+    // The design entries at the base rate and at four times the rate (the
+    // designed IIR-on switch applies to the first only).
+    void CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                              Coefficients12dB* c) {
+        mConception.SetIIROn(iIIROnConcu);
+        mConception.CalculCoefficientIIR(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+    void CalculCoefficientSurEch(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                                 Coefficients12dB* c) {
+        mConception.CalculCoefficientSurEch(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+
     // Latches every requested parameter and runs the design to its end.
     void CalculFiltreDirecte();
     static void InitCoeff(Coefficients12dB* c);
@@ -167,29 +179,41 @@ private:
     void EtapeFirCorrection();
 
     // Lookups of the design tables.
-    void ConceptionDirecte(int iCode, float fQ1, float fQ2);  // plain design into both sets
+    struct stPlace {
+        int i = 0;         // grid point
+        float t = 0.0f;    // fraction towards the next point
+        bool bDernier = false;  // last point: the fraction is not used
+    };
+    static stPlace PlaceFreq(const float* pAxe, int n, float f, float s);
+    static stPlace PlaceRes(const float* pAxe, int n, float q);
+    void ConceptionDirecte(int iCode, float fQ1, float fQ2, float fGainDb);
     void InitParamTableLp();
     void InitParamTableLp6();
     void InitParamTableHp6();
-    void InitParamTableShelf(int iBas, int iFamilleIIR);
-    void InitParamTableBell(int iDouble);
+    void InitParamTableShelf(bool bBas, bool bFamilleIIR);
+    void InitParamTableBell(bool bDouble);
+    void InitParamTableAir(float fGainDb);
     void InitParamTableLoud(int iPartie);
-    void RechercheInterpolation1D(const stFamilleConception& fam, int i, float t, int iDernier);
-    void RechercheInterpolation2D(const stFamilleConception& fam, int i, float t, int j,
-                                  float u);
-    void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, int i,
-                                  float t, int j, float u, int g, float v);
-    void ValeursConception(float fFreq, float fQ1, float fQ2, float fGain);
+    void RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf);
+    void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
+                                  const stPlace& pr);
+    void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
+                                  const stPlace& pr, const stPlace& pg);
+    float ValeurDirecte(const float* pTable, int k, float fDirect, int iGenre) const;
     void ChoisitSinCard(int iIndex);
     int LimiteCorrection(int iLongueur) const;
     void ConceptionSection(int iRecord);
-    void ConceptionSurEch(int iRecord);
+    stParamConception mDirect;  // the request, for the direct-value markers
 
     // Block processing.
-    void FiltrageBloc12dB(float* y, int n);
-    void CascadeSections(stSection& s1, stSection* s2, float* y, int n, bool bGlisse);
-    void CompteSilence(int& iCompteur, float* y, int n, stSection& s1, stSection* s2);
-    void ApplicationCorrection(float* y, int n);
+    // x: the input of the piece (the history, or the caller's block in the
+    // series arrangement, which writes its IIR output into the history at the
+    // piece's positions A and B before the FIR).
+    void FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0, int iPosB0);
+    void CascadeSections(stSection& s1, stSection* s2, const float* x, float* y, int n,
+                         bool bGlisse);
+    void CompteSilence(int& iCompteur, float* y, int n, stSection* s1, stSection* s2);
+    void ApplicationCorrection(float* y, int n, bool bRemplace);
     void SortieSinusCard(float* y, int n);
 
     // Parameters requested and in force.
@@ -226,7 +250,7 @@ private:
     int iInitialise = 0;
 
     // Correction.
-    int iLongCorrConcue = kCapaciteCorrection, iLongCorr = 0;
+    int iLongCorrConcue = kCapaciteCorrection, iLongCorr = 0, iLongCorrAncien = 0;
     int iIndexSinCard = 19, iTailleSinCard = 0;
     float fDecalSinCard = 0.5f, fTauxFenetre = 0.0f;
     float* pSinCard = nullptr;
@@ -240,6 +264,7 @@ private:
 
     // Test output of the four-times-rate impulse.
     int iSortieSinus = 0, iPasSortieSinus = 4, iPosSortieSinus = 0, iPeriodeSortieSinus = 44;
+    int iCompteSortieSinus = 0;
 
     float fChaos1 = 0.0f, fChaos2 = 0.0f;
 };

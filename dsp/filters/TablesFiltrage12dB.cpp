@@ -80,7 +80,7 @@ struct stFamilleLp {
     stFamilleLp() { std::fill(std::begin(tDecal), std::end(tDecal), 0.5f); }
 };
 
-// ---- Lp6: the 24 measured points (design code 7 everywhere).
+// ---- Lp6: the 24 hand-fitted points (design code 7 everywhere).
 const float sTableFreqIIR_Lp6[kNbFreqLp6] = {200,   1000,  3000,  3500,  5000,  10000,
                                              11000, 12000, 13000, 13000, 13500, 13500,
                                              13500, 14000, 14000, 15000, 15000, 15000,
@@ -121,8 +121,8 @@ struct stFamille1D {
 
 // ---- Three-dimensional families (frequency x resonance x gain), built here
 // by rule. The design values are the direct values of the request (marker 0)
-// but at the few points the instrument's measurements give; the correction
-// data follow the ranges measured on the instrument (none up to 1400 Hz, from
+// but at a few hand-fitted points; the correction data follow the known
+// ranges of these families (none up to 1400 Hz, from
 // 2000 Hz on growing with frequency, gain size and 1/Q; code 1, the correction
 // alone, for boosts from 4000 Hz and for every gain from 14000 Hz). The sinc
 // is kept centred (offset 0.5): with base and four-times designs of the same
@@ -195,7 +195,7 @@ stFamille3D<kNbPointsShelf>* ConstruitShelf(stFamille3D<kNbPointsShelf>* t) {
 
 stFamille3D<kNbPointsShelf>* ConstruitShelfIIR(stFamille3D<kNbPointsShelf>* t) {
     std::fill(std::begin(t->tType), std::end(t->tType), 6);
-    // The measured points at 10000 Hz and Q 0.7 (Q1 and Q2 exchange between
+    // The hand-fitted points at 10000 Hz and Q 0.7 (Q1 and Q2 exchange between
     // cut and boost); everywhere else the direct values.
     struct stFixe { int g; float f, q1, q2, gain; };
     const stFixe fixes[] = {{0, 8073, 0.67f, 0.48f, -26.1f},
@@ -210,6 +210,25 @@ stFamille3D<kNbPointsShelf>* ConstruitShelfIIR(stFamille3D<kNbPointsShelf>* t) {
         t->tGain[k] = x.gain;
     }
     return t;
+}
+
+// Design Q of the Orfanidis bell (code 11) that gives the constant-Q bell
+// (code 10) of Q q and gain gDb: the code-10 bell H(s) = (s^2 + A (w/Q) s +
+// w^2) / (s^2 + (w/Q) s + w^2) is GB wide, in units of its centre, where
+// u^2 = (A^2 - GB^2) / (Q^2 (GB^2 - 1)) for a boost (a cut is the inverse of
+// the boost of 1/A: u^2 = (GB^2 / A^2 - 1) / (Q^2 (1 - GB^2))), and code 11
+// takes the width w0 / Q1 at its bandwidth gain GB (3 dB from the peak from
+// 6 dB on, the dB midpoint below), so Q1 = 1 / u.
+float QOrfanidis(float q, float gDb) {
+    const double A = std::pow(10.0, gDb / 20.0);
+    double GB;
+    if (std::fabs(gDb) < 6.0f)
+        GB = std::pow(10.0, gDb / 40.0);
+    else
+        GB = A > 1.0 ? A * 0.707945 : A / 0.707945;
+    const double u2 = A > 1.0 ? (A * A - GB * GB) / (q * q * (GB * GB - 1.0))
+                              : (GB * GB / (A * A) - 1.0) / (q * q * (1.0 - GB * GB));
+    return static_cast<float>(1.0 / std::sqrt(u2));
 }
 
 // Bell correction: none below 1000 Hz, then 3 taps at 0 dB and 8 at +-10 dB
@@ -235,17 +254,14 @@ stFamille3D<kNbPointsBell>* ConstruitBell(stFamille3D<kNbPointsBell>* t) {
                 t->tVol[k] = 1.0f;
                 if (L > 0) {
                     t->tType[k] = f >= 19000.0f ? 1 : 11;
+                    if (t->tType[k] == 11 && G != 0.0f)
+                        t->tRes1[k] = t->tRes2[k] = QOrfanidis(sTableResBell[j], G);
                     t->tLongSin[k] = f < 5000.0f ? 8 : (f < 10000.0f ? 10 : 11);
                     t->tTaux[k] = 0.5f;
                 } else {
                     t->tType[k] = 10;
                 }
             }
-    // Measured design Q at 1000 Hz, Q 1: 1.195 at +-10 dB, 1.73 at 0 dB.
-    const int i = 6, j = 6;
-    t->tRes1[Index3D(i, j, 10, kNbResBell)] = t->tRes2[Index3D(i, j, 10, kNbResBell)] = 1.195f;
-    t->tRes1[Index3D(i, j, 20, kNbResBell)] = t->tRes2[Index3D(i, j, 20, kNbResBell)] = 1.195f;
-    t->tRes1[Index3D(i, j, 15, kNbResBell)] = t->tRes2[Index3D(i, j, 15, kNbResBell)] = 1.73f;
     return t;
 }
 
