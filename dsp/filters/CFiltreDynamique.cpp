@@ -58,6 +58,8 @@ constexpr double kPoidsSousPas[4][3] = {
     {0.125, 1.5, -0.125},
     {0.03125, 2.375, -0.25125},
     {0.0, 0.0, 1.0}};
+// Feedback saturation scale of the precise ladder variant for type 7.
+constexpr double kSaturationPrecAleat = 10.0;
 // The drive section's corner: 2 pi x 504 Hz, without pre-warping.
 constexpr double kOmegaDrive = 3166.7253948185116;
 constexpr double kAmortissementDrive = 1.4142135623730951;
@@ -214,7 +216,7 @@ void CFiltreDynamique::PositionFrequence(float q) {
     iIndexFreq = i;
 }
 
-void CFiltreDynamique::CalculFiltreMLadder(int n) {
+void CFiltreDynamique::ResonanceTrame() {
     float R = mTrame.fResonance + kEchelleModulationRes * mTrame.Resonances()[0];
     if (R >= kResonanceMax) {
         R = kResonanceSaturee;
@@ -230,6 +232,11 @@ void CFiltreDynamique::CalculFiltreMLadder(int n) {
     }
     fResonanceEffective = R;
     PositionResonance();
+}
+
+void CFiltreDynamique::CalculFiltreMLadder(int n) {
+    ResonanceTrame();
+    const float R = fResonanceEffective;
 
     const double dEchelle = iCompatibilite != 0 ? kEchelleCompatibilite : 1.0;
     const double dProfondeur = iType == kTypeLadderAleat ? kProfondeurAleat : 0.0;
@@ -293,6 +300,58 @@ void CFiltreDynamique::CalculFiltreMLadder(int n) {
             somme += dSortiePrec[3];
         }
         w[i] = static_cast<float>(mTrame.fNiveau * somme);
+        dHistorique[0] = x1;
+        dHistorique[1] = x;
+    }
+}
+
+void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
+    ResonanceTrame();
+    const float R = fResonanceEffective;
+    const double dRes = R;
+    const bool bResonant = R != 0.0f;
+    // Feedback saturation s atan(y / s), the output divided by s.
+    const double sat = iType == kTypeLadderAleat ? kSaturationPrecAleat : 1.0;
+    const double dQuatreFreqSurPi = 4.0 * mTrame.mCadence.fFreqEch / kPi;  // 8 x rate / 2 pi
+    const float* pCoupure = mTrame.Coupures();
+    float* w = mTrame.Travail();
+    const float fNiveauVise = 0.5f * mTrame.fNiveauCible;
+    constexpr int kDernier = kNbFreqLadder - 1;
+    for (int i = 0; i < n; ++i) {
+        double alea = 0.0;
+        if (bResonant) alea = 2.0 * mAleatLadder.Suivant() - 1.0;
+        const float m = pCoupure[i];
+        float fc = static_cast<float>(mTrame.fCoupure * std::pow(kRapportDemiTon, static_cast<double>(m)));
+        fc = std::clamp(fc, kQuartCoupureMin, kQuartCoupureMax);
+        fQuartCoupure = static_cast<float>(kQuart * fc);
+        mTrame.fNiveau += (fNiveauVise - mTrame.fNiveau) * mTrame.fCoefNiveau;
+        Annule(mTrame.fNiveau);
+        PositionFrequence(fQuartCoupure);
+        const int c = iIndexFreq;
+        const double f = c == kDernier ? 0.0 : fFracFreq;
+        const int c1 = c == kDernier ? c : c + 1;
+        const double G = (1.0 - f) * tLigneL[c] + f * tLigneL[c1];
+        const double K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c1]) / G : 0.0;
+        double x = w[i];
+        if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
+        // One-pole at the full cutoff for four times the rate.
+        const double a = 1.0 - dQuatreFreqSurPi / fc;
+        const double b = 1.0 / (2.0 - a);
+        const double x2 = dHistorique[0], x1 = dHistorique[1];
+        double somme = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double* p = kPoidsSousPas[k];
+            double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
+            if (K != 0.0) u -= K * sat * std::atan(dSortiePrec[3] / sat);
+            for (int e = 0; e < 4; ++e) {
+                const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
+                dEntreePrec[e] = u;
+                dSortiePrec[e] = y;
+                u = y;
+            }
+            somme += dSortiePrec[3];
+        }
+        w[i] = static_cast<float>(mTrame.fNiveau * somme / sat);
         dHistorique[0] = x1;
         dHistorique[1] = x;
     }

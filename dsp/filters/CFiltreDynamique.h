@@ -67,6 +67,11 @@ public:
     double FreqSprt4() const;  // stage frequency times 2 pi
     double C_Sprt4() const;
     double L_Sprt4() const;
+    // A variant of the ladder step on the work buffer, called by nothing in the
+    // instrument: stages designed at the full cutoff for four times the rate
+    // (no jitter, no modulation scale), feedback divided by the input gain and
+    // saturated as s atan(y / s) (s = 10 for type 7, else 1), output divided by s.
+    void CalculFiltreMLadderPrec(int n);
     // Coefficients of a two-pole section (damping sqrt 2, 504 Hz) that no path applies.
     void CalculCoeffFiltreDrive();
 
@@ -97,6 +102,7 @@ private:
     void TraitementFiltre(int n);
     void Filtre12Db(int n);
     void CalculFiltreMLadder(int n);
+    void ResonanceTrame();
     void EffaceLadder();
     void PositionResonance();
     void PositionFrequence(float q);

@@ -466,6 +466,28 @@ TEST(FiltreDynamique, TablesDeSeparation) {
     }
 }
 
+// The precise variant designs its stages at the full cutoff for four times
+// the rate, so its -3 dB point sits at the same share of the cutoff at every rate.
+TEST(FiltreDynamique, VariantePreciseSuitLaCoupureATouteCadence) {
+    for (float fs : kFreqsEch) {
+        for (float fc : {300.0f, 3000.0f}) {
+            SCOPED_TRACE(testing::Message() << fs << " Hz, cutoff " << fc);
+            Banc b(fs, CFiltreDynamique::kTypeDirect, fc, 0.0f);
+            std::vector<float> x(N, 0.0f), h;
+            for (int t = 0; t < static_cast<int>(0.5 * fs / N); ++t) {
+                x[0] = t == static_cast<int>(0.2 * fs / N) ? 1.0f : 0.0f;
+                b.f.TraitementBuffer(x.data(), N);
+                b.f.CalculFiltreMLadderPrec(N);
+                if (t >= static_cast<int>(0.2 * fs / N)) h.insert(h.end(), b.sortie->pBuffer, b.sortie->pBuffer + N);
+            }
+            const double g0 = GainLadderDb(h, fc / 10, fs);
+            EXPECT_NEAR(g0, 9.05, 0.1);
+            const double f3 = Franchissement(h, fs, g0 - 3.0, fc / 10, fs * 0.49);
+            EXPECT_NEAR(f3 / fc, kRapportMoinsTrois, kRapportMoinsTrois * 0.02);
+        }
+    }
+}
+
 // ---- 12 dB mode (type 5): the resonance is a Q.
 
 TEST(FiltreDynamique12dB, PenteDouzeDbParOctaveEtNiveauPlein) {
