@@ -75,7 +75,6 @@ CFiltreDynamique::~CFiltreDynamique() {
 int CFiltreDynamique::Init(float fFreqEch, int N, stTable* pTableAtan, stTable* pTablePuissance) {
     mTrame.Init(fFreqEch, N);
     mTableAtan = pTableAtan ? *pTableAtan : stTable{};
-    mTablePuissance = pTablePuissance ? *pTablePuissance : stTable{};
     iCompatibilite = 0;
     iType = kTypeDirect;
     iQualite_ = 0;
@@ -86,7 +85,7 @@ int CFiltreDynamique::Init(float fFreqEch, int N, stTable* pTableAtan, stTable* 
     fFracFreq = fFracRes = 0.0f;
     EffaceLadder();
     mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
-    m12dB.Init(&mTablePuissance, fFreqEch);
+    m12dB.Init(pTablePuissance, fFreqEch);
     ChgtFreq(fFreqEch);
     return 0;
 }

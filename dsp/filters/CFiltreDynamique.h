@@ -117,9 +117,9 @@ private:
     int iType = kTypeDirect;
     int iQualite_ = 0;
 
-    // Tables given to Init: the arctangent (kept, read by nothing) and the power table.
+    // The arctangent table given to Init: kept, read by nothing (the 12 dB
+    // section keeps its copy of the power table).
     stTable mTableAtan;
-    stTable mTablePuissance;
 
     // Breakpoints scaled by rate / 44100, recomputed with the rate.
     float tFreqK[kNbFreqLadder] = {};

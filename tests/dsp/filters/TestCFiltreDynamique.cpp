@@ -323,6 +323,39 @@ TEST(FiltreDynamique, BloqueurDeContinuA586Hz) {
     }
 }
 
+// Port 1 mixes every value of every source with gliding amounts (a new
+// connection weighs 0.0949574 of its target after one frame at 44100 Hz);
+// TraitementBuffer takes the audio from a buffer instead, at most N samples.
+TEST(FiltreDynamique, MelangeAudioEtTraitementBuffer) {
+    Banc b(44100.0f, CFiltreDynamique::kTypeDirect);
+    const double p = std::pow(10.0, -16.0 / 44100.0);
+    CSourceEssai deux(N, 0.0f);
+    for (int k = 0; k < N; ++k) deux.tValeurs[k] = k % 2 ? 1.0f : -1.0f;
+    ASSERT_EQ(b.f.ConnectionEntree(CFiltreDynamique::kPortAudio, &deux.sEchange, 9, 0, 0), 0);
+    b.f.AmountConnectionEntree(9, CFiltreDynamique::kPortAudio, 0, 1.0f);
+    b.f.AmountConnectionEntree(1, CFiltreDynamique::kPortAudio, 0, 0.5f);
+    b.audio.Remplit(2.0f);
+    b.f.Traitement();
+    // First source: 0.5 x 2 = 1 (its amount was already 1 and glides to 0.5:
+    // 1 + (0.5 - 1) x 0.0949574); second: 0.0949574 x +-1.
+    const double a1 = 1.0 + (0.5 - 1.0) * 0.0949574, a2 = 0.0949574;
+    double etat = 0.0;  // the DC blocker, step by step
+    for (int k = 0; k < N; ++k) {
+        const double x = 2.0 * a1 + a2 * deux.tValeurs[k];
+        etat = p * etat + (1.0 - p) * x;
+        ASSERT_NEAR(b.sortie->pBuffer[k], x - etat, 1e-5) << k;
+    }
+
+    // A count above N is held to N: nothing beyond the frame is read or written.
+    Banc c(44100.0f, CFiltreDynamique::kTypeDirect);
+    std::vector<float> x(3 * N, 0.25f);
+    c.f.TraitementBuffer(x.data(), 3 * N);
+    EXPECT_NEAR(c.sortie->pBuffer[N - 1], 0.25 * std::pow(p, N), 1e-6);
+    c.f.TraitementBuffer(x.data(), 4);  // a shorter count fills only its samples
+    EXPECT_NEAR(c.sortie->pBuffer[3], 0.25 * std::pow(p, N + 4), 1e-6);
+    EXPECT_NEAR(c.sortie->pBuffer[4], 0.25 * std::pow(p, 5), 1e-6);
+}
+
 // Quiet frames: from the 21st frame in a row whose first sample is tiny or
 // negative, every frame flushes values below 1e-37; an exact 0 first sample
 // neither counts nor resets, 1e-20 and above resets.
