@@ -409,6 +409,33 @@ TEST(FiltreDynamique, RestartGardeLaResonanceEtEffaceLaTrame) {
     EXPECT_GT(mesures::Crete(apres.data(), N), 0.05);
 }
 
+// Switching off zeroes the frame; switching on snaps amounts, cutoff,
+// resonance and level to their targets and keeps the frame; the first idle
+// frame after the last user leaves clears the frame and the filter memories once.
+TEST(FiltreDynamique, ActifEtRepos) {
+    Banc b(44100.0f, CFiltreDynamique::kTypeLadder, 1000.0f, 3.9f);
+    b.audio.Remplit(0.5f);
+    b.f.Traitement();
+    b.f.SetFiltre(2000.0f, 1.0f, 0.0f, CFiltreDynamique::kTypeLadder, 0.5f, 0.0f, 0);
+    b.f.AmountConnectionEntree(1, CFiltreDynamique::kPortAudio, 0, 0.25f);
+    b.f.Actif(0);
+    for (int k = 0; k < N; ++k) ASSERT_EQ(b.sortie->pBuffer[k], 0.0f);
+    b.sortie->pBuffer[0] = 3.0f;
+    b.f.Actif(1);
+    EXPECT_EQ(b.sortie->pBuffer[0], 3.0f);
+    EXPECT_EQ(b.f.Coupure(), 2000.0f);
+    EXPECT_EQ(b.f.Resonance(), 1.0f);
+    EXPECT_EQ(b.f.Niveau(), 0.5f);
+    b.f.Traitement();
+    ASSERT_NE(b.f.SortieEtage(3), 0.0);
+    ASSERT_NE(b.f.EtatDc(), 0.0f);
+    b.f.LibereStructureEchangeSortie();
+    b.f.Traitement();
+    for (int k = 0; k < N; ++k) ASSERT_EQ(b.sortie->pBuffer[k], 0.0f);
+    EXPECT_EQ(b.f.SortieEtage(3), 0.0);
+    EXPECT_EQ(b.f.EtatDc(), 0.0f);
+}
+
 // Ruling out non-finite output: white noise with extreme settings at rates
 // from 22050 to 192000 Hz, with per-sample cutoff and resonance modulation.
 TEST(FiltreDynamique, BruitBlancReglagesExtremesResteFini) {
