@@ -99,4 +99,18 @@ TEST_F(Filtre12dBVoix, FrequenceDeConceptionBornee) {
     }
 }
 
+// The cutoff modulation through the 192-semitone table, and without a table
+// (an owner initialised without one) through the exact power.
+TEST_F(Filtre12dBVoix, FacteurDeModulation) {
+    float demiTons[2] = {12.0f, 0.0f};
+    for (bool bTable : {true, false}) {
+        s.Init(bTable ? tables.GetPtrTable(kTablePow96) : nullptr, 44100.0f);
+        s.Prepare(1000.0f, 1.0f, demiTons, nullptr, 0);
+        s.CalculCoeffIIR(0);
+        EXPECT_NEAR(s.fCoupureConception, 2000.0f, 0.01f) << bTable;
+        s.CalculCoeffIIR(1);
+        EXPECT_NEAR(s.fCoupureConception, 1000.0f, 0.01f) << bTable;
+    }
+}
+
 }  // namespace

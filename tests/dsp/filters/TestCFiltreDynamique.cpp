@@ -16,11 +16,12 @@
 #include "support/ProtocoleModuleTests.h"
 
 // The filter's Init takes the arctangent and the 192-semitone power tables.
+// The protocol tests give none (no holder outlives them; without a power table
+// the 12 dB mode computes the semitone ratio itself) and run the ladder.
 template <>
 struct stBancModule<CFiltreDynamique> {
     static void Init(CFiltreDynamique& m, float fFreqEch, int N) {
-        static CTablesStatiques tables;
-        m.Init(fFreqEch, N, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+        m.Init(fFreqEch, N, nullptr, nullptr);
         // A resonant ladder, so that the protocol tests run the full path.
         m.SetFiltre(800.0f, 3.5f, 0.0f, CFiltreDynamique::kTypeLadderAleat, 1.0f, 0.0f, 0);
     }
