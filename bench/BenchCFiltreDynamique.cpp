@@ -12,9 +12,13 @@ constexpr int N = 44;
 
 // A voice filter as the voice runs it: one audio source (noise), an
 // envelope-like per-sample cutoff modulation on port 2 when asked for.
+// Resonance in tenths (a Q for type 5).
+template <int Type, int ResDixiemes, bool bModulation>
 class FixtureFiltreDynamique : public benchmark::Fixture {
 public:
-    void Prepare(int type, float res, bool bModulation) {
+    void SetUp(const benchmark::State&) override {
+        const int type = Type;
+        const float res = ResDixiemes / 10.0f;
         std::mt19937 gen(1234);
         std::uniform_real_distribution<float> d(-1.0f, 1.0f);
         for (float& v : audio) v = d(gen);
@@ -49,28 +53,29 @@ public:
     stEchangeAudio* sortie = nullptr;
 };
 
-BENCHMARK_F(FixtureFiltreDynamique, LadderType7)(benchmark::State& state) {
-    Prepare(CFiltreDynamique::kTypeLadderAleat, 3.0f, true);
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType7, CFiltreDynamique::kTypeLadderAleat, 30, true)
+(benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_F(FixtureFiltreDynamique, LadderType8)(benchmark::State& state) {
-    Prepare(CFiltreDynamique::kTypeLadder, 3.0f, true);
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8, CFiltreDynamique::kTypeLadder, 30, true)
+(benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_F(FixtureFiltreDynamique, LadderType8SansResonance)(benchmark::State& state) {
-    Prepare(CFiltreDynamique::kTypeLadder, 0.0f, false);
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8SansResonance, CFiltreDynamique::kTypeLadder, 0,
+                     false)
+(benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_F(FixtureFiltreDynamique, Mode12dBParTrame)(benchmark::State& state) {
-    Prepare(CFiltreDynamique::kType12dB, 2.0f, false);
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParTrame, CFiltreDynamique::kType12dB, 20, false)
+(benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_F(FixtureFiltreDynamique, Mode12dBParEchantillon)(benchmark::State& state) {
-    Prepare(CFiltreDynamique::kType12dB, 2.0f, true);
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParEchantillon, CFiltreDynamique::kType12dB, 20, true)
+(benchmark::State& state) {
     Boucle(state);
 }
 
