@@ -437,7 +437,7 @@ TEST(FiltreDynamique, ActifEtRepos) {
     EXPECT_EQ(b.f.EtatDc(), 0.0f);
 }
 
-// Ruling out non-finite output: white noise with extreme settings at rates
+// No non-finite output: white noise with extreme settings at rates
 // from 22050 to 192000 Hz, with per-sample cutoff and resonance modulation.
 TEST(FiltreDynamique, BruitBlancReglagesExtremesResteFini) {
     std::mt19937 gen(11);
