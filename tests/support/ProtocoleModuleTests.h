@@ -59,6 +59,17 @@ TYPED_TEST_P(ProtocoleModule, RetraitDeToutesLesConnexionsDeLaCle) {
     using M = TypeParam;
     CSourceEssai source(this->N, 0.5f);
     const int p = this->Premier();
+    if constexpr (M::kNbSlotsPort < 4) {
+        // A port with room for fewer than three connections: the one it holds
+        // goes with its key, and the port fills up again.
+        ASSERT_EQ(this->m->ConnectionEntree(p, &source.sEchange, 7, 0, 0), 0);
+        this->m->DeconnectionEntree(p, 99);  // a key no slot holds changes nothing
+        this->m->DeconnectionEntree(p, 7);
+        for (int i = 0; i < M::kNbSlotsPort - 1; ++i)
+            ASSERT_EQ(this->m->ConnectionEntree(p, &source.sEchange, 100 + i, 0, 0), 0) << i;
+        EXPECT_EQ(this->m->ConnectionEntree(p, &source.sEchange, 200, 0, 0), 1);
+        return;
+    }
     // Two connections with key 7 among others.
     ASSERT_EQ(this->m->ConnectionEntree(p, &source.sEchange, 7, 0, 0), 0);
     ASSERT_EQ(this->m->ConnectionEntree(p, &source.sEchange, 8, 0, 0), 0);

@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "dsp/effects/CSpringReverb.h"
+
+namespace {
+
+constexpr int N = 44;
+
+// The engine's reverb: a send bus of noise, a modulation bus of zeros, mix
+// 0.5, in each of the three modes.
+class FixtureSpringReverb : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State& state) override {
+        std::mt19937 gen(1234);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        for (float& v : envoi) v = d(gen);
+        reverb.Init(44100.0f, N);
+        reverb.ChgtFreq(48000.0f);
+        reverb.SetGain(0.5f, 1.0f, static_cast<int>(state.range(0)));
+        sortie = reverb.GetStructureEchangeSortie();
+    }
+    void TearDown(const benchmark::State&) override { reverb.Fin(); }
+
+    CSpringReverb reverb;
+    std::vector<float> envoi = std::vector<float>(N), modulation = std::vector<float>(N, 0.0f);
+    stEchangeAudio* sortie = nullptr;
+};
+
+BENCHMARK_DEFINE_F(FixtureSpringReverb, Trame)(benchmark::State& state) {
+    for (auto _ : state) {
+        reverb.Traitement(envoi.data(), modulation.data());
+        benchmark::DoNotOptimize(sortie->pBuffer[0]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+BENCHMARK_REGISTER_F(FixtureSpringReverb, Trame)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace

@@ -1,0 +1,270 @@
+#pragma once
+
+#include "dsp/filters/CConceptionBiquad.h"
+#include "dsp/filters/Coefficients12dB.h"
+
+struct stFamilleConception;
+
+// Snapshot of a block filter's design in force (GetCoefficients).
+struct CoeffFiltre {
+    static constexpr int kCapacite = 50;  // correction capacity of the block filter
+    int iType = 0;                        // user type code in force
+    Coefficients12dB tSections[4];        // sections 1..4; sections that are off report the identity
+    float fGainSortie = 1.0f;             // output gain target
+    int iIIROn = 0;
+    int iDeuxiemeSection = 0;
+    int iCascadeBande = 0;
+    int iLongCorrection = 0;              // taps of the correction FIR in force
+    float tCorrection[kCapacite] = {};
+};
+
+// The general-purpose block filter: up to four biquad sections in double
+// precision (a main cascade, sections 1 and 2, and a band cascade, sections 3
+// and 4), selected by a user type code and set by frequency, gain and Q;
+// optionally completed by a short FIR correction that brings the base-rate
+// design closer to the same design made at four times the sample rate.
+//
+// Parameters are latched at the start of each block; the design runs one stage
+// per block and the running sections glide towards new coefficients (2 ms per
+// sample) instead of jumping. Not a patchable module: no ports, no exchange
+// record. Allocation happens in Init only.
+class CFiltrage12dB {
+public:
+    // User type codes.
+    enum eTypeFiltre : int {
+        kTypePasseHaut6 = 2,
+        kTypePasseHaut12 = 3,
+        kTypePasseHaut24 = 5,
+        kTypePasseBas6 = 6,
+        kTypePasseBas12 = 7,
+        kTypePasseBas18 = 8,
+        kTypePasseBas24 = 9,
+        kTypePlateauHaut = 10,
+        kTypePlateauBas = 11,
+        kTypePlateauHautIIR = 12,
+        kTypePlateauBasIIR = 13,
+        kTypeCloche = 14,
+        kTypePasseBande6 = 15,
+        kTypePasseBande12 = 16,
+        kTypePasseBande18 = 17,
+        kTypePasseBande24 = 18,
+        kTypeDoubleCloche = 19,
+        kTypeLoudness = 20
+    };
+    // Design stages.
+    static constexpr int kEtapeConception = 0;
+    static constexpr int kEtapeImpulsions = 2;
+    static constexpr int kEtapeAttenteFondu = 4;
+    static constexpr int kEtapeFir = 6;
+    static constexpr int kEtapeFinie = 11;
+    // Longest windowed sinc, and the correction capacity it gives (taps).
+    static constexpr int kTailleSinCardMax = 401;
+    static constexpr int kCapaciteCorrection = kTailleSinCardMax / 8;
+    // Records of the design (indices into the ten Coefficients12dB).
+    enum eRecord : int {
+        kRecSection1 = 0, kRecSection2, kRecSection3, kRecSection4,
+        kRecSurEch1, kRecSurEch2, kRecSurEch3, kRecSurEch4,
+        kRecImpulsion1, kRecImpulsion2, kNbRecords
+    };
+    // Targets of SetParamFiltreSepare.
+    enum eCibleSepare : int {
+        kSepareSection1 = 0,   // base-rate design of section 1 (and its impulse copy)
+        kSepareSection2,       // base-rate design of section 2 (switches the second section on)
+        kSepareImpulsion,      // only the impulse copy of section 1
+        kSepareSurEch1,        // four-times-rate designs 1 to 4; 3 and 4 are extra
+        kSepareSurEch2,        // sections that stage 2 runs after the first ones
+        kSepareSurEch3,
+        kSepareSurEch4
+    };
+
+    CFiltrage12dB();
+    ~CFiltrage12dB();
+    CFiltrage12dB(const CFiltrage12dB&) = delete;
+    CFiltrage12dB& operator=(const CFiltrage12dB&) = delete;
+
+    // Lifecycle. Init returns 0, or 1 when an allocation fails.
+    int Init(float fFreqEch, int N);
+    void Fin();
+    void ChgtFreq(float fFreqEch);
+    void ReStart();
+
+    // Setters (latched by the next Filtrage12dB).
+    void SetActif(int iOn) { iActif = iOn; }
+    void SetTypeFiltre(int iType);
+    void SetParamFiltre(float fFreq, float fGainDb, float fQ);
+    void SetCorrection(int iOn);
+    void SetTableOn(int iOn);
+    void SetIIR(int iOn);
+    void SetInversionAutorise(int iOn);
+    void SetChaos(float f1, float f2) { fChaos1 = f1; fChaos2 = f2; }
+
+    // Filters n samples (at most the frame length given to Init); in and out
+    // may be the same buffer.
+    void Filtrage12dB(const float* pEntree, float* pSortie, int n);
+
+    // The design entries at the base rate and at four times the rate (the
+    // designed IIR-on switch applies to the first only).
+    void CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                              Coefficients12dB* c) {
+        mConception.SetIIROn(iIIROnConcu);
+        mConception.CalculCoefficientIIR(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+    void CalculCoefficientSurEch(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
+                                 Coefficients12dB* c) {
+        mConception.CalculCoefficientSurEch(fFreq, fQ1, fQ2, fGainDb, iCode, c);
+    }
+
+    // Latches every requested parameter and runs the design to its end.
+    void CalculFiltreDirecte();
+    static void InitCoeff(Coefficients12dB* c);
+    static float ParamVersTable(float x, const float* pTable, int iNbPoints);
+    void GetCoefficients(CoeffFiltre* p) const;
+    void SetParamFiltreSepare(int iCible, float fFreq, float fQ1, float fQ2, float fGainDb,
+                              int iCode);
+
+    // Correction setters and getters.
+    void SetCalageCorrection(float fDecal, int iTaille);
+    void SetLongueurCorrection(int iLongueur, int iInutilise, float fTauxFenetre);
+    void SetFIRSurIIR(int iSerie, int iMaintien);
+    void SetSortieSinusCard(float x, int iOn, int iPas);
+    const float* GetCorrection(int* pLongueur) const;
+    int GetNewCorrection();
+    int RetourneLongueurImpulsion() const { return iLongCorrConcue; }
+    int RetourneLongueurSinusCard() const { return iTailleSinCard; }
+    static void CalculSinusCadinal(float* pSortie, float fDecal, int n);
+    void CalculPonderationCorrection(float fTaux);
+
+    // State, for owners and tests.
+    int EtapeConception() const { return iEtape; }
+    int EstInitialise() const { return iInitialise; }
+    int GetTypeEnVigueur() const { return iType; }
+    int GetIIROn() const { return iIIROn; }
+    int GetIIRMarche() const { return iIIRMarche; }
+    int GetLongueurCorrection() const { return iLongCorr; }
+    float GetPositionFondu() const { return fPosFondu; }
+    float GetGainSortie() const { return fGainSortie; }
+    float GetGainSortieCible() const { return fGainSortieCible; }
+    float GetCoefLissage() const { return fCoefLissage; }
+    int GetCodeConception() const { return mParamBase.iCode; }
+    const Coefficients12dB& GetRecord(int i) const { return tRecords[i]; }
+    // Current and target coefficients of section s (0..3), as a0 = 1 records.
+    Coefficients12dB GetCoefficientsCourants(int s) const;
+    Coefficients12dB GetCoefficientsCibles(int s) const;
+
+    // The parameter sets a lookup fills: (Q1, Q2, frequency, gain, code).
+    struct stParamConception {
+        float fQ1 = 0.7f, fQ2 = 0.7f, fFreq = 1000.0f, fGain = 1.0f;
+        int iCode = kCodePlateauHaut;
+    };
+    const stParamConception& GetParamBase() const { return mParamBase; }
+    const stParamConception& GetParamSurEch() const { return mParamSurEch; }
+
+private:
+    struct stSection {
+        double a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;       // current
+        double ca1 = 0, ca2 = 0, cb0 = 1, cb1 = 0, cb2 = 0;  // target
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        void Identite();
+        void Cible(const Coefficients12dB& c);
+        void PrendCible();
+        void Efface() { x1 = x2 = y1 = y2 = 0.0; }
+    };
+
+    // Design state machine.
+    void AvanceConception();
+    void EtapeConceptionBase();
+    void ConceptionType();
+    void CommitConception();
+    void EtapeImpulsions();
+    void EtapeFirCorrection();
+
+    // Lookups of the design tables.
+    struct stPlace {
+        int i = 0;         // grid point
+        float t = 0.0f;    // fraction towards the next point
+        bool bDernier = false;  // last point: the fraction is not used
+    };
+    static stPlace PlaceFreq(const float* pAxe, int n, float f, float s);
+    static stPlace PlaceRes(const float* pAxe, int n, float q);
+    void ConceptionDirecte(int iCode, float fQ1, float fQ2, float fGainDb);
+    void InitParamTableLp();
+    void InitParamTableLp6();
+    void InitParamTableHp6();
+    void InitParamTableShelf(bool bBas, bool bFamilleIIR);
+    void InitParamTableBell(bool bDouble);
+    void InitParamTableAir(float fGainDb);
+    void InitParamTableLoud(int iPartie);
+    void RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf);
+    void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
+                                  const stPlace& pr);
+    void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
+                                  const stPlace& pr, const stPlace& pg);
+    float ValeurDirecte(const float* pTable, int k, float fDirect, int iGenre) const;
+    void ChoisitSinCard(int iIndex);
+    int LimiteCorrection(int iLongueur) const;
+    void ConceptionSection(int iRecord);
+    stParamConception mDirect;  // the request, for the direct-value markers
+
+    // Block processing.
+    // x: the input of the piece (the history, or the caller's block in the
+    // series arrangement, which writes its IIR output into the history at the
+    // piece's positions A and B before the FIR).
+    void FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0, int iPosB0);
+    void CascadeSections(stSection& s1, stSection* s2, const float* x, float* y, int n,
+                         bool bGlisse);
+    void CompteSilence(int& iCompteur, float* y, int n, stSection* s1, stSection* s2);
+    void ApplicationCorrection(float* y, int n, bool bRemplace);
+    void SortieSinusCard(float* y, int n);
+
+    // Parameters requested and in force.
+    int iTypeDemande = 7, iType = 7, iTypeChange = 0;
+    float fFreqDemandee = 1000.0f, fFreq = 1000.0f;
+    float fGainDemande = 1.0f, fGain = 1.0f;
+    float fQDemande = 0.7f, fQ = 0.7f;
+
+    // Switches.
+    int iActif = 0, iTableOn = 1, iCorrectionOn = 0;
+    int iIIROnConcu = 1, iIIROn = 1, iIIRMarche = 1;
+    int iDeuxiemeSectionConcue = 0, iDeuxiemeSection = 0;
+    int iCascadeBandeConcue = 0, iCascadeBande = 0;
+    int iFIRSurIIR = 0, iMaintienFIR = 0;
+
+    CConceptionBiquad mConception;
+    stSection tSections[4];
+    Coefficients12dB tRecords[kNbRecords];
+    int iSurEchExtra = 0;  // extra four-times-rate sections set by SetParamFiltreSepare
+    stParamConception mParamBase, mParamSurEch;
+
+    float fGainSortieCible = 1.0f, fGainSortie = 1.0f, fGainSortieConcu = 1.0f;
+
+    float fFreqEch = 44100.0f, fInvFreqEch = 1.0f / 44100.0f, fEchelleTable = 1.0f;
+    float fCoefLissage = 0.0f;
+
+    int iCptSilence1 = 0, iCptSilence2 = 0, iCptSilence3 = 0;
+
+    // Input history: 2L floats, each block written at A and at B = A + L.
+    float* pHistorique = nullptr;
+    int iL = 0, iPosA = 0, iPosB = 0;
+    int N = 0;
+    int iEtape = kEtapeConception;
+    int iInitialise = 0;
+
+    // Correction.
+    int iLongCorrConcue = kCapaciteCorrection, iLongCorr = 0, iLongCorrAncien = 0;
+    int iIndexSinCard = 19, iTailleSinCard = 0;
+    float fDecalSinCard = 0.5f, fTauxFenetre = 0.0f;
+    float* pSinCard = nullptr;
+    float* pImpulsionSurEch = nullptr;
+    float* pImpulsionBase = nullptr;
+    float* pFenetre = nullptr;
+    float* pFir[2] = {nullptr, nullptr};
+    int iBascule = 0;
+    float fPosFondu = 1.0f, fPosFonduCompl = 0.0f;
+    int iNouvelleCorrection = 0;
+
+    // Test output of the four-times-rate impulse.
+    int iSortieSinus = 0, iPasSortieSinus = 4, iPosSortieSinus = 0, iPeriodeSortieSinus = 44;
+    int iCompteSortieSinus = 0;
+
+    float fChaos1 = 0.0f, fChaos2 = 0.0f;
+};

@@ -1,0 +1,1005 @@
+#include "dsp/modules/COscillateur.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// The logistic-map state that every oscillator of the process steps for its
+// drift and its random starts, in the order in which the oscillators process.
+// Engines of several plug-in instances may render on several threads: the
+// value is a lock-free atomic read and written with relaxed order, so the
+// sequence is the plain map on one thread and no access is a data race.
+std::atomic<double> sValeurAleatFreq{0.2};
+
+// Bounds of the drift's and of the random start's map steps.
+constexpr double kAleatDeriveBas = 1e-16;
+constexpr double kAleatDeriveHaut = 0.9999999999999999;
+constexpr double kAleatDepartBas = 1e-13;
+constexpr double kAleatDepartHaut = 0.9999999999999;
+
+// Frequency and width limits. The wide width range serves edge-only shapes;
+// the triangle and the sine need the narrower one (the triangle's slopes).
+constexpr float kFreqMin = 0.1f;
+constexpr float kFreqMax = 16000.0f;
+constexpr float kWidthMinEtroit = 0.1f, kWidthMaxEtroit = 0.9f;
+constexpr float kWidthMinLarge = 0.01f, kWidthMaxLarge = 0.99f;
+constexpr float kFacteurWidthMod = 0.48f;      // width units per unit of port 8
+constexpr float kEcartFinGlisseWidth = 0.01f;  // the width glide ends within this
+constexpr float kEcartNiveau = 0.01f;          // a level glides when further than this
+// 2^(1/12) rounded to single precision, raised in double precision.
+constexpr double kDemiTon = 1.0594631433486938;
+
+// Values of the rings and histories after a re-initialisation.
+constexpr float kHistoPeriodeRepos = 1.0f;
+constexpr float kHistoWidthRepos = 0.5f;
+constexpr float kWidthRepos = 0.1f;
+
+// Triangle: the integrator's bounds and the length of its silent start.
+constexpr double kLimiteTriangle = 0.505;
+constexpr int kFacteurDemarrageTri = 4;  // x D samples after a random start
+
+constexpr int kAnneauMin = 256;
+constexpr int kDecompteMix = 3;
+
+}  // namespace
+
+int COscillateur::sCptInstance = 0;
+
+double COscillateur::GetValeurAleatoire() { return sValeurAleatFreq.load(std::memory_order_relaxed); }
+void COscillateur::SetValeurAleatoire(double r) { sValeurAleatFreq.store(r, std::memory_order_relaxed); }
+
+double COscillateur::PasAleatoire(double dBasse, double dHaute) {
+    double r = sValeurAleatFreq.load(std::memory_order_relaxed);
+    r = 4.0 * r * (1.0 - r);
+    r = std::min(std::max(r, dBasse), dHaute);
+    sValeurAleatFreq.store(r, std::memory_order_relaxed);
+    return r;
+}
+
+COscillateur::COscillateur() { ++sCptInstance; }
+
+COscillateur::~COscillateur() {
+    if (--sCptInstance < 0) sCptInstance = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
+    Fin();
+    iInitialise = 0;
+    iAmorce = 0;
+    iNumero = iNum;
+    mCadence.N = kNbEchTrame;
+    ChgtFreq(fFreqEch);
+    const int N = mCadence.N;
+
+    pSinus = pTableSinus ? pTableSinus->pDonnees : nullptr;
+    iNbEntreesSinus = pTableSinus ? pTableSinus->iNbEntrees : 0;
+    iDernierIndexSinus = pTableSinus ? pTableSinus->iDernierIndex : 0;
+
+    // The pitch and width buffers keep D + 1 values of history in front of a
+    // frame; they are sized for the largest D of any rate so that a later rate
+    // change cannot overrun them.
+    const int iTailleMod = CTablesImpulsion::kRetardMax + 1 + N;
+    pBufPitch = new (std::nothrow) float[iTailleMod]();
+    pBufWidth = new (std::nothrow) float[iTailleMod]();
+    bool bEchec = pBufPitch == nullptr || pBufWidth == nullptr;
+    for (float*& b : tBufNiveau) {
+        b = new (std::nothrow) float[N]();
+        bEchec = bEchec || b == nullptr;
+    }
+    if (bEchec) {
+        Fin();
+        return 1;
+    }
+
+    for (int k = 0; k < kNbSorties; ++k)
+        tSorties[k].Init(N, k == kSortieSynchro ? kNatureSync : kNatureSignal);
+
+    // Look-ahead: two frames, or more when a step table outlasts a frame.
+    const int iLongueur = CTablesImpulsion::kLongueurEchMax;
+    iAvance = 2 * N + (iLongueur > N ? iLongueur : 0);
+    iTailleAnneau = kAnneauMin;
+    while (N + iAvance > iTailleAnneau) iTailleAnneau *= 2;
+    iMasque = iTailleAnneau - 1;
+    tScie = new float[iTailleAnneau]();
+    tCarre = new float[iTailleAnneau]();
+    tEntreeTri = new float[iTailleAnneau]();
+    tTriangle = new float[iTailleAnneau]();
+    tSinus = new float[iTailleAnneau]();
+    tSynchro = new int[iTailleAnneau]();
+    tHistoPeriode = new float[iTailleAnneau]();
+    tHistoWidth = new float[iTailleAnneau]();
+    tHistoTemps = new std::int64_t[iTailleAnneau]();
+    tHistoHaut = new std::int64_t[iTailleAnneau]();
+    tHistoSynchro = new int[iTailleAnneau]();
+    tEntreeSynchro = new int[iTailleAnneau];
+    std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+
+    mEntrees.Init(N);
+    pSourceSynchro = nullptr;
+    iPosLectureSynchro = iPosEcritureSynchro = 0;
+    iSynchroDemarree = 0;
+    iNbUtilisateursTotal = iEnUtilisation = iDistribue = 0;
+    iActif = 0;
+
+    fDerive = 0.0f;
+    fDeriveCoef = 0.01f;
+    fDeriveProfondeur = 0.002f;
+    ReInitialisation();
+
+    iModeSynchroCible = 0;
+    fFreqBase = 1.0f;
+    fFreqDerivee = 1.0f;
+    fWidthCible = kWidthRepos;
+    for (int s = 0; s < kNbFormes; ++s) {
+        fMixCible[s] = fMix[s] = 0.0f;
+        iForme[s] = 0;
+    }
+    iImpulsionsCible = 0;
+    for (int k = 0; k < kNbSorties; ++k) fNiveauCible[k] = fNiveau[k] = 0.0f;
+    iInitialise = 1;
+    return 0;
+}
+
+void COscillateur::ChgtFreq(float fFreqEch) {
+    const int Rancien = R;
+    mCadence.ChgtFreq(fFreqEch);
+    const double ms = mCadence.fEchParMs;
+    const int N = mCadence.N;
+    fCoef1msEch = CoefLissage(1.0, ms);
+    fCoef1msTrame = CoefLissage(1.0, ms, N);
+    fCoef5msTrame = CoefLissage(5.0, ms, N);
+    fCoef100msTrame = CoefLissage(100.0, ms, N);
+    fCoef50msEch = CoefLissage(50.0, ms);
+
+    pJeu = &CTablesImpulsion::JeuPourFrequence(fFreqEch);
+    R = pJeu->iResolution;
+    O = pJeu->iDecalage;
+    D = pJeu->iRetard;
+    fHorloge = static_cast<float>(R) * fFreqEch;
+
+    // Sub-sample times follow the new resolution, and the geometry and the
+    // sine increment are computed again for the new rate at the next sample.
+    if (Rancien != R) iTemps = iTemps * R / Rancien;
+    iFrontsCalcules = 0;
+    iSinusCalcule = 0;
+}
+
+void COscillateur::Fin() {
+    auto libere = [](auto*& p) {
+        delete[] p;
+        p = nullptr;
+    };
+    libere(pBufPitch);
+    libere(pBufWidth);
+    for (float*& b : tBufNiveau) libere(b);
+    for (CSortieModule& s : tSorties) s.Fin();
+    mEntrees.Fin();
+    libere(tScie);
+    libere(tCarre);
+    libere(tEntreeTri);
+    libere(tTriangle);
+    libere(tSinus);
+    libere(tSynchro);
+    libere(tHistoPeriode);
+    libere(tHistoWidth);
+    libere(tHistoTemps);
+    libere(tHistoHaut);
+    libere(tHistoSynchro);
+    libere(tEntreeSynchro);
+    pSourceSynchro = nullptr;
+    iInitialise = 0;
+    iEnUtilisation = 0;
+}
+
+void COscillateur::ReInitialisation() {
+    if (tSorties[kSortieMix].Buffer()) tSorties[kSortieMix].Efface();
+    if (tSorties[kSortieSynchro].Echange().pBufferEvenement) tSorties[kSortieSynchro].Efface();
+    if (tScie) {
+        std::fill(tScie, tScie + iTailleAnneau, 0.0f);
+        std::fill(tCarre, tCarre + iTailleAnneau, 0.0f);
+        std::fill(tEntreeTri, tEntreeTri + iTailleAnneau, 0.0f);
+        std::fill(tTriangle, tTriangle + iTailleAnneau, 0.0f);
+        std::fill(tSinus, tSinus + iTailleAnneau, 0.0f);
+        std::fill(tHistoPeriode, tHistoPeriode + iTailleAnneau, kHistoPeriodeRepos);
+        std::fill(tHistoWidth, tHistoWidth + iTailleAnneau, kHistoWidthRepos);
+        std::fill(tHistoTemps, tHistoTemps + iTailleAnneau, 0);
+        std::fill(tHistoHaut, tHistoHaut + iTailleAnneau, 0);
+        std::fill(tHistoSynchro, tHistoSynchro + iTailleAnneau, 0);
+        std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
+    }
+    // A placeholder step until the geometry is first computed.
+    fIncrementSinus = 0.25f * static_cast<float>(iNbEntreesSinus);
+    fPosSinus = 0.0f;
+    for (int& u : iAnneauUtilise) u = 0;
+    iSynchroUtilisee = 0;
+    iDecompteMix = 0;
+
+    fFreqLissee = fNouvelleFreq = fFreqEnCours = fPeriodeEnCours = 1.0f;
+    iFreqAttente = 0;
+    fWidthEnCours = fWidthAttente = fWidthLisse = kWidthRepos;
+    iWidthAttente = 0;
+
+    dPhase = 0.0;
+    iTemps = 0;
+    dDecrement = 0.0;
+    dSeuilBas = dSeuilHaut = 0.0;
+    iPeriode = iHaut = 0;
+    dSautScieDescente = 1.0;
+    iEtat = 0;
+    fNiveauCarre = -0.5f;
+    fNiveauEntreeTri = -0.5f;
+    iImpulsions = iSousFront = 0;
+    dSeuilSousFront = dPasSousFront = 1.0;
+    dX = 1.0;
+    iAttente = iMachine = 0;
+    iFlagSynchroEch = 0;
+    iIndexHisto = 0;
+    dIntegrateur = 0.0;
+    dGain = dGainPrec = 1.0;
+    iPosEcriture = 0;
+    iPosEvenement = -1;
+
+    // Nothing computed yet: the first frame computes the geometry for every
+    // needed shape and draws the random start, whatever the parameters are.
+    iFrontsCalcules = iSinusCalcule = 0;
+    iBesoinTriPrec = iBesoinFrontsPrec = iRedemarrageFronts = 0;
+
+    iPremiereTrame = 1;
+    iActif = 0;
+    iModeSynchro = 0;
+    iPosLecture = 0;
+    iAmorce = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Protocol
+
+stEchangeAudio* COscillateur::GetStructureEchangeSortie(int iSortie) {
+    if (iSortie < 0 || iSortie >= kNbSorties) return nullptr;
+    stEchangeAudio* e = tSorties[iSortie].Prend();
+    if (iSortie >= kSortieSinus && iSortie <= kSortieTriangle) fNiveau[iSortie] = fNiveauCible[iSortie];
+    ++iNbUtilisateursTotal;
+    iEnUtilisation = 1;
+    iDistribue = 1;
+    return e;
+}
+
+void COscillateur::LibereStructureEchangeSortie(int iSortie) {
+    // A release without a matching use changes nothing, so the total stays
+    // the sum of the outputs' users and never stops an oscillator still used.
+    if (iSortie < 0 || iSortie >= kNbSorties) return;
+    CSortieModule& s = tSorties[iSortie];
+    if (s.iNbUtilisateurs <= 0) return;
+    s.Libere();
+    if (s.iNbUtilisateurs == 0) s.Efface();
+    if (--iNbUtilisateursTotal <= 0) {
+        iNbUtilisateursTotal = 0;
+        iEnUtilisation = 0;
+        const int iActifGarde = iActif;
+        ReInitialisation();
+        iActif = iActifGarde;
+    }
+}
+
+int COscillateur::ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,
+                                   int iAdditif) {
+    if (iPort == kPortSynchro) {
+        // Only another oscillator's sync output can drive hard sync; any other
+        // record is refused and leaves the port without source.
+        if (pSource != nullptr && pSource->iNature == kNatureSync) {
+            pSourceSynchro = pSource;
+            return 0;
+        }
+        pSourceSynchro = nullptr;
+        return 1;
+    }
+    return mEntrees.Connection(iPort, pSource, iCle, iBipolaire, iAdditif);
+}
+
+void COscillateur::DeconnectionEntree(int iPort, int iCle) {
+    if (iPort == kPortSynchro) {
+        pSourceSynchro = nullptr;
+        iSynchroDemarree = 0;
+        return;
+    }
+    mEntrees.Deconnection(iPort, iCle);
+}
+
+void COscillateur::Actif(int iOn) {
+    if (!iInitialise) return;
+    if (!iActif && iOn) mEntrees.PrendCibles();
+    if (iActif && !iOn)
+        for (int k = kSortieMix; k <= kSortieTriangle; ++k) tSorties[k].Efface();
+    iActif = iOn;
+}
+
+void COscillateur::SetLevel(float fNiveauVal, int iIndex) {
+    if (iIndex >= kSortieSinus && iIndex <= kSortieTriangle) fNiveauCible[iIndex] = fNiveauVal;
+}
+
+void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, int iNbImpulsions) {
+    fMixCible[kScie] = static_cast<float>(iScie);
+    fMixCible[kCarre] = static_cast<float>(iCarre);
+    fMixCible[kTriangle] = static_cast<float>(iTri);
+    fMixCible[kSinus] = static_cast<float>(iSin);
+    if (!iActif)
+        for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+    iImpulsionsCible = iNbImpulsions;
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void COscillateur::Traitement() {
+    if (!iEnUtilisation) {
+        if (iDistribue) ReInitialisation();
+        iDistribue = 0;
+        return;
+    }
+    if (!iActif) return;
+    if (iPremiereTrame) iPosEcriture = iPosLecture;
+    SelectionFormes();
+    if (pSourceSynchro != nullptr && pSourceSynchro->pBufferEvenement != nullptr) {
+        const int* ev = pSourceSynchro->pBufferEvenement;
+        for (int k = 0; k < mCadence.N; ++k) {
+            tEntreeSynchro[iPosEcritureSynchro] = ev[k];
+            iPosEcritureSynchro = (iPosEcritureSynchro + 1) & iMasque;
+        }
+    }
+    GenerationEchantillons();
+    SortieEchantillons();
+    iPremiereTrame = 0;
+    iPosLecture = (iPosLecture + mCadence.N) & iMasque;
+}
+
+void COscillateur::GenerationEchantillons() {
+    if (!iAmorce) {
+        do {
+            GenerationTrameEchantillons();
+        } while (((iPosEcriture - iPosLecture) & iMasque) < iAvance);
+        iAmorce = 1;
+    } else {
+        GenerationTrameEchantillons();
+    }
+}
+
+void COscillateur::SelectionFormes() {
+    iBesoinFronts = iBesoinCarre = iBesoinScie = iBesoinSinus = 0;
+    auto voulue = [&](int s) {
+        return fMix[s] != 0.0f || fMixCible[s] != 0.0f || tSorties[kSortieDeForme[s]].iUtilisee;
+    };
+    if (voulue(kCarre)) {
+        iForme[kCarre] = 1;
+        iBesoinFronts = iBesoinCarre = 1;
+        // A new pulse count needs its sub-edge thresholds at once.
+        if (iImpulsions != iImpulsionsCible) iFrontsCalcules = 0;
+        iImpulsions = iImpulsionsCible;
+    } else {
+        iForme[kCarre] = 0;
+    }
+    if (voulue(kScie)) {
+        iForme[kScie] = 1;
+        iBesoinFronts = iBesoinScie = 1;
+    } else {
+        iForme[kScie] = 0;
+    }
+    if (voulue(kTriangle)) {
+        iForme[kTriangle] = 1;
+        iBesoinCarre = iBesoinFronts = iBesoinTri = 1;
+    } else {
+        iForme[kTriangle] = 0;
+        iBesoinTri = 0;
+    }
+    if (voulue(kSinus)) {
+        iForme[kSinus] = 1;
+        iBesoinSinus = 1;
+    } else {
+        iForme[kSinus] = 0;
+    }
+    // A triangle that becomes needed mid-note restarts its integrator from the
+    // history once 2D samples of current edges lie behind it (a first frame
+    // sets its own, longer, start below).
+    if (iBesoinTri && !iBesoinTriPrec && !iPremiereTrame) iDemarrageTri = 2 * D + 1;
+    // Edges that become needed mid-note restart their state (CalculParametres).
+    if (iBesoinFronts && !iBesoinFrontsPrec && !iPremiereTrame) iRedemarrageFronts = 1;
+    iBesoinTriPrec = iBesoinTri;
+    iBesoinFrontsPrec = iBesoinFronts;
+}
+
+void COscillateur::PreparationTrame() {
+    const double r = PasAleatoire(kAleatDeriveBas, kAleatDeriveHaut);
+    fDerive = static_cast<float>(fDerive - fDeriveCoef * (fDerive - (1.0 - 2.0 * r)));
+    if (iPremiereTrame) {
+        fFreqLissee = fFreqBase;
+    } else {
+        fFreqLissee -= (fFreqLissee - fFreqBase) * fCoef5msTrame;
+        Annule(fFreqLissee);
+    }
+    fFreqDerivee = (fDerive * fDeriveProfondeur + 1.0f) * fFreqLissee;
+    TraitementModulation();
+}
+
+void COscillateur::TraitementModulation() {
+    // Each source counts once per frame with its first value (a record without
+    // a value buffer counts as 0).
+    auto somme = [](const tEntrees::tPort& p) {
+        float s = 0.0f;
+        for (int i = 0; i < p.iNb; ++i) {
+            const stEchangeAudio* src = p.tSlots[i].pSource;
+            const float v = (src != nullptr && src->pBuffer != nullptr) ? src->pBuffer[0] : 0.0f;
+            s += p.tSlots[i].fAmountCible * v;
+        }
+        return s;
+    };
+    const tEntrees::tPort& pitch = mEntrees.Port(kPortPitch);
+    if (pitch.iNb == 0) {
+        fPitchLisse = 0.0f;
+    } else {
+        fPitchLisse -= (fPitchLisse - somme(pitch)) * fCoef1msTrame;
+        Annule(fPitchLisse);
+    }
+    const tEntrees::tPort& width = mEntrees.Port(kPortWidth);
+    if (width.iNb == 0) {
+        fWidthModLisse = 0.0f;
+    } else {
+        fWidthModLisse -= (fWidthModLisse - somme(width)) * fCoef1msTrame;
+        Annule(fWidthModLisse);
+    }
+    for (int j = 0; j < kNbFormes; ++j) {
+        const tEntrees::tPort& p = mEntrees.Port(kPortNiveauSinus + j);
+        float& q = fNiveauLisse[j];
+        if (p.iNb == 0) {
+            q = 0.0f;
+            continue;
+        }
+        q -= (q - (1.0f + somme(p))) * fCoef1msTrame;
+        if (q < 0.0f) q = 0.0f;  // a level factor never inverts its output
+        std::fill(tBufNiveau[j], tBufNiveau[j] + mCadence.N, q);
+        Annule(q);
+    }
+}
+
+bool COscillateur::TraitementParametre() {
+    bool bEncore = false;
+    if (iPremiereTrame) {
+        fWidthLisse = fWidthCible;
+    } else {
+        fWidthLisse -= (fWidthLisse - fWidthCible) * fCoef100msTrame;
+        Annule(fWidthLisse);
+    }
+    if (std::fabs(fWidthLisse - fWidthCible) <= kEcartFinGlisseWidth)
+        fWidthLisse = fWidthCible;
+    else
+        bEncore = true;
+
+    bool bChangement = false;
+    float w = fWidthLisse + kFacteurWidthMod * fWidthModLisse;
+    if (iBesoinTri || iBesoinSinus)
+        w = std::min(std::max(w, kWidthMinEtroit), kWidthMaxEtroit);
+    else
+        w = std::min(std::max(w, kWidthMinLarge), kWidthMaxLarge);
+    if (w != fWidthAttente) {
+        fWidthAttente = w;
+        iWidthAttente = 1;
+        bChangement = true;
+    }
+    float f = fFreqDerivee;
+    if (fPitchLisse != 0.0f) f = static_cast<float>(fFreqDerivee * std::pow(kDemiTon, double(fPitchLisse)));
+    f = std::min(std::max(f, kFreqMin), kFreqMax);
+    if (f != fNouvelleFreq) {
+        fNouvelleFreq = f;
+        iFreqAttente = 1;
+        bChangement = true;
+    }
+    // A shape that has just become needed gets its geometry at once, even with
+    // nothing else changed (a connection made while a note holds).
+    const bool bRecalcul = (iBesoinFronts && !iFrontsCalcules) || (iBesoinSinus && !iSinusCalcule) ||
+                           iRedemarrageFronts;
+    if (iMachine == 0) {
+        iModeSynchro = iModeSynchroCible;
+        if (bChangement || bRecalcul) {
+            iFreqAttente = 0;
+            fFreqEnCours = fNouvelleFreq;
+            fPeriodeEnCours = 1.0f / fNouvelleFreq;
+            if (iPremiereTrame) {
+                fWidthEnCours = fWidthAttente;
+                iWidthAttente = 0;
+            }
+            CalculParametres();
+        }
+    } else if (bRecalcul) {
+        CalculParametres();
+    }
+    return bEncore;
+}
+
+void COscillateur::CalculParametres() {
+    if (iBesoinFronts) {
+        // Period in sub-sample units, in 64 bits: at 192 kHz and 0.1 Hz it
+        // exceeds the range of an int.
+        iPeriode = static_cast<std::int64_t>(fHorloge * fPeriodeEnCours + 0.5f);
+        if (fWidthEnCours == 0.5f) {
+            iHaut = iPeriode / 2;
+            iPeriode = 2 * iHaut;
+        } else {
+            iHaut = static_cast<std::int64_t>(static_cast<float>(iPeriode) * fWidthEnCours + 0.5f);
+        }
+        const double H = static_cast<double>(iHaut);
+        const double L = static_cast<double>(iPeriode - iHaut);
+        if (fWidthEnCours > 0.5f) {
+            dX = H;
+            dDecrement = R / H;
+            dSautScieDescente = L / H;
+            dSeuilBas = dSeuilHaut = 0.5 * dDecrement - 0.5;
+        } else {
+            dX = L;
+            dDecrement = R / L;
+            dSautScieDescente = H / L;
+            dSeuilBas = 0.5 * dDecrement - 0.5;
+            dSeuilHaut = 0.5 - H / L + 0.5 * dDecrement;
+        }
+        if (iImpulsions > 0) {
+            dPasSousFront = (H / dX) / static_cast<float>(2 * iImpulsions + 1);
+            dSeuilSousFront = 0.5 - dPasSousFront + 0.5 * dDecrement;
+        }
+        iFrontsCalcules = 1;
+    } else {
+        dX = 1.0;
+        iFrontsCalcules = 0;
+    }
+    if (iBesoinSinus) {
+        fIncrementSinus = mCadence.fPeriode * static_cast<float>(iNbEntreesSinus) * fFreqEnCours;
+        iSinusCalcule = 1;
+    } else {
+        iSinusCalcule = 0;
+    }
+    if (iPremiereTrame) {
+        // Random start.
+        iDemarrageTri = kFacteurDemarrageTri * D;
+        const double r = PasAleatoire(kAleatDepartBas, kAleatDepartHaut);
+        if (iBesoinFronts) {
+            dPhase = -0.5 * r;
+            EtatDepuisPhase();
+        }
+        fPosSinus = static_cast<float>(iDernierIndexSinus * r);
+        iPosEvenement = -1;
+        iTemps = static_cast<std::int64_t>((0.5 - dPhase) * dX + 0.5);
+    } else if (iRedemarrageFronts && iBesoinFronts) {
+        // Edges needed again while the note holds: the edge state, frozen
+        // while nothing needed it, restarts from the phase where it stood,
+        // with levels that match the width in force and no stale edge pending.
+        dPhase = std::min(std::max(dPhase, -0.5), 0.5);
+        EtatDepuisPhase();
+        iMachine = 0;
+        iAttente = 0;
+        iTemps = static_cast<std::int64_t>((0.5 - dPhase) * dX + 0.5);
+    }
+    iRedemarrageFronts = 0;
+}
+
+void COscillateur::EtatDepuisPhase() {
+    const double w = fWidthEnCours;
+    if (dSeuilHaut > dPhase) {
+        iEtat = 0;
+        fNiveauCarre = -0.5f;
+        fNiveauEntreeTri = static_cast<float>(-0.5 * w);
+        return;
+    }
+    iEtat = 1;
+    fNiveauCarre = 0.5f;
+    fNiveauEntreeTri = static_cast<float>((1.0 - w) * 0.5);
+    if (iImpulsions > 0) {
+        for (int k = 0; k <= 2 * iImpulsions; ++k) {
+            if (dPhase > dSeuilSousFront - k * dPasSousFront) {
+                iSousFront = k;
+                fNiveauCarre = (k % 2 == 0) ? 0.5f : -0.5f;
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Generator
+
+int COscillateur::SatureEvenement(std::int64_t t) {
+    // The sync ring and event buffers hold ints; a time past their range (a
+    // period of many seconds at a high rate) reads as the largest one.
+    if (t > INT_MAX) return INT_MAX;
+    if (t < -INT_MAX) return -INT_MAX;
+    return static_cast<int>(t);
+}
+
+void COscillateur::GenerationTrameEchantillons() {
+    const int N = mCadence.N;
+    iPosEcriturePrec = (iPosEcriture - 1) & iMasque;
+    iPosLectureTri = (iPosEcriture - 2 * D) & iMasque;
+    iIndexEch = 0;
+    PreparationTrame();
+    bool bEvaluer = true;
+    for (int i = 0; i < N;) {
+        if (bEvaluer) bEvaluer = TraitementParametre();
+        double dSeuil = 0.0;
+        if (iBesoinFronts) {
+            iTemps += R;
+            dPhase -= dDecrement;
+            if (iEtat == 0)
+                dSeuil = dSeuilBas;
+            else if (iImpulsions > 0)
+                dSeuil = dSeuilSousFront - iSousFront * dPasSousFront;
+            else
+                dSeuil = dSeuilHaut;
+        }
+        stEvenement ev;
+        bool bEvenement = false;
+        if (iBesoinFronts && iModeSynchro > 0) bEvenement = LectureSynchro(ev);
+        if (iBesoinFronts && !bEvenement && dSeuil >= dPhase && iMachine != 2) {
+            iMachine = 1;
+            if (++iAttente > D) {
+                iAttente = 0;
+                EvenementPropre(ev);
+                bEvenement = true;
+            }
+        }
+        if (bEvenement) {
+            InsertionEtRetour(ev);
+            i -= D + 1;
+        }
+        if (iBesoinFronts) AccumulationNaive();
+        if (iPosEvenement == -1 || iPosEvenement == iPosEcriture) {
+            if (iBesoinTri) Triangle();
+            if (iBesoinSinus) Sinus();
+        }
+        // Bookkeeping.
+        if (iPosEvenement == iPosEcriture) iPosEvenement = -1;
+        iPosEcriturePrec = iPosEcriture;
+        iPosEcriture = (iPosEcriture + 1) & iMasque;
+        ++iIndexEch;
+        const int h = iIndexHisto;
+        tHistoSynchro[h] += iFlagSynchroEch;
+        tHistoPeriode[h] = fPeriodeEnCours;
+        tHistoWidth[h] = fWidthEnCours;
+        tHistoTemps[h] = iTemps;
+        tHistoHaut[h] = iHaut;
+        iIndexHisto = (iIndexHisto + 1) & iMasque;
+        if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasque;
+        iFlagSynchroEch = 0;
+        ++i;
+    }
+}
+
+bool COscillateur::LectureSynchro(stEvenement& ev) {
+    int iDistance = iPosEcritureSynchro - iPosLectureSynchro;
+    if (iDistance < 0) iDistance += iTailleAnneau;
+    if (iDistance > iAvance) iSynchroDemarree = 1;
+    const int iPrec = (iPosLectureSynchro - 1) & iMasque;
+    const std::int64_t iChute =
+        static_cast<std::int64_t>(tEntreeSynchro[iPrec]) - tEntreeSynchro[iPosLectureSynchro];
+    const double dPeriodeMaitre =
+        pSourceSynchro != nullptr ? double(fHorloge) * pSourceSynchro->fEchelleA : 0.0;
+    // A master value counts once, unless an own edge waits and the samples are
+    // generated again.
+    if (iMachine != 1) tEntreeSynchro[iPrec] = kSansEvenement;
+    if (iSynchroDemarree && iMachine == 0 &&
+        iChute > static_cast<std::int64_t>((dPeriodeMaitre + 0.5) * 0.25)) {
+        const bool bAccepte = (iModeSynchro == 2) ? (iTemps > 0.75 * double(iPeriode)) : true;
+        if (bAccepte) {
+            iMachine = 2;
+            dPhaseSynchro = dPhase;
+            iTempsSynchro = iTemps;
+        }
+        iFlagSynchroEch = 1;
+    }
+    if (iMachine == 2 && ++iAttente > D) {
+        iAttente = 0;
+        ev.bSynchro = true;
+        ev.iSoustraction = iTemps - iTempsSynchro;
+        ev.dSautScie = std::max(0.0, 0.5 - dPhaseSynchro);
+        ev.fSautCarre = (iEtat == 0) ? 1.0f : 0.0f;
+        ev.fSautTri = (iEtat == 0) ? 0.5f : 0.0f;
+        iEtat = 1;
+        ev.iBase = O;
+        return true;
+    }
+    return false;
+}
+
+void COscillateur::EvenementPropre(stEvenement& ev) {
+    if (iEtat == 0) {
+        // Period start.
+        iEtat = 1;
+        ev.iBase = O;
+        ev.iSoustraction = iPeriode;
+        iSousFront = 0;
+        ev.dSautScie = 1.0;
+        ev.fSautCarre = 1.0f;
+        ev.fSautTri = 0.5f;
+    } else if (iImpulsions <= 0 || iSousFront >= 2 * iImpulsions) {
+        // (At or past the last slice: a pulse count lowered mid-period must
+        // not leave the high part without end.)
+        // End of the high part.
+        iEtat = 0;
+        ev.dSautScie = dSautScieDescente;
+        ev.iBase = O - iHaut;
+        ev.fSautCarre = -1.0f;
+        ev.fSautTri = -0.5f;
+        ev.iSoustraction = 0;
+    } else {
+        // An inner edge of the pulse train. The time formula of the high state
+        // counts one part too many here (H at a width up to 0.5, P - H above);
+        // it is taken off so that t stays the time since the period start,
+        // which the base of a sub-edge expects.
+        ev.iBase = O - (iSousFront + 1) * (iHaut / (2 * iImpulsions + 1));
+        ev.fSautCarre = (iSousFront % 2 == 0) ? -1.0f : 1.0f;
+        ev.dSautScie = 0.0;
+        ev.fSautTri = 0.0f;
+        ev.iSoustraction = (fWidthEnCours > 0.5f) ? iPeriode - iHaut : iHaut;
+        ++iSousFront;
+    }
+}
+
+void COscillateur::InsertionEtRetour(const stEvenement& ev) {
+    iPosEvenement = iPosEcriture;
+    // Time of this sample from the phase, with the state after the event.
+    const double d = 0.5 - dPhase;
+    const double P = static_cast<double>(iPeriode), H = static_cast<double>(iHaut);
+    const bool bLarge = fWidthEnCours > 0.5f;
+    double dT;
+    if (iEtat == 1)
+        dT = bLarge ? P + d * H - H + 0.5 : d * (P - H) + H + 0.5;
+    else
+        dT = bLarge ? d * H + 0.5 : d * (P - H) + 0.5;
+    iTemps = ev.bSynchro ? ev.iSoustraction : static_cast<std::int64_t>(dT) - ev.iSoustraction;
+
+    // Table entry at the write position: the step offset falls on the edge.
+    const std::int64_t p = iTemps + ev.iBase;
+    const std::int64_t iNb = pJeu->iNbEntrees;
+    const float* tImp = pJeu->pImpulsion;
+    const float* tImpScie = pJeu->pImpulsionScie;
+    const double s = ev.dSautScie;
+    const float q = ev.fSautCarre, u = ev.fSautTri;
+
+    // Backward part: the samples before the write position.
+    std::int64_t j = (p - R < iNb) ? p - R : iNb - 1;
+    int pos = (iPosEcriture - 1) & iMasque;
+    while (j > 0) {
+        if (iBesoinScie) tScie[pos] += static_cast<float>(s * tImpScie[j]);
+        if (iBesoinCarre) tCarre[pos] += q * tImp[j];
+        if (iBesoinTri) tEntreeTri[pos] += u * tImp[j];
+        j -= R;
+        pos = (pos - 1) & iMasque;
+    }
+    // Forward part: from the write position on, the step less its height (the
+    // naive values after the edge carry the height).
+    j = p < 0 ? 0 : p;
+    pos = iPosEcriture;
+    while (j < iNb) {
+        if (iBesoinScie) tScie[pos] += static_cast<float>(s * tImpScie[j] - s);
+        if (iBesoinCarre) tCarre[pos] += q * tImp[j] - q;
+        if (iBesoinTri) tEntreeTri[pos] += u * tImp[j] - u;
+        j += R;
+        pos = (pos + 1) & iMasque;
+    }
+    dPhase += s;
+    fNiveauCarre += q;
+    fNiveauEntreeTri += u;
+    iMachine = 0;
+
+    // Step back over the samples since the crossing; they are generated again
+    // with the new state (their naive values come off here and on again then).
+    for (int n = 0; n < D + 1; ++n) {
+        dPhase = static_cast<float>(dPhase + dDecrement);
+        iTemps -= R;
+        iPosEcriture = iPosEcriturePrec;
+        iPosEcriturePrec = (iPosEcriture - 1) & iMasque;
+        if (iBesoinScie) tScie[iPosEcriture] -= static_cast<float>(dPhase);
+        tSynchro[iPosEcriture] = SatureEvenement(iTemps);
+        if (iBesoinCarre) tCarre[iPosEcriture] -= fNiveauCarre;
+        if (iBesoinTri) tEntreeTri[iPosEcriture] -= fNiveauEntreeTri;
+        --iIndexEch;
+        iIndexHisto = (iIndexHisto - 1) & iMasque;
+        if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro - 1) & iMasque;
+    }
+
+    // A period start, sync reset or sub-edge takes what the parameter
+    // evaluation left waiting.
+    if (iEtat == 1) {
+        if (iWidthAttente) {
+            iWidthAttente = 0;
+            iFreqAttente = 0;
+            fWidthEnCours = fWidthAttente;
+            Applique(fNouvelleFreq);
+            fNiveauEntreeTri = (1.0f - fWidthEnCours) * 0.5f;
+            CalculParametres();
+        }
+        if (iFreqAttente) {
+            iFreqAttente = 0;
+            Applique(fNouvelleFreq);
+            CalculParametres();
+        }
+    }
+}
+
+void COscillateur::Applique(float fFrequence) {
+    fFreqEnCours = fFrequence;
+    fPeriodeEnCours = 1.0f / fFrequence;
+}
+
+void COscillateur::AccumulationNaive() {
+    const int p = iPosEcriture;
+    if (iBesoinScie) tScie[p] += static_cast<float>(dPhase);
+    if (iBesoinCarre) tCarre[p] += fNiveauCarre;
+    if (iBesoinTri) tEntreeTri[p] += fNiveauEntreeTri;
+    tSynchro[p] = SatureEvenement(iTemps);
+}
+
+void COscillateur::Triangle() {
+    const int p = iPosEcriture;
+    if (iDemarrageTri >= 2) {
+        tTriangle[p] = 0.0f;
+        --iDemarrageTri;
+        iPosLectureTri = (iPosLectureTri + 1) & iMasque;
+        return;
+    }
+    const int h = (iIndexHisto - 2 * D) & iMasque;
+    const double fe = mCadence.fFreqEch;
+    if (iDemarrageTri == 1) {
+        // Start the integrator where the waveform's position puts it.
+        iDemarrageTri = 0;
+        const double w = tHistoWidth[h], T = tHistoPeriode[h];
+        const double a = static_cast<double>(tHistoTemps[h]), b = static_cast<double>(tHistoHaut[h]);
+        const double g = T * (w * 0.5 * (1.0 - w) * fe);
+        dGain = dGainPrec = (g == 0.0) ? 1.0 : 1.0 / g;
+        if (a > b)
+            dIntegrateur = 0.5 / dGain - 0.5 * w * (a - b) / R;
+        else
+            dIntegrateur = -0.5 / dGain + 0.5 * (1.0 - w) * a / R;
+    }
+    const double x = tEntreeTri[iPosLectureTri];
+    const int s = tHistoSynchro[h];
+    tHistoSynchro[h] = 0;
+    const double T = tHistoPeriode[h], w = tHistoWidth[h];
+    // Integral of the zero-mean pulse over the high part: the triangle then
+    // rises by 1 over the high part and falls by 1 over the low part.
+    const double g = w * 0.5 * (1.0 - w) * fe * T;
+    dGain = (g == 0.0) ? 1.0 : 1.0 / g;
+    if (s != 0 && g != 0.0) {
+        const double y0 = dIntegrateur * dGainPrec;
+        dGain = (0.5 - y0) / g;
+        if (dGain != 0.0) dIntegrateur = y0 / dGain;
+        dGainPrec = dGain;
+    }
+    if (dGain != 0.0) dIntegrateur = dIntegrateur * dGainPrec / dGain + x;
+    const float y = static_cast<float>(dIntegrateur * dGain);
+    // The limit keeps the integrator from drifting away.
+    if (y > kLimiteTriangle) dIntegrateur = kLimiteTriangle / dGain;
+    if (y < -kLimiteTriangle) dIntegrateur = -kLimiteTriangle / dGain;
+    dGainPrec = dGain;
+    tTriangle[p] = y;
+    iPosLectureTri = (iPosLectureTri + 1) & iMasque;
+}
+
+void COscillateur::Sinus() {
+    if (pSinus == nullptr) {
+        tSinus[iPosEcriture] = 0.0f;
+        return;
+    }
+    const float fNb = static_cast<float>(iNbEntreesSinus);
+    fPosSinus += fIncrementSinus;
+    fPosSinus -= static_cast<float>(static_cast<int>(fPosSinus / fNb)) * fNb;
+    int i0 = static_cast<int>(fPosSinus);
+    if (i0 < 0 || i0 >= iNbEntreesSinus) i0 = 0;  // guards a non-finite step
+    const double a = fPosSinus - i0;
+    tSinus[iPosEcriture] = static_cast<float>((1.0 - a) * pSinus[i0] + a * pSinus[i0 + 1]);
+}
+
+// ---------------------------------------------------------------------------
+// Output stage
+
+void COscillateur::AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
+                                  float* pDest, bool bAjoute, const float* pFacteur) {
+    const int N = mCadence.N;
+    const int r = iPosLecture;
+    if (std::fabs(fCourant - fCible) > kEcartNiveau) {
+        Annule(fCourant);
+        for (int k = 0; k < N; ++k) {
+            fCourant -= (fCourant - fCible) * fCoef50msEch;
+            if (pDest == nullptr) continue;
+            float v = pAnneau[(r + k) & iMasque] * fCourant;
+            if (pFacteur) v *= pFacteur[k];
+            pDest[k] = bAjoute ? pDest[k] + v : v;
+        }
+        Annule(fCourant);
+        return;
+    }
+    fCourant = fCible;
+    if (pDest == nullptr) return;
+    // A settled mix level is a switch; a settled output level scales.
+    const float g = bMix ? (fCible != 0.0f ? 1.0f : 0.0f) : fCible;
+    if (g == 0.0f) {
+        if (!bAjoute) std::fill(pDest, pDest + N, 0.0f);
+        return;
+    }
+    for (int k = 0; k < N; ++k) {
+        float v = pAnneau[(r + k) & iMasque] * g;
+        if (pFacteur) v *= pFacteur[k];
+        pDest[k] = bAjoute ? pDest[k] + v : v;
+    }
+}
+
+void COscillateur::SortieForme(int s, const float* pAnneau, bool& bPremierMix) {
+    CSortieModule& mix = tSorties[kSortieMix];
+    AppliqueNiveau(pAnneau, fMix[s], fMixCible[s], true, mix.iUtilisee ? mix.Buffer() : nullptr,
+                   !bPremierMix, nullptr);
+    if (mix.iUtilisee) bPremierMix = false;
+    const int k = kSortieDeForme[s];
+    CSortieModule& sortie = tSorties[k];
+    if (sortie.iUtilisee) {
+        const int j = k - kSortieSinus;  // port 9..12 order follows outputs 1..4
+        const float* fac = mEntrees.Port(kPortNiveauSinus + j).iNb > 0 ? tBufNiveau[j] : nullptr;
+        AppliqueNiveau(pAnneau, fNiveau[k], fNiveauCible[k], false, sortie.Buffer(), false, fac);
+    }
+}
+
+void COscillateur::EffaceZoneGarde(float* pAnneau) {
+    const int debut = iPosLecture - iAvance;
+    for (int k = 0; k < mCadence.N; ++k) pAnneau[(debut + k) & iMasque] = 0.0f;
+}
+
+void COscillateur::SortieEchantillons() {
+    const int N = mCadence.N;
+    bool bPremierMix = true;
+    const float* tAnneaux[kNbFormes] = {tTriangle, tCarre, tScie, tSinus};
+    for (int s = 0; s < kNbFormes; ++s) {
+        if (iForme[s]) SortieForme(s, tAnneaux[s], bPremierMix);
+    }
+
+    // Rings of shapes that stopped are cleared once; the square ring (with the
+    // triangle input, built from the same edges) once neither uses it.
+    auto effaceSiLibre = [&](int s, bool bLibre, float* a, float* b) {
+        if (!bLibre) {
+            iAnneauUtilise[s] = 1;
+        } else if (iAnneauUtilise[s]) {
+            std::fill(a, a + iTailleAnneau, 0.0f);
+            if (b) std::fill(b, b + iTailleAnneau, 0.0f);
+            iAnneauUtilise[s] = 0;
+        }
+    };
+    effaceSiLibre(kTriangle, !iForme[kTriangle], tTriangle, nullptr);
+    effaceSiLibre(kCarre, !iForme[kCarre] && !iForme[kTriangle], tCarre, tEntreeTri);
+    effaceSiLibre(kScie, !iForme[kScie], tScie, nullptr);
+    effaceSiLibre(kSinus, !iForme[kSinus], tSinus, nullptr);
+
+    // Step insertion adds into the rings: the frame read two frames ago is
+    // cleared for the samples to come.
+    if (iForme[kCarre] || iForme[kTriangle]) {
+        EffaceZoneGarde(tCarre);
+        EffaceZoneGarde(tEntreeTri);
+    }
+    if (iForme[kScie]) EffaceZoneGarde(tScie);
+
+    CSortieModule& sync = tSorties[kSortieSynchro];
+    if (sync.iUtilisee) {
+        sync.Echange().fEchelleA = fPeriodeEnCours;
+        int* ev = sync.Echange().pBufferEvenement;
+        for (int k = 0; k < N; ++k) ev[k] = tSynchro[(iPosLecture + k) & iMasque];
+        iSynchroUtilisee = 1;
+    } else if (iSynchroUtilisee) {
+        std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
+        iSynchroUtilisee = 0;
+    }
+
+    if (iForme[kTriangle] || iForme[kCarre] || iForme[kScie] || iForme[kSinus]) {
+        iDecompteMix = kDecompteMix;
+    } else if (iDecompteMix > 0) {
+        --iDecompteMix;
+        tSorties[kSortieMix].Efface();
+    }
+}
