@@ -1,0 +1,322 @@
+#include "dsp/filters/CFiltre12dBVoix.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/filters/TablesFiltrage12dB.h"
+#include "dsp/modules/OutilsSignal.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// Design frequencies are held below 0.45 x the rate: at and above half the
+// rate tan(pi f / rate) turns negative and the section unstable.
+constexpr float kPartMaxFreqEch = 0.45f;
+// And above 0, so that no design divides by a zero frequency.
+constexpr float kFreqConceptionMin = 1e-3f;
+// Q floor of the designs (a table value of 0 or less is replaced by the request before).
+constexpr float kQConceptionMin = 1e-3f;
+constexpr double kFreqReference = 44100.0;
+
+inline double Carre(double x) { return x * x; }
+}  // namespace
+
+void CFiltre12dBVoix::Init(const stTable* pTablePuissance, float fFreq) {
+    mTablePuissance = pTablePuissance ? *pTablePuissance : stTable{};
+    ChgtFreq(fFreq);
+    iConception = kConceptionPasseBas;
+    fCoupureCourante = 1000.0f;
+    fResonanceCourante = 0.707f;
+    pTampCoupure = pTampResonance = nullptr;
+    iParEchantillon = 0;
+    fCoupureConception = 1000.0f;
+    fQConception = 0.7f;
+    fGainDemande = 0.0f;
+    iCodeConception = 7;
+    fFreqIIR = 1000.0f;
+    fQ1IIR = fQ2IIR = 0.7f;
+    fGainIIR = 1.0f;
+    iIndexFreq = iIndexQ = 0;
+    fFracFreq = fFracQ = 0.0f;
+    CoefficientsIdentite(&mCible);
+    EffaceMemoires();
+    CalculCoeffIIR(0);
+    PrendCibles();
+}
+
+void CFiltre12dBVoix::ChgtFreq(float fFreq) {
+    fFreqEch = fFreq;
+    fPeriode = 1.0f / fFreq;
+    fK = static_cast<float>(fFreq / kFreqReference);
+    const float h = fPeriode * 0.5f;
+    dH = h;
+    dH2 = dH * dH;
+}
+
+void CFiltre12dBVoix::PrendCibles() {
+    dA1 = mCible.a1;
+    dA2 = mCible.a2;
+    dB0 = mCible.b0;
+    dB1 = mCible.b1;
+    dB2 = mCible.b2;
+    EffaceMemoires();
+}
+
+void CFiltre12dBVoix::PurgeSorties() {
+    Annule(dY1);
+    Annule(dY2);
+}
+
+void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau,
+                                 float fCoefControle, float fCoefNiveau, int iSortie) {
+    int iFlag = CalculCoeffIIR(0);
+    const bool bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
+    if (!bGlisseNiveau) fNiveau = fNiveauCible;
+    Annule(dA1);
+    Annule(dA2);
+    Annule(dB0);
+    Annule(dB1);
+    Annule(dB2);
+    const double c = fCoefControle;
+    for (int i = 0; i < n; ++i) {
+        if (bGlisseNiveau) fNiveau += (fNiveauCible - fNiveau) * fCoefNiveau;
+        dA1 -= (dA1 - mCible.a1) * c;
+        dA2 -= (dA2 - mCible.a2) * c;
+        dB0 -= (dB0 - mCible.b0) * c;
+        dB1 -= (dB1 - mCible.b1) * c;
+        dB2 -= (dB2 - mCible.b2) * c;
+        const double x = w[i];
+        const double y = dB0 * x + dB1 * dX1 + dB2 * dX2 - dA1 * dY1 - dA2 * dY2;
+        dX2 = dX1;
+        dX1 = x;
+        dY2 = dY1;
+        dY1 = y;
+        float s;
+        if (iSortie == kSortieAtan) {
+            s = static_cast<float>(std::atan(y)) * fNiveau;
+        } else {
+            s = static_cast<float>(y) * fNiveau;
+        }
+        // Per-sample cutoff source: the targets follow it sample by sample
+        // (the modulation buffers hold N + 1 values).
+        if (iFlag == 1) iFlag = CalculCoeffIIR(i + 1);
+        if (iSortie != kSortieAtan) s = std::clamp(s, -kBorneSortie, kBorneSortie);
+        w[i] = s;
+    }
+    Annule(dA1);
+    Annule(dA2);
+    Annule(dB0);
+    Annule(dB1);
+    Annule(dB2);
+}
+
+float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const {
+    bSousPlage = false;
+    const stTable& t = mTablePuissance;
+    if (t.pDonnees == nullptr) return static_cast<float>(std::exp2(m / 12.0));
+    if (m < -t.dIntervalle) {
+        bSousPlage = true;
+        return 0.0f;
+    }
+    if (m > t.dIntervalle) return static_cast<float>(t.dValeurHaute);
+    const double p = (m + t.dIntervalle) * t.dFacteurIntervalle * t.iDernierIndex;
+    int j = static_cast<int>(std::floor(p));
+    j = std::clamp(j, 0, t.iDernierIndex);
+    if (j >= t.iDernierIndex) return static_cast<float>(t.pDonnees[t.iDernierIndex]);
+    const double u = p - j;
+    return static_cast<float>((1.0 - u) * t.pDonnees[j] + u * t.pDonnees[j + 1]);
+}
+
+int CFiltre12dBVoix::CalculCoeffIIR(int i) {
+    if (iConception == kConceptionFigee) return iParEchantillon;
+    // Design cutoff: the glided cutoff times the modulation's frequency ratio.
+    const float m = pTampCoupure ? pTampCoupure[i] : 0.0f;
+    bool bSousPlage;
+    const float facteur = FacteurPuissance(m, bSousPlage);
+    fCoupureConception = bSousPlage ? kCoupureMin : fCoupureCourante * facteur;
+    fCoupureConception = std::clamp(fCoupureConception, kCoupureMin, kCoupureMax);
+    const float r = pTampResonance ? pTampResonance[i] : 0.0f;
+    fQConception = std::clamp(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
+
+    switch (iConception) {
+        case kConceptionPasseHaut:
+            fFreqIIR = fCoupureConception;
+            fQ1IIR = fQ2IIR = fQConception;
+            PasseHaut(&mCible);
+            break;
+        case kConceptionPasseBande:
+            fFreqIIR = fCoupureConception;
+            fQ1IIR = fQ2IIR = fQConception;
+            PasseBande(&mCible);
+            break;
+        default:
+            InitParamTableLp();
+            if (iCodeConception == kCodePasseBas)
+                PasseBas(&mCible);
+            else if (iCodeConception >= kCodePlateauMin && iCodeConception <= kCodePlateauMax)
+                FiltrePlateau(&mCible);
+            break;
+    }
+    return iParEchantillon;
+}
+
+void CFiltre12dBVoix::InitParamTableLp() {
+    iCodeConception = kCodePasseBas;
+    const float fc = fCoupureConception;
+    const float q = fQConception;
+    if (fc < sTableFreqLp[0] * fK) {
+        // Below the first breakpoint (only above 44100 Hz): the request as it is.
+        fFreqIIR = fc;
+        fQ1IIR = fQ2IIR = q;
+        fGainIIR = fGainDemande;
+        return;
+    }
+    int i = kNbFreqLp - 1;
+    while (i > 0 && fc < sTableFreqLp[i] * fK) --i;
+    fFracFreq = i < kNbFreqLp - 1
+                    ? (sTableFreqLp[i] * fK - fc) / ((sTableFreqLp[i] - sTableFreqLp[i + 1]) * fK)
+                    : 0.0f;
+    int j = kNbResLp - 1;
+    while (j > 0 && q < sTableResLp[j]) --j;
+    fFracQ = j < kNbResLp - 1 ? (sTableResLp[j] - q) / (sTableResLp[j] - sTableResLp[j + 1]) : 0.0f;
+    iIndexFreq = i;
+    iIndexQ = j;
+    RechercheInterpolation2D(sTableTypeIIR_Lp, sTableFreqIIR_Lp, sTableGainIIR_Lp, sTableRes2IIR_Lp,
+                             sTableRes1IIR_Lp, kNbResLp, kNbFreqLp);
+}
+
+void CFiltre12dBVoix::RechercheInterpolation2D(const int* pType, const float* pFreq,
+                                               const float* pGain, const float* pQ2,
+                                               const float* pQ1, int iNbQ, int iNbFreq) {
+    const int i = iIndexFreq, j = iIndexQ;
+    const int base = iNbQ * i + j;
+    if (pType[base] != 0) iCodeConception = pType[base];
+    const bool bFreqDerniere = i >= iNbFreq - 1;
+    const bool bQDerniere = j >= iNbQ - 1;
+    const float f = bFreqDerniere ? 0.0f : fFracFreq;
+    const float g = bQDerniere ? 0.0f : fFracQ;
+    const int dI = bFreqDerniere ? 0 : iNbQ;  // step to the next cutoff row
+    const int dJ = bQDerniere ? 0 : 1;        // step to the next Q column
+    // A marker (0 or less; a gain of -400 or less) stands for the request.
+    auto valeur = [](const float* t, int k, float fDirect, bool bGain) {
+        const float v = t[k];
+        const bool bMarqueur = bGain ? v <= kMarqueurGainDirect : v <= 0.0f;
+        return bMarqueur ? fDirect : v;
+    };
+    auto interpole = [&](const float* t, float fDirect, bool bGain) {
+        const float v00 = valeur(t, base, fDirect, bGain);
+        const float v10 = valeur(t, base + dI, fDirect, bGain);
+        const float v01 = valeur(t, base + dJ, fDirect, bGain);
+        const float v11 = valeur(t, base + dI + dJ, fDirect, bGain);
+        return (1.0f - g) * ((1.0f - f) * v00 + f * v10) + g * ((1.0f - f) * v01 + f * v11);
+    };
+    fFreqIIR = interpole(pFreq, fCoupureConception, false);
+    fQ1IIR = interpole(pQ1, fQConception, false);
+    fQ2IIR = interpole(pQ2, fQConception, false);
+    fGainIIR = interpole(pGain, fGainDemande, true);
+}
+
+float CFiltre12dBVoix::TransformationFrequence(float f) const {
+    f = std::clamp(f, kFreqConceptionMin, kPartMaxFreqEch * fFreqEch);
+    const float arg = static_cast<float>(kPi * f * fPeriode);
+    const float t = std::tan(arg);
+    return static_cast<float>(fFreqEch * t / kPi);
+}
+
+void CFiltre12dBVoix::TransformationBilineaire(Coefficients12dB* c) const {
+    // Prototype (B2 s^2 + B1 s + B0) / (A2 s^2 + A1 s + A0) held as A0, A1, A2, B0, B1, B2;
+    // s = (1 - 1/z) / (h (1 + 1/z)), multiplied through by h^2 (1 + 1/z)^2.
+    const double A0 = c->a0, A1 = c->a1, A2 = c->a2;
+    const double B0 = c->b0, B1 = c->b1, B2 = c->b2;
+    const double h = dH, h2 = dH2;
+    const double a0 = A2 + A1 * h + A0 * h2;
+    const double a1 = 2.0 * (A0 * h2 - A2);
+    const double a2 = A2 - A1 * h + A0 * h2;
+    const double b0 = B2 + B1 * h + B0 * h2;
+    const double b1 = 2.0 * (B0 * h2 - B2);
+    const double b2 = B2 - B1 * h + B0 * h2;
+    c->a0 = 1.0;
+    c->a1 = a1 / a0;
+    c->a2 = a2 / a0;
+    c->b0 = b0 / a0;
+    c->b1 = b1 / a0;
+    c->b2 = b2 / a0;
+}
+
+void CFiltre12dBVoix::FiltrePlateau(Coefficients12dB* c) const {
+    if (fGainIIR == 0.0f) {
+        CoefficientsIdentite(c);
+        return;
+    }
+    const double G = std::pow(10.0, fGainIIR / 20.0);
+    const float q1 = std::max(fQ1IIR, kQConceptionMin);
+    const float q2 = fQ2IIR == 0.0f ? q1 : std::max(fQ2IIR, kQConceptionMin);
+    const float w = TransformationFrequence(fFreqIIR);
+    double om = 2.0 * kPi * w;
+    if (iCodeConception == 6) om *= std::pow(G, 0.25);
+    if (iCodeConception == 8) om /= std::pow(G, 0.25);
+    const double racineG = static_cast<float>(std::sqrt(G));
+    c->a0 = om * om;
+    c->a1 = om / q1;
+    c->a2 = 1.0;
+    if (iCodeConception <= 7) {
+        c->b0 = om * om;
+        c->b1 = racineG * om / q2;
+        c->b2 = G;
+    } else {
+        c->b0 = G * om * om;
+        c->b1 = racineG * om / q2;
+        c->b2 = 1.0;
+    }
+    TransformationBilineaire(c);
+}
+
+void CFiltre12dBVoix::PasseBas(Coefficients12dB* c) const {
+    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const float q = std::max(fQ1IIR, kQConceptionMin);
+    c->a0 = om * om;
+    c->a1 = om / q;
+    c->a2 = 1.0;
+    c->b0 = om * om;
+    c->b1 = 0.0;
+    c->b2 = 0.0;
+    TransformationBilineaire(c);
+}
+
+void CFiltre12dBVoix::PasseHaut(Coefficients12dB* c) const {
+    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const float q = std::max(fQ1IIR, kQConceptionMin);
+    c->a0 = om * om;
+    c->a1 = om / q;
+    c->a2 = 1.0;
+    c->b0 = 0.0;
+    c->b1 = 0.0;
+    c->b2 = 1.0;
+    TransformationBilineaire(c);
+}
+
+void CFiltre12dBVoix::PasseBande(Coefficients12dB* c) const {
+    // (w / Q) s / (s^2 + (w / Q) s + w^2): with x = h w / Q, a0 = 1 + x + h^2 w^2.
+    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const float q = std::max(fQ1IIR, kQConceptionMin);
+    const double x = dH * om / q;
+    const double hw2 = dH2 * Carre(om);
+    const double a0 = 1.0 + x + hw2;
+    c->a0 = 1.0;
+    c->b0 = x / a0;
+    c->b1 = 0.0;
+    c->b2 = -x / a0;
+    c->a1 = 2.0 * (hw2 - 1.0) / a0;
+    c->a2 = (1.0 - x + hw2) / a0;
+}
+
+void CFiltre12dBVoix::CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGain, int iCode) {
+    fFreqIIR = fFreq;
+    fQ1IIR = fQ1;
+    fQ2IIR = fQ2;
+    fGainIIR = fGain;
+    iCodeConception = iCode;
+    if (iCode >= kCodePlateauMin && iCode <= kCodePlateauMax)
+        FiltrePlateau(&mCible);
+    else if (iCode == kCodePasseBas)
+        PasseBas(&mCible);
+}

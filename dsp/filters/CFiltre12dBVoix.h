@@ -1,0 +1,117 @@
+#pragma once
+
+#include "dsp/filters/Coefficients12dB.h"
+#include "dsp/modules/stTable.h"
+
+// The two-pole section of the voice filters: coefficients designed from a
+// modulated cutoff and Q (the low-pass through the block filter's low-pass
+// design tables; a high-pass and a band-pass in closed form), recomputed once
+// per frame or, when the cutoff is modulated by a per-sample source, once per
+// sample, and approached by a per-sample glide; direct form I in double
+// precision.
+//
+// The owner (a voice filter with the frame machinery of CTrameFiltreVoix)
+// hands it, per frame, the glided cutoff and Q and its modulation buffers
+// (Prepare), then lets it filter the work buffer (Filtre12Db).
+class CFiltre12dBVoix {
+public:
+    // What CalculCoeffIIR designs.
+    static constexpr int kConceptionPasseBas = 0;    // low-pass through the design tables
+    static constexpr int kConceptionPasseHaut = 1;   // second-order high-pass
+    static constexpr int kConceptionPasseBande = 2;  // second-order band-pass
+    static constexpr int kConceptionFigee = 3;       // keep the last design
+
+    // How Filtre12Db shapes each output sample.
+    static constexpr int kSortieBornee = 0;  // y x level, clamped to +-1.5
+    static constexpr int kSortieAtan = 1;    // atan(y) x level
+
+    // Design codes the low-pass lookup yields.
+    static constexpr int kCodePasseBas = 5;
+    static constexpr int kCodePlateauMin = 6;
+    static constexpr int kCodePlateauMax = 9;
+
+    // Clamps of the design request.
+    static constexpr float kCoupureMin = 20.0f;
+    static constexpr float kCoupureMax = 20000.0f;
+    static constexpr float kQMin = 0.5f;
+    static constexpr float kQMax = 40.0f;
+    static constexpr float kEchelleModulationQ = 40.0f;  // port 3 counts 40 x its value
+    static constexpr float kBorneSortie = 1.5f;
+
+    // Power table copy (the 192-semitone table); every rate-dependent value.
+    void Init(const stTable* pTablePuissance, float fFreqEch);
+    void ChgtFreq(float fFreqEch);
+
+    // The request of the frame: glided cutoff (Hz) and Q, the modulation
+    // buffers (N + 1 values each) and whether the cutoff buffer came from a
+    // per-sample source.
+    void Prepare(float fCoupure, float fResonance, const float* pCoupures, const float* pResonances,
+                 int iCoupureParEchantillon) {
+        fCoupureCourante = fCoupure;
+        fResonanceCourante = fResonance;
+        pTampCoupure = pCoupures;
+        pTampResonance = pResonances;
+        iParEchantillon = iCoupureParEchantillon;
+    }
+
+    // Filters n samples of the work buffer in place; the output level glides
+    // per sample (10 ms) towards the full target.
+    void Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau, float fCoefControle,
+                    float fCoefNiveau, int iSortie);
+
+    // Designs the target coefficients for sample i; answers the cutoff per-sample flag.
+    int CalculCoeffIIR(int i);
+
+    // Switch-on / restart: the coefficients at their targets, memories zeroed.
+    void PrendCibles();
+    void EffaceMemoires() { dX1 = dX2 = dY1 = dY2 = 0.0; }
+    // Quiet-frame flush of the two previous outputs.
+    void PurgeSorties();
+
+    // The designs, on the design values below.
+    void InitParamTableLp();
+    void RechercheInterpolation2D(const int* pType, const float* pFreq, const float* pGain,
+                                  const float* pQ2, const float* pQ1, int iNbQ, int iNbFreq);
+    void FiltrePlateau(Coefficients12dB* c) const;
+    void PasseBas(Coefficients12dB* c) const;
+    void PasseHaut(Coefficients12dB* c) const;
+    void PasseBande(Coefficients12dB* c) const;
+    void TransformationBilineaire(Coefficients12dB* c) const;
+    float TransformationFrequence(float f) const;
+    // Stores a cutoff, Q1, Q2, gain and design code and designs the targets.
+    void CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGain, int iCode);
+
+    int iConception = kConceptionPasseBas;
+
+    // Rates.
+    float fFreqEch = 44100.0f;
+    float fPeriode = 1.0f / 44100.0f;
+    float fK = 1.0f;
+    double dH = 0.0, dH2 = 0.0;
+
+    // Copy of the power table record.
+    stTable mTablePuissance;
+
+    // The request of the frame.
+    float fCoupureCourante = 1000.0f, fResonanceCourante = 0.707f;
+    const float* pTampCoupure = nullptr;
+    const float* pTampResonance = nullptr;
+    int iParEchantillon = 0;
+
+    // Design values.
+    float fCoupureConception = 1000.0f;
+    float fQConception = 0.7f;
+    float fGainDemande = 0.0f;
+    int iCodeConception = 7;
+    float fFreqIIR = 1000.0f, fQ1IIR = 0.7f, fQ2IIR = 0.7f, fGainIIR = 1.0f;
+    int iIndexFreq = 0, iIndexQ = 0;
+    float fFracFreq = 0.0f, fFracQ = 0.0f;
+
+    // Target and current coefficients, direct-form memories.
+    Coefficients12dB mCible;
+    double dA1 = 0.0, dA2 = 0.0, dB0 = 1.0, dB1 = 0.0, dB2 = 0.0;
+    double dX1 = 0.0, dX2 = 0.0, dY1 = 0.0, dY2 = 0.0;
+
+private:
+    float FacteurPuissance(float fDemiTons, bool& bSousPlage) const;
+};

@@ -1,0 +1,404 @@
+#include "dsp/filters/CFiltreDynamique.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/filters/TablesSeparationLadder.h"
+
+std::int64_t CFiltreDynamique::sCptInstance = 0;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// Frequency breakpoints of the separation tables (Hz at 44100 Hz) and the
+// differences to the next breakpoint (0 after the last).
+constexpr float sTableListeFreq[CFiltreDynamique::kNbFreqLadder] = {
+    10, 20, 30, 40, 50, 60, 70, 80, 90,
+    100, 200, 300, 400, 500, 600, 700, 800, 900,
+    1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000,
+    15000, 20000};
+constexpr float sTableListeFreqDiff[CFiltreDynamique::kNbFreqLadder] = {
+    -10, -10, -10, -10, -10, -10, -10, -10, -10,
+    -100, -100, -100, -100, -100, -100, -100, -100, -100,
+    -1000, -1000, -1000, -1000, -1000, -1000, -1000, -1000, -1000,
+    -5000, -5000, 0};
+// Resonance breakpoints and differences.
+constexpr float sTableListeRes[CFiltreDynamique::kNbResLadder] = {
+    0.0f, 0.1f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.2f, 3.5f, 3.8f, 3.9f, 3.98f, 4.0f};
+constexpr float sTableListeResDiff[CFiltreDynamique::kNbResLadder] = {
+    -0.1f, -0.4f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.2f, -0.3f, -0.3f, -0.1f, -0.08f, -0.02f, 0.0f};
+
+using separation_ladder::sTableAdrCSeparationTable;
+using separation_ladder::sTableAdrFreqSeparationTable;
+using separation_ladder::sTableAdrLSeparationTable;
+
+// Cutoff modulation: the single-precision twelfth root of 2 per semitone;
+// with the compatibility flag a modulation value counts four times.
+constexpr double kRapportDemiTon = 1.0594631433486938;
+constexpr double kEchelleCompatibilite = 4.0;
+// Type 7 moves the quarter cutoff by up to +-5 % every sample.
+constexpr double kProfondeurAleat = 0.05;
+constexpr double kQuart = 0.25;
+// Port 3 counts 4 x its first value of the frame.
+constexpr float kEchelleModulationRes = 4.0f;
+// Input noise and cutoff leak of the resonant ladder (single-precision factors).
+constexpr float kFacteurFuite = 0.00125f;
+constexpr float kFacteurBruit = 0.00005f;
+// Their values at the saturated resonance 4.1.
+constexpr double kFuiteSaturee = 0.0051249997662380364;
+constexpr double kBruitSaturee = 0.014128803328512693;
+// The ladder's random generator.
+constexpr double kGraineLadder = 0.1;
+constexpr double kFacteurLadder = 0.999;
+// Stage frequencies below this are held there: a stage needs a positive frequency.
+constexpr double kFreqEtageMin = 1e-3;
+// Input weights (x[n-2], x[n-1], x[n]) of the four sub-steps of a sample.
+constexpr double kPoidsSousPas[4][3] = {
+    {0.28125, 0.875, -0.03125},
+    {0.125, 1.5, -0.125},
+    {0.03125, 2.375, -0.25125},
+    {0.0, 0.0, 1.0}};
+// Feedback saturation scale of the precise ladder variant for type 7.
+constexpr double kSaturationPrecAleat = 10.0;
+// The drive section's corner: 2 pi x 504 Hz, without pre-warping.
+constexpr double kOmegaDrive = 3166.7253948185116;
+constexpr double kAmortissementDrive = 1.4142135623730951;
+}  // namespace
+
+CFiltreDynamique::CFiltreDynamique() { ++sCptInstance; }
+
+CFiltreDynamique::~CFiltreDynamique() {
+    Fin();
+    if (--sCptInstance < 1) sCptInstance = 0;
+}
+
+int CFiltreDynamique::Init(float fFreqEch, int N, stTable* pTableAtan, stTable* pTablePuissance) {
+    mTrame.Init(fFreqEch, N);
+    mTableAtan = pTableAtan ? *pTableAtan : stTable{};
+    iCompatibilite = 0;
+    iType = kTypeDirect;
+    iQualite_ = 0;
+    fResonanceEffective = 0.0f;
+    dBruit = dFuite = 0.0;
+    fQuartCoupure = 0.0f;
+    iIndexFreq = iIndexRes = 0;
+    fFracFreq = fFracRes = 0.0f;
+    EffaceLadder();
+    mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
+    m12dB.Init(pTablePuissance, fFreqEch);
+    ChgtFreq(fFreqEch);
+    return 0;
+}
+
+void CFiltreDynamique::ChgtFreq(float fFreqEch) {
+    mTrame.ChgtFreq(fFreqEch);
+    m12dB.ChgtFreq(fFreqEch);
+    for (int i = 0; i < kNbFreqLadder; ++i) {
+        tFreqK[i] = sTableListeFreq[i] * mTrame.fK;
+        tFreqDiffK[i] = sTableListeFreqDiff[i] * mTrame.fK;
+    }
+    CalculCoeffFiltreDrive();
+}
+
+void CFiltreDynamique::Fin() { mTrame.Fin(); }
+
+void CFiltreDynamique::EffaceLadder() {
+    for (int m = 0; m < 4; ++m) dEntreePrec[m] = dSortiePrec[m] = 0.0;
+    dHistorique[0] = dHistorique[1] = 0.0;
+}
+
+void CFiltreDynamique::SetFiltre(float fCoupure, float fResonance, float, int iTypeFiltre,
+                                 float fNiveau, float, int) {
+    mTrame.fCoupureCible = fCoupure;
+    mTrame.fResonanceCible = fResonance;
+    iType = iTypeFiltre;
+    mTrame.fNiveauCible = fNiveau;
+}
+
+void CFiltreDynamique::Restart() {
+    mTrame.PrendCibles();
+    m12dB.PrendCibles();
+    // The ladder keeps ringing from its stages and input history.
+    mTrame.mSortie.Efface();
+}
+
+void CFiltreDynamique::Actif(int iOn) {
+    if (mTrame.iActif == 0 && iOn == 1) {
+        mTrame.PrendCibles();
+        m12dB.PrendCibles();
+    } else if (mTrame.iActif != 0 && iOn == 0) {
+        mTrame.mSortie.Efface();
+    }
+    mTrame.iActif = iOn;
+}
+
+void CFiltreDynamique::Traitement() { TraitementTrame(nullptr, mTrame.mCadence.N); }
+
+void CFiltreDynamique::TraitementBuffer(float* pEntree, int iNb) {
+    const int N = mTrame.mCadence.N;
+    // The work buffers hold N samples: a longer count is cut to N.
+    const int n = iNb > 0 ? std::min(iNb, N) : N;
+    TraitementTrame(pEntree, n);
+}
+
+int CFiltreDynamique::TraitementModulation() { return mTrame.MixModulations(mTrame.mCadence.N); }
+
+void CFiltreDynamique::TraitementTrame(const float* pEntree, int n) {
+    bool bEffacee;
+    if (mTrame.mSortie.AuRepos(mTrame.iActif != 0, &bEffacee)) {
+        if (bEffacee) {
+            mTrame.fEtatDc = 0.0f;
+            m12dB.EffaceMemoires();
+            EffaceLadder();
+        }
+        return;
+    }
+    if (n <= 0) return;
+    mTrame.GlisseParametres();
+    mTrame.MixModulations(n);
+    if (pEntree)
+        mTrame.CopieAudio(pEntree, n);
+    else
+        mTrame.MixAudio(n);
+    TraitementFiltre(n);
+    mTrame.mSortie.iAEffacer = 1;
+}
+
+void CFiltreDynamique::TraitementFiltre(int n) {
+    switch (iType) {
+        case kTypeLadderAleat:
+        case kTypeLadder: CalculFiltreMLadder(n); break;
+        case kType12dB: Filtre12Db(n); break;
+        default: break;
+    }
+    if (mTrame.TrameCalme(n)) {
+        m12dB.PurgeSorties();
+        for (int m = 0; m < 4; ++m) {
+            Annule(dEntreePrec[m]);
+            Annule(dSortiePrec[m]);
+        }
+    }
+}
+
+void CFiltreDynamique::Filtre12Db(int n) {
+    m12dB.Prepare(mTrame.fCoupure, mTrame.fResonance, mTrame.Coupures(), mTrame.Resonances(),
+                  mTrame.iCoupureParEchantillon);
+    m12dB.Filtre12Db(mTrame.Travail(), n, mTrame.fNiveauCible, mTrame.fNiveau, mTrame.fCoefControle,
+                     mTrame.fCoefNiveau, CFiltre12dBVoix::kSortieBornee);
+}
+
+void CFiltreDynamique::PositionResonance() {
+    const float R = fResonanceEffective;
+    int j = kNbResLadder - 1;
+    while (j > 0 && R < sTableListeRes[j]) --j;
+    iIndexRes = j;
+    fFracRes = j < kNbResLadder - 1 ? (sTableListeRes[j] - R) / sTableListeResDiff[j] : 0.0f;
+    const int jh = j < kNbResLadder - 1 ? j + 1 : j;
+    const double g = fFracRes;
+    for (int c = 0; c < kNbFreqLadder; ++c) {
+        tLigneFreq[c] = (1.0 - g) * sTableAdrFreqSeparationTable[j][c] + g * sTableAdrFreqSeparationTable[jh][c];
+        tLigneC[c] = (1.0 - g) * sTableAdrCSeparationTable[j][c] + g * sTableAdrCSeparationTable[jh][c];
+        tLigneL[c] = (1.0 - g) * sTableAdrLSeparationTable[j][c] + g * sTableAdrLSeparationTable[jh][c];
+    }
+}
+
+void CFiltreDynamique::PositionFrequence(float q) {
+    int i = kNbFreqLadder - 1;
+    while (i >= 0 && q < tFreqK[i]) --i;
+    if (i == kNbFreqLadder - 1) {
+        fFracFreq = 0.0f;
+    } else {
+        // Below the first breakpoint (above 44100 Hz) the first interval's line is extended.
+        if (i < 0) i = 0;
+        fFracFreq = (tFreqK[i] - q) / tFreqDiffK[i];
+    }
+    iIndexFreq = i;
+}
+
+void CFiltreDynamique::ResonanceTrame() {
+    float R = mTrame.fResonance + kEchelleModulationRes * mTrame.Resonances()[0];
+    if (R >= kResonanceMax) {
+        R = kResonanceSaturee;
+        dFuite = kFuiteSaturee;
+        dBruit = kBruitSaturee;
+    } else if (R <= 0.0f) {
+        R = 0.0f;
+        dFuite = dBruit = 0.0;
+    } else {
+        const double r = R;
+        dFuite = static_cast<double>(kFacteurFuite) * r;
+        dBruit = static_cast<double>(kFacteurBruit) * (r * r * r * r);
+    }
+    fResonanceEffective = R;
+    PositionResonance();
+}
+
+void CFiltreDynamique::CalculFiltreMLadder(int n) {
+    ResonanceTrame();
+    const float R = fResonanceEffective;
+
+    const double dEchelle = iCompatibilite != 0 ? kEchelleCompatibilite : 1.0;
+    const double dProfondeur = iType == kTypeLadderAleat ? kProfondeurAleat : 0.0;
+    const double dRes = R;
+    const bool bResonant = R != 0.0f;
+    const double dFreqSurPi = mTrame.mCadence.fFreqEch / kPi;  // 2 x rate / 2 pi
+    const float* pCoupure = mTrame.Coupures();
+    float* w = mTrame.Travail();
+    const float fNiveauVise = 0.5f * mTrame.fNiveauCible;
+    const float fCoefNiveau = mTrame.fCoefNiveau;
+    const float fCoupure = mTrame.fCoupure;
+    constexpr int kDernier = kNbFreqLadder - 1;
+
+    for (int i = 0; i < n; ++i) {
+        const double r = mAleatLadder.Suivant();
+        const double alea = 2.0 * r - 1.0;
+        // Cutoff and the stage cutoff, a quarter of it.
+        const float m = pCoupure[i];
+        const float fc = m == 0.0f ? fCoupure
+                                   : static_cast<float>(fCoupure * std::pow(kRapportDemiTon, m * dEchelle));
+        float q = static_cast<float>((1.0 - alea * dProfondeur) * kQuart * fc);
+        q = std::clamp(q, kQuartCoupureMin, kQuartCoupureMax);
+        fQuartCoupure = q;
+        mTrame.fNiveau += (fNiveauVise - mTrame.fNiveau) * fCoefNiveau;
+        Annule(mTrame.fNiveau);
+
+        // Table corrections at this stage cutoff.
+        PositionFrequence(q);
+        const int c = iIndexFreq;
+        const double f = fFracFreq;
+        double G, F, K;
+        if (c == kDernier) {
+            G = tLigneL[c];
+            F = tLigneFreq[c];
+            K = bResonant ? dRes * tLigneC[c] : 0.0;
+        } else {
+            G = (1.0 - f) * tLigneL[c] + f * tLigneL[c + 1];
+            F = (1.0 - f) * tLigneFreq[c] + f * tLigneFreq[c + 1];
+            K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c + 1]) : 0.0;
+        }
+
+        // Input, with the resonant ladder's noise and cutoff leak.
+        double x = w[i];
+        if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
+
+        // Bilinear one-pole at F, run four times per sample (a stage at about 4 F).
+        const double a = 1.0 - dFreqSurPi / std::max(F, kFreqEtageMin);
+        const double b = 1.0 / (2.0 - a);
+        const double x2 = dHistorique[0], x1 = dHistorique[1];
+        double somme = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double* p = kPoidsSousPas[k];
+            double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
+            if (K != 0.0) u -= K * std::atan(dSortiePrec[3]);
+            for (int e = 0; e < 4; ++e) {
+                const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
+                dEntreePrec[e] = u;
+                dSortiePrec[e] = y;
+                u = y;
+            }
+            somme += dSortiePrec[3];
+        }
+        w[i] = static_cast<float>(mTrame.fNiveau * somme);
+        dHistorique[0] = x1;
+        dHistorique[1] = x;
+    }
+}
+
+void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
+    ResonanceTrame();
+    const float R = fResonanceEffective;
+    const double dRes = R;
+    const bool bResonant = R != 0.0f;
+    // Feedback saturation s atan(y / s), the output divided by s.
+    const double sat = iType == kTypeLadderAleat ? kSaturationPrecAleat : 1.0;
+    const double dQuatreFreqSurPi = 4.0 * mTrame.mCadence.fFreqEch / kPi;  // 8 x rate / 2 pi
+    const float* pCoupure = mTrame.Coupures();
+    float* w = mTrame.Travail();
+    const float fNiveauVise = 0.5f * mTrame.fNiveauCible;
+    constexpr int kDernier = kNbFreqLadder - 1;
+    for (int i = 0; i < n; ++i) {
+        double alea = 0.0;
+        if (bResonant) alea = 2.0 * mAleatLadder.Suivant() - 1.0;
+        const float m = pCoupure[i];
+        float fc = static_cast<float>(mTrame.fCoupure * std::pow(kRapportDemiTon, static_cast<double>(m)));
+        fc = std::clamp(fc, kQuartCoupureMin, kQuartCoupureMax);
+        fQuartCoupure = static_cast<float>(kQuart * fc);
+        mTrame.fNiveau += (fNiveauVise - mTrame.fNiveau) * mTrame.fCoefNiveau;
+        Annule(mTrame.fNiveau);
+        PositionFrequence(fQuartCoupure);
+        const int c = iIndexFreq;
+        const double f = c == kDernier ? 0.0 : fFracFreq;
+        const int c1 = c == kDernier ? c : c + 1;
+        const double G = (1.0 - f) * tLigneL[c] + f * tLigneL[c1];
+        const double K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c1]) / G : 0.0;
+        double x = w[i];
+        if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
+        // One-pole at the full cutoff for four times the rate.
+        const double a = 1.0 - dQuatreFreqSurPi / fc;
+        const double b = 1.0 / (2.0 - a);
+        const double x2 = dHistorique[0], x1 = dHistorique[1];
+        double somme = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double* p = kPoidsSousPas[k];
+            double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
+            if (K != 0.0) u -= K * sat * std::atan(dSortiePrec[3] / sat);
+            for (int e = 0; e < 4; ++e) {
+                const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
+                dEntreePrec[e] = u;
+                dSortiePrec[e] = y;
+                u = y;
+            }
+            somme += dSortiePrec[3];
+        }
+        w[i] = static_cast<float>(mTrame.fNiveau * somme / sat);
+        dHistorique[0] = x1;
+        dHistorique[1] = x;
+    }
+}
+
+double CFiltreDynamique::FreqSprt4() const {
+    auto ligne = [&](int j) {
+        const float* t = sTableAdrFreqSeparationTable[j];
+        const int i = iIndexFreq;
+        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
+                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
+    };
+    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
+    return 2.0 * kPi * ((1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh));
+}
+
+double CFiltreDynamique::C_Sprt4() const {
+    auto ligne = [&](int j) {
+        const float* t = sTableAdrCSeparationTable[j];
+        const int i = iIndexFreq;
+        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
+                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
+    };
+    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
+    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
+}
+
+double CFiltreDynamique::L_Sprt4() const {
+    auto ligne = [&](int j) {
+        const float* t = sTableAdrLSeparationTable[j];
+        const int i = iIndexFreq;
+        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
+                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
+    };
+    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
+    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
+}
+
+void CFiltreDynamique::CalculCoeffFiltreDrive() {
+    // Two-pole low-pass w^2 / (s^2 + sqrt2 w s + w^2) by the bilinear transform,
+    // with c = w x half the sample period (no pre-warping).
+    const double c = 0.5 * mTrame.mCadence.fPeriode * kOmegaDrive;
+    const double a0 = 1.0 + kAmortissementDrive * c + c * c;
+    tCoeffDrive[0] = c;
+    tCoeffDrive[1] = c * c / a0;                                   // b0
+    tCoeffDrive[2] = 2.0 * c * c / a0;                             // b1
+    tCoeffDrive[3] = c * c / a0;                                   // b2
+    tCoeffDrive[4] = 2.0 * (c * c - 1.0) / a0;                     // a1
+    tCoeffDrive[5] = (1.0 - kAmortissementDrive * c + c * c) / a0;  // a2
+    tCoeffDrive[6] = 1.0 / a0;
+}
