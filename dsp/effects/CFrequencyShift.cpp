@@ -166,6 +166,7 @@ void CFrequencyShift::Dephasage(double x, double* p1, double* p2) {
 }
 
 double CFrequencyShift::LitTable(float& fPhase) {
+    if (pTable == nullptr || iTailleTable <= 0) return 0.0;  // no table given to Init
     fPhase += fIncrement;
     // Wrap into 0..size whichever way the phase moves: a negative shift
     // frequency makes it fall, and every read must stay inside the table.
