@@ -58,8 +58,7 @@ int CEnveloppe::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
     mEntrees.Init(N);
     mTriggers.Init(N);
-    for (CSortieModule& s : tSorties) s.Init(N);
-    iAEffacer = 0;
+    mSorties.Init(N);
 
     fCalibration = 1.0f;
     iVersion_ = 0;
@@ -122,10 +121,10 @@ void CEnveloppe::CalculeCoefficients() {
 }
 
 void CEnveloppe::Restart() {
-    tSorties[kSortieNiveau - kSortieEnveloppe].Efface();
+    Sortie(kSortieNiveau).Efface();
     iEtat = kRepos;
     iGateHaute = iGateArmee = 0;
-    iAEffacer = 0;
+    mSorties.AnnuleEffacement();
     iRafraichit = 1;
     // y1 and y2 stay: a restarted envelope starts again from where it was.
 }
@@ -133,32 +132,19 @@ void CEnveloppe::Restart() {
 void CEnveloppe::Fin() {
     mEntrees.Fin();
     mTriggers.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
+    mSorties.Fin();
 }
 
 // ---------------------------------------------------------------- outputs
 
-bool CEnveloppe::EnUsage() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
-}
-
 stEchangeAudio* CEnveloppe::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kSortieEnveloppe || iSortie >= kSortieEnveloppe + kNbSorties) return nullptr;
-    iAEffacer = 1;
+    if (!mSorties.EstSortie(iSortie)) return nullptr;
     // A new user of an idle envelope reads its rest values, not stale ones.
     iRafraichit = 1;
-    return tSorties[iSortie - kSortieEnveloppe].Prend();
+    return mSorties.Prend(iSortie);
 }
 
-void CEnveloppe::LibereStructureEchangeSortie(int iSortie) {
-    // The module's total is the sum of its outputs' users: releasing an output
-    // that has none (or one the module does not have) cannot stop an envelope
-    // whose other outputs are still read.
-    if (iSortie < kSortieEnveloppe || iSortie >= kSortieEnveloppe + kNbSorties) return;
-    tSorties[iSortie - kSortieEnveloppe].Libere();
-}
+void CEnveloppe::LibereStructureEchangeSortie(int iSortie) { mSorties.Libere(iSortie); }
 
 // ---------------------------------------------------------------- setters
 
@@ -263,7 +249,7 @@ void CEnveloppe::Release() {
 
 void CEnveloppe::FinitAuRepos() {
     const float v = fNiveauRepos < kSeuilTrame ? 0.0f : fNiveauRepos;
-    float* e = tSorties[0].Buffer();
+    float* e = Sortie(kSortieEnveloppe).Buffer();
     for (int n = 0; n < mCadence.N; ++n) e[n] = v;
     iGateHaute = iGateArmee = 0;
     iCptOff = 0;
@@ -401,8 +387,8 @@ void CEnveloppe::Modulation() {
 
 void CEnveloppe::MachineEtats() {
     const int N = mCadence.N;
-    float* e = tSorties[0].Buffer();
-    tSorties[0].Echange().iCadence = kCadenceEchantillon;
+    float* e = Sortie(kSortieEnveloppe).Buffer();
+    Sortie(kSortieEnveloppe).Echange().iCadence = kCadenceEchantillon;
     const double R = fNiveauRepos;
     const double S = fSustainEff;
     const double A = fA;
@@ -578,18 +564,18 @@ void CEnveloppe::MachineEtats() {
 
 void CEnveloppe::SortiesDerivees() {
     const int N = mCadence.N;
-    const float* e = tSorties[0].Buffer();
+    const float* e = Sortie(kSortieEnveloppe).Buffer();
     const float g = fNiveauSortieEff;
-    if (tSorties[1].iNbUtilisateurs > 0) {
-        float* o = tSorties[1].Buffer();
+    if (mSorties.Utilisateurs(kSortieNiveau) > 0) {
+        float* o = Sortie(kSortieNiveau).Buffer();
         for (int n = 0; n < N; ++n) o[n] = e[n] * g;
     }
-    if (tSorties[2].iNbUtilisateurs > 0) {
-        float* o = tSorties[2].Buffer();
+    if (mSorties.Utilisateurs(kSortieBipolaire) > 0) {
+        float* o = Sortie(kSortieBipolaire).Buffer();
         for (int n = 0; n < N; ++n) o[n] = 2.0f * e[n] - 1.0f;
     }
-    if (tSorties[3].iNbUtilisateurs > 0) {
-        float* o = tSorties[3].Buffer();
+    if (mSorties.Utilisateurs(kSortieBipolaireNiveau) > 0) {
+        float* o = Sortie(kSortieBipolaireNiveau).Buffer();
         for (int n = 0; n < N; ++n) o[n] = (2.0f * e[n] - 1.0f) * g;
     }
 }
@@ -597,22 +583,21 @@ void CEnveloppe::SortiesDerivees() {
 void CEnveloppe::CheminRepos() {
     if (!iRafraichit) return;
     FinitAuRepos();
-    tSorties[0].Efface();
-    tSorties[1].Efface();
+    Sortie(kSortieEnveloppe).Efface();
+    Sortie(kSortieNiveau).Efface();
     // The rest as set, not the modulated level: the modulation does not run
     // while the envelope is idle.
-    for (int s = 2; s < kNbSorties; ++s) {
-        float* o = tSorties[s].Buffer();
-        const float v = s == 2 ? -1.0f : -fNiveauSortie;
+    for (int s = kSortieBipolaire; s <= kSortieBipolaireNiveau; ++s) {
+        float* o = Sortie(s).Buffer();
+        const float v = s == kSortieBipolaire ? -1.0f : -fNiveauSortie;
         for (int n = 0; n < mCadence.N; ++n) o[n] = v;
     }
     iRafraichit = 0;
 }
 
 int CEnveloppe::Traitement() {
-    if (!EnUsage()) {
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
+    if (!mSorties.EnUsage()) {
+        if (mSorties.PremierRepos()) {
             FinitAuRepos();
             iRafraichit = 0;
             iEtat = kRepos;
@@ -626,7 +611,7 @@ int CEnveloppe::Traitement() {
     }
     Modulation();
     if (iEtat == kDemarrage) {
-        float* e = tSorties[0].Buffer();
+        float* e = Sortie(kSortieEnveloppe).Buffer();
         for (int n = 0; n < mCadence.N; ++n) e[n] = static_cast<float>(dY1);
         iEtat = kDelai;
         iCptDelai = iNbDelai;

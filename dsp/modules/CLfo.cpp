@@ -58,11 +58,8 @@ int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus
 
     mEntrees.Init(N);
     mCommandes.Init(mCadence.fEchParMs, N);
-    for (CSortieModule& s : tSorties) {
-        s.Init(N);
-        s.Echange().iCadence = kCadenceTrame;  // one value per frame
-    }
-    iAEffacer = 0;
+    mSorties.Init(N);
+    for (CSortieModule& s : mSorties) s.Echange().iCadence = kCadenceTrame;  // one value per frame
 
     fCalibration = 1.0f;
     fReglageFrequence = 0.2f;
@@ -100,7 +97,7 @@ void CLfo::ChgtFreq(float fFreqEch) {
 
 void CLfo::Fin() {
     mEntrees.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
+    mSorties.Fin();
 }
 
 // ---------------------------------------------------------------- ports
@@ -138,26 +135,6 @@ void CLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
 void CLfo::DeconnectionTrigg(int iPort) {
     if (iPort == kPortReset) mCommandes.DeconnecteReset();
     if (iPort == kPortFondu) mCommandes.DeconnecteFondu();
-}
-
-bool CLfo::EnUsage() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
-}
-
-stEchangeAudio* CLfo::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return nullptr;
-    iAEffacer = 1;
-    return Sortie(iSortie).Prend();
-}
-
-void CLfo::LibereStructureEchangeSortie(int iSortie) {
-    // The module's users are the sum of its outputs' users: a release of an
-    // output without users, or of a number the module does not have, cannot
-    // stop an LFO whose other outputs are still read.
-    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return;
-    Sortie(iSortie).Libere();
 }
 
 // ---------------------------------------------------------------- setters
@@ -235,13 +212,7 @@ void CLfo::CalculePentes() {
 }
 
 void CLfo::Traitement() {
-    if (!EnUsage()) {
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
-            for (CSortieModule& s : tSorties) s.Efface();
-        }
-        return;
-    }
+    if (mSorties.AuRepos()) return;
 
     // Phase reset: the start of the falling half, sine at entry 0.
     if (mCommandes.ResetHaut()) {

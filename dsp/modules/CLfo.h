@@ -5,7 +5,7 @@
 #include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CLogistique.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 #include "dsp/modules/stTable.h"
 
@@ -75,9 +75,9 @@ public:
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
     void DeconnectionTrigg(int iPort);
 
-    stEchangeAudio* GetStructureEchangeSortie(int iSortie);
-    void LibereStructureEchangeSortie(int iSortie);
-    int OnOff() const { return EnUsage() ? 1 : 0; }
+    // Output side: the module's users are the sum of its outputs' users.
+    VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     void LfoFrequence(float fFrequence, double dRatio);
     void LfoFrequenceSynchro(int iSynchro, float fTempo);
@@ -100,11 +100,8 @@ public:
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
-    bool EnUsage() const;
-    CSortieModule& Sortie(int iSortie) { return tSorties[iSortie - kPremiereSortie]; }
-    int Utilisateurs(int iSortie) const {
-        return tSorties[iSortie - kPremiereSortie].iNbUtilisateurs;
-    }
+    CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
+    int Utilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
     float SommePort(int iPort) const;
     double FrequenceBase() const;
     void CalculePentes();
@@ -120,8 +117,7 @@ private:
 
     tEntrees mEntrees;
     CCommandesLfo mCommandes;
-    CSortieModule tSorties[kNbSorties];
-    int iAEffacer = 0;
+    CSortiesModule<kPremiereSortie, kNbSorties> mSorties;
 
     // Rate.
     float fReglageFrequence = 0.2f;
