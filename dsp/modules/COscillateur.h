@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTablesImpulsion.h"
 #include "dsp/modules/ProtocoleModule.h"
 #include "dsp/modules/stTable.h"
@@ -64,7 +64,7 @@ public:
         fDeriveCoef = fCoef;
     }
     void Actif(int iOn);
-    int OnOff() const { return iEnUtilisation; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void SetSynchro(int iMode) { iModeSynchroCible = iMode; }
     void SetFormeOnde(int iScie, int iCarre, int, int iTriangle, int iSinus, int iImpulsions);
     // Kept for callers of the full interface; they change nothing that is heard.
@@ -170,15 +170,15 @@ private:
 
     // Ports and outputs.
     tEntrees mEntrees;
-    CSortieModule tSorties[kNbSorties];
+    CSortiesModule<kSortieMix, kNbSorties> mSorties;
     stEchangeAudio* pSourceSynchro = nullptr;
     float* pBufPitch = nullptr;
     float* pBufWidth = nullptr;
     float* tBufNiveau[kNbFormes] = {};  // ports 9..12 in port order
 
     // Module flags.
-    int iInitialise = 0, iAmorce = 0, iActif = 0, iEnUtilisation = 0, iDistribue = 0;
-    int iNbUtilisateursTotal = 0, iPremiereTrame = 1;
+    int iInitialise = 0, iAmorce = 0, iActif = 0;
+    int iPremiereTrame = 1;
 
     // Parameters.
     float fFreqBase = 1.0f, fWidthCible = 0.1f;
