@@ -181,13 +181,9 @@ void CChorus::SetFreqChorus(float fFreq) {
 }
 
 void CChorus::TraitModulationRate() {
-    fSommeRate = 0.0f;
     const auto& port = mEntrees.Port(kPortRate);
-    if (port.iNb > 0) {
-        iMarqueRate = 1;
-        for (int c = 0; c < port.iNb; ++c)
-            fSommeRate += port.tSlots[c].pSource->pBuffer[0] * port.tSlots[c].fAmountCible;
-    }
+    if (port.iNb > 0) iMarqueRate = 1;
+    fSommeRate = port.SommePremieres();
 }
 
 void CChorus::Traitement(float* pEntreeG, float* pEntreeD, float* pSortieG, float* pSortieD,

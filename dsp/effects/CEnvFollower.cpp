@@ -97,14 +97,8 @@ void CEnvFollower::TraitementMonoSampleSize(const float* pEntree, int n) {
 }
 
 void CEnvFollower::Traitement() {
-    auto& audio = mEntrees.Port(kPortAudio);
-    if (mSortie.iUtilisee == 1 && iActif == 1 && audio.iNb > 0) {
-        stEntree& e = audio.tSlots[0];
-        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-        Annule(e.fAmountCourant);
-        const float* v = e.pSource->pBuffer;
-        float* w = mTravail.Buffer();
-        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+    if (mSortie.iUtilisee == 1 && iActif == 1 &&
+        mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
         TraitementInterne(N);
         return;
     }

@@ -336,14 +336,7 @@ void CPitchTracker::Traitement(int iGel) {
                 }
         }
         if (iGel == 1) iAdapte = 0;
-        auto& audio = mEntrees.Port(kPortAudio);
-        if (audio.iNb > 0) {
-            stEntree& e = audio.tSlots[0];
-            e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-            Annule(e.fAmountCourant);
-            const float* v = e.pSource->pBuffer;
-            float* w = mTravail.Buffer();
-            for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+        if (mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
             TraitementInterne();
             return;
         }

@@ -303,14 +303,8 @@ void CTransientTracker::TraitementMonoSampleSize(const float* pEntree, int n) {
 }
 
 void CTransientTracker::Traitement() {
-    auto& audio = mEntrees.Port(kPortAudio);
-    if (mSorties.EnUsage() && iActif == 1 && audio.iNb > 0) {
-        stEntree& e = audio.tSlots[0];
-        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-        Annule(e.fAmountCourant);
-        const float* v = e.pSource->pBuffer;
-        float* w = mTravail.Buffer();
-        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+    if (mSorties.EnUsage() && iActif == 1 &&
+        mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
         TraitementInterne(N);
         return;
     }

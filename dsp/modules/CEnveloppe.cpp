@@ -304,12 +304,7 @@ void CEnveloppe::EvalueTriggers() {
 void CEnveloppe::Modulation() {
     auto premiere = [](const stEntree& e) { return e.pSource->pBuffer[0]; };
     // Sum of x a over a port; 0 without connections.
-    auto somme = [&](int iPort) {
-        const auto& p = mEntrees.Port(iPort);
-        float s = 0.0f;
-        for (int i = 0; i < p.iNb; ++i) s += premiere(p.tSlots[i]) * p.tSlots[i].fAmountCible;
-        return s;
-    };
+    auto somme = [&](int iPort) { return mEntrees.Port(iPort).SommePremieres(); };
     // A time modulated by 2^(8 s), never below its floor.
     auto coefModule = [&](int iPort, float fTemps, float fCoefBase, float fPlancher) {
         const float s = somme(iPort);

@@ -185,10 +185,7 @@ void CLfo::SetReglage(float v) {
 // ---------------------------------------------------------------- frame
 
 float CLfo::SommePort(int iPort) const {
-    const auto& p = mEntrees.Port(iPort);
-    float s = 0.0f;
-    for (int i = 0; i < p.iNb; ++i) s += p.tSlots[i].pSource->pBuffer[0] * p.tSlots[i].fAmountCible;
-    return s;
+    return mEntrees.Port(iPort).SommePremieres();
 }
 
 double CLfo::FrequenceBase() const {

@@ -201,9 +201,7 @@ float CNoise::GetGain() const {
 void CNoise::TraitementModulation() {
     const auto& couleur = mEntrees.Couleur();
     if (couleur.iNb > 0) {
-        float S = 0.0f;
-        for (int i = 0; i < couleur.iNb; ++i)
-            S += couleur.tSlots[i].pSource->pBuffer[0] * couleur.tSlots[i].fAmountCible;
+        const float S = couleur.SommePremieres();
         double r = (static_cast<double>(S) + 1.0) * dParamBase;
         if (r > kParamMax)
             r = kParamMax;
@@ -213,13 +211,7 @@ void CNoise::TraitementModulation() {
     } else {
         dParam = dParamBase;
     }
-    for (int v = 0; v < kNbVoies; ++v) {
-        const auto& niveau = mEntrees.Niveau(v);
-        float m = 0.0f;
-        for (int i = 0; i < niveau.iNb; ++i)
-            m += niveau.tSlots[i].pSource->pBuffer[0] * niveau.tSlots[i].fAmountCible;
-        tModNiveau[v] = m;
-    }
+    for (int v = 0; v < kNbVoies; ++v) tModNiveau[v] = mEntrees.Niveau(v).SommePremieres();
 }
 
 void CNoise::Traitement() {

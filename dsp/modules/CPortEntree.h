@@ -47,6 +47,41 @@ struct CPortEntree {
         for (int i = 0; i < iNb; ++i) GlisseAmount(tSlots[i], g);
     }
 
+    // Per-frame control read: the sum over the connections in force of each
+    // source's first value times its target amount (each source counts once
+    // per frame, whatever its cadence).
+    float SommePremieres() const {
+        float s = 0.0f;
+        for (int i = 0; i < iNb; ++i) s += tSlots[i].pSource->pBuffer[0] * tSlots[i].fAmountCible;
+        return s;
+    }
+
+    // Gliding signal read: every connection in force takes one glide step
+    // (factor g) and adds its source's N values times the glided amount into
+    // w, whatever the source's cadence (a per-frame source fills its frame).
+    void AccumuleGlisse(float* w, int N, float g) {
+        for (int i = 0; i < iNb; ++i) {
+            stEntree& e = tSlots[i];
+            const float a = GlisseAmount(e, g);
+            const float* v = e.pSource->pBuffer;
+            for (int k = 0; k < N; ++k) w[k] += v[k] * a;
+        }
+    }
+
+    // Single-source read of an analyser: only the first connection counts.
+    // Its amount follows the target by one one-pole step (factor g, flushed
+    // when tiny, no snap) and w takes its source's N values times that amount.
+    // False (w untouched) without a connection.
+    bool LitPremiereLissee(float* w, int N, float g) {
+        if (iNb <= 0) return false;
+        stEntree& e = tSlots[0];
+        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * g;
+        Annule(e.fAmountCourant);
+        const float* v = e.pSource->pBuffer;
+        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+        return true;
+    }
+
     // Every connection in force takes its target at once (switch-on).
     void PrendCibles() {
         for (int i = 0; i < iNb; ++i) tSlots[i].fAmountCourant = tSlots[i].fAmountCible;
