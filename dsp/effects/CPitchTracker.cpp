@@ -258,26 +258,18 @@ void CPitchTracker::TraitementInterne() {
     const float somme = L + M + U;
     if (somme > kSommeNiveauxMin &&
         (std::fabs(L - M) + std::fabs(L - U) + std::fabs(U - M)) / somme > kEcartMin && iAdapte != 0) {
+        // An outer band ahead: its share against the middle decides between
+        // moving to that band and a jump by a fixed ratio.
+        auto versBord = [&](float fNiveauBord, float fFreqBord, float fSaut) {
+            const float part = ((fNiveauBord - M) / (fNiveauBord + M) + 1.0f) * 0.5f;
+            if (part < kPartSaut) return fFreqBord;
+            iSaut = 1;
+            return fSaut * milieu;
+        };
         float candidat = milieu;
-        if (L > M && L > U) {
-            const float part = ((L - M) / (L + M) + 1.0f) * 0.5f;
-            if (part < kPartSaut) {
-                candidat = bas;
-            } else {
-                candidat = kSautBas * milieu;
-                iSaut = 1;
-            }
-        }
+        if (L > M && L > U) candidat = versBord(L, bas, kSautBas);
         if (M > L && M > U) candidat = milieu + (milieu - bas) * (L - U) / (2.0f * (L + U - 2.0f * M));
-        if (U > M && U > L) {
-            const float part = ((U - M) / (U + M) + 1.0f) * 0.5f;
-            if (part < kPartSaut) {
-                candidat = haut;
-            } else {
-                candidat = kSautHaut * milieu;
-                iSaut = 1;
-            }
-        }
+        if (U > M && U > L) candidat = versBord(U, haut, kSautHaut);
         if (iPeriode > 0) {
             fPeriodeLissee += (iPeriode - fPeriodeLissee) * fCoefPeriode;
             const float T = fPeriodeLissee * fPeriode;

@@ -356,38 +356,26 @@ void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
     }
 }
 
+// Bilinear reading of a separation table (one row per resonance index, one
+// column per frequency index) at the current frequency and resonance places.
+double CFiltreDynamique::LectureSeparation(const float* const* pLignes) const {
+    auto ligne = [&](int j) {
+        const float* t = pLignes[j];
+        const int i = iIndexFreq;
+        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
+                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
+    };
+    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
+    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
+}
+
 double CFiltreDynamique::FreqSprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrFreqSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return 2.0 * kPi * ((1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh));
+    return 2.0 * kPi * LectureSeparation(sTableAdrFreqSeparationTable);
 }
 
-double CFiltreDynamique::C_Sprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrCSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
-}
+double CFiltreDynamique::C_Sprt4() const { return LectureSeparation(sTableAdrCSeparationTable); }
 
-double CFiltreDynamique::L_Sprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrLSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
-}
+double CFiltreDynamique::L_Sprt4() const { return LectureSeparation(sTableAdrLSeparationTable); }
 
 void CFiltreDynamique::CalculCoeffFiltreDrive() {
     // Two-pole low-pass w^2 / (s^2 + sqrt2 w s + w^2) by the bilinear transform,
