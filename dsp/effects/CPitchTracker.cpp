@@ -309,8 +309,7 @@ void CPitchTracker::TraitementInterne() {
 
 void CPitchTracker::TraitementBuffer(const float* pEntree1, const float* pEntree2) {
     if (mSortie.iUtilisee == 0) return;
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < N; ++i) w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+    SommeEntrees(mTravail.Buffer(), pEntree1, pEntree2, N);
     iAdapte = 1;
     TraitementInterne();
 }

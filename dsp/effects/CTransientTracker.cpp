@@ -289,17 +289,13 @@ void CTransientTracker::TraitementInterne(int n) {
 
 void CTransientTracker::TraitementBuffer(const float* pEntree1, const float* pEntree2) {
     if (!mSorties.EnUsage()) return;
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < N; ++i) w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+    SommeEntrees(mTravail.Buffer(), pEntree1, pEntree2, N);
     TraitementInterne(N);
 }
 
 void CTransientTracker::TraitementMonoSampleSize(const float* pEntree, int n) {
     if (!mSorties.EnUsage()) return;
-    n = std::clamp(n, 0, N);
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < n; ++i) w[i] = pEntree[i];
-    TraitementInterne(n);
+    TraitementInterne(CopieEntree(mTravail.Buffer(), pEntree, n, N));
 }
 
 void CTransientTracker::Traitement() {
