@@ -161,21 +161,18 @@ void CEnveloppe::SetReglage(float v) {
     CalculeCoefficients();
 }
 
+// A stage time held at its floor, and the stage's coefficient from it.
+void CEnveloppe::RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef) {
+    fTemps = fMs < fMinMs ? fMinMs : fMs;
+    fCoef = Coef(fTemps);
+}
 void CEnveloppe::TempsAttaque(float fMs) {
-    fTempsAttaque = fMs < kAttaqueMinMs ? kAttaqueMinMs : fMs;
-    fCoefAttaque = Coef(fTempsAttaque);
+    RegleTemps(fMs, kAttaqueMinMs, fTempsAttaque, fCoefAttaque);
 }
-void CEnveloppe::TempsDecay(float fMs) {
-    fTempsDecay = fMs < kDecayMinMs ? kDecayMinMs : fMs;
-    fCoefDecay = Coef(fTempsDecay);
-}
-void CEnveloppe::TempsSlop(float fMs) {
-    fTempsSlope = fMs < kSlopeMinMs ? kSlopeMinMs : fMs;
-    fCoefSlope = Coef(fTempsSlope);
-}
+void CEnveloppe::TempsDecay(float fMs) { RegleTemps(fMs, kDecayMinMs, fTempsDecay, fCoefDecay); }
+void CEnveloppe::TempsSlop(float fMs) { RegleTemps(fMs, kSlopeMinMs, fTempsSlope, fCoefSlope); }
 void CEnveloppe::TempsRelease(float fMs) {
-    fTempsRelease = fMs < kReleaseMinMs ? kReleaseMinMs : fMs;
-    fCoefRelease = Coef(fTempsRelease);
+    RegleTemps(fMs, kReleaseMinMs, fTempsRelease, fCoefRelease);
 }
 void CEnveloppe::TempsOn(float fMs) {
     fTempsOn = fMs;

@@ -131,6 +131,7 @@ public:
 private:
     CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
     float Coef(float fMs) const;
+    void RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef);
     int Compte(float fMs) const;
     void CalculeCoefficients();
 
