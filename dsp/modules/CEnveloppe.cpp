@@ -205,13 +205,7 @@ int CEnveloppe::DeconnectionTrigg(int iPort, int iCle) {
 }
 
 int CEnveloppe::Deconnection(stEntree* pTable, int* pNb, int iCle) {
-    tEntrees::tPort port;
-    for (int i = 0; i < kNbSlotsPort; ++i) port.tSlots[i] = pTable[i];
-    port.iNb = *pNb;
-    port.Retire(iCle);
-    for (int i = 0; i < kNbSlotsPort; ++i) pTable[i] = port.tSlots[i];
-    *pNb = port.iNb;
-    return port.iNb;
+    return tEntrees::tPort::Deconnection(pTable, pNb, iCle, kNbSlotsPort);
 }
 
 int CEnveloppe::NoteOff() {

@@ -30,17 +30,7 @@ struct CPortEntree {
     void SetAmount(int iCle, float fAmount) { InitAmount(fAmount, tSlots, iCle, NbSlots); }
 
     // Removes every connection holding the key, keeping the others' order.
-    void Retire(int iCle) {
-        int i = 0;
-        while (i < iNb) {
-            if (tSlots[i].iCle == iCle) {
-                for (int j = i; j < NbSlots - 1; ++j) tSlots[j] = tSlots[j + 1];
-                --iNb;
-            } else {
-                ++i;
-            }
-        }
-    }
+    void Retire(int iCle) { Deconnection(tSlots, &iNb, iCle, NbSlots); }
 
     // One glide step of every connection in force.
     void Glisse(float g) {
@@ -104,5 +94,19 @@ struct CPortEntree {
     static void InitAmount(float fAmount, stEntree* pTable, int iCle, int iNbSlots) {
         for (int i = 0; i < iNbSlots; ++i)
             if (pTable[i].iCle == iCle) pTable[i].fAmountCible = fAmount;
+    }
+    // Removes every connection holding the key, keeping the others' order
+    // (the slots after a removed one move down); answers the new count.
+    static int Deconnection(stEntree* pTable, int* pNb, int iCle, int iNbSlots) {
+        int i = 0;
+        while (i < *pNb) {
+            if (pTable[i].iCle == iCle) {
+                for (int j = i; j < iNbSlots - 1; ++j) pTable[j] = pTable[j + 1];
+                --*pNb;
+            } else {
+                ++i;
+            }
+        }
+        return *pNb;
     }
 };
