@@ -53,22 +53,10 @@ public:
 
     // Input side of the protocol: 5 slots per port, no glide. A connection on
     // the width port and any removal mark the slopes for recomputation.
-    using tEntrees = CEntreesModule<0, 3, 5>;
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(mEntrees, CEntreesModule<0, 3, 5>)
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,
                          int iAdditif);
-    void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {
-        mEntrees.Amount(iCle, iPort, fAmount);
-    }
     void DeconnectionEntree(int iPort, int iCle);
-    static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {
-        return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);
-    }
-    static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
-        tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
-    }
     // Removes every slot holding the key from a 5-slot table; answers the new count.
     static int Deconnection(stEntree* pTable, int* pNb, int iCle);
 

@@ -82,23 +82,11 @@ public:
 
     // Inputs: port 6 takes one sync source (an oscillator's output 5); ports
     // 7..12 are slot tables read once per frame from each source's first value.
-    using tEntrees = CEntreesModule<kPortPitch, 6, 16>;
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(mEntrees, CEntreesModule<kPortPitch, 6, 16>)
     // Port 6: 0 when a sync record is taken; 1 (and no sync source) for any
     // other record. Ports 7..12: the slot-table append. Other ports: 1.
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire, int iAdditif);
-    void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {
-        mEntrees.Amount(iCle, iPort, fAmount);
-    }
     void DeconnectionEntree(int iPort, int iCle);
-    static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {
-        return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);
-    }
-    static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
-        tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
-    }
 
     // The logistic-map state shared by every oscillator of the process (drift
     // and random starts). Setting it makes a run repeatable (tests).
