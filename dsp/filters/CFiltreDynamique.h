@@ -99,6 +99,7 @@ public:
     const CFiltre12dBVoix& Mode12dB() const { return m12dB; }
 
 private:
+    double SousPasLadder(double x, double G, double K, double a, double sat);
     void TraitementTrame(const float* pEntree, int n);
     void TraitementFiltre(int n);
     void Filtre12Db(int n);
