@@ -97,30 +97,21 @@ int CPitchTracker::Init(float fFreq, int iN) {
     iActif = 0;
 
     int iErreur = 0;
-    for (CFiltrage12dB* f : {&mPasseHaut, &mPasseBas}) {
-        iErreur |= f->Init(fFreq, N);
-        f->SetTypeFiltre(f == &mPasseHaut ? CFiltrage12dB::kTypePasseHaut24 : CFiltrage12dB::kTypePasseBas18);
-        f->SetTableOn(1);
-        f->SetCorrection(0);
-        f->SetActif(1);
-        f->SetParamFiltre(fFreqBasse, 0.0f, kQPreFiltre);
-    }
-    for (int b = 0; b < kNbBandes; ++b) {
-        CFiltrage12dB& f = tFiltresBande[b];
+    // Every filter of the tracker: table design without correction, always on.
+    auto prepare = [&](CFiltrage12dB& f, int iTypeFiltre, float fCoupure, float fQ) {
         iErreur |= f.Init(fFreq, N);
-        f.SetTypeFiltre(CFiltrage12dB::kTypePasseBande24);
+        f.SetTypeFiltre(iTypeFiltre);
         f.SetTableOn(1);
         f.SetCorrection(0);
         f.SetActif(1);
-        f.SetParamFiltre(tFreq[b], 0.0f, kQBande);
-    }
+        f.SetParamFiltre(fCoupure, 0.0f, fQ);
+    };
+    prepare(mPasseHaut, CFiltrage12dB::kTypePasseHaut24, fFreqBasse, kQPreFiltre);
+    prepare(mPasseBas, CFiltrage12dB::kTypePasseBas18, fFreqBasse, kQPreFiltre);
+    for (int b = 0; b < kNbBandes; ++b)
+        prepare(tFiltresBande[b], CFiltrage12dB::kTypePasseBande24, tFreq[b], kQBande);
     // The module's own rates (the filters have theirs from their Init).
-    fFreqEch = fFreq;
-    fPeriode = fFreq > 0.0f ? 1.0f / fFreq : 1.0f;
-    fEchParMs = 0.001f * fFreq;
-    fCoefNiveau = fCoefPeriode = CoefLissage(kTempsNiveauMs, fEchParMs, N);
-    fCoefQualite = CoefLissage(fQualiteMs, fEchParMs, N);
-    RegleBandes();
+    RegleCadence(fFreq);
 
     for (int b = 0; b < kNbBandes; ++b) tNiveau[b] = 0.0f, tMaintien[b] = 0;
     iCptPositif = iCptNegatif = 0;
@@ -139,13 +130,18 @@ void CPitchTracker::RegleBandes() {
     }
 }
 
-void CPitchTracker::ChgtFreq(float fFreq) {
+// Every rate-dependent value of the tracker itself (not of its filters).
+void CPitchTracker::RegleCadence(float fFreq) {
     fFreqEch = fFreq;
     fPeriode = fFreq > 0.0f ? 1.0f / fFreq : 1.0f;
     fEchParMs = 0.001f * fFreq;
     fCoefNiveau = fCoefPeriode = CoefLissage(kTempsNiveauMs, fEchParMs, N);
     fCoefQualite = CoefLissage(fQualiteMs, fEchParMs, N);
     RegleBandes();
+}
+
+void CPitchTracker::ChgtFreq(float fFreq) {
+    RegleCadence(fFreq);
     mPasseHaut.ChgtFreq(fFreq);
     mPasseBas.ChgtFreq(fFreq);
     for (CFiltrage12dB& f : tFiltresBande) f.ChgtFreq(fFreq);
