@@ -98,9 +98,5 @@ void CEnvFollower::Traitement() {
         TraitementInterne(N);
         return;
     }
-    if (mSortie.iAEffacer == 1) {
-        fNiveau = fNiveauCible;
-        mSortie.iAEffacer = 0;
-        mSortie.Efface();
-    }
+    if (mSortie.EffaceUneFois()) fNiveau = fNiveauCible;
 }

@@ -328,10 +328,8 @@ void CPitchTracker::Traitement(int iGel) {
             return;
         }
     }
-    if (mSortie.iAEffacer == 1) {
+    if (mSortie.EffaceUneFois()) {
         fNiveau = fNiveauCible;
-        mSortie.iAEffacer = 0;
-        mSortie.Efface();
         for (int b = 0; b < kNbBandes; ++b) tNiveau[b] = 0.0f, tMaintien[b] = 0;
     }
 }

@@ -58,11 +58,16 @@ public:
     bool AuRepos(bool bActif = true, bool* pEffaceeMaintenant = nullptr) {
         if (pEffaceeMaintenant) *pEffaceeMaintenant = false;
         if (iUtilisee && bActif) return false;
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
-            mTrame.Efface();
-            if (pEffaceeMaintenant) *pEffaceeMaintenant = true;
-        }
+        const bool bEffacee = EffaceUneFois();
+        if (pEffaceeMaintenant) *pEffaceeMaintenant = bEffacee;
+        return true;
+    }
+    // The one-time clear alone, for a module with its own idle test: clears
+    // the buffer if values may remain since the output was taken; true then.
+    bool EffaceUneFois() {
+        if (iAEffacer != 1) return false;
+        iAEffacer = 0;
+        mTrame.Efface();
         return true;
     }
 
