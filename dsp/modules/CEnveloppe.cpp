@@ -397,20 +397,20 @@ void CEnveloppe::MachineEtats() {
             c2 = kRapportDeuxPoles * ca;
         }
     };
-    auto reglageDecay = [&]() {
-        X = kFacteurDecay * S;
-        c1 = cd;
-        c2 = iFormeDecay ? kRapportDeuxPoles * c1 : 1.0;
+    // A falling stage: target, first smoother's coefficient, and the second
+    // smoother in step with it for the two-pole shape (else it follows at once).
+    auto reglageDescente = [&](double dCible, double dCoef, int iForme) {
+        X = dCible;
+        c1 = dCoef;
+        c2 = iForme ? kRapportDeuxPoles * c1 : 1.0;
     };
-    auto reglageSlope = [&]() {
-        X = kFacteurSlope * P;
-        c1 = cs;
-        c2 = iFormeDecay ? kRapportDeuxPoles * c1 : 1.0;
-    };
-    auto reglageRelease = [&]() {
-        X = R - kDecalageRelease;
-        c1 = cr;
-        c2 = iFormeRelease ? kRapportDeuxPoles * c1 : 1.0;
+    auto reglageDecay = [&]() { reglageDescente(kFacteurDecay * S, cd, iFormeDecay); };
+    auto reglageSlope = [&]() { reglageDescente(kFacteurSlope * P, cs, iFormeDecay); };
+    auto reglageRelease = [&]() { reglageDescente(R - kDecalageRelease, cr, iFormeRelease); };
+    auto reglageSustain = [&]() {
+        X = S;
+        c1 = fCoefSuivi;
+        c2 = 1.0;
     };
     auto fige = [&]() {
         c1 = c2 = 0.0;
@@ -436,11 +436,7 @@ void CEnveloppe::MachineEtats() {
         case kAttaque: reglageAttaque(); break;
         case kDecay: reglageDecay(); break;
         case kSlope: reglageSlope(); break;
-        case kSustain:
-            X = S;
-            c1 = fCoefSuivi;
-            c2 = 1.0;
-            break;
+        case kSustain: reglageSustain(); break;
         case kRelease: reglageRelease(); break;
         case kOn: X = A; break;
         case kDelai: X = y2Debut; break;
@@ -487,9 +483,7 @@ void CEnveloppe::MachineEtats() {
                 if (dY2 < dFinDecay) {
                     iEtat = kSustain;
                     dY2 = dY1 = S;
-                    X = S;
-                    c1 = fCoefSuivi;
-                    c2 = 1.0;
+                    reglageSustain();
                 }
                 break;
             case kSustain:
