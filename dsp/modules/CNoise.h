@@ -172,8 +172,8 @@ private:
     std::vector<float> tRoseSortie;
     stEchangeAudio tEchange[kNbVoies][kNbSorties];
 
-    // Output bookkeeping over all channels.
-    // Users are counted per output number, whatever the channel they read.
+    // Output bookkeeping over all channels: users are counted per output
+    // number, whatever the channel they read.
     CSortiesModule<kSortieChoisie, kNbSorties, stUtilisationSortie> mSorties;
 };
 
