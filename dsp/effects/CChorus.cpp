@@ -181,13 +181,9 @@ void CChorus::SetFreqChorus(float fFreq) {
 }
 
 void CChorus::TraitModulationRate() {
-    fSommeRate = 0.0f;
     const auto& port = mEntrees.Port(kPortRate);
-    if (port.iNb > 0) {
-        iMarqueRate = 1;
-        for (int c = 0; c < port.iNb; ++c)
-            fSommeRate += port.tSlots[c].pSource->pBuffer[0] * port.tSlots[c].fAmountCible;
-    }
+    if (port.iNb > 0) iMarqueRate = 1;
+    fSommeRate = port.SommePremieres();
 }
 
 void CChorus::Traitement(float* pEntreeG, float* pEntreeD, float* pSortieG, float* pSortieD,
@@ -255,13 +251,19 @@ void CChorus::FinDeTrame() {
     Annule(fMix);
 }
 
+void CChorus::GlisseEcart() {
+    dEcart = dEcart - (dEcart - 0.5 * fEcartReglage) * fA100;
+    fProf = Glisse(fProf, fProfReglage, fA100);
+    fMix = Glisse(fMix, fMixReglage, fA100);
+}
+
+void CChorus::FinTrameEcart() {
+    if (std::fabs(dEcart) < kSeuilEcart) dEcart = 0.0;
+    FinDeTrame();
+}
+
 void CChorus::Traitement0(float* inG, float* inD, float* outG, float* outD, int iNb) {
-    for (int k = 0; k < iNb; ++k) {
-        GlisseCommun();
-        const float l1 = tLfo[0].GestionLfo();
-        const float l2 = tLfo[1].GestionLfo();
-        const float xG = inG[k], xD = inD[k];
-        const float m = fMix, d = fProf;
+    auto pas = [&](int k, float xG, float xD, float l1, float l2, float m, float d) {
         const float fSec = std::max(0.0f, 1.0f - 2.0f * m);
         const float h = m < 0.5f ? m : 1.0f - m;
         const float mu = -2.0f * l1 + 0.2f * l2;
@@ -276,17 +278,12 @@ void CChorus::Traitement0(float* inG, float* inD, float* outG, float* outD, int 
         const float d2 = d * d;
         outG[k] = fSec * xG + 0.5f * h * hG + m * ((1.0f + d2 * l2) * fA + (1.0f + d2 * l1) * fB);
         outD[k] = fSec * xD + 0.5f * h * hD + m * ((1.0f - d2 * l2) * fA + (1.0f - d2 * l1) * fB);
-    }
-    FinDeTrame();
+    };
+    BoucleLongue(inG, inD, iNb, pas);
 }
 
 void CChorus::Traitement1(float* inG, float* inD, float* outG, float* outD, int iNb) {
-    for (int k = 0; k < iNb; ++k) {
-        GlisseCommun();
-        const float l1 = tLfo[0].GestionLfo();
-        const float l2 = tLfo[1].GestionLfo();
-        const float xG = inG[k], xD = inD[k];
-        const float m = fMix, d = fProf;
+    auto pas = [&](int k, float xG, float xD, float l1, float l2, float m, float d) {
         mLigne1.EntreeFifo(tEtats[0].Filtre(xG, tCoeff[kPasseBande50]));
         mLigne2.EntreeFifo(tEtats[1].Filtre(xD, tCoeff[kPasseBande50]));
         const float u = l1 - l2;
@@ -294,17 +291,12 @@ void CChorus::Traitement1(float* inG, float* inD, float* outG, float* outD, int 
         const float b = static_cast<float>(mLigne2.SortieFifo(3.6f - 1.2f * u));
         outG[k] = (1.0f - m) * xG + m * (-(1.0f + 0.8f * d * l2) * a - (1.0f + 0.8f * d * l1) * b);
         outD[k] = (1.0f - m) * xD + m * (-(1.0f - 0.8f * d * l2) * a - (1.0f - 0.8f * d * l1) * b);
-    }
-    FinDeTrame();
+    };
+    BoucleLongue(inG, inD, iNb, pas);
 }
 
 void CChorus::Traitement2(float* inG, float* inD, float* outG, float* outD, int iNb) {
-    for (int k = 0; k < iNb; ++k) {
-        GlisseCommun();
-        const float l1 = tLfo[0].GestionLfo();
-        const float l2 = tLfo[1].GestionLfo();
-        const float xG = inG[k], xD = inD[k];
-        const float m = fMix, d = fProf;
+    auto pas = [&](int k, float xG, float xD, float l1, float l2, float m, float d) {
         const float p = l1 * d, q = l2 * d;
         mLigne1.EntreeFifo(tEtats[0].Filtre(xG, tCoeff[kPasseBas4k]));
         mLigne2.EntreeFifo(tEtats[1].Filtre(xD, tCoeff[kPasseBas4k]));
@@ -313,8 +305,8 @@ void CChorus::Traitement2(float* inG, float* inD, float* outG, float* outD, int 
         const float b = static_cast<float>(mLigne2.SortieFifo(1.685f + 0.75755f * u));
         outG[k] = (1.0f - m) * xG + m * (-(1.0f + 0.8f * q) * a - (1.0f + 0.8f * p) * b);
         outD[k] = (1.0f - m) * xD + m * (-(1.0f - 0.8f * q) * a - (1.0f - 0.8f * p) * b);
-    }
-    FinDeTrame();
+    };
+    BoucleLongue(inG, inD, iNb, pas);
 }
 
 void CChorus::MelangeEcart(double Lp, double Rp, float* outG, float* outD, int k) {
@@ -325,9 +317,7 @@ void CChorus::MelangeEcart(double Lp, double Rp, float* outG, float* outD, int k
 
 void CChorus::Traitement3synthex(float* inG, float* inD, float* outG, float* outD, int iNb) {
     for (int k = 0; k < iNb; ++k) {
-        dEcart = dEcart - (dEcart - 0.5 * fEcartReglage) * fA100;
-        fProf = Glisse(fProf, fProfReglage, fA100);
-        fMix = Glisse(fMix, fMixReglage, fA100);
+        GlisseEcart();
         fBase = kBaseSynthexMs;
         const float d = fProf, m = fMix;
         const float l1 = tLfo[0].GestionLfo() * d;
@@ -351,8 +341,7 @@ void CChorus::Traitement3synthex(float* inG, float* inD, float* outG, float* out
         }
         MelangeEcart(Lp, Rp, outG, outD, k);
     }
-    if (std::fabs(dEcart) < kSeuilEcart) dEcart = 0.0;
-    FinDeTrame();
+    FinTrameEcart();
 }
 
 float CChorus::Compresse(float x, int c) {
@@ -377,9 +366,7 @@ void CChorus::Traitement4(float* inG, float* inD, float* outG, float* outD, int 
     const float w2 = iSousMode == 0 ? -1.14f : -2.7f;
     const float fBruit = iQualite > 2 ? 0.15f : 1.0f;
     for (int k = 0; k < iNb; ++k) {
-        dEcart = dEcart - (dEcart - 0.5 * fEcartReglage) * fA100;
-        fProf = Glisse(fProf, fProfReglage, fA100);
-        fMix = Glisse(fMix, fMixReglage, fA100);
+        GlisseEcart();
         const float d = fProf, m = fMix;
         const float t1 = tLfo[0].GestionLfoTriangle() * d;
         const float t3 = tLfo[2].GestionLfoTriangle() * d;
@@ -411,8 +398,7 @@ void CChorus::Traitement4(float* inG, float* inD, float* outG, float* outD, int 
         wD = tEtats[5].Filtre(wD, tCoeff[kPasseBas15k]) * tSuiveur[1];
         MelangeEcart((1.0f - m) * xG + m * wG, (1.0f - m) * xD + m * wD, outG, outD, k);
     }
-    if (std::fabs(dEcart) < kSeuilEcart) dEcart = 0.0;
-    FinDeTrame();
+    FinTrameEcart();
 }
 
 void CChorus::Traitement4synthex(float* inG, float* inD, float* outG, float* outD, int iNb) {

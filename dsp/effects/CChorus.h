@@ -99,8 +99,27 @@ private:
     void AppliqueFreqLfo(float r, bool bDepuisReglage);
     void TraitementSelonType(float* pEntreeG, float* pEntreeD, float* pSortieG, float* pSortieD,
                              int iNb);
+    // Per-sample glides of the long-delay algorithms 0..2 (depth, mix, base)
+    // and the end-of-frame flush of depth and mix.
     void GlisseCommun();
     void FinDeTrame();
+    // One frame of a long-delay algorithm: per sample the common glides and
+    // the first two LFOs, then the algorithm's own step
+    // corps(k, xG, xD, l1, l2, mix, depth), which writes output sample k.
+    template <class tCorps>
+    void BoucleLongue(const float* pEntreeG, const float* pEntreeD, int iNb, tCorps corps) {
+        for (int k = 0; k < iNb; ++k) {
+            GlisseCommun();
+            const float l1 = tLfo[0].GestionLfo();
+            const float l2 = tLfo[1].GestionLfo();
+            corps(k, pEntreeG[k], pEntreeD[k], l1, l2, fMix, fProf);
+        }
+        FinDeTrame();
+    }
+    // The same for the short-delay algorithms: per-sample glides of the
+    // stereo spread, depth and mix; the end-of-frame flush of all three.
+    void GlisseEcart();
+    void FinTrameEcart();
     void MelangeEcart(double Lp, double Rp, float* pSortieG, float* pSortieD, int k);
     // Compander/noise stage of the high-quality algorithm for one side.
     float Compresse(float x, int iCote);

@@ -83,34 +83,20 @@ void CEnvFollower::TraitementInterne(int n) {
 
 void CEnvFollower::TraitementBuffer(const float* pEntree1, const float* pEntree2) {
     if (mSortie.iUtilisee == 0) return;
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < N; ++i) w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+    SommeEntrees(mTravail.Buffer(), pEntree1, pEntree2, N);
     TraitementInterne(N);
 }
 
 void CEnvFollower::TraitementMonoSampleSize(const float* pEntree, int n) {
     if (mSortie.iUtilisee == 0) return;
-    n = std::clamp(n, 0, N);
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < n; ++i) w[i] = pEntree[i];
-    TraitementInterne(n);
+    TraitementInterne(CopieEntree(mTravail.Buffer(), pEntree, n, N));
 }
 
 void CEnvFollower::Traitement() {
-    auto& audio = mEntrees.Port(kPortAudio);
-    if (mSortie.iUtilisee == 1 && iActif == 1 && audio.iNb > 0) {
-        stEntree& e = audio.tSlots[0];
-        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-        Annule(e.fAmountCourant);
-        const float* v = e.pSource->pBuffer;
-        float* w = mTravail.Buffer();
-        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+    if (mSortie.iUtilisee == 1 && iActif == 1 &&
+        mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
         TraitementInterne(N);
         return;
     }
-    if (mSortie.iAEffacer == 1) {
-        fNiveau = fNiveauCible;
-        mSortie.iAEffacer = 0;
-        mSortie.Efface();
-    }
+    if (mSortie.EffaceUneFois()) fNiveau = fNiveauCible;
 }

@@ -97,30 +97,21 @@ int CPitchTracker::Init(float fFreq, int iN) {
     iActif = 0;
 
     int iErreur = 0;
-    for (CFiltrage12dB* f : {&mPasseHaut, &mPasseBas}) {
-        iErreur |= f->Init(fFreq, N);
-        f->SetTypeFiltre(f == &mPasseHaut ? CFiltrage12dB::kTypePasseHaut24 : CFiltrage12dB::kTypePasseBas18);
-        f->SetTableOn(1);
-        f->SetCorrection(0);
-        f->SetActif(1);
-        f->SetParamFiltre(fFreqBasse, 0.0f, kQPreFiltre);
-    }
-    for (int b = 0; b < kNbBandes; ++b) {
-        CFiltrage12dB& f = tFiltresBande[b];
+    // Every filter of the tracker: table design without correction, always on.
+    auto prepare = [&](CFiltrage12dB& f, int iTypeFiltre, float fCoupure, float fQ) {
         iErreur |= f.Init(fFreq, N);
-        f.SetTypeFiltre(CFiltrage12dB::kTypePasseBande24);
+        f.SetTypeFiltre(iTypeFiltre);
         f.SetTableOn(1);
         f.SetCorrection(0);
         f.SetActif(1);
-        f.SetParamFiltre(tFreq[b], 0.0f, kQBande);
-    }
+        f.SetParamFiltre(fCoupure, 0.0f, fQ);
+    };
+    prepare(mPasseHaut, CFiltrage12dB::kTypePasseHaut24, fFreqBasse, kQPreFiltre);
+    prepare(mPasseBas, CFiltrage12dB::kTypePasseBas18, fFreqBasse, kQPreFiltre);
+    for (int b = 0; b < kNbBandes; ++b)
+        prepare(tFiltresBande[b], CFiltrage12dB::kTypePasseBande24, tFreq[b], kQBande);
     // The module's own rates (the filters have theirs from their Init).
-    fFreqEch = fFreq;
-    fPeriode = fFreq > 0.0f ? 1.0f / fFreq : 1.0f;
-    fEchParMs = 0.001f * fFreq;
-    fCoefNiveau = fCoefPeriode = CoefLissage(kTempsNiveauMs, fEchParMs, N);
-    fCoefQualite = CoefLissage(fQualiteMs, fEchParMs, N);
-    RegleBandes();
+    RegleCadence(fFreq);
 
     for (int b = 0; b < kNbBandes; ++b) tNiveau[b] = 0.0f, tMaintien[b] = 0;
     iCptPositif = iCptNegatif = 0;
@@ -139,13 +130,18 @@ void CPitchTracker::RegleBandes() {
     }
 }
 
-void CPitchTracker::ChgtFreq(float fFreq) {
+// Every rate-dependent value of the tracker itself (not of its filters).
+void CPitchTracker::RegleCadence(float fFreq) {
     fFreqEch = fFreq;
     fPeriode = fFreq > 0.0f ? 1.0f / fFreq : 1.0f;
     fEchParMs = 0.001f * fFreq;
     fCoefNiveau = fCoefPeriode = CoefLissage(kTempsNiveauMs, fEchParMs, N);
     fCoefQualite = CoefLissage(fQualiteMs, fEchParMs, N);
     RegleBandes();
+}
+
+void CPitchTracker::ChgtFreq(float fFreq) {
+    RegleCadence(fFreq);
     mPasseHaut.ChgtFreq(fFreq);
     mPasseBas.ChgtFreq(fFreq);
     for (CFiltrage12dB& f : tFiltresBande) f.ChgtFreq(fFreq);
@@ -258,26 +254,18 @@ void CPitchTracker::TraitementInterne() {
     const float somme = L + M + U;
     if (somme > kSommeNiveauxMin &&
         (std::fabs(L - M) + std::fabs(L - U) + std::fabs(U - M)) / somme > kEcartMin && iAdapte != 0) {
+        // An outer band ahead: its share against the middle decides between
+        // moving to that band and a jump by a fixed ratio.
+        auto versBord = [&](float fNiveauBord, float fFreqBord, float fSaut) {
+            const float part = ((fNiveauBord - M) / (fNiveauBord + M) + 1.0f) * 0.5f;
+            if (part < kPartSaut) return fFreqBord;
+            iSaut = 1;
+            return fSaut * milieu;
+        };
         float candidat = milieu;
-        if (L > M && L > U) {
-            const float part = ((L - M) / (L + M) + 1.0f) * 0.5f;
-            if (part < kPartSaut) {
-                candidat = bas;
-            } else {
-                candidat = kSautBas * milieu;
-                iSaut = 1;
-            }
-        }
+        if (L > M && L > U) candidat = versBord(L, bas, kSautBas);
         if (M > L && M > U) candidat = milieu + (milieu - bas) * (L - U) / (2.0f * (L + U - 2.0f * M));
-        if (U > M && U > L) {
-            const float part = ((U - M) / (U + M) + 1.0f) * 0.5f;
-            if (part < kPartSaut) {
-                candidat = haut;
-            } else {
-                candidat = kSautHaut * milieu;
-                iSaut = 1;
-            }
-        }
+        if (U > M && U > L) candidat = versBord(U, haut, kSautHaut);
         if (iPeriode > 0) {
             fPeriodeLissee += (iPeriode - fPeriodeLissee) * fCoefPeriode;
             const float T = fPeriodeLissee * fPeriode;
@@ -317,8 +305,7 @@ void CPitchTracker::TraitementInterne() {
 
 void CPitchTracker::TraitementBuffer(const float* pEntree1, const float* pEntree2) {
     if (mSortie.iUtilisee == 0) return;
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < N; ++i) w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+    SommeEntrees(mTravail.Buffer(), pEntree1, pEntree2, N);
     iAdapte = 1;
     TraitementInterne();
 }
@@ -336,22 +323,13 @@ void CPitchTracker::Traitement(int iGel) {
                 }
         }
         if (iGel == 1) iAdapte = 0;
-        auto& audio = mEntrees.Port(kPortAudio);
-        if (audio.iNb > 0) {
-            stEntree& e = audio.tSlots[0];
-            e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-            Annule(e.fAmountCourant);
-            const float* v = e.pSource->pBuffer;
-            float* w = mTravail.Buffer();
-            for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+        if (mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
             TraitementInterne();
             return;
         }
     }
-    if (mSortie.iAEffacer == 1) {
+    if (mSortie.EffaceUneFois()) {
         fNiveau = fNiveauCible;
-        mSortie.iAEffacer = 0;
-        mSortie.Efface();
         for (int b = 0; b < kNbBandes; ++b) tNiveau[b] = 0.0f, tMaintien[b] = 0;
     }
 }

@@ -76,6 +76,7 @@ public:
 
 private:
     void RegleBandes();  // release coefficients and hold lengths from the band frequencies
+    void RegleCadence(float fFreqEch);
     float Accroche(float f);
 
     static std::int64_t sCptInstance;

@@ -86,9 +86,8 @@ int CTransientTracker::Init(float fFreq, int iN) {
     fAttaqueImpulsionMs = 1.0f;
     ChgtFreq(fFreq);
 
-    for (CTrameAudio& s : tSorties) s.Init(N);
-    tSorties[kSortieTrigger - 1].sEchange.iCadence = kCadenceTrame;
-    for (int& c : tNbUtilisateurs) c = 0;
+    mSorties.Init(N);
+    Sortie(kSortieTrigger).Echange().iCadence = kCadenceTrame;
     mTravail.Init(N);
     mEnvLente.Init(N);
     mEnvRapide.Init(N);
@@ -102,7 +101,6 @@ int CTransientTracker::Init(float fFreq, int iN) {
     iAttaqueImpulsion = iTriggerDeclenche = 0;
     fNiveau = fNiveauCible = 1.0f;
     iActif = 0;
-    iUtilisee = iAEffacer = iNbUtilisateursTotal = 0;
     return 0;
 }
 
@@ -127,7 +125,7 @@ void CTransientTracker::ChgtFreq(float fFreq) {
 }
 
 void CTransientTracker::Fin() {
-    for (CTrameAudio& s : tSorties) s.Fin();
+    mSorties.Fin();
     mTravail.Fin();
     mEnvLente.Fin();
     mEnvRapide.Fin();
@@ -184,31 +182,6 @@ void CTransientTracker::SetCoeffMesure(float fReleaseRapide, float fAttaqueRapid
 
 void CTransientTracker::ReInitTrigg() {
     if (float* p = Sortie(kSortieTrigger).Buffer()) p[0] = 0.0f;
-}
-
-stEchangeAudio* CTransientTracker::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < 1 || iSortie > kNbSorties) return nullptr;
-    ++tNbUtilisateurs[iSortie - 1];
-    iUtilisee = 1;
-    iAEffacer = 1;
-    ++iNbUtilisateursTotal;
-    return &Sortie(iSortie).sEchange;
-}
-
-void CTransientTracker::LibereStructureEchangeSortie(int iSortie) {
-    if (iSortie < 1 || iSortie > kNbSorties) return;
-    // A release beyond an output's users changes nothing, so the total always
-    // counts the users of the outputs still taken.
-    if (tNbUtilisateurs[iSortie - 1] <= 0) return;
-    --tNbUtilisateurs[iSortie - 1];
-    if (--iNbUtilisateursTotal <= 0) {
-        iNbUtilisateursTotal = 0;
-        iUtilisee = 0;
-    }
-}
-
-int CTransientTracker::GetNbUtilisateurs(int iSortie) const {
-    return (iSortie < 1 || iSortie > kNbSorties) ? 0 : tNbUtilisateurs[iSortie - 1];
 }
 
 void CTransientTracker::CalculEnergieMono(const float* pEntreeRapide, float* pEnvRapide,
@@ -315,35 +288,24 @@ void CTransientTracker::TraitementInterne(int n) {
 }
 
 void CTransientTracker::TraitementBuffer(const float* pEntree1, const float* pEntree2) {
-    if (iUtilisee == 0) return;
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < N; ++i) w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+    if (!mSorties.EnUsage()) return;
+    SommeEntrees(mTravail.Buffer(), pEntree1, pEntree2, N);
     TraitementInterne(N);
 }
 
 void CTransientTracker::TraitementMonoSampleSize(const float* pEntree, int n) {
-    if (iUtilisee == 0) return;
-    n = std::clamp(n, 0, N);
-    float* w = mTravail.Buffer();
-    for (int i = 0; i < n; ++i) w[i] = pEntree[i];
-    TraitementInterne(n);
+    if (!mSorties.EnUsage()) return;
+    TraitementInterne(CopieEntree(mTravail.Buffer(), pEntree, n, N));
 }
 
 void CTransientTracker::Traitement() {
-    auto& audio = mEntrees.Port(kPortAudio);
-    if (iUtilisee == 1 && iActif == 1 && audio.iNb > 0) {
-        stEntree& e = audio.tSlots[0];
-        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * fCoefNiveau;
-        Annule(e.fAmountCourant);
-        const float* v = e.pSource->pBuffer;
-        float* w = mTravail.Buffer();
-        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+    if (mSorties.EnUsage() && iActif == 1 &&
+        mEntrees.Port(kPortAudio).LitPremiereLissee(mTravail.Buffer(), N, fCoefNiveau)) {
         TraitementInterne(N);
         return;
     }
-    if (iAEffacer == 1) {
+    if (mSorties.PremierRepos()) {
         fNiveau = fNiveauCible;
-        iAEffacer = 0;
         for (int s = kSortieSuiveur; s <= kSortieImpulsion; ++s) Sortie(s).Efface();
         Sortie(kSortieTrigger).PublieTrame(0.0f);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTrameAudio.h"
 #include "dsp/modules/ProtocoleModule.h"
 
@@ -48,7 +49,7 @@ public:
 
     // Operations kept for other uses of the tracker.
     void Actif(int iOn) { iActif = iOn; }
-    int OnOff() const { return iUtilisee; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void ReStart() {}
     void ReInitTrigg();
     static float ParamVersTable(float x, const float* pTable, int n);
@@ -57,8 +58,7 @@ public:
                         float fAttaqueLenteMs);
     void CalculParamImpulse(float fTemps, float fSensibilite);
 
-    stEchangeAudio* GetStructureEchangeSortie(int iSortie);
-    void LibereStructureEchangeSortie(int iSortie);
+    VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
 
     VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 1, 2>)
 
@@ -69,15 +69,15 @@ public:
     int GetLoi() const { return iLoi; }
     const float* GetEnveloppeRapide() const { return mEnvRapide.sEchange.pBuffer; }
     const float* GetEnveloppeLente() const { return mEnvLente.sEchange.pBuffer; }
-    int GetNbUtilisateurs(int iSortie) const;
+    int GetNbUtilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
 
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
     float Coefficient(float fTempsMs) const;
     void CalculCoefficients();
-    CTrameAudio& Sortie(int iSortie) { return tSorties[iSortie - 1]; }
-    bool Utilisee(int iSortie) const { return tNbUtilisateurs[iSortie - 1] > 0; }
+    CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
+    bool Utilisee(int iSortie) const { return mSorties.Utilisateurs(iSortie) > 0; }
 
     static std::int64_t sCptInstance;
 
@@ -102,9 +102,7 @@ private:
     int iAttaqueImpulsion = 0;
     int iTriggerDeclenche = 0;
     int iActif = 0;
-    int iUtilisee = 0, iAEffacer = 0, iNbUtilisateursTotal = 0;
-    CTrameAudio tSorties[kNbSorties];  // outputs 1 to 4
-    int tNbUtilisateurs[kNbSorties] = {};
+    CSortiesModule<kSortieTrigger, kNbSorties> mSorties;  // outputs 1 to 4
     CTrameAudio mTravail, mEnvLente, mEnvRapide;
     float fReleaseRapideMs = 10.0f, fAttaqueLenteMs = 5.0f, fAttaqueRapideMs = 5.0f, fReleaseLenteMs = 10.0f;
     float fCoefAttaqueLente = 0.0f, fCoefReleaseLente = 0.0f, fCoefAttaqueRapide = 0.0f,

@@ -174,11 +174,13 @@ void CConceptionBiquad::PasseBas6(Coefficients12dB* c) {
     }
 }
 
-void CConceptionBiquad::PasseBas(Coefficients12dB* c) {
+// Analogue denominator of the second-order low- and high-pass at the set
+// frequency and Q1. In band mode the same poles are scaled by Q, which gives
+// the low-pass a gain of 1/Q at DC and 1 at the corner.
+void CConceptionBiquad::PolesSecondOrdre(Coefficients12dB* c) const {
     const double w = Omega(TransformationFrequence(fFreq));
     const double q = fQ1;
     if (iModeBande) {
-        // Same poles, gain 1/Q at DC and 1 at the corner.
         c->a2 = q / (w * w);
         c->a1 = 1.0 / w;
         c->a0 = q;
@@ -187,23 +189,17 @@ void CConceptionBiquad::PasseBas(Coefficients12dB* c) {
         c->a1 = 1.0 / (q * w);
         c->a0 = 1.0;
     }
+}
+
+void CConceptionBiquad::PasseBas(Coefficients12dB* c) {
+    PolesSecondOrdre(c);
     c->b2 = c->b1 = 0.0;
     c->b0 = 1.0;
     Bilineaire(c, false);
 }
 
 void CConceptionBiquad::PasseHaut(Coefficients12dB* c) {
-    const double w = Omega(TransformationFrequence(fFreq));
-    const double q = fQ1;
-    if (iModeBande) {
-        c->a2 = q / (w * w);
-        c->a1 = 1.0 / w;
-        c->a0 = q;
-    } else {
-        c->a2 = 1.0 / (w * w);
-        c->a1 = 1.0 / (q * w);
-        c->a0 = 1.0;
-    }
+    PolesSecondOrdre(c);
     c->b2 = c->a2;  // unit gain at high frequencies in both modes
     c->b1 = c->b0 = 0.0;
     Bilineaire(c, false);

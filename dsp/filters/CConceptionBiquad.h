@@ -95,6 +95,7 @@ private:
     // Bilinear transform followed by the normalisation (and the exchange of
     // numerator and denominator when bInverse).
     void Bilineaire(Coefficients12dB* c, bool bInverse) const;
+    void PolesSecondOrdre(Coefficients12dB* c) const;
     double Omega(double fCoin) const;  // 2 pi x prewarped corner
     float FreqBornee(float f) const;
 

@@ -956,6 +956,25 @@ float CFiltrage12dB::ValeurDirecte(const float* T, int k, float fDirect, int iGe
     }
 }
 
+// The IIR design of an interpolation: each parameter is the weighted sum of
+// the corners' entries (direct-value markers read as the request's value).
+void CFiltrage12dB::MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb,
+                               int iGenreGain) {
+    float F = 0, Q1 = 0, Q2 = 0, G = 0;
+    for (int c = 0; c < iNb; ++c) {
+        const int k = pCoins[c].k;
+        const float w = pCoins[c].w;
+        F += w * ValeurDirecte(fam.pFreqIIR, k, mDirect.fFreq, kGenreFreq);
+        Q1 += w * ValeurDirecte(fam.pRes1IIR, k, mDirect.fQ1, kGenreQ1);
+        Q2 += w * ValeurDirecte(fam.pRes2IIR, k, mDirect.fQ2, kGenreQ2);
+        G += w * ValeurDirecte(fam.pGainIIR, k, mDirect.fGain, iGenreGain);
+    }
+    mParamBase.fFreq = F;
+    mParamBase.fQ1 = Q1;
+    mParamBase.fQ2 = Q2;
+    mParamBase.fGain = G;
+}
+
 void CFiltrage12dB::RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf) {
     const int i = pf.i;
     iIIROnConcu = 0;
@@ -1004,7 +1023,6 @@ void CFiltrage12dB::RechercheInterpolation2D(const stFamilleConception& fam, con
     iIIROnConcu = 0;
     if (fam.pTypeIIR[idx(i, j)] != 0) mParamBase.iCode = fam.pTypeIIR[idx(i, j)];
     // Corners with their weights along the axes that are not at their last point.
-    struct stCoin { int k; float w; };
     stCoin coins[4];
     int nb = 0;
     const int ni = pf.bDernier ? 1 : 2, nj = pr.bDernier ? 1 : 2;
@@ -1045,19 +1063,7 @@ void CFiltrage12dB::RechercheInterpolation2D(const stFamilleConception& fam, con
     for (int c = 0; c < nIIR; ++c) bIIR |= fam.pTypeIIR[tIIR[c]] != kCodeSansIIR;
     if (!bIIR) return;
     iIIROnConcu = 1;
-    float F = 0, Q1 = 0, Q2 = 0, G = 0;
-    for (int c = 0; c < nb; ++c) {
-        const int k = coins[c].k;
-        const float w = coins[c].w;
-        F += w * ValeurDirecte(fam.pFreqIIR, k, mDirect.fFreq, kGenreFreq);
-        Q1 += w * ValeurDirecte(fam.pRes1IIR, k, mDirect.fQ1, kGenreQ1);
-        Q2 += w * ValeurDirecte(fam.pRes2IIR, k, mDirect.fQ2, kGenreQ2);
-        G += w * ValeurDirecte(fam.pGainIIR, k, mDirect.fGain, kGenreGain1D);
-    }
-    mParamBase.fFreq = F;
-    mParamBase.fQ1 = Q1;
-    mParamBase.fQ2 = Q2;
-    mParamBase.fGain = G;
+    MelangeIIR(fam, coins, nb, kGenreGain1D);
 }
 
 void CFiltrage12dB::RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes,
@@ -1067,7 +1073,6 @@ void CFiltrage12dB::RechercheInterpolation3D(const stFamilleConception& fam, int
     const int i = pf.i, j = pr.i, g = pg.i;
     const int iDefaut = mParamBase.iCode;
     iIIROnConcu = 1;
-    struct stCoin { int k; float w; };
     stCoin coins[8];
     int nb = 0;
     const int ni = pf.bDernier ? 1 : 2, nj = pr.bDernier ? 1 : 2, ng = pg.bDernier ? 1 : 2;
@@ -1127,19 +1132,7 @@ void CFiltrage12dB::RechercheInterpolation3D(const stFamilleConception& fam, int
         mParamBase.iCode = fam.pTypeIIR[coins[1].k] == iDefaut ? code0 : iDefaut;
     else
         mParamBase.iCode = (bCommun && code0 != 0) ? code0 : iDefaut;
-    float F = 0, Q1 = 0, Q2 = 0, G = 0;
-    for (int c = 0; c < nb; ++c) {
-        const int k = coins[c].k;
-        const float w = coins[c].w;
-        F += w * ValeurDirecte(fam.pFreqIIR, k, mDirect.fFreq, kGenreFreq);
-        Q1 += w * ValeurDirecte(fam.pRes1IIR, k, mDirect.fQ1, kGenreQ1);
-        Q2 += w * ValeurDirecte(fam.pRes2IIR, k, mDirect.fQ2, kGenreQ2);
-        G += w * ValeurDirecte(fam.pGainIIR, k, mDirect.fGain, kGenreGain3D);
-    }
-    mParamBase.fFreq = F;
-    mParamBase.fQ1 = Q1;
-    mParamBase.fQ2 = Q2;
-    mParamBase.fGain = G;
+    MelangeIIR(fam, coins, nb, kGenreGain3D);
 }
 
 void CFiltrage12dB::InitParamTableLp() {

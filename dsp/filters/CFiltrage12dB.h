@@ -200,6 +200,12 @@ private:
     void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
                                   const stPlace& pr, const stPlace& pg);
     float ValeurDirecte(const float* pTable, int k, float fDirect, int iGenre) const;
+    // A table entry of an interpolation with its weight.
+    struct stCoin {
+        int k;
+        float w;
+    };
+    void MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb, int iGenreGain);
     void ChoisitSinCard(int iIndex);
     int LimiteCorrection(int iLongueur) const;
     void ConceptionSection(int iRecord);

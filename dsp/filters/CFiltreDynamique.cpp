@@ -283,24 +283,8 @@ void CFiltreDynamique::CalculFiltreMLadder(int n) {
 
         // Bilinear one-pole at F, run four times per sample (a stage at about 4 F).
         const double a = 1.0 - dFreqSurPi / std::max(F, kFreqEtageMin);
-        const double b = 1.0 / (2.0 - a);
-        const double x2 = dHistorique[0], x1 = dHistorique[1];
-        double somme = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            const double* p = kPoidsSousPas[k];
-            double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
-            if (K != 0.0) u -= K * std::atan(dSortiePrec[3]);
-            for (int e = 0; e < 4; ++e) {
-                const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
-                dEntreePrec[e] = u;
-                dSortiePrec[e] = y;
-                u = y;
-            }
-            somme += dSortiePrec[3];
-        }
+        const double somme = SousPasLadder(x, G, K, a, 1.0);
         w[i] = static_cast<float>(mTrame.fNiveau * somme);
-        dHistorique[0] = x1;
-        dHistorique[1] = x;
     }
 }
 
@@ -335,59 +319,57 @@ void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
         if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
         // One-pole at the full cutoff for four times the rate.
         const double a = 1.0 - dQuatreFreqSurPi / fc;
-        const double b = 1.0 / (2.0 - a);
-        const double x2 = dHistorique[0], x1 = dHistorique[1];
-        double somme = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            const double* p = kPoidsSousPas[k];
-            double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
-            if (K != 0.0) u -= K * sat * std::atan(dSortiePrec[3] / sat);
-            for (int e = 0; e < 4; ++e) {
-                const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
-                dEntreePrec[e] = u;
-                dSortiePrec[e] = y;
-                u = y;
-            }
-            somme += dSortiePrec[3];
-        }
+        const double somme = SousPasLadder(x, G, K, a, sat);
         w[i] = static_cast<float>(mTrame.fNiveau * somme / sat);
-        dHistorique[0] = x1;
-        dHistorique[1] = x;
     }
 }
 
+// The four sub-steps of one ladder sample: the input interpolated between the
+// two previous samples and x with the sub-step weights and scaled by G, less
+// the feedback K s atan(y / s) of the last stage (s = 1: K atan(y)), through
+// four bilinear one-pole stages of pole a. Answers the sum of the last
+// stage's four outputs and moves the input history on by x.
+double CFiltreDynamique::SousPasLadder(double x, double G, double K, double a, double sat) {
+    const double b = 1.0 / (2.0 - a);
+    const double x2 = dHistorique[0], x1 = dHistorique[1];
+    double somme = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const double* p = kPoidsSousPas[k];
+        double u = G * (p[0] * x2 + p[1] * x1 + p[2] * x);
+        if (K != 0.0) u -= K * sat * std::atan(dSortiePrec[3] / sat);
+        for (int e = 0; e < 4; ++e) {
+            const double y = (dEntreePrec[e] + u - a * dSortiePrec[e]) * b;
+            dEntreePrec[e] = u;
+            dSortiePrec[e] = y;
+            u = y;
+        }
+        somme += dSortiePrec[3];
+    }
+    dHistorique[0] = x1;
+    dHistorique[1] = x;
+    return somme;
+}
+
+// Bilinear reading of a separation table (one row per resonance index, one
+// column per frequency index) at the current frequency and resonance places.
+double CFiltreDynamique::LectureSeparation(const float* const* pLignes) const {
+    auto ligne = [&](int j) {
+        const float* t = pLignes[j];
+        const int i = iIndexFreq;
+        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
+                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
+    };
+    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
+    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
+}
+
 double CFiltreDynamique::FreqSprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrFreqSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return 2.0 * kPi * ((1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh));
+    return 2.0 * kPi * LectureSeparation(sTableAdrFreqSeparationTable);
 }
 
-double CFiltreDynamique::C_Sprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrCSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
-}
+double CFiltreDynamique::C_Sprt4() const { return LectureSeparation(sTableAdrCSeparationTable); }
 
-double CFiltreDynamique::L_Sprt4() const {
-    auto ligne = [&](int j) {
-        const float* t = sTableAdrLSeparationTable[j];
-        const int i = iIndexFreq;
-        return i >= kNbFreqLadder - 1 ? t[kNbFreqLadder - 1]
-                                      : (1.0 - fFracFreq) * t[i] + fFracFreq * t[i + 1];
-    };
-    const int j = iIndexRes, jh = j < kNbResLadder - 1 ? j + 1 : j;
-    return (1.0 - fFracRes) * ligne(j) + fFracRes * ligne(jh);
-}
+double CFiltreDynamique::L_Sprt4() const { return LectureSeparation(sTableAdrLSeparationTable); }
 
 void CFiltreDynamique::CalculCoeffFiltreDrive() {
     // Two-pole low-pass w^2 / (s^2 + sqrt2 w s + w^2) by the bilinear transform,

@@ -67,6 +67,7 @@ public:
     double FreqSprt4() const;  // stage frequency times 2 pi
     double C_Sprt4() const;
     double L_Sprt4() const;
+    double LectureSeparation(const float* const* pLignes) const;
     // A variant of the ladder step on the work buffer, called by nothing in the
     // instrument: stages designed at the full cutoff for four times the rate
     // (no jitter, no modulation scale), feedback divided by the input gain and
@@ -98,6 +99,7 @@ public:
     const CFiltre12dBVoix& Mode12dB() const { return m12dB; }
 
 private:
+    double SousPasLadder(double x, double G, double K, double a, double sat);
     void TraitementTrame(const float* pEntree, int n);
     void TraitementFiltre(int n);
     void Filtre12Db(int n);

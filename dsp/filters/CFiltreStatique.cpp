@@ -59,15 +59,7 @@ void CFiltreStatique::Actif(int iOn) {
 }
 
 void CFiltreStatique::Deconnection(int iCle, stEntree* pTable, int* pNb, int iNbSlots) {
-    int i = 0;
-    while (i < *pNb) {
-        if (pTable[i].iCle == iCle) {
-            for (int j = i; j < iNbSlots - 1; ++j) pTable[j] = pTable[j + 1];
-            --*pNb;
-        } else {
-            ++i;
-        }
-    }
+    tEntrees::tPort::Deconnection(pTable, pNb, iCle, iNbSlots);
 }
 
 void CFiltreStatique::Traitement() {

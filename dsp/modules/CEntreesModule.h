@@ -57,18 +57,24 @@ private:
 // and then holds `tEntrees mEntrees;` among its members. The line gives the
 // connection operations and the two generic slot-table helpers.
 #define VORA_PROTOCOLE_ENTREES(membre, ...)                                                     \
-    using tEntrees = __VA_ARGS__;                                                               \
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;                                     \
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;                           \
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;                                   \
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(membre, __VA_ARGS__)                                  \
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,          \
                          int iAdditif) {                                                        \
         return membre.Connection(iPort, pSource, iCle, iBipolaire, iAdditif);                   \
     }                                                                                           \
+    void DeconnectionEntree(int iPort, int iCle) { membre.Deconnection(iPort, iCle); }
+
+// The same without ConnectionEntree and DeconnectionEntree, for a module whose
+// connections or removals do more than the slot-table operation (it declares
+// those two itself).
+#define VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(membre, ...)                                      \
+    using tEntrees = __VA_ARGS__;                                                               \
+    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;                                     \
+    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;                           \
+    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;                                   \
     void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {                      \
         membre.Amount(iCle, iPort, fAmount);                                                    \
     }                                                                                           \
-    void DeconnectionEntree(int iPort, int iCle) { membre.Deconnection(iPort, iCle); }          \
     static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {               \
         return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);                           \
     }                                                                                           \

@@ -58,8 +58,7 @@ int CEnveloppe::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
     mEntrees.Init(N);
     mTriggers.Init(N);
-    for (CSortieModule& s : tSorties) s.Init(N);
-    iAEffacer = 0;
+    mSorties.Init(N);
 
     fCalibration = 1.0f;
     iVersion_ = 0;
@@ -122,10 +121,10 @@ void CEnveloppe::CalculeCoefficients() {
 }
 
 void CEnveloppe::Restart() {
-    tSorties[kSortieNiveau - kSortieEnveloppe].Efface();
+    Sortie(kSortieNiveau).Efface();
     iEtat = kRepos;
     iGateHaute = iGateArmee = 0;
-    iAEffacer = 0;
+    mSorties.AnnuleEffacement();
     iRafraichit = 1;
     // y1 and y2 stay: a restarted envelope starts again from where it was.
 }
@@ -133,32 +132,19 @@ void CEnveloppe::Restart() {
 void CEnveloppe::Fin() {
     mEntrees.Fin();
     mTriggers.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
+    mSorties.Fin();
 }
 
 // ---------------------------------------------------------------- outputs
 
-bool CEnveloppe::EnUsage() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
-}
-
 stEchangeAudio* CEnveloppe::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kSortieEnveloppe || iSortie >= kSortieEnveloppe + kNbSorties) return nullptr;
-    iAEffacer = 1;
+    if (!mSorties.EstSortie(iSortie)) return nullptr;
     // A new user of an idle envelope reads its rest values, not stale ones.
     iRafraichit = 1;
-    return tSorties[iSortie - kSortieEnveloppe].Prend();
+    return mSorties.Prend(iSortie);
 }
 
-void CEnveloppe::LibereStructureEchangeSortie(int iSortie) {
-    // The module's total is the sum of its outputs' users: releasing an output
-    // that has none (or one the module does not have) cannot stop an envelope
-    // whose other outputs are still read.
-    if (iSortie < kSortieEnveloppe || iSortie >= kSortieEnveloppe + kNbSorties) return;
-    tSorties[iSortie - kSortieEnveloppe].Libere();
-}
+void CEnveloppe::LibereStructureEchangeSortie(int iSortie) { mSorties.Libere(iSortie); }
 
 // ---------------------------------------------------------------- setters
 
@@ -175,21 +161,18 @@ void CEnveloppe::SetReglage(float v) {
     CalculeCoefficients();
 }
 
+// A stage time held at its floor, and the stage's coefficient from it.
+void CEnveloppe::RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef) {
+    fTemps = fMs < fMinMs ? fMinMs : fMs;
+    fCoef = Coef(fTemps);
+}
 void CEnveloppe::TempsAttaque(float fMs) {
-    fTempsAttaque = fMs < kAttaqueMinMs ? kAttaqueMinMs : fMs;
-    fCoefAttaque = Coef(fTempsAttaque);
+    RegleTemps(fMs, kAttaqueMinMs, fTempsAttaque, fCoefAttaque);
 }
-void CEnveloppe::TempsDecay(float fMs) {
-    fTempsDecay = fMs < kDecayMinMs ? kDecayMinMs : fMs;
-    fCoefDecay = Coef(fTempsDecay);
-}
-void CEnveloppe::TempsSlop(float fMs) {
-    fTempsSlope = fMs < kSlopeMinMs ? kSlopeMinMs : fMs;
-    fCoefSlope = Coef(fTempsSlope);
-}
+void CEnveloppe::TempsDecay(float fMs) { RegleTemps(fMs, kDecayMinMs, fTempsDecay, fCoefDecay); }
+void CEnveloppe::TempsSlop(float fMs) { RegleTemps(fMs, kSlopeMinMs, fTempsSlope, fCoefSlope); }
 void CEnveloppe::TempsRelease(float fMs) {
-    fTempsRelease = fMs < kReleaseMinMs ? kReleaseMinMs : fMs;
-    fCoefRelease = Coef(fTempsRelease);
+    RegleTemps(fMs, kReleaseMinMs, fTempsRelease, fCoefRelease);
 }
 void CEnveloppe::TempsOn(float fMs) {
     fTempsOn = fMs;
@@ -222,13 +205,7 @@ int CEnveloppe::DeconnectionTrigg(int iPort, int iCle) {
 }
 
 int CEnveloppe::Deconnection(stEntree* pTable, int* pNb, int iCle) {
-    tEntrees::tPort port;
-    for (int i = 0; i < kNbSlotsPort; ++i) port.tSlots[i] = pTable[i];
-    port.iNb = *pNb;
-    port.Retire(iCle);
-    for (int i = 0; i < kNbSlotsPort; ++i) pTable[i] = port.tSlots[i];
-    *pNb = port.iNb;
-    return port.iNb;
+    return tEntrees::tPort::Deconnection(pTable, pNb, iCle, kNbSlotsPort);
 }
 
 int CEnveloppe::NoteOff() {
@@ -263,7 +240,7 @@ void CEnveloppe::Release() {
 
 void CEnveloppe::FinitAuRepos() {
     const float v = fNiveauRepos < kSeuilTrame ? 0.0f : fNiveauRepos;
-    float* e = tSorties[0].Buffer();
+    float* e = Sortie(kSortieEnveloppe).Buffer();
     for (int n = 0; n < mCadence.N; ++n) e[n] = v;
     iGateHaute = iGateArmee = 0;
     iCptOff = 0;
@@ -318,12 +295,7 @@ void CEnveloppe::EvalueTriggers() {
 void CEnveloppe::Modulation() {
     auto premiere = [](const stEntree& e) { return e.pSource->pBuffer[0]; };
     // Sum of x a over a port; 0 without connections.
-    auto somme = [&](int iPort) {
-        const auto& p = mEntrees.Port(iPort);
-        float s = 0.0f;
-        for (int i = 0; i < p.iNb; ++i) s += premiere(p.tSlots[i]) * p.tSlots[i].fAmountCible;
-        return s;
-    };
+    auto somme = [&](int iPort) { return mEntrees.Port(iPort).SommePremieres(); };
     // A time modulated by 2^(8 s), never below its floor.
     auto coefModule = [&](int iPort, float fTemps, float fCoefBase, float fPlancher) {
         const float s = somme(iPort);
@@ -401,8 +373,8 @@ void CEnveloppe::Modulation() {
 
 void CEnveloppe::MachineEtats() {
     const int N = mCadence.N;
-    float* e = tSorties[0].Buffer();
-    tSorties[0].Echange().iCadence = kCadenceEchantillon;
+    float* e = Sortie(kSortieEnveloppe).Buffer();
+    Sortie(kSortieEnveloppe).Echange().iCadence = kCadenceEchantillon;
     const double R = fNiveauRepos;
     const double S = fSustainEff;
     const double A = fA;
@@ -425,20 +397,20 @@ void CEnveloppe::MachineEtats() {
             c2 = kRapportDeuxPoles * ca;
         }
     };
-    auto reglageDecay = [&]() {
-        X = kFacteurDecay * S;
-        c1 = cd;
-        c2 = iFormeDecay ? kRapportDeuxPoles * c1 : 1.0;
+    // A falling stage: target, first smoother's coefficient, and the second
+    // smoother in step with it for the two-pole shape (else it follows at once).
+    auto reglageDescente = [&](double dCible, double dCoef, int iForme) {
+        X = dCible;
+        c1 = dCoef;
+        c2 = iForme ? kRapportDeuxPoles * c1 : 1.0;
     };
-    auto reglageSlope = [&]() {
-        X = kFacteurSlope * P;
-        c1 = cs;
-        c2 = iFormeDecay ? kRapportDeuxPoles * c1 : 1.0;
-    };
-    auto reglageRelease = [&]() {
-        X = R - kDecalageRelease;
-        c1 = cr;
-        c2 = iFormeRelease ? kRapportDeuxPoles * c1 : 1.0;
+    auto reglageDecay = [&]() { reglageDescente(kFacteurDecay * S, cd, iFormeDecay); };
+    auto reglageSlope = [&]() { reglageDescente(kFacteurSlope * P, cs, iFormeDecay); };
+    auto reglageRelease = [&]() { reglageDescente(R - kDecalageRelease, cr, iFormeRelease); };
+    auto reglageSustain = [&]() {
+        X = S;
+        c1 = fCoefSuivi;
+        c2 = 1.0;
     };
     auto fige = [&]() {
         c1 = c2 = 0.0;
@@ -464,11 +436,7 @@ void CEnveloppe::MachineEtats() {
         case kAttaque: reglageAttaque(); break;
         case kDecay: reglageDecay(); break;
         case kSlope: reglageSlope(); break;
-        case kSustain:
-            X = S;
-            c1 = fCoefSuivi;
-            c2 = 1.0;
-            break;
+        case kSustain: reglageSustain(); break;
         case kRelease: reglageRelease(); break;
         case kOn: X = A; break;
         case kDelai: X = y2Debut; break;
@@ -515,9 +483,7 @@ void CEnveloppe::MachineEtats() {
                 if (dY2 < dFinDecay) {
                     iEtat = kSustain;
                     dY2 = dY1 = S;
-                    X = S;
-                    c1 = fCoefSuivi;
-                    c2 = 1.0;
+                    reglageSustain();
                 }
                 break;
             case kSustain:
@@ -578,18 +544,18 @@ void CEnveloppe::MachineEtats() {
 
 void CEnveloppe::SortiesDerivees() {
     const int N = mCadence.N;
-    const float* e = tSorties[0].Buffer();
+    const float* e = Sortie(kSortieEnveloppe).Buffer();
     const float g = fNiveauSortieEff;
-    if (tSorties[1].iNbUtilisateurs > 0) {
-        float* o = tSorties[1].Buffer();
+    if (mSorties.Utilisateurs(kSortieNiveau) > 0) {
+        float* o = Sortie(kSortieNiveau).Buffer();
         for (int n = 0; n < N; ++n) o[n] = e[n] * g;
     }
-    if (tSorties[2].iNbUtilisateurs > 0) {
-        float* o = tSorties[2].Buffer();
+    if (mSorties.Utilisateurs(kSortieBipolaire) > 0) {
+        float* o = Sortie(kSortieBipolaire).Buffer();
         for (int n = 0; n < N; ++n) o[n] = 2.0f * e[n] - 1.0f;
     }
-    if (tSorties[3].iNbUtilisateurs > 0) {
-        float* o = tSorties[3].Buffer();
+    if (mSorties.Utilisateurs(kSortieBipolaireNiveau) > 0) {
+        float* o = Sortie(kSortieBipolaireNiveau).Buffer();
         for (int n = 0; n < N; ++n) o[n] = (2.0f * e[n] - 1.0f) * g;
     }
 }
@@ -597,22 +563,21 @@ void CEnveloppe::SortiesDerivees() {
 void CEnveloppe::CheminRepos() {
     if (!iRafraichit) return;
     FinitAuRepos();
-    tSorties[0].Efface();
-    tSorties[1].Efface();
+    Sortie(kSortieEnveloppe).Efface();
+    Sortie(kSortieNiveau).Efface();
     // The rest as set, not the modulated level: the modulation does not run
     // while the envelope is idle.
-    for (int s = 2; s < kNbSorties; ++s) {
-        float* o = tSorties[s].Buffer();
-        const float v = s == 2 ? -1.0f : -fNiveauSortie;
+    for (int s = kSortieBipolaire; s <= kSortieBipolaireNiveau; ++s) {
+        float* o = Sortie(s).Buffer();
+        const float v = s == kSortieBipolaire ? -1.0f : -fNiveauSortie;
         for (int n = 0; n < mCadence.N; ++n) o[n] = v;
     }
     iRafraichit = 0;
 }
 
 int CEnveloppe::Traitement() {
-    if (!EnUsage()) {
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
+    if (!mSorties.EnUsage()) {
+        if (mSorties.PremierRepos()) {
             FinitAuRepos();
             iRafraichit = 0;
             iEtat = kRepos;
@@ -626,7 +591,7 @@ int CEnveloppe::Traitement() {
     }
     Modulation();
     if (iEtat == kDemarrage) {
-        float* e = tSorties[0].Buffer();
+        float* e = Sortie(kSortieEnveloppe).Buffer();
         for (int n = 0; n < mCadence.N; ++n) e[n] = static_cast<float>(dY1);
         iEtat = kDelai;
         iCptDelai = iNbDelai;

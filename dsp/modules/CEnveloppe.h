@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // The voice's trapezoid envelope: a stage machine (delay, attack, on, slope,
@@ -66,7 +66,7 @@ public:
 
     stEchangeAudio* GetStructureEchangeSortie(int iSortie);
     void LibereStructureEchangeSortie(int iSortie);
-    int OnOff() const { return EnUsage() ? 1 : 0; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     // Trigger connections: amounts and flags 0, refused silently when full.
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource, int iCle);
@@ -103,7 +103,7 @@ public:
         iRafraichit = 1;
     }
 
-    int SortieEtatInterne() const { return EnUsage() ? iEtat : kRepos; }
+    int SortieEtatInterne() const { return mSorties.EnUsage() ? iEtat : kRepos; }
     void TraitementSortieFinRelease() { FinitAuRepos(); }
 
     // The generic slot removal helper: removes every slot holding the key from
@@ -129,8 +129,9 @@ public:
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
-    bool EnUsage() const;
+    CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
     float Coef(float fMs) const;
+    void RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef);
     int Compte(float fMs) const;
     void CalculeCoefficients();
 
@@ -148,8 +149,7 @@ private:
     stCadenceModule mCadence;
     tEntrees mEntrees;
     CEntreesModule<19, 3, 16> mTriggers;
-    CSortieModule tSorties[kNbSorties];
-    int iAEffacer = 0;
+    CSortiesModule<kSortieEnveloppe, kNbSorties> mSorties;
 
     // Times, levels, modes.
     float fEchelleTemps = 44.1f;  // m: samples per ms x calibration factor

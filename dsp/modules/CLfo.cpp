@@ -58,11 +58,8 @@ int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus
 
     mEntrees.Init(N);
     mCommandes.Init(mCadence.fEchParMs, N);
-    for (CSortieModule& s : tSorties) {
-        s.Init(N);
-        s.Echange().iCadence = kCadenceTrame;  // one value per frame
-    }
-    iAEffacer = 0;
+    mSorties.Init(N);
+    for (CSortieModule& s : mSorties) s.Echange().iCadence = kCadenceTrame;  // one value per frame
 
     fCalibration = 1.0f;
     fReglageFrequence = 0.2f;
@@ -100,7 +97,7 @@ void CLfo::ChgtFreq(float fFreqEch) {
 
 void CLfo::Fin() {
     mEntrees.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
+    mSorties.Fin();
 }
 
 // ---------------------------------------------------------------- ports
@@ -121,13 +118,7 @@ void CLfo::DeconnectionEntree(int iPort, int iCle) {
 }
 
 int CLfo::Deconnection(stEntree* pTable, int* pNb, int iCle) {
-    tEntrees::tPort port;
-    for (int i = 0; i < kNbSlotsPort; ++i) port.tSlots[i] = pTable[i];
-    port.iNb = *pNb;
-    port.Retire(iCle);
-    for (int i = 0; i < kNbSlotsPort; ++i) pTable[i] = port.tSlots[i];
-    *pNb = port.iNb;
-    return port.iNb;
+    return tEntrees::tPort::Deconnection(pTable, pNb, iCle, kNbSlotsPort);
 }
 
 void CLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
@@ -138,26 +129,6 @@ void CLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
 void CLfo::DeconnectionTrigg(int iPort) {
     if (iPort == kPortReset) mCommandes.DeconnecteReset();
     if (iPort == kPortFondu) mCommandes.DeconnecteFondu();
-}
-
-bool CLfo::EnUsage() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
-}
-
-stEchangeAudio* CLfo::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return nullptr;
-    iAEffacer = 1;
-    return Sortie(iSortie).Prend();
-}
-
-void CLfo::LibereStructureEchangeSortie(int iSortie) {
-    // The module's users are the sum of its outputs' users: a release of an
-    // output without users, or of a number the module does not have, cannot
-    // stop an LFO whose other outputs are still read.
-    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return;
-    Sortie(iSortie).Libere();
 }
 
 // ---------------------------------------------------------------- setters
@@ -208,10 +179,7 @@ void CLfo::SetReglage(float v) {
 // ---------------------------------------------------------------- frame
 
 float CLfo::SommePort(int iPort) const {
-    const auto& p = mEntrees.Port(iPort);
-    float s = 0.0f;
-    for (int i = 0; i < p.iNb; ++i) s += p.tSlots[i].pSource->pBuffer[0] * p.tSlots[i].fAmountCible;
-    return s;
+    return mEntrees.Port(iPort).SommePremieres();
 }
 
 double CLfo::FrequenceBase() const {
@@ -235,13 +203,7 @@ void CLfo::CalculePentes() {
 }
 
 void CLfo::Traitement() {
-    if (!EnUsage()) {
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
-            for (CSortieModule& s : tSorties) s.Efface();
-        }
-        return;
-    }
+    if (mSorties.AuRepos()) return;
 
     // Phase reset: the start of the falling half, sine at entry 0.
     if (mCommandes.ResetHaut()) {

@@ -5,7 +5,7 @@
 #include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CLogistique.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 #include "dsp/modules/stTable.h"
 
@@ -53,31 +53,19 @@ public:
 
     // Input side of the protocol: 5 slots per port, no glide. A connection on
     // the width port and any removal mark the slopes for recomputation.
-    using tEntrees = CEntreesModule<0, 3, 5>;
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(mEntrees, CEntreesModule<0, 3, 5>)
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,
                          int iAdditif);
-    void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {
-        mEntrees.Amount(iCle, iPort, fAmount);
-    }
     void DeconnectionEntree(int iPort, int iCle);
-    static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {
-        return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);
-    }
-    static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
-        tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
-    }
     // Removes every slot holding the key from a 5-slot table; answers the new count.
     static int Deconnection(stEntree* pTable, int* pNb, int iCle);
 
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
     void DeconnectionTrigg(int iPort);
 
-    stEchangeAudio* GetStructureEchangeSortie(int iSortie);
-    void LibereStructureEchangeSortie(int iSortie);
-    int OnOff() const { return EnUsage() ? 1 : 0; }
+    // Output side: the module's users are the sum of its outputs' users.
+    VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     void LfoFrequence(float fFrequence, double dRatio);
     void LfoFrequenceSynchro(int iSynchro, float fTempo);
@@ -100,11 +88,8 @@ public:
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
-    bool EnUsage() const;
-    CSortieModule& Sortie(int iSortie) { return tSorties[iSortie - kPremiereSortie]; }
-    int Utilisateurs(int iSortie) const {
-        return tSorties[iSortie - kPremiereSortie].iNbUtilisateurs;
-    }
+    CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
+    int Utilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
     float SommePort(int iPort) const;
     double FrequenceBase() const;
     void CalculePentes();
@@ -120,8 +105,7 @@ private:
 
     tEntrees mEntrees;
     CCommandesLfo mCommandes;
-    CSortieModule tSorties[kNbSorties];
-    int iAEffacer = 0;
+    CSortiesModule<kPremiereSortie, kNbSorties> mSorties;
 
     // Rate.
     float fReglageFrequence = 0.2f;

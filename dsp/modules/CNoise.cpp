@@ -95,8 +95,7 @@ int CNoise::Init(float fFreq, int iN) {
     fNiveauSortie = 1.0f;
     iNbMixage = 0;
     iRoseUtilise = 0;
-    for (int& c : tNbUtilisateurs) c = 0;
-    iUtilisee = iAEffacer = iNbUtilisateursTotal = 0;
+    mSorties.RemetAZero();
     ChgtFreq(fFreq);
     return 0;
 }
@@ -150,23 +149,13 @@ void CNoise::PointeSortieChoisie(int v) {
 }
 
 stEchangeAudio* CNoise::GetStructureEchangeSortie(int iSortie, int iVoie) {
-    if (iSortie < 0 || iSortie >= kNbSorties || !EstVoie(iVoie)) return nullptr;
-    ++tNbUtilisateurs[iSortie];
-    ++iNbUtilisateursTotal;
-    iUtilisee = 1;
-    iAEffacer = 1;
+    if (!EstVoie(iVoie) || !mSorties.Prend(iSortie)) return nullptr;
     return &tEchange[iVoie][iSortie];
 }
 
 void CNoise::LibereStructureEchangeSortie(int iSortie, int iVoie) {
-    if (iSortie < 0 || iSortie >= kNbSorties || !EstVoie(iVoie)) return;
     // A release beyond the users of this output number changes nothing.
-    if (tNbUtilisateurs[iSortie] <= 0) return;
-    --tNbUtilisateurs[iSortie];
-    if (--iNbUtilisateursTotal <= 0) {
-        iNbUtilisateursTotal = 0;
-        iUtilisee = 0;
-    }
+    if (EstVoie(iVoie)) mSorties.Libere(iSortie);
 }
 
 void CNoise::ActiveVoie(int iVoie, int iOn) {
@@ -212,9 +201,7 @@ float CNoise::GetGain() const {
 void CNoise::TraitementModulation() {
     const auto& couleur = mEntrees.Couleur();
     if (couleur.iNb > 0) {
-        float S = 0.0f;
-        for (int i = 0; i < couleur.iNb; ++i)
-            S += couleur.tSlots[i].pSource->pBuffer[0] * couleur.tSlots[i].fAmountCible;
+        const float S = couleur.SommePremieres();
         double r = (static_cast<double>(S) + 1.0) * dParamBase;
         if (r > kParamMax)
             r = kParamMax;
@@ -224,19 +211,12 @@ void CNoise::TraitementModulation() {
     } else {
         dParam = dParamBase;
     }
-    for (int v = 0; v < kNbVoies; ++v) {
-        const auto& niveau = mEntrees.Niveau(v);
-        float m = 0.0f;
-        for (int i = 0; i < niveau.iNb; ++i)
-            m += niveau.tSlots[i].pSource->pBuffer[0] * niveau.tSlots[i].fAmountCible;
-        tModNiveau[v] = m;
-    }
+    for (int v = 0; v < kNbVoies; ++v) tModNiveau[v] = mEntrees.Niveau(v).SommePremieres();
 }
 
 void CNoise::Traitement() {
-    if (!iUtilisee) {
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
+    if (!mSorties.EnUsage()) {
+        if (mSorties.PremierRepos()) {
             for (float& x : tBlanc) x = 0.0f;
             for (float& x : tRoseSortie) x = 0.0f;
         }
@@ -284,8 +264,8 @@ void CNoise::Traitement() {
     dY2 = y2;
     dEtatDC = s;
 
-    const bool bRose = tNbUtilisateurs[kSortieRose] > 0 ||
-                       (iRoseUtilise && tNbUtilisateurs[kSortieChoisie] > 0);
+    const bool bRose = mSorties.Utilisateurs(kSortieRose) > 0 ||
+                       (iRoseUtilise && mSorties.Utilisateurs(kSortieChoisie) > 0);
     for (int v = 0; v < kNbVoies; ++v) {
         if (!tActive[v]) continue;
         const std::size_t base = static_cast<std::size_t>(v) * N;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/modules/CEntreesModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // The ports of the noise generator: port 3 (colour) serves the whole
@@ -93,7 +94,7 @@ public:
     void Traitement();
     // Colour and level sums of the frame (the first steps of Traitement).
     void TraitementModulation();
-    int OnOff() const { return iUtilisee; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     // Connection operations with a voice channel (port 3 ignores it).
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iVoie, int iBipolaire,
@@ -127,7 +128,7 @@ public:
     double GetParametreBase() const { return dParamBase; }
     int GetNbMixage() const { return iNbMixage; }
     float GetNiveauVoie(int iVoie) const { return EstVoie(iVoie) ? tModNiveau[iVoie] : 0.0f; }
-    int GetNbUtilisateurs(int iSortie) const { return tNbUtilisateurs[iSortie]; }
+    int GetNbUtilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
     float GetGain() const;
     static std::int64_t NbInstancesConstruites() { return sNbrInstance; }
 
@@ -171,9 +172,9 @@ private:
     std::vector<float> tRoseSortie;
     stEchangeAudio tEchange[kNbVoies][kNbSorties];
 
-    // Output bookkeeping over all channels.
-    int tNbUtilisateurs[kNbSorties] = {};
-    int iUtilisee = 0, iAEffacer = 0, iNbUtilisateursTotal = 0;
+    // Output bookkeeping over all channels: users are counted per output
+    // number, whatever the channel they read.
+    CSortiesModule<kSortieChoisie, kNbSorties, stUtilisationSortie> mSorties;
 };
 
 static_assert(EstModuleProtocole<CNoise>);

@@ -98,8 +98,10 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
         return 1;
     }
 
+    // The sync output carries events, the others values.
     for (int k = 0; k < kNbSorties; ++k)
-        tSorties[k].Init(N, k == kSortieSynchro ? kNatureSync : kNatureSignal);
+        mSorties.Sortie(k).Init(N, k == kSortieSynchro ? kNatureSync : kNatureSignal);
+    mSorties.AnnuleEffacement();
 
     // Look-ahead: two frames, or more when a step table outlasts a frame.
     const int iLongueur = CTablesImpulsion::kLongueurEchMax;
@@ -125,7 +127,6 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     pSourceSynchro = nullptr;
     iPosLectureSynchro = iPosEcritureSynchro = 0;
     iSynchroDemarree = 0;
-    iNbUtilisateursTotal = iEnUtilisation = iDistribue = 0;
     iActif = 0;
 
     fDerive = 0.0f;
@@ -179,7 +180,7 @@ void COscillateur::Fin() {
     libere(pBufPitch);
     libere(pBufWidth);
     for (float*& b : tBufNiveau) libere(b);
-    for (CSortieModule& s : tSorties) s.Fin();
+    mSorties.Fin();
     mEntrees.Fin();
     libere(tScie);
     libere(tCarre);
@@ -195,12 +196,13 @@ void COscillateur::Fin() {
     libere(tEntreeSynchro);
     pSourceSynchro = nullptr;
     iInitialise = 0;
-    iEnUtilisation = 0;
+    // A finished oscillator has no users left (an idle frame still resets it once).
+    for (CSortieModule& s : mSorties) s.RemetAZero();
 }
 
 void COscillateur::ReInitialisation() {
-    if (tSorties[kSortieMix].Buffer()) tSorties[kSortieMix].Efface();
-    if (tSorties[kSortieSynchro].Echange().pBufferEvenement) tSorties[kSortieSynchro].Efface();
+    if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
+    if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
     if (tScie) {
         std::fill(tScie, tScie + iTailleAnneau, 0.0f);
         std::fill(tCarre, tCarre + iTailleAnneau, 0.0f);
@@ -262,26 +264,18 @@ void COscillateur::ReInitialisation() {
 // Protocol
 
 stEchangeAudio* COscillateur::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < 0 || iSortie >= kNbSorties) return nullptr;
-    stEchangeAudio* e = tSorties[iSortie].Prend();
+    stEchangeAudio* e = mSorties.Prend(iSortie);
+    if (e == nullptr) return nullptr;
     if (iSortie >= kSortieSinus && iSortie <= kSortieTriangle) fNiveau[iSortie] = fNiveauCible[iSortie];
-    ++iNbUtilisateursTotal;
-    iEnUtilisation = 1;
-    iDistribue = 1;
     return e;
 }
 
 void COscillateur::LibereStructureEchangeSortie(int iSortie) {
     // A release without a matching use changes nothing, so the total stays
     // the sum of the outputs' users and never stops an oscillator still used.
-    if (iSortie < 0 || iSortie >= kNbSorties) return;
-    CSortieModule& s = tSorties[iSortie];
-    if (s.iNbUtilisateurs <= 0) return;
-    s.Libere();
-    if (s.iNbUtilisateurs == 0) s.Efface();
-    if (--iNbUtilisateursTotal <= 0) {
-        iNbUtilisateursTotal = 0;
-        iEnUtilisation = 0;
+    if (!mSorties.Libere(iSortie)) return;
+    if (mSorties.Utilisateurs(iSortie) == 0) mSorties.Sortie(iSortie).Efface();
+    if (!mSorties.EnUsage()) {
         const int iActifGarde = iActif;
         ReInitialisation();
         iActif = iActifGarde;
@@ -316,7 +310,7 @@ void COscillateur::Actif(int iOn) {
     if (!iInitialise) return;
     if (!iActif && iOn) mEntrees.PrendCibles();
     if (iActif && !iOn)
-        for (int k = kSortieMix; k <= kSortieTriangle; ++k) tSorties[k].Efface();
+        for (int k = kSortieMix; k <= kSortieTriangle; ++k) mSorties.Sortie(k).Efface();
     iActif = iOn;
 }
 
@@ -338,9 +332,8 @@ void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, 
 // Frame
 
 void COscillateur::Traitement() {
-    if (!iEnUtilisation) {
-        if (iDistribue) ReInitialisation();
-        iDistribue = 0;
+    if (!mSorties.EnUsage()) {
+        if (mSorties.PremierRepos()) ReInitialisation();
         return;
     }
     if (!iActif) return;
@@ -373,7 +366,8 @@ void COscillateur::GenerationEchantillons() {
 void COscillateur::SelectionFormes() {
     iBesoinFronts = iBesoinCarre = iBesoinScie = iBesoinSinus = 0;
     auto voulue = [&](int s) {
-        return fMix[s] != 0.0f || fMixCible[s] != 0.0f || tSorties[kSortieDeForme[s]].iUtilisee;
+        return fMix[s] != 0.0f || fMixCible[s] != 0.0f ||
+               mSorties.Sortie(kSortieDeForme[s]).iUtilisee;
     };
     if (voulue(kCarre)) {
         iForme[kCarre] = 1;
@@ -935,12 +929,12 @@ void COscillateur::AppliqueNiveau(const float* pAnneau, float& fCourant, float f
 }
 
 void COscillateur::SortieForme(int s, const float* pAnneau, bool& bPremierMix) {
-    CSortieModule& mix = tSorties[kSortieMix];
+    CSortieModule& mix = mSorties.Sortie(kSortieMix);
     AppliqueNiveau(pAnneau, fMix[s], fMixCible[s], true, mix.iUtilisee ? mix.Buffer() : nullptr,
                    !bPremierMix, nullptr);
     if (mix.iUtilisee) bPremierMix = false;
     const int k = kSortieDeForme[s];
-    CSortieModule& sortie = tSorties[k];
+    CSortieModule& sortie = mSorties.Sortie(k);
     if (sortie.iUtilisee) {
         const int j = k - kSortieSinus;  // port 9..12 order follows outputs 1..4
         const float* fac = mEntrees.Port(kPortNiveauSinus + j).iNb > 0 ? tBufNiveau[j] : nullptr;
@@ -985,7 +979,7 @@ void COscillateur::SortieEchantillons() {
     }
     if (iForme[kScie]) EffaceZoneGarde(tScie);
 
-    CSortieModule& sync = tSorties[kSortieSynchro];
+    CSortieModule& sync = mSorties.Sortie(kSortieSynchro);
     if (sync.iUtilisee) {
         sync.Echange().fEchelleA = fPeriodeEnCours;
         int* ev = sync.Echange().pBufferEvenement;
@@ -1000,6 +994,6 @@ void COscillateur::SortieEchantillons() {
         iDecompteMix = kDecompteMix;
     } else if (iDecompteMix > 0) {
         --iDecompteMix;
-        tSorties[kSortieMix].Efface();
+        mSorties.Sortie(kSortieMix).Efface();
     }
 }

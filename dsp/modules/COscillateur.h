@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTablesImpulsion.h"
 #include "dsp/modules/ProtocoleModule.h"
 #include "dsp/modules/stTable.h"
@@ -64,7 +64,7 @@ public:
         fDeriveCoef = fCoef;
     }
     void Actif(int iOn);
-    int OnOff() const { return iEnUtilisation; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void SetSynchro(int iMode) { iModeSynchroCible = iMode; }
     void SetFormeOnde(int iScie, int iCarre, int, int iTriangle, int iSinus, int iImpulsions);
     // Kept for callers of the full interface; they change nothing that is heard.
@@ -82,23 +82,11 @@ public:
 
     // Inputs: port 6 takes one sync source (an oscillator's output 5); ports
     // 7..12 are slot tables read once per frame from each source's first value.
-    using tEntrees = CEntreesModule<kPortPitch, 6, 16>;
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(mEntrees, CEntreesModule<kPortPitch, 6, 16>)
     // Port 6: 0 when a sync record is taken; 1 (and no sync source) for any
     // other record. Ports 7..12: the slot-table append. Other ports: 1.
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire, int iAdditif);
-    void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {
-        mEntrees.Amount(iCle, iPort, fAmount);
-    }
     void DeconnectionEntree(int iPort, int iCle);
-    static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {
-        return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);
-    }
-    static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
-        tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
-    }
 
     // The logistic-map state shared by every oscillator of the process (drift
     // and random starts). Setting it makes a run repeatable (tests).
@@ -170,15 +158,15 @@ private:
 
     // Ports and outputs.
     tEntrees mEntrees;
-    CSortieModule tSorties[kNbSorties];
+    CSortiesModule<kSortieMix, kNbSorties> mSorties;
     stEchangeAudio* pSourceSynchro = nullptr;
     float* pBufPitch = nullptr;
     float* pBufWidth = nullptr;
     float* tBufNiveau[kNbFormes] = {};  // ports 9..12 in port order
 
     // Module flags.
-    int iInitialise = 0, iAmorce = 0, iActif = 0, iEnUtilisation = 0, iDistribue = 0;
-    int iNbUtilisateursTotal = 0, iPremiereTrame = 1;
+    int iInitialise = 0, iAmorce = 0, iActif = 0;
+    int iPremiereTrame = 1;
 
     // Parameters.
     float fFreqBase = 1.0f, fWidthCible = 0.1f;

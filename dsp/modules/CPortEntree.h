@@ -30,21 +30,46 @@ struct CPortEntree {
     void SetAmount(int iCle, float fAmount) { InitAmount(fAmount, tSlots, iCle, NbSlots); }
 
     // Removes every connection holding the key, keeping the others' order.
-    void Retire(int iCle) {
-        int i = 0;
-        while (i < iNb) {
-            if (tSlots[i].iCle == iCle) {
-                for (int j = i; j < NbSlots - 1; ++j) tSlots[j] = tSlots[j + 1];
-                --iNb;
-            } else {
-                ++i;
-            }
-        }
-    }
+    void Retire(int iCle) { Deconnection(tSlots, &iNb, iCle, NbSlots); }
 
     // One glide step of every connection in force.
     void Glisse(float g) {
         for (int i = 0; i < iNb; ++i) GlisseAmount(tSlots[i], g);
+    }
+
+    // Per-frame control read: the sum over the connections in force of each
+    // source's first value times its target amount (each source counts once
+    // per frame, whatever its cadence).
+    float SommePremieres() const {
+        float s = 0.0f;
+        for (int i = 0; i < iNb; ++i) s += tSlots[i].pSource->pBuffer[0] * tSlots[i].fAmountCible;
+        return s;
+    }
+
+    // Gliding signal read: every connection in force takes one glide step
+    // (factor g) and adds its source's N values times the glided amount into
+    // w, whatever the source's cadence (a per-frame source fills its frame).
+    void AccumuleGlisse(float* w, int N, float g) {
+        for (int i = 0; i < iNb; ++i) {
+            stEntree& e = tSlots[i];
+            const float a = GlisseAmount(e, g);
+            const float* v = e.pSource->pBuffer;
+            for (int k = 0; k < N; ++k) w[k] += v[k] * a;
+        }
+    }
+
+    // Single-source read of an analyser: only the first connection counts.
+    // Its amount follows the target by one one-pole step (factor g, flushed
+    // when tiny, no snap) and w takes its source's N values times that amount.
+    // False (w untouched) without a connection.
+    bool LitPremiereLissee(float* w, int N, float g) {
+        if (iNb <= 0) return false;
+        stEntree& e = tSlots[0];
+        e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * g;
+        Annule(e.fAmountCourant);
+        const float* v = e.pSource->pBuffer;
+        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+        return true;
     }
 
     // Every connection in force takes its target at once (switch-on).
@@ -69,5 +94,19 @@ struct CPortEntree {
     static void InitAmount(float fAmount, stEntree* pTable, int iCle, int iNbSlots) {
         for (int i = 0; i < iNbSlots; ++i)
             if (pTable[i].iCle == iCle) pTable[i].fAmountCible = fAmount;
+    }
+    // Removes every connection holding the key, keeping the others' order
+    // (the slots after a removed one move down); answers the new count.
+    static int Deconnection(stEntree* pTable, int* pNb, int iCle, int iNbSlots) {
+        int i = 0;
+        while (i < *pNb) {
+            if (pTable[i].iCle == iCle) {
+                for (int j = i; j < iNbSlots - 1; ++j) pTable[j] = pTable[j + 1];
+                --*pNb;
+            } else {
+                ++i;
+            }
+        }
+        return *pNb;
     }
 };

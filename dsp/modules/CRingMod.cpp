@@ -102,14 +102,7 @@ void CRingMod::Restart() {
 }
 
 void CRingMod::AjouteEntrees(int iPort, float* pDest) {
-    auto& port = mEntrees.Port(iPort);
-    const int N = mCadence.N;
-    for (int i = 0; i < port.iNb; ++i) {
-        stEntree& e = port.tSlots[i];
-        const float a = GlisseAmount(e, mCadence.fCoefGlisse);
-        const float* v = e.pSource->pBuffer;  // N values whatever the cadence
-        for (int k = 0; k < N; ++k) pDest[k] += v[k] * a;
-    }
+    mEntrees.Port(iPort).AccumuleGlisse(pDest, mCadence.N, mCadence.fCoefGlisse);
 }
 
 void CRingMod::Traitement(const float* pSignal1, const float* pSignal2) {

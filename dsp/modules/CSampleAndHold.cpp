@@ -74,8 +74,7 @@ void CSampleAndHold::TraitementModulation() {
         fVitesse = fVitesseBase;
         return;
     }
-    float S = 0.0f;
-    for (int i = 0; i < port.iNb; ++i) S += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
+    const float S = port.SommePremieres();
     fVitesse = static_cast<float>(fVitesseBase * std::pow(kDemiTon, static_cast<double>(S)));
 }
 
@@ -92,12 +91,7 @@ void CSampleAndHold::Traitement() {
 
     auto& signal = mEntrees.Port(kPortSignal);
     if (signal.iNb > 0) {
-        for (int i = 0; i < signal.iNb; ++i) {
-            stEntree& e = signal.tSlots[i];
-            const float a = GlisseAmount(e, mCadence.fCoefGlisse);
-            const float* v = e.pSource->pBuffer;  // N values whatever the cadence
-            for (int k = 0; k < N; ++k) w[k] += v[k] * a;
-        }
+        signal.AccumuleGlisse(w, N, mCadence.fCoefGlisse);
     } else {
         // Own source: logistic map, bipolar, smoothed by the one-pole low-pass.
         double x = dAleat, y = dLisse;

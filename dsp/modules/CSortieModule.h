@@ -4,25 +4,26 @@
 
 #include "dsp/modules/CTrameAudio.h"
 
-// One module output with its bookkeeping: the exchange record and its frame,
-// whether anybody uses it, how many users it has, and whether its buffer may
-// still hold values to clear once the module stops processing.
-class CSortieModule {
-public:
-    void Init(int N, int iNature = kNatureSignal) {
-        mTrame.Init(N, iNature);
+// The user counting of one output: whether anybody uses it, how many users it
+// has, and whether its buffer may still hold values to clear once the module
+// stops processing. Modules whose output records live elsewhere (one record
+// per channel, say) count their users with it alone.
+struct stUtilisationSortie {
+    int iUtilisee = 0;
+    int iAEffacer = 0;
+    int iNbUtilisateurs = 0;
+
+    void RemetAZero() {
         iUtilisee = 0;
         iAEffacer = 0;
         iNbUtilisateurs = 0;
     }
-    void Fin() { mTrame.Fin(); }
-
     // A consumer takes the output: in use, to clear later, one user more.
-    stEchangeAudio* Prend() {
+    bool Prend() {
         iUtilisee = 1;
         iAEffacer = 1;
         ++iNbUtilisateurs;
-        return &mTrame.sEchange;
+        return true;
     }
     // A consumer lets it go. A release beyond the users changes nothing.
     void Libere() {
@@ -32,6 +33,23 @@ public:
             iUtilisee = 0;
         }
     }
+};
+
+// One module output with its bookkeeping: the exchange record and its frame
+// plus the user counting above.
+class CSortieModule : public stUtilisationSortie {
+public:
+    void Init(int N, int iNature = kNatureSignal) {
+        mTrame.Init(N, iNature);
+        RemetAZero();
+    }
+    void Fin() { mTrame.Fin(); }
+
+    // A consumer takes the output: in use, to clear later, one user more.
+    stEchangeAudio* Prend() {
+        stUtilisationSortie::Prend();
+        return &mTrame.sEchange;
+    }
 
     // Start-of-frame test of an idle module (output unused, or module not
     // active): true when the module must not process. The first idle frame
@@ -40,11 +58,16 @@ public:
     bool AuRepos(bool bActif = true, bool* pEffaceeMaintenant = nullptr) {
         if (pEffaceeMaintenant) *pEffaceeMaintenant = false;
         if (iUtilisee && bActif) return false;
-        if (iAEffacer == 1) {
-            iAEffacer = 0;
-            mTrame.Efface();
-            if (pEffaceeMaintenant) *pEffaceeMaintenant = true;
-        }
+        const bool bEffacee = EffaceUneFois();
+        if (pEffaceeMaintenant) *pEffaceeMaintenant = bEffacee;
+        return true;
+    }
+    // The one-time clear alone, for a module with its own idle test: clears
+    // the buffer if values may remain since the output was taken; true then.
+    bool EffaceUneFois() {
+        if (iAEffacer != 1) return false;
+        iAEffacer = 0;
+        mTrame.Efface();
         return true;
     }
 
@@ -53,10 +76,6 @@ public:
     CTrameAudio& Trame() { return mTrame; }
     void Efface() { mTrame.Efface(); }
     void PublieTrame(float fValeur) { mTrame.PublieTrame(fValeur); }
-
-    int iUtilisee = 0;
-    int iAEffacer = 0;
-    int iNbUtilisateurs = 0;
 
 private:
     CTrameAudio mTrame;

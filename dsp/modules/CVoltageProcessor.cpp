@@ -68,13 +68,7 @@ void CVoltageProcessor::Traitement() {
     const int N = mCadence.N;
     float* w = mTravail.Buffer();
     for (int k = 0; k < N; ++k) w[k] = 0.0f;
-    auto& port = mEntrees.Port(kPortEntree);
-    for (int i = 0; i < port.iNb; ++i) {
-        stEntree& e = port.tSlots[i];
-        const float a = GlisseAmount(e, mCadence.fCoefGlisse);
-        const float* v = e.pSource->pBuffer;  // N values whatever the cadence
-        for (int k = 0; k < N; ++k) w[k] += v[k] * a;
-    }
+    mEntrees.Port(kPortEntree).AccumuleGlisse(w, N, mCadence.fCoefGlisse);
     mSortie.iAEffacer = 1;
 
     fNiveau += (fNiveauCible - fNiveau) * fCoefTrame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/modules/stEntree.h"
@@ -55,6 +56,21 @@ inline float LectureBipolaire(float v, int iBipolaire) {
 inline float LectureCadence(const stEntree& e, int k) {
     const stEchangeAudio* s = e.pSource;
     return s->pBuffer[s->iCadence == kCadenceTrame ? 0 : k];
+}
+
+// The engine's two-buffer input of an analyser: w takes the sum of the two
+// buffers over N values, an absent (null) buffer counting as silence.
+inline void SommeEntrees(float* w, const float* pEntree1, const float* pEntree2, int N) {
+    for (int i = 0; i < N; ++i)
+        w[i] = (pEntree1 ? pEntree1[i] : 0.0f) + (pEntree2 ? pEntree2[i] : 0.0f);
+}
+
+// A caller's block of n values copied into a frame buffer of N: n is held to
+// 0..N so that no block overruns the frame. Answers the count copied.
+inline int CopieEntree(float* w, const float* pEntree, int n, int N) {
+    n = std::clamp(n, 0, N);
+    for (int i = 0; i < n; ++i) w[i] = pEntree[i];
+    return n;
 }
 
 // Rates every module keeps from Init: sample rate, samples per millisecond,
