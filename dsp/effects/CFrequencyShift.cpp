@@ -91,11 +91,7 @@ void CFrequencyShift::InitFiltre() {
 }
 
 void CFrequencyShift::TraitModulation() {
-    const auto& port = mEntrees.Port(kPortModulation);
-    float s = 0.0f;
-    for (int i = 0; i < port.iNb; ++i)
-        s += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
-    fSommeModulation = s;
+    fSommeModulation = mEntrees.Port(kPortModulation).SommePremieres();
 }
 
 void CFrequencyShift::Replace(const float* e1, const float* e2, float* s1, float* s2, int n) {

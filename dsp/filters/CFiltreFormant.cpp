@@ -169,14 +169,8 @@ void CFiltreFormant::Actif(int iOn) {
 }
 
 void CFiltreFormant::TraitementModulation() {
-    auto somme = [](const auto& port) {
-        float s = 0.0f;
-        for (int i = 0; i < port.iNb; ++i)
-            s += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
-        return s;
-    };
-    fSommeVoyelle = somme(mEntrees.Port(kPortVoyelle));
-    fSommeArticulation = somme(mEntrees.Port(kPortArticulation));
+    fSommeVoyelle = mEntrees.Port(kPortVoyelle).SommePremieres();
+    fSommeArticulation = mEntrees.Port(kPortArticulation).SommePremieres();
 }
 
 void CFiltreFormant::FiltreFormant() {
@@ -264,22 +258,13 @@ void CFiltreFormant::Traitement() {
     TraitementModulation();
     if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
         GestionVoyelle();
-    auto& audio = mEntrees.Port(kPortAudio);
     float* out = mSortie.Buffer();
     const int N = iN;
-    if (audio.iNb == 0) {
+    // The audio sum, its amounts gliding and flushed when tiny.
+    if (!mEntrees.Port(kPortAudio).EcritGlisse(out, N, mCadence.fCoefGlisse, true)) {
         for (int k = 0; k < N; ++k) out[k] = 0.0f;
         dEtatDC = 0.0;
         return;
-    }
-    const float g = mCadence.fCoefGlisse;
-    for (int i = 0; i < audio.iNb; ++i) {
-        stEntree& e = audio.tSlots[i];
-        float w = GlisseAmount(e, g);
-        Annule(w);
-        e.fAmountCourant = w;
-        const float* v = e.pSource->pBuffer;
-        for (int k = 0; k < N; ++k) out[k] = i == 0 ? w * v[k] : out[k] + w * v[k];
     }
     // DC blocker, its state rounded to single precision at each step.
     double s = dEtatDC;

@@ -165,23 +165,11 @@ public:
     // its DC blocker. Without a connection the frame is silence and the DC
     // state restarts. Answers whether port 1 has a connection.
     bool MixAudio(int n) {
-        auto& port = mEntrees.Port(kPortAudio);
         float* w = mSortie.Buffer();
-        if (port.iNb == 0) {
+        if (!mEntrees.Port(kPortAudio).EcritGlisse(w, n, fCoefTrame, true)) {
             for (int i = 0; i < n; ++i) w[i] = 0.0f;
             fEtatDc = 0.0f;
             return false;
-        }
-        for (int c = 0; c < port.iNb; ++c) {
-            stEntree& e = port.tSlots[c];
-            GlisseAmount(e, fCoefTrame);
-            Annule(e.fAmountCourant);
-            const float a = e.fAmountCourant;
-            const float* v = e.pSource->pBuffer;
-            if (c == 0)
-                for (int i = 0; i < n; ++i) w[i] = v[i] * a;
-            else
-                for (int i = 0; i < n; ++i) w[i] += v[i] * a;
         }
         BloqueDc(w, n);
         return true;

@@ -58,10 +58,8 @@ CChaox::~CChaox() {
 int CChaox::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
     mEntrees.Init(N);
-    for (CSortieModule& s : tSorties) {
-        s.Init(N);
-        s.Echange().iCadence = kCadenceTrame;
-    }
+    mSorties.Init(N);
+    for (CSortieModule& s : mSorties) s.Echange().iCadence = kCadenceTrame;
     fSommeVitesse = fSommeParametre = 0.0f;
     fVitesse = fVitesseBase = fCadencePas = 100.0f;
     fTempo = 120.0f;
@@ -89,22 +87,7 @@ void CChaox::ChgtFreq(float fFreqEch) {
 
 void CChaox::Fin() {
     mEntrees.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
-}
-
-bool CChaox::bUtilise() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
-}
-
-stEchangeAudio* CChaox::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kSortie1 || iSortie >= kSortie1 + kNbSorties) return nullptr;
-    return tSorties[iSortie - kSortie1].Prend();
-}
-
-void CChaox::LibereStructureEchangeSortie(int iSortie) {
-    if (iSortie >= kSortie1 && iSortie < kSortie1 + kNbSorties) tSorties[iSortie - kSortie1].Libere();
+    mSorties.Fin();
 }
 
 void CChaox::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
@@ -162,14 +145,8 @@ void CChaox::GetChaox(float* pPremier, float* pSecond) const {
 }
 
 void CChaox::TraitementModulation() {
-    auto somme = [](const auto& port) {
-        float s = 0.0f;
-        for (int i = 0; i < port.iNb; ++i)
-            s += port.tSlots[i].fAmountCible * port.tSlots[i].pSource->pBuffer[0];
-        return s;
-    };
-    fSommeVitesse = somme(mEntrees.Port(kPortVitesse));
-    fSommeParametre = somme(mEntrees.Port(kPortParametre));
+    fSommeVitesse = mEntrees.Port(kPortVitesse).SommePremieres();
+    fSommeParametre = mEntrees.Port(kPortParametre).SommePremieres();
 }
 
 void CChaox::PasSysteme() {
@@ -281,19 +258,18 @@ void CChaox::TraitementChaox() {
 
     const float fNiveau = mCommandes.Profondeur() * mCommandes.Niveau();
     for (int i = 0; i < kNbSorties; ++i) {
-        if (tSorties[i].iNbUtilisateurs <= 0) continue;
+        CSortieModule& s = mSorties.Sortie(kSortie1 + i);
+        if (s.iNbUtilisateurs <= 0) continue;
         const float cible = static_cast<float>(fNiveau * tCarte[i]);
         tValeursSortie[i] += (cible - tValeursSortie[i]) * fCoefSortie;
-        tSorties[i].PublieTrame(tValeursSortie[i]);
+        s.PublieTrame(tValeursSortie[i]);
     }
     // The envelope found here acts on the next frame's outputs.
     mCommandes.PasFondu();
 }
 
 void CChaox::Traitement() {
-    if (!bUtilise()) {
-        for (CSortieModule& s : tSorties) s.AuRepos(false);
-        return;
-    }
+    // Idle: the first idle frame after an output was taken clears every output once.
+    if (mSorties.AuRepos()) return;
     TraitementChaox();
 }

@@ -5,7 +5,7 @@
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CLogistique.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // Chaotic modulation source: steps one of four chaotic systems (a pair of
@@ -39,11 +39,10 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
     void Traitement();
-    int OnOff() const { return bUtilise() ? 1 : 0; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 3, 5>)
-    stEchangeAudio* GetStructureEchangeSortie(int iSortie);
-    void LibereStructureEchangeSortie(int iSortie);
+    VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
     void DeconnectionTrigg(int iPort);
 
@@ -79,7 +78,6 @@ public:
     static CLogistique sValeurAleat;
 
 private:
-    bool bUtilise() const;
     void TraitementModulation();
     void TraitementChaox();
     void PasSysteme();
@@ -88,7 +86,7 @@ private:
 
     stCadenceModule mCadence;
     tEntrees mEntrees;
-    CSortieModule tSorties[kNbSorties];
+    CSortiesModule<kSortie1, kNbSorties> mSorties;
     // The LFOs' control inputs: the level control is smoothed like an LFO's
     // depth, the reset trigger and the gated fade-in work as theirs.
     CCommandesLfo mCommandes;

@@ -58,6 +58,27 @@ struct CPortEntree {
         }
     }
 
+    // Gliding signal read written over w: every connection in force takes one
+    // glide step (factor g; with bAnnuleAmount an amount that fell below the
+    // flush threshold becomes and stays 0) and w takes the sum of its
+    // source's n values times the glided amount, the first connection
+    // writing, whatever the source's cadence. False (w untouched) without a
+    // connection.
+    bool EcritGlisse(float* w, int n, float g, bool bAnnuleAmount) {
+        for (int i = 0; i < iNb; ++i) {
+            stEntree& e = tSlots[i];
+            GlisseAmount(e, g);
+            if (bAnnuleAmount) Annule(e.fAmountCourant);
+            const float a = e.fAmountCourant;
+            const float* v = e.pSource->pBuffer;
+            if (i == 0)
+                for (int k = 0; k < n; ++k) w[k] = v[k] * a;
+            else
+                for (int k = 0; k < n; ++k) w[k] += v[k] * a;
+        }
+        return iNb > 0;
+    }
+
     // Single-source read of an analyser: only the first connection counts.
     // Its amount follows the target by one one-pole step (factor g, flushed
     // when tiny, no snap) and w takes its source's N values times that amount.

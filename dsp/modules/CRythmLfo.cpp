@@ -35,10 +35,8 @@ CRythmLfo::~CRythmLfo() {
 int CRythmLfo::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
     mEntrees.Init(N);
-    for (CSortieModule& s : tSorties) {
-        s.Init(N);
-        s.Echange().iCadence = kCadenceTrame;
-    }
+    mSorties.Init(N);
+    for (CSortieModule& s : mSorties) s.Echange().iCadence = kCadenceTrame;
     fFacteurCalibration = 1.0f;
     fReglageVitesse = 0.0f;
     fFrequenceLibre = 0.1f;
@@ -64,13 +62,7 @@ void CRythmLfo::ChgtFreq(float fFreqEch) {
 
 void CRythmLfo::Fin() {
     mEntrees.Fin();
-    for (CSortieModule& s : tSorties) s.Fin();
-}
-
-bool CRythmLfo::bUtilise() const {
-    for (const CSortieModule& s : tSorties)
-        if (s.iUtilisee) return true;
-    return false;
+    mSorties.Fin();
 }
 
 void CRythmLfo::DeconnectionEntree(int iPort, int iCle) {
@@ -80,15 +72,8 @@ void CRythmLfo::DeconnectionEntree(int iPort, int iCle) {
 }
 
 stEchangeAudio* CRythmLfo::GetStructureEchangeSortie(int iSortie) {
-    if (iSortie < kPremiereSortie || iSortie >= kPremiereSortie + kNbSorties) return nullptr;
-    CSortieModule& s = tSorties[iSortie - kPremiereSortie];
-    if (s.Buffer() == nullptr) return nullptr;
-    return s.Prend();
-}
-
-void CRythmLfo::LibereStructureEchangeSortie(int iSortie) {
-    if (iSortie >= kPremiereSortie && iSortie < kPremiereSortie + kNbSorties)
-        tSorties[iSortie - kPremiereSortie].Libere();
+    if (!mSorties.EstSortie(iSortie) || mSorties.Sortie(iSortie).Buffer() == nullptr) return nullptr;
+    return mSorties.Prend(iSortie);
 }
 
 void CRythmLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
@@ -147,10 +132,8 @@ void CRythmLfo::RemetFormes() {
 }
 
 void CRythmLfo::Traitement() {
-    if (!bUtilise()) {
-        for (CSortieModule& s : tSorties) s.AuRepos(false);
-        return;
-    }
+    // Idle: the first idle frame after an output was taken clears every output once.
+    if (mSorties.AuRepos()) return;
     const int N = mCadence.N;
     // 1. Cycle reset at the phase setting.
     if (mCommandes.ResetHaut()) {
@@ -158,12 +141,7 @@ void CRythmLfo::Traitement() {
         RemetFormes();
     }
     // 2. Modulation sums and depth.
-    float fSommeVitesse = 0.0f;
-    {
-        const auto& port = mEntrees.Port(kPortVitesse);
-        for (int i = 0; i < port.iNb; ++i)
-            fSommeVitesse += port.tSlots[i].pSource->pBuffer[0] * port.tSlots[i].fAmountCible;
-    }
+    const float fSommeVitesse = mEntrees.Port(kPortVitesse).SommePremieres();
     mCommandes.PasProfondeur(mEntrees.Port(kPortProfondeur));
     // 3. Frequency.
     // As in the LFO, a zero or negative tempo or ratio holds the rate at its
@@ -209,8 +187,10 @@ void CRythmLfo::Traitement() {
     if (iRampeEnCours) tValeurs[iRampe] += fPasRampe;
     if (iEtapeRafale > 0) tValeurs[iRafale] -= tDecrements[iEtapeRafale - 1];
     // 6. Outputs with users.
-    for (int i = 0; i < kNbSorties; ++i)
-        if (tSorties[i].iNbUtilisateurs > 0) tSorties[i].PublieTrame(tValeurs[i]);
+    for (int i = 0; i < kNbSorties; ++i) {
+        CSortieModule& s = mSorties.Sortie(kPremiereSortie + i);
+        if (s.iNbUtilisateurs > 0) s.PublieTrame(tValeurs[i]);
+    }
     // 7. Fade of the level (kept for the engine; the shapes are not scaled by it).
     mCommandes.PasFondu();
 }

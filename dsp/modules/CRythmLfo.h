@@ -5,7 +5,7 @@
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CLogistique.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // Rhythmic LFO: a clock that divides each cycle into rhythmic shapes, three
@@ -37,30 +37,18 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
     void Traitement();
-    int OnOff() const { return bUtilise() ? 1 : 0; }
+    int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     // The input side of the protocol, as the shared macro gives it, except that
     // removing a connection also makes the next frame take up the set rate.
-    using tEntrees = CEntreesModule<0, 2, 5>;
-    static constexpr int kNbSlotsPort = tEntrees::kNbSlots;
-    static constexpr int kPremierPortEntree = tEntrees::kPremierPort;
-    static constexpr int kNbPortsEntree = tEntrees::kNbPorts;
+    VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(mEntrees, CEntreesModule<0, 2, 5>)
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire, int iAdditif) {
         return mEntrees.Connection(iPort, pSource, iCle, iBipolaire, iAdditif);
     }
-    void AmountConnectionEntree(int iCle, int iPort, int, float fAmount) {
-        mEntrees.Amount(iCle, iPort, fAmount);
-    }
     void DeconnectionEntree(int iPort, int iCle);
-    static int Connection(stEntree e, stEntree* pTable, int* pNb, int iNbSlots) {
-        return tEntrees::tPort::Connection(e, pTable, pNb, iNbSlots);
-    }
-    static void InitAmount(float fAmount, stEntree* pTable, int iCle) {
-        tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);
-    }
     // Before Init there is no buffer to publish: the answer is null.
     stEchangeAudio* GetStructureEchangeSortie(int iSortie);
-    void LibereStructureEchangeSortie(int iSortie);
+    void LibereStructureEchangeSortie(int iSortie) { mSorties.Libere(iSortie); }
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
     void DeconnectionTrigg(int iPort);
 
@@ -83,7 +71,6 @@ public:
     static CLogistique sValeurAleat;
 
 private:
-    bool bUtilise() const;
     void RecalculeCycle();
     void RemetFormes();
 
@@ -91,7 +78,7 @@ private:
 
     stCadenceModule mCadence;
     tEntrees mEntrees;
-    CSortieModule tSorties[kNbSorties];
+    CSortiesModule<kPremiereSortie, kNbSorties> mSorties;
     // The LFO's depth smoothing, reset trigger and gated fade.
     CCommandesLfo mCommandes;
     double dAleat = 0.0;  // this instance's draw of the class generator

@@ -87,16 +87,9 @@ void CVca3::Traitement() {
     float* out = mSortie.Buffer();
     bool bSortieEcrite = false;
     for (int p = 0; p < kNbChemins; ++p) {
-        auto& port = mEntrees.Port(kPortSignal0 + p);
-        if (port.iNb == 0) continue;
         // Every buffer value of every source, whatever its rate.
         float* B = tChemins[p].Buffer();
-        for (int i = 0; i < port.iNb; ++i) {
-            stEntree& e = port.tSlots[i];
-            const float w = GlisseAmount(e, g);
-            const float* v = e.pSource->pBuffer;
-            for (int k = 0; k < N; ++k) B[k] = i == 0 ? w * v[k] : B[k] + w * v[k];
-        }
+        if (!mEntrees.Port(kPortSignal0 + p).EcritGlisse(B, N, g, false)) continue;
         tControles[p].Applique(B, N, tNiveaux[p], formeGain);
         for (int k = 0; k < N; ++k) out[k] = bSortieEcrite ? out[k] + B[k] : B[k];
         bSortieEcrite = true;
