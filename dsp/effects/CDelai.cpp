@@ -129,31 +129,12 @@ void CDelai::RassembleModulation(int iPort, int iNb, bool bBufferAppelant) {
         return;
     }
     tPresence[iPort] = 1;
-    bool bEcrit = bBufferAppelant;  // the mix port has no caller buffer: its first source writes
-    bool bTrame = false;
-    float fSomme = 0.0f;
-    for (int c = 0; c < port.iNb; ++c) {
-        const stEntree& e = port.tSlots[c];
-        const float a = e.fAmountCible;
-        const float* v = e.pSource->pBuffer;
-        if (e.pSource->iCadence == kCadenceTrame) {
-            fSomme += a * v[0];
-            bTrame = true;
-        } else {
-            for (int k = 0; k < iNb; ++k) w[k] = bEcrit ? w[k] + a * v[k] : a * v[k];
-            bEcrit = true;
-        }
-    }
-    if (bTrame) {
+    // Target amounts; the mix port has no caller buffer: its first source writes.
+    const auto l = port.LitScindee(w, iNb, false, 0.0f, bBufferAppelant);
+    if (l.bTrame) {
         // Per-frame sources glide in per sample with the 30 ms coefficient.
-        float r = tRampe[iPort];
-        Annule(r);
-        for (int k = 0; k < iNb; ++k) {
-            r += (fSomme - r) * fA30;
-            w[k] = bEcrit ? w[k] + r : r;
-        }
-        Annule(r);
-        tRampe[iPort] = r;
+        Annule(tRampe[iPort]);
+        RejointTrame(w, iNb, l.fTrame, fA30, tRampe[iPort], l.bEchantillon);
     } else {
         tRampe[iPort] = 0.0f;
     }

@@ -111,7 +111,7 @@ public:
     // Step 3 for one modulation port over n samples; answers 1 when a
     // per-sample source was present.
     int Modulation(int iPort, int n) {
-        const auto& port = mEntrees.Port(iPort);
+        auto& port = mEntrees.Port(iPort);
         const int m = iPort - kPortCoupure;
         float* b = tModulations[m].data();
         float& etat = fEtatLissage[m];
@@ -120,37 +120,16 @@ public:
             etat = 0.0f;
             return 0;
         }
-        float fSomme = 0.0f;
-        bool bTrame = false, bEchantillon = false;
-        for (int c = 0; c < port.iNb; ++c) {
-            const stEntree& e = port.tSlots[c];
-            const float a = e.fAmountCible;
-            const float* v = e.pSource->pBuffer;
-            if (e.pSource->iCadence == kCadenceTrame) {
-                fSomme += v[0] * a;
-                bTrame = true;
-            } else {
-                if (bEchantillon)
-                    for (int i = 0; i < n; ++i) b[i] += v[i] * a;
-                else
-                    for (int i = 0; i < n; ++i) b[i] = v[i] * a;
-                bEchantillon = true;
-            }
-        }
-        if (bTrame) {
-            float s = etat;
-            Annule(s);
-            const float g = fCoefControle;
-            for (int i = 0; i < n; ++i) {
-                s += (fSomme - s) * g;
-                b[i] = bEchantillon ? b[i] + s : s;
-            }
-            Annule(s);
-            etat = s;
+        // Target amounts; the per-frame part reaches the samples through the
+        // control smoother.
+        const auto l = port.LitScindee(b, n, false, 0.0f);
+        if (l.bTrame) {
+            Annule(etat);
+            RejointTrame(b, n, l.fTrame, fCoefControle, etat, l.bEchantillon);
         } else {
             etat = 0.0f;
         }
-        return bEchantillon ? 1 : 0;
+        return l.bEchantillon ? 1 : 0;
     }
 
     // Step 3 for every modulation port; the cutoff port's answer becomes the

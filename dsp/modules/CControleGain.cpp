@@ -88,3 +88,9 @@ void CControleGain::Applique(float* out, int n, float G, eFormeGain forme) const
             break;
     }
 }
+
+void CControleGain::AppliqueMaitre(float* out, int n, float M, float fSortie) const {
+    if (!iConnecte) return;
+    const float* q = mTrame.sEchange.pBuffer;
+    for (int k = 0; k < n; ++k) out[k] *= (M + q[k]) * fSortie;
+}

@@ -37,6 +37,10 @@ public:
     // the first n values of a path buffer.
     void Applique(float* pChemin, int n, float fNiveau, eFormeGain forme) const;
 
+    // The master stage of a mixer: when connected, each of the first n values
+    // of the mix is scaled by (master level fMaitre + this control) x fSortie.
+    void AppliqueMaitre(float* pMix, int n, float fMaitre, float fSortie) const;
+
     const float* Buffer() const { return mTrame.sEchange.pBuffer; }
 
     int iConnecte = 0;

@@ -79,6 +79,37 @@ struct CPortEntree {
         return iNb > 0;
     }
 
+    // Split read of a port whose per-frame and per-sample sources take
+    // different ways: the per-sample ones sum into w over n values (the first
+    // writing, unless bEcrit says w already holds values to add to), the
+    // per-frame ones into one value (their first values). Amounts take one
+    // glide step (factor g) when bGlisse, else their targets are read.
+    struct stLectureScindee {
+        float fTrame = 0.0f;        // sum of the per-frame sources
+        bool bTrame = false;        // a per-frame source was read
+        bool bEchantillon = false;  // w holds values (bEcrit, or a per-sample source)
+    };
+    stLectureScindee LitScindee(float* w, int n, bool bGlisse, float g, bool bEcrit = false) {
+        stLectureScindee l;
+        l.bEchantillon = bEcrit;
+        for (int i = 0; i < iNb; ++i) {
+            stEntree& e = tSlots[i];
+            const float a = bGlisse ? GlisseAmount(e, g) : e.fAmountCible;
+            const float* v = e.pSource->pBuffer;
+            if (e.pSource->iCadence == kCadenceTrame) {
+                l.fTrame += v[0] * a;
+                l.bTrame = true;
+            } else {
+                if (l.bEchantillon)
+                    for (int k = 0; k < n; ++k) w[k] += v[k] * a;
+                else
+                    for (int k = 0; k < n; ++k) w[k] = v[k] * a;
+                l.bEchantillon = true;
+            }
+        }
+        return l;
+    }
+
     // Single-source read of an analyser: only the first connection counts.
     // Its amount follows the target by one one-pole step (factor g, flushed
     // when tiny, no snap) and w takes its source's N values times that amount.

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "dsp/modules/CControleGain.h"
-#include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CCorpsVca.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // The one-path voltage-controlled amplifier of a voice: the sum of its signal
@@ -32,36 +30,26 @@ public:
     void Traitement();
 
     void Actif(int iOn);
-    int OnOff() const { return mSortie.iUtilisee; }
+    int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fNiveau, int iIndex);
-    void SetVersion(int iVersion) { iVersion_ = iVersion; }
-    void SetReglage(int iReglage) { fFacteurReglage = 1.0f - 0.1f * iReglage; }
+    void SetVersion(int iVersion) { mCorps.iVersion = iVersion; }
+    void SetReglage(int iReglage) { mCorps.SetReglage(iReglage); }
 
-    VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 3, 16>)
-    VORA_PROTOCOLE_SORTIE(mSortie)
+    VORA_PROTOCOLE_ENTREES(mCorps.mEntrees, CEntreesModule<0, 3, 16>)
+    VORA_PROTOCOLE_SORTIE(mCorps.mSortie)
 
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
     static std::int64_t sCptInstance;
 
-    stCadenceModule mCadence;
-    tEntrees mEntrees;
-    CSortieModule mSortie;
-    CControleGain mControle1, mControle2;
-
-    int iActif = 0;
-    float fFacteurReglage = 1.0f;
+    // Gain controls 1 and 2 with their levels; the signal sums into the output.
+    CCorpsVca<3, 2, 0> mCorps;
+    // Per-sample glide of the per-frame part of a mixed-rate signal; a
+    // single-valued frame sets it to that frame's value.
     float fEtatSignal = 0.0f;
-    float fGain1Cible = 1.0f, fGain1 = 1.0f;
-    float fGain2Cible = 1.0f, fGain2 = 1.0f;
-    int iVersion_ = 0;
-    float fSortieCible = 1.0f, fSortieNiveau = 1.0f;
-
-    float fCoefControle = 0.0f;  // 2 ms per sample
-    float fCoefNiveau = 0.0f;    // 10 ms per sample
-    float fCoefTrame = 0.0f;     // 10 ms per frame
+    float fCoefNiveau = 0.0f;    // output level glide, 10 ms per sample
 };
 
 static_assert(EstModuleProtocole<CVca1>);

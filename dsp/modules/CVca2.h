@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "dsp/modules/CControleGain.h"
-#include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CCorpsVca.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // Two-path amplifier-mixer: two signal paths, each with its own gain control
@@ -34,43 +32,26 @@ public:
     void Traitement();
 
     void Actif(int iOn);
-    int OnOff() const { return mSortie.iUtilisee; }
+    int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fValeur, int iIndex);
-    void SetVersion(int iVersion) { iVersion_ = iVersion; }
-    void SetReglage(int iPas) { fFacteurReglage = 1.0f - 0.1f * iPas; }
-    void SetGeneral(int iOn) { iGeneral = iOn; }
+    void SetVersion(int iVersion) { mCorps.iVersion = iVersion; }
+    void SetReglage(int iPas) { mCorps.SetReglage(iPas); }
+    void SetGeneral(int iOn) { mCorps.iGeneral = iOn; }
 
-    VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 5, 16>)
-    VORA_PROTOCOLE_SORTIE(mSortie)
+    VORA_PROTOCOLE_ENTREES(mCorps.mEntrees, CEntreesModule<0, 5, 16>)
+    VORA_PROTOCOLE_SORTIE(mCorps.mSortie)
 
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
-    // Sums signal path p into its buffer; answers whether the path is per-sample.
-    bool SommeChemin(int p);
-
     static std::int64_t sCptInstance;
 
-    stCadenceModule mCadence;
-    tEntrees mEntrees;
-    CSortieModule mSortie;
-    // Gain controls of paths 0, 1, then the master control.
-    CControleGain tControles[kNbChemins + 1];
-    CTrameAudio tChemins[kNbChemins];
+    // Gain controls and levels of the paths, then the master's; one buffer per path.
+    CCorpsVca<5, kNbChemins + 1, kNbChemins> mCorps;
     // Per-sample glide of the single-valued part of a path that also has
-    // per-sample sources.
+    // per-sample sources (left alone by single-valued frames).
     float tEtatsSignal[kNbChemins] = {0.0f, 0.0f};
-
-    int iActif = 0;
-    int iVersion_ = 0;
-    int iGeneral = 1;
-    float fFacteurReglage = 1.0f;
-    // Levels of paths 0, 1, then the master level.
-    float tNiveaux[kNbChemins + 1] = {1.0f, 1.0f, 1.0f};
-    float tNiveauxCibles[kNbChemins + 1] = {1.0f, 1.0f, 1.0f};
-    float fSortieCible = 1.0f, fSortieNiveau = 1.0f;
-    float fCoefControle = 0.0f;  // 2 ms per sample
 };
 
 static_assert(EstModuleProtocole<CVca2>);

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "dsp/modules/CControleGain.h"
-#include "dsp/modules/CEntreesModule.h"
-#include "dsp/modules/CSortieModule.h"
+#include "dsp/modules/CCorpsVca.h"
 #include "dsp/modules/ProtocoleModule.h"
 
 // Three-path amplifier-mixer: three signal paths, each with its own gain
@@ -33,37 +31,23 @@ public:
     void Traitement();
 
     void Actif(int iOn);
-    int OnOff() const { return mSortie.iUtilisee; }
+    int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fValeur, int iIndex);
-    void SetVersion(int iVersion) { iVersion_ = iVersion; }
-    void SetReglage(int iPas) { fFacteurReglage = 1.0f - 0.1f * iPas; }
-    void SetGeneral(int iOn) { iGeneral = iOn; }
+    void SetVersion(int iVersion) { mCorps.iVersion = iVersion; }
+    void SetReglage(int iPas) { mCorps.SetReglage(iPas); }
+    void SetGeneral(int iOn) { mCorps.iGeneral = iOn; }
 
-    VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 7, 16>)
-    VORA_PROTOCOLE_SORTIE(mSortie)
+    VORA_PROTOCOLE_ENTREES(mCorps.mEntrees, CEntreesModule<0, 7, 16>)
+    VORA_PROTOCOLE_SORTIE(mCorps.mSortie)
 
     static std::int64_t NbInstances() { return sCptInstance; }
 
 private:
     static std::int64_t sCptInstance;
 
-    stCadenceModule mCadence;
-    tEntrees mEntrees;
-    CSortieModule mSortie;
-    // Gain controls of paths 0..2, then the master control.
-    CControleGain tControles[kNbChemins + 1];
-    CTrameAudio tChemins[kNbChemins];
-
-    int iActif = 0;
-    int iVersion_ = 0;
-    int iGeneral = 1;
-    float fFacteurReglage = 1.0f;
-    // Levels of paths 0..2, then the master level.
-    float tNiveaux[kNbChemins + 1] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float tNiveauxCibles[kNbChemins + 1] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float fSortieCible = 1.0f, fSortieNiveau = 1.0f;
-    float fCoefControle = 0.0f;  // 2 ms per sample
+    // Gain controls and levels of the paths, then the master's; one buffer per path.
+    CCorpsVca<7, kNbChemins + 1, kNbChemins> mCorps;
 };
 
 static_assert(EstModuleProtocole<CVca3>);

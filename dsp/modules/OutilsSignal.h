@@ -73,6 +73,20 @@ inline int CopieEntree(float* w, const float* pEntree, int n, int N) {
     return n;
 }
 
+// A per-frame value reaching the samples of a per-sample buffer: the one-pole
+// state fEtat follows fValeur by one step (factor g) per sample, each step
+// added into w (written over it when bAjoute is false); the state is flushed
+// when tiny at the end of the n samples.
+inline void RejointTrame(float* w, int n, float fValeur, float g, float& fEtat, bool bAjoute) {
+    float s = fEtat;
+    for (int k = 0; k < n; ++k) {
+        s += (fValeur - s) * g;
+        w[k] = bAjoute ? w[k] + s : s;
+    }
+    Annule(s);
+    fEtat = s;
+}
+
 // Rates every module keeps from Init: sample rate, samples per millisecond,
 // sample period and engine frame length.
 struct stCadenceModule {
