@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/modules/CVca1.h"
+#include "support/BancVca.h"
 #include "support/ProtocoleModuleTests.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Vca1, ProtocoleModule, ::testing::Types<CVca1>);
@@ -12,24 +13,7 @@ namespace {
 constexpr int N = 44;
 
 // An amplifier as a voice sets it up, in use and active.
-class Vca1 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vca.Init(44100.0f, N);
-        sortie = vca.GetStructureEchangeSortie();
-        vca.Actif(1);
-    }
-    void TearDown() override { vca.Fin(); }
-    // Connects with a given amount and lets gliding amounts reach it at once.
-    void Connecte(int port, CSourceEssai& s, int cle, float amount, int bip = 0, int add = 0) {
-        ASSERT_EQ(vca.ConnectionEntree(port, &s.sEchange, cle, bip, add), 0);
-        vca.AmountConnectionEntree(cle, port, 0, amount);
-        vca.Actif(0);
-        vca.Actif(1);
-    }
-    CVca1 vca;
-    stEchangeAudio* sortie = nullptr;
-};
+class Vca1 : public CBancVca<CVca1, N, 0> {};
 
 TEST_F(Vca1, SansSignalLaSortieEstNulle) {
     CSourceEssai controle(N, 1.0f);

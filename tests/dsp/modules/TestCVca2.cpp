@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/modules/CVca2.h"
+#include "support/BancVca.h"
 #include "support/ProtocoleModuleTests.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Vca2, ProtocoleModule, ::testing::Types<CVca2>);
@@ -12,26 +13,7 @@ namespace {
 constexpr int N = 44;
 constexpr float kG = 0.0949574f;  // frame coefficient at 44100 Hz, N = 44
 
-class Vca2 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vca.Init(44100.0f, N);
-        sortie = vca.GetStructureEchangeSortie();
-        vca.Actif(1);
-    }
-    void TearDown() override { vca.Fin(); }
-    void Connecte(int port, CSourceEssai& s, int cle, float amount, int bip = 0) {
-        ASSERT_EQ(vca.ConnectionEntree(port, &s.sEchange, cle, bip, 1), 0);
-        vca.AmountConnectionEntree(cle, port, 0, amount);
-        Relance();
-    }
-    void Relance() {
-        vca.Actif(0);
-        vca.Actif(1);
-    }
-    CVca2 vca;
-    stEchangeAudio* sortie = nullptr;
-};
+class Vca2 : public CBancVca<CVca2, N, 1> {};
 
 // Path gain by version: 0 adds the control to the level, every other version
 // multiplies (control + 1) by it; the controls always multiply, whatever the
@@ -49,18 +31,10 @@ TEST_F(Vca2, TableDesVersionsEtDesFormes) {
         for (const Cas& c : cas) {
             for (int cadence : {kCadenceEchantillon, kCadenceTrame}) {
                 CVca2 v;
-                v.Init(44100.0f, N);
-                stEchangeAudio* s = v.GetStructureEchangeSortie();
                 CSourceEssai signal(N, 0.5f, cadence), controle(N, c.controle);
-                v.ConnectionEntree(CVca2::kPortSignal0 + chemin, &signal.sEchange, 1, 0, 0);
-                v.AmountConnectionEntree(1, CVca2::kPortSignal0 + chemin, 0, 1.0f);
                 // Bipolar and additive flags set: neither is read.
-                v.ConnectionEntree(CVca2::kPortControle0 + chemin, &controle.sEchange, 2, 1, 1);
-                v.AmountConnectionEntree(2, CVca2::kPortControle0 + chemin, 0, 1.0f);
-                v.SetVersion(c.version);
-                v.SetVolume(0.7f, chemin);
-                v.Actif(1);
-                v.Traitement();
+                stEchangeAudio* s =
+                    TraiteUnChemin(v, N, chemin, signal, controle, 1, c.version, 0.7f);
                 EXPECT_EQ(s->iCadence, cadence);
                 for (int k = 0; k < N; ++k)
                     ASSERT_NEAR(s->pBuffer[k], 0.5f * c.gain, 1e-6f)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/modules/CVca3.h"
+#include "support/BancVca.h"
 #include "support/ProtocoleModuleTests.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Vca3, ProtocoleModule, ::testing::Types<CVca3>);
@@ -11,28 +12,7 @@ namespace {
 
 constexpr int N = 44;
 
-class Vca3 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vca.Init(44100.0f, N);
-        sortie = vca.GetStructureEchangeSortie();
-        vca.Actif(1);
-    }
-    void TearDown() override { vca.Fin(); }
-    // Connects with a given amount; a switch-off/on cycle puts every amount and
-    // level at its target at once.
-    void Connecte(int port, CSourceEssai& s, int cle, float amount, int bip = 0) {
-        ASSERT_EQ(vca.ConnectionEntree(port, &s.sEchange, cle, bip, 0), 0);
-        vca.AmountConnectionEntree(cle, port, 0, amount);
-        Relance();
-    }
-    void Relance() {
-        vca.Actif(0);
-        vca.Actif(1);
-    }
-    CVca3 vca;
-    stEchangeAudio* sortie = nullptr;
-};
+class Vca3 : public CBancVca<CVca3, N, 0> {};
 
 // Path gain by version and control value, on each of the three paths: version
 // 0 adds the control to the level, version 1 multiplies (control + 1) by it,
@@ -56,18 +36,10 @@ TEST_F(Vca3, TableDesVersionsEtDesFormes) {
     for (int chemin = 0; chemin < CVca3::kNbChemins; ++chemin) {
         for (const Cas& c : cas) {
             CVca3 v;
-            v.Init(44100.0f, N);
-            stEchangeAudio* s = v.GetStructureEchangeSortie();
             CSourceEssai signal(N), controle(N, c.controle);
             for (int k = 0; k < N; ++k) signal.tValeurs[k] = std::sin(0.3f * k);
-            v.ConnectionEntree(CVca3::kPortSignal0 + chemin, &signal.sEchange, 1, 0, 0);
-            v.AmountConnectionEntree(1, CVca3::kPortSignal0 + chemin, 0, 1.0f);
-            v.ConnectionEntree(CVca3::kPortControle0 + chemin, &controle.sEchange, 2, c.bipolaire, 1);
-            v.AmountConnectionEntree(2, CVca3::kPortControle0 + chemin, 0, 1.0f);
-            v.SetVersion(c.version);
-            v.SetVolume(0.7f, chemin);
-            v.Actif(1);
-            v.Traitement();
+            stEchangeAudio* s =
+                TraiteUnChemin(v, N, chemin, signal, controle, c.bipolaire, c.version, 0.7f);
             for (int k = 0; k < N; ++k)
                 ASSERT_NEAR(s->pBuffer[k], c.gain * signal.tValeurs[k], 1e-6f)
                     << "path " << chemin << " version " << c.version << " control " << c.controle;
