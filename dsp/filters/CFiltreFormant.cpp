@@ -253,11 +253,24 @@ bool CFiltreFormant::AuRepos() {
     return true;
 }
 
-void CFiltreFormant::Traitement() {
-    if (AuRepos()) return;
+bool CFiltreFormant::DebutTrame() {
+    if (AuRepos()) return false;
     TraitementModulation();
     if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
         GestionVoyelle();
+    return true;
+}
+
+void CFiltreFormant::FinTrame(double dEtat) {
+    Annule(dEtat);
+    dEtatDC = dEtat;
+    TraitementFiltre();
+    float* out = mSortie.Buffer();
+    for (int k = 0; k < iN; ++k) out[k] = std::atan(out[k]);
+}
+
+void CFiltreFormant::Traitement() {
+    if (!DebutTrame()) return;
     float* out = mSortie.Buffer();
     const int N = iN;
     // The audio sum, its amounts gliding and flushed when tiny.
@@ -272,19 +285,13 @@ void CFiltreFormant::Traitement() {
         s = static_cast<float>(fCoefDC * s + fUnMoinsCoefDC * out[k]);
         out[k] = static_cast<float>(out[k] - s);
     }
-    Annule(s);
-    dEtatDC = s;
-    TraitementFiltre();
-    for (int k = 0; k < N; ++k) out[k] = std::atan(out[k]);
+    FinTrame(s);
 }
 
 void CFiltreFormant::TraitementBuffer(const float* pEntree, int iNb) {
     // At most the frame the buffers were allocated for.
     if (iNb > 0) iN = std::min(iNb, mCadence.N);
-    if (AuRepos()) return;
-    TraitementModulation();
-    if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
-        GestionVoyelle();
+    if (!DebutTrame()) return;
     float* out = mSortie.Buffer();
     const int N = iN;
     double s = dEtatDC;
@@ -292,8 +299,5 @@ void CFiltreFormant::TraitementBuffer(const float* pEntree, int iNb) {
         s = fCoefDC * s + fUnMoinsCoefDC * pEntree[k];
         out[k] = static_cast<float>(pEntree[k] - s);
     }
-    Annule(s);
-    dEtatDC = s;
-    TraitementFiltre();
-    for (int k = 0; k < N; ++k) out[k] = std::atan(out[k]);
+    FinTrame(s);
 }

@@ -86,6 +86,12 @@ private:
     void EffaceEtats();
     // Idle test with the one-time clear; true when the frame is not processed.
     bool AuRepos();
+    // Start of a processed frame: idle test, control sums and, with control
+    // connections, the vowel targets. False when the frame is not processed.
+    bool DebutTrame();
+    // End of a frame: the DC blocker's state dEtat kept (flushed when tiny),
+    // the filter, then the arctangent soft clip.
+    void FinTrame(double dEtat);
 
     static std::int32_t sCptInstance;
 
