@@ -90,16 +90,6 @@ void CChaox::Fin() {
     mSorties.Fin();
 }
 
-void CChaox::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
-    if (iPort == kPortRaz) mCommandes.ConnecteReset(pSource);
-    else if (iPort == kPortPorte) mCommandes.ConnecteFondu(pSource);
-}
-
-void CChaox::DeconnectionTrigg(int iPort) {
-    if (iPort == kPortRaz) mCommandes.DeconnecteReset();
-    else if (iPort == kPortPorte) mCommandes.DeconnecteFondu();
-}
-
 void CChaox::Frequence(float fV, double dRapport) {
     fVitesse = 10.0f * fV;
     fVitesseBase = std::max(kCadenceMin, fDesaccord * fVitesse * 0.5f);

@@ -43,8 +43,10 @@ public:
 
     VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 3, 5>)
     VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
-    void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
-    void DeconnectionTrigg(int iPort);
+    void ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
+        mCommandes.ConnecteTrigg(iPort, pSource, kPortRaz, kPortPorte);
+    }
+    void DeconnectionTrigg(int iPort) { mCommandes.DeconnecteTrigg(iPort, kPortRaz, kPortPorte); }
 
     void Frequence(float fVitesse, double dRapportTempo);
     void FrequenceSynchro(int iSynchro, float fTempo);

@@ -34,6 +34,17 @@ public:
     void ConnecteFondu(stEchangeAudio* pSource) { pFondu = pSource; }
     void DeconnecteReset() { pReset = nullptr; }
     void DeconnecteFondu() { pFondu = nullptr; }
+    // The owner's trigger-port operations: port iPortReset is the reset
+    // trigger, iPortFondu the fade gate; any other port changes nothing.
+    void ConnecteTrigg(int iPort, stEchangeAudio* pSource, int iPortReset, int iPortFondu) {
+        if (iPort == iPortReset)
+            pReset = pSource;
+        else if (iPort == iPortFondu)
+            pFondu = pSource;
+    }
+    void DeconnecteTrigg(int iPort, int iPortReset, int iPortFondu) {
+        ConnecteTrigg(iPort, nullptr, iPortReset, iPortFondu);
+    }
     bool ResetConnecte() const { return pReset != nullptr; }
     bool FonduConnecte() const { return pFondu != nullptr; }
 

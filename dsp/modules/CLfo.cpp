@@ -121,16 +121,6 @@ int CLfo::Deconnection(stEntree* pTable, int* pNb, int iCle) {
     return tEntrees::tPort::Deconnection(pTable, pNb, iCle, kNbSlotsPort);
 }
 
-void CLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
-    if (iPort == kPortReset) mCommandes.ConnecteReset(pSource);
-    if (iPort == kPortFondu) mCommandes.ConnecteFondu(pSource);
-}
-
-void CLfo::DeconnectionTrigg(int iPort) {
-    if (iPort == kPortReset) mCommandes.DeconnecteReset();
-    if (iPort == kPortFondu) mCommandes.DeconnecteFondu();
-}
-
 // ---------------------------------------------------------------- setters
 
 void CLfo::LfoFrequence(float fFrequenceReglee, double dRatio_) {

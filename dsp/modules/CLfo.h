@@ -60,8 +60,10 @@ public:
     // Removes every slot holding the key from a 5-slot table; answers the new count.
     static int Deconnection(stEntree* pTable, int* pNb, int iCle);
 
-    void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
-    void DeconnectionTrigg(int iPort);
+    void ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
+        mCommandes.ConnecteTrigg(iPort, pSource, kPortReset, kPortFondu);
+    }
+    void DeconnectionTrigg(int iPort) { mCommandes.DeconnecteTrigg(iPort, kPortReset, kPortFondu); }
 
     // Output side: the module's users are the sum of its outputs' users.
     VORA_PROTOCOLE_SORTIES_MODULE(mSorties)

@@ -76,16 +76,6 @@ stEchangeAudio* CRythmLfo::GetStructureEchangeSortie(int iSortie) {
     return mSorties.Prend(iSortie);
 }
 
-void CRythmLfo::ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
-    if (iPort == kPortRaz) mCommandes.ConnecteReset(pSource);
-    else if (iPort == kPortPorte) mCommandes.ConnecteFondu(pSource);
-}
-
-void CRythmLfo::DeconnectionTrigg(int iPort) {
-    if (iPort == kPortRaz) mCommandes.DeconnecteReset();
-    else if (iPort == kPortPorte) mCommandes.DeconnecteFondu();
-}
-
 void CRythmLfo::SetFrequence(float fHz, double dR) {
     fReglageVitesse = fHz;
     fFrequenceLibre = std::max(kFrequenceMin, fHz * fFacteurCalibration);

@@ -49,8 +49,10 @@ public:
     // Before Init there is no buffer to publish: the answer is null.
     stEchangeAudio* GetStructureEchangeSortie(int iSortie);
     void LibereStructureEchangeSortie(int iSortie) { mSorties.Libere(iSortie); }
-    void ConnectionTrigg(int iPort, stEchangeAudio* pSource);
-    void DeconnectionTrigg(int iPort);
+    void ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
+        mCommandes.ConnecteTrigg(iPort, pSource, kPortRaz, kPortPorte);
+    }
+    void DeconnectionTrigg(int iPort) { mCommandes.DeconnecteTrigg(iPort, kPortRaz, kPortPorte); }
 
     void SetFrequence(float fHz, double dRapport);
     void SetFrequenceSynchro(int iSynchro, float fTempo);
