@@ -123,22 +123,13 @@ void CFiltreDynamique::Restart() {
 }
 
 void CFiltreDynamique::Actif(int iOn) {
-    if (mTrame.iActif == 0 && iOn == 1) {
-        mTrame.PrendCibles();
-        m12dB.PrendCibles();
-    } else if (mTrame.iActif != 0 && iOn == 0) {
-        mTrame.mSortie.Efface();
-    }
-    mTrame.iActif = iOn;
+    if (mTrame.Bascule(iOn)) m12dB.PrendCibles();
 }
 
 void CFiltreDynamique::Traitement() { TraitementTrame(nullptr, mTrame.mCadence.N); }
 
 void CFiltreDynamique::TraitementBuffer(float* pEntree, int iNb) {
-    const int N = mTrame.mCadence.N;
-    // The work buffers hold N samples: a longer count is cut to N.
-    const int n = iNb > 0 ? std::min(iNb, N) : N;
-    TraitementTrame(pEntree, n);
+    TraitementTrame(pEntree, mTrame.LongueurBloc(iNb));
 }
 
 int CFiltreDynamique::TraitementModulation() { return mTrame.MixModulations(mTrame.mCadence.N); }

@@ -1,7 +1,5 @@
 #include "dsp/filters/CFiltreDynamique12db.h"
 
-#include <algorithm>
-
 std::int64_t CFiltreDynamique12db::sCptInstance = 0;
 
 namespace {
@@ -63,22 +61,14 @@ void CFiltreDynamique12db::Restart() {
 }
 
 void CFiltreDynamique12db::Actif(int iOn) {
-    if (mTrame.iActif == 0 && iOn == 1) {
-        // Designed from the snapped values: nothing glides after a switch-on.
-        mTrame.PrendCibles();
-        ConcoitEtPrend();
-    } else if (mTrame.iActif != 0 && iOn == 0) {
-        mTrame.mSortie.Efface();
-    }
-    mTrame.iActif = iOn;
+    // Designed from the snapped values: nothing glides after a switch-on.
+    if (mTrame.Bascule(iOn)) ConcoitEtPrend();
 }
 
 void CFiltreDynamique12db::Traitement() { TraitementTrame(nullptr, mTrame.mCadence.N); }
 
 void CFiltreDynamique12db::TraitementBuffer(float* pEntree, int iNb) {
-    // The work buffers hold N samples: a longer count is cut to N.
-    const int N = mTrame.mCadence.N;
-    TraitementTrame(pEntree, iNb > 0 ? std::min(iNb, N) : N);
+    TraitementTrame(pEntree, mTrame.LongueurBloc(iNb));
 }
 
 int CFiltreDynamique12db::TraitementModulation() {

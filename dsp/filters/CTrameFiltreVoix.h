@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +96,23 @@ public:
         fCoupure = fCoupureCible;
         fNiveau = fNiveauCible;
     }
+
+    // The switch: at switch-on the targets are snapped (PrendCibles) and the
+    // answer is true (the owner then snaps its own filter); switching off
+    // clears the output.
+    bool Bascule(int iOn) {
+        const bool bAllume = iActif == 0 && iOn == 1;
+        if (bAllume)
+            PrendCibles();
+        else if (iActif != 0 && iOn == 0)
+            mSortie.Efface();
+        iActif = iOn;
+        return bAllume;
+    }
+
+    // The block length of TraitementBuffer: a positive count, at most N (the
+    // work buffers hold N samples); N otherwise.
+    int LongueurBloc(int iNb) const { return iNb > 0 ? std::min(iNb, mCadence.N) : mCadence.N; }
 
     // Step 2: drift of the cutoff, then the per-frame glides of resonance and cutoff.
     void GlisseParametres() {
