@@ -106,4 +106,80 @@ TEST(LecturesPort, EntreesDesAnalyseurs) {
     EXPECT_EQ(CopieEntree(z, grand, -3, N), 0);
 }
 
+TEST(LecturesPort, EcritGlisseLaPremiereConnexionEcrit) {
+    stBanc t;
+    float w[N] = {9.0f, 9.0f, 9.0f, 9.0f};
+    EXPECT_FALSE(t.port.EcritGlisse(w, N, 0.5f, false));
+    EXPECT_EQ(w[0], 9.0f);  // untouched without a connection
+    t.port.Ajoute(&t.a, 1, 0, 0);
+    t.port.Ajoute(&t.b, 2, 0, 0);
+    t.port.SetAmount(1, 1.0f);
+    t.port.SetAmount(2, 2.0f);
+    ASSERT_TRUE(t.port.EcritGlisse(w, N, 0.5f, false));
+    // What w held is replaced; every source gives its N values, whatever its rate.
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(w[k], 0.5f * t.vA[k] + 1.0f * 0.5f) << k;
+    // With the flush, an amount gliding to a tiny target becomes and stays 0.
+    t.port.SetAmount(1, 1e-38f);
+    t.port.tSlots[0].fAmountCourant = 0.0f;
+    t.port.EcritGlisse(w, N, 0.5f, false);
+    EXPECT_EQ(t.port.tSlots[0].fAmountCourant, 1e-38f);  // snapped, kept without the flush
+    t.port.EcritGlisse(w, N, 0.5f, true);
+    EXPECT_EQ(t.port.tSlots[0].fAmountCourant, 0.0f);
+}
+
+TEST(LecturesPort, LectureScindeeParCadence) {
+    stBanc t;
+    std::vector<float> vC{-1.0f, 0.0f, 1.0f, 2.0f};
+    stEchangeAudio c;
+    c.pBuffer = vC.data();
+    t.port.Ajoute(&t.a, 1, 0, 0);
+    t.port.Ajoute(&t.b, 2, 0, 0);
+    t.port.Ajoute(&c, 3, 0, 0);
+    t.port.SetAmount(1, 2.0f);
+    t.port.SetAmount(2, 4.0f);
+    t.port.SetAmount(3, 1.0f);
+    // Target amounts: per-sample sources sum into w, the per-frame one stands apart.
+    float w[N] = {5.0f, 5.0f, 5.0f, 5.0f};
+    auto l = t.port.LitScindee(w, N, false, 0.0f);
+    EXPECT_TRUE(l.bTrame);
+    EXPECT_TRUE(l.bEchantillon);
+    EXPECT_FLOAT_EQ(l.fTrame, 2.0f);
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(w[k], 2.0f * t.vA[k] + vC[k]) << k;
+    EXPECT_EQ(t.port.tSlots[0].fAmountCourant, 0.0f);  // no glide step taken
+    // With bEcrit the per-sample values add to what w holds.
+    float z[N] = {1.0f, 1.0f, 1.0f, 1.0f};
+    l = t.port.LitScindee(z, N, false, 0.0f, true);
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(z[k], 1.0f + 2.0f * t.vA[k] + vC[k]) << k;
+    // Gliding amounts take one step each.
+    float u[N];
+    l = t.port.LitScindee(u, N, true, 0.5f);
+    EXPECT_FLOAT_EQ(l.fTrame, 0.5f * (0.5f * 4.0f));  // value 0.5, amount half-way to 4
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(u[k], 1.0f * t.vA[k] + 0.5f * vC[k]) << k;
+    // Per-frame sources alone leave w unwritten.
+    CPortEntree<4> p;
+    p.Vide(&t.silence);
+    p.Ajoute(&t.b, 1, 0, 0);
+    float v[N] = {3.0f, 3.0f, 3.0f, 3.0f};
+    l = p.LitScindee(v, N, false, 0.0f);
+    EXPECT_FALSE(l.bEchantillon);
+    EXPECT_EQ(v[0], 3.0f);
+}
+
+TEST(LecturesPort, RejointTrameUnPasParEchantillon) {
+    float w[N] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float etat = 0.0f;
+    RejointTrame(w, N, 1.0f, 0.5f, etat, true);
+    // The state steps 0.5, 0.75, 0.875, 0.9375 towards 1, each step added.
+    const float pas[N] = {0.5f, 0.75f, 0.875f, 0.9375f};
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(w[k], 1.0f + pas[k]) << k;
+    EXPECT_FLOAT_EQ(etat, 0.9375f);
+    float e2 = 0.0f;
+    RejointTrame(w, N, 1.0f, 0.5f, e2, false);
+    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(w[k], pas[k]) << k;
+    // A state that ends tiny is flushed to 0.
+    float e3 = 1e-30f;
+    RejointTrame(w, 1, 0.0f, 1.0f - 1e-9f, e3, false);
+    EXPECT_EQ(e3, 0.0f);
+}
+
 }  // namespace
