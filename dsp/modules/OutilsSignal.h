@@ -25,6 +25,26 @@ inline void AnnuleSousSeuil(float& x, float seuil) {
     if (x < seuil) x = 0.0f;
 }
 
+// Non-finite values (NaN, +-inf) reaching a module through a port or left in
+// a state: any source can be routed to any input, so one bad value must not
+// break a module for good. A non-finite value reads as 0.
+inline float FiniOuZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+inline double FiniOuZero(double x) { return std::isfinite(x) ? x : 0.0; }
+// A state reset to 0 when it became non-finite (checked once per frame).
+inline void RepareNonFini(float& x) {
+    if (!std::isfinite(x)) x = 0.0f;
+}
+inline void RepareNonFini(double& x) {
+    if (!std::isfinite(x)) x = 0.0;
+}
+// Clamp that also catches NaN: a NaN reads as the lower bound (std::clamp
+// passes NaN through, and converting it to an integer is undefined).
+template <typename T>
+inline T BorneSure(T x, T lo, T hi) {
+    if (!(x >= lo)) return lo;  // NaN fails every comparison
+    return x > hi ? hi : x;
+}
+
 // One-pole smoothing coefficient 1 - exp(-pas / (time in ms x samples per ms)),
 // computed in double precision and stored as a float. pas is 1 for a smoother
 // stepped every sample, the engine frame length for one stepped once per frame.
