@@ -1,0 +1,663 @@
+#include "engine/CClavier.h"
+
+#include <cmath>
+
+#include "dsp/modules/OutilsSignal.h"
+#include "engine/CGestionClaviers.h"
+
+namespace {
+constexpr int kNoteMidiMax = 127;
+constexpr float kVelociteMax = 127.0f;
+constexpr float kDemiTonsParOctave = 12.0f;
+
+// Glide: a glide time T (ms) moves 127 / (10 T) notes per engine frame at
+// 44.1 kHz (12.7 notes in T); the factor 44100 / rate keeps that speed in
+// notes per second at every rate (the frame stays 44 samples). A time of 0
+// (or one that is not a positive finite number) moves one note per frame.
+constexpr float kGlisseNotes = 127.0f;
+constexpr float kGlisseEchelleTemps = 10.0f;
+constexpr float kGlisseFreqReference = 44100.0f;
+constexpr float kPasGlisseSansTemps = 1.0f;
+
+// Smoothing times (ms) of the performance controllers.
+constexpr double kTempsAfterTouchMs = 30.0;
+constexpr double kTempsMoletteMs = 3.0;
+constexpr double kTempsPitchBendRapideMs = 10.0;
+constexpr double kTempsPitchBendLentMs = 50.0;
+// A pitch bend further than this from its target follows the fast coefficient.
+constexpr float kEcartPitchBendRapide = 0.5f;
+// Distance under which a smoothed controller snaps to its target.
+constexpr float kEcartControle = 0.0001f;
+
+// Key pitch defaults: the engine's key ranges (0..2) map to scales 0..0.5.
+constexpr float kEchelleSuiviParRange = 0.25f;
+constexpr int kReferenceSuivi = 60;
+constexpr float kTempsGlisseDefautMs = 1.0f;
+
+void Remplit(CSortieModule& s, float v) {
+    float* w = s.Buffer();
+    const int n = s.Trame().Taille();
+    for (int k = 0; k < n; ++k) w[k] = v;
+}
+// A per-frame value written over the whole frame only when it changed: held
+// notes cost nothing per frame.
+void PublieSiChange(CSortieModule& s, float v) {
+    const float* w = s.Buffer();
+    if (w[0] != v || w[s.Trame().Taille() - 1] != v) Remplit(s, v);
+}
+// Below this distance a smoothed aftertouch sits on its target (keeps the
+// closed form away from denormal products).
+constexpr float kEcartAfterTouchNul = 1e-20f;
+}  // namespace
+
+int CClavier::Init(CGestionClaviers* pG, CSem* p1, CSem* p2, float fFreq, int n) {
+    pVoie1 = p1;
+    pVoie2 = p2;
+    N = n;
+
+    iFiltreCanal = -1;
+    iNoteMax = kNoteMidiMax;
+    iNoteMin = 1;
+    iToucheBasse = -1;
+    iNbTouchesTriees = 0;
+    iListeTouchesChangee = 0;
+    iNbAffectation = 0;
+    iVoixParNote = 1;
+    iTriphonique = 0;
+    iPositionCirculaire = 0;
+    for (int v = 0; v < kNbVoies; ++v) {
+        tAffectation[v] = 0;
+        fPitchGlisse[v] = kPitchRepos;
+        iNoteVoie[v] = kNoteRepos;
+        iVelociteVoie[v] = -1;
+        iPortamento[v] = 0;
+        iGlissando[v] = 0;
+        fTempsGlisse[v] = kTempsGlisseDefautMs;
+    }
+    iDrone = 0;
+    iGlisseChangee = 0;
+    iModeAffectation = 0;
+    iNbVoixUtilisees = 0;
+    iCompteurAppuis = 0;
+    iNbTouchesEnfoncees = 0;
+    for (int k = 0; k < kNbTouches; ++k) {
+        tTampon[k] = -1;
+        tVelociteTouche[k] = 0;
+    }
+    iLegato = 0;
+    fRangeAfterTouch = 1.0f;
+    fPitchBendCible = fPitchBendCourant = 0.0f;
+    fMoletteCible = fMoletteCourant = 0.0f;
+    fControleLibreCible = fControleLibreCourant = 0.0f;
+    fRangeMolette = 1.0f;
+    fRangeVelocite = 1.0f;
+    for (int k = 0; k < kNbSuivis; ++k) {
+        fEchelleSuivi[k] = kEchelleSuiviParRange;
+        iReferenceSuivi[k] = kReferenceSuivi;
+    }
+    iFootSwitch = 0;
+    iPedaleTient = 0;
+    iNbRelachesPedale = 0;
+
+    mSortiesControles.Init(N);
+    for (CSortieModule& s : mSortiesControles) s.Echange().iCadence = kCadenceTrame;
+    mSortiesClavier.Init(N);
+    for (CSortieModule& s : mSortiesClavier) s.Echange().iCadence = kCadenceTrame;
+    mPuissancesAfterTouch.Init(N);
+
+    ChgtFreq(fFreq);
+    pGestion = pG;
+    return 0;
+}
+
+void CClavier::ChgtFreq(float fFreq) {
+    if (!(fFreq > 0.0f) || !std::isfinite(fFreq)) return;
+    fFreqEch = fFreq;
+    fEchParMs = fFreq * 0.001f;
+    fPeriode = 1.0f / fFreq;
+    fCoefAfterTouch = CoefLissage(kTempsAfterTouchMs, fEchParMs);
+    if (float* r = mPuissancesAfterTouch.Buffer()) {
+        double p = 1.0;
+        for (int k = 0; k < mPuissancesAfterTouch.Taille(); ++k) r[k] = static_cast<float>(p *= 1.0 - fCoefAfterTouch);
+    }
+    fCoef3 = CoefLissage(kTempsMoletteMs, fEchParMs);
+    fCoef10 = CoefLissage(kTempsPitchBendRapideMs, fEchParMs);
+    fCoef50 = CoefLissage(kTempsPitchBendLentMs, fEchParMs);
+    for (int v = 0; v < kNbVoies; ++v) PasGlisse(v);
+}
+
+void CClavier::Fin() {
+    pGestion = nullptr;
+    mSortiesControles.Fin();
+    mSortiesClavier.Fin();
+    mPuissancesAfterTouch.Fin();
+}
+
+void CClavier::PasGlisse(int iVoie) {
+    const float T = fTempsGlisse[iVoie];
+    fPasGlisse[iVoie] = (T > 0.0f && std::isfinite(T))
+                            ? kGlisseNotes / (kGlisseEchelleTemps * T) * (kGlisseFreqReference / fFreqEch)
+                            : kPasGlisseSansTemps;
+}
+
+// --- Notes -------------------------------------------------------------------
+
+void CClavier::TraitementNote(stNote n) {
+    if (!pGestion || !CanalAccepte(n.iCanal)) return;
+    // A note above the MIDI range plays (and releases) the highest key.
+    if (n.iNote > kNoteMidiMax) n.iNote = kNoteMidiMax;
+    const bool bToutesOff = !n.iOn && n.iNote == kNoteToutesOff;
+    if (!bToutesOff && (n.iNote < iNoteMin || n.iNote > iNoteMax || n.iNote < 0)) return;
+    const int note = n.iNote;
+
+    if (n.iOn) {
+        if (tTampon[note] >= 0) {
+            // A key held by the pedal and pressed again retriggers its voices.
+            if (iFootSwitch)
+                for (int i = 0; i < iNbAffectation; ++i)
+                    if (iNoteVoie[tAffectation[i]] == note) TriggOnOff(tAffectation[i], 1);
+        } else {
+            ++iNbTouchesEnfoncees;
+            tTampon[note] = iCompteurAppuis++;
+            tVelociteTouche[note] = BorneSure(n.iVelocite, 0, kNoteMidiMax);
+            TrieTouches();
+            GestionNoteOn(note, tVelociteTouche[note]);
+        }
+    } else if (bToutesOff) {
+        for (int k = 0; k < kNbTouches; ++k) {
+            tTampon[k] = -1;
+            tVelociteTouche[k] = 0;
+        }
+        iNbTouchesEnfoncees = 0;
+        // The deferred releases go too: a pedal-up afterwards must not
+        // release a key pressed since.
+        iNbRelachesPedale = 0;
+        iPedaleTient = 0;
+        GestionNoteOffReelle(n);
+    } else if (tTampon[note] < 0) {
+        // Release of a key that is up: nothing.
+    } else if (iFootSwitch) {
+        // The pedal holds the key down until it is raised.
+        iPedaleTient = 1;
+        bool bDeja = false;
+        for (int i = 0; i < iNbRelachesPedale; ++i)
+            if (tRelachesPedale[i].iNote == note) bDeja = true;
+        if (!bDeja && iNbRelachesPedale < kMaxRelachesPedale) tRelachesPedale[iNbRelachesPedale++] = n;
+    } else {
+        RelacheTouche(note);
+        GestionNoteOffReelle(n);
+    }
+    CalculeToucheBasse();
+}
+
+void CClavier::RelacheTouche(int iNote) {
+    if (tTampon[iNote] >= 0 && iNbTouchesEnfoncees > 0) --iNbTouchesEnfoncees;
+    tTampon[iNote] = -1;
+    tVelociteTouche[iNote] = 0;
+}
+
+void CClavier::TrieTouches() {
+    iNbTouchesTriees = 0;
+    for (int k = 0; k < kNbTouches; ++k)
+        if (tTampon[k] >= 0) {
+            tTouchesTriees[iNbTouchesTriees] = k;
+            tVelocitesTriees[iNbTouchesTriees] = tVelociteTouche[k];
+            ++iNbTouchesTriees;
+        }
+    iListeTouchesChangee = 1;
+}
+
+void CClavier::CalculeToucheBasse() {
+    iToucheBasse = iNbTouchesTriees > 0 ? tTouchesTriees[0] : -1;
+}
+
+bool CClavier::VoieLibre(int iVoie) const {
+    return pGestion->SortieVoie(CGestionClaviers::kSortieGate, iVoie).Trame().sEchange.pBuffer[0] == 0.0f;
+}
+
+int CClavier::PositionSuivante(int iPosition) const {
+    const int p = iPosition + 1;
+    return (p < 0 || p >= iNbAffectation) ? 0 : p;
+}
+
+void CClavier::GestionNoteOn(int iNote, int iVelocite) {
+    if (iNbAffectation <= 0) {
+        BufferSortie(kSortieTriggClavier)[0] = 1.0f;
+        Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 1.0f);
+        return;
+    }
+    // Circular allocation: the first free voice after the circular position;
+    // none free, the voice right after it is taken over (its key stays down
+    // without a voice).
+    int iVoie = -1;
+    for (int k = 0; k < iNbAffectation; ++k) {
+        iPositionCirculaire = PositionSuivante(iPositionCirculaire);
+        if (VoieLibre(tAffectation[iPositionCirculaire])) {
+            iVoie = tAffectation[iPositionCirculaire];
+            break;
+        }
+    }
+    if (iVoie < 0) {
+        iPositionCirculaire = PositionSuivante(iPositionCirculaire);
+        iVoie = tAffectation[iPositionCirculaire];
+    } else {
+        ++iNbVoixUtilisees;
+    }
+    iNoteVoie[iVoie] = iNote;
+    iVelociteVoie[iVoie] = iVelocite;
+    TriggOnOff(iVoie, 1);
+}
+
+void CClavier::GestionNoteOffReelle(stNote n, int iFlag) {
+    TrieTouches();
+    if (iFlag == 0) {
+        GestionNoteOff(n.iNote, n.iVelocite);
+        return;
+    }
+    if (iNbVoixUtilisees > 0) --iNbVoixUtilisees;
+    BufferSortie(kSortieTriggClavier)[0] = 0.0f;
+    if (iNbTouchesEnfoncees == 0) Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 0.0f);
+}
+
+void CClavier::GestionNoteOff(int iNote, int iVelocite) {
+    if (iNbAffectation <= 0) {
+        BufferSortie(kSortieTriggClavier)[0] = 0.0f;
+        if (iNbTouchesEnfoncees == 0) Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 0.0f);
+        return;
+    }
+    if (iNbVoixUtilisees <= 0) return;
+
+    if (iNote == kNoteToutesOff) {
+        // No voice is in use any more before the voices go, so the last
+        // release also lowers the keyboard gate. A released voice rests on
+        // its glide pitch (no glide toward a note nobody played).
+        iNbVoixUtilisees = 0;
+        for (int i = 0; i < iNbAffectation; ++i) {
+            const int v = tAffectation[i];
+            TriggOnOff(v, 0);
+            iNoteVoie[v] = kNoteRepos;
+            iVelociteVoie[v] = -1;
+            fPitchGlisse[v] = kPitchRepos;
+        }
+        iCompteurAppuis = 0;
+        return;
+    }
+
+    bool bRelache = iNbTouchesEnfoncees < iNbVoixUtilisees;
+    if (bRelache) {
+        --iNbVoixUtilisees;
+    } else {
+        // A key down may have lost its voice to stealing: the lowest such key
+        // takes over the voices of the released one, without a retrigger.
+        int iCle = -1;
+        for (int k = 0; k < kNbTouches && iCle < 0; ++k) {
+            if (tTampon[k] < 0) continue;
+            bool bTenue = false;
+            for (int i = 0; i < iNbAffectation; ++i)
+                if (iNoteVoie[tAffectation[i]] == k) bTenue = true;
+            if (!bTenue) iCle = k;
+        }
+        if (iCle >= 0) {
+            for (int i = 0; i < iNbAffectation; ++i) {
+                const int v = tAffectation[i];
+                if (iNoteVoie[v] == iNote) {
+                    iNoteVoie[v] = iCle;
+                    iVelociteVoie[v] = iVelocite;
+                }
+            }
+            return;
+        }
+        bRelache = true;  // nobody waits: release, the count unchanged
+    }
+    for (int i = 0; i < iNbAffectation; ++i) {
+        const int v = tAffectation[i];
+        if (iNoteVoie[v] == iNote) {
+            TriggOnOff(v, 0);
+            iNoteVoie[v] = -iNote;
+            iVelociteVoie[v] = -1;
+        }
+    }
+}
+
+void CClavier::TriggOnOff(int iVoie, int iOn) {
+    if (!pGestion || !EstVoie(iVoie)) return;
+    CSortieModule& trigger = pGestion->SortieVoie(CGestionClaviers::kSortieTrigger, iVoie);
+    CSortieModule& gate = pGestion->SortieVoie(CGestionClaviers::kSortieGate, iVoie);
+    if (iOn) {
+        trigger.Buffer()[0] = 1.0f;
+        BufferSortie(kSortieTriggClavier)[0] = 1.0f;
+        if (iNbVoixUtilisees > 0) Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 1.0f);
+        Remplit(gate, 1.0f);
+    } else {
+        if (iNbVoixUtilisees <= 0) Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 0.0f);
+        Remplit(gate, 0.0f);
+        trigger.Buffer()[0] = 0.0f;
+        BufferSortie(kSortieTriggClavier)[0] = 0.0f;
+        pGestion->AfterTouchCible(iVoie) = 0.0f;
+    }
+}
+
+void CClavier::ProgrammationClavier(int iBasse, int iHaute, int iCanal) {
+    iNoteMin = BorneSure(iBasse, 0, kNoteMidiMax);
+    iNoteMax = BorneSure(iHaute, 0, kNoteMidiMax);
+    iFiltreCanal = iCanal;
+}
+
+// --- Allocation list -----------------------------------------------------------
+
+int CClavier::IsAlreadyAffected(int iVoie) const {
+    for (int i = 0; i < iNbAffectation; ++i)
+        if (tAffectation[i] == iVoie) return 1;
+    return 0;
+}
+
+void CClavier::AffectationSEM(int iVoie) {
+    if (!EstVoie(iVoie) || IsAlreadyAffected(iVoie) || iNbAffectation >= kNbVoies) return;
+    // Insertion keeps the list ascending.
+    int i = iNbAffectation++;
+    while (i > 0 && tAffectation[i - 1] > iVoie) {
+        tAffectation[i] = tAffectation[i - 1];
+        --i;
+    }
+    tAffectation[i] = iVoie;
+}
+
+void CClavier::LiberationSEM(int iVoie) {
+    if (!pGestion || !EstVoie(iVoie)) return;
+    for (int i = 0; i < iNbAffectation; ++i) {
+        if (tAffectation[i] != iVoie) continue;
+        for (int j = i; j + 1 < iNbAffectation; ++j) tAffectation[j] = tAffectation[j + 1];
+        --iNbAffectation;
+        // A voice that held a key leaves the count of voices in use, so the
+        // keyboard gate falls with the last voice still sounding.
+        if (iNoteVoie[iVoie] > 0 && iNbVoixUtilisees > 0) --iNbVoixUtilisees;
+        TriggOnOff(iVoie, 0);
+        if (iPositionCirculaire > i) --iPositionCirculaire;
+        break;
+    }
+    // Unlisted, the voice rests on pitch 60 and holds no key.
+    fPitchGlisse[iVoie] = kPitchRepos;
+    iNoteVoie[iVoie] = kNoteRepos;
+    iVelociteVoie[iVoie] = -1;
+    MajSuiviClavier(kPitchRepos, kPitchRepos, iVoie);
+}
+
+void CClavier::SetNbrPolyphonie(int n) {
+    n = BorneSure(n, 1, kNbVoies);
+    for (int v = kNbVoies - 1; v >= n; --v)
+        if (IsAlreadyAffected(v)) LiberationSEM(v);
+    for (int v = 0; v < n; ++v)
+        if (!IsAlreadyAffected(v)) AffectationSEM(v);
+}
+
+void CClavier::SetFootSwitch(int iOn, int iCanal) {
+    if (!pGestion || !CanalAccepte(iCanal)) return;
+    iFootSwitch = iOn ? 1 : 0;
+    if (iFootSwitch || !iPedaleTient) return;
+    // Pedal up: every deferred release now, in the order they came (even a
+    // key pressed again meanwhile).
+    const int nb = iNbRelachesPedale;
+    iNbRelachesPedale = 0;
+    iPedaleTient = 0;
+    for (int i = 0; i < nb; ++i) {
+        RelacheTouche(tRelachesPedale[i].iNote);
+        GestionNoteOffReelle(tRelachesPedale[i]);
+    }
+    CalculeToucheBasse();
+}
+
+int CClavier::IsNoteMIDIActive(int iNote) const {
+    return (iNote >= 0 && iNote < kNbTouches && tTampon[iNote] >= 0) ? 1 : 0;
+}
+
+// --- Per-frame work --------------------------------------------------------------
+
+void CClavier::LissageControles(int, int) {
+    if (!pGestion) return;
+    iListeTouchesChangee = 0;
+    LissagePitchBend();
+    LissageMolette();
+    LissageControleLibre();
+    LissageFootSwitch();
+    GestionPortamento();
+}
+
+float* CClavier::BufferSortie(int iSortie) {
+    if (tSortiesControles::EstSortie(iSortie)) return mSortiesControles.Sortie(iSortie).Buffer();
+    return mSortiesClavier.Sortie(iSortie).Buffer();
+}
+
+void CClavier::LissagePitchBend() {
+    CSortieModule& s = mSortiesControles.Sortie(kSortiePitchBend);
+    if (!s.iUtilisee) {
+        fPitchBendCourant = fPitchBendCible;
+        s.EffaceUneFois();
+        return;
+    }
+    const float d = std::fabs(fPitchBendCourant - fPitchBendCible);
+    const float c = d > kEcartPitchBendRapide ? fCoef10 : fCoef50;
+    if (d < kEcartControle) fPitchBendCourant = fPitchBendCible;
+    float* w = s.Buffer();
+    for (int k = 0; k < N; ++k) {
+        fPitchBendCourant -= (fPitchBendCourant - fPitchBendCible) * c;
+        w[k] = fPitchBendCourant;
+    }
+}
+
+void CClavier::LissageMolette() {
+    CSortieModule& s = mSortiesControles.Sortie(kSortieMolette);
+    CSortieModule& b = mSortiesControles.Sortie(kSortieMoletteBipolaire);
+    if (!s.iUtilisee) {
+        fMoletteCourant = fMoletteCible;
+        s.EffaceUneFois();
+        b.EffaceUneFois();
+        return;
+    }
+    const bool bLisse = std::fabs(fMoletteCourant - fMoletteCible) > kEcartControle;
+    if (!bLisse) fMoletteCourant = fMoletteCible;
+    float* w = s.Buffer();
+    for (int k = 0; k < N; ++k) {
+        if (bLisse) fMoletteCourant -= (fMoletteCourant - fMoletteCible) * fCoef3;
+        w[k] = fMoletteCourant * fRangeMolette;
+    }
+    if (b.iUtilisee) {
+        float* wb = b.Buffer();
+        for (int k = 0; k < N; ++k) wb[k] = 2.0f * w[k] - 1.0f;
+    } else {
+        b.EffaceUneFois();
+    }
+}
+
+void CClavier::LissageControleLibre() {
+    CSortieModule& s = mSortiesControles.Sortie(kSortieControleLibre);
+    if (!s.iUtilisee) {
+        fControleLibreCourant = fControleLibreCible;
+        s.EffaceUneFois();
+        return;
+    }
+    const bool bLisse = std::fabs(fControleLibreCourant - fControleLibreCible) > kEcartControle;
+    if (!bLisse) fControleLibreCourant = fControleLibreCible;
+    float* w = s.Buffer();
+    for (int k = 0; k < N; ++k) {
+        if (bLisse) fControleLibreCourant -= (fControleLibreCourant - fControleLibreCible) * fCoef3;
+        w[k] = fControleLibreCourant;
+    }
+}
+
+void CClavier::LissageFootSwitch() {
+    CSortieModule& s = mSortiesControles.Sortie(kSortieFootSwitch);
+    if (s.iUtilisee)
+        Remplit(s, iFootSwitch ? 1.0f : 0.0f);
+    else
+        s.EffaceUneFois();
+}
+
+void CClavier::PublieVelocite(int iVoie) {
+    if (iVelociteVoie[iVoie] <= 0) return;
+    const float v = static_cast<float>(iVelociteVoie[iVoie]) * fRangeVelocite / kVelociteMax;
+    PublieSiChange(pGestion->SortieVoie(CGestionClaviers::kSortieVelocite, iVoie), v);
+    PublieSiChange(mSortiesClavier.Sortie(kSortieVelociteCopie), v);
+}
+
+void CClavier::GestionPortamento() {
+    if (iNbAffectation <= 0) return;
+    if (iGlisseChangee) {
+        iGlisseChangee = 0;
+        if (iNbVoixUtilisees == 0) {
+            const int v = tAffectation[0];
+            iNoteVoie[v] = kNoteRepos;
+            iVelociteVoie[v] = -1;
+            TriggOnOff(v, 0);
+        }
+    }
+    for (int i = 0; i < iNbAffectation; ++i) {
+        const int v = tAffectation[i];
+        const int note = iNoteVoie[v];
+        if (!iPortamento[v]) {
+            if (note > 0) {
+                fPitchGlisse[v] = static_cast<float>(note);
+                MajSuiviClavier(fPitchGlisse[v], fPitchGlisse[v], v);
+                PublieVelocite(v);
+            }
+        } else {
+            // A released voice glides on to its last note, then rests.
+            const float cible = static_cast<float>(note > 0 ? note : -note);
+            if (note > 0 || fPitchGlisse[v] != cible) {
+                const float pas = fPasGlisse[v];
+                float& p = fPitchGlisse[v];
+                if (p < cible)
+                    p = p + pas < cible ? p + pas : cible;
+                else if (p > cible)
+                    p = p - pas > cible ? p - pas : cible;
+                // Glissando: the key pitches step by whole notes; the stored
+                // glide pitch keeps moving smoothly.
+                const float pitch = iGlissando[v] ? std::floor(p) : p;
+                MajSuiviClavier(pitch, cible, v);
+                PublieVelocite(v);
+            }
+        }
+        LissageAfterTouch(v);
+    }
+}
+
+void CClavier::LissageAfterTouch(int iVoie) {
+    CSortieModule& s = pGestion->SortieVoie(CGestionClaviers::kSortieAfterTouch, iVoie);
+    float& cible = pGestion->AfterTouchCible(iVoie);
+    float& courant = pGestion->AfterTouchCourant(iVoie);
+    if (!s.iUtilisee) {
+        // Out of use: it reads 0 and starts again from rest.
+        if (s.EffaceUneFois()) cible = courant = 0.0f;
+        return;
+    }
+    if (iNoteVoie[iVoie] <= 0) return;
+    // One-pole step per sample toward a target constant over the frame, in
+    // closed form: sample k is but + d (1 - c)^(k+1), d the distance at the
+    // frame's start (no dependency from sample to sample).
+    const float but = cible * fRangeAfterTouch;
+    const float d = courant - but;
+    if (std::fabs(d) < kEcartAfterTouchNul) {
+        courant = but;
+        PublieSiChange(s, but);
+        return;
+    }
+    float* w = s.Buffer();
+    const float* r = mPuissancesAfterTouch.Buffer();
+    for (int k = 0; k < N; ++k) w[k] = but + d * r[k];
+    courant = w[N - 1];
+    Annule(courant);
+}
+
+void CClavier::MajSuiviClavier(float fPitch, float, int iVoie) {
+    if (!pGestion || !EstVoie(iVoie)) return;
+    for (int k = 0; k < kNbSuivis; ++k) {
+        const float v = (fPitch - static_cast<float>(iReferenceSuivi[k])) * fEchelleSuivi[k] / kDemiTonsParOctave;
+        PublieSiChange(pGestion->SortieVoie(CGestionClaviers::kSortieSuivi1 + k, iVoie), v);
+        if (k == 0) PublieSiChange(mSortiesClavier.Sortie(kSortieSuiviCopie), v);
+    }
+}
+
+// --- Setters -----------------------------------------------------------------------
+
+void CClavier::SetPortamento(int iVoie, float fTempsMs, int iPorta, int iLeg, int iGliss, int iDr) {
+    const int debut = iVoie < 0 ? 0 : iVoie;
+    const int fin = iVoie < 0 ? kNbVoies : iVoie + 1;
+    for (int v = debut; v < fin && v < kNbVoies; ++v) {
+        fTempsGlisse[v] = fTempsMs;
+        iPortamento[v] = iPorta ? 1 : 0;
+        iGlissando[v] = iGliss ? 1 : 0;
+        PasGlisse(v);
+    }
+    iLegato = iLeg ? 1 : 0;
+    iDrone = iDr ? 1 : 0;
+    iGlisseChangee = 1;
+}
+
+void CClavier::SetPortamentoOnOff(int iOn, int iVoie) {
+    const int debut = iVoie < 0 ? 0 : iVoie;
+    const int fin = iVoie < 0 ? kNbVoies : iVoie + 1;
+    for (int v = debut; v < fin && v < kNbVoies; ++v) iPortamento[v] = iOn ? 1 : 0;
+}
+
+void CClavier::SetControllerRange(float fMol, float fVel, float fAt, float f1, float f2, float f3, float f4) {
+    fRangeMolette = FiniOuZero(fMol);
+    fRangeVelocite = FiniOuZero(fVel);
+    fRangeAfterTouch = FiniOuZero(fAt);
+    const float suivis[kNbSuivis] = {f1, f2, f3, f4};
+    for (int k = 0; k < kNbSuivis; ++k) fEchelleSuivi[k] = kEchelleSuiviParRange * FiniOuZero(suivis[k]);
+}
+
+void CClavier::SetPitchBend(float fValeur, int iCanal) {
+    if (CanalAccepte(iCanal)) fPitchBendCible = FiniOuZero(fValeur);
+}
+
+void CClavier::SetMolette(float fValeur, int iCanal) {
+    if (CanalAccepte(iCanal)) fMoletteCible = FiniOuZero(fValeur);
+}
+
+void CClavier::SetAfterTouch(float fValeur, int iNote, int iCanal) {
+    if (!pGestion || !CanalAccepte(iCanal)) return;
+    fValeur = FiniOuZero(fValeur);
+    if (iNote >= 0 && (iNote < iNoteMin || iNote > iNoteMax)) return;
+    for (int i = 0; i < iNbAffectation; ++i) {
+        const int v = tAffectation[i];
+        if (iNote < 0 || iNoteVoie[v] == iNote) pGestion->AfterTouchCible(v) = fValeur;
+    }
+}
+
+void CClavier::GenereTriggClavier() {
+    if (!pGestion) return;
+    pGestion->SortieVoie(CGestionClaviers::kSortieTrigger, 0).Buffer()[0] = 1.0f;
+    BufferSortie(kSortieTriggClavier)[0] = 1.0f;
+}
+
+void CClavier::ReInitTrigg() {
+    if (!pGestion) return;
+    for (int v = 0; v < kNbVoies; ++v) pGestion->SortieVoie(CGestionClaviers::kSortieTrigger, v).Buffer()[0] = 0.0f;
+    BufferSortie(kSortieTriggClavier)[0] = 0.0f;
+}
+
+// --- Output records ---------------------------------------------------------------
+
+stEchangeAudio* CClavier::GetStructureEchangeSortie(int iSortie) {
+    if (!pGestion) return nullptr;
+    if (iSortie == kSortieMoletteBipolaire) mSortiesControles.Prend(kSortieMolette);
+    if (tSortiesControles::EstSortie(iSortie)) return mSortiesControles.Prend(iSortie);
+    if (tSortiesClavier::EstSortie(iSortie)) return mSortiesClavier.Prend(iSortie);
+    return nullptr;
+}
+
+void CClavier::LibereStructureEchangeSortie(int iSortie) {
+    if (tSortiesControles::EstSortie(iSortie)) {
+        if (mSortiesControles.Libere(iSortie) && iSortie == kSortieMoletteBipolaire)
+            mSortiesControles.Libere(kSortieMolette);
+    } else if (tSortiesClavier::EstSortie(iSortie)) {
+        mSortiesClavier.Libere(iSortie);
+    }
+}
+
+float CClavier::ValeurSortie(int iSortie) {
+    if (!pGestion) return 0.0f;
+    if (tSortiesControles::EstSortie(iSortie) || tSortiesClavier::EstSortie(iSortie))
+        return BufferSortie(iSortie)[0];
+    return 0.0f;
+}
