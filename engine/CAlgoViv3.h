@@ -1,0 +1,386 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "dsp/effects/CChorus.h"
+#include "dsp/effects/CDelai.h"
+#include "dsp/effects/CEnvFollower.h"
+#include "dsp/effects/CPitchTracker.h"
+#include "dsp/effects/CSpringReverb.h"
+#include "dsp/effects/CTransientTracker.h"
+#include "dsp/filters/CFiltrage12dB.h"
+#include "dsp/filters/CFiltreStatique.h"
+#include "dsp/modules/CNoise.h"
+#include "dsp/modules/CPortEntree.h"
+#include "dsp/modules/CRingMod.h"
+#include "dsp/modules/CTablesStatiques.h"
+#include "dsp/modules/stEchangeAudio.h"
+#include "engine/CFileNotes.h"
+#include "engine/CGestionClaviers.h"
+#include "engine/CSem.h"
+#include "engine/CSeqRiv256.h"
+
+// The synthesis engine. It owns every signal-processing module by value (18
+// voices, the keyboard, the noise generator with one colour filter per voice,
+// the output filters, reverb, ring modulator, the three input analysers, the
+// sequencer, delay and chorus), allocates every buffer in Init, renders engine
+// frames of 44 samples at any rate (Synthese) and serves host blocks of any
+// length from them (Replace).
+//
+// Threads: the audio thread runs Replace (and with it Synthese and the note
+// queue's reader). TraitementNoteMidi may be called from any thread. The
+// engine's own settings that other threads change (bypass, gains, pans, input
+// levels and gate, joystick, effect switches) are atomics read at the next
+// piece, frame or sample. Init, ChgtFreq and Fin run while the audio thread
+// is kept out (the plug-in silences processing around them).
+class CAlgoViv3 {
+public:
+    static constexpr int kNbVoies = 18;
+    static constexpr int kNbMatrices = 5;
+    static constexpr int kNbSlotsPort = 16;
+    using tPortMoteur = CPortEntree<kNbSlotsPort>;
+
+    // Source ids the engine itself answers for (module outputs it owns).
+    enum eSource : int {
+        kSrcEnveloppe1 = 26,       // envelope 1, plain output (voice)
+        kSrcAmplificateur = 18,    // the voice amplifier (voice)
+        kSrcPremierClavier = 42,   // first id looked up in the engine rather than the voice
+        kSrcPitchBend = 44,
+        kSrcAfterTouch = 52,       // 52..59: keyboard per-voice outputs
+        kSrcSuivi4 = 59,
+        kSrcTriggClavier = 60,     // 60..63: keyboard outputs 16..19
+        kSrcGateClavier = 63,
+        kSrcFiltreCouleur = 98,
+        kSrcBruit = 99,            // 99..101: noise outputs 0..2 of the voice's channel
+        kSrcEntree1 = 102,
+        kSrcEntree2 = 103,
+        kSrcReverb = 104,
+        kSrcRingMod = 105,
+        kSrcJoystickV = 106,
+        kSrcJoystickH = 107,
+        kSrcPitchTracker = 108,
+        kSrcTransientImpulsion = 109,
+        kSrcTransientTrigger = 110,
+        kSrcEnvFollower = 111,
+        kSrcSequenceur = 112,      // 112..123: sequencer outputs 4..15
+        kSrcDerniere = 123,
+    };
+    // Destination ids the engine itself answers for.
+    enum eDestination : int {
+        kDstOsc1Pitch = 0,
+        kDstOsc2Pitch = 8,
+        kDstOsc3Pitch = 16,
+        kDstAmpliGain2 = 26,
+        kDstCouleurBruit = 104,
+        kDstNiveauBruit = 105,
+        kDstVuMetre = 149,
+        kDstFiltreCouleur = 150,
+        kDstCanal1 = 151,
+        kDstCanal2 = 152,
+        kDstReverbEntree = 153,
+        kDstReverbPort1 = 154,
+        kDstReverbModulation = 155,
+        kDstReverbPort0 = 156,
+        kDstRing1 = 157,
+        kDstRingPort0 = 158,
+        kDstRing2 = 159,
+        kDstRingPort1 = 160,
+        kDstNiveau1 = 161,
+        kDstNiveau1Moteur = 162,
+        kDstNiveau2 = 163,
+        kDstNiveau2Moteur = 164,
+        kDstSeqPorte = 165,
+        kDstSeqValeurA = 166,
+        kDstSeqValeurB = 167,
+        kDstSeqDepart = 168,
+        kDstSeqArret = 169,
+        kDstSeqReset = 170,
+        kDstDelai1 = 171,
+        kDstDelaiPort0 = 172,
+        kDstDelai2 = 173,
+        kDstDelaiPort1 = 174,
+        kDstDerniere = 174,
+    };
+    // Engine input ports (the lists the mixer and the output stage read).
+    enum ePortMoteur : int {
+        kPortCanal1 = 3, kPortCanal2 = 4, kPortVuMetre = 5, kPortReverbEntree = 6,
+        kPortReverbModulation = 7, kPortRing1 = 8, kPortRing2 = 9, kPortNiveau1 = 10,
+        kPortNiveau1Moteur = 11, kPortNiveau2 = 12, kPortNiveau2Moteur = 13, kPortDelai1 = 14,
+        kPortDelai2 = 15,
+    };
+    // Engine output records, by their own numbers.
+    enum eSortieMoteur : int { kSortieEntree1 = 1, kSortieEntree2 = 2, kSortieJoystickV = 16, kSortieJoystickH = 17 };
+
+    // Connection key of a built-in link: matrix code 0, so the key is the source id.
+    static constexpr int kCodeMatrice = 124;
+    static constexpr float kPitchBendDefaut = 48.0f;
+    static constexpr float kTempsGlisseControleMs = 70.0f;
+    // Allocation modes the keyboard knows and voices per note the groups hold
+    // (three triphonic groups of at most 6 voices fill the 18 voices).
+    static constexpr int kModeAffectationMax = 7;
+    static constexpr int kVoixParNoteMax = 6;
+    // Menu slots' ids at start-up: voltage processor and sample and hold as
+    // sources, two voice destinations as destinations; the last two
+    // destination slots name nothing until the program sets them.
+    static constexpr int kMenuSourcesDefaut[2] = {90, 91};
+    static constexpr int kMenuDestinationsDefaut[4] = {133, 134, -1, -1};
+
+    CAlgoViv3();
+    ~CAlgoViv3();
+    CAlgoViv3(const CAlgoViv3&) = delete;
+    CAlgoViv3& operator=(const CAlgoViv3&) = delete;
+
+    // ------------------------------------------------------------ lifecycle
+    void RunFine() { iRun = 0; }
+    int Init(float fFreqEch);
+    void ChgtFreq(float fFreqEch);
+    void Restart();
+    void Fin();
+
+    // ------------------------------------------------------------ notes
+    // Any thread. A note-on (iOn 1) plays note 0..127 (clamped; note 0 reaches
+    // the keyboard as a note-off of note 0); anything else is a note-off of the
+    // note, note -1 being all notes off. Queued for the next engine frame.
+    void TraitementNoteMidi(int iNote, int iOn, int iVelocite);
+    // Note events refused because the queue was full.
+    std::uint32_t GetNbNotesRefusees() const { return mFileNotes.NbRefuses(); }
+    int GetNbNotesEnAttente() const { return mFileNotes.NbEnAttente(); }
+
+    // ------------------------------------------------------------ host blocks
+    // Serves up to one frame length of samples (the caller loops on the count
+    // returned); silence before Init and after Fin; any pointer may be null.
+    int Replace(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb, int iNbEntrees,
+                int iNbSorties);
+    // One engine frame into pCanal1 (and pCanal2 when given).
+    void Synthese(float* pCanal1, float* pCanal2);
+    int RetourneLongueurTrame() const { return N; }
+    // Latency in ms: one engine frame.
+    float GetDelay() const { return static_cast<float>(N) / (fFreqEch / 1000.0f); }
+    void IdleFonction() {}
+
+    // ------------------------------------------------------------ play modes
+    void GenereTriggClavier() { mClaviers.GenereTriggClavier(0); }
+    void SelectModeJeux(int iModeAffectation, int iClavier, int iVoixParNote);
+    void SetSeqTriphonique(int iFlag);
+    void SetNbrPolyphonie(int n);
+    void ProgModeJeux();
+    int GetNbrPolyphonie() const { return iPolyphonie; }
+
+    // ------------------------------------------------------------ engine's own settings
+    void SetByPass(int iOn) { iBypass.store(iOn != 0 ? 1 : 0, std::memory_order_relaxed); }
+    void SetGainOut(float fGain, float fGainCanal1, float fGainCanal2);
+    void SetPanSynthese(float fPan1, float fPan2);
+    void SetLevelEntreeVoie(float fNiveau, int iCanal);
+    void SetStick(float fHorizontal, float fVertical);
+    void SetGateEntree(float fSeuilDb, float fOuvertureDb, float fFermetureDb, float fAttaqueMs,
+                       float fReleaseMs);
+    void SetFreqFiltreOut(int iCanal, float fFreq, int iMode);
+    void SetDryWetDelai(float fMix, int iOn);
+    void SetChorus(float fRate, float x1, float x2, float x3, int iType, int iOn);
+
+    // ------------------------------------------------------------ connections
+    // Lookup of a source's record by id for one voice (one user more), or null.
+    stEchangeAudio* RechercheStructureEchange(int iSource, int iVoie);
+    void LibereStructureEchangeSortie(int iSource, int iVoie);
+    stEchangeAudio* GetStructureSortie(int iSortie);
+    void LibereStructureSortie(int iSortie);
+    void InitStructureEchange(int iDestination, int iCle, stEchangeAudio* pSource, int iVoie,
+                              int iBipolaire = 0, int iAdditif = 0);
+    void InitAmountStructureEchange(int iDestination, int iSource, int iBaseCle, float fAmount,
+                                    int iVoie);
+    void LibereStructureEchangeEntree(int iDestination, int iCle, int iVoie);
+    void AmountConnectionEntree(int iCle, int iPort, float fAmount, int iVoie);
+    void DeconnectionEntree(int iPort, int iCle, int iVoie);
+
+    // ------------------------------------------------------------ read-back
+    float GetVuMetre() const { return fVuMetre; }
+    int EstInitialise() const { return iInitialise.load(std::memory_order_relaxed); }
+    float GetFreqEch() const { return fFreqEch; }
+    float GetCoefGlisseEchantillon() const { return fCoefGlisseEch; }
+    float GetCoefGlisseTrame() const { return fCoefGlisseTrame; }
+    float GetCoefVuMetre() const { return fCoefVuMetre; }
+    float GetPoleDC() const { return fPoleDC; }
+    float GetGainSortieCourant() const { return fGainSortie; }
+    float GetCoefAttaquePorte() const { return fCoefAttaquePorte.load(std::memory_order_relaxed); }
+    float GetCoefReleasePorte() const { return fCoefReleasePorte.load(std::memory_order_relaxed); }
+    float GetSeuilOuverture() const { return fSeuilOuverture.load(std::memory_order_relaxed); }
+    float GetSeuilFermeture() const { return fSeuilFermeture.load(std::memory_order_relaxed); }
+    float GetGainPorte() const { return fGainPorte; }
+    int GetModeAffectation() const { return iModeAffectation; }
+    int GetVoixParNote() const { return iVoixParNoteDemande; }
+    int GetTriphonique() const { return iTriphoniqueDemande; }
+    // Times Synthese has run since Init.
+    std::uint64_t GetNbTrames() const { return iNbTrames; }
+    int GetNbPort(int iPort, int iVoie) { tPortMoteur* p = PortMoteur(iPort, iVoie); return p ? p->iNb : 0; }
+    int GetCompteurNiveau(int iCanal) const { return tCompteurNiveau[iCanal == 0 ? 0 : 1]; }
+
+    CGestionClaviers& Claviers() { return mClaviers; }
+    CSem& Voie(int v) { return tVoies[v]; }
+    CNoise& Bruit() { return mBruit; }
+    CFiltreStatique& FiltreCouleur(int v) { return tFiltresCouleur[v]; }
+    CSeqRiv256& Sequenceur() { return mSequenceur; }
+    CSpringReverb& Reverb() { return mReverb; }
+    CRingMod& RingMod() { return mRingMod; }
+    CDelai& Delai() { return mDelai; }
+    CChorus& Chorus() { return mChorus; }
+    CPitchTracker& PitchTracker() { return mPitchTracker; }
+    CTransientTracker& TransientTracker() { return mTransientTracker; }
+    CEnvFollower& EnvFollower() { return mEnvFollower; }
+    // The engine's input frames (what the analysers and sources 102/103 read).
+    const float* TrameEntree(int iCanal) const { return tSortiesEntree[iCanal == 0 ? 0 : 1].sEchange.pBuffer; }
+
+private:
+    // One engine output record with its own bookkeeping.
+    struct stSortieMoteur {
+        stEchangeAudio sEchange;
+        int iUtilisee = 0;
+        int iEcrite = 0;
+        int iNbUtilisateurs = 0;  // in use while above 0
+    };
+    // One per-voice mixing list (engine input port copied per voice).
+    struct stListeMixage {
+        tPortMoteur tVoies[kNbVoies];
+    };
+    // The lists in declaration order.
+    enum eListe : int {
+        kListeCanal1 = 0, kListeCanal2, kListeReverbEntree, kListeReverbModulation, kListeRing1,
+        kListeRing2, kListeDelai1, kListeDelai2, kListeNiveau1, kListeNiveau2, kNbListes
+    };
+    // The mixing buses in declaration order; the channel buses reuse the
+    // ring-input buses' storage once the ring modulator has read them.
+    enum eBus : int {
+        kBusReverbEntree = 0, kBusReverbModulation, kBusRing1, kBusRing2, kBusDelai1, kBusDelai2,
+        kBusNiveau1, kBusNiveau2, kNbBus
+    };
+
+    static bool EstVoie(int v) { return v >= 0 && v < kNbVoies; }
+    void Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb);
+    void VideFileNotes();
+    void NiveauxEntree();
+    void MixageEtSortie(float* pCanal1, float* pCanal2);
+    void MixageSEM(float* pBus, tPortMoteur& p, int* pEcrit);
+    void TraitementModulationOut(float* pBus1, float* pBus2);
+    void TraitementVuMetre();
+    void EtageSortie(float* pCanal1, float* pCanal2);
+    void LissageControles();
+    void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
+    void AnalyseMatriceSwitch();
+    tPortMoteur* PortMoteur(int iPort, int iVoie);
+    stSortieMoteur* SortieMoteur(int iSortie);
+    void ConnexionInterne(int iSource, int iDestination, float fAmount, int iVoie);
+    void CoefficientsPorte();
+
+    // ------------------------------------------------------------ members, in order
+    int iRun = 0;
+    CFileNotes mFileNotes;
+
+    float fFreqEch = 44100.0f;
+    float fEchParMs = 44.1f;
+    float fPeriode = 1.0f / 44100.0f;
+    std::atomic<int> iBypass{0};
+    int N = 0;
+    std::atomic<int> iInitialise{0};
+
+    // Input gate: thresholds and coefficients set by SetGateEntree.
+    std::atomic<float> fSeuilFermeture{0.0f};
+    std::atomic<float> fSeuilOuverture{0.0f};
+    std::atomic<float> fTempsAttaquePorte{1.0f};
+    std::atomic<float> fTempsReleasePorte{1.0f};
+    std::atomic<float> fCoefAttaquePorte{1.0f};
+    std::atomic<float> fCoefReleasePorte{1.0f};
+    float fCoefPorte = 1.0f;
+    int iPorteOuverte = 0;
+    float fGainPorte = 0.0f;
+
+    // Input levels per channel: current, target, target copied each frame.
+    float tNiveauEntree[2] = {0.0f, 0.0f};
+    std::atomic<float> tNiveauEntreeCible[2] = {{0.0f}, {0.0f}};
+    float tNiveauEntreeCopie[2] = {0.0f, 0.0f};
+
+    // DC blockers: input channels 1, 2, output channels 1, 2; pole 10^(-16/rate).
+    float tEtatDC[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float fPoleDC = 0.0f, fUnMoinsPoleDC = 1.0f;
+
+    float fPitchBend = kPitchBendDefaut;
+    std::atomic<float> tPan[2] = {{0.0f}, {1.0f}};
+    float fGainSortie = 1.0f;
+    std::atomic<float> fGainSortieCible{1.0f};
+    float fCoefGlisseEch = 0.0f;    // 70 ms, per sample
+    float fCoefGlisseTrame = 0.0f;  // 70 ms, per engine frame
+    float fTempsGlisseControle = kTempsGlisseControleMs;
+    float fCoefModulation = 0.0f;   // 5 ms, per sample
+    std::atomic<float> tGainCanal[2] = {{1.0f}, {1.0f}};
+    float tCoefSortie[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+    // Play modes.
+    int iTriphoniqueDemande = 0, iTriphoniqueApplique = 0;
+    int iModeAffectation = 4, iModeAffectationSauve = 4;
+    int iVoixParNoteDemande = 1, iVoixParNoteApplique = 1;
+    int iClavier = -1;
+
+    // Pin matrices (values, requested and applied pins) and menu slots.
+    std::unique_ptr<float[]> tMatriceValeurs[kNbMatrices];
+    std::unique_ptr<int[]> tMatriceDemande[kNbMatrices];
+    std::unique_ptr<int[]> tMatriceAppliquee[kNbMatrices];
+    int tMenuSourceDemande[2] = {}, tMenuSourceApplique[2] = {};
+    int tMenuDestinationDemande[4] = {}, tMenuDestinationApplique[4] = {};
+    int tMatriceCellules[kNbMatrices] = {}, tMatriceLignes[kNbMatrices] = {},
+        tMatriceColonnes[kNbMatrices] = {};
+
+    CTablesStatiques mTables;
+    CGestionClaviers mClaviers;
+    CSem tVoies[kNbVoies];
+    int tVoieActive[kNbVoies] = {};
+    int iPolyphonie = kNbVoies;
+    CNoise mBruit;
+    CFiltreStatique tFiltresCouleur[kNbVoies];
+    CFiltrage12dB tFiltresSortie[2];
+    std::atomic<int> tFiltreSortieOn[2] = {{0}, {0}};
+    int tFiltreSortieActif[2] = {0, 0};
+    CSpringReverb mReverb;
+    CRingMod mRingMod;
+    CPitchTracker mPitchTracker;
+    CTransientTracker mTransientTracker;
+    CEnvFollower mEnvFollower;
+    CSeqRiv256 mSequenceur;
+    int iCouplageClavier = 0;
+    int tGlisseCouplage[2] = {0, 0};
+    std::atomic<int> iDelaiOn{0};
+    CDelai mDelai;
+    std::atomic<int> iChorusOn{0};
+    CChorus mChorus;
+
+    // Output queue: 3 frames per channel.
+    std::unique_ptr<float[]> tFileSortie[2];
+    float* tLectureSortie[2] = {nullptr, nullptr};
+    int iDisponible = 0;
+    int iPositionLecture = 0;
+    // Input queue: 4 frames per channel; the engine frame reads N..2N-1.
+    std::unique_ptr<float[]> tFileEntree[2];
+    float* tEcritureEntree[2] = {nullptr, nullptr};
+    int iCapaciteEntree = 0;
+    int iRemplissageEntree = 0;
+    stSortieMoteur tSortiesEntree[2];
+
+    // Level modulation ports 1 and 2 and the meter port, single lists.
+    tPortMoteur mPortNiveau1, mPortNiveau2, mPortVuMetre;
+    float tSommeNiveau[2] = {0.0f, 0.0f};
+    float fVuMetre = 0.0f;
+    float fCoefVuMetre = 0.0f;
+    int tCompteurNiveau[2] = {0, 0};
+
+    stListeMixage tListes[kNbListes];
+    std::unique_ptr<float[]> tBus[kNbBus];
+
+    // Joystick: targets set by SetStick, smoothed currents.
+    std::atomic<float> fJoystickVCible{0.0f}, fJoystickHCible{0.0f};
+    float fJoystickV = 0.0f, fJoystickH = 0.0f;
+    float fCoefJoystickLent = 0.0f, fCoefJoystickRapide = 0.0f;
+    std::unique_ptr<float[]> tBufferJoystick[2];
+    stSortieMoteur tSortiesJoystick[2];  // vertical (16), horizontal (17)
+
+    std::uint64_t iNbTrames = 0;
+    bool bAlloue = false;
+};
