@@ -6,6 +6,8 @@
 #include <cmath>
 #include <new>
 
+#include "dsp/modules/OutilsSignal.h"
+
 namespace {
 
 // The logistic-map state that every oscillator of the process steps for its
@@ -37,6 +39,11 @@ constexpr double kDemiTon = 1.0594631433486938;
 constexpr float kHistoPeriodeRepos = 1.0f;
 constexpr float kHistoWidthRepos = 0.5f;
 constexpr float kWidthRepos = 0.1f;
+
+// The square's two levels; every square step goes to one of them from the
+// level in force, so the level stays exact whatever the pulse count does.
+constexpr float kCarreHaut = 0.5f;
+constexpr float kCarreBas = -0.5f;
 
 // Triangle: the integrator's bounds and the length of its silent start.
 constexpr double kLimiteTriangle = 0.505;
@@ -235,7 +242,7 @@ void COscillateur::ReInitialisation() {
     iPeriode = iHaut = 0;
     dSautScieDescente = 1.0;
     iEtat = 0;
-    fNiveauCarre = -0.5f;
+    fNiveauCarre = kCarreBas;
     fNiveauEntreeTri = -0.5f;
     iImpulsions = iSousFront = 0;
     dSeuilSousFront = dPasSousFront = 1.0;
@@ -407,16 +414,35 @@ void COscillateur::SelectionFormes() {
     iBesoinFrontsPrec = iBesoinFronts;
 }
 
+void COscillateur::RepareEtats() {
+    // A state that a non-finite value reached (an extreme setter value, a sum
+    // that overflowed) starts again from 0 instead of staying broken.
+    RepareNonFini(fDerive);
+    RepareNonFini(fFreqLissee);
+    RepareNonFini(fPitchLisse);
+    RepareNonFini(fWidthModLisse);
+    RepareNonFini(fWidthLisse);
+    for (float& q : fNiveauLisse) RepareNonFini(q);
+    for (float& n : fNiveau) RepareNonFini(n);
+    for (float& m : fMix) RepareNonFini(m);
+    RepareNonFini(dIntegrateur);
+}
+
 void COscillateur::PreparationTrame() {
+    RepareEtats();
+    // Setter values are read as 0 while they are not finite.
+    const float fBase = FiniOuZero(fFreqBase);
+    const double c = FiniOuZero(fDeriveCoef);
     const double r = PasAleatoire(kAleatDeriveBas, kAleatDeriveHaut);
-    fDerive = static_cast<float>(fDerive - fDeriveCoef * (fDerive - (1.0 - 2.0 * r)));
+    fDerive = static_cast<float>(fDerive - c * (fDerive - (1.0 - 2.0 * r)));
+    RepareNonFini(fDerive);
     if (iPremiereTrame) {
-        fFreqLissee = fFreqBase;
+        fFreqLissee = fBase;
     } else {
-        fFreqLissee -= (fFreqLissee - fFreqBase) * fCoef5msTrame;
+        fFreqLissee -= (fFreqLissee - fBase) * fCoef5msTrame;
         Annule(fFreqLissee);
     }
-    fFreqDerivee = (fDerive * fDeriveProfondeur + 1.0f) * fFreqLissee;
+    fFreqDerivee = (fDerive * FiniOuZero(fDeriveProfondeur) + 1.0f) * fFreqLissee;
     TraitementModulation();
 }
 
@@ -430,7 +456,9 @@ void COscillateur::TraitementModulation() {
             const float v = (src != nullptr && src->pBuffer != nullptr) ? src->pBuffer[0] : 0.0f;
             s += p.tSlots[i].fAmountCible * v;
         }
-        return s;
+        // A non-finite sum (a NaN or infinite value or amount, or an
+        // overflow) counts as 0 for this frame.
+        return FiniOuZero(s);
     };
     const tEntrees::tPort& pitch = mEntrees.Port(kPortPitch);
     if (pitch.iNb == 0) {
@@ -454,7 +482,9 @@ void COscillateur::TraitementModulation() {
             continue;
         }
         q -= (q - (1.0f + somme(p))) * fCoef1msTrame;
-        if (q < 0.0f) q = 0.0f;  // a level factor never inverts its output
+        // A level factor never inverts its output; nor does it carry a
+        // non-finite value (an overflowed sum) into the level buffer.
+        if (!(q >= 0.0f) || !std::isfinite(q)) q = 0.0f;
         std::fill(tBufNiveau[j], tBufNiveau[j] + mCadence.N, q);
         Annule(q);
     }
@@ -462,23 +492,26 @@ void COscillateur::TraitementModulation() {
 
 bool COscillateur::TraitementParametre() {
     bool bEncore = false;
+    const float fCible = FiniOuZero(fWidthCible);
     if (iPremiereTrame) {
-        fWidthLisse = fWidthCible;
+        fWidthLisse = fCible;
     } else {
-        fWidthLisse -= (fWidthLisse - fWidthCible) * fCoef100msTrame;
+        fWidthLisse -= (fWidthLisse - fCible) * fCoef100msTrame;
         Annule(fWidthLisse);
     }
-    if (std::fabs(fWidthLisse - fWidthCible) <= kEcartFinGlisseWidth)
-        fWidthLisse = fWidthCible;
+    if (std::fabs(fWidthLisse - fCible) <= kEcartFinGlisseWidth)
+        fWidthLisse = fCible;
     else
         bEncore = true;
 
     bool bChangement = false;
     float w = fWidthLisse + kFacteurWidthMod * fWidthModLisse;
+    // The clamps read a NaN as their lower bound: the width and the frequency
+    // become integers in the period geometry.
     if (iBesoinTri || iBesoinSinus)
-        w = std::min(std::max(w, kWidthMinEtroit), kWidthMaxEtroit);
+        w = BorneSure(w, kWidthMinEtroit, kWidthMaxEtroit);
     else
-        w = std::min(std::max(w, kWidthMinLarge), kWidthMaxLarge);
+        w = BorneSure(w, kWidthMinLarge, kWidthMaxLarge);
     if (w != fWidthAttente) {
         fWidthAttente = w;
         iWidthAttente = 1;
@@ -486,7 +519,7 @@ bool COscillateur::TraitementParametre() {
     }
     float f = fFreqDerivee;
     if (fPitchLisse != 0.0f) f = static_cast<float>(fFreqDerivee * std::pow(kDemiTon, double(fPitchLisse)));
-    f = std::min(std::max(f, kFreqMin), kFreqMax);
+    f = BorneSure(f, kFreqMin, kFreqMax);
     if (f != fNouvelleFreq) {
         fNouvelleFreq = f;
         iFreqAttente = 1;
@@ -582,18 +615,18 @@ void COscillateur::EtatDepuisPhase() {
     const double w = fWidthEnCours;
     if (dSeuilHaut > dPhase) {
         iEtat = 0;
-        fNiveauCarre = -0.5f;
+        fNiveauCarre = kCarreBas;
         fNiveauEntreeTri = static_cast<float>(-0.5 * w);
         return;
     }
     iEtat = 1;
-    fNiveauCarre = 0.5f;
+    fNiveauCarre = kCarreHaut;
     fNiveauEntreeTri = static_cast<float>((1.0 - w) * 0.5);
     if (iImpulsions > 0) {
         for (int k = 0; k <= 2 * iImpulsions; ++k) {
             if (dPhase > dSeuilSousFront - k * dPasSousFront) {
                 iSousFront = k;
-                fNiveauCarre = (k % 2 == 0) ? 0.5f : -0.5f;
+                fNiveauCarre = (k % 2 == 0) ? kCarreHaut : kCarreBas;
                 break;
             }
         }
@@ -676,8 +709,14 @@ bool COscillateur::LectureSynchro(stEvenement& ev) {
     const int iPrec = (iPosLectureSynchro - 1) & iMasque;
     const std::int64_t iChute =
         static_cast<std::int64_t>(tEntreeSynchro[iPrec]) - tEntreeSynchro[iPosLectureSynchro];
+    // The master's period in sub-sample units, from the period its record
+    // carries: a value that is not finite counts as 0, and one beyond any
+    // period the clamps allow (10 s) is held there before it becomes an integer.
     const double dPeriodeMaitre =
-        pSourceSynchro != nullptr ? double(fHorloge) * pSourceSynchro->fEchelleA : 0.0;
+        pSourceSynchro != nullptr
+            ? BorneSure(double(fHorloge) * FiniOuZero(pSourceSynchro->fEchelleA), 0.0,
+                        double(fHorloge) / kFreqMin)
+            : 0.0;
     // A master value counts once, unless an own edge waits and the samples are
     // generated again.
     if (iMachine != 1) tEntreeSynchro[iPrec] = kSansEvenement;
@@ -696,7 +735,7 @@ bool COscillateur::LectureSynchro(stEvenement& ev) {
         ev.bSynchro = true;
         ev.iSoustraction = iTemps - iTempsSynchro;
         ev.dSautScie = std::max(0.0, 0.5 - dPhaseSynchro);
-        ev.fSautCarre = (iEtat == 0) ? 1.0f : 0.0f;
+        ev.fSautCarre = (iEtat == 0) ? kCarreHaut - fNiveauCarre : 0.0f;
         ev.fSautTri = (iEtat == 0) ? 0.5f : 0.0f;
         iEtat = 1;
         ev.iBase = O;
@@ -713,16 +752,19 @@ void COscillateur::EvenementPropre(stEvenement& ev) {
         ev.iSoustraction = iPeriode;
         iSousFront = 0;
         ev.dSautScie = 1.0;
-        ev.fSautCarre = 1.0f;
+        ev.fSautCarre = kCarreHaut - fNiveauCarre;  // +1 from the low level
         ev.fSautTri = 0.5f;
     } else if (iImpulsions <= 0 || iSousFront >= 2 * iImpulsions) {
-        // (At or past the last slice: a pulse count lowered mid-period must
-        // not leave the high part without end.)
-        // End of the high part.
+        // End of the high part (or past the last slice: a pulse count lowered
+        // mid-period must not leave the high part without end). The square
+        // steps to the low level from wherever it stands: -1 from a high
+        // slice, 0 from a low slice that the lowered count made the last one,
+        // so the level never keeps an offset.
+        ev.bTrain = iImpulsions > 0 || iSousFront > 0;
         iEtat = 0;
         ev.dSautScie = dSautScieDescente;
         ev.iBase = O - iHaut;
-        ev.fSautCarre = -1.0f;
+        ev.fSautCarre = kCarreBas - fNiveauCarre;
         ev.fSautTri = -0.5f;
         ev.iSoustraction = 0;
     } else {
@@ -731,10 +773,12 @@ void COscillateur::EvenementPropre(stEvenement& ev) {
         // it is taken off so that t stays the time since the period start,
         // which the base of a sub-edge expects.
         ev.iBase = O - (iSousFront + 1) * (iHaut / (2 * iImpulsions + 1));
-        ev.fSautCarre = (iSousFront % 2 == 0) ? -1.0f : 1.0f;
+        // Even sub-edges end a high slice, odd ones a low slice.
+        ev.fSautCarre = ((iSousFront % 2 == 0) ? kCarreBas : kCarreHaut) - fNiveauCarre;
         ev.dSautScie = 0.0;
         ev.fSautTri = 0.0f;
         ev.iSoustraction = (fWidthEnCours > 0.5f) ? iPeriode - iHaut : iHaut;
+        ev.bTrain = true;
         ++iSousFront;
     }
 }
@@ -753,7 +797,15 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     iTemps = ev.bSynchro ? ev.iSoustraction : static_cast<std::int64_t>(dT) - ev.iSoustraction;
 
     // Table entry at the write position: the step offset falls on the edge.
-    const std::int64_t p = iTemps + ev.iBase;
+    std::int64_t p = iTemps + ev.iBase;
+    // An own edge lies within a sample of its threshold crossing, where the
+    // rewind puts the level's jump. In a pulse train whose count changed
+    // since the crossing (or moved a threshold behind the phase, or made a
+    // sub-edge threshold end the high part) the instant taken from the
+    // slicing can lie elsewhere; the step is held within that sample of the
+    // crossing so that it and the jump coincide.
+    if (ev.bTrain) p = std::min(std::max(p, std::int64_t(O) + std::int64_t(D - 1) * R),
+                                std::int64_t(O) + std::int64_t(D + 1) * R);
     const std::int64_t iNb = pJeu->iNbEntrees;
     const float* tImp = pJeu->pImpulsion;
     const float* tImpScie = pJeu->pImpulsionScie;
@@ -900,6 +952,7 @@ void COscillateur::Sinus() {
 void COscillateur::AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
                                   float* pDest, bool bAjoute, const float* pFacteur) {
     const int N = mCadence.N;
+    fCible = FiniOuZero(fCible);  // a non-finite level target counts as 0
     const int r = iPosLecture;
     if (std::fabs(fCourant - fCible) > kEcartNiveau) {
         Annule(fCourant);

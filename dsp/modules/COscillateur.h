@@ -111,10 +111,12 @@ private:
         std::int64_t iBase = 0;   // B
         std::int64_t iSoustraction = 0;  // S
         bool bSynchro = false;
+        bool bTrain = false;  // an edge that ends a slice of a pulse train
     };
 
     void ReInitialisation();
     void SelectionFormes();
+    void RepareEtats();
     void PreparationTrame();
     void TraitementModulation();
     bool TraitementParametre();

@@ -18,8 +18,9 @@ struct stAncre {
 
 // Whole-sample shapes. The square steps rise over about two samples (four in
 // the 96 kHz set, whose band ends far below its Nyquist frequency) and then
-// approach 1 slowly; the sawtooth steps rise faster. Small alternating
-// pre-ringing precedes the edge; every table ends slightly above 1.
+// approach 1 slowly, slightly above it; the sawtooth steps rise faster. Small
+// alternating pre-ringing precedes the edge. The last anchors describe the
+// approach; every table is faded to exactly 1 at its end (FonduVersUn).
 const stAncre kAncresImpulsion44[] = {
     {-8, 0.0002},    {-7, -0.0004},   {-6, 0.0008},    {-5, -0.0015},   {-4, 0.0025},
     {-3, -0.00374},  {-2, 0.00305},   {-1, -0.00196},  {0, 0.01123},    {1, 0.33346},
@@ -98,23 +99,63 @@ double BesselI0(double x) {
 }
 
 // Half-width (samples) and shape of the interpolation kernel: a Kaiser-windowed
-// sinc cut at half the sample rate. With 24 samples each side and beta 9 the
-// stop band lies about 90 dB down and the transition spans roughly 0.44..0.56
-// of the sample rate; being zero at every other whole sample, the kernel keeps
-// the anchors' values exactly at phase 0.
+// sinc. With 24 samples each side and beta 9 the stop band lies about 90 dB
+// down and the transition spans about 0.06 of the sample rate on either side
+// of the cut-off.
+//
+// Cut at half the sample rate (transition 0.44..0.56), the kernel is zero at
+// every other whole sample and keeps the anchors' values exactly at phase 0;
+// the sets for 44.1 and 48 kHz keep the band up to 0.44 of their rate that
+// way, at the cost of a little content between 0.5 and 0.56 that folds back
+// into 0.44..0.5. The set for higher rates has a band far above hearing and
+// is cut at 0.44 (transition 0.38..0.5): nothing above half its rate, so no
+// folding at all. That kernel also smooths the whole-sample values a little.
 constexpr int kDemiLargeur = 24;
 constexpr double kBetaKaiser = 9.0;
+constexpr double kCoupureInterpolante = 0.5;   // cycles per sample
+constexpr double kCoupureHautesFreq = 0.44;
 
-double Noyau(double x) {
+double Noyau(double x, double dCoupure) {
     const double u = x / kDemiLargeur;
     if (u <= -1.0 || u >= 1.0) return 0.0;
     const double fenetre = BesselI0(kBetaKaiser * std::sqrt(1.0 - u * u)) / BesselI0(kBetaKaiser);
-    const double sinc = (x == 0.0) ? 1.0 : std::sin(kPi * x) / (kPi * x);
-    return sinc * fenetre;
+    const double y = 2.0 * dCoupure * x;
+    const double sinc = (y == 0.0) ? 1.0 : std::sin(kPi * y) / (kPi * y);
+    return 2.0 * dCoupure * sinc * fenetre;
+}
+
+// The step's approach of 1 is brought to exactly 1 over the last samples of
+// the table: the generator subtracts the full step height where the table
+// ends, so a table ending at v leaves a naive (aliasing) jump of (v - 1) x
+// height once per edge. The deviation from 1 is faded out by a raised cosine
+// of continuous time, the same for every sub-sample phase, over
+// kFonduEch samples ending one sample before the table's end; the last sample
+// of every phase then holds exactly 1.
+constexpr int kFonduEch = 12;
+
+void FonduVersUn(std::vector<float>& table, int R) {
+    const int iNbEntrees = static_cast<int>(table.size());
+    const int iFin = iNbEntrees - R;           // from here on: exactly 1
+    const int iDebut = iFin - kFonduEch * R;  // up to here: untouched
+    for (int i = iDebut > 0 ? iDebut : 0; i < iNbEntrees; ++i) {
+        double c = 0.0;
+        if (i < iFin) c = 0.5 * (1.0 + std::cos(kPi * (i - iDebut) / double(iFin - iDebut)));
+        table[i] = static_cast<float>(1.0 + (table[i] - 1.0) * c);
+    }
+}
+
+// Likewise at the start, where the generator adds nothing before the table's
+// first sample: the kernel's small ringing there (up to a few
+// ten-thousandths) is faded in from exactly 0 at entry 0 over the first sample.
+void FonduDepuisZero(std::vector<float>& table, int R) {
+    for (int i = 0; i < R && i < static_cast<int>(table.size()); ++i)
+        table[i] = static_cast<float>(table[i] * 0.5 * (1.0 - std::cos(kPi * i / R)));
 }
 
 // One oversampled table from its whole-sample anchors.
-std::vector<float> ConstruitTable(const stAncre* a, int nAncres, int iNbEntrees, int R, int O) {
+std::vector<float> ConstruitTable(const stAncre* a, int nAncres, int iNbEntrees, int R, int O,
+                                  double dCoupure) {
+    const bool bInterpolant = dCoupure == kCoupureInterpolante;
     const int iDecalageEch = O / R;
     // Whole samples covered by the table, plus the kernel's reach beyond its end.
     const int iNbEch = iNbEntrees / R + 2 + kDemiLargeur;
@@ -126,10 +167,17 @@ std::vector<float> ConstruitTable(const stAncre* a, int nAncres, int iNbEntrees,
     for (int phase = 0; phase < R; ++phase) {
         const double frac = static_cast<double>(phase) / R;
         // Weights of samples m0 - K + 1 .. m0 + K for a time m0 + frac.
-        for (int q = 0; q < 2 * kDemiLargeur; ++q) poids[q] = Noyau(frac - (q - kDemiLargeur + 1));
+        double somme = 0.0;
+        for (int q = 0; q < 2 * kDemiLargeur; ++q) {
+            poids[q] = Noyau(frac - (q - kDemiLargeur + 1), dCoupure);
+            somme += poids[q];
+        }
+        // Unit gain at DC for every phase: the step keeps its height.
+        if (!bInterpolant)
+            for (double& p : poids) p /= somme;
         for (int m0 = 0; m0 * R + phase < iNbEntrees; ++m0) {
             double v;
-            if (phase == 0) {
+            if (phase == 0 && bInterpolant) {
                 v = valeur(m0);
             } else {
                 v = 0.0;
@@ -138,6 +186,8 @@ std::vector<float> ConstruitTable(const stAncre* a, int nAncres, int iNbEntrees,
             table[m0 * R + phase] = static_cast<float>(v);
         }
     }
+    FonduDepuisZero(table, R);
+    FonduVersUn(table, R);
     return table;
 }
 
@@ -148,11 +198,14 @@ struct stTablesProcessus {
 
     stTablesProcessus() {
         Remplit(CTablesImpulsion::kJeu44, 22028, 512, 8192, kAncresImpulsion44,
-                std::size(kAncresImpulsion44), kAncresScie44, std::size(kAncresScie44));
+                std::size(kAncresImpulsion44), kAncresScie44, std::size(kAncresScie44),
+                kCoupureInterpolante);
         Remplit(CTablesImpulsion::kJeu48, 45056, 1024, 16384, kAncresImpulsion48,
-                std::size(kAncresImpulsion48), kAncresScie48, std::size(kAncresScie48));
+                std::size(kAncresImpulsion48), kAncresScie48, std::size(kAncresScie48),
+                kCoupureInterpolante);
         Remplit(CTablesImpulsion::kJeu96, 81920, 2048, 16384, kAncresImpulsion96,
-                std::size(kAncresImpulsion96), kAncresScie96, std::size(kAncresScie96));
+                std::size(kAncresImpulsion96), kAncresScie96, std::size(kAncresScie96),
+                kCoupureHautesFreq);
     }
 
     // Edge delays: 6918, 14336 and 32768 sub-sample units, in whole samples.
@@ -162,9 +215,9 @@ struct stTablesProcessus {
     }
 
     void Remplit(int iJeu, int iNbEntrees, int R, int O, const stAncre* a, std::size_t na,
-                 const stAncre* b, std::size_t nb) {
-        tImpulsion[iJeu] = ConstruitTable(a, static_cast<int>(na), iNbEntrees, R, O);
-        tScie[iJeu] = ConstruitTable(b, static_cast<int>(nb), iNbEntrees, R, O);
+                 const stAncre* b, std::size_t nb, double dCoupure) {
+        tImpulsion[iJeu] = ConstruitTable(a, static_cast<int>(na), iNbEntrees, R, O, dCoupure);
+        tScie[iJeu] = ConstruitTable(b, static_cast<int>(nb), iNbEntrees, R, O, dCoupure);
         stJeuImpulsion& j = tJeux[iJeu];
         j.pImpulsion = tImpulsion[iJeu].data();
         j.pImpulsionScie = tScie[iJeu].data();

@@ -8,9 +8,10 @@
 // The tables are computed once per process at first use (thread-safe through
 // a function-local static) and then only read. Each is a smooth sequence of
 // whole-sample values (pre-ringing, the rise after O, a slow approach of 1
-// that ends slightly above it) taken between samples by windowed-sinc
-// interpolation, so every sub-sample phase of the step carries almost nothing
-// above half the sample rate.
+// from slightly above) taken between samples by windowed-sinc interpolation,
+// so every sub-sample phase of the step carries almost nothing above half the
+// sample rate. Every table ends at exactly 1 (the full step) for every
+// sub-sample phase: the generator subtracts the full height there.
 
 // One step-table set, chosen by the sample rate.
 struct stJeuImpulsion {

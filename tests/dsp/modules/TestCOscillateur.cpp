@@ -757,15 +757,36 @@ double EnergieNonHarmonique(const std::vector<float>& x, double f0, double fe) {
     return e;
 }
 
-TEST(Oscillateur, RepliementAuMoins40dBSousUneFormeNaive) {
-    const double fe = 44100.0;
-    const int R = 512;
-    for (float f : {3000.0f, 6000.0f}) {
+// Aliasing of the square and the sawtooth against the naive wave of the same
+// shape, at every step-table set. A step that stops short of its full height
+// leaves a naive jump of the remainder once per edge, which alone lies about
+// 40 dB below the naive wave (0.9 % at 88.2 kHz, 1.5 % at 48 kHz); the full
+// step keeps aliasing well over 50 dB down above 48 kHz, where the band is cut
+// before half the rate. The 48 kHz set keeps its band up to 0.44 of its rate
+// and lets a little fold back. (Frequencies whose period is a whole number of
+// samples fold their aliases onto their own harmonics, hiding them: the rows
+// avoid them.)
+TEST(Oscillateur, RepliementSousUneFormeNaive) {
+    struct Cas {
+        double fe;
+        float f;
+        double seuilDb;
+    };
+    const Cas cas[] = {
+        {44100.0, 3000.0f, -55.0},  {44100.0, 6000.0f, -55.0},  {48000.0, 3050.0f, -44.0},
+        {48000.0, 5950.0f, -44.0},  {88200.0, 3050.0f, -55.0},  {88200.0, 6000.0f, -55.0},
+        {96000.0, 3050.0f, -55.0},  {96000.0, 5950.0f, -55.0},  {192000.0, 3050.0f, -55.0},
+        {192000.0, 5950.0f, -55.0}, {192000.0, 11900.0f, -55.0},
+    };
+    for (const Cas& c : cas) {
+        const double fe = c.fe;
+        const int R = fe <= 44100.0 ? 512 : (fe <= 48000.0 ? 1024 : 2048);
+        const float f = c.f;
         for (int s : {COscillateur::kSortieCarre, COscillateur::kSortieScie}) {
             Banc b(static_cast<float>(fe), f);
             b.osc.SetWidth(s == COscillateur::kSortieCarre ? 0.5f : 0.1f, 0, 0);
             b.Prend(s);
-            const std::size_t n = 16384;
+            const std::size_t n = fe > 100000.0 ? 32768 : 16384;
             b.Rend(static_cast<int>(n / N) + 20);
             const std::vector<float> x(b.rendu[s].begin() + 10 * N, b.rendu[s].begin() + 10 * N + n);
             // The exact period in sub-sample units, as the generator takes it.
@@ -787,7 +808,8 @@ TEST(Oscillateur, RepliementAuMoins40dBSousUneFormeNaive) {
             }
             const double eOsc = EnergieNonHarmonique(x, f0, fe);
             const double eNaive = EnergieNonHarmonique(naive, f0, fe);
-            EXPECT_LT(10.0 * std::log10(eOsc / eNaive), -40.0) << f << " output " << s;
+            const double db = 10.0 * std::log10(eOsc / eNaive);
+            EXPECT_LT(db, c.seuilDb) << "rate " << fe << " note " << f << " output " << s;
         }
     }
 }
@@ -935,6 +957,175 @@ TEST(Oscillateur, ChangementDuNombreDImpulsions) {
     b.RendSecondes(0.3);
     EXPECT_GT(PeriodesDuTrain(Paliers(b.Apres(2, debut)), 1), 20);
     EXPECT_LE(mesures::Crete(b.rendu[2]), 0.55);
+}
+
+// The square's mean over whole periods of a pulse train at width 0.6: n + 1
+// high slices of 2n + 1 in the high part.
+double MoyenneDuTrain(int n) {
+    const double haut = 0.6 * (n + 1) / (2 * n + 1);
+    return 0.5 * haut - 0.5 * (1.0 - haut);
+}
+
+// A pulse count changed anywhere in the period (frames 20..29 cover the
+// 441-sample period at 100 Hz, so each slice, high or low, is hit) leaves the
+// square at its two levels: once the new count is in force, the mean over
+// whole periods is the new train's and no sample strays beyond the levels'
+// ringing. A count lowered in a low slice that then becomes the last one must
+// close the high part with a step of 0, not -1.
+TEST(Oscillateur, NombreDImpulsionsChangeEnToutPoint) {
+    struct Cas {
+        int avant, apres;
+    };
+    const Cas cas[] = {{2, 1}, {2, 0}, {3, 1}, {1, 0}, {3, 0}, {0, 2}, {1, 3}};
+    const int kPeriodeEch = 441;
+    for (const Cas& c : cas) {
+        for (int t0 = 20; t0 < 30; ++t0) {
+            Banc b(44100.0f, 100.0f);
+            b.osc.SetWidth(0.6f, 0, 0);
+            b.osc.SetFormeOnde(0, 1, 0, 0, 0, c.avant);
+            b.Prend(COscillateur::kSortieCarre);
+            b.Rend(t0);
+            b.osc.SetFormeOnde(0, 1, 0, 0, 0, c.apres);
+            b.Rend(40);
+            const std::size_t debut = b.rendu[2].size();
+            b.Rend(20 * kPeriodeEch / N + 1);
+            const std::vector<float> x(b.rendu[2].begin() + debut, b.rendu[2].begin() + debut + 20 * kPeriodeEch);
+            EXPECT_NEAR(mesures::Moyenne(x.data(), x.size()), MoyenneDuTrain(c.apres), 0.01)
+                << c.avant << " -> " << c.apres << " at frame " << t0;
+            EXPECT_LE(mesures::Crete(x), 0.56) << c.avant << " -> " << c.apres << " at frame " << t0;
+            // (A count changed mid-slice may misplace one step for the rest
+            // of that slice: a bounded transient, never a lasting offset.)
+            EXPECT_LE(mesures::Crete(b.rendu[2]), 1.56) << c.avant << " -> " << c.apres << " at frame " << t0;
+        }
+    }
+    // Counts drawn at random every few frames for 2 s, then held: the square
+    // returns to the held train's mean and never leaves its levels.
+    Banc b(44100.0f, 100.0f);
+    b.osc.SetWidth(0.6f, 0, 0);
+    b.Prend(COscillateur::kSortieCarre);
+    unsigned graine = 12345u;
+    auto hasard = [&graine](unsigned n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 16) % n;
+    };
+    for (int t = 0; t < 2000;) {
+        b.osc.SetFormeOnde(0, 1, 0, 0, 0, static_cast<int>(hasard(4)));
+        const int pas = 1 + static_cast<int>(hasard(7));
+        b.Rend(pas);
+        t += pas;
+    }
+    EXPECT_LE(mesures::Crete(b.rendu[2]), 0.56);
+    b.osc.SetFormeOnde(0, 1, 0, 0, 0, 1);
+    b.Rend(40);
+    const std::size_t debut = b.rendu[2].size();
+    b.Rend(20 * kPeriodeEch / N + 1);
+    EXPECT_NEAR(mesures::Moyenne(b.rendu[2].data() + debut, 20 * kPeriodeEch), MoyenneDuTrain(1), 0.01);
+}
+
+// The base frequency glides with the 5 ms frame coefficient, once per frame;
+// the first frame after a (re)start takes it at once. The frequency in force
+// is the period that the sync output carries.
+TEST(Oscillateur, GlissementDeLaFrequenceDeBase) {
+    struct Cas {
+        float fe;
+        double coef;  // 1 - exp(-44 / (5 x samples per ms))
+    };
+    const Cas cas[] = {{44100.0f, 0.180898}, {48000.0f, 0.167509}, {96000.0f, 0.0875908}};
+    for (const Cas& c : cas) {
+        Banc b(c.fe, 440.0f);
+        stEchangeAudio* sync = b.Prend(COscillateur::kSortieSynchro);
+        b.Prend(COscillateur::kSortieSinus);
+        b.Rend(1);
+        EXPECT_FLOAT_EQ(1.0f / sync->fEchelleA, 440.0f) << c.fe;  // no glide from the reset value
+        b.Rend(10);
+        b.osc.SetFrequence(880.0f);
+        double attendue = 440.0;
+        for (int k = 1; k <= 40; ++k) {
+            b.Rend(1);
+            attendue += (880.0 - attendue) * c.coef;
+            ASSERT_NEAR(1.0 / sync->fEchelleA, attendue, 2e-3) << c.fe << " frame " << k;
+            if (k == 1 && c.fe == 44100.0f) {
+                EXPECT_NEAR(1.0 / sync->fEchelleA, 519.6, 0.05);
+            }
+        }
+        // The glide is heard: the sine's pitch reaches 880 Hz.
+        b.RendSecondes(0.05);
+        const std::size_t debut = b.rendu[1].size();
+        b.RendSecondes(0.1);
+        EXPECT_NEAR(mesures::EcartCents(mesures::FrequenceParPassagesZero(b.Apres(1, debut), c.fe), 880.0), 0.0, 1.0)
+            << c.fe;
+    }
+}
+
+// Drift: a one-pole (coefficient c per frame) of the noise 1 - 2r, r the
+// shared logistic map, scales the frequency by 1 + depth x state. Read back
+// from the frequency in force frame by frame, the noise must obey the map
+// (x' = 2x^2 - 1 for x = 1 - 2r) and stay within [-1, 1].
+TEST(Oscillateur, DeriveSuitLaSuiteLogistique) {
+    const double d = 0.5, c = 0.5, base = 1000.0;
+    Banc b(44100.0f, static_cast<float>(base), 0.3);
+    b.osc.DeTuneFreq(static_cast<float>(d), static_cast<float>(c));
+    stEchangeAudio* sync = b.Prend(COscillateur::kSortieSynchro);
+    b.Prend(COscillateur::kSortieSinus);
+    b.Rend(2);
+    auto etat = [&] { return (1.0 / sync->fEchelleA / base - 1.0) / d; };
+    double sPrec = etat(), xPrec = 0.0;
+    int vus = 0;
+    for (int k = 0; k < 200; ++k) {
+        b.Rend(1);
+        const double s = etat();
+        const double x = sPrec + (s - sPrec) / c;  // the noise that moved the state
+        ASSERT_LE(std::fabs(x), 1.0 + 1e-4) << k;
+        if (k > 0) {
+            ASSERT_NEAR(x, 2.0 * xPrec * xPrec - 1.0, 1e-3) << k;
+            ++vus;
+        }
+        sPrec = s;
+        xPrec = x;
+    }
+    EXPECT_EQ(vus, 199);
+}
+
+// Drift at the settings the instrument uses (Init's defaults, and a depth d
+// with the coefficient 0.0001 x d as the voice passes them): the frequency
+// stays within base x (1 +- d), moves by at most 2 c d x base per frame, and
+// its spread matches the one-pole's: the noise has variance 1/2 and no
+// correlation, so the state's RMS is sqrt(c / (2 - c) / 2).
+TEST(Oscillateur, AmpleurEtLenteurDeLaDerive) {
+    struct Cas {
+        double d, c;
+        bool bDefauts;
+    };
+    const Cas cas[] = {{0.002, 0.01, true}, {20.0 / 1000.0 * 10.0, 0.0001 * 20.0, false}, {0.05, 0.05, false}};
+    const double base = 1000.0;
+    for (const Cas& k : cas) {
+        Banc b(48000.0f, static_cast<float>(base), 0.61);
+        if (k.bDefauts) {
+            b.osc.DeTuneFreq(0.002f, 0.01f);  // Init's values (the bench turned drift off)
+        } else {
+            b.osc.DeTuneFreq(static_cast<float>(k.d), static_cast<float>(k.c));
+        }
+        stEchangeAudio* sync = b.Prend(COscillateur::kSortieSynchro);
+        b.Prend(COscillateur::kSortieSinus);
+        b.Rend(2);
+        const int nTrames = 40000;
+        double fPrec = 1.0 / sync->fEchelleA, somme = 0.0, somme2 = 0.0, pasMax = 0.0;
+        for (int t = 0; t < nTrames; ++t) {
+            b.osc.Traitement();
+            const double f = 1.0 / sync->fEchelleA;
+            ASSERT_LE(std::fabs(f / base - 1.0), k.d * (1.0 + 1e-5)) << k.d << " " << t;
+            pasMax = std::max(pasMax, std::fabs(f - fPrec));
+            const double s = (f / base - 1.0) / k.d;
+            somme += s;
+            somme2 += s * s;
+            fPrec = f;
+        }
+        EXPECT_LE(pasMax, 2.0 * k.c * k.d * base * (1.0 + 1e-3) + 1e-4) << k.d;
+        EXPECT_GT(pasMax, 0.2 * k.c * k.d * base) << k.d;  // it does move
+        const double rms = std::sqrt(somme2 / nTrames);
+        EXPECT_NEAR(rms, std::sqrt(k.c / (2.0 - k.c) / 2.0), 0.25 * std::sqrt(k.c / (2.0 - k.c) / 2.0)) << k.d;
+        EXPECT_LT(std::fabs(somme / nTrames), 0.5 * rms) << k.d;
+    }
 }
 
 // The mix adds the shapes that SetFormeOnde switches on, each at unity.

@@ -17,22 +17,22 @@ struct stValeursParlantes {
     int entrees, R, O, D;
     double aO, aO1, aO2;  // values at O, O + R, O + 2R
     int croisement;       // first entry at or above 0.5
-    double minimum, derniere;
+    double minimum;
 };
 
 const stValeursParlantes kTables[] = {
     {"Impulsion44", CTablesImpulsion::kJeu44, false, 22028, 512, 8192, 13, 0.0112, 0.3335, 0.6687,
-     8916, -0.0203, 1.00107},
+     8916, -0.0203},
     {"ImpulsionScie44", CTablesImpulsion::kJeu44, true, 22028, 512, 8192, 13, -0.0090, 0.3836,
-     0.8392, 8806, -0.0249, 1.00123},
+     0.8392, 8806, -0.0249},
     {"Impulsion48", CTablesImpulsion::kJeu48, false, 45056, 1024, 16384, 14, 0.0036, 0.3091, 0.6408,
-     17904, -0.0160, 1.01504},
+     17904, -0.0160},
     {"ImpulsionScie48", CTablesImpulsion::kJeu48, true, 45056, 1024, 16384, 14, -0.0064, 0.3328,
-     0.8217, 17697, -0.0118, 1.01525},
+     0.8217, 17697, -0.0118},
     {"Impulsion96", CTablesImpulsion::kJeu96, false, 81920, 2048, 16384, 16, 0.0027, 0.0925, 0.3248,
-     22303, -0.0021, 1.00493},
+     22303, -0.0021},
     {"ImpulsionScie96", CTablesImpulsion::kJeu96, true, 81920, 2048, 16384, 16, 0.0027, 0.0936,
-     0.2976, 21659, -0.0085, 1.00897},
+     0.2976, 21659, -0.0085},
 };
 
 constexpr double kTolValeur = 0.01;
@@ -56,9 +56,29 @@ TEST(CTablesImpulsion, ValeursParlantesDesSixTables) {
             static_cast<int>(std::find_if(t, t + c.entrees, [](float v) { return v >= 0.5f; }) - t);
         EXPECT_NEAR(croisement, c.croisement, kTolCroisement * c.entrees);
         EXPECT_NEAR(*std::min_element(t, t + c.entrees), c.minimum, kTolValeur);
-        EXPECT_NEAR(t[c.entrees - 1], c.derniere, kTolValeur);
-        EXPECT_GT(t[c.entrees - 1], 1.0f);  // the step ends slightly above 1
         EXPECT_NEAR(t[0], 0.0, 1e-6);
+    }
+}
+
+// Every table ends at the full step: the generator subtracts the whole step
+// height where a table ends, so the last whole-sample value of every
+// sub-sample phase must be exactly 1 (any remainder would be a naive jump at
+// every edge). The approach of 1 before it stays smooth: no sample-to-sample
+// change in the last 12 samples exceeds what the slow approach itself has.
+TEST(CTablesImpulsion, MarcheEntiereEnFinDeTable) {
+    for (int jeu = 0; jeu < CTablesImpulsion::kNbJeux; ++jeu) {
+        const stJeuImpulsion& j = CTablesImpulsion::Jeu(jeu);
+        for (const float* t : {j.pImpulsion, j.pImpulsionScie}) {
+            for (int phase = 0; phase < j.iResolution; ++phase) {
+                int dernier = phase;
+                while (dernier + j.iResolution < j.iNbEntrees) dernier += j.iResolution;
+                ASSERT_EQ(t[dernier], 1.0f) << jeu << " phase " << phase;
+            }
+            for (int i = j.iNbEntrees - 12 * j.iResolution; i < j.iNbEntrees; ++i)
+                ASSERT_LT(std::fabs(t[i] - t[i - j.iResolution]), 0.004f) << jeu << " " << i;
+            // Nothing is added before a table's first sample: it starts at 0.
+            EXPECT_EQ(t[0], 0.0f) << jeu;
+        }
     }
 }
 
@@ -71,7 +91,7 @@ TEST(CTablesImpulsion, Impulsion44AuxEchantillonsEntiers) {
     EXPECT_NEAR(j.pImpulsion[j.iDecalage - 3 * j.iResolution], -0.00374, kTolValeur);
     EXPECT_NEAR(j.pImpulsion[j.iDecalage + 13 * j.iResolution], 0.99038, kTolValeur);
     EXPECT_NEAR(j.pImpulsion[j.iDecalage + 21 * j.iResolution], 1.00015, kTolValeur);
-    EXPECT_NEAR(j.pImpulsion[j.iDecalage + 27 * j.iResolution], 1.00107, kTolValeur);
+    EXPECT_EQ(j.pImpulsion[j.iDecalage + 27 * j.iResolution], 1.0f);  // the full step
 }
 
 // Sawtooth steps rise faster than the square steps of their set, and every
