@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CChaox::sCptInstance = 0;
+#include "dsp/modules/CLogistique.h"
 
 namespace {
 // The class generator: r := 3.996 r (1 - r) (3.996 as its single-precision
 // value; the factor 4 of the map is exact), held in 1e-6..0.999999.
 constexpr double kFacteurGenerateur = 3.996000051498413 / 4.0;
-CLogistique GenerateurInitial() {
+double PasGenerateur(double r) {
     CLogistique l;
-    l.Regle(0.2, kFacteurGenerateur, 1e-6, 0.999999);
-    return l;
+    l.Regle(r, kFacteurGenerateur, 1e-6, 0.999999);
+    return l.Suivant();
 }
 
 constexpr float kLissageMinMs = 0.001f;     // shortest output smoothing time
@@ -22,6 +22,7 @@ constexpr float kCadenceMax = 1000.0f;
 constexpr double kDemiTon = 1.0594631433486938;  // single-precision 2^(1/12)
 constexpr int kDivisionLorenz = 10;         // the Lorenz system steps 10 times faster
 constexpr double kParametreInit = 0.999999999999999;
+constexpr double kEtatReprise = 0.5;  // restart value of a non-finite state variable
 
 // Lorenz constants and step.
 constexpr double kSigma = 10.0;
@@ -34,25 +35,28 @@ constexpr double kYMin = 1e-9, kYMax = 0.999999999;
 constexpr double kBorneLineaire = 2.0;
 constexpr double kBorneHenon = 1.7;
 
-double Borne(double v, double lo, double hi) { return std::min(hi, std::max(lo, v)); }
+// NaN reads as the lower bound.
+double Borne(double v, double lo, double hi) { return BorneSure(v, lo, hi); }
 void AnnuleD(double& v) {
     if (std::fabs(v) < 1e-38) v = 0.0;
 }
 }  // namespace
 
-CLogistique CChaox::sValeurAleat = GenerateurInitial();
+CCompteurInstances CChaox::sCptInstance;
+CAleatClasse CChaox::sValeurAleat{0.2, PasGenerateur};
 
 CChaox::CChaox() {
-    ++sCptInstance;
-    // Six draws; the first three start the system, the others are not kept.
-    x = sValeurAleat.Suivant();
-    y = sValeurAleat.Suivant();
-    z = sValeurAleat.Suivant();
-    for (int i = 0; i < 3; ++i) sValeurAleat.Suivant();
+    sCptInstance.Ajoute();
+    // Six consecutive draws; the first three start the system, the others are not kept.
+    double tTirages[6];
+    sValeurAleat.Avance(tTirages, 6);
+    x = tTirages[0];
+    y = tTirages[1];
+    z = tTirages[2];
 }
 
 CChaox::~CChaox() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CChaox::Init(float fFreqEch, int N) {
@@ -90,6 +94,11 @@ void CChaox::Fin() {
     mSorties.Fin();
 }
 
+stEchangeAudio* CChaox::GetStructureEchangeSortie(int iSortie) {
+    if (!mSorties.EstSortie(iSortie) || mSorties.Sortie(iSortie).Buffer() == nullptr) return nullptr;
+    return mSorties.Prend(iSortie);
+}
+
 void CChaox::Frequence(float fV, double dRapport) {
     fVitesse = 10.0f * fV;
     fVitesseBase = std::max(kCadenceMin, fDesaccord * fVitesse * 0.5f);
@@ -102,7 +111,7 @@ void CChaox::FrequenceSynchro(int iSync, float fT) {
 }
 
 void CChaox::SetReglage(float fQuantite) {
-    fDesaccord = static_cast<float>(1.0 - 0.2 * fQuantite * sValeurAleat.r);
+    fDesaccord = static_cast<float>(1.0 - 0.2 * fQuantite * sValeurAleat.Valeur());
     fVitesseBase = std::max(kCadenceMin, fVitesse * 0.5f * fDesaccord);
 }
 
@@ -211,8 +220,21 @@ void CChaox::PasSysteme() {
     tCarte[1] = Borne(tCarte[1], 0.0, 1.0);
 }
 
+void CChaox::RepareEtats() {
+    // A state variable that became non-finite restarts from 0.5, a start every
+    // system leaves (0 would be a fixed point of the Lorenz system).
+    for (double* v : {&x, &y, &z})
+        if (!std::isfinite(*v)) *v = kEtatReprise;
+    for (double& c : tCarte)
+        if (!std::isfinite(c)) c = kEtatReprise;
+    RepareNonFini(dCompteur);
+    for (float& v : tValeursSortie) RepareNonFini(v);
+    mCommandes.RepareNonFinis();
+}
+
 void CChaox::TraitementChaox() {
     const int N = mCadence.N;
+    RepareEtats();
     if (mCommandes.ResetHaut()) dCompteur = 0.0;
 
     TraitementModulation();
@@ -226,12 +248,12 @@ void CChaox::TraitementChaox() {
     else
         f = fVitesseBase;
     if (fSommeVitesse != 0.0f)
-        f = std::clamp(static_cast<float>(f * std::pow(kDemiTon, fSommeVitesse)), kCadenceMin,
-                       kCadenceMax);
+        f = BorneSure(static_cast<float>(f * std::pow(kDemiTon, fSommeVitesse)), kCadenceMin,
+                      kCadenceMax);
     fCadencePas = f;
 
     const float e = fSommeParametre != 0.0f
-                        ? std::max(0.0f, std::min(1.0f, (fSommeParametre + 1.0f) * fParametre))
+                        ? BorneSure((fSommeParametre + 1.0f) * fParametre, 0.0f, 1.0f)
                         : fParametre;
     if (e != fParametreApplique && iType >= kLogistique && iType <= kLorenz) {
         dParametreMappe = ParametreApplique(iType, e);
@@ -252,6 +274,8 @@ void CChaox::TraitementChaox() {
         if (s.iNbUtilisateurs <= 0) continue;
         const float cible = static_cast<float>(fNiveau * tCarte[i]);
         tValeursSortie[i] += (cible - tValeursSortie[i]) * fCoefSortie;
+        // A smoothed value settling towards 0 is flushed before it turns subnormal.
+        Annule(tValeursSortie[i]);
         s.PublieTrame(tValeursSortie[i]);
     }
     // The envelope found here acts on the next frame's outputs.

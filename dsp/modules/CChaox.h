@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CAleatClasse.h"
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CCommandesLfo.h"
-#include "dsp/modules/CLogistique.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
@@ -42,7 +43,10 @@ public:
     int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 3, 5>)
-    VORA_PROTOCOLE_SORTIES_MODULE(mSorties)
+    // Before Init (and after Fin) there is no buffer to publish: the answer
+    // is null and nothing is counted.
+    stEchangeAudio* GetStructureEchangeSortie(int iSortie);
+    void LibereStructureEchangeSortie(int iSortie) { mSorties.Libere(iSortie); }
     void ConnectionTrigg(int iPort, stEchangeAudio* pSource) {
         mCommandes.ConnecteTrigg(iPort, pSource, kPortRaz, kPortPorte);
     }
@@ -74,17 +78,19 @@ public:
     float Enveloppe() const { return mCommandes.Niveau(); }
     double Compteur() const { return dCompteur; }
     float CadencePas() const { return fCadencePas; }
+    float ValeurSortie(int i) const { return tValeursSortie[i]; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
     // The class generator shared by every instance, stepped by the constructor.
-    static CLogistique sValeurAleat;
+    static CAleatClasse sValeurAleat;
 
 private:
     void TraitementModulation();
     void TraitementChaox();
     void PasSysteme();
+    void RepareEtats();
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     stCadenceModule mCadence;
     tEntrees mEntrees;

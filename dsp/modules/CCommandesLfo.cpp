@@ -56,7 +56,9 @@ void CCommandesLfo::CalculeFondu() {
 }
 
 bool CCommandesLfo::ResetHaut() const {
-    return pReset != nullptr && pReset->pBuffer != nullptr && pReset->pBuffer[0] > kSeuilHaut;
+    // A non-finite trigger value reads as 0 (low), as every port sum does.
+    return pReset != nullptr && pReset->pBuffer != nullptr &&
+           FiniOuZero(pReset->pBuffer[0]) > kSeuilHaut;
 }
 
 float CCommandesLfo::ValeurProfondeur(const stEntree& e) {
@@ -68,9 +70,17 @@ float CCommandesLfo::ValeurProfondeur(const stEntree& e) {
 }
 
 void CCommandesLfo::PasProfondeur(float fSomme) {
+    // A non-finite sum reads as 0; a depth that became non-finite restarts from 0.
+    fSomme = FiniOuZero(fSomme);
+    RepareNonFini(fProfondeur);
     fProfondeur -= (fProfondeur - fSomme) * fCoefProfondeur;
     Annule(fProfondeur);
     AnnuleSousSeuil(fProfondeur, kSeuilProfondeur);
+}
+
+void CCommandesLfo::RepareNonFinis() {
+    RepareNonFini(fProfondeur);
+    RepareNonFini(fNiveau);
 }
 
 void CCommandesLfo::PasFondu() {
@@ -79,7 +89,7 @@ void CCommandesLfo::PasFondu() {
         fNiveau = fNiveauSortie;
         return;
     }
-    const float g = pFondu->pBuffer[0];
+    const float g = FiniOuZero(pFondu->pBuffer[0]);
     bool bPasGate = false;
     if (g > kSeuilHaut) {
         if (iGateVue == 0) fNiveau = 0.0f;  // a rising gate silences the LFO

@@ -79,6 +79,11 @@ public:
     // frames and then fades it in; a falling gate freezes it.
     void PasFondu();
 
+    // The depth or the level that became non-finite (a non-finite output
+    // level handed to SetNiveauSortie, say) restarts from 0; called once at
+    // the start of each frame.
+    void RepareNonFinis();
+
     float Niveau() const { return fNiveau; }
     float Profondeur() const { return fProfondeur; }
     float NiveauSortie() const { return fNiveauSortie; }

@@ -21,7 +21,7 @@ void CControleGain::Combine(const stEntree* pSlots, int iNb, int N, float fCoef,
         return;
     }
     iConnecte = 1;
-    float p = fEtat;
+    float p = FiniOuZero(fEtat);
     float F = bSomme ? 0.0f : 1.0f;
     bool bAdditifTrameVu = false, bTrameVu = false, bEchantillonVu = false;
     for (int i = 0; i < iNb; ++i) {
@@ -53,7 +53,11 @@ void CControleGain::Combine(const stEntree* pSlots, int iNb, int N, float fCoef,
             }
         }
     }
+    // A non-finite control sum reads as 0, per sample and for the per-frame part.
+    if (bEchantillonVu)
+        for (int k = 0; k < N; ++k) c[k] = FiniOuZero(c[k]);
     if (bTrameVu) {
+        F = FiniOuZero(F);
         Annule(p);
         for (int k = 0; k < N; ++k) {
             p += (F - p) * fCoef;
@@ -63,7 +67,7 @@ void CControleGain::Combine(const stEntree* pSlots, int iNb, int N, float fCoef,
                 c[k] = bSomme ? c[k] + p : c[k] * p;
         }
         Annule(p);
-        fEtat = p;
+        fEtat = FiniOuZero(p);
     } else {
         fEtat = c[N - 1];
     }

@@ -92,7 +92,9 @@ public:
     // One per-frame glide step of every level towards its trimmed target.
     void GlisseNiveaux() {
         const float g = mCadence.fCoefGlisse;
+        RepareNonFini(fSortieNiveau);
         for (int i = 0; i < NbControles; ++i) {
+            RepareNonFini(tNiveaux[i]);
             tNiveaux[i] += (tNiveauxCibles[i] * fFacteurReglage - tNiveaux[i]) * g;
             Annule(tNiveaux[i]);
         }
@@ -105,6 +107,7 @@ public:
     // the per-frame sum in B[0] and fEtat untouched.
     bool LitChemin(int iPort, float* B, float& fEtat) {
         const float g = mCadence.fCoefGlisse;
+        RepareNonFini(fEtat);
         const auto l = mEntrees.Port(iPort).LitScindee(B, mCadence.N, true, g);
         if (!l.bEchantillon) {
             B[0] = l.fTrame;

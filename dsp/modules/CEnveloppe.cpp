@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CEnveloppe::sCptInstance = 0;
+CCompteurInstances CEnveloppe::sCptInstance;
 
 namespace {
 // Shortest times the setters accept (ms).
@@ -48,10 +48,10 @@ inline void AnnuleSigne(double& y, double seuil) {
 }
 }  // namespace
 
-CEnveloppe::CEnveloppe() { ++sCptInstance; }
+CEnveloppe::CEnveloppe() { sCptInstance.Ajoute(); }
 
 CEnveloppe::~CEnveloppe() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CEnveloppe::Init(float fFreqEch, int N) {
@@ -104,7 +104,8 @@ int CEnveloppe::Compte(float fMs) const {
     // Truncated toward zero; held within a range an int can take (a time of
     // many days is as good as endless).
     const double n = static_cast<double>(fMs) * fEchelleTemps;
-    return static_cast<int>(std::min(kCompteMax, std::max(-kCompteMax, n)));
+    // NaN reads as the lower bound (a stage already over), never as an undefined conversion.
+    return static_cast<int>(BorneSure(n, -kCompteMax, kCompteMax));
 }
 
 void CEnveloppe::CalculeCoefficients() {
@@ -163,7 +164,7 @@ void CEnveloppe::SetReglage(float v) {
 
 // A stage time held at its floor, and the stage's coefficient from it.
 void CEnveloppe::RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef) {
-    fTemps = fMs < fMinMs ? fMinMs : fMs;
+    fTemps = fMs >= fMinMs ? fMs : fMinMs;  // NaN takes the floor too
     fCoef = Coef(fTemps);
 }
 void CEnveloppe::TempsAttaque(float fMs) {
@@ -257,8 +258,8 @@ static float SommePremieres(const CPortEntree<16>& port) {
 void CEnveloppe::EvalueTriggers() {
     const auto& depart = mTriggers.Port(kPortDepart);
     const auto& gate = mTriggers.Port(kPortGate);
-    const float T = SommePremieres(depart);
-    const float G = SommePremieres(gate);
+    const float T = FiniOuZero(SommePremieres(depart));
+    const float G = FiniOuZero(SommePremieres(gate));
     if (iModeTrigger == 1) {
         if (depart.iNb > 0) {
             if (T > kSeuilHaut) {
@@ -301,7 +302,7 @@ void CEnveloppe::Modulation() {
         const float s = somme(iPort);
         if (s == 0.0f) return fCoefBase;
         float t = static_cast<float>(fTemps * std::exp2(static_cast<double>(kOctavesParUnite * s)));
-        if (t < fPlancher) t = fPlancher;
+        if (!(t >= fPlancher)) t = fPlancher;
         return Coef(t);
     };
     auto compteModule = [&](int iPort, float fTemps) {
@@ -318,7 +319,7 @@ void CEnveloppe::Modulation() {
             if (p.iNb == 0) return fNiveau;
             float q = 1.0f;
             for (int i = 0; i < p.iNb; ++i) q *= premiere(p.tSlots[i]) * p.tSlots[i].fAmountCible;
-            return std::max(0.0f, q) * fNiveau;
+            return FiniOuZero(std::max(0.0f, FiniOuZero(q)) * fNiveau);
         };
         const auto& ps = mEntrees.Port(kPortNiveauSortie);
         if (ps.iNb == 0) {
@@ -330,7 +331,7 @@ void CEnveloppe::Modulation() {
                 const float xa = premiere(e) * e.fAmountCible;
                 q = e.iBipolaire == 1 ? q + xa : q * xa;
             }
-            fNiveauSortieEff = std::max(0.0f, q) * fNiveauSortie;
+            fNiveauSortieEff = FiniOuZero(std::max(0.0f, FiniOuZero(q)) * fNiveauSortie);
         }
         fNiveauAttaqueEff = produit(kPortNiveauAttaque, fNiveauAttaque);
         fSustainEff = produit(kPortSustain, fNiveauSustain);
@@ -344,7 +345,7 @@ void CEnveloppe::Modulation() {
                 const float xa = premiere(e) * e.fAmountCible;
                 s += e.iBipolaire == 1 ? 2.0f * xa - 1.0f : xa;
             }
-            return s;
+            return FiniOuZero(s);
         };
         fNiveauAttaqueEff = fNiveauAttaque * std::max(0.0f, 1.0f + sommeBip(kPortNiveauAttaque));
         fSustainEff = fNiveauSustain * std::max(0.0f, 1.0f + sommeBip(kPortSustain));
@@ -355,7 +356,8 @@ void CEnveloppe::Modulation() {
             su += e.iBipolaire == 1 ? 2.0f * premiere(e) - 1.0f : premiere(e) * e.fAmountCible;
             aDernier = e.fAmountCible;
         }
-        fNiveauSortieEff = fNiveauSortie * std::min(1.0f, std::max(0.0f, 1.0f + aDernier * su));
+        fNiveauSortieEff =
+            fNiveauSortie * BorneSure(1.0f + aDernier * FiniOuZero(su), 0.0f, 1.0f);
     }
 
     fCoefAttaqueEff =
@@ -575,7 +577,20 @@ void CEnveloppe::CheminRepos() {
     iRafraichit = 0;
 }
 
+void CEnveloppe::RepareEtats() {
+    // A smoother or a latched level that became non-finite restarts from 0:
+    // a running stage then goes on towards its target and arrives.
+    RepareNonFini(dY1);
+    RepareNonFini(dY2);
+    RepareNonFini(fA);
+    RepareNonFini(fP);
+    RepareNonFini(fNiveauAttaqueEff);
+    RepareNonFini(fSustainEff);
+    RepareNonFini(fNiveauSortieEff);
+}
+
 int CEnveloppe::Traitement() {
+    RepareEtats();
     if (!mSorties.EnUsage()) {
         if (mSorties.PremierRepos()) {
             FinitAuRepos();

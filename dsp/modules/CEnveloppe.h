@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -126,7 +127,7 @@ public:
     float TempsReleaseMs() const { return fTempsRelease; }
     float NiveauSortieEffectif() const { return fNiveauSortieEff; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
     CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
@@ -143,8 +144,9 @@ private:
     void MachineEtats();
     void SortiesDerivees();
     void CheminRepos();
+    void RepareEtats();
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     stCadenceModule mCadence;
     tEntrees mEntrees;

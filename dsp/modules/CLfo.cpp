@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CLfo::sCptInstance = 0;
-double CLfo::sValeurAleat = 0.2;
-
 namespace {
 // The class's random value steps once per construction by a logistic map held
 // off its fixed points 0 and 1.
 constexpr float kMuConstruction = 3.996f;
 constexpr double kAleatPlancher = 1e-6;
 constexpr double kAleatPlafond = 0.999999;
+double PasConstruction(double v) {
+    v = static_cast<double>(kMuConstruction) * v * (1.0 - v);
+    if (v == 0.0) v = kAleatPlancher;
+    if (v == 1.0) v = kAleatPlafond;
+    return v;
+}
 // The random wave's map factor and bounds.
 constexpr double kMuOnde = 0.999999999999999;
 constexpr double kOndeBasse = 1e-16;
@@ -34,18 +37,18 @@ constexpr float kEchelleTriangle = 0.8f;
 constexpr double kRampeMax = 1.0;
 }  // namespace
 
+CCompteurInstances CLfo::sCptInstance;
+CAleatClasse CLfo::sValeurAleat{0.2, PasConstruction};
+
 CLfo::CLfo() {
-    ++sCptInstance;
-    double v = static_cast<double>(kMuConstruction) * sValeurAleat * (1.0 - sValeurAleat);
-    if (v == 0.0) v = kAleatPlancher;
-    if (v == 1.0) v = kAleatPlafond;
-    sValeurAleat = v;
+    sCptInstance.Ajoute();
+    const double v = sValeurAleat.Suivant();
     dAleatInstance = v;
     mAleat.Regle(v, kMuOnde, kOndeBasse, kOndeHaute);
 }
 
 CLfo::~CLfo() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus) {
@@ -137,7 +140,7 @@ void CLfo::LfoFrequenceSynchro(int iSynchro_, float fTempo_) {
 }
 
 void CLfo::LfoWidth(float fLargeur_) {
-    fLargeur = std::min(kLargeurMax, std::max(kLargeurMin, fLargeur_));
+    fLargeur = BorneSure(fLargeur_, kLargeurMin, kLargeurMax);
     iChange = 1;
 }
 
@@ -192,6 +195,20 @@ void CLfo::CalculePentes() {
     dTournant = static_cast<float>(1.0 - dPenteA * fPeriode * we);
 }
 
+void CLfo::RepareEtats() {
+    // A state that became non-finite restarts from 0 (the random wave from
+    // this instance's draw), once per frame.
+    RepareNonFini(fPhase);
+    RepareNonFini(dR);
+    RepareNonFini(dT);
+    RepareNonFini(fSinus);
+    RepareNonFini(fTriangle);
+    RepareNonFini(fRampe);
+    RepareNonFini(fAleatVal);
+    if (!std::isfinite(mAleat.r)) mAleat.r = dAleatInstance;
+    mCommandes.RepareNonFinis();
+}
+
 void CLfo::Traitement() {
     if (mSorties.AuRepos()) return;
 
@@ -203,6 +220,7 @@ void CLfo::Traitement() {
         fCarre = 1.0f;
     }
 
+    RepareEtats();
     const float fSommeFrequence = SommePort(kPortFrequence);
     const float fSommeLargeur = SommePort(kPortLargeur);
     mCommandes.PasProfondeur(mEntrees.Port(kPortProfondeur));
@@ -214,7 +232,7 @@ void CLfo::Traitement() {
     if (fSommeFrequence != 0.0f) {
         float f = static_cast<float>(
             f0 * std::pow(static_cast<double>(kDemiTon), static_cast<double>(fSommeFrequence)));
-        fFrequence = std::min(kFrequenceMaxModulee, std::max(kFrequenceMin, f));
+        fFrequence = BorneSure(f, kFrequenceMin, kFrequenceMaxModulee);
         fPeriode = 1.0f / fFrequence;
         iChange = 1;
     } else if (iChange) {
@@ -224,8 +242,7 @@ void CLfo::Traitement() {
 
     // Width and slopes.
     if (fSommeLargeur != 0.0f) {
-        fLargeurEff =
-            std::min(kLargeurMax, std::max(kLargeurMin, fLargeur * (1.0f + fSommeLargeur)));
+        fLargeurEff = BorneSure(fLargeur * (1.0f + fSommeLargeur), kLargeurMin, kLargeurMax);
         iChange = 1;
     } else {
         fLargeurEff = fLargeur;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CAleatClasse.h"
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CCommandesLfo.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CLogistique.h"
@@ -87,7 +89,7 @@ public:
     double AleatInstance() const { return dAleatInstance; }
     const CCommandesLfo& Commandes() const { return mCommandes; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
     CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
@@ -95,9 +97,10 @@ private:
     float SommePort(int iPort) const;
     double FrequenceBase() const;
     void CalculePentes();
+    void RepareEtats();
 
-    static std::int64_t sCptInstance;
-    static double sValeurAleat;
+    static CCompteurInstances sCptInstance;
+    static CAleatClasse sValeurAleat;
 
     stCadenceModule mCadence;
     float fPasTrame = 0.0f;  // dt: N x sample period (s)

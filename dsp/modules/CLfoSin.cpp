@@ -64,7 +64,14 @@ void CLfoSin::Fin() {
 }
 
 void CLfoSin::SetDephasage(float fFraction) {
-    iDephasage = static_cast<int>(iTaille * fFraction * 0.5f);
+    float d = iTaille * fFraction * 0.5f;
+    // A non-finite fraction means no offset; an offset beyond what an int
+    // holds is first wrapped into the table (the shifted read wraps anyway),
+    // so the conversion is always defined.
+    if (!std::isfinite(d)) d = 0.0f;
+    if (std::fabs(d) >= 2.0e9f)
+        d = iTaille > 0 ? std::fmod(std::trunc(d), static_cast<float>(iTaille)) : 0.0f;
+    iDephasage = static_cast<int>(d);
 }
 
 float CLfoSin::Interpole(float fPos) const {

@@ -19,7 +19,8 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
 
-    void SetFrequence(float fFreq) { fFrequence = fFreq < kFreqMin ? kFreqMin : fFreq; }
+    // Below the floor, and NaN, take the floor.
+    void SetFrequence(float fFreq) { fFrequence = fFreq >= kFreqMin ? fFreq : kFreqMin; }
     float GetFrequence() const { return fFrequence; }
     // Phase offset of the shifted read: the table size x fraction x 0.5.
     void SetDephasage(float fFraction);

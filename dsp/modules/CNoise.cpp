@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-std::int64_t CNoise::sNbrInstance = 0;
+CCompteurInstances CNoise::sNbrInstance;
 
 namespace {
 // Seeds: instance n starts at n/1000, n/2000, n/3000, n/5000 (single precision),
@@ -46,15 +46,16 @@ constexpr double kRoseDirect = 0.5362;
 constexpr double kRoseRetard = 0.115926;
 
 inline double Logistique(double r, double x) { return r * 4.0 * x * (1.0 - x); }
+// NaN reads as the lower bound.
 inline double Borne(double x) {
-    if (x < kEtatMin) return kEtatMin;
+    if (!(x >= kEtatMin)) return kEtatMin;
     if (x > kEtatMax) return kEtatMax;
     return x;
 }
 }  // namespace
 
 CNoise::CNoise() {
-    const std::int64_t n = ++sNbrInstance;
+    const std::int64_t n = sNbrInstance.Ajoute();
     double* etats[4] = {&dX0, &dX1, &dX2, &dX3};
     for (int i = 0; i < 4; ++i) {
         const double x = static_cast<double>(static_cast<float>(n) / kDiviseursGraine[i]);
@@ -193,6 +194,16 @@ void CNoise::SetNewFilter(int iCorrection, int iGenerateur) {
     ConcoitPlateau();
 }
 
+void CNoise::RepareEtats() {
+    // A generator state that became non-finite restarts from the fallback
+    // seed; a filter state restarts from 0.
+    for (double* x : {&dX0, &dX1, &dX2, &dX3})
+        if (!std::isfinite(*x)) *x = kGraineRepli;
+    for (double* s : {&dU1, &dU2, &dY1, &dY2, &dEtatDC}) RepareNonFini(*s);
+    for (int v = 0; v < kNbVoies; ++v)
+        for (float& q : tRose[v]) RepareNonFini(q);
+}
+
 float CNoise::GetGain() const {
     const float g = iNbMixage >= 2 ? kGainBase / static_cast<float>(iNbMixage) : kGainBase;
     return g * fNiveauSortie;
@@ -224,6 +235,7 @@ void CNoise::Traitement() {
     }
     TraitementModulation();
     const float g = GetGain();
+    RepareEtats();
     Annule(dEtatDC);
 
     // Raw noise: the generator and both filters run on from one active channel

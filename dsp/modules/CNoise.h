@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -130,15 +131,17 @@ public:
     float GetNiveauVoie(int iVoie) const { return EstVoie(iVoie) ? tModNiveau[iVoie] : 0.0f; }
     int GetNbUtilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
     float GetGain() const;
-    static std::int64_t NbInstancesConstruites() { return sNbrInstance; }
+    static std::int64_t NbInstancesConstruites() { return sNbrInstance.Valeur(); }
 
 private:
     static bool EstVoie(int iVoie) { return CEntreesNoise::EstVoie(iVoie); }
     void ConcoitPlateau();
     void CalculeCadence(float fFreqEch);
     void PointeSortieChoisie(int iVoie);
+    void RepareEtats();
 
-    static std::int64_t sNbrInstance;
+    // Instances ever constructed (never counted down): seeds each new generator.
+    static CCompteurInstances sNbrInstance;
 
     int N = 0;
     float fFreqEch = 44100.0f, fEchParMs = 44.1f, fPeriode = 1.0f / 44100.0f;

@@ -7,6 +7,11 @@
 // Slots 0..count-1 are in force in the order they were made. A port holds one
 // connection fewer than it has slots: the append that would fill the last slot
 // is refused (its data lands in that slot, which is not in force).
+//
+// Every read below treats a non-finite port sum (NaN or +-inf from any
+// source, or a sum that overflowed) as 0, per value read: the pin matrix can
+// route any source to any input, and one bad value must not reach a module's
+// state. Finite sums are left exactly as they are.
 template <int NbSlots>
 struct CPortEntree {
     static_assert(NbSlots >= 2, "a port needs a spare slot");
@@ -43,7 +48,12 @@ struct CPortEntree {
     float SommePremieres() const {
         float s = 0.0f;
         for (int i = 0; i < iNb; ++i) s += tSlots[i].pSource->pBuffer[0] * tSlots[i].fAmountCible;
-        return s;
+        return FiniOuZero(s);
+    }
+
+    // The non-finite values of w[0..n-1] become 0.
+    static void AnnuleNonFinis(float* w, int n) {
+        for (int k = 0; k < n; ++k) w[k] = FiniOuZero(w[k]);
     }
 
     // Gliding signal read: every connection in force takes one glide step
@@ -56,6 +66,7 @@ struct CPortEntree {
             const float* v = e.pSource->pBuffer;
             for (int k = 0; k < N; ++k) w[k] += v[k] * a;
         }
+        if (iNb > 0) AnnuleNonFinis(w, N);
     }
 
     // Gliding signal read written over w: every connection in force takes one
@@ -76,6 +87,7 @@ struct CPortEntree {
             else
                 for (int k = 0; k < n; ++k) w[k] += v[k] * a;
         }
+        if (iNb > 0) AnnuleNonFinis(w, n);
         return iNb > 0;
     }
 
@@ -92,6 +104,7 @@ struct CPortEntree {
     stLectureScindee LitScindee(float* w, int n, bool bGlisse, float g, bool bEcrit = false) {
         stLectureScindee l;
         l.bEchantillon = bEcrit;
+        bool bLu = false;  // a per-sample source went into w
         for (int i = 0; i < iNb; ++i) {
             stEntree& e = tSlots[i];
             const float a = bGlisse ? GlisseAmount(e, g) : e.fAmountCible;
@@ -105,8 +118,11 @@ struct CPortEntree {
                 else
                     for (int k = 0; k < n; ++k) w[k] = v[k] * a;
                 l.bEchantillon = true;
+                bLu = true;
             }
         }
+        l.fTrame = FiniOuZero(l.fTrame);
+        if (bLu) AnnuleNonFinis(w, n);
         return l;
     }
 
@@ -119,8 +135,9 @@ struct CPortEntree {
         stEntree& e = tSlots[0];
         e.fAmountCourant += (e.fAmountCible - e.fAmountCourant) * g;
         Annule(e.fAmountCourant);
+        RepareNonFini(e.fAmountCourant);
         const float* v = e.pSource->pBuffer;
-        for (int i = 0; i < N; ++i) w[i] = v[i] * e.fAmountCourant;
+        for (int i = 0; i < N; ++i) w[i] = FiniOuZero(v[i] * e.fAmountCourant);
         return true;
     }
 

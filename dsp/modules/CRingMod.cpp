@@ -121,8 +121,17 @@ void CRingMod::Traitement(const float* pSignal1, const float* pSignal2) {
     }
     AjouteEntrees(kPortSignal1, A);
     AjouteEntrees(kPortSignal2, B);
+    // Non-finite input values (the caller's signals included) read as 0, so
+    // the history rings only ever hold finite values.
+    for (int k = 0; k < N; ++k) {
+        A[k] = FiniOuZero(A[k]);
+        B[k] = FiniOuZero(B[k]);
+    }
     mSortie.iAEffacer = 1;
 
+    RepareNonFini(fGain);
+    RepareNonFini(fEtatDC1);
+    RepareNonFini(fEtatDC2);
     fGain += (fGainCible - fGain) * fCoefTrame;
     Annule(fGain);
 
@@ -162,8 +171,9 @@ void CRingMod::Traitement(const float* pSignal1, const float* pSignal2) {
             b0 += h[2 * m - 1] * xb[-m];
             b1 += h[2 * m] * xb[-m];
         }
-        const float p0 = (static_cast<float>(a0) * F) * (static_cast<float>(b0) * F);
-        const float p1 = (static_cast<float>(a1) * F) * (static_cast<float>(b1) * F);
+        // Products of finite values can still overflow: an infinite one reads as 0.
+        const float p0 = FiniOuZero((static_cast<float>(a0) * F) * (static_cast<float>(b0) * F));
+        const float p1 = FiniOuZero((static_cast<float>(a1) * F) * (static_cast<float>(b1) * F));
 
         // Downsample: the FIR over the latest 66 products, keeping one output in two.
         for (const float q : {p0, p1}) {
@@ -178,9 +188,8 @@ void CRingMod::Traitement(const float* pSignal1, const float* pSignal2) {
         const float* q = pHistProduit + iPosProduit - 1;  // q[0] is the second product
         double y = 0.0;
         for (int i = 0; i < kNbCoefficients; ++i) y += h[i] * q[-i];
-        float v = static_cast<float>(y) * fGain;
-        if (v > kLimite) v = kLimite;
-        if (v < -kLimite) v = -kLimite;
-        out[k] = v;
+        // The clamp at +-5; a NaN (only an infinite gain could make one) gives 0.
+        const float v = static_cast<float>(y) * fGain;
+        out[k] = std::isnan(v) ? 0.0f : BorneSure(v, -kLimite, kLimite);
     }
 }

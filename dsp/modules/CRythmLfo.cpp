@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CRythmLfo::sCptInstance = 0;
+#include "dsp/modules/CLogistique.h"
 
 namespace {
 constexpr double kFacteurGenerateur = 3.996000051498413 / 4.0;  // 3.996 in single precision, over 4
-CLogistique GenerateurInitial() {
+// One step of the class generator, held in 1e-6..0.999999.
+double PasGenerateur(double r) {
     CLogistique l;
-    l.Regle(0.2, kFacteurGenerateur, 1e-6, 0.999999);
-    return l;
+    l.Regle(r, kFacteurGenerateur, 1e-6, 0.999999);
+    return l.Suivant();
 }
 constexpr float kFrequenceMin = 1e-5f;
 constexpr double kFrequenceModuleeMax = 50.0;
@@ -21,15 +22,16 @@ constexpr float kHauteursRafale[4] = {1.0f, 0.75f, 0.5f, 0.25f};
 enum { iG8, iG16, iG6, iRampe, iRafale };  // indices of the output values
 }  // namespace
 
-CLogistique CRythmLfo::sValeurAleat = GenerateurInitial();
+CCompteurInstances CRythmLfo::sCptInstance;
+CAleatClasse CRythmLfo::sValeurAleat{0.2, PasGenerateur};
 
 CRythmLfo::CRythmLfo() {
-    ++sCptInstance;
+    sCptInstance.Ajoute();
     dAleat = sValeurAleat.Suivant();
 }
 
 CRythmLfo::~CRythmLfo() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CRythmLfo::Init(float fFreqEch, int N) {
@@ -55,9 +57,17 @@ int CRythmLfo::Init(float fFreqEch, int N) {
 }
 
 void CRythmLfo::ChgtFreq(float fFreqEch) {
-    // The cycle keeps its length in samples until the next boundary takes up a rate.
+    const double dAncienne = mCadence.fFreqEch;
     mCadence.ChgtFreq(fFreqEch);
     mCommandes.ChgtFreq(mCadence.fEchParMs);
+    // The cycle keeps its length in seconds: once a rate is in force, the
+    // length in samples is recomputed from the period at the new rate and the
+    // position moves with it, so the cycle goes on at the same fraction.
+    if (dLongueur > 0.0 && dPeriode > 0.0 && dAncienne > 0.0) {
+        dPosition *= mCadence.fFreqEch / dAncienne;
+        dLongueur = mCadence.fFreqEch * dPeriode;
+        RecalculeCycle();
+    }
 }
 
 void CRythmLfo::Fin() {
@@ -130,6 +140,15 @@ void CRythmLfo::Traitement() {
         dPosition = fPhase * dLongueur;
         RemetFormes();
     }
+    // A state that became non-finite restarts the cycle from its start.
+    if (!std::isfinite(dPosition) || !std::isfinite(dLongueur)) {
+        dPosition = 0.0;
+        dLongueur = 0.0;
+        RecalculeCycle();
+        RemetFormes();
+    }
+    for (float& v : tValeurs) RepareNonFini(v);
+    mCommandes.RepareNonFinis();
     // 2. Modulation sums and depth.
     const float fSommeVitesse = mEntrees.Port(kPortVitesse).SommePremieres();
     mCommandes.PasProfondeur(mEntrees.Port(kPortProfondeur));
@@ -141,8 +160,8 @@ void CRythmLfo::Traitement() {
         iSynchro ? (dRapport >= 0.0 ? dTempo * dRapport / 60.0 : dTempo / (-60.0 * dRapport))
                  : static_cast<double>(fFrequenceLibre));
     if (fSommeVitesse != 0.0f) {
-        dFrequence = std::clamp(f0 * std::pow(kDemiTon, static_cast<double>(fSommeVitesse)),
-                                static_cast<double>(kFrequenceMin), kFrequenceModuleeMax);
+        dFrequence = BorneSure(f0 * std::pow(kDemiTon, static_cast<double>(fSommeVitesse)),
+                               static_cast<double>(kFrequenceMin), kFrequenceModuleeMax);
         dPeriode = 1.0 / dFrequence;
         iChange = 1;
     } else if (iChange) {

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CAleatClasse.h"
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CCommandesLfo.h"
-#include "dsp/modules/CLogistique.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/ProtocoleModule.h"
 
@@ -69,14 +70,15 @@ public:
     float Niveau() const { return mCommandes.Niveau(); }
     double Frequence() const { return dFrequence; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
-    static CLogistique sValeurAleat;
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
+    // The class generator shared by every instance, stepped by the constructor.
+    static CAleatClasse sValeurAleat;
 
 private:
     void RecalculeCycle();
     void RemetFormes();
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     stCadenceModule mCadence;
     tEntrees mEntrees;

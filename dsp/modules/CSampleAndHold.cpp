@@ -94,6 +94,8 @@ void CSampleAndHold::Traitement() {
         signal.AccumuleGlisse(w, N, mCadence.fCoefGlisse);
     } else {
         // Own source: logistic map, bipolar, smoothed by the one-pole low-pass.
+        if (!std::isfinite(dAleat)) dAleat = kAleatGraine;
+        RepareNonFini(dLisse);
         double x = dAleat, y = dLisse;
         for (int k = 0; k < N; ++k) {
             x = dParamAleat * 4.0 * x * (1.0 - x);
@@ -111,6 +113,10 @@ void CSampleAndHold::Traitement() {
     TraitementModulation();
     mSortie.iAEffacer = 1;
 
+    // A held value, clock, filter or level state that became non-finite restarts from 0.
+    RepareNonFini(fValeurTenue);
+    RepareNonFini(dPhase);
+    RepareNonFini(fNiveau);
     fNiveau += (fNiveauCible - fNiveau) * fCoefTrame;
     Annule(fNiveau);
 

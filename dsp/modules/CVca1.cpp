@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-std::int64_t CVca1::sCptInstance = 0;
+CCompteurInstances CVca1::sCptInstance;
 
 namespace {
 constexpr double kTempsNiveauMs = 10.0;  // output level glide, per sample
 }  // namespace
 
-CVca1::CVca1() { ++sCptInstance; }
+CVca1::CVca1() { sCptInstance.Ajoute(); }
 
 CVca1::~CVca1() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CVca1::Init(float fFreqEch, int N) {

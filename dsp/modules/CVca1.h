@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CCorpsVca.h"
 #include "dsp/modules/ProtocoleModule.h"
 
@@ -39,10 +40,10 @@ public:
     VORA_PROTOCOLE_ENTREES(mCorps.mEntrees, CEntreesModule<0, 3, 16>)
     VORA_PROTOCOLE_SORTIE(mCorps.mSortie)
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     // Gain controls 1 and 2 with their levels; the signal sums into the output.
     CCorpsVca<3, 2, 0> mCorps;

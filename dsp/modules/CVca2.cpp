@@ -1,11 +1,11 @@
 #include "dsp/modules/CVca2.h"
 
-std::int64_t CVca2::sCptInstance = 0;
+CCompteurInstances CVca2::sCptInstance;
 
-CVca2::CVca2() { ++sCptInstance; }
+CVca2::CVca2() { sCptInstance.Ajoute(); }
 
 CVca2::~CVca2() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CVca2::Init(float fFreqEch, int N) {

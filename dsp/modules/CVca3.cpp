@@ -1,11 +1,11 @@
 #include "dsp/modules/CVca3.h"
 
-std::int64_t CVca3::sCptInstance = 0;
+CCompteurInstances CVca3::sCptInstance;
 
-CVca3::CVca3() { ++sCptInstance; }
+CVca3::CVca3() { sCptInstance.Ajoute(); }
 
 CVca3::~CVca3() {
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CVca3::Init(float fFreqEch, int N) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CCorpsVca.h"
 #include "dsp/modules/ProtocoleModule.h"
 
@@ -41,10 +42,10 @@ public:
     VORA_PROTOCOLE_ENTREES(mCorps.mEntrees, CEntreesModule<0, 7, 16>)
     VORA_PROTOCOLE_SORTIE(mCorps.mSortie)
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     // Gain controls and levels of the paths, then the master's; one buffer per path.
     CCorpsVca<7, kNbChemins + 1, kNbChemins> mCorps;

@@ -71,6 +71,9 @@ void CVoltageProcessor::Traitement() {
     mEntrees.Port(kPortEntree).AccumuleGlisse(w, N, mCadence.fCoefGlisse);
     mSortie.iAEffacer = 1;
 
+    // A level or lag state that became non-finite restarts from 0.
+    RepareNonFini(fNiveau);
+    RepareNonFini(fEtat);
     fNiveau += (fNiveauCible - fNiveau) * fCoefTrame;
     Annule(fNiveau);
     Annule(fEtat);

@@ -308,3 +308,64 @@ TEST_F(Chaox, TempsNulsOuNegatifsBornes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before Init there is no buffer: no record is handed out and nothing is
+// counted; after Init the same request gives a record with its buffer.
+TEST(ChaoxSansInit, SortiesAvantInit) {
+    CChaox c;
+    for (int s = CChaox::kSortie1; s < CChaox::kSortie1 + CChaox::kNbSorties; ++s)
+        EXPECT_EQ(c.GetStructureEchangeSortie(s), nullptr) << s;
+    c.LibereStructureEchangeSortie(CChaox::kSortie1);
+    EXPECT_EQ(c.OnOff(), 0);
+    c.Init(44100.0f, N);
+    stEchangeAudio* s = c.GetStructureEchangeSortie(CChaox::kSortie1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->pBuffer, nullptr);
+    EXPECT_EQ(c.OnOff(), 1);
+    c.Fin();
+    EXPECT_EQ(c.GetStructureEchangeSortie(CChaox::kSortie1 + 1), nullptr);
+}
+
+// After a burst at full level and a long silence (level source at 0) the
+// smoothed outputs reach 0 rather than settling on a subnormal value, for
+// short and long smoothing times and every system.
+TEST(ChaoxSansInit, SilenceSansValeurSousNormale) {
+    struct Cas {
+        int type;
+        float lissageMs;
+    };
+    const Cas cas[] = {{CChaox::kLogistique, 0.1f}, {CChaox::kLogistique, 5.0f},
+                       {CChaox::kHenon, 50.0f},     {CChaox::kLorenz, 1.0f},
+                       {CChaox::kLineaireParMorceaux, 200.0f}};
+    for (float fe : {44100.0f, 96000.0f}) {
+        for (const Cas& k : cas) {
+            CChaox c;
+            c.Init(fe, N);
+            stEchangeAudio* s[3];
+            for (int i = 0; i < 3; ++i) s[i] = c.GetStructureEchangeSortie(CChaox::kSortie1 + i);
+            CSourceEssai niveau(N, 1.0f, kCadenceTrame);
+            c.ConnectionEntree(CChaox::kPortNiveau, &niveau.sEchange, 1, 0, 0);
+            c.AmountConnectionEntree(1, CChaox::kPortNiveau, 0, 1.0f);
+            c.Type(k.type, 0.6f, k.lissageMs);
+            for (int t = 0; t < 500; ++t) c.Traitement();
+            ASSERT_GT(c.ValeurSortie(2), 0.1f);  // the burst reached the outputs
+            niveau.Remplit(0.0f);
+            const int silence = static_cast<int>(fe / N * 60.0f);  // one minute
+            for (int t = 0; t < silence; ++t) c.Traitement();
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(testing::Message() << fe << " Hz, type " << k.type << ", "
+                                                << k.lissageMs << " ms, output " << i);
+                EXPECT_NE(std::fpclassify(c.ValeurSortie(i)), FP_SUBNORMAL) << c.ValeurSortie(i);
+                EXPECT_EQ(c.ValeurSortie(i), 0.0f);
+                EXPECT_EQ(s[i]->pBuffer[0], 0.0f);
+            }
+            EXPECT_NE(std::fpclassify(c.Niveau()), FP_SUBNORMAL);
+            EXPECT_NE(std::fpclassify(c.Enveloppe()), FP_SUBNORMAL);
+            c.Fin();
+        }
+    }
+}
+
+}  // namespace

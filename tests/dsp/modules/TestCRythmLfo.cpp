@@ -215,18 +215,52 @@ TEST_F(RythmLfo, SynchroTempo) {
 }
 
 // Depth and fade are computed as in the LFO but leave the shapes as they are.
+// Depth 0.5 (a source at 0 read through the one-sided bipolar flag with
+// amount -1: -1 x (0 - 1) / 2) and level 0.3, both away from their defaults.
 TEST_F(RythmLfo, ProfondeurEtFonduNeTouchentPasLesFormes) {
     lfo.SetFrequence(1.0f, 1.0);
-    CSourceEssai d(N, -1.0f), porte(N, 1.0f);
+    CSourceEssai d(N, 0.0f), porte(N, 1.0f);
     lfo.ConnectionEntree(CRythmLfo::kPortProfondeur, &d.sEchange, 1, CRythmLfo::kBipolaireUnipolaire, 0);
     lfo.AmountConnectionEntree(1, CRythmLfo::kPortProfondeur, 0, -1.0f);
     lfo.ConnectionTrigg(CRythmLfo::kPortPorte, &porte.sEchange);
+    lfo.SetOutLevel(0.3f);
     lfo.SetDelay(0.0f, 5.0f);
     for (int k = 0; k < 980; ++k) Pas();
-    EXPECT_NEAR(lfo.Profondeur(), 1.0f, 1e-5f);
-    EXPECT_NEAR(lfo.Niveau(), 1.0f, 1e-5f);
+    EXPECT_NEAR(lfo.Profondeur(), 0.5f, 1e-5f);
+    EXPECT_NEAR(lfo.Niveau(), 0.3f, 1e-5f);
     const Trame t = Pas();
     EXPECT_EQ(t.v[2], 1.0f);  // gate6 stays a plain 0/1 gate
+    EXPECT_EQ(t.v[0], 1.0f);  // so does gate8, unscaled by depth and level
+}
+
+// A rate change keeps the cycle's length in seconds: synced at 120 beats per
+// minute (one beat, 0.5 s, per cycle) and set going at 44.1 kHz, the module
+// moved to another rate plays 40 cycles in 20 s there, each of rate x 0.5
+// samples, and the cycle goes on at the fraction it had reached.
+TEST_F(RythmLfo, ChangementDeFrequenceGardeLeCycleEnSecondes) {
+    for (float fe : {48000.0f, 88200.0f, 96000.0f}) {
+        SCOPED_TRACE(fe);
+        lfo.Fin();
+        Prepare(44100.0f);
+        lfo.SetFrequenceSynchro(1, 120.0f);
+        lfo.SetFrequence(1.0f, 1.0);
+        for (int k = 0; k < 1234; ++k) Pas();
+        ASSERT_DOUBLE_EQ(lfo.LongueurCycle(), 22050.0);
+        const double fraction = lfo.Position() / lfo.LongueurCycle();
+        lfo.ChgtFreq(fe);
+        EXPECT_DOUBLE_EQ(lfo.LongueurCycle(), fe * 0.5);
+        EXPECT_NEAR(lfo.Position() / lfo.LongueurCycle(), fraction, 1e-12);
+        int cycles = 0;
+        double precedent = lfo.Position();
+        const int trames = static_cast<int>(20.0 * fe / N);
+        for (int k = 0; k < trames; ++k) {
+            const Trame t = Pas();
+            if (t.p < precedent) ++cycles;
+            precedent = t.p;
+            ASSERT_DOUBLE_EQ(t.L, fe * 0.5);
+        }
+        EXPECT_EQ(cycles, 40);
+    }
 }
 
 TEST(RythmLfoSansInit, SortiesAvantInit) {

@@ -122,4 +122,27 @@ TEST_F(Vca2, EtageMaitreEtInterrupteur) {
     EXPECT_NEAR(sortie->pBuffer[0], 0.7f * (0.35f + 1.0f) * 0.4f, 1e-5f);
 }
 
+// SetVolume with index 2 names no level: setting 9 there changes nothing on
+// either path nor on the master stage (a wrong index would land on the master
+// level and multiply the output by 9.5 / 1.5).
+TEST_F(Vca2, VolumeIndiceDeuxSansEffet) {
+    CSourceEssai signal0(N, 1.0f), signal1(N, 0.5f), maitre(N, 1.0f), gain(N, 0.5f);
+    Connecte(CVca2::kPortSignal0, signal0, 1, 1.0f);
+    Connecte(CVca2::kPortSignal0 + 1, signal1, 2, 1.0f);
+    Connecte(CVca2::kPortControle0, gain, 3, 1.0f);
+    Connecte(CVca2::kPortMaitre, maitre, 4, 1.0f);
+    vca.SetVolume(0.5f, CVca2::kVolumeMaitre);
+    Relance();
+    vca.Traitement();
+    const float avant = sortie->pBuffer[0];
+    // Path 0: 1 x (0.5 + 1); path 1: 0.5 x 1; master (0.5 + 1) x output level 1.
+    EXPECT_FLOAT_EQ(avant, (1.5f + 0.5f) * 1.5f);
+    vca.SetVolume(9.0f, 2);
+    for (int t = 0; t < 200; ++t) vca.Traitement();
+    for (int k = 0; k < N; ++k) ASSERT_FLOAT_EQ(sortie->pBuffer[k], avant) << k;
+    Relance();  // the switch-on snap takes every target at once
+    vca.Traitement();
+    EXPECT_FLOAT_EQ(sortie->pBuffer[0], avant);
+}
+
 }  // namespace
