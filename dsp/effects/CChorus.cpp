@@ -18,6 +18,11 @@ constexpr float kBaseSynthexMs = 1.5f;
 constexpr float kFreqRateMin = 1e-6f, kFreqRateMax = 100.0f;
 constexpr float kSeuilEcart = 1e-37f;
 constexpr double kBruitBas = 1e-16, kBruitHaut = 0.9999999999999999;
+constexpr double kBruitDepart = 0.1;
+constexpr float kNiveauSuiviDepart = 0.5f;
+// Rate modulation beyond this many semitones (100 octaves) already pins the
+// rate to one of its bounds; the bound keeps the fast power in its range.
+constexpr float kDemiTonsRateMax = 1200.0f;
 
 // Analog prototypes (a2 s^2 + a1 s + a0) / (b2 s^2 + b1 s + b0) of the five
 // sections, Q = 0.707. For the low- and high-passes the s^2 coefficient is
@@ -64,8 +69,8 @@ int CChorus::Init(float fFreq, int n) {
     fEcartReglage = 1.0f;
     dEcart = 1.0;
     iType = 0;
-    for (int c = 0; c < 2; ++c) tNiveauSuivi[c] = tSuiveur[c] = 0.5f;
-    dBruit = dBruitPrec = 0.1;
+    for (int c = 0; c < 2; ++c) tNiveauSuivi[c] = tSuiveur[c] = kNiveauSuiviDepart;
+    dBruit = dBruitPrec = kBruitDepart;
     CalculCoeffFiltres();
     mEntrees.Init(N);
     iMarqueRate = 0;
@@ -183,16 +188,31 @@ void CChorus::SetFreqChorus(float fFreq) {
 void CChorus::TraitModulationRate() {
     const auto& port = mEntrees.Port(kPortRate);
     if (port.iNb > 0) iMarqueRate = 1;
-    fSommeRate = port.SommePremieres();
+    // A non-finite sum reads as 0 semitones.
+    fSommeRate = FiniOuZero(port.SommePremieres());
+}
+
+void CChorus::RepareEtats() {
+    // Once per frame: a state that became non-finite starts again from its
+    // rest value. The lines need no scan: they are repaired as they are written.
+    for (stEtatFiltreChorus& e : tEtats)
+        for (float* v : {&e.y1, &e.y2, &e.x1, &e.x2}) RepareNonFini(*v);
+    for (int c = 0; c < 2; ++c) {
+        if (!std::isfinite(tNiveauSuivi[c])) tNiveauSuivi[c] = kNiveauSuiviDepart;
+        if (!std::isfinite(tSuiveur[c])) tSuiveur[c] = kNiveauSuiviDepart;
+    }
+    for (float* v : {&fProf, &fMix, &fBase}) RepareNonFini(*v);
+    RepareNonFini(dEcart);
+    if (!std::isfinite(dBruit) || !std::isfinite(dBruitPrec)) dBruit = dBruitPrec = kBruitDepart;
 }
 
 void CChorus::Traitement(float* pEntreeG, float* pEntreeD, float* pSortieG, float* pSortieD,
                          int iNb) {
     TraitModulationRate();
     if (iMarqueRate) {
-        float r = static_cast<float>(fFreqReglage * mOptim.PowDouziemeDeux(fSommeRate));
-        r = std::clamp(r, kFreqRateMin, kFreqRateMax);
-        if (!(r == r)) r = kFreqRateMin;
+        const float fDemiTons = BorneSure(fSommeRate, -kDemiTonsRateMax, kDemiTonsRateMax);
+        float r = static_cast<float>(fFreqReglage * mOptim.PowDouziemeDeux(fDemiTons));
+        r = BorneSure(r, kFreqRateMin, kFreqRateMax);
         fFreqEnCours = r;
         AppliqueFreqLfo(r, false);
     } else if (fFreqEnCours != fFreqReglage || iChange != 0) {
@@ -221,6 +241,7 @@ void CChorus::TraitementMono(float* pEntree, float* pSortie, int iNb) {
 
 void CChorus::TraitementSelonType(float* pEntreeG, float* pEntreeD, float* pSortieG,
                                   float* pSortieD, int iNb) {
+    RepareEtats();
     switch (iType) {
         case 0: Traitement0(pEntreeG, pEntreeD, pSortieG, pSortieD, iNb); break;
         case 1: Traitement1(pEntreeG, pEntreeD, pSortieG, pSortieD, iNb); break;
@@ -324,7 +345,7 @@ void CChorus::Traitement3synthex(float* inG, float* inD, float* outG, float* out
         const float l2 = tLfo[1].GestionLfo();
         const float l3 = tLfo[2].GestionLfo() * d;
         const float l4 = tLfo[3].GestionLfo();
-        const float xG = inG[k], xD = inD[k];
+        const float xG = FiniOuZero(inG[k]), xD = FiniOuZero(inD[k]);
         mLigne1.EntreeFifo(xG);
         mLigne2.EntreeFifo(xD);
         const float a = static_cast<float>(mLigne1.SortieFifo(kBaseSynthexMs * (l1 + 2.0f)));
@@ -372,8 +393,8 @@ void CChorus::Traitement4(float* inG, float* inD, float* outG, float* outD, int 
         const float t3 = tLfo[2].GestionLfoTriangle() * d;
         const float t2 = tLfo[1].GestionLfoTriangle() * d;
         const float t4 = tLfo[3].GestionLfoTriangle() * d;
-        const float xG = inG[k];
-        const float xD = bGauche ? inG[k] : inD[k];
+        const float xG = FiniOuZero(inG[k]);
+        const float xD = bGauche ? xG : FiniOuZero(inD[k]);
         dBruitPrec = dBruit;
         dBruit = 4.0 * dParamBruit * dBruit * (1.0 - dBruit);
         dBruit = std::clamp(dBruit, kBruitBas, kBruitHaut);

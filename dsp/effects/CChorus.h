@@ -112,13 +112,16 @@ private:
             GlisseCommun();
             const float l1 = tLfo[0].GestionLfo();
             const float l2 = tLfo[1].GestionLfo();
-            corps(k, pEntreeG[k], pEntreeD[k], l1, l2, fMix, fProf);
+            // A non-finite input sample reads as 0.
+            corps(k, FiniOuZero(pEntreeG[k]), FiniOuZero(pEntreeD[k]), l1, l2, fMix, fProf);
         }
         FinDeTrame();
     }
     // The same for the short-delay algorithms: per-sample glides of the
     // stereo spread, depth and mix; the end-of-frame flush of all three.
     void GlisseEcart();
+    // Once per frame: non-finite states back to their rest values.
+    void RepareEtats();
     void FinTrameEcart();
     void MelangeEcart(double Lp, double Rp, float* pSortieG, float* pSortieD, int k);
     // Compander/noise stage of the high-quality algorithm for one side.

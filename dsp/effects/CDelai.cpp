@@ -15,6 +15,9 @@ constexpr double kDemiTonsModMono = -48.0;
 constexpr float kGenouAmorti = 0.8f;
 constexpr float kPenteAmorti = 0.8f;
 constexpr float kMsParMinute = 60000.0f;
+// Time modulation beyond this many semitones (100 octaves) already pins the
+// time to one of its bounds; the bound keeps the fast power in its range.
+constexpr double kDemiTonsModMax = 1200.0;
 }  // namespace
 
 int CDelai::Init(float fFreq, int n) {
@@ -72,7 +75,7 @@ void CDelai::SetTemps(float fGaucheMs, float fDroitMs, double dFacteurGauche, do
     if (iSync != 0 && fTempo != 0.0f) {
         // The host's tempo range; it also keeps a stray value from giving
         // negative or endless times.
-        const float t = std::clamp(fTempo, kTempoMin, kTempoMax);
+        const float t = BorneSure(fTempo, kTempoMin, kTempoMax);
         const float fBattement = kMsParMinute / t;
         const double tFacteur[2] = {dFacteurGauche, dFacteurDroit};
         for (int c = 0; c < 2; ++c) {
@@ -89,10 +92,11 @@ void CDelai::SetTemps(float fGaucheMs, float fDroitMs, double dFacteurGauche, do
 
 void CDelai::SetLevel(float fRetourGauche, float fRetourDroit, float fCroiseGD, float fCroiseDG) {
     float* s = tNiveauReglage;
-    s[kNiveauRetourGauche] = fRetourGauche;
-    s[kNiveauRetourDroit] = fRetourDroit;
-    s[kNiveauCroiseDG] = fCroiseDG;
-    s[kNiveauCroiseGD] = fCroiseGD;
+    // A non-finite level is no level (and would pass every ceiling below).
+    s[kNiveauRetourGauche] = FiniOuZero(fRetourGauche);
+    s[kNiveauRetourDroit] = FiniOuZero(fRetourDroit);
+    s[kNiveauCroiseDG] = FiniOuZero(fCroiseDG);
+    s[kNiveauCroiseGD] = FiniOuZero(fCroiseGD);
     if (s[kNiveauRetourGauche] > kRetourMax) s[kNiveauRetourGauche] = kRetourMax;
     if (s[kNiveauRetourDroit] > kRetourMax) s[kNiveauRetourDroit] = kRetourMax;
     // Each line's own feedback plus what the other line sends it stays at 0.99.
@@ -106,7 +110,7 @@ void CDelai::SetLevel(float fRetourGauche, float fRetourDroit, float fCroiseGD, 
 void CDelai::SetDamp(float v) {
     // Two coincident poles at v' with unity gain at DC. v' is kept inside
     // 0 .. 0.96 (a setting of 1), where the loop stays stable.
-    v = std::clamp(v, 0.0f, 1.0f);
+    v = BorneSure(v, 0.0f, 1.0f);
     const float w = v < kGenouAmorti ? v : kGenouAmorti + (v - kGenouAmorti) * kPenteAmorti;
     fB1 = 2.0f * w;
     fB2 = w * w;
@@ -125,6 +129,7 @@ void CDelai::RassembleModulation(int iPort, int iNb, bool bBufferAppelant) {
     auto& port = mEntrees.Port(iPort);
     float* w = tTravail[iPort].data();
     if (port.iNb == 0) {
+        if (bBufferAppelant) NettoieModulation(iPort, iNb);
         tRampe[iPort] = w[iNb - 1];
         return;
     }
@@ -134,14 +139,33 @@ void CDelai::RassembleModulation(int iPort, int iNb, bool bBufferAppelant) {
     if (l.bTrame) {
         // Per-frame sources glide in per sample with the 30 ms coefficient.
         Annule(tRampe[iPort]);
-        RejointTrame(w, iNb, l.fTrame, fA30, tRampe[iPort], l.bEchantillon);
+        RejointTrame(w, iNb, FiniOuZero(l.fTrame), fA30, tRampe[iPort], l.bEchantillon);
     } else {
         tRampe[iPort] = 0.0f;
     }
+    NettoieModulation(iPort, iNb);
+}
+
+void CDelai::NettoieModulation(int iPort, int iNb) {
+    // A non-finite modulation value (caller's buffer or port sum) reads as 0.
+    float* w = tTravail[iPort].data();
+    for (int k = 0; k < iNb; ++k) w[k] = FiniOuZero(w[k]);
+}
+
+void CDelai::RepareEtats() {
+    // Once per block: a state that became non-finite starts again from 0.
+    // The lines need no scan: they are repaired as they are written.
+    RepareNonFini(fMix);
+    for (float& v : tNiveau) RepareNonFini(v);
+    for (float& v : tTemps) RepareNonFini(v);
+    for (float& v : tTempsModuleMono) RepareNonFini(v);
+    for (float& v : tRampe) RepareNonFini(v);
+    for (float* v : {&fY1G, &fY2G, &fY1D, &fY2D}) RepareNonFini(*v);
 }
 
 float CDelai::TempsModule(float fReglage, float fMod, double dFacteur) const {
-    float t = static_cast<float>(fReglage * mOptim.PowDouziemeDeux(fMod * dFacteur));
+    const double dDemiTons = BorneSure(fMod * dFacteur, -kDemiTonsModMax, kDemiTonsModMax);
+    float t = static_cast<float>(fReglage * mOptim.PowDouziemeDeux(dDemiTons));
     if (t > kTempsMaxMs) t = kTempsMaxMs;
     if (!(t >= kTempsModuleMinMs)) t = kTempsModuleMinMs;
     return t;
@@ -164,6 +188,7 @@ void CDelai::BlocStereo(float* pModG, float* pModD, float* inG, float* inD, floa
     tPresence[kPortTempsGauche] = pModG != nullptr;
     tPresence[kPortTempsDroit] = pModD != nullptr;
     tPresence[kPortMix] = 0;
+    RepareEtats();
     RassembleModulation(kPortTempsGauche, n, true);
     RassembleModulation(kPortTempsDroit, n, true);
     RassembleModulation(kPortMix, n, false);
@@ -173,7 +198,7 @@ void CDelai::BlocStereo(float* pModG, float* pModD, float* inG, float* inD, floa
 
     for (int k = 0; k < n; ++k) {
         float fCibleMix = fMixReglage;
-        if (tPresence[kPortMix]) fCibleMix = std::clamp(fMixReglage + wM[k], 0.0f, 1.0f);
+        if (tPresence[kPortMix]) fCibleMix = BorneSure(fMixReglage + wM[k], 0.0f, 1.0f);
         fMix = Glisse(fMix, fCibleMix, fA30);
         for (int i = 0; i < 4; ++i) tNiveau[i] = Glisse(tNiveau[i], tNiveauReglage[i], fA30);
 
@@ -188,7 +213,7 @@ void CDelai::BlocStereo(float* pModG, float* pModD, float* inG, float* inD, floa
         // The spline read returns the negated line value.
         const double yG = mLigneG.SortieFifo(tTemps[0]);
         const double yD = mLigneD.SortieFifo(tTemps[1]);
-        const float xG = inG[k], xD = inD[k];
+        const float xG = FiniOuZero(inG[k]), xD = FiniOuZero(inD[k]);
 
         double x = xG + tNiveau[kNiveauRetourGauche] * yG;
         Annule(x);
@@ -220,6 +245,7 @@ void CDelai::TraitementMono(float* pModG, float* pEntree, float* pSortie, long i
 void CDelai::BlocMono(float*, float* in, float* out, int n) {
     // The presence mark is left as it is: the mono form modulates only while a
     // port connection (or an earlier stereo frame) set it.
+    RepareEtats();
     RassembleModulation(kPortTempsGauche, n, true);
     const float* wG = tTravail[kPortTempsGauche].data();
     for (int k = 0; k < n; ++k) {
@@ -234,7 +260,7 @@ void CDelai::BlocMono(float*, float* in, float* out, int n) {
         Annule(tNiveau[kNiveauRetourGauche]);
 
         const double y = mLigneG.SortieFifo(tTemps[0]);
-        const float x = in[k];
+        const float x = FiniOuZero(in[k]);
         double v = x + tNiveau[kNiveauRetourGauche] * y;
         Annule(v);
         mLigneG.EntreeFifo(v);
@@ -251,6 +277,7 @@ void CDelai::TraitementMonoStereo(float* pModG, float* pModD, float* pEntree, fl
         const int n = static_cast<int>(std::min<long>(N, iNb - d));
         CopieModulation(kPortTempsGauche, pModG, d, n);
         CopieModulation(kPortTempsDroit, pModD, d, n);
+        RepareEtats();
         RassembleModulation(kPortTempsGauche, n, true);
         RassembleModulation(kPortTempsDroit, n, true);
         const float* wG = tTravail[kPortTempsGauche].data();
@@ -272,7 +299,7 @@ void CDelai::TraitementMonoStereo(float* pModG, float* pModD, float* pEntree, fl
             for (float& v : tNiveau) Annule(v);
             const double yG = mLigneG.SortieFifo(tTemps[0]);
             const double yD = mLigneD.SortieFifo(tTemps[1]);
-            const float x = in[k];
+            const float x = FiniOuZero(in[k]);
             double vG = x + tNiveau[kNiveauRetourGauche] * yG + tNiveau[kNiveauCroiseDG] * yD;
             double vD = x + tNiveau[kNiveauRetourDroit] * yD + tNiveau[kNiveauCroiseGD] * yG;
             Annule(vG);

@@ -77,6 +77,8 @@ private:
     // (the caller's buffer, if any, is already in it).
     void RassembleModulation(int iPort, int iNb, bool bBufferAppelant);
     void CopieModulation(int iPort, const float* pMod, long iDebut, int iNb);
+    void NettoieModulation(int iPort, int iNb);
+    void RepareEtats();
     static float Glisse(float fEnCours, float fCible, float a) { return fEnCours - (fEnCours - fCible) * a; }
     // Time glide that lands on its target once the float step vanishes.
     static float GlisseTemps(float fEnCours, float fCible, float a) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CEnvFollower::sCptInstance = 0;
+CCompteurInstances CEnvFollower::sCptInstance;
 
 namespace {
 constexpr float kAttaqueDefautMs = 10.0f;
@@ -11,11 +11,11 @@ constexpr float kReleaseDefautMs = 50.0f;
 constexpr double kTempsNiveauMs = 10.0;
 }  // namespace
 
-CEnvFollower::CEnvFollower() { ++sCptInstance; }
+CEnvFollower::CEnvFollower() { sCptInstance.Ajoute(); }
 
 CEnvFollower::~CEnvFollower() {
     Fin();
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 float CEnvFollower::Coefficient(float fTempsMs) const {
@@ -66,12 +66,16 @@ void CEnvFollower::SetEnvFollower(float fAttaque, float fRelease, float fNiv) {
 
 void CEnvFollower::TraitementInterne(int n) {
     n = std::clamp(n, 0, N);
+    // A state that became non-finite starts again from 0 (once per frame).
+    RepareNonFini(fEtat);
+    RepareNonFini(fNiveau);
     fNiveau += (fNiveauCible - fNiveau) * fCoefNiveau;
     Annule(fNiveau);
     const float* x = mTravail.Buffer();
     float fValeurTrame = 0.0f;
     for (int i = 0; i < n; ++i) {
-        fEtat += (x[i] - fEtat) * (x[i] > fEtat ? fCoefAttaque : fCoefRelease);
+        const float v = FiniOuZero(x[i]);  // a non-finite input sample is silence
+        fEtat += (v - fEtat) * (v > fEtat ? fCoefAttaque : fCoefRelease);
         if (i == 0) fValeurTrame = fEtat * fNiveau;
     }
     // A follower resting on silence would otherwise sink into the slow

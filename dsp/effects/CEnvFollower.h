@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -42,12 +43,12 @@ public:
     float GetCoefRelease() const { return fCoefRelease; }
     float GetEtat() const { return fEtat; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
     float Coefficient(float fTempsMs) const;
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     float fEchParMs = 44.1f;
     float fFreqEch = 44100.0f;

@@ -6,6 +6,9 @@ namespace {
 constexpr double kTempsGlisseMs = 10.0;     // gains per sample, frequency per call
 constexpr float kEcartGain = 0.01f;         // a gain further than this from its target glides
 constexpr double kDemiTon = 1.059463094;
+// Shift modulation beyond this many semitones (100 octaves) is no sound
+// shift any more; the bound keeps the modulated frequency finite.
+constexpr float kDemiTonsModMax = 1200.0f;
 
 // Eighth-order recursive low-pass, the same at every rate (its corner, 0.38 of
 // the sample rate, keeps the signal below the region where the 90-degree
@@ -91,7 +94,8 @@ void CFrequencyShift::InitFiltre() {
 }
 
 void CFrequencyShift::TraitModulation() {
-    fSommeModulation = mEntrees.Port(kPortModulation).SommePremieres();
+    // A non-finite sum reads as no shift modulation.
+    fSommeModulation = FiniOuZero(mEntrees.Port(kPortModulation).SommePremieres());
 }
 
 void CFrequencyShift::Replace(const float* e1, const float* e2, float* s1, float* s2, int n) {
@@ -113,11 +117,25 @@ void CFrequencyShift::Replace(const float* e1, const float* e2, float* s1, float
         TraitementStereo(e1, e2 ? e2 : e1, s1, s2, n);
 }
 
+void CFrequencyShift::RepareEtats() {
+    // Once per call: a state that became non-finite starts again from 0.
+    for (double* t : {tFiltreX, tFiltreY})
+        for (int k = 0; k < kOrdreFiltre; ++k) RepareNonFini(t[k]);
+    for (double* t : {tCascade1, tCascade2})
+        for (int k = 0; k < 2 * kNbSections; ++k) RepareNonFini(t[k]);
+    for (stGain& g : tGains) RepareNonFini(g.fCourant);
+    RepareNonFini(fFrequenceGlissee);
+    RepareNonFini(fPhaseCosinus);
+    RepareNonFini(fPhaseSinus);
+}
+
 void CFrequencyShift::PrepareAppel(int n, int iNbGains) {
+    RepareEtats();
+    const float fDemiTons = BorneSure(fSommeModulation, -kDemiTonsModMax, kDemiTonsModMax);
     fFrequenceModulee =
-        fSommeModulation != 0.0f
-            ? static_cast<float>(fFrequence * std::pow(kDemiTon, static_cast<double>(fSommeModulation)))
-            : fFrequence;
+        fDemiTons != 0.0f ? static_cast<float>(fFrequence * std::pow(kDemiTon, static_cast<double>(fDemiTons)))
+                          : fFrequence;
+    fFrequenceModulee = FiniOuZero(fFrequenceModulee);
     // The glide assumes calls of N samples; a call of another length steps it
     // by its own duration.
     const float c = n == mCadence.N ? fCoefFrequence : CoefLissage(kTempsGlisseMs, mCadence.fEchParMs, n);
@@ -167,9 +185,10 @@ double CFrequencyShift::LitTable(float& fPhase) {
     // Wrap into 0..size whichever way the phase moves: a negative shift
     // frequency makes it fall, and every read must stay inside the table.
     const float taille = static_cast<float>(iTailleTable);
-    if (fPhase >= taille || fPhase < 0.0f) {
+    // Written so that a NaN phase fails the test and is wrapped, then reset.
+    if (!(fPhase >= 0.0f && fPhase < taille)) {
         fPhase -= std::floor(fPhase / taille) * taille;
-        if (fPhase >= taille || fPhase < 0.0f) fPhase = 0.0f;  // rounding at the edge
+        if (!(fPhase >= 0.0f && fPhase < taille)) fPhase = 0.0f;  // rounding at the edge, or no phase
     }
     const int j = static_cast<int>(fPhase);
     const double t = fPhase - j;
@@ -199,7 +218,8 @@ void CFrequencyShift::TraitementStereo(const float* e1, const float* e2, float* 
     PrepareAppel(n, kNbGains);
     for (int i = 0; i < n; ++i) {
         if (bGlisse) PasGains(kNbGains);
-        const double x1 = e1[i], x2 = e2[i];
+        // A non-finite input sample is silence.
+        const double x1 = FiniOuZero(e1[i]), x2 = FiniOuZero(e2[i]);
         double somme, difference;
         Decale(FiltreEntree((x1 + x2) * 0.5), somme, difference);
         s1[i] = static_cast<float>(tGains[kDry1].fCourant * x1 + tGains[kUp1].fCourant * somme +
@@ -214,7 +234,7 @@ void CFrequencyShift::TraitementMono(const float* e, float* s, int n) {
     PrepareAppel(n, kGainsSortie1);
     for (int i = 0; i < n; ++i) {
         if (bGlisse) PasGains(kGainsSortie1);
-        const double x = e[i];
+        const double x = FiniOuZero(e[i]);  // a non-finite input sample is silence
         double somme, difference;
         Decale(FiltreEntree(x), somme, difference);
         s[i] = static_cast<float>(tGains[kDry1].fCourant * x +

@@ -70,6 +70,7 @@ private:
     };
 
     void PrepareAppel(int iNb, int iNbGains);
+    void RepareEtats();
     bool GlissentGains(int iNbGains) const;
     void PasGains(int iNbGains);
     double FiltreEntree(double x);

@@ -1,5 +1,6 @@
 #include "dsp/effects/CGestionFifo.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -9,25 +10,31 @@ constexpr float kValeursParMs = 48.0f;
 constexpr int kTailleBBDInit = 512;
 
 // The bucket-brigade clocks' random source, one for the program and shared by
-// every queue: a logistic map stepped at every clock restart.
-double sValeurAleat = 0.2;
-float sParamAleat = 0.9999f;
+// every queue: a logistic map stepped at every clock restart. Init and
+// ChgtFreq may run on any thread, so both values are relaxed atomics.
+std::atomic<double> sValeurAleat{0.2};
+std::atomic<float> sParamAleat{0.9999f};
 constexpr float kParamAleatInit = 0.999f;
+constexpr auto kRelache = std::memory_order_relaxed;
 
 double PasAleat() {
-    const double m = static_cast<double>(4.0f * sParamAleat);
-    double x = m * sValeurAleat * (1.0 - sValeurAleat);
-    // Keep the map off its fixed points.
-    if (x == 0.0) x = 1e-6;
-    if (x == 1.0) x = 0.999999;
-    sValeurAleat = x;
+    const double m = static_cast<double>(4.0f * sParamAleat.load(kRelache));
+    double r = sValeurAleat.load(kRelache);
+    double x;
+    // Compare-and-exchange: two queues restarted at once never take the same step.
+    do {
+        x = m * r * (1.0 - r);
+        // Keep the map off its fixed points.
+        if (x == 0.0) x = 1e-6;
+        if (x == 1.0) x = 0.999999;
+    } while (!sValeurAleat.compare_exchange_weak(r, x, kRelache));
     return x;
 }
 }  // namespace
 
-double CGestionFifo::GetValeurAleat() { return sValeurAleat; }
-void CGestionFifo::SetValeurAleat(double x) { sValeurAleat = x; }
-float CGestionFifo::GetParamAleat() { return sParamAleat; }
+double CGestionFifo::GetValeurAleat() { return sValeurAleat.load(kRelache); }
+void CGestionFifo::SetValeurAleat(double x) { sValeurAleat.store(x, kRelache); }
+float CGestionFifo::GetParamAleat() { return sParamAleat.load(kRelache); }
 
 int CGestionFifo::Init(float fFreq, float fLongueurMs) {
     fFreqEch = fFreq;
@@ -45,7 +52,7 @@ int CGestionFifo::Init(float fFreq, float fLongueurMs) {
     iPlusRecent = iM;
     iMiroir = 0;
     dEtatPasseTout = 0.0;
-    sParamAleat = kParamAleatInit;
+    sParamAleat.store(kParamAleatInit, kRelache);
     iTailleBBD = kTailleBBDInit;
     RedemarreHorloges();
     iTypeInterp = kInterpSpline;
@@ -79,7 +86,7 @@ void CGestionFifo::RedemarreHorloges() {
     // random value); clocks 2 to 4 at random phases. Four steps per restart.
     PasAleat();
     tValeurTenue[0] = 0.0;
-    tAccumulateur[0] = static_cast<double>(sParamAleat) * dPeriode;
+    tAccumulateur[0] = static_cast<double>(sParamAleat.load(kRelache)) * dPeriode;
     for (int k = 1; k < kNbHorloges; ++k) {
         const double x = PasAleat();
         tValeurTenue[k] = 0.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/modules/OutilsSignal.h"
+
 // Fractional delay line of the stereo delay and the chorus.
 //
 // The most recent values are stored twice in a mirrored circular buffer of
@@ -34,7 +36,8 @@ public:
     static constexpr int kNbHorloges = 4;
 
     CGestionFifo() = default;
-    ~CGestionFifo() = default;
+    // Frees the buffer when the owner did not call Fin.
+    ~CGestionFifo() { LiberationFifo(); }
     CGestionFifo(const CGestionFifo&) = delete;
     CGestionFifo& operator=(const CGestionFifo&) = delete;
 
@@ -49,8 +52,11 @@ public:
     // A line has one stage at least.
     void SetTaileBBD(int iNbEtages) { iTailleBBD = iNbEtages < 1 ? 1 : iNbEtages; }
 
-    // Writes one value: it becomes the newest.
+    // Writes one value: it becomes the newest. A non-finite value is written
+    // as 0, so that one bad sample cannot stay in the line for its whole
+    // length (or for ever, through an owner's feedback).
     void EntreeFifo(double v) {
+        v = FiniOuZero(v);
         pBuffer[iEcriture] = v;
         pBuffer[iMiroir] = v;
         iPlusRecent = iEcriture;
@@ -81,7 +87,9 @@ public:
     int GetTypeInterp() const { return iTypeInterp; }
     bool EstAllouee() const { return pBuffer != nullptr; }
 
-    // The clock generator shared by every queue of the program.
+    // The clock generator shared by every queue of the program (relaxed
+    // atomics: queues may be made on different threads; a step lost to a
+    // concurrent one only changes which random phase a clock starts at).
     static double GetValeurAleat();
     static void SetValeurAleat(double x);
     static float GetParamAleat();

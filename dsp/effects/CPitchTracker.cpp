@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-std::int64_t CPitchTracker::sCptInstance = 0;
+CCompteurInstances CPitchTracker::sCptInstance;
 
 namespace {
 
@@ -23,6 +23,7 @@ constexpr float kQBande = 2.0f;
 constexpr float kQPreFiltre = 0.707f;
 constexpr float kQualiteNulleMs = 0.1f;
 constexpr double kTempsNiveauMs = 10.0;
+constexpr float kPeriodeLisseeDepart = 0.01f;
 
 // Decision thresholds.
 constexpr float kSommeNiveauxMin = 1e-8f;  // at or below: silence, the bands stay
@@ -31,6 +32,16 @@ constexpr float kPartSaut = 0.8f;          // a neighbour's share that makes a j
 constexpr float kSautBas = 0.33f;
 constexpr float kSautHaut = 2.63f;
 constexpr float kFreqMaxPeriodeProche = 500.0f;  // below: an estimate near the period takes it
+
+// A hold counter stops here: the tracker is fed silence for hours, and a
+// counter that kept growing would overflow. Hold lengths stay below it, so a
+// counter that stopped is still past every hold.
+constexpr int kMaintienPlafond = 1 << 30;
+// Hold length of a band of frequency f: fRapport x rate / f samples, kept
+// below the counter's ceiling (a band frequency of 0 or less holds at most).
+int LongueurMaintien(float fFreqEch, float f, float fRapport) {
+    return static_cast<int>(BorneSure(fRapport * fFreqEch / f, 0.0f, static_cast<float>(kMaintienPlafond - 1)));
+}
 
 // Note frequencies by MIDI note: 1 Hz below note 21, then 440 x 2^((i - 69) / 12)
 // truncated to hundredths of a hertz (four entries rounded up instead).
@@ -65,11 +76,11 @@ float CPitchTracker::FrequenceNote(int i) {
     return (i >= 0 && i < kNbNotes) ? sTableFreqNote[i] : 0.0f;
 }
 
-CPitchTracker::CPitchTracker() { ++sCptInstance; }
+CPitchTracker::CPitchTracker() { sCptInstance.Ajoute(); }
 
 CPitchTracker::~CPitchTracker() {
     Fin();
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 int CPitchTracker::Init(float fFreq, int iN) {
@@ -117,7 +128,7 @@ int CPitchTracker::Init(float fFreq, int iN) {
     iCptPositif = iCptNegatif = 0;
     iPeriode = 0;
     iSigne = 0;
-    fPeriodeLissee = 0.01f;
+    fPeriodeLissee = kPeriodeLisseeDepart;
     return iErreur;
 }
 
@@ -126,7 +137,7 @@ void CPitchTracker::RegleBandes() {
     for (int b = 0; b < kNbBandes; ++b) {
         tCoefRelease[b] =
             static_cast<float>(1.0 - std::exp(-tFreq[b] / (kFacteurRelease * static_cast<double>(fFreqEch))));
-        tLongueurMaintien[b] = static_cast<int>(fFreqEch / (2.0f * tFreq[b]));
+        tLongueurMaintien[b] = LongueurMaintien(fFreqEch, tFreq[b], 0.5f);
     }
 }
 
@@ -208,9 +219,12 @@ float CPitchTracker::AnalyseNiveau(const float* b, float fNiv, float c, int* h, 
         if (e > s) {
             s = e;
             *h = 0;
-        } else if (++*h > H) {
-            s += (e - s) * c;
-            Annule(s);
+        } else {
+            if (*h < kMaintienPlafond) ++*h;
+            if (*h > H) {
+                s += (e - s) * c;
+                Annule(s);
+            }
         }
     }
     return static_cast<float>(std::sqrt(s));
@@ -231,8 +245,34 @@ float CPitchTracker::Accroche(float f) {
     return sTableFreqNote[iIndexNote];
 }
 
+void CPitchTracker::RepareEtats() {
+    // Once per frame, before the analysis: a level, band frequency or glide
+    // that became non-finite starts again from the values of Init, and the
+    // filters (whose memories then hold non-finite values too) restart.
+    bool bRepare = false;
+    for (int b = 0; b < kNbBandes; ++b)
+        if (!std::isfinite(tNiveau[b]) || !std::isfinite(tFreq[b])) bRepare = true;
+    if (!std::isfinite(fPeriodeLissee)) fPeriodeLissee = kPeriodeLisseeDepart;
+    RepareNonFini(fNiveau);
+    if (!bRepare) return;
+    for (int b = 0; b < kNbBandes; ++b) tNiveau[b] = 0.0f, tMaintien[b] = 0;
+    if (!std::isfinite(tFreq[kBandeMilieu])) {
+        tFreq[kBandeMilieu] = kFreqMilieuDepart;
+        tFreq[kBandeBasse] = kFreqMilieuDepart * kRapportBandes;
+        tFreq[kBandeHaute] = 2.0f * kFreqMilieuDepart - tFreq[kBandeBasse];
+        for (int b = 0; b < kNbBandes; ++b) tFiltresBande[b].SetParamFiltre(tFreq[b], 0.0f, kQBande);
+        RegleBandes();
+    }
+    mPasseBas.ReStart();
+    mPasseHaut.ReStart();
+    for (CFiltrage12dB& f : tFiltresBande) f.ReStart();
+}
+
 void CPitchTracker::TraitementInterne() {
     float* w = mTravail.Buffer();
+    // A non-finite input sample is silence.
+    for (int i = 0; i < N; ++i) w[i] = FiniOuZero(w[i]);
+    RepareEtats();
     mPasseBas.Filtrage12dB(w, w, N);
     mPasseHaut.Filtrage12dB(w, w, N);
     for (int b = 0; b < kNbBandes; ++b) tFiltresBande[b].Filtrage12dB(w, tBandes[b].Buffer(), N);
@@ -274,7 +314,7 @@ void CPitchTracker::TraitementInterne() {
             // An estimate an octave above the measured period falls back to it.
             if (r > 1.9f && r < 2.1f) candidat = 1.0f / T;
         }
-        candidat = std::max(fFreqBasse, std::min(fFreqHaute, candidat));
+        candidat = std::max(fFreqBasse, std::min(fFreqHaute, candidat));  // NaN gives the high frequency
         milieu += (candidat - milieu) * fCoefQualite;
         bas = milieu * kRapportBandes;
         haut = 2.0f * milieu - bas;
@@ -284,7 +324,7 @@ void CPitchTracker::TraitementInterne() {
         for (int b = 0; b < kNbBandes; ++b) {
             tCoefRelease[b] =
                 static_cast<float>(1.0 - std::exp(-tFreq[b] / (kFacteurRelease * static_cast<double>(fFreqEch))));
-            tLongueurMaintien[b] = static_cast<int>(fFreqEch / tFreq[b]);
+            tLongueurMaintien[b] = LongueurMaintien(fFreqEch, tFreq[b], 1.0f);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/filters/CFiltrage12dB.h"
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -72,14 +73,15 @@ public:
     const CFiltrage12dB& GetPreFiltrePasseHaut() const { return mPasseHaut; }
     const CFiltrage12dB& GetPreFiltrePasseBas() const { return mPasseBas; }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
     void RegleBandes();  // release coefficients and hold lengths from the band frequencies
     void RegleCadence(float fFreqEch);
+    void RepareEtats();
     float Accroche(float f);
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     float fEchParMs = 44.1f;
     float fFreqEch = 44100.0f;

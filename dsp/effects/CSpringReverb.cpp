@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -88,6 +89,17 @@ int PuissanceDeuxAuMoins(double n) {
 
 inline bool Minuscule(float x) { return std::fabs(x) < kSeuilAnnulationFloat; }
 
+// Every value written into a line or kept in a filter state passes here: one
+// below the flush threshold becomes 0, so that a decaying tail never leaves
+// slow denormal values in the lines (each cell is rewritten as the write
+// index passes, so the lines hold none); a non-finite one becomes 0 too, so
+// that a bad value is repaired where it is written instead of by a scan of
+// the lines. Both tests fail for NaN.
+inline float Propre(float v) {
+    const float a = std::fabs(v);
+    return (a >= kSeuilAnnulationFloat && a <= std::numeric_limits<float>::max()) ? v : 0.0f;
+}
+
 }  // namespace
 
 int CSpringReverb::Init(float fFreqEch, int N) {
@@ -135,6 +147,8 @@ void CSpringReverb::ChgtFreq(float fFreqEch) {
     iMode = iModeDemande;
 }
 
+CSpringReverb::~CSpringReverb() { Fin(); }
+
 void CSpringReverb::Fin() {
     mEntrees.Fin();
     mSortie.Fin();
@@ -172,13 +186,14 @@ void CSpringReverb::Restart() {
 }
 
 void CSpringReverb::SetGain(float fMixDemande, float fNiveauDemande, int iModeDemande) {
-    fMixReglage = fMixDemande;
+    // A non-finite mix or level is read as 0.
+    fMixReglage = FiniOuZero(fMixDemande);
     if (iModeDemande != iMode) {
         Restart();
         iMode = iModeDemande;
         InitDefautDiffusion();
     }
-    fNiveauReglage = fNiveauDemande;
+    fNiveauReglage = FiniOuZero(fNiveauDemande);
 }
 
 int CSpringReverb::RetardEnEchantillons(float fMs, const stLigne& l) const {
@@ -333,8 +348,11 @@ void CSpringReverb::Traitement(float* pEnvoi, float* pModulation) {
         const float* v = c.pSource->pBuffer;
         for (int k = 0; k < N; ++k) e[k] += v[k] * c.fAmountCourant;
     }
+    // A non-finite send sum is silence.
+    for (int k = 0; k < N; ++k) e[k] = FiniOuZero(e[k]);
 
     mSortie.iAEffacer = 1;
+    RepareEtats();
     TraitModulation();
     GestionDiffusion();
 }
@@ -343,8 +361,13 @@ void CSpringReverb::TraitModulation() {
     const auto& port = mEntrees.Port(kPortModulation);
     const int N = mCadence.N;
     float* m = pModulationTravail;
+    // A non-finite modulation value (caller's buffer or port) reads as 0.
+    auto nettoie = [&] {
+        for (int k = 0; k < N; ++k) m[k] = FiniOuZero(m[k]);
+    };
     if (port.iNb == 0) {
         fRampeModulation = 1.0f;
+        nettoie();
         return;
     }
     float p = 1.0f;
@@ -363,6 +386,7 @@ void CSpringReverb::TraitModulation() {
             for (int k = 0; k < N; ++k) m[k] = v[k] * a * m[k];
         }
     }
+    p = FiniOuZero(p);
     if (bRampe) {
         // Per-frame controls reach the samples through a 50 ms ramp.
         float r = fRampeModulation;
@@ -376,6 +400,24 @@ void CSpringReverb::TraitModulation() {
     } else {
         fRampeModulation = p;
     }
+    nettoie();
+}
+
+void CSpringReverb::RepareEtats() {
+    // Once per frame: a state that became non-finite starts again from 0.
+    // The lines need no scan: every value is repaired as it is written.
+    for (float* v : {&fMix, &fNiveau, &fRampeModulation, &fRetourF1, &fRetourF2, &fCouleurY1,
+                     &fCouleurY2, &fCouleurX1, &fCouleurX2})
+        RepareNonFini(*v);
+    for (int i = 0; i < mEntrees.Port(kPortEnvoi).iNb; ++i)
+        RepareNonFini(mEntrees.Port(kPortEnvoi).tSlots[i].fAmountCourant);
+}
+
+int CSpringReverb::GetEtats(float* p) const {
+    const float t[] = {fMix,       fNiveau,    fRampeModulation, fRetourF1, fRetourF2,
+                       fCouleurY1, fCouleurY2, fCouleurX1,       fCouleurX2};
+    std::copy(std::begin(t), std::end(t), p);
+    return kNbEtats;
 }
 
 float CSpringReverb::OutPreDiffusion() {
@@ -386,8 +428,8 @@ float CSpringReverb::OutPreDiffusion() {
         const int ia = (w - static_cast<int>(s.iRetard2)) & masque;
         const int ib = (w - static_cast<int>(s.iRetard1)) & masque;
         const float a = l[ia], b = l[ib];
-        const float a2 = a - s.fGain * b;
-        l[ib] = s.fGain * a2 + b;
+        const float a2 = Propre(a - s.fGain * b);
+        l[ib] = Propre(s.fGain * a2 + b);
         l[ia] = a2;
     }
     float y = 0.0f;
@@ -403,8 +445,9 @@ float CSpringReverb::OutPreDiffusionColore() {
         const stSection& sec = mPre.tSections[i];
         s += sec.fGain * l[(w - static_cast<int>(sec.iRetard2)) & masque];
     }
-    const float y = fCouleurB0 * s + fCouleurB1 * fCouleurX1 + fCouleurB2 * fCouleurX2 -
-                    fCouleurA1 * fCouleurY1 - fCouleurA2 * fCouleurY2;
+    s = Propre(s);
+    const float y = Propre(fCouleurB0 * s + fCouleurB1 * fCouleurX1 + fCouleurB2 * fCouleurX2 -
+                           fCouleurA1 * fCouleurY1 - fCouleurA2 * fCouleurY2);
     fCouleurX2 = fCouleurX1;
     fCouleurX1 = s;
     fCouleurY2 = fCouleurY1;
@@ -421,16 +464,17 @@ float CSpringReverb::OutDiffusion0() {
         const int ia = (w - static_cast<int>(s.iRetard2)) & masque;
         const int ib = (w - static_cast<int>(s.iRetard1)) & masque;
         const float a = l[ia], b = l[ib];
-        const float a2 = a - s.fGain * b;
-        l[ib] = s.fGain * a2 + b;
+        const float a2 = Propre(a - s.fGain * b);
+        l[ib] = Propre(s.fGain * a2 + b);
         l[ia] = a2;
     }
     // Damped feedback from the end of the network back to its input.
     const float r = l[(w - iRetardLectureRetour) & masque];
-    const float f = fRetourG * r + fRetourB1 * fRetourF1 - fRetourB2 * fRetourF2;
+    const float f = Propre(fRetourG * r + fRetourB1 * fRetourF1 - fRetourB2 * fRetourF2);
     fRetourF2 = fRetourF1;
     fRetourF1 = f;
-    l[(w - iRetardEcritureRetour) & masque] += f;
+    float& fEcrite = l[(w - iRetardEcritureRetour) & masque];
+    fEcrite = Propre(fEcrite + f);
     float y = 0.0f;
     for (int i = 0; i < mPrincipal.iNbSorties; ++i)
         y += mPrincipal.tGainSortie[i] * l[(w - mPrincipal.tRetardSortie[i]) & masque];
@@ -448,10 +492,10 @@ void CSpringReverb::GestionDiffusion() {
     Annule(fNiveau);
     Annule(fMix);
     for (int k = 0; k < N; ++k) {
-        fMix += (std::clamp(fMixReglage + m[k], 0.0f, 1.0f) - fMix) * fA50;
+        fMix += (BorneSure(fMixReglage + m[k], 0.0f, 1.0f) - fMix) * fA50;
         float x = e[k];
         Annule(x);
-        mLignePre.pBuffer[mLignePre.iEcriture] = x;
+        mLignePre.pBuffer[mLignePre.iEcriture] = x;  // finite and flushed
         float p = bColore ? OutPreDiffusionColore() : OutPreDiffusion();
 
         // Pre-line guard: counts consecutive samples whose input and output are
@@ -469,7 +513,7 @@ void CSpringReverb::GestionDiffusion() {
             mLignePre.iCptSilence = 0;
         }
 
-        const float fEntreePrincipale = bColore ? p : x + p;
+        const float fEntreePrincipale = Propre(bColore ? p : x + p);
         mLignePrincipale.pBuffer[mLignePrincipale.iEcriture] = fEntreePrincipale;
         const float q = OutDiffusion0();
         float y = (p + q) * fGainSortie;
@@ -488,7 +532,7 @@ void CSpringReverb::GestionDiffusion() {
             mLignePrincipale.iCptSilence = 0;
         }
 
-        out[k] = std::clamp(((1.0f - fMix) * x + fMix * y) * fNiveau, -kSortieMax, kSortieMax);
+        out[k] = BorneSure(((1.0f - fMix) * x + fMix * y) * fNiveau, -kSortieMax, kSortieMax);
         mLignePre.iEcriture = (mLignePre.iEcriture + 1) & mLignePre.iMasque;
         mLignePrincipale.iEcriture = (mLignePrincipale.iEcriture + 1) & mLignePrincipale.iMasque;
     }

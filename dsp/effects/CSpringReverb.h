@@ -52,7 +52,8 @@ public:
     static constexpr int kFormeSimple = 2;
 
     CSpringReverb() = default;
-    ~CSpringReverb() = default;
+    // Frees the buffers when the engine did not call Fin.
+    ~CSpringReverb();
     CSpringReverb(const CSpringReverb&) = delete;
     CSpringReverb& operator=(const CSpringReverb&) = delete;
 
@@ -94,9 +95,16 @@ public:
     void GetFiltreCouleur(float* pB, float* pA, float* pA0) const;
     int GetTailleLignePrincipale() const { return mLignePrincipale.iTaille; }
     int GetTailleLignePre() const { return mLignePre.iTaille; }
+    const stLigne& GetLignePrincipale() const { return mLignePrincipale; }
+    const stLigne& GetLignePre() const { return mLignePre; }
+    // The smoothed values and filter states (mix, level, modulation ramp,
+    // feedback f1 f2, colour y1 y2 x1 x2) into p; answers their count.
+    static constexpr int kNbEtats = 9;
+    int GetEtats(float* p) const;
 
 private:
     void TraitModulation();
+    void RepareEtats();
     void GestionDiffusion();
     float OutPreDiffusion();
     float OutPreDiffusionColore();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t CTransientTracker::sCptInstance = 0;
+CCompteurInstances CTransientTracker::sCptInstance;
 
 namespace {
 
@@ -51,11 +51,11 @@ float Db(float db) { return db > kGainDbMuet ? static_cast<float>(std::pow(10.0,
 
 }  // namespace
 
-CTransientTracker::CTransientTracker() { ++sCptInstance; }
+CTransientTracker::CTransientTracker() { sCptInstance.Ajoute(); }
 
 CTransientTracker::~CTransientTracker() {
     Fin();
-    if (--sCptInstance < 1) sCptInstance = 0;
+    sCptInstance.Retire();
 }
 
 float CTransientTracker::ParamVersTable(float x, const float* pTable, int n) {
@@ -216,7 +216,7 @@ void CTransientTracker::CalculSignalDetect(const float* pEntree, float* d, float
         for (int i = 0; i < n; ++i) {
             const float a = pEnvRapide[i], b = pEnvLente[i];
             const float r = (a > kEnveloppeMin && b > kEnveloppeMin) ? (a - b) / a : 0.0f;
-            d[i] = std::min(1.0f, std::max(0.0f, (std::max(0.0f, r) - fS) * kPenteDetection));
+            d[i] = BorneSure((std::max(0.0f, r) - fS) * kPenteDetection, 0.0f, 1.0f);
         }
     } else if (!(fG2 > 0.0f)) {
         for (int i = 0; i < n; ++i) d[i] = 0.0f;
@@ -224,7 +224,7 @@ void CTransientTracker::CalculSignalDetect(const float* pEntree, float* d, float
         for (int i = 0; i < n; ++i) {
             const float a = pEnvRapide[i], b = pEnvLente[i];
             const float q = (a > kEnveloppeMin && b > kEnveloppeMin) ? (a - fG1 * b) / (fG2 * b) : 0.0f;
-            d[i] = std::min(1.0f, std::max(0.0f, q));
+            d[i] = BorneSure(q, 0.0f, 1.0f);
         }
     }
 }
@@ -232,7 +232,13 @@ void CTransientTracker::CalculSignalDetect(const float* pEntree, float* d, float
 void CTransientTracker::TraitementInterne(int n) {
     n = std::clamp(n, 0, N);
     float* d = Sortie(kSortieSuiveur).Buffer();
-    const float* x = mTravail.Buffer();
+    float* x = mTravail.Buffer();
+    // A non-finite input sample is silence; a state that became non-finite
+    // starts again from 0 (once per frame).
+    for (int i = 0; i < n; ++i) x[i] = FiniOuZero(x[i]);
+    RepareNonFini(dEtatRapide);
+    RepareNonFini(dEtatLent);
+    for (float* v : {&fNiveau, &fImpulsion, &fPicTrigger, &fSuiveur}) RepareNonFini(*v);
     CalculSignalDetect(x, d, mEnvLente.Buffer(), mEnvRapide.Buffer(), &dEtatRapide, &dEtatLent, fGain1,
                        fGain2, fSeuil, n);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTrameAudio.h"
@@ -71,7 +72,7 @@ public:
     const float* GetEnveloppeLente() const { return mEnvLente.sEchange.pBuffer; }
     int GetNbUtilisateurs(int iSortie) const { return mSorties.Utilisateurs(iSortie); }
 
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
     float Coefficient(float fTempsMs) const;
@@ -79,7 +80,7 @@ private:
     CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
     bool Utilisee(int iSortie) const { return mSorties.Utilisateurs(iSortie) > 0; }
 
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     float fEchParMs = 44.1f;
     float fFreqEch = 44100.0f;

@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <thread>
 #include <vector>
 
+#include "dsp/effects/CDelai.h"
+#include "dsp/effects/CEnvFollower.h"
 #include "dsp/effects/CGestionFifo.h"
+#include "dsp/effects/CPitchTracker.h"
+#include "dsp/effects/CTransientTracker.h"
 
 namespace {
 
@@ -233,6 +239,106 @@ TEST(GestionFifo, GenerateurPartageDesHorloges) {
     EXPECT_DOUBLE_EQ(CGestionFifo::GetValeurAleat(), x);
     a.Fin();
     b.Fin();
+}
+
+}  // namespace
+
+namespace {
+
+// A non-finite value is written as 0, in both halves of the mirror: every
+// read over it (whatever the type) answers what a 0 there gives.
+TEST(GestionFifo, ValeurNonFinieEcriteCommeZero) {
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        FileEssai f(kFreqUnite, 1.0f), g(kFreqUnite, 1.0f);
+        f.Remplit(20);
+        g.Remplit(20);
+        f.q.EntreeFifo(v);
+        g.q.EntreeFifo(0.0);
+        for (int i = 0; i < 3 * 48; ++i) {  // past the wrap: the mirror copy is read too
+            f.q.EntreeFifo(0.25);
+            g.q.EntreeFifo(0.25);
+            for (int t = CGestionFifo::kInterpLineaire; t <= CGestionFifo::kInterpTronc; ++t) {
+                f.q.SetTypeInterp(t);
+                g.q.SetTypeInterp(t);
+                for (float d : {0.0f, 1.0f, 2.5f, 20.25f, 47.0f, 48.0f}) {
+                    const double a = f.q.SortieFifo(d);
+                    ASSERT_TRUE(std::isfinite(a));
+                    ASSERT_EQ(a, g.q.SortieFifo(d)) << "type " << t << " delay " << d;
+                }
+            }
+        }
+    }
+}
+
+// A queue or a delay destroyed without Fin frees its buffer (a 10 s delay
+// holds about 15 MB; checked by the leak sanitizer of the sanitizer build);
+// Fin stays safe to repeat.
+TEST(GestionFifo, DetruiteSansFin) {
+    {
+        CGestionFifo q;
+        q.Init(48000.0f, 1000.0f);
+        CDelai d;
+        d.Init(48000.0f, 44);
+    }
+    CGestionFifo q;
+    q.Init(44100.0f, 10.0f);
+    q.Fin();
+    q.Fin();
+    EXPECT_FALSE(q.EstAllouee());
+}
+
+// Queues restarted on two host threads at once: the shared clock generator
+// loses no step, so after 2 x K restarts (four steps each) it holds what
+// 8K steps from the same start give, whatever the interleaving.
+TEST(GestionFifo, GenerateurPartageEntreDeuxFils) {
+    constexpr int K = 20000;
+    CGestionFifo a, b;
+    a.Init(44100.0f, 1.0f);  // sets the generator's parameter
+    b.Init(44100.0f, 1.0f);
+    const double m = static_cast<double>(4.0f * CGestionFifo::GetParamAleat());
+    double x = 0.3;
+    CGestionFifo::SetValeurAleat(x);
+    for (int i = 0; i < 8 * K; ++i) {
+        x = m * x * (1.0 - x);
+        if (x == 0.0) x = 1e-6;
+        if (x == 1.0) x = 0.999999;
+    }
+    std::thread t1([&] {
+        for (int i = 0; i < K; ++i) a.ReInitFifo();
+    });
+    std::thread t2([&] {
+        for (int i = 0; i < K; ++i) b.ReInitFifo();
+    });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(CGestionFifo::GetValeurAleat(), x);
+    a.Fin();
+    b.Fin();
+}
+
+// The analysers' instance counters, with instances made and destroyed on two
+// threads at once, count every one of them.
+template <class M>
+void CompteSurDeuxFils() {
+    const auto n0 = M::NbInstances();
+    constexpr int K = 2000;
+    std::vector<M> v1(K), v2(K);  // alive while the threads build more
+    auto cree = [] {
+        for (int i = 0; i < K; ++i) {
+            M m;
+        }
+    };
+    std::thread t1(cree), t2(cree);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(M::NbInstances(), n0 + 2 * K);
+}
+
+TEST(CompteursInstances, DeuxFils) {
+    CompteSurDeuxFils<CEnvFollower>();
+    CompteSurDeuxFils<CTransientTracker>();
+    CompteSurDeuxFils<CPitchTracker>();
 }
 
 }  // namespace

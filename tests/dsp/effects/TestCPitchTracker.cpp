@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/effects/CPitchTracker.h"
@@ -336,3 +337,34 @@ TEST(PitchTracker, ApresChangementDeFrequence) {
         VerifieStable(s.Sinus(880.0, 1.5), fs, Valeur(880.0, 261.62), "880 Hz after a rate change");
     }
 }
+
+namespace {
+
+// The hold counter of a band stops once past its limit instead of growing
+// with every silent sample (it would overflow after 2^31 samples, 13.5 h at
+// 44.1 kHz): started just below the ceiling, or far above any hold length,
+// it stays put while the level keeps its release.
+TEST(PitchTracker, CompteurDeMaintienBorne) {
+    CPitchTracker p;
+    p.Init(44100.0f, N);
+    const std::vector<float> zeros(4096, 0.0f);
+    const int H = p.GetLongueurMaintien(CPitchTracker::kBandeMilieu);
+    const float c = p.GetCoefRelease(CPitchTracker::kBandeMilieu);
+    for (int h0 : {H + 1, (1 << 30) - 5, std::numeric_limits<int>::max() - 5}) {
+        int h = h0;
+        const float niv = p.AnalyseNiveau(zeros.data(), 0.5f, c, &h, H, static_cast<int>(zeros.size()), 0);
+        EXPECT_GE(h, h0);
+        EXPECT_GT(h, H);
+        EXPECT_LE(h, std::max(h0, 1 << 30));
+        // Released at every sample, as past the hold: 0.5^2 x (1 - c)^n.
+        EXPECT_NEAR(niv, std::sqrt(0.25 * std::pow(1.0 - c, 4096.0)), 1e-6);
+    }
+    // A counter counting up from 0 reaches the hold and stops at the ceiling,
+    // not beyond: the level then releases exactly as before.
+    int h = 0;
+    p.AnalyseNiveau(zeros.data(), 0.5f, c, &h, H, 100, 0);
+    EXPECT_EQ(h, 100);
+    p.Fin();
+}
+
+}  // namespace

@@ -429,3 +429,64 @@ TEST(SpringReverb, PremierEchoDuReseau) {
         EXPECT_FLOAT_EQ(y[t], 4.0f * 0.7f * -0.3f) << fs;
     }
 }
+
+namespace {
+
+// After one impulse and 300 s of silence no line cell and no filter state is
+// ever a denormal (every written value below 1e-37 is flushed), in every mode
+// and at 44.1, 48 and 96 kHz. Checked every 0.1 s; once everything is exactly
+// 0 it stays so, and the run ends there.
+int SousNormaux(const float* p, int n) {
+    int c = 0;
+    for (int i = 0; i < n; ++i) c += std::fpclassify(p[i]) == FP_SUBNORMAL;
+    return c;
+}
+
+TEST(SpringReverbQueue, AucunDenormalApresUneImpulsion) {
+    for (float fs : {44100.0f, 48000.0f, 96000.0f}) {
+        for (int iMode = 0; iMode < CSpringReverb::kNbModes; ++iMode) {
+            SCOPED_TRACE("fs " + std::to_string(fs) + " mode " + std::to_string(iMode));
+            Reverb v(fs, iMode, 0.5f);
+            std::vector<float> e(N, 0.0f), m(N, 0.0f);
+            const int iTramesParControle = static_cast<int>(0.1 * fs / N);
+            const int nControles = 3000;
+            int c = 0;
+            for (; c < nControles; ++c) {
+                for (int t = 0; t < iTramesParControle; ++t) {
+                    e[0] = (c == 0 && t == 0) ? 1.0f : 0.0f;
+                    v.r.Traitement(e.data(), m.data());
+                }
+                const auto& lp = v.r.GetLignePrincipale();
+                const auto& lq = v.r.GetLignePre();
+                float etats[CSpringReverb::kNbEtats];
+                v.r.GetEtats(etats);
+                ASSERT_EQ(SousNormaux(lp.pBuffer, lp.iTaille), 0) << "at " << 0.1 * (c + 1) << " s";
+                ASSERT_EQ(SousNormaux(lq.pBuffer, lq.iTaille), 0) << "at " << 0.1 * (c + 1) << " s";
+                ASSERT_EQ(SousNormaux(etats, CSpringReverb::kNbEtats), 0) << "at " << 0.1 * (c + 1) << " s";
+                bool bNul = etats[3] == 0.0f && etats[4] == 0.0f && etats[5] == 0.0f && etats[6] == 0.0f &&
+                            etats[7] == 0.0f && etats[8] == 0.0f;
+                for (int i = 0; bNul && i < lp.iTaille; ++i) bNul = lp.pBuffer[i] == 0.0f;
+                for (int i = 0; bNul && i < lq.iTaille; ++i) bNul = lq.pBuffer[i] == 0.0f;
+                if (bNul && c > 0) break;
+            }
+            // The tail did decay to silence within the 300 s.
+            EXPECT_LT(c, nControles);
+        }
+    }
+}
+
+// A reverb destroyed without Fin frees its lines (checked by the leak
+// sanitizer of the sanitizer build); Fin stays safe to repeat.
+TEST(SpringReverbQueue, DetruiteSansFin) {
+    {
+        CSpringReverb r;
+        r.Init(96000.0f, N);
+    }
+    CSpringReverb r;
+    r.Init(44100.0f, N);
+    r.Fin();
+    r.Fin();
+    EXPECT_EQ(r.GetTailleLignePrincipale(), 0);
+}
+
+}  // namespace
