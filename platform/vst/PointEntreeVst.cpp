@@ -1,0 +1,34 @@
+// The plug-in's exported entries. Compiled into each plug-in module (not into
+// the static layer library, whose unreferenced objects a module would drop):
+// a module links the `vora_platform_vst_entree` object library.
+
+#include <cstdint>
+
+#include "platform/vst/AudioEffect.h"
+#include "platform/vst/OpcodesVst.h"
+#include "platform/vst/PointEntreeVst.h"
+
+namespace {
+
+// A callback address this low is no function: the module was run as a
+// program (the old entry is named `main`), where the first argument is the
+// argument count.
+constexpr std::uintptr_t kAdresseMinimale = 0xFF;
+
+}  // namespace
+
+extern "C" VORA_EXPORT_VST AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
+    if (reinterpret_cast<std::uintptr_t>(audioMaster) < kAdresseMinimale) return nullptr;
+    // Before 2.0 a host answers 0 here; such a host cannot drive a 2.4
+    // plug-in. The effect is null: no instance exists yet.
+    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    AudioEffect* pObjet = createEffectInstance(audioMaster);
+    return pObjet != nullptr ? pObjet->getAeffect() : nullptr;
+}
+
+// The older name. C++ reserves `main` for the program, so the function gets
+// another name in the source and `main` as its symbol name.
+extern "C" VORA_EXPORT_VST AEffect* VoraEntreeAncienNom(audioMasterCallback audioMaster) __asm__("main");
+extern "C" VORA_EXPORT_VST AEffect* VoraEntreeAncienNom(audioMasterCallback audioMaster) {
+    return VSTPluginMain(audioMaster);
+}

@@ -1,0 +1,119 @@
+// Bounded copies into host buffers: a text longer than the limit is cut to
+// limit - 1 characters plus the terminator, and nothing past the limit is
+// ever written (guard bytes after the buffer stay as they were).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/vst/ChainesVst.h"
+#include "platform/vst/TypesVst.h"
+
+namespace {
+
+constexpr char kGarde = '\x5A';
+constexpr int kNbGardes = 16;
+
+// A host buffer of exactly iLimite bytes followed by guard bytes.
+struct stTamponGarde {
+    explicit stTamponGarde(int iLimite) : iLimite(iLimite), t(static_cast<std::size_t>(iLimite + kNbGardes), kGarde) {}
+    char* Donnees() { return &t[0]; }
+    bool GardesIntactes() const {
+        for (int i = iLimite; i < iLimite + kNbGardes; ++i)
+            if (t[static_cast<std::size_t>(i)] != kGarde) return false;
+        return true;
+    }
+    std::string Texte() const { return std::string(t.c_str()); }
+    int iLimite;
+    std::string t;
+};
+
+struct stCasCopie {
+    const char* pSource;
+    int iLimite;
+    const char* pAttendu;
+};
+
+TEST(ChainesVst, CopieBorneeCoupeALaLimiteSansDeborder) {
+    const stCasCopie tCas[] = {
+        {"Init", kVstMaxProgNameLen, "Init"},
+        {"", kVstMaxProgNameLen, ""},
+        {"exactly twenty-three ch", kVstMaxProgNameLen, "exactly twenty-three ch"},    // 23: fits
+        {"twenty-four characters!!", kVstMaxProgNameLen, "twenty-four characters!"},   // 24: cut to 23
+        {"a program name of far more than twenty-four bytes", kVstMaxProgNameLen, "a program name of far m"},
+        {"Cutoff frequency", kVstMaxParamStrLen, "Cutoff "},
+        {"1234567", kVstMaxParamStrLen, "1234567"},
+        {"12345678", kVstMaxParamStrLen, "1234567"},
+        {"An effect name that is longer than 32 bytes", kVstMaxEffectNameLen, "An effect name that is longer t"},
+        {"x", 1, ""},
+        {nullptr, 8, ""},
+    };
+    for (const stCasCopie& c : tCas) {
+        stTamponGarde b(c.iLimite);
+        const int n = vst::CopieBornee(b.Donnees(), c.pSource, c.iLimite);
+        EXPECT_EQ(b.Texte(), c.pAttendu) << (c.pSource ? c.pSource : "(null)") << " / " << c.iLimite;
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.pAttendu)));
+        EXPECT_TRUE(b.GardesIntactes()) << (c.pSource ? c.pSource : "(null)");
+    }
+}
+
+TEST(ChainesVst, CopieBorneeNEcritRienSansPlace) {
+    stTamponGarde b(0);
+    EXPECT_EQ(vst::CopieBornee(b.Donnees(), "text", 0), 0);
+    EXPECT_EQ(vst::CopieBornee(nullptr, "text", 8), 0);
+    EXPECT_TRUE(b.GardesIntactes());
+}
+
+TEST(ChainesVst, CopieBorneeNeLitPasAuDelaDeLaLimite) {
+    // A source without a terminator within the limit (a host's fixed field).
+    const char tSource[4] = {'a', 'b', 'c', 'd'};
+    stTamponGarde b(4);
+    EXPECT_EQ(vst::CopieBornee(b.Donnees(), tSource, 4), 3);
+    EXPECT_EQ(b.Texte(), "abc");
+}
+
+TEST(ChainesVst, LaCoupeGardeLesCaracteresUtf8Entiers) {
+    // "Réglage" has a two-byte é at bytes 1-2: a limit of 3 leaves room for
+    // two bytes, which would split it.
+    const struct {
+        int iLimite;
+        const char* pAttendu;
+    } tCas[] = {{3, "R"}, {4, "R\xC3\xA9"}, {8, "R\xC3\xA9glag"}};
+    for (const auto& c : tCas) {
+        stTamponGarde b(c.iLimite);
+        vst::CopieBornee(b.Donnees(), "R\xC3\xA9glage", c.iLimite);
+        EXPECT_EQ(b.Texte(), c.pAttendu) << c.iLimite;
+        EXPECT_TRUE(b.GardesIntactes());
+    }
+}
+
+TEST(ChainesVst, FormateBorneCoupeLeTexteFormate) {
+    stTamponGarde b(kVstMaxShortLabelLen);
+    EXPECT_EQ(vst::FormateBorne(b.Donnees(), kVstMaxShortLabelLen, "%s %1d", "VORA 3", 12), 7);
+    EXPECT_EQ(b.Texte(), "VORA 3 ");
+    EXPECT_TRUE(b.GardesIntactes());
+
+    stTamponGarde b2(kVstMaxLabelLen);
+    vst::FormateBorne(b2.Donnees(), kVstMaxLabelLen, "%s %1d", "VORA 3", 2);
+    EXPECT_EQ(b2.Texte(), "VORA 3 2");
+}
+
+TEST(ChainesVst, CopieDansTableauPrendLaTailleDuTableau) {
+    struct {
+        char tLabel[8];
+        char tGarde[8];
+    } fiche;
+    std::memset(&fiche, kGarde, sizeof fiche);
+    EXPECT_EQ(vst::CopieDansTableau(fiche.tLabel, "a long label"), 7);
+    EXPECT_STREQ(fiche.tLabel, "a long ");
+    for (char c : fiche.tGarde) EXPECT_EQ(c, kGarde);
+}
+
+// Four-character codes: first character in the high byte, no sign extension.
+static_assert(CodeQuatreCar("VstP") == 0x56737450, "record magic");
+static_assert(CodeQuatreCar("NvEf") == 0x4E764566, "identify answer");
+static_assert(CodeQuatreCar("VoVc") == 0x566F5663, "the instrument's unique ID");
+static_assert(CodeQuatreCar("\xFF\x80\x01\x02") == static_cast<VstInt32>(0xFF800102u), "bytes taken unsigned");
+
+}  // namespace
