@@ -1,0 +1,17 @@
+#pragma once
+
+#include "presets/DispositionsChunk.h"
+
+// What one conversion of a host block corrected: the validity score that the
+// converter returns, and every correction counted by kind, so that the
+// caller can apply its own fallback rule and tests can see each correction.
+struct stBilanConversion {
+    int iScore = 1;
+    int iCorrectionsCoutees = 0;   // clamps that lowered the score (a twice-checked value counts twice)
+    int iCorrectionsLibres = 0;    // clamps and preset numbers reset without cost
+    int iTextesRejetes = 0;        // texts replaced by "error"
+    int iNonFinis = 0;             // NaN or infinite values met in taken floats
+    int iRefuseTaille = 0;         // a try found a block shorter than the layout its version names
+    int iDisposition = kDispositionAucune;  // the layout read, kDispositionAucune when none
+    int iInverse = 0;              // 1 when the block was read byte-reversed
+};

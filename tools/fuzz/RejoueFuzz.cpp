@@ -1,0 +1,52 @@
+// Replay of a fuzz target without libFuzzer: runs the target's entry function
+// on every file of the folders (or on the files) given, each in a buffer of
+// exactly its size so that the sanitizers see any read past its end. Hidden
+// files are skipped. Fails when no input at all was found.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pDonnees, std::size_t iTaille);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Rejoue(const fs::path& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    const std::vector<char> octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::unique_ptr<std::uint8_t[]> tampon(new std::uint8_t[octets.size() ? octets.size() : 1]);
+    std::copy(octets.begin(), octets.end(), tampon.get());
+    LLVMFuzzerTestOneInput(tampon.get(), octets.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int iNombre = 0;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path p(argv[i]);
+        std::vector<fs::path> fichiers;
+        if (fs::is_directory(p)) {
+            for (const fs::directory_entry& e : fs::directory_iterator(p))
+                if (e.is_regular_file() && e.path().filename().string()[0] != '.') fichiers.push_back(e.path());
+            std::sort(fichiers.begin(), fichiers.end());
+        } else if (fs::is_regular_file(p)) {
+            fichiers.push_back(p);
+        } else {
+            std::printf("%s: absent, skipped\n", argv[i]);
+        }
+        for (const fs::path& f : fichiers) {
+            Rejoue(f);
+            ++iNombre;
+        }
+    }
+    std::printf("%d inputs replayed\n", iNombre);
+    return iNombre > 0 ? 0 : 1;
+}
