@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "dsp/modules/OutilsSignal.h"
 
 namespace {
-
-// Geometry of the five pin matrices (cells, rows, columns): main, supplementary,
-// sequencer supplementary, trigger, sequencer trigger.
-constexpr int kGeometrieMatrices[CAlgoViv3::kNbMatrices][3] = {
-    {256, 16, 16}, {225, 15, 15}, {66, 6, 11}, {12, 3, 4}, {42, 6, 7}};
 
 // Coefficient of a one-pole smoothing of time constant tempsMs taking `pas`
 // samples per step, computed in double and stored as float.
@@ -54,15 +50,7 @@ int CAlgoViv3::Init(float fe) {
     fPeriode = 1.0f / fe;
     fTempsGlisseControle = kTempsGlisseControleMs;
 
-    // 2. Pin matrices.
-    for (int m = 0; m < kNbMatrices; ++m) {
-        tMatriceCellules[m] = kGeometrieMatrices[m][0];
-        tMatriceLignes[m] = kGeometrieMatrices[m][1];
-        tMatriceColonnes[m] = kGeometrieMatrices[m][2];
-        tMatriceValeurs[m].reset(new float[tMatriceCellules[m]]);
-        tMatriceDemande[m].reset(new int[tMatriceCellules[m]]);
-        tMatriceAppliquee[m].reset(new int[tMatriceCellules[m]]);
-    }
+    // 2. Pin matrices: fixed storage of the matrix store, emptied below.
 
     // 3. Note queue.
     mFileNotes.Vide();
@@ -192,14 +180,11 @@ int CAlgoViv3::Init(float fe) {
     fVuMetre = 0.0f;
 
     // 20, 21. Matrix cells and menu slots.
-    for (int m = 0; m < kNbMatrices; ++m) {
-        std::fill(tMatriceValeurs[m].get(), tMatriceValeurs[m].get() + tMatriceCellules[m], 0.0f);
-        std::fill(tMatriceDemande[m].get(), tMatriceDemande[m].get() + tMatriceCellules[m], 0);
-        std::fill(tMatriceAppliquee[m].get(), tMatriceAppliquee[m].get() + tMatriceCellules[m], 0);
-    }
-    for (int i = 0; i < 2; ++i) tMenuSourceDemande[i] = tMenuSourceApplique[i] = kMenuSourcesDefaut[i];
-    for (int i = 0; i < 4; ++i)
-        tMenuDestinationDemande[i] = tMenuDestinationApplique[i] = kMenuDestinationsDefaut[i];
+    mMatrices.Init();
+    iNbTramesSautees = 0;
+    fAmountCouleurBruit = 1.0f;
+    fGainPitchTracker = 1.0f;
+    iOctavePitchTracker = 3;
 
     // 22. Built-in links of every voice: noise into its colour filter, envelope
     // 1 onto the amplifier's second gain, pitch bend onto the three pitches.
@@ -296,11 +281,6 @@ void CAlgoViv3::Restart() {
 
 void CAlgoViv3::Fin() {
     iInitialise.store(0);
-    for (int m = 0; m < kNbMatrices; ++m) {
-        tMatriceValeurs[m].reset();
-        tMatriceDemande[m].reset();
-        tMatriceAppliquee[m].reset();
-    }
     for (int c = 0; c < 2; ++c) {
         tFileSortie[c].reset();
         tLectureSortie[c] = nullptr;
@@ -386,8 +366,12 @@ int CAlgoViv3::Replace(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int
     }
     if (iBypass.load(std::memory_order_relaxed) != 0) {
         // Nothing renders, but the keyboard still takes the notes, so that a
-        // key released meanwhile does not hang when the bypass ends.
-        VideFileNotes();
+        // key released meanwhile does not hang when the bypass ends (they
+        // wait while an edit of the play mode holds the keyboard).
+        if (mExclusion.DebutTrame()) {
+            VideFileNotes();
+            mExclusion.FinTrame();
+        }
         if (pOut1 != nullptr) {
             if (pIn1 != nullptr) std::memmove(pOut1, pIn1, sizeof(float) * iNb);
             else Zero(pOut1, iNb);
@@ -531,6 +515,15 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
 // ---------------------------------------------------------------- engine frame
 
 void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
+    // An edit of the connections is under way on another thread: this
+    // frame is silence rather than a read of half-made connections.
+    if (!mExclusion.DebutTrame()) {
+        Zero(pCanal1, N);
+        Zero(pCanal2, N);
+        ++iNbTramesSautees;
+        ++iNbTrames;
+        return;
+    }
     // 1. Notes.
     VideFileNotes();
     // 2, 3. Keyboard controllers and joystick.
@@ -566,6 +559,7 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal1, N);
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
+    mExclusion.FinTrame();
     ++iNbTrames;
 }
 
@@ -713,8 +707,8 @@ void CAlgoViv3::TraitementModulationOut(float* pBus1, float* pBus2) {
             if (!(e.fAmountCible > 0.0f)) continue;
             if (e.pSource->iCadence == kCadenceTrame)
                 somme += e.fAmountCible * e.pSource->pBuffer[0];
-            else
-                for (int i = 0; i < N; ++i) bus[c][i] = e.pSource->pBuffer[i] * e.fAmountCible;
+            else  // added to what the bus holds: the voices' level lists and other sources
+                for (int i = 0; i < N; ++i) bus[c][i] += e.pSource->pBuffer[i] * e.fAmountCible;
         }
         for (int i = 0; i < N; ++i) {
             lisse += (somme - lisse) * fCoefModulation;
@@ -838,37 +832,37 @@ void CAlgoViv3::SelectModeJeux(int iMode, int iClav, int iVoixParNote) {
     // Only values the keyboard and the voice groups can hold are kept.
     iMode = BorneSure(iMode, 0, kModeAffectationMax);
     iVoixParNote = BorneSure(iVoixParNote, 1, kVoixParNoteMax);
+    CExclusionTrame::CEdition edition(mExclusion);
     if (iMode == iModeAffectation && iClav == iClavier && iVoixParNote == iVoixParNoteDemande) return;
     iModeAffectation = iMode;
     iClavier = iClav;
     iVoixParNoteDemande = iVoixParNote;
-    ProgModeJeux();
+    ProgModeJeuxInterne();
 }
 
 void CAlgoViv3::SetSeqTriphonique(int iFlag) {
+    CExclusionTrame::CEdition edition(mExclusion);
     iTriphoniqueDemande = iFlag != 0 ? 1 : 0;
-    if (iTriphoniqueDemande != iTriphoniqueApplique) AnalyseMatriceSwitch();
-    ProgModeJeux();
+    if (iTriphoniqueDemande != iTriphoniqueApplique) AnalyseInterne();
+    ProgModeJeuxInterne();
 }
 
 void CAlgoViv3::ProgModeJeux() {
+    CExclusionTrame::CEdition edition(mExclusion);
+    ProgModeJeuxInterne();
+}
+
+void CAlgoViv3::ProgModeJeuxInterne() {
     mClaviers.TraitementNote(stNote{kNoteToutesOff, 0, 0, 0});
     for (CSem& s : tVoies) s.StopEnveloppes();
-    if (iVoixParNoteDemande != iVoixParNoteApplique) AnalyseMatriceSwitch();
+    if (iVoixParNoteDemande != iVoixParNoteApplique) AnalyseInterne();
     mClaviers.TypeClavier(iClavier, iModeAffectation, iVoixParNoteApplique);
     mClaviers.SetModeTriphonique(iClavier, iTriphoniqueDemande);
 }
 
-// The pin matrices' analysis rewires the sequencer rows that depend on the
-// play mode; with no pin standing yet, what remains of it is taking the
-// requested play-mode values as applied.
-void CAlgoViv3::AnalyseMatriceSwitch() {
-    iVoixParNoteApplique = iVoixParNoteDemande;
-    iTriphoniqueApplique = iTriphoniqueDemande;
-}
-
 void CAlgoViv3::SetNbrPolyphonie(int n) {
     n = BorneSure(n, 1, kNbVoies);
+    CExclusionTrame::CEdition edition(mExclusion);
     if (n == iPolyphonie) return;
     if (n < iPolyphonie) {
         while (iPolyphonie > n) {
@@ -884,28 +878,47 @@ void CAlgoViv3::SetNbrPolyphonie(int n) {
 
 // ---------------------------------------------------------------- engine's own settings
 
+namespace {
+
+// True when every value is finite: a setter handed a NaN or an infinity
+// changes nothing.
+bool Finis(std::initializer_list<float> l) {
+    for (float x : l)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+
+// Stores a setting unless the value is not finite (the previous one stays).
+void StockeFini(std::atomic<float>& a, float x) {
+    if (std::isfinite(x)) a.store(x, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 void CAlgoViv3::SetGainOut(float fGain, float fGainCanal1, float fGainCanal2) {
-    fGainSortieCible.store(fGain, std::memory_order_relaxed);
-    tGainCanal[0].store(fGainCanal1, std::memory_order_relaxed);
-    tGainCanal[1].store(fGainCanal2, std::memory_order_relaxed);
+    StockeFini(fGainSortieCible, fGain);
+    StockeFini(tGainCanal[0], fGainCanal1);
+    StockeFini(tGainCanal[1], fGainCanal2);
 }
 
 void CAlgoViv3::SetPanSynthese(float fPan1, float fPan2) {
-    tPan[0].store(fPan1, std::memory_order_relaxed);
-    tPan[1].store(fPan2, std::memory_order_relaxed);
+    StockeFini(tPan[0], fPan1);
+    StockeFini(tPan[1], fPan2);
 }
 
 void CAlgoViv3::SetLevelEntreeVoie(float fNiveau, int iCanal) {
-    tNiveauEntreeCible[iCanal == 0 ? 0 : 1].store(fNiveau, std::memory_order_relaxed);
+    StockeFini(tNiveauEntreeCible[iCanal == 0 ? 0 : 1], fNiveau);
 }
 
 void CAlgoViv3::SetStick(float fHorizontal, float fVertical) {
-    fJoystickHCible.store(fHorizontal, std::memory_order_relaxed);
-    fJoystickVCible.store(fVertical, std::memory_order_relaxed);
+    StockeFini(fJoystickHCible, fHorizontal);
+    StockeFini(fJoystickVCible, fVertical);
 }
 
 void CAlgoViv3::SetGateEntree(float fSeuilDb, float fOuvertureDb, float fFermetureDb, float fAttaqueMs,
                               float fReleaseMs) {
+    if (!Finis({fSeuilDb, fOuvertureDb, fFermetureDb, fAttaqueMs, fReleaseMs})) return;
     auto lineaire = [](float db) { return db < kSeuilPorteDbMin ? 0.0f : static_cast<float>(std::pow(10.0, db / 20.0)); };
     fSeuilFermeture.store(lineaire(fSeuilDb + fFermetureDb), std::memory_order_relaxed);
     fSeuilOuverture.store(lineaire(fSeuilDb + fOuvertureDb), std::memory_order_relaxed);
@@ -921,6 +934,7 @@ void CAlgoViv3::CoefficientsPorte() {
 }
 
 void CAlgoViv3::SetFreqFiltreOut(int iCanal, float fFreq, int iMode) {
+    if (!std::isfinite(fFreq)) return;
     const int c = iCanal == 0 ? 0 : 1;
     if (iMode == 0) {
         tFiltreSortieOn[c].store(0, std::memory_order_relaxed);
@@ -935,12 +949,14 @@ void CAlgoViv3::SetFreqFiltreOut(int iCanal, float fFreq, int iMode) {
 }
 
 void CAlgoViv3::SetDryWetDelai(float fMix, int iOn) {
+    if (!std::isfinite(fMix)) return;
     mDelai.SetDryWet(fMix);
     iDelaiOn.store(iOn, std::memory_order_relaxed);
     if (iOn == 0) mDelai.Restart();
 }
 
 void CAlgoViv3::SetChorus(float fRate, float x1, float x2, float x3, int iType, int iOn) {
+    if (!Finis({fRate, x1, x2, x3})) return;
     iChorusOn.store(iOn, std::memory_order_relaxed);
     if (iOn == 0) mChorus.Restart();
     mChorus.SetParamChorus(x1, x2, x3, iType, 0, 1.0f);
@@ -1200,4 +1216,309 @@ void CAlgoViv3::DeconnectionEntree(int iPort, int iCle, int iVoie) {
     if (iPort == kPortNiveau1 || iPort == kPortNiveau1Moteur) compteur = &tCompteurNiveau[0];
     if (iPort == kPortNiveau2 || iPort == kPortNiveau2Moteur) compteur = &tCompteurNiveau[1];
     if (compteur != nullptr && *compteur > 0) --*compteur;
+}
+
+// ---------------------------------------------------------------- connection requests
+
+void CAlgoViv3::GestionConnection(int iAction, int iSource, int iDestination, float fAmount, int iBaseCle,
+                                  int iVoie) {
+    if (iSource == -1 || iDestination == -1 || iVoie >= kNbVoies) return;
+    if (iAction == kDeconnecte && (iSource < 0 || iDestination < 0)) return;
+    const int premiere = iVoie < 0 ? 0 : iVoie;
+    const int fin = iVoie < 0 ? kNbVoies : iVoie + 1;
+    const int cle = iBaseCle + iSource;
+    for (int v = premiere; v < fin; ++v) {
+        switch (iAction) {
+            case kDeconnecte:
+                LibereStructureEchangeEntree(iDestination, cle, v);
+                LibereStructureEchangeSortie(iSource, v);
+                break;
+            case kConnecte: {
+                stEchangeAudio* r = RechercheStructureEchange(iSource, v);
+                if (r == nullptr) continue;  // no such output for this voice
+                InitStructureEchange(iDestination, cle, r, v, 0, 0);
+                break;
+            }
+            case kAmount:
+                InitAmountStructureEchange(iDestination, iSource, iBaseCle, fAmount, v);
+                break;
+            default:
+                return;
+        }
+        if (pObservateur != nullptr) pObservateur->GestionConnection(iAction, iSource, iDestination, fAmount, iBaseCle, v);
+    }
+}
+
+// ---------------------------------------------------------------- pin matrices
+
+void CAlgoViv3::AnalyseInterne() {
+    mMatrices.Analyse(*this, ModeApplique(), ModeDemande());
+    iVoixParNoteApplique = iVoixParNoteDemande;
+    iTriphoniqueApplique = iTriphoniqueDemande;
+}
+
+void CAlgoViv3::AnalyseMatriceSwitch() {
+    CExclusionTrame::CEdition edition(mExclusion);
+    AnalyseInterne();
+}
+
+void CAlgoViv3::SetMatriceSwitch(int iMatrice, const float* pValeurs, int iLignes, int iColonnes) {
+    CExclusionTrame::CEdition edition(mExclusion);
+    if (mMatrices.SetMatrice(iMatrice, pValeurs, iLignes, iColonnes)) AnalyseInterne();
+}
+
+void CAlgoViv3::SetMenuSource(int iSlot, int iChoix) {
+    CExclusionTrame::CEdition edition(mExclusion);
+    if (mMatrices.SetMenuSource(iSlot, iChoix)) AnalyseInterne();
+}
+
+void CAlgoViv3::SetMenuDestination(int iSlot, int iChoix) {
+    CExclusionTrame::CEdition edition(mExclusion);
+    if (mMatrices.SetMenuDestination(iSlot, iChoix)) AnalyseInterne();
+}
+
+namespace {
+// Built-in links of the keyboard-to-sequencer coupling (matrix code 0, voice
+// 0): keyboard trigger to the sequencer's gate and record input, its pitch
+// and velocity copies to the recorded values A and B.
+constexpr int kLiensCouplage[3][2] = {{CAlgoViv3::kSrcTriggClavier, CAlgoViv3::kDstSeqPorte},
+                                      {CAlgoViv3::kSrcTriggClavier + 1, CAlgoViv3::kDstSeqValeurA},
+                                      {CAlgoViv3::kSrcTriggClavier + 2, CAlgoViv3::kDstSeqValeurB}};
+}  // namespace
+
+void CAlgoViv3::SetSeqClavier(int iOn) {
+    CExclusionTrame::CEdition edition(mExclusion);
+    if (iOn != 0) {
+        if (iCouplageClavier != 0) return;
+        iModeAffectationSauve = iModeAffectation;
+        iModeAffectation = kModeAffectationCouplage;
+        ProgModeJeuxInterne();
+        mSequenceur.SetKeybConnecte(1);
+        mMatrices.SuspendClavier(*this, ModeApplique());
+        for (const auto& l : kLiensCouplage) GestionConnection(kConnecte, l[0], l[1], 0.0f, 0, 0);
+        for (int i = 1; i < 3; ++i) GestionConnection(kAmount, kLiensCouplage[i][0], kLiensCouplage[i][1], 1.0f, 0, 0);
+        mClaviers.SetPortamentoOnOff(0, tGlisseCouplage[1], -1);
+        iCouplageClavier = 1;
+    } else {
+        if (iCouplageClavier == 0) return;
+        iModeAffectation = iModeAffectationSauve;
+        ProgModeJeuxInterne();
+        mSequenceur.SetKeybConnecte(0);
+        for (const auto& l : kLiensCouplage) GestionConnection(kDeconnecte, l[0], l[1], 0.0f, 0, 0);
+        mMatrices.RetablitClavier(*this, ModeApplique());
+        mClaviers.SetPortamentoOnOff(tGlisseCouplage[0], tGlisseCouplage[1], -1);
+        iCouplageClavier = 0;
+    }
+}
+
+void CAlgoViv3::SetPitchBendRange(float fDemiTons) {
+    if (!std::isfinite(fDemiTons)) return;
+    CExclusionTrame::CEdition edition(mExclusion);
+    fPitchBend = fDemiTons;
+    for (int v = 0; v < kNbVoies; ++v)
+        for (int d : {kDstOsc1Pitch, kDstOsc2Pitch, kDstOsc3Pitch}) GestionConnection(kAmount, kSrcPitchBend, d, fDemiTons, 0, v);
+}
+
+// ---------------------------------------------------------------- voice setters
+
+namespace {
+bool EstModule(int n) { return n >= 0 && n < CSem::kNbOscillateurs; }
+}  // namespace
+
+void CAlgoViv3::SetEnveloppeAttaque(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrTempsAttaque(n, x);
+}
+void CAlgoViv3::SetEnveloppeDecay(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrTempsDecay(n, x);
+}
+void CAlgoViv3::SetEnveloppeSustain(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrNiveauSustain(n, x);
+}
+void CAlgoViv3::SetEnveloppeRelease(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrTempsRelease(n, x);
+}
+void CAlgoViv3::SetEnveloppeOn(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrTempsOn(n, x);
+}
+void CAlgoViv3::SetEnveloppeOff(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrTempsOff(n, x);
+}
+void CAlgoViv3::SetEnveloppeLevel(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.AdsrOutLevel(n, x);
+}
+void CAlgoViv3::SetEnveloppeType(int n, int a, int b, int c) {
+    if (!EstModule(n)) return;
+    for (CSem& s : tVoies) s.AdsrOrdre(n, 0, a, a, b, c);
+}
+void CAlgoViv3::SetOscillateurRange(int n, int iCode) {
+    if (!EstModule(n)) return;
+    for (CSem& s : tVoies) s.OscillateurRange(n, iCode);
+}
+void CAlgoViv3::SetOscillateurWidth(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.OscillateurWidth(n, x, 0, 0);
+}
+void CAlgoViv3::SetOscillateurLevel(int n, float x, int iSortie) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.OscillateurLevel(n, x, iSortie);
+}
+void CAlgoViv3::SetOscillateurCoarseTune(int n, float x) {
+    if (!EstModule(n) || !std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.OscillateurCoarseTune(n, x);
+}
+void CAlgoViv3::SetGeneralTune(float x) {
+    if (!std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.TuneGeneral(x);
+}
+void CAlgoViv3::SetDetune(float x) {
+    if (!std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.DetuneVoie(x);
+}
+void CAlgoViv3::SetVCALevel(int n, float x) {
+    if (!std::isfinite(x)) return;
+    for (CSem& s : tVoies) s.VCA1Level(n, x, 4);
+}
+void CAlgoViv3::SetFltFactor4(int iFlag) {
+    for (CSem& s : tVoies) s.SetCompatibiliteV111(iFlag);
+}
+void CAlgoViv3::SetFiltreDynamique(int iType, float fFrequence, float fResonance, float, float) {
+    if (!Finis({fFrequence, fResonance})) return;
+    for (CSem& s : tVoies) s.SetFiltreDynamique(0, fFrequence, fResonance, 0.0f, iType, 1.0f, 0.0f, 0);
+}
+void CAlgoViv3::SetSampleAndHold(float f1, int i1, float f2, int i2, float f3) {
+    if (!Finis({f1, f2, f3})) return;
+    for (CSem& s : tVoies) s.SetSampleAndHold(0, f1, static_cast<double>(i1), i2, f2, f3);
+}
+void CAlgoViv3::SetLfoWave(int iForme, float a, float b, float c, float d) {
+    if (!Finis({a, b, c, d})) return;
+    constexpr int kNbFormes = 5;
+    for (CSem& s : tVoies) {
+        s.LfoDelay(0, b, c);
+        s.LfoWidth(0, a, d);
+        if (iForme >= 0 && iForme < kNbFormes) {
+            int w[kNbFormes] = {};
+            w[iForme] = 1;
+            s.LfoWave(0, w[0], w[1], w[2], w[3], w[4], 0);
+        }
+    }
+}
+void CAlgoViv3::SetLfoFreq(float f, int i1, float g, int i2) {
+    if (!Finis({f, g})) return;
+    for (CSem& s : tVoies) {
+        s.LfoFrequenceSynchro(0, i2, g);
+        s.LfoFrequence(0, f, static_cast<double>(i1));
+    }
+}
+void CAlgoViv3::SetVoltageProcessor(int i1, int i2, float f1, float f2, float f3) {
+    if (!Finis({f1, f2, f3})) return;
+    for (CSem& s : tVoies) s.SetVoltageProcessor(0, f1, f2, f3, i1, i2);
+}
+float CAlgoViv3::GetOscillateurFreq(int n) const {
+    return EstModule(n) ? tVoies[0].GetOscillateurFreq(n) : 0.0f;
+}
+
+void CAlgoViv3::SetGlide(float fTempsMs, int a, int b, int c, int d, int e) {
+    if (!std::isfinite(fTempsMs)) return;
+    tGlisseCouplage[0] = a;
+    tGlisseCouplage[1] = e;
+    mClaviers.SetGlide(fTempsMs, a, b, c, d, e, -1);
+}
+
+// ---------------------------------------------------------------- keyboard and sequencer
+
+void CAlgoViv3::SetMolette(float x, int iCanal) {
+    if (std::isfinite(x)) mClaviers.SetMolette(x, iCanal);
+}
+void CAlgoViv3::SetPitchBend(float x, int iCanal) {
+    if (std::isfinite(x)) mClaviers.SetPitchBend(x, iCanal);
+}
+void CAlgoViv3::SetAfterTouch(float x, int iNote, int iCanal) {
+    if (std::isfinite(x)) mClaviers.SetAfterTouch(x, iNote, iCanal);
+}
+void CAlgoViv3::SetControllerRange(float a, float b, float c, float d, float e) {
+    if (Finis({a, b, c, d, e})) mClaviers.SetControllerRange(a, b, c, d, e, 1.0f, 1.0f);
+}
+void CAlgoViv3::SetSeqSustainTime(float x, int iCouche) {
+    if (std::isfinite(x)) mSequenceur.SetSustainTime(x, iCouche);
+}
+void CAlgoViv3::SetSeqClock(float fHz, int iLongueur, int iMode, int iSynchro, int iFacteur, float fTempo) {
+    if (Finis({fHz, fTempo}))
+        mSequenceur.SetFreqClck(fHz, iLongueur, iMode, iSynchro, static_cast<double>(iFacteur), fTempo);
+}
+void CAlgoViv3::SetSeqOutLevel(int iCouche, float a, float b, float g) {
+    if (Finis({a, b, g})) mSequenceur.SetOutLevel(iCouche, a, b, g);
+}
+void CAlgoViv3::SetSeqValeur(int i, float x) {
+    if (std::isfinite(x)) mSequenceur.SetValeur(i, x);
+}
+
+// ---------------------------------------------------------------- global modules
+
+void CAlgoViv3::SetLevelNoise(float x) {
+    if (std::isfinite(x)) mBruit.SetOutLevel(x);
+}
+
+void CAlgoViv3::SetCouleurNoise(float fCouleur, float fGainDb) {
+    if (!Finis({fCouleur, fGainDb})) return;
+    // Breakpoints at colour k / 16; the index is held to the table.
+    float db;
+    if (fCouleur >= 1.0f) {
+        db = kTableCouleurBruit[kNbCouleursBruit - 1];
+    } else if (fCouleur <= 0.0f) {
+        db = kTableCouleurBruit[0];
+    } else {
+        const float x = fCouleur * static_cast<float>(kNbCouleursBruit - 1);
+        const int i = std::clamp(static_cast<int>(x), 0, kNbCouleursBruit - 2);
+        const float f = x - static_cast<float>(i);
+        db = kTableCouleurBruit[i] * (1.0f - f) + kTableCouleurBruit[i + 1] * f;
+    }
+    const float amount = static_cast<float>(std::pow(10.0, db / 20.0));
+    CExclusionTrame::CEdition edition(mExclusion);
+    fAmountCouleurBruit = amount;
+    constexpr float kFreqCouleur = 1000.0f, kQCouleur = 0.3f;
+    constexpr int kTypePlateau = 10;
+    for (int v = 0; v < kNbVoies; ++v) {
+        tFiltresCouleur[v].SetFiltre(kFreqCouleur, kQCouleur, fGainDb, kTypePlateau);
+        GestionConnection(kAmount, kSrcBruit, kDstFiltreCouleur, amount, 0, v);
+    }
+}
+
+void CAlgoViv3::SetGainRingMod(float x) {
+    if (std::isfinite(x)) mRingMod.SetGain(x);
+}
+void CAlgoViv3::SetGainReverbe(float fMix, float fNiveau, int iMode) {
+    if (Finis({fMix, fNiveau})) mReverb.SetGain(fMix, fNiveau, iMode);
+}
+void CAlgoViv3::SetLevelDelai(float a, float b) {
+    if (Finis({a, b})) mDelai.SetLevel(a, b, 0.0f, 0.0f);  // no cross-feedback
+}
+void CAlgoViv3::SetTempsDelai(float t1, float t2, float r1, float r2, float fTempo, int iSync) {
+    if (Finis({t1, t2, r1, r2, fTempo}))
+        mDelai.SetTemps(t1, t2, static_cast<double>(r1), static_cast<double>(r2), fTempo, iSync);
+}
+void CAlgoViv3::SetEnvFollow(float a, float r, float g) {
+    if (Finis({a, r, g})) mEnvFollower.SetEnvFollower(a, r, g);
+}
+void CAlgoViv3::SetTransientTracker(float a, float b, float c, float d) {
+    if (Finis({a, b, c, d})) mTransientTracker.SetTransientTracker(a, b, c, d);
+}
+void CAlgoViv3::SetPitchTracker(float fQualite, float fZero, int iCodeOctave, int iAccroche, float fNiveauDb) {
+    if (!Finis({fQualite, fZero, fNiveauDb})) return;
+    constexpr float kNiveauMinDb = -90.0f;
+    constexpr int kPremierCode = 6, kDernierCode = 11, kReglageDefaut = 3;
+    fGainPitchTracker = fNiveauDb < kNiveauMinDb ? 0.0f : static_cast<float>(std::pow(10.0, fNiveauDb / 20.0));
+    mPitchTracker.SetQualite(fQualite, fGainPitchTracker);
+    iOctavePitchTracker = iCodeOctave >= kPremierCode && iCodeOctave <= kDernierCode ? iCodeOctave - kPremierCode
+                                                                                      : kReglageDefaut;
+    mPitchTracker.SetZero(fZero, iOctavePitchTracker, iAccroche);
+}
+void CAlgoViv3::SetPitchTrackerAlgo(float a, float b, int iAlgo) {
+    if (Finis({a, b})) mPitchTracker.SetAlgo(a, b, iAlgo);
 }

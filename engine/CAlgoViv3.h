@@ -17,8 +17,11 @@
 #include "dsp/modules/CRingMod.h"
 #include "dsp/modules/CTablesStatiques.h"
 #include "dsp/modules/stEchangeAudio.h"
+#include "engine/CExclusionTrame.h"
 #include "engine/CFileNotes.h"
 #include "engine/CGestionClaviers.h"
+#include "engine/CInterfaceConnexions.h"
+#include "engine/CMatricesSwitch.h"
 #include "engine/CSem.h"
 #include "engine/CSeqRiv256.h"
 
@@ -33,9 +36,13 @@
 // queue's reader). TraitementNoteMidi may be called from any thread. The
 // engine's own settings that other threads change (bypass, gains, pans, input
 // levels and gate, joystick, effect switches) are atomics read at the next
-// piece, frame or sample. Init, ChgtFreq and Fin run while the audio thread
-// is kept out (the plug-in silences processing around them).
-class CAlgoViv3 {
+// piece, frame or sample. The structural edits (pin matrices, menus, the
+// keyboard-to-sequencer coupling, the pitch-bend range, the noise colour,
+// play modes and polyphony) run under the frame exclusion: they wait for a
+// frame in progress to end, and a frame that would start during one is
+// skipped as silence. Init, ChgtFreq and Fin run while the audio thread is
+// kept out (the plug-in silences processing around them).
+class CAlgoViv3 final : public CInterfaceConnexions {
 public:
     static constexpr int kNbVoies = 18;
     static constexpr int kNbMatrices = 5;
@@ -121,11 +128,13 @@ public:
     // (three triphonic groups of at most 6 voices fill the 18 voices).
     static constexpr int kModeAffectationMax = 7;
     static constexpr int kVoixParNoteMax = 6;
-    // Menu slots' ids at start-up: voltage processor and sample and hold as
-    // sources, two voice destinations as destinations; the last two
-    // destination slots name nothing until the program sets them.
-    static constexpr int kMenuSourcesDefaut[2] = {90, 91};
-    static constexpr int kMenuDestinationsDefaut[4] = {133, 134, -1, -1};
+    // Allocation mode the keyboard-to-sequencer coupling plays in.
+    static constexpr int kModeAffectationCouplage = 4;
+    // Noise-colour table: dB at colour k / 16, k = 0..16.
+    static constexpr int kNbCouleursBruit = 17;
+    static constexpr float kTableCouleurBruit[kNbCouleursBruit] = {
+        11.9f, 8.3f, 6.9f, 5.3f, 4.5f, 3.4f, -0.8f, -2.1f, 0.0f,
+        -2.0f, -4.1f, -6.1f, -9.4f, -12.8f, -14.8f, -21.0f, -30.0f};
 
     CAlgoViv3();
     ~CAlgoViv3();
@@ -179,6 +188,110 @@ public:
     void SetFreqFiltreOut(int iCanal, float fFreq, int iMode);
     void SetDryWetDelai(float fMix, int iOn);
     void SetChorus(float fRate, float x1, float x2, float x3, int iType, int iOn);
+    // Keeps the portamento flag (a) and the keyboard index (e) for the
+    // keyboard-to-sequencer coupling, then sets the keyboard's glide.
+    void SetGlide(float fTempsMs, int a, int b, int c, int d, int e);
+    void SetMonoStereo(int, int) {}
+
+    // ------------------------------------------------------------ voice setters
+    // Each applies to voices 0..17 in order. Module numbers outside 0..2 and
+    // calls with a non-finite value change nothing.
+    void SetEnveloppeAttaque(int n, float fMs);
+    void SetEnveloppeDecay(int n, float fMs);
+    void SetEnveloppeSustain(int n, float fNiveau);
+    void SetEnveloppeRelease(int n, float fMs);
+    void SetEnveloppeOn(int n, float fMs);
+    void SetEnveloppeOff(int n, float fMs);
+    void SetEnveloppeLevel(int n, float fNiveau);
+    void SetEnveloppeType(int n, int a, int b, int c);
+    void SetOscillateurRange(int n, int iCode);
+    void SetOscillateurWidth(int n, float fLargeur);
+    void SetOscillateurLevel(int n, float fNiveau, int iSortie);
+    void SetOscillateurCoarseTune(int n, float fValeur);
+    void SetGeneralTune(float fRapport);
+    void SetDetune(float fProfondeur);
+    void SetVCALevel(int n, float fNiveau);
+    void SetFltFactor4(int iFlag);
+    // Type, cutoff and resonance reach the voices' filters; the last two
+    // values are not used.
+    void SetFiltreDynamique(int iType, float fFrequence, float fResonance, float, float);
+    void SetSampleAndHold(float f1, int i1, float f2, int i2, float f3);
+    // Wave 0..4 selects one shape; any other wave keeps the shape.
+    void SetLfoWave(int iForme, float a, float b, float c, float d);
+    void SetLfoFreq(float f, int i1, float g, int i2);
+    void SetVoltageProcessor(int i1, int i2, float f1, float f2, float f3);
+    // Voice 0's programmed frequency of oscillator n (0 for n outside 0..2).
+    float GetOscillateurFreq(int n) const;
+
+    // ------------------------------------------------------------ keyboard
+    void SetFootSwitch(int iOn, int iCanal) { mClaviers.SetFootSwitch(iOn, iCanal, -1); }
+    void SetMolette(float fValeur, int iCanal);
+    void SetPitchBend(float fValeur, int iCanal);
+    void SetAfterTouch(float fValeur, int iNote, int iCanal);
+    void SetControllerRange(float a, float b, float c, float d, float e);
+    int IsNoteActive(int iNote) const { return mClaviers.IsNoteMIDIActive(iNote, 0); }
+
+    // ------------------------------------------------------------ sequencer
+    void SetSeqSustainTime(float fSustain, int iCouche);
+    int IsSeqTrigg(int n) { return mSequenceur.IsTrigg(n); }
+    void SeqNextStep(int iManuel) { mSequenceur.NextStep(iManuel); }
+    void SetSeqReverse(int iSens) { mSequenceur.SetReverse(iSens); }
+    void SetSeqClockReset() { mSequenceur.SetReset(); }
+    void SetSeqClockOn(int iOn) { mSequenceur.SetHorloge(iOn); }
+    void SetSeqClock(float fHz, int iLongueur, int iMode, int iSynchro, int iFacteur, float fTempo);
+    void SetSeqLayer(int iCouche) { mSequenceur.SetLayerCourant(iCouche); }
+    void SetEraseAll(int iPasCourantSeul) { mSequenceur.SetEraseAll(iPasCourantSeul); }
+    void SetSeqCompteur(int iPas) { mSequenceur.SetCompteur(iPas); }
+    int GetSeqCompteur(int iQuoi) const { return mSequenceur.GetCompteur(iQuoi); }
+    void GetSeqData(int iRangee, float* pDest) const { mSequenceur.GetData(iRangee, pDest); }
+    void SetSeqData(int iRangee, const float* pSource) { mSequenceur.SetData(iRangee, pSource); }
+    void SetSeqOutLevel(int iCouche, float fNiveauA, float fNiveauB, float fGlisseMs);
+    float GetSeqValeur(int iValeur) const { return mSequenceur.GetValeur(iValeur); }
+    void SetSeqValeur(int iValeur, float fValeur);
+
+    // ------------------------------------------------------------ global modules
+    void SetLevelNoise(float fNiveau);
+    // Colour 0..1 through the noise-colour table onto every voice's noise
+    // connection; gain in dB onto the colour filters.
+    void SetCouleurNoise(float fCouleur, float fGainDb);
+    void SetGainRingMod(float fGain);
+    void SetRingModDC(int iOn) { mRingMod.SetRemoveDC(iOn); }
+    void SetGainReverbe(float fMix, float fNiveau, int iMode);
+    void SetLevelDelai(float fRetour1, float fRetour2);
+    void SetTempsDelai(float fTemps1, float fTemps2, float fFacteur1, float fFacteur2, float fTempo, int iSync);
+    void SetEnvFollow(float fAttaqueMs, float fReleaseMs, float fNiveau);
+    void SetTransientTracker(float a, float b, float c, float d);
+    // Level below -90 dB mutes; octave codes 6..11 select settings 0..5, any
+    // other code setting 3.
+    void SetPitchTracker(float fQualite, float fZero, int iCodeOctave, int iAccroche, float fNiveauDb);
+    void SetPitchTrackerAlgo(float fBasse, float fHaute, int iAlgo);
+    float GetAmountCouleurBruit() const { return fAmountCouleurBruit; }
+    float GetGainPitchTracker() const { return fGainPitchTracker; }
+    int GetOctavePitchTracker() const { return iOctavePitchTracker; }
+
+    // ------------------------------------------------------------ pin matrices
+    // Stores matrix iMatrice (0 main, 1 supplementary, 2 trigger, 3 sequencer
+    // supplementary, 4 sequencer trigger) and analyses; see CMatricesSwitch.
+    void SetMatriceSwitch(int iMatrice, const float* pValeurs, int iLignes, int iColonnes);
+    void AnalyseMatriceSwitch();
+    void SetMenuSource(int iSlot, int iChoix);
+    void SetMenuDestination(int iSlot, int iChoix);
+    // Couples (non-zero) or uncouples (0) the keyboard to the sequencer.
+    void SetSeqClavier(int iOn);
+    void SetPitchBendRange(float fDemiTons);
+    float GetPitchBendRange() const { return fPitchBend; }
+    int GetSeqClavier() const { return iCouplageClavier; }
+    const CMatricesSwitch& Matrices() const { return mMatrices; }
+    // One connection request (0 disconnect, 1 connect, 2 amount) for one
+    // voice or, with a negative voice, each of the 18. Called by the
+    // analysis under the frame exclusion.
+    void GestionConnection(int iAction, int iSource, int iDestination, float fAmount, int iBaseCle,
+                           int iVoie) override;
+    // Told of every connection request carried out, one voice at a time (a
+    // connection only when its source was found). Tests and debug dumps.
+    void SetObservateurConnexions(CInterfaceConnexions* p) { pObservateur = p; }
+    // Frames skipped because an edit was under way.
+    std::uint64_t GetNbTramesSautees() const { return iNbTramesSautees; }
 
     // ------------------------------------------------------------ connections
     // Lookup of a source's record by id for one voice (one user more), or null.
@@ -266,7 +379,10 @@ private:
     void EtageSortie(float* pCanal1, float* pCanal2);
     void LissageControles();
     void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
-    void AnalyseMatriceSwitch();
+    void AnalyseInterne();
+    void ProgModeJeuxInterne();
+    CMatricesSwitch::stModeJeu ModeApplique() const { return {iVoixParNoteApplique, iTriphoniqueApplique}; }
+    CMatricesSwitch::stModeJeu ModeDemande() const { return {iVoixParNoteDemande, iTriphoniqueDemande}; }
     tPortMoteur* PortMoteur(int iPort, int iVoie);
     stSortieMoteur* SortieMoteur(int iSortie);
     void ConnexionInterne(int iSource, int iDestination, float fAmount, int iVoie);
@@ -320,14 +436,15 @@ private:
     int iVoixParNoteDemande = 1, iVoixParNoteApplique = 1;
     int iClavier = -1;
 
-    // Pin matrices (values, requested and applied pins) and menu slots.
-    std::unique_ptr<float[]> tMatriceValeurs[kNbMatrices];
-    std::unique_ptr<int[]> tMatriceDemande[kNbMatrices];
-    std::unique_ptr<int[]> tMatriceAppliquee[kNbMatrices];
-    int tMenuSourceDemande[2] = {}, tMenuSourceApplique[2] = {};
-    int tMenuDestinationDemande[4] = {}, tMenuDestinationApplique[4] = {};
-    int tMatriceCellules[kNbMatrices] = {}, tMatriceLignes[kNbMatrices] = {},
-        tMatriceColonnes[kNbMatrices] = {};
+    // Pin matrices and menu slots; the exclusion between edits and frames.
+    CMatricesSwitch mMatrices;
+    CExclusionTrame mExclusion;
+    CInterfaceConnexions* pObservateur = nullptr;
+    std::uint64_t iNbTramesSautees = 0;
+    // Computed settings kept for read-back.
+    float fAmountCouleurBruit = 1.0f;
+    float fGainPitchTracker = 1.0f;
+    int iOctavePitchTracker = 3;
 
     CTablesStatiques mTables;
     CGestionClaviers mClaviers;

@@ -1,0 +1,132 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "dsp/modules/COscillateur.h"
+#include "engine/CAlgoViv3.h"
+#include "engine/CMatricesSwitch.h"
+
+namespace {
+
+constexpr int N = 44;
+
+// The engine patched as the plug-in patches it, through its setters and
+// whole matrices: three oscillators into the ladder filter, the filter into
+// the amplifier under envelope 1, envelope 2 on the cutoff, the LFO on
+// oscillator 1's width, the amplifier onto both channels, into the reverb
+// and the ring modulator (with oscillator 3 on its other input), the reverb
+// and the ring back onto the channels; delay and chorus on. Arguments: the
+// rate and the number of held notes. Items are engine frames; the counter
+// is the seconds of processing per second of audio (10 ms = 1 %).
+class FixturePatchComplet : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State& state) override {
+        fe = static_cast<double>(state.range(0));
+        COscillateur::SetValeurAleatoire(0.37);
+        m = std::make_unique<CAlgoViv3>();
+        m->RunFine();
+        m->Init(static_cast<float>(fe));
+        for (int n = 0; n < 3; ++n) {
+            m->SetOscillateurRange(n, 9);
+            m->SetOscillateurCoarseTune(n, n == 1 ? 1.005f : 1.0f);
+        }
+        m->SetOscillateurLevel(0, 0.7f, 3);
+        m->SetOscillateurLevel(1, 0.7f, 2);
+        m->SetOscillateurLevel(2, 0.7f, 2);
+        m->SetFiltreDynamique(8, 1500.0f, 2.0f, 0.0f, 1.0f);
+        m->SetEnveloppeType(0, 1, 0, 0);
+        m->SetEnveloppeType(1, 1, 0, 0);
+        m->SetEnveloppeSustain(1, 0.3f);
+        m->SetEnveloppeDecay(1, 500.0f);
+        m->SetLfoFreq(5.0f, 1, 120.0f, 0);
+        m->SetLfoWave(0, 0.5f, 0.0f, 0.0f, 1.0f);
+        m->SetGainReverbe(0.5f, 1.0f, 0);
+        m->SetTempsDelai(250.0f, 375.0f, 1.0f, 1.0f, 120.0f, 0);
+        m->SetLevelDelai(0.5f, 0.5f);
+        m->SetDryWetDelai(0.3f, 1);
+        m->SetChorus(0.5f, 10.0f, 0.5f, 0.5f, 3, 1);
+        Pin(0, 1, 7, 0.3f);    // oscillator 1 saw into the filter
+        Pin(0, 2, 7, 0.3f);    // oscillator 2 square
+        Pin(0, 4, 7, 0.3f);    // oscillator 3 square
+        Pin(0, 9, 3, 1.0f);    // filter into the amplifier
+        Pin(0, 11, 1, 0.1f);   // amplifier onto both channels
+        Pin(0, 11, 2, 0.1f);
+        Pin(0, 11, 6, 0.1f);   // into the reverb
+        Pin(0, 11, 4, 0.1f);   // into the ring modulator
+        Pin(0, 5, 5, 0.5f);    // oscillator 3 triangle on the ring's other input
+        Pin(0, 13, 1, 0.5f);   // reverb back onto both channels
+        Pin(0, 13, 2, 0.5f);
+        Pin(0, 12, 1, 0.2f);   // ring onto channel 1
+        Pin(1, 11, 8, 0.25f);  // envelope 2 on the cutoff
+        Pin(1, 10, 0, 0.5f);   // LFO on oscillator 1's width
+        Pin(2, 0, 0, 1.0f);    // keyboard trigger and gate to envelopes 1 and 2
+        Pin(2, 1, 0, 1.0f);
+        Pin(2, 0, 1, 1.0f);
+        Pin(2, 1, 1, 1.0f);
+        Pin(1, 8, 3, 1.0f);    // key pitch onto the three pitches
+        Pin(1, 8, 4, 1.0f);
+        Pin(1, 8, 5, 1.0f);
+        const int notes = static_cast<int>(state.range(1));
+        for (int k = 0; k < notes; ++k) m->TraitementNoteMidi(40 + 2 * k, 1, 100);
+        for (int i = 0; i < 50; ++i) Trame();
+    }
+    void TearDown(const benchmark::State&) override {
+        m->Fin();
+        m.reset();
+    }
+    void Pin(int mat, int l, int c, float v) {
+        t[mat][l * CMatricesSwitch::NbColonnes(mat) + c] = v;
+        m->SetMatriceSwitch(mat, t[mat], CMatricesSwitch::NbLignes(mat), CMatricesSwitch::NbColonnes(mat));
+    }
+    void Trame() {
+        for (int i = 0; i < N;) i += m->Replace(nullptr, nullptr, tG + i, tD + i, N - i, 0, 2);
+    }
+    void Compteurs(benchmark::State& state) {
+        state.SetItemsProcessed(state.iterations());
+        state.counters["cpu_par_seconde_audio"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * N / fe, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    std::unique_ptr<CAlgoViv3> m;
+    double fe = 44100.0;
+    float t[5][256] = {};
+    float tG[N] = {}, tD[N] = {};
+};
+
+BENCHMARK_DEFINE_F(FixturePatchComplet, Sonne)(benchmark::State& state) {
+    for (auto _ : state) {
+        Trame();
+        benchmark::DoNotOptimize(tG[0]);
+        benchmark::ClobberMemory();
+    }
+    Compteurs(state);
+}
+BENCHMARK_REGISTER_F(FixturePatchComplet, Sonne)->Args({44100, 18})->Args({96000, 18})->Args({44100, 8});
+
+// Every note released and 30 s of silence rendered first: the frame then
+// costs what an idle engine costs (no slow denormal tails).
+BENCHMARK_DEFINE_F(FixturePatchComplet, SilenceApresRelache)(benchmark::State& state) {
+    m->TraitementNoteMidi(-1, 0, 0);
+    for (int i = 0; i < static_cast<int>(30.0 * fe / N); ++i) Trame();
+    for (auto _ : state) {
+        Trame();
+        benchmark::DoNotOptimize(tG[0]);
+        benchmark::ClobberMemory();
+    }
+    Compteurs(state);
+}
+BENCHMARK_REGISTER_F(FixturePatchComplet, SilenceApresRelache)->Args({44100, 18})->Args({44100, 0});
+
+// One analysis with every cell of every matrix pinned (it re-sends every
+// amount, on the thread that changes a parameter).
+BENCHMARK_DEFINE_F(FixturePatchComplet, AnalyseMatricesPleines)(benchmark::State& state) {
+    for (int mat = 0; mat < CMatricesSwitch::kNbMatrices; ++mat) {
+        for (int i = 0; i < CMatricesSwitch::NbLignes(mat) * CMatricesSwitch::NbColonnes(mat); ++i) t[mat][i] = 0.5f;
+        m->SetMatriceSwitch(mat, t[mat], CMatricesSwitch::NbLignes(mat), CMatricesSwitch::NbColonnes(mat));
+    }
+    for (auto _ : state) m->AnalyseMatriceSwitch();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_REGISTER_F(FixturePatchComplet, AnalyseMatricesPleines)->Args({44100, 0})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
