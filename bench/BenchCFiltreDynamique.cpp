@@ -12,8 +12,9 @@ constexpr int N = 44;
 
 // A voice filter as the voice runs it: one audio source (noise), an
 // envelope-like per-sample cutoff modulation on port 2 when asked for.
-// Resonance in tenths (a Q for type 5).
-template <int Type, int ResDixiemes, bool bModulation>
+// Resonance in tenths (a Q for type 5). bExact runs the ladder's exact form
+// (standard arctangent and power), the reference of the fast form it runs otherwise.
+template <int Type, int ResDixiemes, bool bModulation, bool bExact = false>
 class FixtureFiltreDynamique : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
@@ -34,6 +35,7 @@ public:
             f.AmountConnectionEntree(2, CFiltreDynamique::kPortCoupure, 0, 1.0f);
         }
         f.SetFiltre(1200.0f, res, 0.0f, type, 1.0f, 0.0f, 0);
+        f.SetCalculExact(bExact ? 1 : 0);
         f.Actif(1);
     }
     void TearDown(const benchmark::State&) override { f.Fin(); }
@@ -59,6 +61,12 @@ BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType7, CFiltreDynamique::kTyp
 }
 
 BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8, CFiltreDynamique::kTypeLadder, 30, true)
+(benchmark::State& state) {
+    Boucle(state);
+}
+
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8FormeExacte, CFiltreDynamique::kTypeLadder, 30, true,
+                     true)
 (benchmark::State& state) {
     Boucle(state);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/filters/FonctionsRapides.h"
 #include "dsp/filters/TablesSeparationLadder.h"
 
 std::int64_t CFiltreDynamique::sCptInstance = 0;
@@ -35,6 +36,8 @@ using separation_ladder::sTableAdrLSeparationTable;
 // Cutoff modulation: the single-precision twelfth root of 2 per semitone;
 // with the compatibility flag a modulation value counts four times.
 constexpr double kRapportDemiTon = 1.0594631433486938;
+// log2 of that ratio: the fast form raises 2 to m x this.
+constexpr double kLog2RapportDemiTon = 0.083333400043312251327;
 constexpr double kEchelleCompatibilite = 4.0;
 // Type 7 moves the quarter cutoff by up to +-5 % every sample.
 constexpr double kProfondeurAleat = 0.05;
@@ -63,6 +66,84 @@ constexpr double kSaturationPrecAleat = 10.0;
 // The drive section's corner: 2 pi x 504 Hz, without pre-warping.
 constexpr double kOmegaDrive = 3166.7253948185116;
 constexpr double kAmortissementDrive = 1.4142135623730951;
+
+// What one sample hands to the ladder's stages.
+struct stEchantillonLadder {
+    double x, G, K, F;  // input, input gain, feedback gain, stage frequency (Hz)
+    double b, ab;       // the fast form's stage coefficients b and a x b
+    float fNiveau;      // output level
+};
+
+// The ladder's state while the fast form runs a frame (kept in registers).
+struct stEtatLadder {
+    double u0, y0, y1, y2, y3;  // stage 1's previous input, the four previous outputs
+    double x2, x1;              // x[n-2], x[n-1]
+};
+
+// The four sub-steps of one sample with b and a x b given, as
+// CFiltreDynamique::SousPasLadder does them, arranged for a short path
+// between the feedback arctangents.
+//
+// A stage's new output is b u + c, c = b u' - ab y' from its previous input
+// and output, so the stages' new outputs are y_e = b^(e+1) u + d_e (e = 0..3,
+// u the ladder input of the sub-step) with d_0 = c_0, d_e = b d_(e-1) + c_e.
+// Within a sample, where b does not change, putting the previous outputs
+// y'_e = b^(e+1) u' + d'_e into the c gives, with m = 1 - ab,
+//     d_e = (e + 1) b^(e+1) m u' + sum over j < e of b^(e-j) m d'_j - ab d'_e,
+// so the d follow the previous input alone. The first sub-step of a sample
+// forms them from the stored outputs. With u = v - K atan(y'_3) (v the
+// weighted input) and atan(y) = base + w + w t Q(t) (FonctionsRapides.h),
+//     y_3 = (b^4 v + d_3 - b^4 K (base + w)) - (b^4 K w t) Q(t):
+// between two arctangents only Q, one product and one sum wait.
+inline double SousPasRapide(stEtatLadder& e, double x, double G, double K, double b, double ab) {
+    using namespace fonctions_rapides;
+    const double b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
+    const double kb = b4 * K;
+    const double m = 1.0 - ab;
+    const double bm = b * m, b2m = b2 * m, b3m = b3 * m;
+    const double m1 = bm, m2 = 2.0 * b2m, m3 = 3.0 * b3m, m4 = 4.0 * b4 * m;
+    // The first sub-step, from the stored previous inputs and outputs.
+    const double c0 = b * e.u0 - ab * e.y0, c1 = b * e.y0 - ab * e.y1;
+    const double c2 = b * e.y1 - ab * e.y2, c3 = b * e.y2 - ab * e.y3;
+    double d0 = c0, d1 = b * c0 + c1, d2 = b * d1 + c2, d3 = (b3 * c0 + b2 * c1) + (b * c2 + c3);
+    double y3 = e.y3, u = e.u0;
+    const double gx2 = G * e.x2, gx1 = G * e.x1, gx = G * x;  // the weighted input is v = G (w . x)
+    double somme = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            const double n0 = m1 * u - ab * d0;
+            const double n1 = m2 * u + bm * d0 - ab * d1;
+            const double n2 = m3 * u + (b2m * d0 + bm * d1) - ab * d2;
+            const double n3 = m4 * u + (b3m * d0 + b2m * d1) + (bm * d2 - ab * d3);
+            d0 = n0;
+            d1 = n1;
+            d2 = n2;
+            d3 = n3;
+        }
+        const double* p = kPoidsSousPas[k];
+        const double v = p[0] * gx2 + p[1] * gx1 + p[2] * gx;
+        if (K != 0.0) {
+            double base;
+            const double w = ReductionAtan(y3, base);
+            const double t = w * w, wt = w * t;
+            const double q = PolynomeAtan(t);
+            u = v - K * (base + w + wt * q);
+            y3 = (b4 * v + d3 - kb * (base + w)) - (kb * wt) * q;
+        } else {
+            u = v;
+            y3 = b4 * v + d3;
+        }
+        somme += y3;
+    }
+    e.u0 = u;
+    e.y0 = b * u + d0;
+    e.y1 = b2 * u + d1;
+    e.y2 = b3 * u + d2;
+    e.y3 = y3;
+    e.x2 = e.x1;
+    e.x1 = x;
+    return somme;
+}
 }  // namespace
 
 CFiltreDynamique::CFiltreDynamique() { ++sCptInstance; }
@@ -78,6 +159,7 @@ int CFiltreDynamique::Init(float fFreqEch, int N, stTable* pTableAtan, stTable* 
     iCompatibilite = 0;
     iType = kTypeDirect;
     iQualite_ = 0;
+    iCalculExact = 0;
     fResonanceEffective = 0.0f;
     dBruit = dFuite = 0.0;
     fQuartCoupure = 0.0f;
@@ -105,6 +187,16 @@ void CFiltreDynamique::Fin() { mTrame.Fin(); }
 void CFiltreDynamique::EffaceLadder() {
     for (int m = 0; m < 4; ++m) dEntreePrec[m] = dSortiePrec[m] = 0.0;
     dHistorique[0] = dHistorique[1] = 0.0;
+}
+
+void CFiltreDynamique::RepareEtats() {
+    mTrame.RepareNonFinis();
+    for (int m = 0; m < 4; ++m) {
+        RepareNonFini(dEntreePrec[m]);
+        RepareNonFini(dSortiePrec[m]);
+    }
+    RepareNonFini(dHistorique[0]);
+    RepareNonFini(dHistorique[1]);
 }
 
 void CFiltreDynamique::SetFiltre(float fCoupure, float fResonance, float, int iTypeFiltre,
@@ -145,6 +237,7 @@ void CFiltreDynamique::TraitementTrame(const float* pEntree, int n) {
         return;
     }
     if (n <= 0) return;
+    RepareEtats();
     mTrame.GlisseParametres();
     mTrame.MixModulations(n);
     if (pEntree)
@@ -212,7 +305,7 @@ void CFiltreDynamique::ResonanceTrame() {
         R = kResonanceSaturee;
         dFuite = kFuiteSaturee;
         dBruit = kBruitSaturee;
-    } else if (R <= 0.0f) {
+    } else if (!(R > 0.0f)) {  // a NaN resonance runs the ladder without feedback
         R = 0.0f;
         dFuite = dBruit = 0.0;
     } else {
@@ -225,14 +318,31 @@ void CFiltreDynamique::ResonanceTrame() {
 }
 
 void CFiltreDynamique::CalculFiltreMLadder(int n) {
+    if (iCalculExact != 0)
+        Ladder<true>(n);
+    else
+        Ladder<false>(n);
+}
+
+// The ladder over n samples of the work buffer. The exact form calls the
+// standard arctangent and power and runs the stages one after the other; the
+// fast form (bExact false) gives the same output within rounding and the
+// stated errors of the fast functions: the power of two and the arctangent of
+// FonctionsRapides.h, the frequency interval searched from the previous
+// sample's, and the four stages of a sub-step resolved at once.
+template <bool bExact>
+void CFiltreDynamique::Ladder(int n) {
     ResonanceTrame();
     const float R = fResonanceEffective;
 
     const double dEchelle = iCompatibilite != 0 ? kEchelleCompatibilite : 1.0;
+    const double dExposant = dEchelle * kLog2RapportDemiTon;
     const double dProfondeur = iType == kTypeLadderAleat ? kProfondeurAleat : 0.0;
     const double dRes = R;
     const bool bResonant = R != 0.0f;
     const double dFreqSurPi = mTrame.mCadence.fFreqEch / kPi;  // 2 x rate / 2 pi
+    // The tables' stage frequencies stand for 44100 Hz, like their breakpoints.
+    const double dK = mTrame.fK;
     const float* pCoupure = mTrame.Coupures();
     float* w = mTrame.Travail();
     const float fNiveauVise = 0.5f * mTrame.fNiveauCible;
@@ -240,43 +350,104 @@ void CFiltreDynamique::CalculFiltreMLadder(int n) {
     const float fCoupure = mTrame.fCoupure;
     constexpr int kDernier = kNbFreqLadder - 1;
 
-    for (int i = 0; i < n; ++i) {
-        const double r = mAleatLadder.Suivant();
+    // The values stepped every sample live in locals for the frame.
+    CLogistique aleat = mAleatLadder;
+    float fNiveau = mTrame.fNiveau;
+    float q = fQuartCoupure;
+
+    // What sample i hands to the stages: its input, input gain G, feedback
+    // gain K, stage frequency F and the output level.
+    auto echantillon = [&](int i) {
+        stEchantillonLadder s;
+        const double r = aleat.Suivant();
         const double alea = 2.0 * r - 1.0;
         // Cutoff and the stage cutoff, a quarter of it.
         const float m = pCoupure[i];
-        const float fc = m == 0.0f ? fCoupure
-                                   : static_cast<float>(fCoupure * std::pow(kRapportDemiTon, m * dEchelle));
-        float q = static_cast<float>((1.0 - alea * dProfondeur) * kQuart * fc);
-        q = std::clamp(q, kQuartCoupureMin, kQuartCoupureMax);
-        fQuartCoupure = q;
-        mTrame.fNiveau += (fNiveauVise - mTrame.fNiveau) * fCoefNiveau;
-        Annule(mTrame.fNiveau);
+        float fc = fCoupure;
+        if (m != 0.0f) {
+            fc = bExact ? static_cast<float>(fCoupure * std::pow(kRapportDemiTon, m * dEchelle))
+                        : static_cast<float>(fCoupure * fonctions_rapides::Exp2Rapide(m * dExposant));
+        }
+        q = static_cast<float>((1.0 - alea * dProfondeur) * kQuart * fc);
+        q = BorneSure(q, kQuartCoupureMin, kQuartCoupureMax);
+        fNiveau += (fNiveauVise - fNiveau) * fCoefNiveau;
+        Annule(fNiveau);
+        s.fNiveau = fNiveau;
 
-        // Table corrections at this stage cutoff.
-        PositionFrequence(q);
+        // Table corrections at this stage cutoff. The fast form walks from the
+        // previous sample's interval to the highest breakpoint at or below q
+        // (the first one when q is below them all), the one the search from
+        // the top finds: the stage cutoff moves little from sample to sample.
+        if (bExact) {
+            PositionFrequence(q);
+        } else {
+            int c = iIndexFreq;
+            while (c < kDernier && q >= tFreqK[c + 1]) ++c;
+            while (c > 0 && q < tFreqK[c]) --c;
+            iIndexFreq = c;
+            fFracFreq = c == kDernier ? 0.0f : (tFreqK[c] - q) / tFreqDiffK[c];
+        }
         const int c = iIndexFreq;
         const double f = fFracFreq;
-        double G, F, K;
         if (c == kDernier) {
-            G = tLigneL[c];
-            F = tLigneFreq[c];
-            K = bResonant ? dRes * tLigneC[c] : 0.0;
+            s.G = tLigneL[c];
+            s.F = tLigneFreq[c];
+            s.K = bResonant ? dRes * tLigneC[c] : 0.0;
         } else {
-            G = (1.0 - f) * tLigneL[c] + f * tLigneL[c + 1];
-            F = (1.0 - f) * tLigneFreq[c] + f * tLigneFreq[c + 1];
-            K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c + 1]) : 0.0;
+            s.G = (1.0 - f) * tLigneL[c] + f * tLigneL[c + 1];
+            s.F = (1.0 - f) * tLigneFreq[c] + f * tLigneFreq[c + 1];
+            s.K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c + 1]) : 0.0;
         }
+        s.F = std::max(s.F * dK, kFreqEtageMin);
 
         // Input, with the resonant ladder's noise and cutoff leak.
-        double x = w[i];
-        if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
+        s.x = w[i];
+        if (bResonant) s.x += alea * dBruit + BorneSure(m, -1.0f, 1.0f) * dFuite;
+        return s;
+    };
 
-        // Bilinear one-pole at F, run four times per sample (a stage at about 4 F).
-        const double a = 1.0 - dFreqSurPi / std::max(F, kFreqEtageMin);
-        const double somme = SousPasLadder(x, G, K, a, 1.0);
-        w[i] = static_cast<float>(mTrame.fNiveau * somme);
+    // Bilinear one-pole at F, run four times per sample (a stage at about 4 F):
+    // a = 1 - 2 rate / (2 pi F), b = 1 / (2 - a) = F / (F + rate / pi).
+    if constexpr (bExact) {
+        for (int i = 0; i < n; ++i) {
+            const stEchantillonLadder s = echantillon(i);
+            const double a = 1.0 - dFreqSurPi / s.F;
+            w[i] = static_cast<float>(s.fNiveau * SousPasLadder(s.x, s.G, s.K, a, 1.0));
+        }
+    } else {
+        // The samples' values first, a block at a time, then the stages: the
+        // stages' long chain of dependent steps then runs without the
+        // per-sample work in between.
+        stEtatLadder e{dEntreePrec[0], dSortiePrec[0], dSortiePrec[1], dSortiePrec[2], dSortiePrec[3],
+                       dHistorique[0], dHistorique[1]};
+        constexpr int kBloc = 64;
+        stEchantillonLadder bloc[kBloc];
+        for (int i0 = 0; i0 < n; i0 += kBloc) {
+            const int nb = std::min(kBloc, n - i0);
+            for (int j = 0; j < nb; ++j) {
+                stEchantillonLadder& s = bloc[j];
+                s = echantillon(i0 + j);
+                const double inv = 1.0 / (s.F + dFreqSurPi);
+                s.b = s.F * inv;
+                s.ab = (s.F - dFreqSurPi) * inv;
+            }
+            for (int j = 0; j < nb; ++j) {
+                const stEchantillonLadder& s = bloc[j];
+                w[i0 + j] = static_cast<float>(s.fNiveau * SousPasRapide(e, s.x, s.G, s.K, s.b, s.ab));
+            }
+        }
+        dEntreePrec[0] = e.u0;
+        dEntreePrec[1] = dSortiePrec[0] = e.y0;
+        dEntreePrec[2] = dSortiePrec[1] = e.y1;
+        dEntreePrec[3] = dSortiePrec[2] = e.y2;
+        dSortiePrec[3] = e.y3;
+        dHistorique[0] = e.x2;
+        dHistorique[1] = e.x1;
     }
+
+    mAleatLadder = aleat;
+    mTrame.fNiveau = fNiveau;
+    fQuartCoupure = q;
 }
 
 void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
@@ -296,7 +467,7 @@ void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
         if (bResonant) alea = 2.0 * mAleatLadder.Suivant() - 1.0;
         const float m = pCoupure[i];
         float fc = static_cast<float>(mTrame.fCoupure * std::pow(kRapportDemiTon, static_cast<double>(m)));
-        fc = std::clamp(fc, kQuartCoupureMin, kQuartCoupureMax);
+        fc = BorneSure(fc, kQuartCoupureMin, kQuartCoupureMax);
         fQuartCoupure = static_cast<float>(kQuart * fc);
         mTrame.fNiveau += (fNiveauVise - mTrame.fNiveau) * mTrame.fCoefNiveau;
         Annule(mTrame.fNiveau);
@@ -307,7 +478,7 @@ void CFiltreDynamique::CalculFiltreMLadderPrec(int n) {
         const double G = (1.0 - f) * tLigneL[c] + f * tLigneL[c1];
         const double K = bResonant ? dRes * ((1.0 - f) * tLigneC[c] + f * tLigneC[c1]) / G : 0.0;
         double x = w[i];
-        if (bResonant) x += alea * dBruit + std::clamp(m, -1.0f, 1.0f) * dFuite;
+        if (bResonant) x += alea * dBruit + BorneSure(m, -1.0f, 1.0f) * dFuite;
         // One-pole at the full cutoff for four times the rate.
         const double a = 1.0 - dQuatreFreqSurPi / fc;
         const double somme = SousPasLadder(x, G, K, a, sat);
@@ -355,7 +526,7 @@ double CFiltreDynamique::LectureSeparation(const float* const* pLignes) const {
 }
 
 double CFiltreDynamique::FreqSprt4() const {
-    return 2.0 * kPi * LectureSeparation(sTableAdrFreqSeparationTable);
+    return 2.0 * kPi * mTrame.fK * LectureSeparation(sTableAdrFreqSeparationTable);
 }
 
 double CFiltreDynamique::C_Sprt4() const { return LectureSeparation(sTableAdrCSeparationTable); }

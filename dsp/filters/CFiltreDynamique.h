@@ -62,6 +62,10 @@ public:
     void SetTune(float fFacteur) { mTrame.fTune = fFacteur; }
     void SetCompatibiliteV111(int iCompat) { iCompatibilite = iCompat; }
     void SetQuality(int iQualite) { iQualite_ = iQualite; }
+    // Nonzero: the ladder runs its exact form (the standard arctangent and
+    // power, the stages one after the other), the reference of the fast form
+    // it runs otherwise (within -90 dB of it).
+    void SetCalculExact(int iExact) { iCalculExact = iExact; }
 
     // The separation-table interpolations at the stored table positions.
     double FreqSprt4() const;  // stage frequency times 2 pi
@@ -100,6 +104,10 @@ public:
 
 private:
     double SousPasLadder(double x, double G, double K, double a, double sat);
+    template <bool bExact>
+    void Ladder(int n);
+    // A state left non-finite is reset (once per frame).
+    void RepareEtats();
     void TraitementTrame(const float* pEntree, int n);
     void TraitementFiltre(int n);
     void Filtre12Db(int n);
@@ -118,6 +126,7 @@ private:
     int iCompatibilite = 0;
     int iType = kTypeDirect;
     int iQualite_ = 0;
+    int iCalculExact = 0;
 
     // The arctangent table given to Init: kept, read by nothing (the 12 dB
     // section keeps its copy of the power table).

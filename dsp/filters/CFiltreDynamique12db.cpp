@@ -84,6 +84,7 @@ void CFiltreDynamique12db::TraitementTrame(const float* pEntree, int n) {
         }
         return;
     }
+    mTrame.RepareNonFinis();
     mTrame.GlisseParametres();
     mTrame.MixModulations(n);
     if (pEntree) {

@@ -75,6 +75,8 @@ void CFiltreFormant::ChgtFreq(float fFreqEch) {
     fCoefGlisse = CoefLissage(kTempsGlisseMs, mCadence.fEchParMs, mCadence.N);
     fCoefDC = static_cast<float>(std::pow(10.0, kPoleDC / fe));
     fUnMoinsCoefDC = 1.0f - fCoefDC;
+    dDemiPeriode = 0.5 / fe;
+    dDemiPeriode2 = dDemiPeriode * dDemiPeriode;
     // Every rate-dependent value follows the new rate: the pre-filter now, the
     // sections at the next frame (their parameters redesign them).
     CalculPreFiltre();
@@ -100,8 +102,8 @@ void CFiltreFormant::SetFormant(float fV, float fA) {
 }
 
 void CFiltreFormant::GestionVoyelle() {
-    const float v = std::min(1.0f, std::max(0.0f, fVoyelle + fSommeVoyelle));
-    const float u = std::min(1.0f, std::max(0.0f, fArticulation + fSommeArticulation));
+    const float v = BorneSure(fVoyelle + fSommeVoyelle, 0.0f, 1.0f);
+    const float u = BorneSure(fArticulation + fSommeArticulation, 0.0f, 1.0f);
     iVoyelle = v < 0.2f ? 0 : v < 0.4f ? 1 : v < 0.6f ? 2 : v < 0.8f ? 3 : 4;
     for (int k = 0; k < kNbSections; ++k) {
         stSection& s = tSections[k];
@@ -121,7 +123,28 @@ Coefficients12dB CFiltreFormant::CalculCoefficient(double F, double Q, double g)
     Coefficients12dB c;
     mConception.CalculCoefficientIIR(static_cast<float>(F), static_cast<float>(Q),
                                      static_cast<float>(Q), static_cast<float>(g), kCodeCloche, &c);
+    mConceptionSection = c;
     return c;
+}
+
+float CFiltreFormant::TransformationFrequence(float f) const {
+    const double fe = mCadence.fFreqEch;
+    return static_cast<float>(fe * std::tan(kPi * f / fe) / kPi);
+}
+
+void CFiltreFormant::TransformationBilineaire() {
+    // Multiplied through by h^2 (1 + 1/z)^2: s^2 -> (1 - 1/z)^2, s -> h (1 - 1/z^2),
+    // 1 -> h^2 (1 + 1/z)^2.
+    Coefficients12dB& c = mConceptionSection;
+    const double h = dDemiPeriode, h2 = dDemiPeriode2;
+    const double A0 = c.a0, A1 = c.a1, A2 = c.a2, B0 = c.b0, B1 = c.b1, B2 = c.b2;
+    const double a0 = A2 + A1 * h + A0 * h2;
+    c.a1 = 2.0 * (A0 * h2 - A2) / a0;
+    c.a2 = (A2 - A1 * h + A0 * h2) / a0;
+    c.b0 = (B2 + B1 * h + B0 * h2) / a0;
+    c.b1 = 2.0 * (B0 * h2 - B2) / a0;
+    c.b2 = (B2 - B1 * h + B0 * h2) / a0;
+    c.a0 = 1.0;
 }
 
 void CFiltreFormant::ConcoitSection(stSection& s, bool bImmediat) {
@@ -253,8 +276,26 @@ bool CFiltreFormant::AuRepos() {
     return true;
 }
 
+void CFiltreFormant::RepareEtats() {
+    RepareNonFini(dEtatDC);
+    RepareNonFini(dPreX1);
+    RepareNonFini(dPreY1);
+    for (stSection& s : tSections) {
+        RepareNonFini(s.x1);
+        RepareNonFini(s.x2);
+        RepareNonFini(s.y1);
+        RepareNonFini(s.y2);
+        // Coefficients restart from their targets.
+        for (int i = 0; i < 5; ++i)
+            if (!std::isfinite(s.tCoefs[i])) s.tCoefs[i] = s.tCoefsCibles[i];
+    }
+    RepareNonFini(dNiveau);
+    RepareNonFini(dNiveauIntermediaire);
+}
+
 bool CFiltreFormant::DebutTrame() {
     if (AuRepos()) return false;
+    RepareEtats();
     TraitementModulation();
     if (mEntrees.Port(kPortVoyelle).iNb > 0 || mEntrees.Port(kPortArticulation).iNb > 0)
         GestionVoyelle();
@@ -296,8 +337,9 @@ void CFiltreFormant::TraitementBuffer(const float* pEntree, int iNb) {
     const int N = iN;
     double s = dEtatDC;
     for (int k = 0; k < N; ++k) {
-        s = fCoefDC * s + fUnMoinsCoefDC * pEntree[k];
-        out[k] = static_cast<float>(pEntree[k] - s);
+        const float x = FiniOuZero(pEntree[k]);  // as a port reads a sum
+        s = fCoefDC * s + fUnMoinsCoefDC * x;
+        out[k] = static_cast<float>(x - s);
     }
     FinTrame(s);
 }

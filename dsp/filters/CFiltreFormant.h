@@ -67,6 +67,18 @@ public:
     // boost), its frequency kept within 0 < F <= 0.45 x the sample rate.
     Coefficients12dB CalculCoefficient(double F, double Q, double g);
 
+    // The prewarped frequency rate x tan(pi f / rate) / pi of a frequency f
+    // (Hz): the analogue corner that the bilinear transform maps onto f.
+    float TransformationFrequence(float f) const;
+    // The design record read as an analogue prototype (B2 s^2 + B1 s + B0) /
+    // (A2 s^2 + A1 s + A0), held as A0, A1, A2, B0, B1, B2, turned in place
+    // into the digital section by s = (1 - 1/z) / (h (1 + 1/z)), h half the
+    // sample period, normalised so that a0 = 1.
+    void TransformationBilineaire();
+    // The design record: the last CalculCoefficient's result, or a prototype
+    // written here for TransformationBilineaire.
+    Coefficients12dB& Conception() { return mConceptionSection; }
+
 private:
     enum { kFrequence, kGain, kQ, kNbParametres };
     struct stSection {
@@ -84,6 +96,8 @@ private:
     void FiltreFormant();
     void TraitementFiltre();
     void EffaceEtats();
+    // A state that became non-finite restarts (once per processed frame).
+    void RepareEtats();
     // Idle test with the one-time clear; true when the frame is not processed.
     bool AuRepos();
     // Start of a processed frame: idle test, control sums and, with control
@@ -97,6 +111,8 @@ private:
 
     stCadenceModule mCadence;
     CConceptionBiquad mConception;
+    Coefficients12dB mConceptionSection;
+    double dDemiPeriode = 0.5 / 44100.0, dDemiPeriode2 = dDemiPeriode * dDemiPeriode;
     int iN = 0;  // frame length in force (TraitementBuffer can shorten it)
     float fTune_ = 1.0f;
     tEntrees mEntrees;

@@ -175,8 +175,19 @@ public:
     // The audio of TraitementBuffer: a caller's buffer, DC-blocked into the work buffer.
     void CopieAudio(const float* pEntree, int n) {
         float* w = mSortie.Buffer();
-        for (int i = 0; i < n; ++i) w[i] = pEntree[i];
+        for (int i = 0; i < n; ++i) w[i] = FiniOuZero(pEntree[i]);  // as a port reads a sum
         BloqueDc(w, n);
+    }
+
+    // Once per processed frame: a state that became non-finite restarts from 0
+    // (the glides then bring resonance, cutoff and level back to their targets).
+    void RepareNonFinis() {
+        RepareNonFini(fEtatDc);
+        for (float& e : fEtatLissage) RepareNonFini(e);
+        RepareNonFini(fResonance);
+        RepareNonFini(fCoupure);
+        RepareNonFini(fNiveau);
+        RepareNonFini(fDerive);
     }
 
     // One-pole high-pass: the low-passed input is subtracted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/modules/CTablesStatiques.h"
+
 // Recovery from non-finite values, for any module: two instances built and
 // driven alike, a clean one and one that receives a NaN or an infinity (on a
 // source or through a setter) for a single frame. The poisoned instance must
@@ -56,6 +58,15 @@ public:
     std::vector<stEchangeAudio*> tSorties;
     std::function<void(M&)> pas;  // unset: m.Traitement()
     int N;
+};
+
+// A module that reads the shared tables: the instance holds them for as long
+// as it lives (a static holder would keep them past the end of the test and
+// upset the tests of the tables' own lifetime).
+template <class M>
+struct CModuleEssaiAvecTables : CModuleEssaiDe<M> {
+    using CModuleEssaiDe<M>::CModuleEssaiDe;
+    CTablesStatiques tables;
 };
 
 using tFabriqueEssai = std::function<std::unique_ptr<CModuleEssai>(float fFreqEch, int N)>;

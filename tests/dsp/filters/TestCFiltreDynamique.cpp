@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/filters/CFiltreDynamique.h"
+#include "dsp/filters/FonctionsRapides.h"
 #include "dsp/filters/TablesSeparationLadder.h"
 #include "dsp/modules/CTablesStatiques.h"
 #include "support/CompteurAllocations.h"
@@ -133,18 +134,13 @@ double FrequenceOscillation(const std::vector<float>& y, double fs) {
 // move that to 0.448.
 constexpr double kRapportMoinsTrois = 0.448;
 
-// The frequency family's stage frequencies stand in Hz at every rate while the
-// breakpoints they are looked up by scale with it, so a cutoff setting fc
-// sounds at fc x 44100 / rate.
-double CoupureEffective(double fc, double fs) { return fc * 44100.0 / fs; }
-
 TEST(FiltreDynamique, PenteVingtQuatreDbParOctaveSansResonance) {
     for (float fs : kFreqsEch) {
         for (float fc : {200.0f, 1000.0f}) {
             SCOPED_TRACE(testing::Message() << fs << " Hz, cutoff " << fc);
             Banc b(fs, CFiltreDynamique::kTypeLadder, fc, 0.0f);
             const auto h = b.ReponseImpulsion(0.5);
-            const double fe = CoupureEffective(fc, fs);
+            const double fe = fc;
             // The slope steepens towards the four poles' 24 dB per octave.
             const double p1 = GainDb(h, 2 * fe, fs) - GainDb(h, 4 * fe, fs);
             const double p2 = GainDb(h, 4 * fe, fs) - GainDb(h, 8 * fe, fs);
@@ -169,7 +165,7 @@ TEST(FiltreDynamique, MoinsTroisDbSuitLaCoupure) {
             SCOPED_TRACE(testing::Message() << fs << " Hz, cutoff " << c.fc);
             Banc b(fs, CFiltreDynamique::kTypeLadder, c.fc, 0.0f);
             const auto h = b.ReponseImpulsion(c.fc < 100 ? 1.0 : 0.3);
-            const double fe = CoupureEffective(c.fc, fs);
+            const double fe = c.fc;
             const double g0 = GainLadderDb(h, fe / 10, fs);
             const double f3 = Franchissement(h, fs, g0 - 3.0, fe / 10, fs * 0.49);
             EXPECT_NEAR(f3 / fe, kRapportMoinsTrois, kRapportMoinsTrois * c.tolerance);
@@ -177,9 +173,9 @@ TEST(FiltreDynamique, MoinsTroisDbSuitLaCoupure) {
     }
 }
 
-// The pitch of the self-oscillation against the cutoff: within 15 cents at
-// 44.1 kHz; the breakpoints' scaling moves it by up to about 27 cents at
-// other rates and near the top of the range.
+// The pitch of the self-oscillation against the cutoff, at every rate (the
+// separation tables' breakpoints and stage frequencies both scale with it):
+// within 15 cents at 44.1 kHz, up to about 27 cents near the top of the range.
 constexpr double kToleranceCents = 30.0;
 
 // At (and near) the highest resonance the ladder rings at the cutoff; at 4 it
@@ -193,7 +189,7 @@ TEST(FiltreDynamique, ResonanceMaximaleSonneALaCoupure) {
             const auto y = b.Silence(1.5);
             EXPECT_GT(mesures::Crete(y.data() + y.size() / 2, y.size() / 2), 0.01);
             const double fo = FrequenceOscillation(y, fs);
-            EXPECT_LT(std::fabs(mesures::EcartCents(fo, CoupureEffective(fc, fs))), kToleranceCents) << fo;
+            EXPECT_LT(std::fabs(mesures::EcartCents(fo, fc)), kToleranceCents) << fo;
         }
     }
     // At 3.9 an impulse rings on for a while at the cutoff.
@@ -223,7 +219,7 @@ TEST(FiltreDynamique, ModulationDeCoupureEnDemiTons) {
             const double attendu = c.demiTons > 0 ? 2000.0 : 500.0;
             EXPECT_NEAR(b.f.QuartCoupure(), 0.25 * attendu, 0.25 * attendu * 1e-4);
             const double fo = FrequenceOscillation(y, fs);
-            EXPECT_LT(std::fabs(mesures::EcartCents(fo, CoupureEffective(attendu, fs))), kToleranceCents) << fo;
+            EXPECT_LT(std::fabs(mesures::EcartCents(fo, attendu)), kToleranceCents) << fo;
         }
     }
 }
@@ -545,6 +541,114 @@ TEST(FiltreDynamique, VariantePreciseSuitLaCoupureATouteCadence) {
             EXPECT_NEAR(g0, 9.05, 0.1);
             const double f3 = Franchissement(h, fs, g0 - 3.0, fc / 10, fs * 0.49);
             EXPECT_NEAR(f3 / fc, kRapportMoinsTrois, kRapportMoinsTrois * 0.02);
+        }
+    }
+}
+
+// The same setting sounds the same at every rate: the self-oscillation pitch
+// at resonance 4 and the -3 dB point at resonance 0 of a 1000 Hz setting
+// agree within 30 cents across 44.1, 48, 88.2 and 96 kHz.
+TEST(FiltreDynamique, MemeCoupureATouteCadence) {
+    const float cadences[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f};
+    constexpr double fc = 1000.0;
+    double hauteurMin = 1e9, hauteurMax = 0.0, coinMin = 1e9, coinMax = 0.0;
+    for (float fs : cadences) {
+        SCOPED_TRACE(testing::Message() << fs << " Hz");
+        Banc osc(fs, CFiltreDynamique::kTypeLadder, static_cast<float>(fc), 4.0f);
+        osc.f.DeconnectionEntree(CFiltreDynamique::kPortAudio, 1);
+        const double fo = FrequenceOscillation(osc.Silence(1.5), fs);
+        EXPECT_LT(std::fabs(mesures::EcartCents(fo, fc)), kToleranceCents) << fo;
+        hauteurMin = std::min(hauteurMin, fo);
+        hauteurMax = std::max(hauteurMax, fo);
+
+        Banc lin(fs, CFiltreDynamique::kTypeLadder, static_cast<float>(fc), 0.0f);
+        const auto h = lin.ReponseImpulsion(0.3);
+        const double g0 = GainLadderDb(h, fc / 10, fs);
+        const double f3 = Franchissement(h, fs, g0 - 3.0, fc / 10, fs * 0.49);
+        EXPECT_NEAR(f3 / fc, kRapportMoinsTrois, kRapportMoinsTrois * 0.02);
+        coinMin = std::min(coinMin, f3);
+        coinMax = std::max(coinMax, f3);
+    }
+    EXPECT_LT(mesures::EcartCents(hauteurMax, hauteurMin), 30.0) << hauteurMin << " .. " << hauteurMax;
+    EXPECT_LT(mesures::EcartCents(coinMax, coinMin), 30.0) << coinMin << " .. " << coinMax;
+}
+
+// The fast arctangent and power of two keep their stated errors, with
+// their edges: the switch to 1 / x at |x| = 1, huge and infinite arguments,
+// exponents at the rounding boundary and out of range.
+TEST(FiltreDynamique, FonctionsRapidesDansLeurErreur) {
+    using namespace fonctions_rapides;
+    double eAtan = 0.0;
+    for (double x = -50.0; x <= 50.0; x += 0.00037) eAtan = std::max(eAtan, std::fabs(AtanRapide(x) - std::atan(x)));
+    for (double x : {1.0, -1.0, std::nextafter(1.0, 2.0), 1e6, -1e300, 1e-300, 0.0})
+        eAtan = std::max(eAtan, std::fabs(AtanRapide(x) - std::atan(x)));
+    EXPECT_LE(eAtan, kErreurMaxAtan);
+    EXPECT_GT(eAtan, kErreurMaxAtan / 100.0);  // the stated bound is a real one, not a wide margin
+    EXPECT_DOUBLE_EQ(AtanRapide(HUGE_VAL), kPi / 2);
+    EXPECT_DOUBLE_EQ(AtanRapide(-HUGE_VAL), -kPi / 2);
+    double eExp2 = 0.0;
+    for (double x = -60.0; x <= 60.0; x += 0.00071)
+        eExp2 = std::max(eExp2, std::fabs(Exp2Rapide(x) / std::exp2(x) - 1.0));
+    for (double x : {-1000.0, 1000.0, 0.5, -0.5, 2.5, -2.5, 0.0})
+        eExp2 = std::max(eExp2, std::fabs(Exp2Rapide(x) / std::exp2(x) - 1.0));
+    EXPECT_LE(eExp2, kErreurMaxExp2);
+    EXPECT_DOUBLE_EQ(Exp2Rapide(1e9), Exp2Rapide(1000.0));
+    EXPECT_DOUBLE_EQ(Exp2Rapide(std::nan("")), Exp2Rapide(-1000.0));
+}
+
+// The fast ladder against its exact form (standard arctangent and power,
+// stages one after the other): noise through sweeps of the cutoff (per-sample
+// modulation over 8 octaves) at fixed resonances up to self-oscillation, and a
+// resonance sweep, at 44.1, 48 and 96 kHz, types 7 and 8; the difference stays
+// 90 dB below the exact output (relative RMS).
+TEST(FiltreDynamique, FormeRapideAMoinsQuatreVingtDixDb) {
+    struct Cas {
+        int type;
+        float res;         // fixed resonance, or the start of the sweep
+        bool bBalayageRes;  // resonance swept 0 -> 4.2 through port 3
+        bool bCompat;
+    };
+    const Cas cas[] = {{8, 0.0f, false, false}, {8, 1.0f, false, false}, {8, 3.0f, false, false},
+                       {8, 3.9f, false, false}, {8, 4.0f, false, false}, {7, 3.5f, false, false},
+                       {7, 4.0f, false, true},  {8, 0.0f, true, false},  {7, 0.0f, true, false}};
+    for (float fs : kFreqsEch) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(testing::Message() << fs << " Hz, type " << c.type << ", res " << c.res
+                                            << (c.bBalayageRes ? " swept" : ""));
+            std::vector<float> sorties[2];
+            for (int exact = 0; exact < 2; ++exact) {
+                Banc b(fs, c.type, 100.0f, c.res);
+                b.f.SetCalculExact(exact);
+                b.f.SetCompatibiliteV111(c.bCompat ? 1 : 0);
+                CSourceEssai coupure(N), res(N, 0.0f, kCadenceTrame);
+                b.f.ConnectionEntree(CFiltreDynamique::kPortCoupure, &coupure.sEchange, 2, 0, 0);
+                b.f.AmountConnectionEntree(2, CFiltreDynamique::kPortCoupure, 0, 1.0f);
+                b.f.ConnectionEntree(CFiltreDynamique::kPortResonance, &res.sEchange, 3, 0, 0);
+                b.f.AmountConnectionEntree(3, CFiltreDynamique::kPortResonance, 0, 1.0f);
+                std::mt19937 gen(5);
+                std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+                const int trames = static_cast<int>(1.0 * fs / N);
+                for (int t = 0; t < trames; ++t) {
+                    // Cutoff from 100 Hz up 8 octaves and back (a triangle), per sample.
+                    for (int k = 0; k < N; ++k) {
+                        const double phase = static_cast<double>(t * N + k) / (trames * N);
+                        const double demiTons = 96.0 * (1.0 - std::fabs(2.0 * phase - 1.0));
+                        coupure.tValeurs[k] = static_cast<float>(c.bCompat ? demiTons / 4.0 : demiTons);
+                        b.audio.tValeurs[k] = d(gen);
+                    }
+                    if (c.bBalayageRes) res.Remplit(1.05f * t / trames);
+                    b.f.Traitement();
+                    sorties[exact].insert(sorties[exact].end(), b.sortie->pBuffer, b.sortie->pBuffer + N);
+                }
+            }
+            double e = 0.0, r = 0.0;
+            for (size_t i = 0; i < sorties[0].size(); ++i) {
+                const double diff = static_cast<double>(sorties[0][i]) - sorties[1][i];
+                e += diff * diff;
+                r += static_cast<double>(sorties[1][i]) * sorties[1][i];
+            }
+            ASSERT_GT(r, 0.0);
+            EXPECT_LT(10.0 * std::log10(e / r), -90.0);
         }
     }
 }

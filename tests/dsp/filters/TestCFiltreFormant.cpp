@@ -211,3 +211,66 @@ TEST_F(FiltreFormant, AucunReglageNeDiverge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Response of a normalised section at a frequency.
+double GainSection(const Coefficients12dB& c, double freq, double fe) {
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * freq / fe);
+    return std::abs((c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1));
+}
+
+// The prewarped frequency maps an analogue corner onto the digital one: rate
+// x tan(pi f / rate) / pi, near f at low frequencies, rate / pi at a quarter
+// of the rate.
+TEST_F(FiltreFormant, TransformationFrequence) {
+    for (float fe : {44100.0f, 48000.0f, 96000.0f}) {
+        f.Fin();
+        Prepare(fe);
+        SCOPED_TRACE(fe);
+        EXPECT_NEAR(f.TransformationFrequence(10.0f), 10.0, 1e-4);
+        EXPECT_NEAR(f.TransformationFrequence(fe / 4), fe / kPi, fe * 1e-6);
+        for (float fr : {100.0f, 1000.0f, 5000.0f, 15000.0f})
+            EXPECT_NEAR(f.TransformationFrequence(fr), fe * std::tan(kPi * fr / fe) / kPi, fr * 1e-6) << fr;
+    }
+}
+
+// The bilinear transform of an analogue peaking prototype at the prewarped
+// frequency is a section with the prototype's gain at that frequency and 0 dB
+// at DC and at half the rate, the same section as the section design gives.
+TEST_F(FiltreFormant, TransformationBilineaireDUnPrototype) {
+    struct Cas {
+        double F, Q, g;
+    };
+    const Cas cas[] = {{980, 12, 18}, {2430, 24, 30}, {500, 2.8, -24}, {5000, 40, 44}, {150, 0.75, -12}};
+    for (float fe : {44100.0f, 48000.0f, 96000.0f}) {
+        f.Fin();
+        Prepare(fe);
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(testing::Message() << fe << " Hz, " << c.F << " Hz, Q " << c.Q << ", " << c.g << " dB");
+            // (s^2 + A w / Q s + w^2) / (s^2 + w / Q s + w^2); a cut swaps the
+            // two middle terms with A for 1 / A.
+            const double w = 2.0 * kPi * f.TransformationFrequence(static_cast<float>(c.F));
+            const double A = std::pow(10.0, std::fabs(c.g) / 20.0);
+            Coefficients12dB& p = f.Conception();
+            p.a0 = w * w;
+            p.a2 = 1.0;
+            p.b0 = w * w;
+            p.b2 = 1.0;
+            p.a1 = c.g >= 0 ? w / c.Q : A * w / c.Q;
+            p.b1 = c.g >= 0 ? A * w / c.Q : w / c.Q;
+            f.TransformationBilineaire();
+            const Coefficients12dB numerique = f.Conception();
+            EXPECT_EQ(numerique.a0, 1.0);
+            EXPECT_NEAR(20.0 * std::log10(GainSection(numerique, c.F, fe)), c.g, 1e-3);
+            EXPECT_NEAR(20.0 * std::log10(GainSection(numerique, 0.0, fe)), 0.0, 1e-6);
+            EXPECT_NEAR(20.0 * std::log10(GainSection(numerique, fe / 2, fe)), 0.0, 1e-6);
+            const Coefficients12dB concue = f.CalculCoefficient(c.F, c.Q, c.g);
+            const double v1[5] = {numerique.a1, numerique.a2, numerique.b0, numerique.b1, numerique.b2};
+            const double v2[5] = {concue.a1, concue.a2, concue.b0, concue.b1, concue.b2};
+            for (int i = 0; i < 5; ++i) EXPECT_NEAR(v1[i], v2[i], 1e-5 * std::max(1.0, std::fabs(v2[i]))) << i;
+        }
+    }
+}
+
+}  // namespace

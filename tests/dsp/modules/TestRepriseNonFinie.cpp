@@ -187,10 +187,7 @@ std::unique_ptr<CModuleEssai> ModulateurAnneauCarres(float fe, int n) {
 // phase), 1 depth, 2 width (0 likewise), 3 the reset, high in the first frame
 // only so that both instances start from the same phase.
 // The instance holds the shared tables for as long as it lives.
-struct CLfoEssai : CModuleEssaiDe<CLfo> {
-    using CModuleEssaiDe<CLfo>::CModuleEssaiDe;
-    CTablesStatiques tables;
-};
+using CLfoEssai = CModuleEssaiAvecTables<CLfo>;
 std::unique_ptr<CModuleEssai> Lfo(float fe, int n) {
     auto e = std::make_unique<CLfoEssai>(n);
     e->m.Init(fe, e->tables.GetPtrTable(kTableSinus), n, 0, 0);
