@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/modules/OutilsSignal.h"
+
 const float CConceptionBiquad::kGainBande1 = static_cast<float>(std::pow(10.0, 0.15));
 const float CConceptionBiquad::kGainBande2 = static_cast<float>(std::pow(10.0, 0.075));
 
@@ -56,9 +58,11 @@ void CConceptionBiquad::CalculCoefficientTaux(float taux, float f, float q1, flo
     // denominator Q keeps a positive floor (0 would divide by zero, a negative
     // Q would put the poles in the right half-plane).
     const bool bCloche = code == kCodeClocheOrfanidis || code == kCodeClocheOrfanidis2;
-    fQ1 = (bCloche && q1 == 0.0f) ? 0.0f : std::max(q1, static_cast<float>(kQMin));
-    fQ2 = q2;
-    fGain = std::clamp(g, -kGainMaxDb, kGainMaxDb);
+    // NaN-safe bounds: a non-finite Q reads as the floor, a non-finite gain
+    // as 0 dB (the designs' neutral value).
+    fQ1 = (bCloche && q1 == 0.0f) ? 0.0f : BorneSure(q1, static_cast<float>(kQMin), 1.0e6f);
+    fQ2 = FiniOuZero(q2);
+    fGain = BorneSure(FiniOuZero(g), -kGainMaxDb, kGainMaxDb);
     iCode = code;
     Dispatch(c);
 }

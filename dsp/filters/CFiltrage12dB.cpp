@@ -5,27 +5,23 @@
 #include <new>
 
 #include "dsp/filters/TablesFiltrage12dB.h"
+#include "dsp/modules/OutilsSignal.h"
 
 static_assert(CoeffFiltre::kCapacite == CFiltrage12dB::kCapaciteCorrection,
               "the snapshot holds a whole correction");
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kFreqRefTables = 44100.0f;       // rate the table frequencies stand for
 constexpr double kTempsLissageMs = 2.0;          // coefficients, output gain, cross-fade
 constexpr double kSeuilGlisse = 0.001;           // summed coefficient change of a settled block
 constexpr float kEcartGainSortie = 0.001f;
-constexpr float kFinFondu = 0.99f;               // cross-fade taken as finished
 constexpr double kSeuilSignal = 1e-20;           // first output sample counted as quiet below
 constexpr int kBlocsSilence = 21;                // quiet blocks before a flush
 constexpr float kSeuilEchantillon = 1e-37f;
 constexpr double kSeuilEtat = 1e-38;
-constexpr int kIndexSinCardAucun = 19;           // a size of 0: no sinc
 constexpr float kQPrisUn = 1.0f;                 // Q of the added low-pass sections
 constexpr float kQButterworth = 0.707f;
 constexpr float kGainBande18 = 0.251189f;        // 10^(-0.6)
-constexpr int kFreqMinTable = 20;                // below 20 x scale: plain design
-constexpr float kFreqMaxBell = 20000.0f;         // above 20000 x scale: the Air band
 
 inline void Flush(double& v) {
     if (std::fabs(v) < kSeuilEtat) v = 0.0;
@@ -79,7 +75,7 @@ int CFiltrage12dB::Init(float fFreqEchIn, int n) {
     iActif = 0;
     iTableOn = 1;
     iCorrectionOn = 0;
-    iIIROnConcu = iIIROn = iIIRMarche = 1;
+    iIIROn = iIIRMarche = 1;
     iDeuxiemeSectionConcue = iDeuxiemeSection = 0;
     iCascadeBandeConcue = iCascadeBande = 0;
     for (Coefficients12dB& r : tRecords) InitCoeff(&r);
@@ -88,44 +84,24 @@ int CFiltrage12dB::Init(float fFreqEchIn, int n) {
         s.Efface();
     }
     iSurEchExtra = 0;
-    mParamBase = stParamConception();
-    mParamSurEch = stParamConception();
-    fGainSortieCible = fGainSortie = fGainSortieConcu = 1.0f;
+    mRecherche = CRechercheConception();
+    mRecherche.mParamBase = stParamConception();
+    mRecherche.mParamSurEch = stParamConception();
+    mRecherche.iLongCorrConcue = kCapaciteCorrection;
+    mRecherche.ChoisitSinCard(CRechercheConception::kIndexSinCardAucun);
+    fGainSortieCible = fGainSortie = 1.0f;
     iCptSilence1 = iCptSilence2 = iCptSilence3 = 0;
-    iLongCorrConcue = kCapaciteCorrection;
-    iLongCorr = 0;
-    ChoisitSinCard(kIndexSinCardAucun);
-    fDecalSinCard = 0.5f;
-    fTauxFenetre = 0.0f;
-    iBascule = 0;
-    fPosFondu = 1.0f;
-    fPosFonduCompl = 0.0f;
-    iNouvelleCorrection = 0;
-    iSortieSinus = 0;
-    iPosSortieSinus = 0;
 
     // The design tables are built here, never on the audio thread.
-    FamilleLp();
-    FamilleLp6();
-    FamilleHp6();
-    FamilleShelf();
-    FamilleShelfIIR();
-    FamilleBell();
+    CRechercheConception::PrepareFamilles();
 
     iL = kCapaciteCorrection + N + 2;
     iPosA = 0;
     iPosB = iL;
-    auto alloue = [](float*& p, int taille) {
-        p = new (std::nothrow) float[taille];
-        if (!p) return false;
-        std::fill(p, p + taille, 0.0f);
-        return true;
-    };
-    if (!alloue(pHistorique, 2 * iL) || !alloue(pImpulsionBase, kCapaciteCorrection) ||
-        !alloue(pFir[0], kCapaciteCorrection) || !alloue(pFir[1], kCapaciteCorrection) ||
-        !alloue(pFenetre, kCapaciteCorrection) || !alloue(pSinCard, kTailleSinCardMax) ||
-        !alloue(pImpulsionSurEch, kTailleSinCardMax))
-        return 1;
+    pHistorique = new (std::nothrow) float[2 * iL];
+    if (!pHistorique) return 1;
+    std::fill(pHistorique, pHistorique + 2 * iL, 0.0f);
+    if (!mCorrection.Init()) return 1;
     mConception.Init(fFreqEchIn);
     ChgtFreq(fFreqEchIn);
     iEtape = kEtapeConception;
@@ -135,11 +111,9 @@ int CFiltrage12dB::Init(float fFreqEchIn, int n) {
 
 void CFiltrage12dB::Fin() {
     iInitialise = 0;
-    for (float** p : {&pHistorique, &pImpulsionBase, &pFir[0], &pFir[1], &pFenetre, &pSinCard,
-                      &pImpulsionSurEch}) {
-        delete[] *p;
-        *p = nullptr;
-    }
+    delete[] pHistorique;
+    pHistorique = nullptr;
+    mCorrection.Fin();
 }
 
 void CFiltrage12dB::ChgtFreq(float fFreqEchIn) {
@@ -170,9 +144,11 @@ void CFiltrage12dB::SetTypeFiltre(int t) {
 }
 
 void CFiltrage12dB::SetParamFiltre(float f, float g, float q) {
-    fFreqDemandee = f;
-    fGainDemande = g;
-    fQDemande = q;
+    // A non-finite request reads as 0 (a NaN would also never latch: it
+    // differs from itself, so every block would restart the design).
+    fFreqDemandee = FiniOuZero(f);
+    fGainDemande = FiniOuZero(g);
+    fQDemande = FiniOuZero(q);
 }
 
 void CFiltrage12dB::SetCorrection(int i) {
@@ -186,7 +162,7 @@ void CFiltrage12dB::SetTableOn(int i) {
 }
 
 void CFiltrage12dB::SetIIR(int i) {
-    iIIROnConcu = i;
+    mRecherche.iIIROnConcu = i;
     iEtape = kEtapeConception;
 }
 
@@ -198,12 +174,7 @@ void CFiltrage12dB::SetInversionAutorise(int i) {
 void CFiltrage12dB::InitCoeff(Coefficients12dB* c) { *c = Coefficients12dB(); }
 
 float CFiltrage12dB::ParamVersTable(float x, const float* t, int n) {
-    x = std::clamp(x, 0.0f, 1.0f);
-    const float p = x * (n - 1);
-    const int i = std::min(static_cast<int>(p), n - 1);
-    if (i >= n - 1) return t[n - 1];
-    const float w = p - i;
-    return (1.0f - w) * t[i] + w * t[i + 1];
+    return CRechercheConception::ParamVersTable(x, t, n);
 }
 
 Coefficients12dB CFiltrage12dB::GetCoefficientsCourants(int s) const {
@@ -244,10 +215,11 @@ void CFiltrage12dB::GetCoefficients(CoeffFiltre* p) const {
     p->iIIROn = iIIROn;
     p->iDeuxiemeSection = iDeuxiemeSection;
     p->iCascadeBande = iCascadeBande;
-    p->iLongCorrection = iLongCorr;
-    const float* fir = pFir[1 - iBascule];
+    const int L = mCorrection.Longueur();
+    p->iLongCorrection = L;
+    const float* fir = mCorrection.FirEnVigueur();
     for (int k = 0; k < CoeffFiltre::kCapacite; ++k)
-        p->tCorrection[k] = (fir && k < iLongCorr) ? fir[k] : 0.0f;
+        p->tCorrection[k] = (fir && k < L) ? fir[k] : 0.0f;
 }
 
 void CFiltrage12dB::SetParamFiltreSepare(int iCible, float f, float q1, float q2, float g,
@@ -281,28 +253,23 @@ void CFiltrage12dB::SetParamFiltreSepare(int iCible, float f, float q1, float q2
 
 // ---------------------------------------------------------------- correction setters
 
-void CFiltrage12dB::ChoisitSinCard(int iIndex) {
-    iIndexSinCard = std::clamp(iIndex, 0, kNbTaillesSinCard - 1);
-    iTailleSinCard = sTableTailleSinCard[iIndexSinCard];
-}
-
 int CFiltrage12dB::LimiteCorrection(int L) const { return std::clamp(L, 0, kCapaciteCorrection); }
 
 void CFiltrage12dB::SetCalageCorrection(float fDecal, int iTaille) {
-    fDecalSinCard = std::clamp(fDecal, 0.0f, 1.0f);
-    int idx = kIndexSinCardAucun;
+    mRecherche.fDecalSinCard = BorneSure(fDecal, 0.0f, 1.0f);
+    int idx = CRechercheConception::kIndexSinCardAucun;
     for (int k = 0; k < 20; ++k)
         if (sTableTailleSinCard[k] > iTaille) {
             idx = k;
             break;
         }
-    ChoisitSinCard(idx);
+    mRecherche.ChoisitSinCard(idx);
     iEtape = kEtapeConception;
 }
 
 void CFiltrage12dB::SetLongueurCorrection(int L, int, float fTaux) {
-    iLongCorrConcue = LimiteCorrection(L);
-    fTauxFenetre = fTaux;
+    mRecherche.iLongCorrConcue = LimiteCorrection(L);
+    mRecherche.fTauxFenetre = fTaux;
     iEtape = kEtapeConception;
 }
 
@@ -313,23 +280,15 @@ void CFiltrage12dB::SetFIRSurIIR(int iSerie, int iMaintien) {
 }
 
 void CFiltrage12dB::SetSortieSinusCard(float x, int iOn, int iPas) {
-    iSortieSinus = iOn;
-    iPasSortieSinus = iPas ? 4 : 1;
-    iPeriodeSortieSinus = std::max(1, static_cast<int>(44.0f + 130.0f * 44.0f * x));
-    iPosSortieSinus = iPas ? 2 : 0;
-    iCompteSortieSinus = 0;
+    mCorrection.SetSortieSinusCard(x, iOn, iPas);
 }
 
 const float* CFiltrage12dB::GetCorrection(int* pLongueur) const {
-    *pLongueur = iLongCorr;
-    return pFir[1 - iBascule];
+    *pLongueur = mCorrection.Longueur();
+    return mCorrection.FirEnVigueur();
 }
 
-int CFiltrage12dB::GetNewCorrection() {
-    const int r = iNouvelleCorrection;
-    iNouvelleCorrection = 0;
-    return r;
-}
+int CFiltrage12dB::GetNewCorrection() { return mCorrection.GetNewCorrection(); }
 
 // ---------------------------------------------------------------- processing
 
@@ -341,7 +300,7 @@ void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
     // A 0 dB bell is the identity.
     if (fGainDemande == 0.0f && fGain == 0.0f && iTypeDemande == kTypeCloche &&
         iType == kTypeCloche) {
-        if (pEntree != pSortie) std::copy(pEntree, pEntree + n, pSortie);
+        for (int i = 0; i < n; ++i) pSortie[i] = FiniOuZero(pEntree[i]);
         return;
     }
     // Latch the requested parameters.
@@ -357,6 +316,7 @@ void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
         iEtape = kEtapeConception;
     }
     AvanceConception();
+    RepareEtats();
 
     // Blocks longer than the frame given to Init are taken frame by frame, so
     // the history never overruns.
@@ -370,9 +330,17 @@ void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
         while (reste > 0) {
             const int m = std::min(reste, iL - iPosA);
             const int a0 = iPosA, b0 = iPosB;
+            // A non-finite input sample reads as 0, so it reaches neither the
+            // sections nor the history that the correction reads back. In
+            // series the piece is read from the output buffer (in place).
+            const float* x = out;
             if (!bSerie) {
-                std::copy(in, in + m, pHistorique + iPosB);
-                std::copy(in, in + m, pHistorique + iPosA);
+                float* h = pHistorique + iPosB;
+                for (int i = 0; i < m; ++i) h[i] = FiniOuZero(in[i]);
+                std::copy(h, h + m, pHistorique + iPosA);
+                x = h;
+            } else {
+                for (int i = 0; i < m; ++i) out[i] = FiniOuZero(in[i]);
             }
             iPosA += m;
             iPosB += m;
@@ -380,7 +348,7 @@ void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
                 iPosA = 0;
                 iPosB = iL;
             }
-            FiltrageBloc12dB(bSerie ? in : pHistorique + iPosB - m, out, m, bSerie, a0, b0);
+            FiltrageBloc12dB(x, out, m, bSerie, a0, b0);
             in += m;
             out += m;
             reste -= m;
@@ -440,6 +408,25 @@ void CFiltrage12dB::CascadeSections(stSection& s1, stSection* s2, const float* x
     if (s2) calcule(*s2, y, y);
 }
 
+void CFiltrage12dB::RepareEtats() {
+    // Once per block: a section whose memories or coefficients became
+    // non-finite (a state driven out of range) starts again from silence on
+    // its targets, or on the identity when the targets are broken too.
+    for (stSection& s : tSections) {
+        bool bFini = true;
+        for (double v : {s.x1, s.x2, s.y1, s.y2, s.a1, s.a2, s.b0, s.b1, s.b2}) bFini &= std::isfinite(v);
+        if (bFini) continue;
+        bool bCibles = true;
+        for (double v : {s.ca1, s.ca2, s.cb0, s.cb1, s.cb2}) bCibles &= std::isfinite(v);
+        if (!bCibles) s.Identite();
+        s.PrendCible();
+        s.Efface();
+    }
+    RepareNonFini(fGainSortie);
+    if (!std::isfinite(fGainSortieCible)) fGainSortieCible = 1.0f;
+    mCorrection.RepareNonFini();
+}
+
 void CFiltrage12dB::CompteSilence(int& iCompteur, float* y, int n, stSection* s1, stSection* s2) {
     if (y[0] >= kSeuilSignal) {
         iCompteur = 0;
@@ -460,8 +447,8 @@ void CFiltrage12dB::CompteSilence(int& iCompteur, float* y, int n, stSection* s1
 
 void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0,
                                      int iPosB0) {
-    if (iSortieSinus) {
-        SortieSinusCard(y, n);
+    if (mCorrection.SortieSinusActive()) {
+        mCorrection.SortieSinusCard(y, n);
         return;
     }
     stSection& s1 = tSections[0];
@@ -486,7 +473,7 @@ void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSeri
     } else {
         // The IIR has finished its glide to the identity: the block is the
         // input itself (never the output buffer's old content).
-        std::copy(x, x + n, y);
+        if (x != y) std::copy(x, x + n, y);
     }
     // 3. Correction: added to the IIR output, or, in series, the FIR (the
     // identity plus the prefiltered correction) run over the IIR output.
@@ -494,10 +481,17 @@ void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSeri
         std::copy(y, y + n, pHistorique + iPosB0);
         std::copy(y, y + n, pHistorique + iPosA0);
     }
-    if (iCorrectionOn)
-        ApplicationCorrection(y, n, bSerie);
-    else
-        fPosFondu = 1.0f;
+    if (iCorrectionOn) {
+        if (mCorrection.Longueur() >= 1) {
+            // x[i - k] reaches back up to L - 1 samples before the piece.
+            mCorrection.Application(pHistorique + iPosB - n, y, n, bSerie, fCoefLissage);
+            CompteSilence(iCptSilence2, y, n, nullptr, nullptr);
+        } else {
+            mCorrection.FonduFini();
+        }
+    } else {
+        mCorrection.FonduFini();
+    }
     // 4. Band cascade.
     if (iCascadeBande) {
         stSection& s3 = tSections[2];
@@ -520,51 +514,6 @@ void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSeri
     }
 }
 
-void CFiltrage12dB::ApplicationCorrection(float* y, int n, bool bRemplace) {
-    const int L = iLongCorr;
-    if (L < 1) {
-        fPosFondu = 1.0f;
-        return;
-    }
-    if (bRemplace) std::fill(y, y + n, 0.0f);
-    const float* x = pHistorique + iPosB - n;  // x[i - k] reaches back up to L - 1 samples
-    const float* nouv = pFir[1 - iBascule];
-    const float* anc = pFir[iBascule];
-    auto fir = [&](const float* h, int i, int nb) {
-        double s = 0.0;
-        for (int k = 0; k < nb; ++k) s += static_cast<double>(h[k] * x[i - k]);
-        return static_cast<float>(s);
-    };
-    if (fPosFondu < kFinFondu) {
-        float p = fPosFondu;
-        for (int i = 0; i < n; ++i) {
-            p = p + (1.0f - p) * fCoefLissage;
-            y[i] = y[i] + fir(nouv, i, L) * p;
-            y[i] = y[i] + fir(anc, i, iLongCorrAncien) * (1.0f - p);
-        }
-        fPosFondu = p;
-        fPosFonduCompl = 1.0f - p;
-    } else {
-        for (int i = 0; i < n; ++i) y[i] += fir(nouv, i, L);
-    }
-    CompteSilence(iCptSilence2, y, n, nullptr, nullptr);
-}
-
-void CFiltrage12dB::SortieSinusCard(float* y, int n) {
-    fPosFondu = 1.0f;
-    const int depart = iPasSortieSinus == 4 ? 2 : 0;
-    for (int i = 0; i < n; ++i) {
-        y[i] = (iPosSortieSinus >= 0 && iPosSortieSinus < kTailleSinCardMax)
-                   ? pImpulsionSurEch[iPosSortieSinus]
-                   : 0.0f;
-        iPosSortieSinus += iPasSortieSinus;
-        if (++iCompteSortieSinus >= iPeriodeSortieSinus) {
-            iCompteSortieSinus = 0;
-            iPosSortieSinus = depart;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- design state machine
 
 void CFiltrage12dB::CalculFiltreDirecte() {
@@ -573,8 +522,7 @@ void CFiltrage12dB::CalculFiltreDirecte() {
     fGain = fGainDemande;
     iType = iTypeDemande;
     iTypeChange = 0;
-    fPosFondu = 1.0f;
-    fPosFonduCompl = 0.0f;
+    mCorrection.FonduFini();
     iEtape = kEtapeConception;
     for (int k = 0; k < 8 && iEtape != kEtapeFinie; ++k) AvanceConception();
 }
@@ -584,7 +532,7 @@ void CFiltrage12dB::AvanceConception() {
         case kEtapeConception: EtapeConceptionBase(); break;
         case kEtapeImpulsions: EtapeImpulsions(); break;
         case kEtapeAttenteFondu:
-            if (fPosFondu > kFinFondu) iEtape = kEtapeFir;
+            if (mCorrection.PositionFondu() > CCorrectionFir::kFinFondu) iEtape = kEtapeFir;
             break;
         case kEtapeFir: EtapeFirCorrection(); break;
         default: break;
@@ -603,17 +551,18 @@ void CFiltrage12dB::EtapeConceptionBase() {
             tSections[2].Cible(tRecords[kRecSection3]);
             if (iDeuxiemeSectionConcue) tSections[3].Cible(tRecords[kRecSection4]);
         }
-    } else if (iTailleSinCard < 1) {
+    } else if (mRecherche.iTailleSinCard < 1) {
         // Hand-made designs (SetParamFiltreSepare) without a sinc: no correction.
-        iLongCorrConcue = 0;
+        mRecherche.iLongCorrConcue = 0;
     }
-    if (iLongCorrConcue == 0) {
-        iLongCorr = 0;
+    if (mRecherche.iLongCorrConcue == 0) {
+        mCorrection.AucuneCorrection();
         CommitConception();
         return;
     }
     // Correction stage 0: the windowed sinc.
-    if (iTailleSinCard >= 1) CalculSinusCadinal(pSinCard, fDecalSinCard, iTailleSinCard);
+    if (mRecherche.iTailleSinCard >= 1)
+        mCorrection.CalculSinus(mRecherche.fDecalSinCard, mRecherche.iTailleSinCard);
     iEtape = kEtapeImpulsions;
 }
 
@@ -626,214 +575,102 @@ void CFiltrage12dB::CommitConception() {
     }
     iDeuxiemeSection = iDeuxiemeSectionConcue;
     iCascadeBande = iCascadeBandeConcue;
-    iIIROn = iIIROnConcu;
-    fGainSortieCible = fGainSortieConcu;
+    iIIROn = mRecherche.iIIROnConcu;
+    fGainSortieCible = mRecherche.fGainSortieConcu;
     iEtape = kEtapeFinie;
 }
 
-void CFiltrage12dB::CalculSinusCadinal(float* out, float fDecal, int n) {
-    const float d = (2.0f * fDecal - 1.0f) * 0.5f + 0.375f;
-    const double m = (16.0 * d + n - 7) * 0.5;
-    for (int i = 0; i < n; ++i) {
-        const double xs = (i - m) * kPi * 0.25;
-        const double s = (i == m) ? 1.0 : std::sin(xs) / xs;
-        const float t = i - d;
-        const double b = n > 1 ? 0.42 - 0.5 * std::cos(2.0 * kPi * t / (n - 1)) +
-                                     0.08 * std::cos(4.0 * kPi * t / (n - 1))
-                               : 1.0;
-        out[i] = static_cast<float>(b * s);
-    }
-}
-
 void CFiltrage12dB::EtapeImpulsions() {
-    const int L = iLongCorrConcue;
-    // Base-rate impulse of section 1 (and, for the double bell, of section 2 too).
-    auto impulsion = [&](const Coefficients12dB& c, double* h) {
-        h[0] = c.b0;
-        h[1] = c.b1 - c.a1 * c.b0;
-        Flush(h[1]);
-        h[2] = c.b2 - c.a1 * h[1] - c.a2 * c.b0;
-        Flush(h[2]);
-        for (int k = 3; k < L; ++k) {
-            h[k] = -c.a1 * h[k - 1] - c.a2 * h[k - 2];
-            Flush(h[k]);
-        }
-    };
-    double h[kCapaciteCorrection + 3];
-    impulsion(tRecords[kRecImpulsion1], h);
-    const int nh = std::max(L, 3);
-    if (iType == kTypeDoubleCloche && iDeuxiemeSectionConcue) {
-        // Run the first impulse through the second base-rate section.
-        const Coefficients12dB& c = tRecords[kRecImpulsion2];
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (int k = 0; k < nh; ++k) {
-            const double v = h[k];
-            double r = c.b0 * v + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-            Flush(r);
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = r;
-            h[k] = r;
-        }
-    }
-    for (int k = 0; k < std::min(nh, kCapaciteCorrection); ++k)
-        pImpulsionBase[k] = static_cast<float>(h[k]);
-
-    // Four-times-rate impulse: the sinc through the four-times design(s).
-    const int Ns = iTailleSinCard;
-    const int nTotal = std::min(std::max(Ns, 8 * L), kTailleSinCardMax);
-    auto biquad = [&](const Coefficients12dB& c, bool bDepuisSinc) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (int i = 0; i < nTotal; ++i) {
-            const double v = bDepuisSinc ? (i < Ns ? pSinCard[i] : 0.0) : pImpulsionSurEch[i];
-            double r = c.b0 * v + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-            Flush(r);
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = r;
-            pImpulsionSurEch[i] = static_cast<float>(r);
-        }
-    };
-    std::fill(pImpulsionSurEch, pImpulsionSurEch + kTailleSinCardMax, 0.0f);
-    biquad(tRecords[kRecSurEch1], true);
-    if (iType == kTypeDoubleCloche) biquad(tRecords[kRecSurEch2], false);
-    if (iSurEchExtra & 1) biquad(tRecords[kRecSurEch2], false);
-    if (iSurEchExtra & 2) biquad(tRecords[kRecSurEch3], false);
-    if (iSurEchExtra & 4) biquad(tRecords[kRecSurEch4], false);
-    iEtape = fPosFondu > kFinFondu ? kEtapeFir : kEtapeAttenteFondu;
+    // Base-rate impulse of section 1 (for the double bell, run through section
+    // 2 as well); four-times-rate impulse through the four-times designs.
+    const bool bDouble = iType == kTypeDoubleCloche;
+    const Coefficients12dB* tSurEch[4];
+    int nb = 0;
+    tSurEch[nb++] = &tRecords[kRecSurEch1];
+    if (bDouble) tSurEch[nb++] = &tRecords[kRecSurEch2];
+    if (iSurEchExtra & 1) tSurEch[nb++] = &tRecords[kRecSurEch2];
+    if (iSurEchExtra & 2) tSurEch[nb++] = &tRecords[kRecSurEch3];
+    if (iSurEchExtra & 4 && nb < 4) tSurEch[nb++] = &tRecords[kRecSurEch4];
+    mCorrection.CalculImpulsions(tRecords[kRecImpulsion1],
+                                 bDouble && iDeuxiemeSectionConcue ? &tRecords[kRecImpulsion2] : nullptr,
+                                 tSurEch, nb, mRecherche.iLongCorrConcue, mRecherche.iTailleSinCard);
+    iEtape = mCorrection.PositionFondu() > CCorrectionFir::kFinFondu ? kEtapeFir : kEtapeAttenteFondu;
 }
 
 void CFiltrage12dB::CalculPonderationCorrection(float fTaux) {
-    const int L = std::clamp(iLongCorrConcue, 0, kCapaciteCorrection);
-    const int F = static_cast<int>(L * std::clamp(fTaux, 0.0f, 1.0f));
-    const int R = L - F;
-    for (int k = 0; k < F; ++k) pFenetre[k] = 1.0f;
-    for (int k = 0; k < R; ++k) {
-        const double v = 0.5 * k + 0.5 * R;
-        pFenetre[F + k] = static_cast<float>(0.42 - 0.5 * std::cos(2.0 * kPi * v / R) +
-                                             0.08 * std::cos(4.0 * kPi * v / R));
-    }
+    mCorrection.CalculPonderation(mRecherche.iLongCorrConcue, fTaux);
 }
 
 void CFiltrage12dB::EtapeFirCorrection() {
-    const int L = iLongCorrConcue;
-    CalculPonderationCorrection(fTauxFenetre);
-    const int c = (iTailleSinCard - 1) / 2;
-    float* corr = pFir[iBascule];
-    for (int k = 0; k < L; ++k) {
-        const int j = c + 4 * k;
-        const float v4 = (j >= 0 && j < kTailleSinCardMax) ? pImpulsionSurEch[j] : 0.0f;
-        corr[k] = (v4 - pImpulsionBase[k]) * pFenetre[k];
-    }
-    // Taps beyond the length stay 0, so a cross-fade against a longer FIR
-    // never reads an older design.
-    std::fill(corr + L, corr + kCapaciteCorrection, 0.0f);
-    if (iFIRSurIIR && !iMaintienFIR && L > 0) {
-        // Series arrangement: the FIR runs after the IIR, so the correction is
-        // prefiltered by the inverse of section 1 (b and a exchanged,
-        // normalised by b0) and the identity added to its first tap.
-        const Coefficients12dB& c = tRecords[kRecImpulsion1];
-        if (c.b0 != 0.0) {
-            const double nb1 = c.b1 / c.b0, nb2 = c.b2 / c.b0;
-            const double na0 = 1.0 / c.b0, na1 = c.a1 / c.b0, na2 = c.a2 / c.b0;
-            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-            for (int k = 0; k < L; ++k) {
-                const double v = corr[k];
-                double r = na0 * v + na1 * x1 + na2 * x2 - nb1 * y1 - nb2 * y2;
-                if (!std::isfinite(r)) r = 0.0;
-                Flush(r);
-                x2 = x1;
-                x1 = v;
-                y2 = y1;
-                y1 = r;
-                corr[k] = static_cast<float>(r);
-            }
-        }
-        corr[0] += 1.0f;
-    }
-    iBascule = 1 - iBascule;
-    iLongCorrAncien = iLongCorr;
-    iLongCorr = L;
-    fPosFondu = 0.0f;
-    fPosFonduCompl = 1.0f;
-    iNouvelleCorrection = 1;
+    CalculPonderationCorrection(mRecherche.fTauxFenetre);
+    const bool bSerie = iFIRSurIIR && !iMaintienFIR;
+    mCorrection.CalculFir(mRecherche.iLongCorrConcue, mRecherche.iTailleSinCard,
+                          bSerie ? &tRecords[kRecImpulsion1] : nullptr);
     CommitConception();
 }
 
 // ---------------------------------------------------------------- design by type
 
-void CFiltrage12dB::ConceptionDirecte(int iCode, float fQ1, float fQ2, float fGainDb) {
-    mParamBase.fQ1 = mParamSurEch.fQ1 = fQ1;
-    mParamBase.fQ2 = mParamSurEch.fQ2 = fQ2;
-    mParamBase.fFreq = mParamSurEch.fFreq = fFreq;
-    mParamBase.fGain = mParamSurEch.fGain = fGainDb;
-    mParamBase.iCode = mParamSurEch.iCode = iCode;
-    mDirect = mParamBase;
-    iIIROnConcu = 1;
-    iLongCorrConcue = 0;
-}
 
 void CFiltrage12dB::ConceptionSection(int iRecord) {
-    if (iLongCorrConcue > 0 && iRecord == kRecSection1) {
+    if (mRecherche.iLongCorrConcue > 0 && iRecord == kRecSection1) {
         // A correction needs the four-times-rate design; a base design above
         // Nyquist leaves the response to the correction alone.
-        if (mParamBase.fFreq > fFreqEch * 0.5f) iIIROnConcu = 0;
-        const stParamConception& p = mParamSurEch;
+        if (mRecherche.mParamBase.fFreq > fFreqEch * 0.5f) mRecherche.iIIROnConcu = 0;
+        const stParamConception& p = mRecherche.mParamSurEch;
         mConception.CalculCoefficientSurEch(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode,
                                             &tRecords[kRecSurEch1]);
         if (iType == kTypeDoubleCloche) tRecords[kRecSurEch2] = tRecords[kRecSurEch1];
     }
-    mConception.SetIIROn(iIIROnConcu);
-    const stParamConception& p = mParamBase;
+    mConception.SetIIROn(mRecherche.iIIROnConcu);
+    const stParamConception& p = mRecherche.mParamBase;
     mConception.CalculCoefficientIIR(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode, &tRecords[iRecord]);
 }
 
 void CFiltrage12dB::ConceptionType() {
+    mRecherche.Demande(fFreq, fQ, fGain, fFreqEch, iCorrectionOn);
     const int t = iType;
     if (t < kTypePasseHaut6 || t == 4 || t > kTypeLoudness) return;  // no design: records kept
     mConception.SetModeBande(t >= kTypePasseBande6 && t <= kTypePasseBande24 ? 1 : 0);
-    fGainSortieConcu = 1.0f;
+    mRecherche.fGainSortieConcu = 1.0f;
     iDeuxiemeSectionConcue = 0;
     iCascadeBandeConcue = 0;
-    iIIROnConcu = 1;
-    iLongCorrConcue = 0;
+    mRecherche.iIIROnConcu = 1;
+    mRecherche.iLongCorrConcue = 0;
     const float qBande = std::min(fQ, 1.0f);
     // A lookup run with the Q in force replaced by 1 for one section.
-    auto avecQUn = [this](void (CFiltrage12dB::*recherche)()) {
-        const float q = fQ;
-        fQ = kQPrisUn;
-        (this->*recherche)();
-        fQ = q;
+    auto avecQUn = [this](void (CRechercheConception::*recherche)()) {
+        mRecherche.SetQ(kQPrisUn);
+        (mRecherche.*recherche)();
+        mRecherche.SetQ(fQ);
     };
     switch (t) {
         case kTypePasseHaut6:
-            InitParamTableHp6();
+            mRecherche.InitParamTableHp6();
             ConceptionSection(kRecSection1);
             break;
         case kTypePasseHaut12:
         case kTypePasseHaut24:
-            ConceptionDirecte(kCodePasseHaut, fQ, fQ, fGain);
+            mRecherche.ConceptionDirecte(kCodePasseHaut, fQ, fQ, fGain);
             ConceptionSection(kRecSection1);
             if (t == kTypePasseHaut24) {
-                ConceptionDirecte(kCodePasseHaut, kQButterworth, kQButterworth, fGain);
+                mRecherche.ConceptionDirecte(kCodePasseHaut, kQButterworth, kQButterworth, fGain);
                 ConceptionSection(kRecSection2);
                 iDeuxiemeSectionConcue = 1;
             }
             break;
         case kTypePasseBas6:
-            InitParamTableLp6();
+            mRecherche.InitParamTableLp6();
             ConceptionSection(kRecSection1);
             break;
         case kTypePasseBas12:
         case kTypePasseBas18:
         case kTypePasseBas24:
-            InitParamTableLp();
+            mRecherche.InitParamTableLp();
             ConceptionSection(kRecSection1);
             if (t != kTypePasseBas12) {
-                avecQUn(t == kTypePasseBas18 ? &CFiltrage12dB::InitParamTableLp6
-                                             : &CFiltrage12dB::InitParamTableLp);
+                avecQUn(t == kTypePasseBas18 ? &CRechercheConception::InitParamTableLp6
+                                             : &CRechercheConception::InitParamTableLp);
                 ConceptionSection(kRecSection2);
                 iDeuxiemeSectionConcue = 1;
             }
@@ -842,459 +679,68 @@ void CFiltrage12dB::ConceptionType() {
         case kTypePlateauBas:
         case kTypePlateauHautIIR:
         case kTypePlateauBasIIR:
-            InitParamTableShelf(t == kTypePlateauBas || t == kTypePlateauBasIIR,
+            mRecherche.InitParamTableShelf(t == kTypePlateauBas || t == kTypePlateauBasIIR,
                                 t >= kTypePlateauHautIIR);
             ConceptionSection(kRecSection1);
             break;
         case kTypeCloche:
-            InitParamTableBell(false);
+            mRecherche.InitParamTableBell(false);
             ConceptionSection(kRecSection1);
             break;
         case kTypeDoubleCloche:
-            InitParamTableBell(true);
+            mRecherche.InitParamTableBell(true);
             ConceptionSection(kRecSection1);
             tRecords[kRecSection2] = tRecords[kRecSection1];
             iDeuxiemeSectionConcue = 1;
             break;
         case kTypePasseBande6:
-            InitParamTableLp6();
+            mRecherche.InitParamTableLp6();
             ConceptionSection(kRecSection1);
-            ConceptionDirecte(kCodePasseHaut6, 1.0f, 1.0f, 0.0f);
+            mRecherche.ConceptionDirecte(kCodePasseHaut6, 1.0f, 1.0f, 0.0f);
             ConceptionSection(kRecSection3);
             iCascadeBandeConcue = 1;
             break;
         case kTypePasseBande12:
-            InitParamTableLp();
+            mRecherche.InitParamTableLp();
             ConceptionSection(kRecSection1);
-            ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
+            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
             ConceptionSection(kRecSection3);
             iCascadeBandeConcue = 1;
-            fGainSortieConcu = static_cast<float>(std::pow(10.0, fGain / 20.0));
+            mRecherche.fGainSortieConcu = static_cast<float>(std::pow(10.0, fGain / 20.0));
             break;
         case kTypePasseBande18:
-            InitParamTableLp();
+            mRecherche.InitParamTableLp();
             ConceptionSection(kRecSection1);
-            InitParamTableLp6();
+            mRecherche.InitParamTableLp6();
             ConceptionSection(kRecSection2);
-            ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
+            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
             ConceptionSection(kRecSection3);
-            ConceptionDirecte(kCodePasseHaut6, qBande, qBande, 0.0f);
+            mRecherche.ConceptionDirecte(kCodePasseHaut6, qBande, qBande, 0.0f);
             ConceptionSection(kRecSection4);
             iDeuxiemeSectionConcue = 1;
             iCascadeBandeConcue = 1;
-            fGainSortieConcu = kGainBande18;
+            mRecherche.fGainSortieConcu = kGainBande18;
             break;
         case kTypePasseBande24:
-            InitParamTableLp();
+            mRecherche.InitParamTableLp();
             ConceptionSection(kRecSection1);
-            avecQUn(&CFiltrage12dB::InitParamTableLp);
+            avecQUn(&CRechercheConception::InitParamTableLp);
             ConceptionSection(kRecSection2);
-            ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
+            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
             ConceptionSection(kRecSection3);
             ConceptionSection(kRecSection4);
             iDeuxiemeSectionConcue = 1;
             iCascadeBandeConcue = 1;
             break;
         case kTypeLoudness:
-            InitParamTableLoud(0);
+            mRecherche.InitParamTableLoud(0);
             ConceptionSection(kRecSection1);
-            InitParamTableLoud(1);
+            mRecherche.InitParamTableLoud(1);
             ConceptionSection(kRecSection2);
             iDeuxiemeSectionConcue = 1;
             break;
         default: break;
     }
-    iLongCorrConcue = LimiteCorrection(iLongCorrConcue);
+    mRecherche.iLongCorrConcue = LimiteCorrection(mRecherche.iLongCorrConcue);
 }
 
-// ---------------------------------------------------------------- lookups
-
-CFiltrage12dB::stPlace CFiltrage12dB::PlaceFreq(const float* F, int n, float f, float s) {
-    stPlace p;
-    for (int k = n - 1; k >= 0; --k)
-        if (F[k] * s <= f) {
-            p.i = k;
-            break;
-        }
-    if (p.i >= n - 1) {
-        p.bDernier = true;
-        return p;
-    }
-    p.t = (F[p.i] * s - f) / ((F[p.i] - F[p.i + 1]) * s);
-    return p;
-}
-
-CFiltrage12dB::stPlace CFiltrage12dB::PlaceRes(const float* R, int n, float q) {
-    stPlace p;
-    for (int k = n - 1; k >= 0; --k)
-        if (R[k] <= q) {
-            p.i = k;
-            break;
-        }
-    if (p.i >= n - 1) {
-        p.bDernier = true;
-        return p;
-    }
-    // A Q below the first point extrapolates.
-    p.t = (R[p.i] - q) / (R[p.i] - R[p.i + 1]);
-    return p;
-}
-
-namespace {
-enum { kGenreFreq, kGenreQ1, kGenreQ2, kGenreGain1D, kGenreGain3D };
-}
-
-// A table entry, or the request's value where the entry is a direct-value
-// marker. Table design frequencies stand for 44100 Hz and scale with the rate.
-float CFiltrage12dB::ValeurDirecte(const float* T, int k, float fDirect, int iGenre) const {
-    const float v = T[k];
-    switch (iGenre) {
-        case kGenreFreq: return v <= 0.0f ? fDirect : v * fEchelleTable;
-        case kGenreGain1D: return v <= kMarqueurGainDirect ? fDirect : v;
-        case kGenreGain3D: return v == 0.0f ? fDirect : v;
-        default: return v <= 0.0f ? fDirect : v;
-    }
-}
-
-// The IIR design of an interpolation: each parameter is the weighted sum of
-// the corners' entries (direct-value markers read as the request's value).
-void CFiltrage12dB::MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb,
-                               int iGenreGain) {
-    float F = 0, Q1 = 0, Q2 = 0, G = 0;
-    for (int c = 0; c < iNb; ++c) {
-        const int k = pCoins[c].k;
-        const float w = pCoins[c].w;
-        F += w * ValeurDirecte(fam.pFreqIIR, k, mDirect.fFreq, kGenreFreq);
-        Q1 += w * ValeurDirecte(fam.pRes1IIR, k, mDirect.fQ1, kGenreQ1);
-        Q2 += w * ValeurDirecte(fam.pRes2IIR, k, mDirect.fQ2, kGenreQ2);
-        G += w * ValeurDirecte(fam.pGainIIR, k, mDirect.fGain, iGenreGain);
-    }
-    mParamBase.fFreq = F;
-    mParamBase.fQ1 = Q1;
-    mParamBase.fQ2 = Q2;
-    mParamBase.fGain = G;
-}
-
-void CFiltrage12dB::RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf) {
-    const int i = pf.i;
-    iIIROnConcu = 0;
-    if (fam.pTypeIIR[i] != 0) mParamBase.iCode = fam.pTypeIIR[i];
-    if (pf.bDernier) {
-        iLongCorrConcue = std::max(fam.pLongCorr[i], 0);
-        fDecalSinCard = fam.pDecalSinCard[i];
-        fTauxFenetre = fam.pTauxFenetre[i];
-        ChoisitSinCard(fam.pLongSinCard[i]);
-        if (fam.pTypeIIR[i] == kCodeSansIIR) return;
-        iIIROnConcu = 1;
-        mParamBase.fFreq = ValeurDirecte(fam.pFreqIIR, i, mDirect.fFreq, kGenreFreq);
-        mParamBase.fQ1 = ValeurDirecte(fam.pRes1IIR, i, mDirect.fQ1, kGenreQ1);
-        mParamBase.fQ2 = ValeurDirecte(fam.pRes2IIR, i, mDirect.fQ2, kGenreQ2);
-        mParamBase.fGain = ValeurDirecte(fam.pGainIIR, i, mDirect.fGain, kGenreGain1D);
-        return;
-    }
-    const float t = pf.t;
-    const int j = i + 1;
-    iLongCorrConcue =
-        fam.pLongCorr[i] <= 0
-            ? 0
-            : static_cast<int>((1.0f - t) * fam.pLongCorr[i] + t * fam.pLongCorr[j] + 0.5f);
-    fDecalSinCard = (1.0f - t) * fam.pDecalSinCard[i] + t * fam.pDecalSinCard[j];
-    fTauxFenetre = (1.0f - t) * fam.pTauxFenetre[i] + t * fam.pTauxFenetre[j];
-    ChoisitSinCard(std::max(fam.pLongSinCard[i], fam.pLongSinCard[j]));
-    if (fam.pTypeIIR[i] == kCodeSansIIR) return;
-    iIIROnConcu = 1;
-    auto interpole = [&](const float* T, float fDirect, int iGenre) {
-        const float a = ValeurDirecte(T, i, fDirect, iGenre);
-        const float b = ValeurDirecte(T, j, fDirect, iGenre);
-        const bool bMarqueur = iGenre == kGenreGain1D ? T[i] <= kMarqueurGainDirect : T[i] <= 0.0f;
-        return bMarqueur ? fDirect : (1.0f - t) * a + t * b;
-    };
-    mParamBase.fFreq = interpole(fam.pFreqIIR, mDirect.fFreq, kGenreFreq);
-    mParamBase.fQ1 = interpole(fam.pRes1IIR, mDirect.fQ1, kGenreQ1);
-    mParamBase.fQ2 = interpole(fam.pRes2IIR, mDirect.fQ2, kGenreQ2);
-    mParamBase.fGain = interpole(fam.pGainIIR, mDirect.fGain, kGenreGain1D);
-}
-
-void CFiltrage12dB::RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
-                                             const stPlace& pr) {
-    const int n = kNbResLp;
-    auto idx = [n](int i, int j) { return n * i + j; };
-    const int i = pf.i, j = pr.i;
-    iIIROnConcu = 0;
-    if (fam.pTypeIIR[idx(i, j)] != 0) mParamBase.iCode = fam.pTypeIIR[idx(i, j)];
-    // Corners with their weights along the axes that are not at their last point.
-    stCoin coins[4];
-    int nb = 0;
-    const int ni = pf.bDernier ? 1 : 2, nj = pr.bDernier ? 1 : 2;
-    for (int b = 0; b < nj; ++b)
-        for (int a = 0; a < ni; ++a) {
-            const float wi = pf.bDernier ? 1.0f : (a ? pf.t : 1.0f - pf.t);
-            const float wj = pr.bDernier ? 1.0f : (b ? pr.t : 1.0f - pr.t);
-            coins[nb++] = {idx(i + a, j + b), wi * wj};
-        }
-    // Corners whose correction length decides whether there is one, and
-    // corners whose IIR code decides whether the IIR runs.
-    int tLong[2], nLong, tIIR[2], nIIR;
-    if (!pf.bDernier && !pr.bDernier) {
-        tLong[0] = idx(i, j); tLong[1] = idx(i, j + 1); nLong = 2;
-        tIIR[0] = idx(i, j); tIIR[1] = idx(i + 1, j + 1); nIIR = 2;
-    } else if (pf.bDernier != pr.bDernier) {
-        tLong[0] = idx(i, j); nLong = 1;
-        tIIR[0] = coins[0].k; tIIR[1] = coins[1].k; nIIR = 2;
-    } else {
-        tLong[0] = idx(i, j); nLong = 1;
-        tIIR[0] = idx(i, j); nIIR = 1;
-    }
-    bool bSansCorr = false;
-    for (int c = 0; c < nLong; ++c) bSansCorr |= fam.pLongCorr[tLong[c]] <= 0;
-    float L = 0, D = 0, T = 0;
-    int S = 0;
-    for (int c = 0; c < nb; ++c) {
-        L += coins[c].w * fam.pLongCorr[coins[c].k];
-        D += coins[c].w * fam.pDecalSinCard[coins[c].k];
-        T += coins[c].w * fam.pTauxFenetre[coins[c].k];
-        S = std::max(S, fam.pLongSinCard[coins[c].k]);
-    }
-    iLongCorrConcue = bSansCorr ? 0 : static_cast<int>(L + 0.5f);
-    fDecalSinCard = D;
-    fTauxFenetre = T;
-    ChoisitSinCard(S);
-    bool bIIR = false;
-    for (int c = 0; c < nIIR; ++c) bIIR |= fam.pTypeIIR[tIIR[c]] != kCodeSansIIR;
-    if (!bIIR) return;
-    iIIROnConcu = 1;
-    MelangeIIR(fam, coins, nb, kGenreGain1D);
-}
-
-void CFiltrage12dB::RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes,
-                                             const stPlace& pf, const stPlace& pr,
-                                             const stPlace& pg) {
-    auto idx = [iNbRes](int i, int j, int g) { return g + kNbGain3D * j + kNbGain3D * iNbRes * i; };
-    const int i = pf.i, j = pr.i, g = pg.i;
-    const int iDefaut = mParamBase.iCode;
-    iIIROnConcu = 1;
-    stCoin coins[8];
-    int nb = 0;
-    const int ni = pf.bDernier ? 1 : 2, nj = pr.bDernier ? 1 : 2, ng = pg.bDernier ? 1 : 2;
-    for (int a = 0; a < ni; ++a)
-        for (int b = 0; b < nj; ++b)
-            for (int c = 0; c < ng; ++c) {
-                const float wi = pf.bDernier ? 1.0f : (a ? pf.t : 1.0f - pf.t);
-                const float wj = pr.bDernier ? 1.0f : (b ? pr.t : 1.0f - pr.t);
-                const float wg = pg.bDernier ? 1.0f : (c ? pg.t : 1.0f - pg.t);
-                coins[nb++] = {idx(i + a, j + b, g + c), wi * wj * wg};
-            }
-    // Corners whose correction length decides whether there is one.
-    int tLong[4], nLong = 0;
-    const int nDerniers = pf.bDernier + pr.bDernier + pg.bDernier;
-    if (nDerniers == 0) {
-        tLong[0] = idx(i, j, g); tLong[1] = idx(i, j + 1, g);
-        tLong[2] = idx(i, j, g + 1); tLong[3] = idx(i, j + 1, g + 1); nLong = 4;
-    } else if (nDerniers == 1) {
-        if (pg.bDernier) { tLong[0] = idx(i, j, g); tLong[1] = idx(i + 1, j, g); }
-        else if (pr.bDernier) { tLong[0] = idx(i, j, g); tLong[1] = idx(i + 1, j, g); }
-        else { tLong[0] = idx(i, j, g); tLong[1] = idx(i, j, g + 1); }
-        nLong = 2;
-    } else {
-        tLong[0] = idx(i, j, g);
-        nLong = 1;
-    }
-    bool bSansCorr = false;
-    for (int c = 0; c < nLong; ++c) bSansCorr |= fam.pLongCorr[tLong[c]] <= 0;
-    float L = 0, D = 0, T = 0, V = 0;
-    int S = 0;
-    bool bSansIIR = false, bCommun = true;
-    const int code0 = fam.pTypeIIR[coins[0].k];
-    for (int c = 0; c < nb; ++c) {
-        const int k = coins[c].k;
-        const float w = coins[c].w;
-        L += w * fam.pLongCorr[k];
-        D += w * fam.pDecalSinCard[k];
-        T += w * fam.pTauxFenetre[k];
-        // An output gain of 0 in the tables stands for the direct gain 1.0.
-        V += w * (fam.pVol[k] == 0.0f ? 1.0f : fam.pVol[k]);
-        S = std::max(S, fam.pLongSinCard[k]);
-        bSansIIR |= fam.pTypeIIR[k] == kCodeSansIIR;
-        bCommun &= fam.pTypeIIR[k] == code0;
-    }
-    iLongCorrConcue = bSansCorr ? 0 : std::max(static_cast<int>(L + 0.5f), 0);
-    fDecalSinCard = D;
-    fTauxFenetre = T;
-    fGainSortieConcu = V;
-    ChoisitSinCard(S);
-    if (bSansIIR) {
-        iIIROnConcu = 0;
-        mParamBase.iCode = kCodeSansIIR;
-        return;
-    }
-    if (nDerniers == 2 && !pf.bDernier)
-        // Only the frequency is interpolated.
-        mParamBase.iCode = fam.pTypeIIR[coins[1].k] == iDefaut ? code0 : iDefaut;
-    else
-        mParamBase.iCode = (bCommun && code0 != 0) ? code0 : iDefaut;
-    MelangeIIR(fam, coins, nb, kGenreGain3D);
-}
-
-void CFiltrage12dB::InitParamTableLp() {
-    ConceptionDirecte(kCodePasseBas, fQ, fQ, fGain);
-    if (!iCorrectionOn || fFreq < kFreqMinTable * fEchelleTable) return;
-    const stPlace pf = PlaceFreq(sTableFreqLp, kNbFreqLp, fFreq, fEchelleTable);
-    const stPlace pr = PlaceRes(sTableResLp, kNbResLp, fQ);
-    RechercheInterpolation2D(FamilleLp(), pf, pr);
-}
-
-void CFiltrage12dB::InitParamTableLp6() {
-    ConceptionDirecte(kCodePasseBas6, fQ, fQ, fGain);
-    if (!iCorrectionOn || fFreq < kFreqMinTable * fEchelleTable) return;
-    RechercheInterpolation1D(FamilleLp6(), PlaceFreq(sTableFreqLp6, kNbFreqLp6, fFreq, fEchelleTable));
-}
-
-void CFiltrage12dB::InitParamTableHp6() {
-    ConceptionDirecte(kCodePasseHaut6, fQ, fQ, fGain);
-    if (!iCorrectionOn || fFreq < kFreqMinTable * fEchelleTable) return;
-    const stFamilleConception& fam = FamilleHp6();
-    const stPlace pf = PlaceFreq(sTableFreqHp6, kNbFreqHp6, fFreq, fEchelleTable);
-    if (fam.pLongCorr[pf.i] == 0) return;
-    RechercheInterpolation1D(fam, pf);
-}
-
-void CFiltrage12dB::InitParamTableShelf(bool bBas, bool bFamilleIIR) {
-    ConceptionDirecte(bBas ? kCodePlateauBasDecale : kCodePlateauHautDecale, fQ, fQ, fGain);
-    if (!iCorrectionOn) return;
-    // A low shelf is looked up as the high shelf of the opposite gain.
-    const float G = bBas ? -fGain : fGain;
-    if (fFreq < kFreqMinTable * fEchelleTable) return;
-    mDirect.fGain = G;
-    const stPlace pf = PlaceFreq(sTableFreqShelf, kNbFreqShelf, fFreq, fEchelleTable);
-    const stPlace pr = PlaceRes(sTableResShelf, kNbResShelf, fQ);
-    stPlace pg;
-    pg.i = static_cast<int>(std::floor(G * 0.5f + 0.001f)) + kNbGain3D / 2;
-    pg.t = G * 0.5f - pg.i + kNbGain3D / 2;
-    if (pg.i < 0) {
-        pg.i = 0;
-        pg.t = 0.0f;
-    } else if (pg.i >= kNbGain3D - 1) {
-        pg.i = kNbGain3D - 1;
-        pg.t = 0.0f;
-        pg.bDernier = true;
-    }
-    RechercheInterpolation3D(bFamilleIIR ? FamilleShelfIIR() : FamilleShelf(), kNbResShelf, pf, pr,
-                             pg);
-    if (mParamBase.fQ2 == 0.0f) mParamBase.fQ2 = mParamBase.fQ1;
-    if (bBas) {
-        if (mParamBase.iCode != kCodeSansIIR) mParamBase.iCode = kCodePlateauBasDecale;
-        mParamBase.fGain = fGain;
-    }
-}
-
-void CFiltrage12dB::InitParamTableBell(bool bDouble) {
-    const float q = bDouble ? fQ / 4.0f : fQ;
-    const float g = bDouble ? fGain / 2.0f : fGain;
-    ConceptionDirecte(kCodeClocheOrfanidis2, q, q, g);
-    mParamSurEch.iCode = kCodeCloche;
-    fGainSortieConcu = 1.0f;
-    if (!iCorrectionOn || fFreq < kFreqMinTable * fEchelleTable) return;
-    if (fFreq > kFreqMaxBell * fEchelleTable) {
-        InitParamTableAir(fGain);
-        return;
-    }
-    const stPlace pf = PlaceFreq(sTableFreqBell, kNbFreqBell, fFreq, fEchelleTable);
-    const stPlace pr = PlaceRes(sTableResBell, kNbResBell, fQ);
-    stPlace pg;
-    pg.i = static_cast<int>(fGain * 0.5f + 0.0001f + kNbGain3D / 2);
-    pg.t = fGain * 0.5f - pg.i + kNbGain3D / 2;
-    if (pg.i < 0) {
-        pg.i = 0;
-        pg.t = 0.0f;
-    } else if (pg.i >= kNbGain3D - 1) {
-        pg.i = kNbGain3D - 1;
-        pg.t = 0.0f;
-        pg.bDernier = true;
-    }
-    RechercheInterpolation3D(FamilleBell(), kNbResBell, pf, pr, pg);
-}
-
-void CFiltrage12dB::InitParamTableAir(float G) {
-    ChoisitSinCard(kIndexSinCardAir);
-    fTauxFenetre = kTauxFenetreAir;
-    const float* tDecal = sTableDecalAir96;
-    const int* tLong = sTableLongAir96;
-    const float* tVol = sTableVolAir96;
-    if (fFreqEch == 44100.0f) {
-        tDecal = sTableDecalAir44; tLong = sTableLongAir44; tVol = sTableVolAir44;
-    } else if (fFreqEch == 48000.0f) {
-        tDecal = sTableDecalAir48; tLong = sTableLongAir48; tVol = sTableVolAir48;
-    } else if (fFreqEch == 88200.0f) {
-        tDecal = sTableDecalAir88; tLong = sTableLongAir88; tVol = sTableVolAir88;
-    }
-    const float* P = sTableGainProgAir;
-    int k = kNbAir - 1;
-    float w = 0.0f;
-    if (G < P[kNbAir - 1]) {
-        k = 0;
-        for (int m = kNbAir - 2; m >= 0; --m)
-            if (G >= P[m]) {
-                k = m;
-                break;
-            }
-        // Below the first gain point the first point stands (no extrapolation,
-        // which would give negative Q).
-        w = std::clamp((P[k] - G) / (P[k] - P[k + 1]), 0.0f, 1.0f);
-    }
-    const int k1 = std::min(k + 1, kNbAir - 1);
-    auto lin = [&](const float* T) { return (1.0f - w) * T[k] + w * T[k1]; };
-    fDecalSinCard = lin(tDecal);
-    fGainSortieConcu = lin(tVol);
-    iLongCorrConcue = static_cast<int>((1.0f - w) * tLong[k] + w * tLong[k1]);
-    for (stParamConception* p : {&mParamBase, &mParamSurEch}) {
-        p->iCode = kCodeCloche;
-        p->fFreq = lin(sTableFreqAir) * fEchelleTable;
-        p->fQ1 = p->fQ2 = lin(sTableResAir);
-        p->fGain = lin(sTableGainAir);
-    }
-    iIIROnConcu = 0;
-}
-
-void CFiltrage12dB::InitParamTableLoud(int iPartie) {
-    ConceptionDirecte(iPartie == 0 ? kCodePlateauBas : kCodePlateauHaut, fQ, fQ, fGain);
-    // Frequency position on the 9 points (Hz as they stand, at every rate);
-    // beyond the last point the last point stands.
-    const float* Fl = sTableParamFreqLoud;
-    int k = 0;
-    for (int m = kNbFreqLoud - 1; m >= 0; --m)
-        if (Fl[m] <= fFreq) {
-            k = m;
-            break;
-        }
-    const float wf = k < kNbFreqLoud - 1 ? (Fl[k] - fFreq) / (Fl[k] - Fl[k + 1]) : 0.0f;
-    const float p = (k + wf) / static_cast<float>(kNbFreqLoud - 1);
-    const float poids = ParamVersTable(
-        p, iPartie == 0 ? sTablePondGainLoudLS : sTablePondGainLoudHS, kNbFreqLoud);
-    const float Gw = fGain * poids;
-    const float* Pg = sTableParamGainLoud;
-    int m = 0;
-    for (int x = kNbGainLoud - 1; x >= 0; --x)
-        if (Pg[x] <= Gw) {
-            m = x;
-            break;
-        }
-    const float wg = m < kNbGainLoud - 1 ? (Pg[m] - Gw) / (Pg[m] - Pg[m + 1]) : 0.0f;
-    const float q = (m + wg) * 0.16666667f;
-    for (stParamConception* s : {&mParamBase, &mParamSurEch}) {
-        if (iPartie == 0) {
-            s->fGain = ParamVersTable(q, sTableGainLoudLS, kNbGainLoud);
-            s->fQ1 = ParamVersTable(q, sTableQ2Res1LoudLS, kNbGainLoud);
-            s->fQ2 = ParamVersTable(q, sTableQ1Res2LoudLS, kNbGainLoud);
-            s->fFreq = ParamVersTable(q, sTableFreqLoudLS, kNbGainLoud);
-            s->iCode = kCodePlateauBas;
-        } else {
-            s->fGain = ParamVersTable(q, sTableGainLoudHS, kNbGainLoud);
-            s->fQ1 = ParamVersTable(q, sTableQ2Res1LoudHS, kNbGainLoud);
-            s->fQ2 = ParamVersTable(q, sTableQ1Res2LoudHS, kNbGainLoud);
-            s->fFreq = ParamVersTable(q, sTableFreqLoudHS, kNbGainLoud);
-            s->iCode = kCodePlateauHaut;
-        }
-    }
-    iLongCorrConcue = 0;
-    iIIROnConcu = 1;
-}

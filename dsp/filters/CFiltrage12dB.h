@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/filters/CConceptionBiquad.h"
+#include "dsp/filters/CCorrectionFir.h"
+#include "dsp/filters/CRechercheConception.h"
 #include "dsp/filters/Coefficients12dB.h"
-
-struct stFamilleConception;
 
 // Snapshot of a block filter's design in force (GetCoefficients).
 struct CoeffFiltre {
@@ -27,7 +27,11 @@ struct CoeffFiltre {
 // Parameters are latched at the start of each block; the design runs one stage
 // per block and the running sections glide towards new coefficients (2 ms per
 // sample) instead of jumping. Not a patchable module: no ports, no exchange
-// record. Allocation happens in Init only.
+// record. Allocation happens in Init only. The table lookups
+// (CRechercheConception, shared with the voice filters) and the FIR correction
+// (CCorrectionFir) are units of their own; this class keeps the parameters,
+// the design stages, the sections and the input history. A non-finite input
+// sample reads as 0 and a state that became non-finite is reset once per block.
 class CFiltrage12dB {
 public:
     // User type codes.
@@ -58,8 +62,8 @@ public:
     static constexpr int kEtapeFir = 6;
     static constexpr int kEtapeFinie = 11;
     // Longest windowed sinc, and the correction capacity it gives (taps).
-    static constexpr int kTailleSinCardMax = 401;
-    static constexpr int kCapaciteCorrection = kTailleSinCardMax / 8;
+    static constexpr int kTailleSinCardMax = CCorrectionFir::kTailleSinCardMax;
+    static constexpr int kCapaciteCorrection = CCorrectionFir::kCapacite;
     // Records of the design (indices into the ten Coefficients12dB).
     enum eRecord : int {
         kRecSection1 = 0, kRecSection2, kRecSection3, kRecSection4,
@@ -106,7 +110,7 @@ public:
     // designed IIR-on switch applies to the first only).
     void CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
                               Coefficients12dB* c) {
-        mConception.SetIIROn(iIIROnConcu);
+        mConception.SetIIROn(mRecherche.iIIROnConcu);
         mConception.CalculCoefficientIIR(fFreq, fQ1, fQ2, fGainDb, iCode, c);
     }
     void CalculCoefficientSurEch(float fFreq, float fQ1, float fQ2, float fGainDb, int iCode,
@@ -129,9 +133,11 @@ public:
     void SetSortieSinusCard(float x, int iOn, int iPas);
     const float* GetCorrection(int* pLongueur) const;
     int GetNewCorrection();
-    int RetourneLongueurImpulsion() const { return iLongCorrConcue; }
-    int RetourneLongueurSinusCard() const { return iTailleSinCard; }
-    static void CalculSinusCadinal(float* pSortie, float fDecal, int n);
+    int RetourneLongueurImpulsion() const { return mRecherche.iLongCorrConcue; }
+    int RetourneLongueurSinusCard() const { return mRecherche.iTailleSinCard; }
+    static void CalculSinusCadinal(float* pSortie, float fDecal, int n) {
+        CCorrectionFir::CalculSinusCadinal(pSortie, fDecal, n);
+    }
     void CalculPonderationCorrection(float fTaux);
 
     // State, for owners and tests.
@@ -140,24 +146,21 @@ public:
     int GetTypeEnVigueur() const { return iType; }
     int GetIIROn() const { return iIIROn; }
     int GetIIRMarche() const { return iIIRMarche; }
-    int GetLongueurCorrection() const { return iLongCorr; }
-    float GetPositionFondu() const { return fPosFondu; }
+    int GetLongueurCorrection() const { return mCorrection.Longueur(); }
+    float GetPositionFondu() const { return mCorrection.PositionFondu(); }
     float GetGainSortie() const { return fGainSortie; }
     float GetGainSortieCible() const { return fGainSortieCible; }
     float GetCoefLissage() const { return fCoefLissage; }
-    int GetCodeConception() const { return mParamBase.iCode; }
+    int GetCodeConception() const { return mRecherche.mParamBase.iCode; }
     const Coefficients12dB& GetRecord(int i) const { return tRecords[i]; }
     // Current and target coefficients of section s (0..3), as a0 = 1 records.
     Coefficients12dB GetCoefficientsCourants(int s) const;
     Coefficients12dB GetCoefficientsCibles(int s) const;
 
     // The parameter sets a lookup fills: (Q1, Q2, frequency, gain, code).
-    struct stParamConception {
-        float fQ1 = 0.7f, fQ2 = 0.7f, fFreq = 1000.0f, fGain = 1.0f;
-        int iCode = kCodePlateauHaut;
-    };
-    const stParamConception& GetParamBase() const { return mParamBase; }
-    const stParamConception& GetParamSurEch() const { return mParamSurEch; }
+    using stParamConception = CRechercheConception::stParamConception;
+    const stParamConception& GetParamBase() const { return mRecherche.mParamBase; }
+    const stParamConception& GetParamSurEch() const { return mRecherche.mParamSurEch; }
 
 private:
     struct stSection {
@@ -178,49 +181,21 @@ private:
     void EtapeImpulsions();
     void EtapeFirCorrection();
 
-    // Lookups of the design tables.
-    struct stPlace {
-        int i = 0;         // grid point
-        float t = 0.0f;    // fraction towards the next point
-        bool bDernier = false;  // last point: the fraction is not used
-    };
-    static stPlace PlaceFreq(const float* pAxe, int n, float f, float s);
-    static stPlace PlaceRes(const float* pAxe, int n, float q);
-    void ConceptionDirecte(int iCode, float fQ1, float fQ2, float fGainDb);
-    void InitParamTableLp();
-    void InitParamTableLp6();
-    void InitParamTableHp6();
-    void InitParamTableShelf(bool bBas, bool bFamilleIIR);
-    void InitParamTableBell(bool bDouble);
-    void InitParamTableAir(float fGainDb);
-    void InitParamTableLoud(int iPartie);
-    void RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf);
-    void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
-                                  const stPlace& pr);
-    void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
-                                  const stPlace& pr, const stPlace& pg);
-    float ValeurDirecte(const float* pTable, int k, float fDirect, int iGenre) const;
-    // A table entry of an interpolation with its weight.
-    struct stCoin {
-        int k;
-        float w;
-    };
-    void MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb, int iGenreGain);
-    void ChoisitSinCard(int iIndex);
+    // Design of one section from the parameter sets of the lookup.
     int LimiteCorrection(int iLongueur) const;
     void ConceptionSection(int iRecord);
-    stParamConception mDirect;  // the request, for the direct-value markers
+    // A state that became non-finite is cleared (once per block).
+    void RepareEtats();
 
     // Block processing.
-    // x: the input of the piece (the history, or the caller's block in the
-    // series arrangement, which writes its IIR output into the history at the
-    // piece's positions A and B before the FIR).
+    // x: the input of the piece, its non-finite samples read as 0 (the
+    // history, or in the series arrangement the output buffer, which writes
+    // its IIR output into the history at the piece's positions A and B before
+    // the FIR).
     void FiltrageBloc12dB(const float* x, float* y, int n, bool bSerie, int iPosA0, int iPosB0);
     void CascadeSections(stSection& s1, stSection* s2, const float* x, float* y, int n,
                          bool bGlisse);
     void CompteSilence(int& iCompteur, float* y, int n, stSection* s1, stSection* s2);
-    void ApplicationCorrection(float* y, int n, bool bRemplace);
-    void SortieSinusCard(float* y, int n);
 
     // Parameters requested and in force.
     int iTypeDemande = 7, iType = 7, iTypeChange = 0;
@@ -230,7 +205,7 @@ private:
 
     // Switches.
     int iActif = 0, iTableOn = 1, iCorrectionOn = 0;
-    int iIIROnConcu = 1, iIIROn = 1, iIIRMarche = 1;
+    int iIIROn = 1, iIIRMarche = 1;
     int iDeuxiemeSectionConcue = 0, iDeuxiemeSection = 0;
     int iCascadeBandeConcue = 0, iCascadeBande = 0;
     int iFIRSurIIR = 0, iMaintienFIR = 0;
@@ -239,9 +214,10 @@ private:
     stSection tSections[4];
     Coefficients12dB tRecords[kNbRecords];
     int iSurEchExtra = 0;  // extra four-times-rate sections set by SetParamFiltreSepare
-    stParamConception mParamBase, mParamSurEch;
+    CRechercheConception mRecherche;  // lookups and the design they give
+    CCorrectionFir mCorrection;
 
-    float fGainSortieCible = 1.0f, fGainSortie = 1.0f, fGainSortieConcu = 1.0f;
+    float fGainSortieCible = 1.0f, fGainSortie = 1.0f;
 
     float fFreqEch = 44100.0f, fInvFreqEch = 1.0f / 44100.0f, fEchelleTable = 1.0f;
     float fCoefLissage = 0.0f;
@@ -254,23 +230,6 @@ private:
     int N = 0;
     int iEtape = kEtapeConception;
     int iInitialise = 0;
-
-    // Correction.
-    int iLongCorrConcue = kCapaciteCorrection, iLongCorr = 0, iLongCorrAncien = 0;
-    int iIndexSinCard = 19, iTailleSinCard = 0;
-    float fDecalSinCard = 0.5f, fTauxFenetre = 0.0f;
-    float* pSinCard = nullptr;
-    float* pImpulsionSurEch = nullptr;
-    float* pImpulsionBase = nullptr;
-    float* pFenetre = nullptr;
-    float* pFir[2] = {nullptr, nullptr};
-    int iBascule = 0;
-    float fPosFondu = 1.0f, fPosFonduCompl = 0.0f;
-    int iNouvelleCorrection = 0;
-
-    // Test output of the four-times-rate impulse.
-    int iSortieSinus = 0, iPasSortieSinus = 4, iPosSortieSinus = 0, iPeriodeSortieSinus = 44;
-    int iCompteSortieSinus = 0;
 
     float fChaos1 = 0.0f, fChaos2 = 0.0f;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/filters/TablesFiltrage12dB.h"
 #include "dsp/modules/OutilsSignal.h"
 
 namespace {
@@ -15,7 +14,6 @@ constexpr float kPartMaxFreqEch = 0.45f;
 constexpr float kFreqConceptionMin = 1e-3f;
 // Q floor of the designs (a table value of 0 or less is replaced by the request before).
 constexpr float kQConceptionMin = 1e-3f;
-constexpr double kFreqReference = 44100.0;
 
 inline double Carre(double x) { return x * x; }
 }  // namespace
@@ -46,7 +44,7 @@ void CFiltre12dBVoix::Init(const stTable* pTablePuissance, float fFreq) {
 void CFiltre12dBVoix::ChgtFreq(float fFreq) {
     fFreqEch = fFreq;
     fPeriode = 1.0f / fFreq;
-    fK = static_cast<float>(fFreq / kFreqReference);
+    fK = fFreq / CRechercheConception::kFreqReference;
     const float h = fPeriode * 0.5f;
     dH = h;
     dH2 = dH * dH;
@@ -68,6 +66,7 @@ void CFiltre12dBVoix::PurgeSorties() {
 
 void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau,
                                  float fCoefControle, float fCoefNiveau, int iSortie) {
+    RepareEtats(fNiveau);
     int iFlag = CalculCoeffIIR(0);
     const bool bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
     if (!bGlisseNiveau) fNiveau = fNiveauCible;
@@ -84,7 +83,8 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
         dB0 -= (dB0 - mCible.b0) * c;
         dB1 -= (dB1 - mCible.b1) * c;
         dB2 -= (dB2 - mCible.b2) * c;
-        const double x = w[i];
+        // A non-finite input sample reads as 0.
+        const double x = FiniOuZero(w[i]);
         const double y = dB0 * x + dB1 * dX1 + dB2 * dX2 - dA1 * dY1 - dA2 * dY2;
         dX2 = dX1;
         dX1 = x;
@@ -99,7 +99,7 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
         // Per-sample cutoff source: the targets follow it sample by sample
         // (the modulation buffers hold N + 1 values).
         if (iFlag == 1) iFlag = CalculCoeffIIR(i + 1);
-        if (iSortie != kSortieAtan) s = std::clamp(s, -kBorneSortie, kBorneSortie);
+        if (iSortie != kSortieAtan) s = BorneSure(s, -kBorneSortie, kBorneSortie);
         w[i] = s;
     }
     Annule(dA1);
@@ -109,8 +109,30 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
     Annule(dB2);
 }
 
+void CFiltre12dBVoix::RepareEtats(float& fNiveau) {
+    // Once per frame: memories, coefficients and level that became non-finite
+    // (a design from a bad value, a state driven out of range) start again
+    // from 0 / the identity, so one bad frame does not silence the voice.
+    bool bMemoires = true;
+    for (double v : {dX1, dX2, dY1, dY2}) bMemoires &= std::isfinite(v);
+    if (!bMemoires) EffaceMemoires();
+    bool bCoefficients = true;
+    for (double v : {dA1, dA2, dB0, dB1, dB2, mCible.a1, mCible.a2, mCible.b0, mCible.b1, mCible.b2})
+        bCoefficients &= std::isfinite(v);
+    if (!bCoefficients) {
+        CoefficientsIdentite(&mCible);
+        dA1 = dA2 = dB1 = dB2 = 0.0;
+        dB0 = 1.0;
+        EffaceMemoires();
+    }
+    RepareNonFini(fNiveau);
+    RepareNonFini(fCoupureCourante);
+    RepareNonFini(fResonanceCourante);
+}
+
 float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const {
     bSousPlage = false;
+    m = FiniOuZero(m);
     const stTable& t = mTablePuissance;
     if (t.pDonnees == nullptr) return static_cast<float>(std::exp2(m / 12.0));
     if (m < -t.dIntervalle) {
@@ -120,7 +142,7 @@ float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const {
     if (m > t.dIntervalle) return static_cast<float>(t.dValeurHaute);
     const double p = (m + t.dIntervalle) * t.dFacteurIntervalle * t.iDernierIndex;
     int j = static_cast<int>(std::floor(p));
-    j = std::clamp(j, 0, t.iDernierIndex);
+    j = std::clamp(j, 0, t.iDernierIndex);  // p is finite here (m is)
     if (j >= t.iDernierIndex) return static_cast<float>(t.pDonnees[t.iDernierIndex]);
     const double u = p - j;
     return static_cast<float>((1.0 - u) * t.pDonnees[j] + u * t.pDonnees[j + 1]);
@@ -133,9 +155,10 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     bool bSousPlage;
     const float facteur = FacteurPuissance(m, bSousPlage);
     fCoupureConception = bSousPlage ? kCoupureMin : fCoupureCourante * facteur;
-    fCoupureConception = std::clamp(fCoupureConception, kCoupureMin, kCoupureMax);
-    const float r = pTampResonance ? pTampResonance[i] : 0.0f;
-    fQConception = std::clamp(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
+    // NaN-safe clamps: a non-finite request reads as the lower bound.
+    fCoupureConception = BorneSure(fCoupureConception, kCoupureMin, kCoupureMax);
+    const float r = pTampResonance ? FiniOuZero(pTampResonance[i]) : 0.0f;
+    fQConception = BorneSure(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
 
     switch (iConception) {
         case kConceptionPasseHaut:
@@ -159,64 +182,26 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     return iParEchantillon;
 }
 
+// The block filter's low-pass lookup: the design values of the low-pass
+// family (grid and table design frequencies scaled with the rate), or the
+// request itself below the first grid point (code 5).
 void CFiltre12dBVoix::InitParamTableLp() {
-    iCodeConception = kCodePasseBas;
-    const float fc = fCoupureConception;
-    const float q = fQConception;
-    if (fc < sTableFreqLp[0] * fK) {
-        // Below the first breakpoint (only above 44100 Hz): the request as it is.
-        fFreqIIR = fc;
-        fQ1IIR = fQ2IIR = q;
-        fGainIIR = fGainDemande;
-        return;
-    }
-    int i = kNbFreqLp - 1;
-    while (i > 0 && fc < sTableFreqLp[i] * fK) --i;
-    fFracFreq = i < kNbFreqLp - 1
-                    ? (sTableFreqLp[i] * fK - fc) / ((sTableFreqLp[i] - sTableFreqLp[i + 1]) * fK)
-                    : 0.0f;
-    int j = kNbResLp - 1;
-    while (j > 0 && q < sTableResLp[j]) --j;
-    fFracQ = j < kNbResLp - 1 ? (sTableResLp[j] - q) / (sTableResLp[j] - sTableResLp[j + 1]) : 0.0f;
-    iIndexFreq = i;
-    iIndexQ = j;
-    RechercheInterpolation2D(sTableTypeIIR_Lp, sTableFreqIIR_Lp, sTableGainIIR_Lp, sTableRes2IIR_Lp,
-                             sTableRes1IIR_Lp, kNbResLp, kNbFreqLp);
-}
-
-void CFiltre12dBVoix::RechercheInterpolation2D(const int* pType, const float* pFreq,
-                                               const float* pGain, const float* pQ2,
-                                               const float* pQ1, int iNbQ, int iNbFreq) {
-    const int i = iIndexFreq, j = iIndexQ;
-    const int base = iNbQ * i + j;
-    if (pType[base] != 0) iCodeConception = pType[base];
-    const bool bFreqDerniere = i >= iNbFreq - 1;
-    const bool bQDerniere = j >= iNbQ - 1;
-    const float f = bFreqDerniere ? 0.0f : fFracFreq;
-    const float g = bQDerniere ? 0.0f : fFracQ;
-    const int dI = bFreqDerniere ? 0 : iNbQ;  // step to the next cutoff row
-    const int dJ = bQDerniere ? 0 : 1;        // step to the next Q column
-    // A marker (0 or less; a gain of -400 or less) stands for the request.
-    auto valeur = [](const float* t, int k, float fDirect, bool bGain) {
-        const float v = t[k];
-        const bool bMarqueur = bGain ? v <= kMarqueurGainDirect : v <= 0.0f;
-        return bMarqueur ? fDirect : v;
-    };
-    auto interpole = [&](const float* t, float fDirect, bool bGain) {
-        const float v00 = valeur(t, base, fDirect, bGain);
-        const float v10 = valeur(t, base + dI, fDirect, bGain);
-        const float v01 = valeur(t, base + dJ, fDirect, bGain);
-        const float v11 = valeur(t, base + dI + dJ, fDirect, bGain);
-        return (1.0f - g) * ((1.0f - f) * v00 + f * v10) + g * ((1.0f - f) * v01 + f * v11);
-    };
-    fFreqIIR = interpole(pFreq, fCoupureConception, false);
-    fQ1IIR = interpole(pQ1, fQConception, false);
-    fQ2IIR = interpole(pQ2, fQConception, false);
-    fGainIIR = interpole(pGain, fGainDemande, true);
+    mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
+    mRecherche.InitParamTableLp();
+    const CRechercheConception::stParamConception& p = mRecherche.mParamBase;
+    iCodeConception = p.iCode;
+    fFreqIIR = p.fFreq;
+    fQ1IIR = p.fQ1;
+    fQ2IIR = p.fQ2;
+    fGainIIR = p.fGain;
+    iIndexFreq = mRecherche.iIndexFreq;
+    iIndexQ = mRecherche.iIndexQ;
+    fFracFreq = mRecherche.fFracFreq;
+    fFracQ = mRecherche.fFracQ;
 }
 
 float CFiltre12dBVoix::TransformationFrequence(float f) const {
-    f = std::clamp(f, kFreqConceptionMin, kPartMaxFreqEch * fFreqEch);
+    f = BorneSure(f, kFreqConceptionMin, kPartMaxFreqEch * fFreqEch);
     const float arg = static_cast<float>(kPi * f * fPeriode);
     const float t = std::tan(arg);
     return static_cast<float>(fFreqEch * t / kPi);

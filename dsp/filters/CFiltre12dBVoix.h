@@ -1,18 +1,23 @@
 #pragma once
 
+#include "dsp/filters/CRechercheConception.h"
 #include "dsp/filters/Coefficients12dB.h"
 #include "dsp/modules/stTable.h"
 
 // The two-pole section of the voice filters: coefficients designed from a
 // modulated cutoff and Q (the low-pass through the block filter's low-pass
-// design tables; a high-pass and a band-pass in closed form), recomputed once
+// design tables, by the same lookup as the block filter, so its grid and
+// design frequencies scale with the rate; a high-pass and a band-pass in
+// closed form), recomputed once
 // per frame or, when the cutoff is modulated by a per-sample source, once per
 // sample, and approached by a per-sample glide; direct form I in double
 // precision.
 //
 // The owner (a voice filter with the frame machinery of CTrameFiltreVoix)
 // hands it, per frame, the glided cutoff and Q and its modulation buffers
-// (Prepare), then lets it filter the work buffer (Filtre12Db).
+// (Prepare), then lets it filter the work buffer (Filtre12Db). Non-finite
+// input samples and modulation values read as 0, every clamp catches NaN, and
+// memories or coefficients that became non-finite are reset once per frame.
 class CFiltre12dBVoix {
 public:
     // What CalculCoeffIIR designs.
@@ -67,11 +72,13 @@ public:
     void EffaceMemoires() { dX1 = dX2 = dY1 = dY2 = 0.0; }
     // Quiet-frame flush of the two previous outputs.
     void PurgeSorties();
+    // Once per frame (Filtre12Db calls it): memories, coefficients, the given
+    // level and the request that became non-finite are reset.
+    void RepareEtats(float& fNiveau);
 
     // The designs, on the design values below.
+    // The low-pass design values through the shared table lookup.
     void InitParamTableLp();
-    void RechercheInterpolation2D(const int* pType, const float* pFreq, const float* pGain,
-                                  const float* pQ2, const float* pQ1, int iNbQ, int iNbFreq);
     void FiltrePlateau(Coefficients12dB* c) const;
     void PasseBas(Coefficients12dB* c) const;
     void PasseHaut(Coefficients12dB* c) const;
@@ -113,5 +120,6 @@ public:
     double dX1 = 0.0, dX2 = 0.0, dY1 = 0.0, dY2 = 0.0;
 
 private:
+    CRechercheConception mRecherche;  // the low-pass lookup shared with the block filter
     float FacteurPuissance(float fDemiTons, bool& bSousPlage) const;
 };

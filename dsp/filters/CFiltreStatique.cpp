@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-std::int64_t CFiltreStatique::sCptInstance = 0;
+#include "dsp/modules/OutilsSignal.h"
 
-CFiltreStatique::CFiltreStatique() { ++sCptInstance; }
+CCompteurInstances CFiltreStatique::sCptInstance;
 
-CFiltreStatique::~CFiltreStatique() {
-    if (--sCptInstance < 1) sCptInstance = 0;
-}
+CFiltreStatique::CFiltreStatique() { sCptInstance.Ajoute(); }
+
+CFiltreStatique::~CFiltreStatique() { sCptInstance.Retire(); }
 
 int CFiltreStatique::Init(float fFreqEch, int N) {
     mFiltre.Init(fFreqEch, N);
@@ -73,8 +73,11 @@ void CFiltreStatique::Traitement() {
         return;
     }
     stEntree& e = port.tSlots[0];
+    // A gliding amount that became non-finite starts again from 0.
+    RepareNonFini(e.fAmountCourant);
     const float a = GlisseAmount(e, mCadence.fCoefGlisse);
     const float* src = e.pSource->pBuffer;
-    for (int i = 0; i < N; ++i) out[i] = src[i] * a;
+    // A non-finite port value reads as 0.
+    for (int i = 0; i < N; ++i) out[i] = FiniOuZero(src[i] * a);
     mFiltre.Filtrage12dB(out, out, N);
 }

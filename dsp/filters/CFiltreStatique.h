@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/filters/CFiltrage12dB.h"
+#include "dsp/modules/CCompteurInstances.h"
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/ProtocoleModule.h"
@@ -44,10 +45,10 @@ public:
     static void Deconnection(int iCle, stEntree* pTable, int* pNb, int iNbSlots);
 
     const CFiltrage12dB& GetFiltre() const { return mFiltre; }
-    static std::int64_t NbInstances() { return sCptInstance; }
+    static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
 
 private:
-    static std::int64_t sCptInstance;
+    static CCompteurInstances sCptInstance;
 
     stCadenceModule mCadence;
     tEntrees mEntrees;

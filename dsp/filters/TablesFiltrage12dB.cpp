@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "dsp/filters/CConceptionBiquad.h"
+
 // Axes (frequencies in Hz at 44100 Hz).
 const float sTableFreqLp[kNbFreqLp] = {20,    100,   200,   500,   1000,  2000,  3000,  4000,
                                        5000,  6000,  7000,  8000,  9000,  10000, 11000, 12000,
@@ -119,14 +121,15 @@ struct stFamille1D {
     }
 };
 
-// ---- Three-dimensional families (frequency x resonance x gain), built here
-// by rule. The design values are the direct values of the request (marker 0)
-// but at a few hand-fitted points; the correction data follow the known
-// ranges of these families (none up to 1400 Hz, from
-// 2000 Hz on growing with frequency, gain size and 1/Q; code 1, the correction
-// alone, for boosts from 4000 Hz and for every gain from 14000 Hz). The sinc
-// is kept centred (offset 0.5): with base and four-times designs of the same
-// corner, a shifted sinc would add a fractional delay to the correction only.
+// ---- Three-dimensional families (frequency x resonance x gain), built here.
+// The design values are the direct values of the request (marker 0) but at a
+// few hand-fitted points. The correction lengths are the fitted ones (see
+// sTableLongCorrAjustee_*); the base-rate section always runs (a correction
+// alone cannot follow a boost still rising at half the rate, and a point
+// without correction must not fall back to no filter at all). The sinc size
+// and the window's flat share grow with the frequency. The sinc is kept
+// centred (offset 0.5): with base and four-times designs of the same corner,
+// a shifted sinc would add a fractional delay to the correction only.
 template <int NbPoints>
 struct stFamille3D {
     int tLongCorr[NbPoints] = {};
@@ -157,38 +160,21 @@ struct stFamille3D {
     }
 };
 
-constexpr float GainPoint(int g) { return (g - 15) * 2.0f; }
 int Index3D(int i, int j, int g, int iNbRes) { return g + kNbGain3D * j + kNbGain3D * iNbRes * i; }
-
-// Correction length of a shelf: 18 taps for corners of 3000 to 7000 Hz at Q 0.7,
-// from 10000 Hz 10 taps at 0 dB rising to 22 at +-30 dB, longer for lower Q.
-int LongueurShelf(float f, float q, float gDb) {
-    if (f <= 1400.0f) return 0;
-    const float a = std::fabs(gDb) / 30.0f;
-    if (f < 3000.0f) return std::fabs(gDb) >= 20.0f ? 6 : 0;  // some points of 2000 Hz
-    int L;
-    if (f < 10000.0f)
-        L = f < 4000.0f ? 14 : 18;
-    else
-        L = 10 + static_cast<int>(12.0f * std::pow(a, 1.2f) + 0.5f);
-    L = static_cast<int>(L * std::sqrt(0.7f / q) + 0.5f);
-    return std::min(L, 40);
-}
 
 stFamille3D<kNbPointsShelf>* ConstruitShelf(stFamille3D<kNbPointsShelf>* t) {
     for (int i = 0; i < kNbFreqShelf; ++i)
         for (int j = 0; j < kNbResShelf; ++j)
             for (int g = 0; g < kNbGain3D; ++g) {
                 const int k = Index3D(i, j, g, kNbResShelf);
-                const float f = sTableFreqShelf[i], G = GainPoint(g);
-                const int L = LongueurShelf(f, sTableResShelf[j], G);
+                const float f = sTableFreqShelf[i];
+                const int L = sTableLongCorrAjustee_Shelf[k];
                 t->tLongCorr[k] = L;
                 if (L > 0) {
                     t->tLongSin[k] = f <= 5000.0f ? 10 : (f <= 12000.0f ? 11 : 12);
                     t->tTaux[k] = f <= 5000.0f ? 0.5f : (f <= 12000.0f ? 0.65f : 0.8f);
                 }
-                const bool bSeul = (f >= 4000.0f && G >= 0.0f) || f >= 14000.0f;
-                t->tType[k] = bSeul ? 1 : 6;
+                t->tType[k] = kCodePlateauHautDecale;
             }
     return t;
 }
@@ -212,54 +198,21 @@ stFamille3D<kNbPointsShelf>* ConstruitShelfIIR(stFamille3D<kNbPointsShelf>* t) {
     return t;
 }
 
-// Design Q of the Orfanidis bell (code 11) that gives the constant-Q bell
-// (code 10) of Q q and gain gDb: the code-10 bell H(s) = (s^2 + A (w/Q) s +
-// w^2) / (s^2 + (w/Q) s + w^2) is GB wide, in units of its centre, where
-// u^2 = (A^2 - GB^2) / (Q^2 (GB^2 - 1)) for a boost (a cut is the inverse of
-// the boost of 1/A: u^2 = (GB^2 / A^2 - 1) / (Q^2 (1 - GB^2))), and code 11
-// takes the width w0 / Q1 at its bandwidth gain GB (3 dB from the peak from
-// 6 dB on, the dB midpoint below), so Q1 = 1 / u.
-float QOrfanidis(float q, float gDb) {
-    const double A = std::pow(10.0, gDb / 20.0);
-    double GB;
-    if (std::fabs(gDb) < 6.0f)
-        GB = std::pow(10.0, gDb / 40.0);
-    else
-        GB = A > 1.0 ? A * 0.707945 : A / 0.707945;
-    const double u2 = A > 1.0 ? (A * A - GB * GB) / (q * q * (GB * GB - 1.0))
-                              : (GB * GB / (A * A) - 1.0) / (q * q * (1.0 - GB * GB));
-    return static_cast<float>(1.0 / std::sqrt(u2));
-}
-
-// Bell correction: none below 1000 Hz, then 3 taps at 0 dB and 8 at +-10 dB
-// around 1000 Hz, growing with frequency and with 1/Q up to 59 taps (the block
-// filter limits lengths to its capacity).
-int LongueurBell(float f, float q, float gDb) {
-    if (f < 1000.0f) return 0;
-    if (std::fabs(gDb) > 20.0f && f < 2000.0f) return 0;
-    const float a = std::min(std::fabs(gDb), 10.0f) / 10.0f;
-    float L = 3.0f + 5.0f * a;
-    L *= std::sqrt(f / 1000.0f) * std::sqrt(1.0f / std::max(q, 0.2f));
-    return std::min(static_cast<int>(L + 0.5f), 59);
-}
-
 stFamille3D<kNbPointsBell>* ConstruitBell(stFamille3D<kNbPointsBell>* t) {
     for (int i = 0; i < kNbFreqBell; ++i)
         for (int j = 0; j < kNbResBell; ++j)
             for (int g = 0; g < kNbGain3D; ++g) {
                 const int k = Index3D(i, j, g, kNbResBell);
-                const float f = sTableFreqBell[i], G = GainPoint(g);
-                const int L = LongueurBell(f, sTableResBell[j], G);
+                const float f = sTableFreqBell[i];
+                const int L = sTableLongCorrAjustee_Bell[k];
                 t->tLongCorr[k] = L;
                 t->tVol[k] = 1.0f;
+                // Code 0: the plain bell design (code 12) with the requested Q,
+                // with or without the correction.
+                t->tType[k] = 0;
                 if (L > 0) {
-                    t->tType[k] = f >= 19000.0f ? 1 : 11;
-                    if (t->tType[k] == 11 && G != 0.0f)
-                        t->tRes1[k] = t->tRes2[k] = QOrfanidis(sTableResBell[j], G);
                     t->tLongSin[k] = f < 5000.0f ? 8 : (f < 10000.0f ? 10 : 11);
                     t->tTaux[k] = 0.5f;
-                } else {
-                    t->tType[k] = 10;
                 }
             }
     return t;

@@ -73,6 +73,14 @@ extern const float sTableVolAir96[kNbAir];
 constexpr int kIndexSinCardAir = 12;
 constexpr float kTauxFenetreAir = 0.8f;
 
+// Fitted correction lengths of the Shelf and Bell families, by grid point
+// (index g + 31 j + 31 R i; 0: no correction, the plain design stands). Made
+// by tools/GenereCorrectionsPlateauCloche.cpp: a point keeps a correction only
+// where it brings the response closer to the analogue one than the plain
+// design does.
+extern const signed char sTableLongCorrAjustee_Shelf[kNbPointsShelf];
+extern const signed char sTableLongCorrAjustee_Bell[kNbPointsBell];
+
 // Loudness family.
 extern const float sTableParamFreqLoud[kNbFreqLoud];
 extern const float sTableParamGainLoud[kNbGainLoud];

@@ -186,10 +186,13 @@ TEST(Filtrage12dB, RecherchesEnTables) {
     auto bas = conc(44100.0, {11, 500.0f, -7.0f, 0.7f});
     EXPECT_EQ(bas->GetParamBase().iCode, kCodePlateauBasDecale);
     EXPECT_FLOAT_EQ(bas->GetParamBase().fGain, -7.0f);
-    // High shelf boosts from 4000 Hz up are made by the correction alone.
+    // A high shelf boost at 5000 Hz: a correction (alone or beside the
+    // section) brings it no closer to the analogue shelf, so the fitted data
+    // hold none and the base-rate section stands.
     auto seul = conc(44100.0, {10, 5000.0f, 6.0f, 0.7f});
-    EXPECT_EQ(seul->GetParamBase().iCode, kCodeSansIIR);
-    EXPECT_GT(seul->RetourneLongueurImpulsion(), 0);
+    EXPECT_EQ(seul->GetParamBase().iCode, kCodePlateauHautDecale);
+    EXPECT_EQ(seul->RetourneLongueurImpulsion(), 0);
+    EXPECT_EQ(seul->GetIIROn(), 1);
     // Bell at 21 kHz, +20 dB, 44.1 kHz: Air point 9 (gain >= 15), length 24, IIR off.
     auto air = conc(44100.0, {14, 21000.0f, 20.0f, 1.0f});
     EXPECT_EQ(air->RetourneLongueurImpulsion(), 24);
@@ -199,16 +202,16 @@ TEST(Filtrage12dB, RecherchesEnTables) {
     EXPECT_FLOAT_EQ(air->GetParamBase().fGain, 30.0f);
     for (int k = 0; k < 4; ++k) air->Filtrage12dB(x.data(), x.data(), N);
     EXPECT_EQ(air->GetIIROn(), 0);
-    // Bell at 1000 Hz, Q 1, +10 dB: code 11 with a correction of 8 taps and the
-    // design Q at which its bandwidth (3 dB below the peak) is that of the
-    // constant-Q bell the four-times-rate design makes (code 10), so that the
-    // base-rate section alone measures as that bell.
+    // Bell at 1000 Hz, Q 1, +10 dB: the plain bell (code 12, the requested Q)
+    // already measures as the constant-Q bell the four-times-rate design makes
+    // (code 10), and a correction there only adds its truncation error: the
+    // fitted data hold none.
     auto cl = conc(44100.0, {14, 1000.0f, 10.0f, 1.0f});
-    EXPECT_EQ(cl->GetParamBase().iCode, kCodeClocheOrfanidis);
+    EXPECT_EQ(cl->GetParamBase().iCode, kCodeClocheOrfanidis2);
     EXPECT_EQ(cl->GetParamSurEch().iCode, kCodeCloche);
-    EXPECT_EQ(cl->RetourneLongueurImpulsion(), 8);
-    const double A = std::pow(10.0, 0.5), GB = 0.707945 * A;
-    EXPECT_NEAR(cl->GetParamBase().fQ1, std::sqrt((GB * GB - 1.0) / (A * A - GB * GB)), 1e-5);
+    EXPECT_EQ(cl->RetourneLongueurImpulsion(), 0);
+    EXPECT_FLOAT_EQ(cl->GetParamBase().fQ1, 1.0f);
+    const double A = std::pow(10.0, 0.5);
     for (double f : {500.0, 1000.0, 1300.0}) {
         const double w = 2.0 * kPi * 1000.0;
         auto H = [&](std::complex<double> s) { return (s * s + A * w * s + w * w) / (s * s + w * s + w * w); };
@@ -245,10 +248,17 @@ TEST(Filtrage12dB, ParamVersTable) {
     EXPECT_FLOAT_EQ(CFiltrage12dB::ParamVersTable(7.0f, t, 3), 30.0f);
 }
 
-// Bell correction lengths above the capacity (the tables reach 59) are
-// limited to it: 50 taps with the 401-sample four-times-rate impulse.
+// Correction lengths above the capacity are limited to it: 50 taps with the
+// 401-sample four-times-rate impulse (the fitted tables stay within it; a
+// hand-set length of 59 is held).
 TEST(Filtrage12dB, LongueurDeCorrectionLimitee) {
     auto f = Filtre(44100.0, {14, 20000.0f, 10.0f, 0.05f});
+    f->SetTableOn(0);
+    f->SetParamFiltreSepare(CFiltrage12dB::kSepareSection1, 20000.0f, 0.05f, 0.05f, 10.0f,
+                            kCodeClocheOrfanidis2);
+    f->SetParamFiltreSepare(CFiltrage12dB::kSepareSurEch1, 20000.0f, 0.05f, 0.05f, 10.0f, kCodeCloche);
+    f->SetCalageCorrection(0.5f, 300);
+    f->SetLongueurCorrection(59, 0, 0.5f);
     std::vector<float> x(N);
     std::mt19937 gen(7);
     std::uniform_real_distribution<float> d(-1.0f, 1.0f);
@@ -440,6 +450,84 @@ TEST(Filtrage12dB, CorrectionRapprocheDuModele) {
         errSans += std::fabs(GainDb(fs, {2, 4000.0f, 0.0f, 0.7f, 0}, f) - AnalogiqueDb(H, f));
     }
     EXPECT_LT(errAvec, errSans);
+}
+
+// Largest deviation (dB) of a set-up filter from an analogue response, from
+// 20 Hz to 0.4 x the rate: the impulse response, taken once the design and its
+// cross-fade are done, against H at 40 log-spaced frequencies.
+double EcartAnalogiqueDb(double fs, const stReglage& r,
+                         const std::function<std::complex<double>(std::complex<double>)>& H) {
+    auto filtre = Filtre(fs, r);
+    std::vector<float> h(N, 0.0f);
+    for (int b = 0; b < 40; ++b) Filtre(*filtre, h);
+    h.assign(4096, 0.0f);
+    h[0] = 1.0f;
+    Filtre(*filtre, h);
+    double e = 0.0;
+    for (int k = 0; k < 40; ++k) {
+        const double f = 20.0 * std::pow(0.4 * fs / 20.0, k / 39.0);
+        std::complex<double> s = 0.0, z = 1.0;
+        const std::complex<double> pas = std::polar(1.0, -2.0 * kPi * f / fs);
+        for (float v : h) {
+            s += static_cast<double>(v) * z;
+            z *= pas;
+        }
+        e = std::max(e, std::fabs(20.0 * std::log10(std::abs(s)) - AnalogiqueDb(H, f)));
+    }
+    return e;
+}
+
+// The Shelf and Bell correction data: against the analogue shelf (corner
+// raised or lowered by A^(1/4)) and the constant-Q bell, the response with the
+// correction is never farther off than the plain design's, on grid points and
+// between them, at 44.1, 48 and 96 kHz; where the data keep a correction it
+// brings the response clearly closer.
+TEST(Filtrage12dB, CorrectionsPlateauxEtClochesNeDegradentPas) {
+    struct Cas {
+        int type;
+        float f, q, g;
+        bool bAide;  // the correction must at least halve the error here
+    };
+    std::vector<Cas> cas = {{10, 2500.0f, 1.7f, -15.0f, true}, {14, 14000.0f, 0.5f, -12.0f, true},
+                            {14, 17000.0f, 0.5f, -12.0f, true}};
+    for (int type : {10, 11})
+        for (float f : {1000.0f, 2500.0f, 5000.0f, 10000.0f, 17000.0f})
+            for (float q : {0.7f, 1.7f})
+                for (float g : {-15.0f, 6.0f}) cas.push_back({type, f, q, g, false});
+    for (float f : {1000.0f, 5000.0f, 12000.0f, 14000.0f, 18500.0f})
+        for (float q : {0.5f, 2.5f})
+            for (float g : {-12.0f, 9.0f}) cas.push_back({14, f, q, g, false});
+    for (double fs : kRates)
+        for (const Cas& c : cas) {
+            const double f0 = c.f * fs / 44100.0, q = c.q;
+            const double A = std::pow(10.0, c.g / 20.0), rA = std::sqrt(A);
+            std::function<std::complex<double>(std::complex<double>)> H;
+            if (c.type == 10) {
+                const double w = 2.0 * kPi * f0 * std::pow(A, 0.25);
+                H = [=](std::complex<double> s) { return (A * s * s + rA * w / q * s + w * w) / (s * s + w / q * s + w * w); };
+            } else if (c.type == 11) {
+                const double w = 2.0 * kPi * f0 / std::pow(A, 0.25);
+                H = [=](std::complex<double> s) { return (s * s + rA * w / q * s + A * w * w) / (s * s + w / q * s + w * w); };
+            } else {
+                // A cut is the exact inverse of the boost of the same size.
+                const double w = 2.0 * kPi * f0, a = A >= 1.0 ? A : 1.0 / A;
+                H = [=](std::complex<double> s) {
+                    const std::complex<double> b = (s * s + a * w / q * s + w * w) / (s * s + w / q * s + w * w);
+                    return A >= 1.0 ? b : 1.0 / b;
+                };
+            }
+            const stReglage r{c.type, static_cast<float>(f0), c.g, c.q};
+            stReglage sans = r;
+            sans.correction = 0;
+            const double eAvec = EcartAnalogiqueDb(fs, r, H);
+            const double eSans = EcartAnalogiqueDb(fs, sans, H);
+            SCOPED_TRACE(testing::Message() << fs << " Hz, type " << c.type << ", " << f0 << " Hz, Q "
+                                            << c.q << ", " << c.g << " dB: " << eAvec << " / " << eSans);
+            EXPECT_LE(eAvec, eSans + 1e-3);
+            if (c.bAide) {
+                EXPECT_LT(eAvec, 0.5 * eSans);
+            }
+        }
 }
 
 // The series arrangement (FIR after the IIR, correction prefiltered by the
