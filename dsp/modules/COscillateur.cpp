@@ -244,7 +244,7 @@ void COscillateur::ReInitialisation() {
     iEtat = 0;
     fNiveauCarre = kCarreBas;
     fNiveauEntreeTri = -0.5f;
-    iImpulsions = iSousFront = 0;
+    iImpulsions = iSousFront = iImpulsionsTrame = 0;
     dSeuilSousFront = dPasSousFront = 1.0;
     dX = 1.0;
     iAttente = iMachine = 0;
@@ -332,7 +332,9 @@ void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, 
     fMixCible[kSinus] = static_cast<float>(iSin);
     if (!iActif)
         for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
-    iImpulsionsCible = iNbImpulsions;
+    // Counts are held where 2 x count + 1 slices stay a valid int; a train of
+    // more than a million pulses a period cannot sound anyway.
+    iImpulsionsCible = std::clamp(iNbImpulsions, 0, kMaxImpulsions);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,9 +381,8 @@ void COscillateur::SelectionFormes() {
     if (voulue(kCarre)) {
         iForme[kCarre] = 1;
         iBesoinFronts = iBesoinCarre = 1;
-        // A new pulse count needs its sub-edge thresholds at once.
-        if (iImpulsions != iImpulsionsCible) iFrontsCalcules = 0;
-        iImpulsions = iImpulsionsCible;
+        // The generator takes the count once no edge waits (ChangeImpulsions).
+        iImpulsionsTrame = iImpulsionsCible;
     } else {
         iForme[kCarre] = 0;
     }
@@ -572,10 +573,7 @@ void COscillateur::CalculParametres() {
             dSeuilBas = 0.5 * dDecrement - 0.5;
             dSeuilHaut = 0.5 - H / L + 0.5 * dDecrement;
         }
-        if (iImpulsions > 0) {
-            dPasSousFront = (H / dX) / static_cast<float>(2 * iImpulsions + 1);
-            dSeuilSousFront = 0.5 - dPasSousFront + 0.5 * dDecrement;
-        }
+        CalculSousFronts();
         iFrontsCalcules = 1;
     } else {
         dX = 1.0;
@@ -611,6 +609,53 @@ void COscillateur::CalculParametres() {
     iRedemarrageFronts = 0;
 }
 
+void COscillateur::CalculSousFronts() {
+    if (iImpulsions > 0) {
+        dPasSousFront = (static_cast<double>(iHaut) / dX) / static_cast<float>(2 * iImpulsions + 1);
+        dSeuilSousFront = 0.5 - dPasSousFront + 0.5 * dDecrement;
+    }
+}
+
+int COscillateur::TrancheDeLaPhase(double dPhaseRef) const {
+    // The first k from 0 to 2n whose threshold lies below the phase: the slice
+    // that the phase is in. Solved directly (a count can be large), then set
+    // right against the comparison itself, which rounding may move by one.
+    const int iDernier = 2 * iImpulsions;
+    auto auDessus = [&](int k) { return dPhaseRef > dSeuilSousFront - k * dPasSousFront; };
+    const double q = (dSeuilSousFront - dPhaseRef) / dPasSousFront;
+    if (!(q < double(iDernier))) return iDernier;  // past the last slice, or not finite
+    int k = q < 0.0 ? 0 : static_cast<int>(q) + 1;
+    if (k > 0 && auDessus(k - 1)) --k;
+    if (k < iDernier && !auDessus(k)) ++k;
+    return k;
+}
+
+void COscillateur::ChangeImpulsions() {
+    iImpulsions = iImpulsionsTrame;
+    // In a first frame, or while edges are not needed, the next geometry
+    // computes the slicing; a geometry that is due (new rate, edges needed
+    // again) is computed now, so that the slice below is found in it.
+    if (!iBesoinFronts || iPremiereTrame) return;
+    if (iFrontsCalcules && !iRedemarrageFronts)
+        CalculSousFronts();
+    else
+        CalculParametres();
+    // In the high part the slicing of the new count takes over where the
+    // phase stands. The square keeps its level until the next sub-edge, which
+    // steps to the level that the next slice asks for.
+    if (iEtat == 1 && iImpulsions > 0) iSousFront = TrancheSuivante();
+}
+
+int COscillateur::TrancheSuivante() const {
+    // The slice of the sample about to be generated. Its threshold is not yet
+    // crossed, so no edge of the new slicing is inserted at once away from
+    // its instant, nor does the high part run past its end. And the edge that
+    // ends it lies after the last step inserted: that step's crossing was at
+    // the latest at this sample, within half a sample of its instant, so the
+    // steps keep their order and the square its two levels.
+    return TrancheDeLaPhase(dPhase - dDecrement);
+}
+
 void COscillateur::EtatDepuisPhase() {
     const double w = fWidthEnCours;
     if (dSeuilHaut > dPhase) {
@@ -622,14 +667,9 @@ void COscillateur::EtatDepuisPhase() {
     iEtat = 1;
     fNiveauCarre = kCarreHaut;
     fNiveauEntreeTri = static_cast<float>((1.0 - w) * 0.5);
-    if (iImpulsions > 0) {
-        for (int k = 0; k <= 2 * iImpulsions; ++k) {
-            if (dPhase > dSeuilSousFront - k * dPasSousFront) {
-                iSousFront = k;
-                fNiveauCarre = (k % 2 == 0) ? kCarreHaut : kCarreBas;
-                break;
-            }
-        }
+    if (iImpulsions > 0 && dPhase > dSeuilSousFront - 2 * iImpulsions * dPasSousFront) {
+        iSousFront = TrancheDeLaPhase(dPhase);
+        fNiveauCarre = (iSousFront % 2 == 0) ? kCarreHaut : kCarreBas;
     }
 }
 
@@ -650,6 +690,9 @@ void COscillateur::GenerationTrameEchantillons() {
     iPosLectureTri = (iPosEcriture - 2 * D) & iMasque;
     iIndexEch = 0;
     PreparationTrame();
+    // A new pulse count waits while an edge does (that edge was found with
+    // the slicing in force) and is then taken by the insertion.
+    if (iImpulsions != iImpulsionsTrame && iMachine == 0) ChangeImpulsions();
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
         if (bEvaluer) bEvaluer = TraitementParametre();
@@ -735,9 +778,12 @@ bool COscillateur::LectureSynchro(stEvenement& ev) {
         ev.bSynchro = true;
         ev.iSoustraction = iTemps - iTempsSynchro;
         ev.dSautScie = std::max(0.0, 0.5 - dPhaseSynchro);
-        ev.fSautCarre = (iEtat == 0) ? kCarreHaut - fNiveauCarre : 0.0f;
+        // The period starts again: the square goes high, also from a low slice
+        // of a pulse train, whose slicing starts again too.
+        ev.fSautCarre = kCarreHaut - fNiveauCarre;
         ev.fSautTri = (iEtat == 0) ? 0.5f : 0.0f;
         iEtat = 1;
+        iSousFront = 0;
         ev.iBase = O;
         return true;
     }
@@ -755,12 +801,9 @@ void COscillateur::EvenementPropre(stEvenement& ev) {
         ev.fSautCarre = kCarreHaut - fNiveauCarre;  // +1 from the low level
         ev.fSautTri = 0.5f;
     } else if (iImpulsions <= 0 || iSousFront >= 2 * iImpulsions) {
-        // End of the high part (or past the last slice: a pulse count lowered
-        // mid-period must not leave the high part without end). The square
-        // steps to the low level from wherever it stands: -1 from a high
-        // slice, 0 from a low slice that the lowered count made the last one,
-        // so the level never keeps an offset.
-        ev.bTrain = iImpulsions > 0 || iSousFront > 0;
+        // End of the high part. The square steps to the low level from
+        // wherever it stands: -1 from a high slice, 0 from a low slice that a
+        // new count made the last one, so the level never keeps an offset.
         iEtat = 0;
         ev.dSautScie = dSautScieDescente;
         ev.iBase = O - iHaut;
@@ -778,7 +821,7 @@ void COscillateur::EvenementPropre(stEvenement& ev) {
         ev.dSautScie = 0.0;
         ev.fSautTri = 0.0f;
         ev.iSoustraction = (fWidthEnCours > 0.5f) ? iPeriode - iHaut : iHaut;
-        ev.bTrain = true;
+        ev.bSousFront = true;
         ++iSousFront;
     }
 }
@@ -797,15 +840,7 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     iTemps = ev.bSynchro ? ev.iSoustraction : static_cast<std::int64_t>(dT) - ev.iSoustraction;
 
     // Table entry at the write position: the step offset falls on the edge.
-    std::int64_t p = iTemps + ev.iBase;
-    // An own edge lies within a sample of its threshold crossing, where the
-    // rewind puts the level's jump. In a pulse train whose count changed
-    // since the crossing (or moved a threshold behind the phase, or made a
-    // sub-edge threshold end the high part) the instant taken from the
-    // slicing can lie elsewhere; the step is held within that sample of the
-    // crossing so that it and the jump coincide.
-    if (ev.bTrain) p = std::min(std::max(p, std::int64_t(O) + std::int64_t(D - 1) * R),
-                                std::int64_t(O) + std::int64_t(D + 1) * R);
+    const std::int64_t p = iTemps + ev.iBase;
     const std::int64_t iNb = pJeu->iNbEntrees;
     const float* tImp = pJeu->pImpulsion;
     const float* tImpScie = pJeu->pImpulsionScie;
@@ -854,10 +889,13 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
         if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro - 1) & iMasque;
     }
 
-    // A period start, sync reset or sub-edge takes what the parameter
-    // evaluation left waiting.
+    // A period start or sync reset takes what the parameter evaluation left
+    // waiting. An inner edge of a pulse train takes a new frequency only: a
+    // width taken there would move the end of the high part, perhaps behind
+    // the phase, and the triangle input's level without a step; it waits for
+    // the next period.
     if (iEtat == 1) {
-        if (iWidthAttente) {
+        if (iWidthAttente && !ev.bSousFront) {
             iWidthAttente = 0;
             iFreqAttente = 0;
             fWidthEnCours = fWidthAttente;
@@ -869,8 +907,13 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
             iFreqAttente = 0;
             Applique(fNouvelleFreq);
             CalculParametres();
+            // The new decrement moves the sub-edge thresholds a little: the
+            // next one must still lie ahead (see TrancheSuivante).
+            if (ev.bSousFront) iSousFront = std::max(iSousFront, TrancheSuivante());
         }
     }
+    // A pulse count that waited for this edge.
+    if (iImpulsions != iImpulsionsTrame) ChangeImpulsions();
 }
 
 void COscillateur::Applique(float fFrequence) {

@@ -67,6 +67,7 @@ public:
     int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void SetSynchro(int iMode) { iModeSynchroCible = iMode; }
     void SetFormeOnde(int iScie, int iCarre, int, int iTriangle, int iSinus, int iImpulsions);
+    static constexpr int kMaxImpulsions = 1 << 20;
     // Kept for callers of the full interface; they change nothing that is heard.
     void SetMode(int) {}
     void SetOscillateurTable(int) {}
@@ -111,7 +112,7 @@ private:
         std::int64_t iBase = 0;   // B
         std::int64_t iSoustraction = 0;  // S
         bool bSynchro = false;
-        bool bTrain = false;  // an edge that ends a slice of a pulse train
+        bool bSousFront = false;  // an inner edge of a pulse train
     };
 
     void ReInitialisation();
@@ -121,6 +122,10 @@ private:
     void TraitementModulation();
     bool TraitementParametre();
     void CalculParametres();
+    void CalculSousFronts();
+    int TrancheDeLaPhase(double dPhaseRef) const;
+    int TrancheSuivante() const;
+    void ChangeImpulsions();
     void EtatDepuisPhase();
     void GenerationTrameEchantillons();
     bool LectureSynchro(stEvenement& ev);
@@ -218,6 +223,7 @@ private:
     std::int64_t iTemps = 0, iPeriode = 0, iHaut = 0;
     float fNiveauCarre = -0.5f, fNiveauEntreeTri = -0.5f;
     int iEtat = 0, iImpulsions = 0, iSousFront = 0;
+    int iImpulsionsTrame = 0;  // the count the shape selection asks for
     int iMachine = 0, iAttente = 0;
     double dPhaseSynchro = 0.0;
     std::int64_t iTempsSynchro = 0;
