@@ -446,6 +446,18 @@ void CEnveloppe::MachineEtats() {
     }
     if (c2 == 1.0) dY1 = dY2;
 
+    // A sustain standing exactly on its level with the gate held: every
+    // sample of the loop below would leave both smoothers on S and write S,
+    // so the frame is written at once (the same values, bit for bit).
+    if (iEtat == kSustain && dY1 == S && dY2 == S && S >= kSeuilEchantillon && iModeTrigger != 1 &&
+        iLoop_ != 1 && iGateArmee != 0) {
+        const float s = static_cast<float>(S);
+        for (int n = 0; n < N; ++n) e[n] = s;
+        AnnuleSigne(dY1, kSeuilTrame);
+        AnnuleSigne(dY2, kSeuilTrame);
+        return;
+    }
+
     // Stage tests in the state's own level: arrival within the tolerance.
     const double dFinAttaque = static_cast<float>(fA - kTolerance);
     const double dFinSlope = static_cast<float>(fP + kTolerance);

@@ -437,28 +437,107 @@ TEST(AlgoViv3Bout, AccordDeHuitNotes) {
             << "note " << k;
 }
 
-// Twelve notes played legato in mono mode with portamento: the voice goes on
-// sounding from note to note and settles on each note's pitch.
+// The pitch of each period of a clean tone (rising zero crossings located by
+// interpolation), as a note number of the test's tuning, stamped at the
+// period's middle in seconds from the buffer's start.
+struct stPeriode {
+    double t, note;
+};
+std::vector<stPeriode> HauteursParPeriode(const std::vector<float>& x, double fe) {
+    std::vector<stPeriode> h;
+    double precedent = -1.0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (!(x[i - 1] < 0.0f && x[i] >= 0.0f)) continue;
+        const double t = (i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
+        if (precedent >= 0.0)
+            h.push_back({0.5 * (t + precedent) / fe, 60.0 + 12.0 * std::log2(fe / (t - precedent) / kFreqSinus)});
+        precedent = t;
+    }
+    return h;
+}
+
+// Slope (notes per second) of the least-squares line through the periods
+// whose middles lie in [t0, t1].
+double Pente(const std::vector<stPeriode>& h, double t0, double t1) {
+    double n = 0, st = 0, sp = 0, stt = 0, stp = 0;
+    for (const stPeriode& q : h) {
+        if (q.t < t0 || q.t > t1) continue;
+        n += 1;
+        st += q.t;
+        sp += q.note;
+        stt += q.t * q.t;
+        stp += q.t * q.note;
+    }
+    return n < 3 ? 0.0 : (n * stp - st * sp) / (n * stt - st * st);
+}
+
+// Twelve notes played legato on one voice (mono play mode, polyphony 1, as
+// the plug-in sets a monophonic line; the play mode alone leaves the
+// allocation circular, so with 18 voices each note would take a fresh voice
+// gliding from its own last pitch while the released one's tail sounds on)
+// with portamento: the voice goes on
+// sounding from note to note, and its pitch, measured period by period,
+// glides monotonically from the old note to the new one at the keyboard's
+// speed (127 / (10 T) x 44100 / rate notes per 44-sample frame, the same in
+// notes per second at every rate), arrives after |interval| / speed and
+// settles on the new note, up and down, for several glide times.
 TEST(AlgoViv3Bout, GlissandoDeDouzeNotes) {
-    const float fe = 44100.0f;
-    stMoteur b(fe);
-    PatchAudible(b, 1.0f);
-    b.m->SelectModeJeux(4, -1, 1);
-    b.m->SetGlide(20.0f, 1, 0, 0, 0, -1);
-    std::vector<float> g, d;
-    int precedente = -1;
-    for (int k = 0; k < 12; ++k) {
-        const int note = 57 + 2 * k;
-        b.m->TraitementNoteMidi(note, 1, 100);
-        if (precedente >= 0) b.m->TraitementNoteMidi(precedente, 0, 0);
-        precedente = note;
-        b.Rendu(b.Echantillons(0.4), g, d);
-        const int n = static_cast<int>(g.size());
-        const double debut = mesures::Rms(g.data(), n / 40);
-        const double fin = mesures::FrequenceParPassagesZero(g.data() + n / 2, n / 2, fe);
-        EXPECT_NEAR(mesures::EcartCents(fin, FrequenceNote(note)), 0.0, 1.0) << "note " << note;
-        if (k > 0) {
-            EXPECT_GT(debut, 0.5 * mesures::Rms(g.data() + n / 2, n / 2)) << "no gap, note " << note;
+    struct stCas {
+        float fe, fGlisseMs;
+    };
+    const stCas cas[] = {{44100.0f, 200.0f}, {48000.0f, 100.0f}, {96000.0f, 150.0f}};
+    const int notes[12] = {57, 64, 52, 60, 72, 66, 59, 71, 62, 55, 67, 60};
+    // The measured arrival may lag by the frame in which the note takes
+    // effect, the oscillator's 1 ms smoothing of its pitch input and the
+    // periods over which the measure averages.
+    constexpr double kRetardMax = 0.003;    // s, plus 1.5 periods of the new note
+    constexpr double kPresDeLaNote = 0.02; // notes: arrived
+    constexpr double kBruit = 1e-3;        // notes: measurement noise
+    for (const stCas& c : cas) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.fe << ", glide " << c.fGlisseMs << " ms");
+        stMoteur b(c.fe);
+        PatchAudible(b, 1.0f);
+        b.m->SelectModeJeux(4, -1, 1);
+        b.m->SetNbrPolyphonie(1);
+        b.m->SetGlide(c.fGlisseMs, 1, 0, 0, 0, -1);
+        const double pasParTrame = 127.0 / (10.0 * c.fGlisseMs) * 44100.0 / c.fe;
+        const double vitesse = pasParTrame * c.fe / N;  // notes per second
+        std::vector<float> g, d;
+        int precedente = -1;
+        for (int note : notes) {
+            b.m->TraitementNoteMidi(note, 1, 100);
+            if (precedente >= 0) b.m->TraitementNoteMidi(precedente, 0, 0);
+            b.Rendu(b.Echantillons(0.4), g, d);
+            const int n = static_cast<int>(g.size());
+            const double fin = mesures::FrequenceParPassagesZero(g.data() + n / 2, n / 2, c.fe);
+            EXPECT_NEAR(mesures::EcartCents(fin, FrequenceNote(note)), 0.0, 1.0) << "note " << note;
+            if (precedente < 0) {
+                precedente = note;
+                continue;
+            }
+            EXPECT_GT(mesures::Rms(g.data(), n / 40), 0.5 * mesures::Rms(g.data() + n / 2, n / 2))
+                << "no gap, note " << note;
+            const std::vector<stPeriode> h = HauteursParPeriode(g, c.fe);
+            ASSERT_GT(h.size(), 20u);
+            const double sens = note > precedente ? 1.0 : -1.0;
+            const double duree = std::abs(note - precedente) / vitesse;
+            // From the old note to the new one, never back, never beyond.
+            double arrivee = -1.0;
+            for (std::size_t i = 0; i < h.size(); ++i) {
+                const double fait = sens * (h[i].note - precedente), reste = sens * (note - h[i].note);
+                EXPECT_GT(fait, -kBruit) << "behind the old note at " << h[i].t << " s, note " << note;
+                EXPECT_GT(reste, -kBruit) << "beyond the new note at " << h[i].t << " s, note " << note;
+                if (i > 0) {
+                    EXPECT_GT(sens * (h[i].note - h[i - 1].note), -kBruit)
+                        << "turns back at " << h[i].t << " s, note " << note;
+                }
+                if (arrivee < 0.0 && reste < kPresDeLaNote) arrivee = h[i].t;
+            }
+            EXPECT_NEAR(Pente(h, 0.1 * duree, 0.9 * duree), sens * vitesse, 0.005 * vitesse)
+                << "speed, note " << note;
+            EXPECT_GE(arrivee, duree) << "arrives too soon, note " << note;
+            EXPECT_LE(arrivee, duree + kRetardMax + 1.5 / FrequenceNote(note)) << "arrives too late, note " << note;
+            precedente = note;
         }
     }
 }
