@@ -7,7 +7,8 @@
 #   tests/platform/construit_m32.sh [BUILD_DIR] [extra cmake arguments...]
 #
 # Builds every test program whose targets exist for -m32 (test_platform and
-# the test plug-in; the render host needs 32-bit libsmf/libsndfile and is
+# the test plug-in, the instrument's module vora3.so with test_plugin and
+# its dlopen tests test_vora3; the render host needs 32-bit libsmf/libsndfile and is
 # skipped by the configuration when they are absent), then runs them.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -25,5 +26,7 @@ fi
 
 cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
-cmake --build "$dossier/build" --target test_platform vora_plugin_test
+cmake --build "$dossier/build" --target test_platform vora_plugin_test test_plugin test_vora3 vora3
 "$dossier/build/tests/test_platform"
+"$dossier/build/tests/test_plugin"
+"$dossier/build/tests/test_vora3"

@@ -1,0 +1,87 @@
+#include "plugin/CFonduProgramme.h"
+
+int CFonduProgramme::LongueurPour(float fFreqEch) {
+    const float f = fFreqEch * kDureeSecondes;
+    // A host rate of 0 or 1 Hz (or nonsense) still gives a fade of one sample.
+    if (!(f >= 1.0f)) return 1;
+    if (f >= 2.0e9f) return 2000000000;
+    return static_cast<int>(f);
+}
+
+void CFonduProgramme::Demarre(float fFreqEch) {
+    const int n = LongueurPour(fFreqEch);
+    iLongueur.store(n, std::memory_order_relaxed);
+    iDemande.store(n, std::memory_order_seq_cst);
+    iActif.store(1, std::memory_order_seq_cst);
+}
+
+void CFonduProgramme::Annule() {
+    iDemande.store(0, std::memory_order_release);
+    iActif.store(0, std::memory_order_release);
+}
+
+bool CFonduProgramme::EnAttente() const {
+    return Actif() && iAttente.load(std::memory_order_acquire) != 0 && Reprogrammation() > 0;
+}
+
+void CFonduProgramme::PrendDemande() {
+    const int iNouvelle = iDemande.exchange(0, std::memory_order_acq_rel);
+    if (iNouvelle > 0) {
+        iLongueurCourante = iNouvelle;
+        iResteSortie = iNouvelle;
+        iFaitEntree = 0;
+        iAttente.store(0, std::memory_order_release);
+    }
+}
+
+bool CFonduProgramme::AttenteAvantRendu() {
+    PrendDemande();
+    return Actif() && iResteSortie <= 0 && iReprogrammation.load(std::memory_order_acquire) > 0;
+}
+
+void CFonduProgramme::Silence(float* p1, float* p2, int n) {
+    for (int i = 0; i < n; ++i) {
+        p1[i] = 0.0f;
+        if (p2 != nullptr) p2[i] = 0.0f;
+    }
+}
+
+void CFonduProgramme::Applique(float* p1, float* p2, int n) {
+    PrendDemande();
+    if (!Actif() || n <= 0) return;
+    const int L = iLongueurCourante;
+    const float fPas = 1.0f / static_cast<float>(L);
+
+    if (iResteSortie > 0) {
+        for (int i = 0; i < n; ++i) {
+            if (iResteSortie > 0) --iResteSortie;
+            const float g = static_cast<float>(iResteSortie) * fPas;
+            p1[i] *= g;
+            if (p2 != nullptr) p2[i] *= g;
+        }
+        if (iResteSortie <= 0) {
+            iAttente.store(1, std::memory_order_release);
+            iReprogrammation.store(1, std::memory_order_release);
+        }
+        return;
+    }
+    if (iReprogrammation.load(std::memory_order_acquire) > 0) {
+        Silence(p1, p2, n);
+        return;
+    }
+    iAttente.store(0, std::memory_order_release);
+    if (iFaitEntree < L) {
+        for (int i = 0; i < n; ++i) {
+            if (iFaitEntree < L) ++iFaitEntree;
+            // The last step is exactly 1 (k / L with k = L).
+            const float g = iFaitEntree >= L ? 1.0f : static_cast<float>(iFaitEntree) * fPas;
+            p1[i] *= g;
+            if (p2 != nullptr) p2[i] *= g;
+        }
+    }
+    if (iFaitEntree >= L) {
+        // A fade started meanwhile by another thread stays active.
+        iActif.store(0, std::memory_order_seq_cst);
+        if (iDemande.load(std::memory_order_seq_cst) != 0) iActif.store(1, std::memory_order_seq_cst);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+
+// The program-change fade: half a second of linear fade-out, silence until
+// the idle timer has re-applied the program, half a second of fade-in.
+//
+// Phases as processing sees them: fading out -> waiting (the reprogramming
+// is due; silence) -> fading in -> off. Demarre (the host's program change,
+// any thread) asks for a new fade; the audio thread takes the request at its
+// next piece, so the gains are written by the audio thread only. The two
+// flags that other threads read and write (fade active, reprogramming due)
+// are atomics.
+//
+// The gains are kept as sample counts: the k-th sample of the fade-out is
+// scaled by (L - k) / L for k = 1..L, so the fade reaches exactly 0 on its
+// L-th sample, and the fade-in reaches exactly 1 on its L-th.
+class CFonduProgramme {
+public:
+    static constexpr float kDureeSecondes = 0.5f;
+
+    // Fade length in samples at a rate: trunc(rate x 0.5), at least 1.
+    static int LongueurPour(float fFreqEch);
+
+    // Starts a fade of LongueurPour(rate) samples: fade active, fade-out
+    // gain 1, fade-in gain 0. The reprogramming flag is not touched.
+    void Demarre(float fFreqEch);
+    // Cancels a fade (started or requested): the output is not muted.
+    void Annule();
+
+    // Audio thread, before a piece is rendered: true while the output must
+    // stay silent because the re-application is due after a fade-out; the
+    // engine is then not run (the re-application restarts it meanwhile) and
+    // the piece is zeroed with Silence.
+    bool AttenteAvantRendu();
+    // Audio thread: applies the fade to one rendered piece of one or two
+    // channels (p2 null: channel 1 only).
+    void Applique(float* p1, float* p2, int n);
+    static void Silence(float* p1, float* p2, int n);
+
+    bool Actif() const { return iActif.load(std::memory_order_acquire) != 0; }
+    int Reprogrammation() const { return iReprogrammation.load(std::memory_order_acquire); }
+    void SetReprogrammation(int i) { iReprogrammation.store(i, std::memory_order_release); }
+    // True while a fade-out has ended and the re-application is awaited.
+    bool EnAttente() const;
+    int Longueur() const { return iLongueur.load(std::memory_order_relaxed); }
+
+private:
+    void PrendDemande();
+
+    std::atomic<int> iActif{0};
+    std::atomic<int> iReprogrammation{0};
+    std::atomic<int> iLongueur{1};
+    std::atomic<int> iDemande{0};  // a new fade's length, 0 none
+    // Audio thread only: samples left in the fade-out, samples done in the fade-in.
+    int iResteSortie = 0;
+    int iFaitEntree = 0;
+    int iLongueurCourante = 1;
+    std::atomic<int> iAttente{0};
+};

@@ -1,0 +1,199 @@
+#include "plugin/CValeursDefaut.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "plugin/CTableParametres.h"
+#include "presets/CConversionChunk.h"
+
+// Factory values by parameter index. Every index that stores a program float
+// appears once (a test walks the index table against this list).
+const CValeursDefaut::stPlage CValeursDefaut::sValeursUsine[] = {
+    // 0.5
+    {0, 16, 0.5f}, {33, 34, 0.5f}, {37, 38, 0.5f}, {41, 41, 0.5f}, {46, 64, 0.5f}, {66, 68, 0.5f},
+    {70, 84, 0.5f}, {88, 88, 0.5f}, {92, 98, 0.5f}, {100, 106, 0.5f}, {120, 123, 0.5f}, {131, 131, 0.5f},
+    {140, 145, 0.5f}, {173, 173, 0.5f},
+    // 0
+    {18, 18, 0.0f}, {24, 24, 0.0f}, {29, 29, 0.0f}, {35, 36, 0.0f}, {40, 40, 0.0f}, {42, 42, 0.0f},
+    {65, 65, 0.0f}, {85, 87, 0.0f}, {89, 91, 0.0f}, {99, 99, 0.0f}, {111, 119, 0.0f}, {124, 130, 0.0f},
+    {146, 151, 0.0f}, {154, 159, 0.0f}, {166, 166, 0.0f}, {175, 175, 0.0f}, {190, 191, 0.0f}, {290, 290, 0.0f},
+    // 1
+    {20, 20, 1.0f}, {26, 26, 1.0f}, {31, 31, 1.0f}, {107, 107, 1.0f}, {132, 135, 1.0f}, {167, 172, 1.0f},
+    {174, 174, 1.0f},
+    // 0.2
+    {19, 19, 0.2f}, {21, 22, 0.2f}, {25, 25, 0.2f}, {27, 27, 0.2f}, {30, 30, 0.2f}, {32, 32, 0.2f},
+    {39, 39, 0.2f}, {43, 45, 0.2f},
+    // 0.05
+    {17, 17, 0.05f}, {23, 23, 0.05f}, {28, 28, 0.05f},
+    // 0.6: the three range switches
+    {108, 110, 0.6f},
+    // 0.1
+    {69, 69, 0.1f},
+    // A plain number: eight voices (polyphony 7 stands for 8)
+    {176, 176, 7.0f},
+};
+const int CValeursDefaut::kNbPlages = static_cast<int>(sizeof sValeursUsine / sizeof sValeursUsine[0]);
+
+namespace {
+
+// Program floats that no index addresses, by their place in the program:
+// bytes 24, 48, 256 (parameter floats 6, 12, 64), 8828 (view float 12) and 9180.
+constexpr int kFloatSansIndex24 = 6;
+constexpr int kFloatSansIndex48 = 12;
+constexpr int kFloatSansIndex256 = 64;
+constexpr int kVueSansIndex8828 = 12;
+
+ParamProgramme_3_0& Courant(ZoneChunk_3_0& z) { return z.fSelecteurAB >= 0.5f ? z.mProgrammeB : z.mProgrammeA; }
+
+}  // namespace
+
+void CValeursDefaut::InitValeurDefaut() {
+    std::memset(&mTable, 0, sizeof mTable);
+    for (const stPlage& p : sValeursUsine)
+        for (int i = p.iPremier; i <= p.iDernier; ++i)
+            if (float* f = CTableParametres::AdresseValeur(mTable, i)) *f = p.fValeur;
+    ParamProgramme_1_0_Old& t = mTable.mParametres;
+    t.fParametres[kFloatSansIndex24] = 0.0f;
+    t.fParametres[kFloatSansIndex48] = 0.0f;
+    t.fParametres[kFloatSansIndex256] = 0.5f;
+    t.fVue[kVueSansIndex8828] = 0.5f;
+    t.fReserve9180 = 0.0f;
+    // Matrices and sequencer rows stay zero from the fill above.
+}
+
+bool CValeursDefaut::AEntree(int iIndex) {
+    if (iIndex == kIndexPitchBend || iIndex == 151 || (iIndex >= 140 && iIndex <= 145)) return true;
+    char sCle[kTailleCle];
+    float fIgnore = 0.0f;
+    return CTableParametres::GetNomParametre(nullptr, sCle, &fIgnore, iIndex) == kCleScalaire;
+}
+
+float CValeursDefaut::GetValeurDefaut(int iIndex) const {
+    if (!AEntree(iIndex)) return 0.0f;
+    const float* f = CTableParametres::AdresseValeur(mTable, iIndex);
+    return f != nullptr ? *f : 0.0f;
+}
+
+bool CValeursDefaut::SetValeurDefaut(int iIndex, float fValeur) {
+    if (iIndex == kIndexPitchBend || !AEntree(iIndex)) return false;
+    float* f = CTableParametres::AdresseValeur(mTable, iIndex);
+    if (f == nullptr) return false;
+    *f = fValeur;
+    return true;
+}
+
+void CValeursDefaut::CopieFloatsSansIndex(ParamProgramme_1_0_Old& d, const ParamProgramme_1_0_Old& s) {
+    d.fParametres[kFloatSansIndex24] = s.fParametres[kFloatSansIndex24];
+    d.fParametres[kFloatSansIndex48] = s.fParametres[kFloatSansIndex48];
+    d.fParametres[kFloatSansIndex256] = s.fParametres[kFloatSansIndex256];
+    d.fVue[kVueSansIndex8828] = s.fVue[kVueSansIndex8828];
+    d.fReserve9180 = s.fReserve9180;
+}
+
+void CValeursDefaut::CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& d, const ParamProgramme_1_0_Old& s) {
+    const stMatricesFormat2& ms = s.zMatrices.m2;
+    stMatricesFormat2& md = d.zMatrices.m2;
+    std::memcpy(md.fSwitch, ms.fSwitch, sizeof md.fSwitch);
+    std::memcpy(md.fSwitchSup, ms.fSwitchSup, sizeof md.fSwitchSup);
+    std::memcpy(md.fSwitchTrigg, ms.fSwitchTrigg, sizeof md.fSwitchTrigg);
+    std::memcpy(md.fSwitchSeqSup, ms.fSwitchSeqSup, sizeof md.fSwitchSeqSup);
+    std::memcpy(md.fSwitchSeqTrigg, ms.fSwitchSeqTrigg, sizeof md.fSwitchSeqTrigg);
+    std::memcpy(md.fMenuSource, ms.fMenuSource, sizeof md.fMenuSource);
+    std::memcpy(md.fMenuDestination, ms.fMenuDestination, sizeof md.fMenuDestination);
+    std::memcpy(d.fSequenceur, s.fSequenceur, sizeof d.fSequenceur);
+}
+
+void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& programme) {
+    for (int i = 0; i <= kIndexMaxStocke; ++i) {
+        if (i == kIndexPitchBend) continue;  // the table keeps its own
+        const float* s = CTableParametres::AdresseValeur(programme, i);
+        float* d = CTableParametres::AdresseValeur(mTable, i);
+        if (s != nullptr && d != nullptr) *d = *s;
+    }
+    for (int i = 140; i <= 145; ++i) *CTableParametres::AdresseValeur(mTable, i) = 0.5f;
+    CopieFloatsSansIndex(mTable.mParametres, programme.mParametres);
+    CopieMatricesEtSequenceur(mTable.mParametres, programme.mParametres);
+}
+
+void CValeursDefaut::NomProgrammeDefaut(char (&sNom)[32], int iNumInstance, int iProgramme) {
+    // Only the name and its terminator are written; the rest of the field stays.
+    char s[32];
+    std::snprintf(s, sizeof s, "%s%.6d%c", kNomProduit, iNumInstance, iProgramme == 0 ? 'A' : 'B');
+    std::memcpy(sNom, s, std::strlen(s) + 1);
+}
+
+void CValeursDefaut::InfoDefaut(InfoPreset& info) {
+    for (char* champ : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre,
+                        info.sNomType, info.sNomFeeling})
+        EcritTexteChamp(reinterpret_cast<unsigned char*>(champ), 64, kTexteInfoDefaut);
+    EcritTexteChamp(reinterpret_cast<unsigned char*>(info.sDateCreation), 16, kTexteInfoDefaut);
+    EcritTexteChamp(reinterpret_cast<unsigned char*>(info.sDateModification), 16, kTexteInfoDefaut);
+    info.iReserve = 0;
+    info.iUsine = 0;
+    info.iNumeroPreset = 0;
+}
+
+void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiSuitPreset) const {
+    ParamProgramme_3_0& prog = Courant(z);
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    NomProgrammeDefaut(p.sNomProgramme, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
+    p.iModifie = 0;
+    p.iModifieAffiche = 0;
+    p.iNumPresetMatrice = 0;
+    p.iModifieMatrice = 0;
+    p.iModifieMatriceAffiche = 0;
+    p.iNumPresetSequencer = 0;
+    for (int i = 0; i <= kIndexMaxStocke; ++i) {
+        if (i == kIndexGlobalTune) continue;
+        if (i == kIndexSelectAffichage && iGuiSuitPreset == 0) continue;
+        float* d = CTableParametres::AdresseValeur(prog, i);
+        const float* s = CTableParametres::AdresseValeur(mTable, i);
+        if (d != nullptr && s != nullptr) *d = *s;
+    }
+    CopieFloatsSansIndex(p, mTable.mParametres);
+    CopieMatricesEtSequenceur(p, mTable.mParametres);
+    std::memset(p.zMatrices.m2.fReserve, 0, sizeof p.zMatrices.m2.fReserve);
+}
+
+void CValeursDefaut::InitTotalePresetDefault(ZoneChunk_3_0& z, int iResetTuning, int iNumInstance,
+                                             int iGuiSuitPreset) {
+    z.fSelectionGroupe2 = 0.0f;  // 189
+    z.fSelectionGroupe1 = 1.0f;  // 188
+    z.fVersion = 3.0f;
+    z.fFormatMatrices = 3.0f;
+    InitValeurDefaut();
+    InfoDefaut(z.mProgrammeA.mInfo);
+    InfoDefaut(z.mProgrammeB.mInfo);
+    z.fSelecteurAB = 1.0f;
+    PresetDefault(z, iNumInstance, iGuiSuitPreset);
+    z.fSelecteurAB = 0.0f;
+    PresetDefault(z, iNumInstance, iGuiSuitPreset);
+    if (iResetTuning != 0) {
+        *CTableParametres::AdresseValeur(z.mProgrammeA, kIndexGlobalTune) = 0.5f;
+        *CTableParametres::AdresseValeur(z.mProgrammeB, kIndexGlobalTune) = 0.5f;
+    }
+}
+
+void CValeursDefaut::DefaultMatriceSwitch(float* c) const {
+    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitch, sizeof mTable.mParametres.zMatrices.m2.fSwitch);
+}
+void CValeursDefaut::DefaultMatriceSwitchSup(float* c) const {
+    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSup, sizeof mTable.mParametres.zMatrices.m2.fSwitchSup);
+}
+void CValeursDefaut::DefaultMatriceSwitchTrigg(float* c) const {
+    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchTrigg,
+                sizeof mTable.mParametres.zMatrices.m2.fSwitchTrigg);
+}
+void CValeursDefaut::DefaultMatriceSwitchSeqSup(float* c) const {
+    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSeqSup,
+                sizeof mTable.mParametres.zMatrices.m2.fSwitchSeqSup);
+}
+void CValeursDefaut::DefaultMatriceSwitchSeqTrigg(float* c) const {
+    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSeqTrigg,
+                sizeof mTable.mParametres.zMatrices.m2.fSwitchSeqTrigg);
+}
+void CValeursDefaut::DefaultSequencer(float* const pLignes[kNbLignesSequenceur]) const {
+    for (int r = 0; r < kNbLignesSequenceur; ++r)
+        std::memcpy(pLignes[r], mTable.mParametres.fSequenceur[r], sizeof mTable.mParametres.fSequenceur[r]);
+}

@@ -1,0 +1,615 @@
+#include "plugin/CViv3.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "platform/vst/ChainesVst.h"
+#include "plugin/CApplicationMoteurProvisoire.h"
+#include "presets/CConversionChunk.h"
+
+namespace {
+
+// MIDI data values to 0..1, and pitch bend's 14 bits to 0..1.
+constexpr float kEchelleMidi = 0.007874016f;
+constexpr float kEchellePitchBend = 6.103515625e-05f;
+
+// The texts canDo answers 1 for.
+constexpr const char* kCapacites[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out"};
+
+}  // namespace
+
+// ==================================================================== construction
+
+CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
+    // 1, 2. The bases with one program and 152 parameters, the members.
+    : AudioEffectX(audioMaster, kNbProgrammes, kNbParametres),
+      iModeMinuterie(options.iModeMinuterie),
+      mBibliotheque(*this),
+      mTable(*this),
+      mConversions(*this) {
+    // 3. Scalar members start at their declared values (built 0, counters 0,
+    // gains of the fade 1, program-loading 0...).
+    // The stored-state block is allocated before anything can reset it (the
+    // folder set-up resets the programs on a machine without a preferences
+    // folder).
+    pChunk.reset(new ZoneChunk_3_0());
+    for (int& c : tControleParametre) c = -1;
+    for (auto& l : tParametresControle)
+        for (int& p : l) p = -1;
+    // 4. Folders.
+    iPreferencesTrouvees = mBibliotheque.LectureRepertoireInstall();
+    if (iPreferencesTrouvees == 0) InitTotalePresetDefault(1);
+    // 5. Instance number (and an old library marker removed).
+    RetireMarqueurDemarrage();
+    iNumInstance = TireNumeroInstance();
+    // 6. The editor: none yet; the host sees no editor flag.
+    // 7. The engine's run state.
+    mMoteur.RunFine();
+    // 8. The matrix geometry is the constant table kGeometrieMatrices.
+    // 9. Outputs and inputs in use.
+    iSortiesUtilisees.store(2);
+    iEntreesUtilisees.store(2);
+    // 10. What the host reads as soon as the entry returns.
+    setNumOutputs(kNbSorties);
+    canProcessReplacing();
+    programsAreChunks();
+    setNumInputs(0);
+    isSynth();
+    setUniqueID(kIdUnique);
+    // 11. The block zeroed and the global options' defaults.
+    iProgrammeCourant = 0;
+    ZoneChunk_3_0& z = *pChunk;
+    std::memset(&z, 0, sizeof z);
+    z.fGainOutOn = 0.0f;
+    z.fIncrWheel = 0.0f;
+    z.fPopUpActive = 1.0f;
+    z.fNomPopUpActive = 1.0f;
+    z.fPopUpSwitchActive = 1.0f;
+    z.fGuiFollowPreset = 1.0f;
+    z.fFreqAsBpm = 0.0f;
+    z.fRafraichissementVumetre = 0.0f;
+    // 12. The user's options over them.
+    LectureOptionsProvisoire();
+    iMiroirGuiSuitPreset.store(z.fGuiFollowPreset >= 0.5f ? 1 : 0);
+    iMiroirFreqAsBpm.store(z.fFreqAsBpm >= 0.5f ? 1 : 0);
+    iMiroirOscAsFreq.store(z.fOscAsFreq >= 0.5f ? 1 : 0);
+    // 13. Defaults into the table, both programs and the block.
+    InitTotalePresetDefault(1);
+    // 14. The user's default settings.
+    const int iDefautTrouve = LectureFichierDefautProvisoire();
+    // 15. Processing state; the engine initialised at 44.1 kHz.
+    initProcess();
+    // 16. The MIDI controller map.
+    LectureFichierMIDIProvisoire();
+    // 17, 18. The preset libraries.
+    mBibliotheque.InitImageDisquePresets();
+    InitImageDisquePresetsMatriceProvisoire();
+    InitImageDisquePresetsSequencerProvisoire();
+    // 19. Without any program preset the instance stays silent and inert.
+    if (mBibliotheque.TailleCatalogue() == 0) return;
+    // 20.
+    z.fSelectionGroupe2 = 1.0f;  // 189
+    z.fSelectionGroupe1 = 3.0f;  // 188
+    // 21. Preset 0 into B, then into A; A selected.
+    z.fSelecteurAB = 1.0f;
+    mBibliotheque.MiseAJourIndexCourant(0);
+    mBibliotheque.LecturePreset(0);
+    z.fSelecteurAB = 0.0f;
+    mBibliotheque.MiseAJourIndexCourant(0);
+    mBibliotheque.LecturePreset(0);
+    z.fSelecteurAB = 0.0f;
+    // 22. Program A from the user's default table.
+    if (iDefautTrouve != 0) {
+        PresetDefault();
+        z.mProgrammeA.mParametres.iModifie = 1;
+    }
+    // 23. The idle timer.
+    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { IdleFunctionNonGUI(); }, iModeMinuterie);
+    // 24. Start inside a fade with the re-application due.
+    iProgrammeCourant = 0;
+    mFondu.SetReprogrammation(1);
+    DemarrageFondu();
+    // 25.
+    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
+    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
+    // 26, 27.
+    updateDisplay();
+    iConstruit.store(1, std::memory_order_release);
+}
+
+CViv3::~CViv3() {
+    // No tick runs once the timer is stopped; the engine's buffers go last.
+    mMinuterie.Arrete();
+    EcritureFichierMIDIProvisoire();
+    mMoteur.Fin();
+}
+
+void CViv3::initProcess() {
+    fFreqEchPlugin.store(kFreqEchDemarrage);
+    fPeriode = 1.0f / kFreqEchDemarrage;
+    mMoteur.Init(kFreqEchDemarrage);
+    iChangementFreq.store(0);
+    iVerrouCommande = 0;
+    mFile.Vide();
+    for (int& c : tControleParametre) c = -1;
+    for (auto& l : tParametresControle)
+        for (int& p : l) p = -1;
+    // One-pole smoothing of learned controllers: 1 ms and 8 ms at 44.1 samples per ms.
+    fCoefLissageRapide = static_cast<float>(1.0 - std::exp(-1.0 / 44.1));
+    fCoefLissageLent = static_cast<float>(1.0 - std::exp(-1.0 / (8.0 * 44.1)));
+    dDemiTon = CConversionsParametres::kRapportDemiTon;
+    dTempoHote = 120.0;
+}
+
+int CViv3::TireNumeroInstance() {
+    // Seeded once per process from the system's entropy, the time and the
+    // process id; then successive instances take successive numbers, so two
+    // instances of one process never share one and two processes rarely do.
+    static const unsigned iBase = [] {
+        std::random_device rd;
+        std::seed_seq graine{rd(), static_cast<unsigned>(getpid()),
+                             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        std::mt19937 g(graine);
+        return static_cast<unsigned>(g());
+    }();
+    static std::atomic<unsigned> iSuivant{0};
+    return static_cast<int>((iBase + iSuivant.fetch_add(1)) & kNumInstanceMax);
+}
+
+void CViv3::RetireMarqueurDemarrage() {
+    const std::string& d = mBibliotheque.DossierUtilisateur();
+    if (d.empty()) return;
+    // The path in a buffer of its own, with a bounded format.
+    char sChemin[1024];
+    const int n = std::snprintf(sChemin, sizeof sChemin, "%sModif", d.c_str());
+    if (n < 0 || n >= static_cast<int>(sizeof sChemin)) return;
+    if (std::FILE* f = std::fopen(sChemin, "rb")) {
+        std::fclose(f);
+        if (std::FILE* w = std::fopen(sChemin, "wb")) {
+            std::fputs("!removed#", w);
+            std::fclose(w);
+        }
+        std::remove(sChemin);
+    }
+}
+
+int CViv3::LectureFichierDefautProvisoire() {
+    mDefauts.InitValeurDefaut();
+    return 0;
+}
+
+void CViv3::LectureFichierMIDIProvisoire() {
+    for (int& c : tControleParametre) c = -1;
+}
+
+// ==================================================================== host entries
+
+void CViv3::setSampleRate(float sampleRate) {
+    // Processing outputs silence while the engine's coefficients change;
+    // a block already under way is waited for.
+    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    iChangementFreq.store(1, std::memory_order_seq_cst);
+    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    AudioEffectX::setSampleRate(sampleRate);
+    const float f = std::isfinite(sampleRate) ? std::max(1.0f, sampleRate) : 1.0f;
+    fFreqEchPlugin.store(f);
+    fPeriode = 1.0f / f;
+    mMoteur.ChgtFreq(f);
+    iChangementFreq.store(0, std::memory_order_seq_cst);
+}
+
+void CViv3::setBlockSize(VstInt32 blockSize) {
+    AudioEffectX::setBlockSize(blockSize);
+    iTailleBlocPlugin = blockSize;
+}
+
+void CViv3::resume() { AudioEffectX::resume(); }
+
+void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
+
+void CViv3::setProgram(VstInt32 program) {
+    if (program == iProgrammeCourant) return;
+    iProgrammeCourant = program;
+    DemarrageFondu();
+}
+
+void CViv3::setProgramName(const char*) {}
+
+void CViv3::getProgramName(char* name) {
+    // The preset at the current browser place; the host's copy is cut to its limit.
+    const ParamProgramme_3_0& p = ProgrammeCourantBloc();
+    std::snprintf(sTexte, sizeof sTexte, "%.63s", p.mInfo.sNomPreset);
+    vst::CopieBornee(name, sTexte, kTailleTamponTexte);
+}
+
+bool CViv3::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
+    if (index > 0) return false;
+    const ParamProgramme_3_0& p = ProgrammeCourantBloc();
+    char s[sizeof p.mParametres.sNomProgramme + 1];
+    std::memcpy(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
+    s[sizeof s - 1] = '\0';
+    vst::CopieBornee(text, s, kTailleTamponTexte);
+    return true;
+}
+
+bool CViv3::getOutputProperties(VstInt32 index, VstPinProperties* p) {
+    if (index < 0 || index >= iSortiesUtilisees.load(std::memory_order_relaxed)) return false;
+    vst::FormateBorne(p->label, sizeof p->label, "%s %1d", kNomProduit, static_cast<int>(index) + 1);
+    p->flags = kVstPinIsActive;
+    if (index < 2) p->flags |= kVstPinIsStereo;
+    return true;
+}
+
+bool CViv3::setBypass(bool onOff) {
+    setParameter(kParamOnOff, onOff ? 0.0f : 1.0f);
+    return true;
+}
+
+bool CViv3::getEffectName(char* name) {
+    vst::CopieBornee(name, kNomProduit, kTailleTamponTexte);
+    return true;
+}
+
+bool CViv3::getVendorString(char* text) {
+    vst::CopieBornee(text, kNomFabricant, kTailleTamponTexte);
+    return true;
+}
+
+bool CViv3::getProductString(char* text) {
+    vst::FormateBorne(text, kTailleTamponTexte, "%s %s ", kNomFabricant, kNomProduit);
+    return true;
+}
+
+VstInt32 CViv3::canDo(const char* text) {
+    for (const char* c : kCapacites)
+        if (std::strcmp(text, c) == 0) return 1;
+    return -1;
+}
+
+// ==================================================================== parameters
+
+ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
+
+const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
+    const ZoneChunk_3_0& z = *pChunk;
+    return z.fSelecteurAB >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
+}
+
+float* CViv3::AdresseGlobale(int i) const {
+    ZoneChunk_3_0& z = *pChunk;
+    switch (i) {
+        case 178: return &z.fSelecteurAB;
+        case 179: return &z.fGainOutOn;
+        case 180: return &z.fIncrWheel;
+        case 181: return &z.fPopUpActive;
+        case 182: return &z.fNomPopUpActive;
+        case 183: return &z.fPopUpSwitchActive;
+        case 184: return &z.fGuiFollowPreset;
+        case 185: return &z.fFreqAsBpm;
+        case 186: return &z.fRafraichissementVumetre;
+        case 187: return &z.fOscAsFreq;
+        case 188: return &z.fSelectionGroupe1;
+        case 189: return &z.fSelectionGroupe2;
+        default: return nullptr;
+    }
+}
+
+float CViv3::ValeurStockee(int iIndex) const {
+    if (const float* g = AdresseGlobale(iIndex)) return *g;
+    const float* f = CTableParametres::AdresseValeur(ProgrammeCourantBloc(), iIndex);
+    return f != nullptr ? *f : 0.0f;
+}
+
+float CViv3::getParameter(VstInt32 index) { return ValeurStockee(index); }
+
+void CViv3::setParameter(VstInt32 index, float value) { DispatchParametre(index, value, true); }
+
+void CViv3::setParameterAutomated(VstInt32 index, float value) {
+    DispatchParametre(index, value, false);
+    AppelHote(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void CViv3::DispatchParametre(int iIndex, float fValeur, bool bDirect) {
+    // The current program is taken once for the whole call.
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    if (float* g = AdresseGlobale(iIndex)) {
+        *g = fValeur;
+        if (iIndex == 184) iMiroirGuiSuitPreset.store(fValeur >= 0.5f ? 1 : 0);
+        if (iIndex == 185) iMiroirFreqAsBpm.store(fValeur >= 0.5f ? 1 : 0);
+        if (iIndex == 187) iMiroirOscAsFreq.store(fValeur >= 0.5f ? 1 : 0);
+        return;
+    }
+    if (float* f = CTableParametres::AdresseValeur(prog, iIndex)) {
+        float v = fValeur;
+        // The three-position switch 129 is kept at the centre of its third.
+        if (iIndex == 129) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
+        // A re-application stores the value already there: no write then.
+        if (*f != v) *f = v;
+        if (!bDirect) prog.mParametres.iModifie = 1;
+    }
+    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) ApplicationMoteur(iIndex, prog);
+}
+
+void CViv3::ApplicationMoteur(int iIndex, ParamProgramme_3_0& programme) {
+    CApplicationMoteurProvisoire::Applique(iIndex, programme, mMoteur, mConversions);
+}
+
+void CViv3::getParameterName(VstInt32 index, char* text) {
+    CTableParametres::getParameterName(index, text, kVstMaxParamStrLen + 1);
+}
+
+bool CViv3::getParameterProperties(VstInt32 index, VstParameterProperties* p) {
+    return mTable.getParameterProperties(index, p) != 0;
+}
+
+int CViv3::ControleMidiParametre(int iParametre) const {
+    return iParametre >= 0 && iParametre < kNbParametres ? tControleParametre[iParametre] : -1;
+}
+
+int CViv3::UsineProgrammeCourant() const { return ProgrammeCourantBloc().mInfo.iUsine; }
+
+void CViv3::TexteAffichageNavigateur(int, char* texte, int iTaille) const {
+    if (texte != nullptr && iTaille > 1) std::snprintf(texte, static_cast<std::size_t>(iTaille), "-");
+}
+
+int CViv3::ParamVersNbrClock(float* pValeur) {
+    return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+}
+
+// ==================================================================== default values
+
+void CViv3::PresetDefault() { mDefauts.PresetDefault(*pChunk, iNumInstance, GetGuiSuitPreset()); }
+
+void CViv3::InitTotalePresetDefault(int iResetTuning) {
+    mDefauts.InitTotalePresetDefault(*pChunk, iResetTuning, iNumInstance, GetGuiSuitPreset());
+}
+
+void CViv3::SetValeurDefaut(int iIndex, float fValeur) {
+    mDefauts.SetValeurDefaut(iIndex, fValeur);
+    EcritureFichierDefautProvisoire();
+}
+
+void CViv3::MiseAJourTableValeurDefaut(int iEcrit) {
+    mDefauts.MiseAJourTableValeurDefaut(ProgrammeCourantBloc());
+    if (iEcrit != 0) EcritureFichierDefautProvisoire();
+}
+
+// ==================================================================== stored state
+
+VstInt32 CViv3::getChunk(void** data, bool) {
+    // The running sequencer changes its rows in the engine: they are the only
+    // values refreshed here.
+    ParamProgramme_3_0& p = ProgrammeCourantBloc();
+    for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
+    *data = pChunk.get();
+    return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));
+}
+
+VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
+    // 1.
+    if (data == nullptr || byteSize < 4) return 1;
+    // Not while the timer re-applies the program from the block.
+    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    ZoneChunk_3_0& z = *pChunk;
+    // 2, 3.
+    SetChargementProgramme(1);
+    // 4. The whole block back to the defaults (global options kept).
+    InitTotalePresetDefault(0);
+    // 5. Every note released, through the engine's multi-writer queue.
+    NoteOnOff(-1, 0, 0);
+    // 6, 7. Native try, byte-reversed retry.
+    mBilan = stBilanConversion{};
+    const int iScore =
+        CConversionChunk::ConversionHote(&z, data, static_cast<std::size_t>(byteSize), &mBilan);
+    // 8. Only a block that neither byte order makes sense of falls back to
+    // preset 0 in both programs; a block converted with corrections keeps
+    // its programs (the report says what was corrected).
+    if (iScore == CConversionChunk::kScoreInconnu) {
+        z.fSelecteurAB = 0.0f;
+        mBibliotheque.MiseAJourIndexCourant(0);
+        mBibliotheque.LecturePreset(0);
+        z.fSelecteurAB = 1.0f;
+        mBibliotheque.MiseAJourIndexCourant(0);
+        mBibliotheque.LecturePreset(0);
+    }
+    // 9. The host's current program moves, which starts a fade (cancelled below).
+    iProgrammeCourant = 1;
+    setProgram(0);
+    // 10, 11. The kept program identified in the catalogue; its place shown.
+    mBibliotheque.RechercheNumeroEnCours();
+    mBibliotheque.MiseAJourIndexCourant(ProgrammeCourantBloc().mInfo.iNumeroPreset);
+    // 12.
+    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
+    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
+    // 13 (no editor), 14.
+    updateDisplay();
+    // 15. No muting: the next tick re-applies the loaded state.
+    mFondu.Annule();
+    mFondu.SetReprogrammation(1);
+    // 16 (the editor's idle: no editor), 17.
+    SetChargementProgramme(0);
+    return 0;
+}
+
+// ==================================================================== idle timer
+
+void CViv3::IdleFunctionNonGUI() {
+    if (!EstConstruit()) return;
+    if (iChangementProgramme.exchange(0, std::memory_order_acq_rel) != 0) {
+        const int n = iNumeroProgramme.load(std::memory_order_acquire);
+        // Numbers above 63 choose a matrix preset (the matrix library comes later).
+        if (n <= 63) mBibliotheque.ChangeGroupePreset(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1], n);
+    }
+    if (mFondu.Reprogrammation() > 0) ReprogrammationSynchrone();
+    if (++iCompteurSondage >= 10) {
+        iCompteurSondage = 0;
+        if (mBibliotheque.GetFichierModif() == 1) {
+            mBibliotheque.InitImageDisquePresets();
+            InitImageDisquePresetsMatriceProvisoire();
+            InitImageDisquePresetsSequencerProvisoire();
+        }
+    }
+}
+
+void CViv3::ReprogrammationSynchrone() {
+    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    // The engine is restarted and rebuilt: a block under way is waited for,
+    // and blocks meanwhile are silent.
+    iReapplication.store(1, std::memory_order_seq_cst);
+    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    ReprogrammationVerrouillee();
+    iReapplication.store(0, std::memory_order_seq_cst);
+}
+
+void CViv3::ReprogrammationVerrouillee() {
+    if (mFondu.Reprogrammation() <= 0) return;  // done meanwhile by the other thread
+    SetChargementProgramme(1);
+    mMoteur.Restart();
+    for (int i = 0; i <= kDernierIndexMoteur; ++i) setParameter(i, getParameter(i));
+    SetChargementProgramme(0);
+    mFondu.SetReprogrammation(0);
+}
+
+// ==================================================================== audio
+
+int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
+    mMoteur.TraitementNoteMidi(iNote, iOn, iVelocite);
+    return 0;
+}
+
+void CViv3::TraitEvenement(int iNote, int iVelocite, int, int) { NoteOnOff(iNote, iVelocite > 0 ? 1 : 0, iVelocite); }
+
+void CViv3::ProgrammationControlerProvisoire(int, int, int) {}
+
+VstInt32 CViv3::processEvents(VstEvents* events) {
+    if (events == nullptr) return 1;
+    for (VstInt32 k = 0; k < events->numEvents; ++k) {
+        const VstEvent* e = events->events[k];
+        if (e == nullptr || e->type != kVstMidiType) continue;
+        const VstMidiEvent* m = reinterpret_cast<const VstMidiEvent*>(e);
+        const int iStatut = static_cast<unsigned char>(m->midiData[0]);
+        const int d1 = static_cast<unsigned char>(m->midiData[1]) & 0x7F;
+        const int d2 = static_cast<unsigned char>(m->midiData[2]) & 0x7F;
+        const int iClasse = iStatut == 0xF8 ? 0xF8 : (iStatut & 0xF0);
+        const int iCanal = iStatut & 0x0F;
+        const int iDecalage = m->deltaFrames;
+        switch (iClasse) {
+            case 0x80: mFile.Ajoute(d1, 0, iDecalage, iCanal); break;
+            case 0x90: mFile.Ajoute(d1, d2, iDecalage, iCanal); break;
+            case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
+            case 0xB0:
+                if (d1 == 1) {
+                    setParameter(kParamMolette, static_cast<float>(d2) * kEchelleMidi);
+                    ProgrammationControlerProvisoire(1, d2, iCanal);
+                } else if (d1 == 123) {
+                    // Ignored.
+                } else if (d1 >= 124) {
+                    mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
+                } else {
+                    ProgrammationControlerProvisoire(d1, d2, iCanal);
+                }
+                break;
+            case 0xC0:
+                iNumeroProgramme.store(d1, std::memory_order_release);
+                iChangementProgramme.store(1, std::memory_order_release);
+                break;
+            case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
+            case 0xE0:
+                setParameter(kParamPitchBend, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
+                break;
+            default: break;
+        }
+    }
+    return 1;
+}
+
+void CViv3::SuiviTempo() {
+    const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying);
+    if (t == nullptr || (t->flags & kVstTempoValid) == 0 || !std::isfinite(t->tempo)) return;
+    // Clamped before the comparison: a tempo outside the range re-applies once.
+    const double d = std::clamp(t->tempo, kTempoMin, kTempoMax);
+    if (d == dTempoHote) return;
+    dTempoHote = d;
+    for (int i : kParamsTempo) setParameter(i, getParameter(i));
+}
+
+void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
+    float* o1 = outputs != nullptr ? outputs[0] : nullptr;
+    float* o2 = o1 != nullptr ? outputs[1] : nullptr;
+    if (o1 == nullptr || n <= 0) {
+        // No output buffer: nothing is written; the block's events are dropped.
+        mFile.FinBloc();
+        return;
+    }
+    iDansTraitement.store(1, std::memory_order_seq_cst);
+    if (iChangementFreq.load(std::memory_order_seq_cst) != 0 || iReapplication.load(std::memory_order_seq_cst) != 0) {
+        CFonduProgramme::Silence(o1, o2, n);
+        iDansTraitement.store(0, std::memory_order_release);
+        return;
+    }
+    if (!EstConstruit()) {
+        CFonduProgramme::Silence(o1, o2, n);
+        mFile.FinBloc();
+        iDansTraitement.store(0, std::memory_order_release);
+        return;
+    }
+    SuiviTempo();
+    iEntreesUtilisees.store(0, std::memory_order_relaxed);
+    const int iSorties = o2 != nullptr ? 2 : 1;
+    iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
+    mFile.DebutBloc();
+    const int N = mMoteur.RetourneLongueurTrame();
+    auto joue = [this](int iNote, int iVelocite, int iCanal) { TraitEvenement(iNote, iVelocite, iCanal, 0); };
+    int iPosition = 0, iReste = n;
+    while (iReste > 0) {
+        const int iMorceau = iReste > N ? N : iReste;
+        // The events that fall in this piece are played before it; the last
+        // piece plays whatever is left.
+        if (iReste > N)
+            mFile.JoueDus(iPosition + iMorceau - 1, joue);
+        else
+            mFile.JoueTout(joue);
+        LissageControlMIDIProvisoire();
+        float* p1 = o1 + iPosition;
+        float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
+        bool bAttente = mFondu.AttenteAvantRendu();
+        if (bAttente) {
+            // The timer re-applies the program within one period in real
+            // time; when far more audio than that has gone by, the host
+            // renders faster than real time and the re-application is done here.
+            iEchantillonsAttente += iMorceau;
+            if (static_cast<float>(iEchantillonsAttente) > kAttenteHorsTempsReelSecondes * fFreqEchPlugin.load()) {
+                std::unique_lock<std::mutex> verrou(mVerrouMoteur, std::try_to_lock);
+                if (verrou.owns_lock()) ReprogrammationVerrouillee();
+                bAttente = mFondu.AttenteAvantRendu();
+            }
+        } else {
+            iEchantillonsAttente = 0;
+        }
+        if (bAttente) {
+            CFonduProgramme::Silence(p1, p2, iMorceau);
+        } else {
+            int iFait = 0;
+            while (iFait < iMorceau) {
+                const int r = mMoteur.Replace(nullptr, nullptr, p1 + iFait, p2 != nullptr ? p2 + iFait : nullptr,
+                                              iMorceau - iFait, 0, iSorties);
+                if (r <= 0) {
+                    CFonduProgramme::Silence(p1 + iFait, p2 != nullptr ? p2 + iFait : nullptr, iMorceau - iFait);
+                    break;
+                }
+                iFait += r;
+            }
+            mFondu.Applique(p1, p2, iMorceau);
+        }
+        iPosition += iMorceau;
+        iReste -= iMorceau;
+    }
+    mFile.FinBloc();
+    iDansTraitement.store(0, std::memory_order_release);
+}

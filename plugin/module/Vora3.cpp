@@ -1,0 +1,19 @@
+// The instrument's plug-in module: the factory the exported entry calls
+// once per host instance.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/vst/PointEntreeVst.h"
+#include "plugin/CViv3.h"
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    stOptionsViv3 options;
+    // A test host that renders faster than real time and wants results that
+    // do not depend on the wall clock asks for no timer thread: the
+    // re-application after a program-change fade is then always made by the
+    // audio thread once the silence has lasted longer than a timer period.
+    const char* s = std::getenv("VORA3_MINUTERIE_MANUELLE");
+    if (s != nullptr && std::strcmp(s, "1") == 0) options.iModeMinuterie = CMinuterie::eMode::Manuel;
+    return new CViv3(audioMaster, options);
+}
