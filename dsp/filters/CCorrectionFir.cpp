@@ -9,9 +9,20 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-inline void Flush(double& v) {
-    if (std::fabs(v) < kSeuilAnnulationDouble) v = 0.0;
-}
+// Direct-form-I memory of one design run over an impulse, in double, its
+// output flushed below the denormal range.
+struct stEtatSection {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double Filtre(const Coefficients12dB& d, double v) {
+        double r = d.b0 * v + d.b1 * x1 + d.b2 * x2 - d.a1 * y1 - d.a2 * y2;
+        Annule(r);
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = r;
+        return r;
+    }
+};
 }  // namespace
 
 bool CCorrectionFir::Init() {
@@ -65,27 +76,17 @@ void CCorrectionFir::CalculImpulsions(const Coefficients12dB& c, const Coefficie
     double h[kCapacite + 3];
     h[0] = c.b0;
     h[1] = c.b1 - c.a1 * c.b0;
-    Flush(h[1]);
+    Annule(h[1]);
     h[2] = c.b2 - c.a1 * h[1] - c.a2 * c.b0;
-    Flush(h[2]);
+    Annule(h[2]);
     for (int k = 3; k < L; ++k) {
         h[k] = -c.a1 * h[k - 1] - c.a2 * h[k - 2];
-        Flush(h[k]);
+        Annule(h[k]);
     }
     const int nh = std::max(L, 3);
     if (pSecond) {
-        const Coefficients12dB& d = *pSecond;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (int k = 0; k < nh; ++k) {
-            const double v = h[k];
-            double r = d.b0 * v + d.b1 * x1 + d.b2 * x2 - d.a1 * y1 - d.a2 * y2;
-            Flush(r);
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = r;
-            h[k] = r;
-        }
+        stEtatSection e;
+        for (int k = 0; k < nh; ++k) h[k] = e.Filtre(*pSecond, h[k]);
     }
     for (int k = 0; k < std::min(nh, kCapacite); ++k) pImpulsionBase[k] = static_cast<float>(h[k]);
 
@@ -93,17 +94,10 @@ void CCorrectionFir::CalculImpulsions(const Coefficients12dB& c, const Coefficie
     const int nTotal = std::min(std::max(Ns, 8 * L), kTailleSinCardMax);
     std::fill(pImpulsionSurEch, pImpulsionSurEch + kTailleSinCardMax, 0.0f);
     for (int s = 0; s < nb; ++s) {
-        const Coefficients12dB& d = *pSurEch[s];
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        stEtatSection e;
         for (int i = 0; i < nTotal; ++i) {
             const double v = s == 0 ? (i < Ns ? pSinCard[i] : 0.0) : pImpulsionSurEch[i];
-            double r = d.b0 * v + d.b1 * x1 + d.b2 * x2 - d.a1 * y1 - d.a2 * y2;
-            Flush(r);
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = r;
-            pImpulsionSurEch[i] = static_cast<float>(r);
+            pImpulsionSurEch[i] = static_cast<float>(e.Filtre(*pSurEch[s], v));
         }
     }
 }
@@ -144,7 +138,7 @@ void CCorrectionFir::CalculFir(int L, int Ns, const Coefficients12dB* pSerie) {
             for (int k = 0; k < L; ++k) {
                 const double v = corr[k];
                 double r = FiniOuZero(na0 * v + na1 * x1 + na2 * x2 - nb1 * y1 - nb2 * y2);
-                Flush(r);
+                Annule(r);
                 x2 = x1;
                 x1 = v;
                 y2 = y1;

@@ -48,6 +48,23 @@ void CRechercheConception::ConceptionDirecte(int iCode, float fQ1, float fQ2, fl
 
 // ---------------------------------------------------------------- lookups
 
+// A gain grid point and fraction held to the grid: below it the first point,
+// from its last point on the last one.
+CRechercheConception::stPlace CRechercheConception::PlaceGain(int i, float t) {
+    stPlace p;
+    p.i = i;
+    p.t = t;
+    if (p.i < 0) {
+        p.i = 0;
+        p.t = 0.0f;
+    } else if (p.i >= kNbGain3D - 1) {
+        p.i = kNbGain3D - 1;
+        p.t = 0.0f;
+        p.bDernier = true;
+    }
+    return p;
+}
+
 CRechercheConception::stPlace CRechercheConception::PlaceFreq(const float* F, int n, float f,
                                                               float s) {
     stPlace p;
@@ -64,10 +81,12 @@ CRechercheConception::stPlace CRechercheConception::PlaceFreq(const float* F, in
     return p;
 }
 
-CRechercheConception::stPlace CRechercheConception::PlaceRes(const float* R, int n, float q) {
+// A place on a rising axis read as it stands (the resonance axes, the
+// loudness axes).
+CRechercheConception::stPlace CRechercheConception::PlaceAxe(const float* A, int n, float v) {
     stPlace p;
     for (int k = n - 1; k >= 0; --k)
-        if (R[k] <= q) {
+        if (A[k] <= v) {
             p.i = k;
             break;
         }
@@ -75,8 +94,8 @@ CRechercheConception::stPlace CRechercheConception::PlaceRes(const float* R, int
         p.bDernier = true;
         return p;
     }
-    // A Q below the first point extrapolates.
-    p.t = (R[p.i] - q) / (R[p.i] - R[p.i + 1]);
+    // A value below the first point extrapolates.
+    p.t = (A[p.i] - v) / (A[p.i] - A[p.i + 1]);
     return p;
 }
 
@@ -306,7 +325,7 @@ void CRechercheConception::InitParamTableLp() {
     ConceptionDirecte(kCodePasseBas, fQDemande, fQDemande, fGainDemande);
     if (!iTables || fFreqDemandee < kFreqMinTable * fEchelle) return;
     const stPlace pf = PlaceFreq(sTableFreqLp, kNbFreqLp, fFreqDemandee, fEchelle);
-    const stPlace pr = PlaceRes(sTableResLp, kNbResLp, fQDemande);
+    const stPlace pr = PlaceAxe(sTableResLp, kNbResLp, fQDemande);
     Memorise(pf, pr);
     RechercheInterpolation2D(FamilleLp(), pf, pr);
 }
@@ -336,20 +355,11 @@ void CRechercheConception::InitParamTableShelf(bool bBas, bool bFamilleIIR) {
     if (fFreqDemandee < kFreqMinTable * fEchelle) return;
     mDirect.fGain = G;
     const stPlace pf = PlaceFreq(sTableFreqShelf, kNbFreqShelf, fFreqDemandee, fEchelle);
-    const stPlace pr = PlaceRes(sTableResShelf, kNbResShelf, fQDemande);
-    stPlace pg;
+    const stPlace pr = PlaceAxe(sTableResShelf, kNbResShelf, fQDemande);
     // Held to the grid before the conversion (a huge gain would overflow it).
-    pg.i =
+    const int ig =
         static_cast<int>(std::floor(BorneSure(G * 0.5f + 0.001f, -100.0f, 100.0f))) + kNbGain3D / 2;
-    pg.t = G * 0.5f - pg.i + kNbGain3D / 2;
-    if (pg.i < 0) {
-        pg.i = 0;
-        pg.t = 0.0f;
-    } else if (pg.i >= kNbGain3D - 1) {
-        pg.i = kNbGain3D - 1;
-        pg.t = 0.0f;
-        pg.bDernier = true;
-    }
+    const stPlace pg = PlaceGain(ig, G * 0.5f - ig + kNbGain3D / 2);
     RechercheInterpolation3D(bFamilleIIR ? FamilleShelfIIR() : FamilleShelf(), kNbResShelf, pf, pr,
                              pg);
     if (mParamBase.fQ2 == 0.0f) mParamBase.fQ2 = mParamBase.fQ1;
@@ -371,19 +381,10 @@ void CRechercheConception::InitParamTableBell(bool bDouble) {
         return;
     }
     const stPlace pf = PlaceFreq(sTableFreqBell, kNbFreqBell, fFreqDemandee, fEchelle);
-    const stPlace pr = PlaceRes(sTableResBell, kNbResBell, fQDemande);
-    stPlace pg;
-    pg.i =
+    const stPlace pr = PlaceAxe(sTableResBell, kNbResBell, fQDemande);
+    const int ig =
         static_cast<int>(BorneSure(fGainDemande * 0.5f + 0.0001f + kNbGain3D / 2, -100.0f, 100.0f));
-    pg.t = fGainDemande * 0.5f - pg.i + kNbGain3D / 2;
-    if (pg.i < 0) {
-        pg.i = 0;
-        pg.t = 0.0f;
-    } else if (pg.i >= kNbGain3D - 1) {
-        pg.i = kNbGain3D - 1;
-        pg.t = 0.0f;
-        pg.bDernier = true;
-    }
+    const stPlace pg = PlaceGain(ig, fGainDemande * 0.5f - ig + kNbGain3D / 2);
     RechercheInterpolation3D(FamilleBell(), kNbResBell, pf, pr, pg);
 }
 
@@ -439,27 +440,13 @@ void CRechercheConception::InitParamTableLoud(int iPartie) {
                       fGainDemande);
     // Frequency position on the 9 points (Hz as they stand, at every rate);
     // beyond the last point the last point stands.
-    const float* Fl = sTableParamFreqLoud;
-    int k = 0;
-    for (int m = kNbFreqLoud - 1; m >= 0; --m)
-        if (Fl[m] <= fFreqDemandee) {
-            k = m;
-            break;
-        }
-    const float wf = k < kNbFreqLoud - 1 ? (Fl[k] - fFreqDemandee) / (Fl[k] - Fl[k + 1]) : 0.0f;
-    const float p = (k + wf) / static_cast<float>(kNbFreqLoud - 1);
+    const stPlace pf = PlaceAxe(sTableParamFreqLoud, kNbFreqLoud, fFreqDemandee);
+    const float p = (pf.i + pf.t) / static_cast<float>(kNbFreqLoud - 1);
     const float poids =
         ParamVersTable(p, iPartie == 0 ? sTablePondGainLoudLS : sTablePondGainLoudHS, kNbFreqLoud);
     const float Gw = fGainDemande * poids;
-    const float* Pg = sTableParamGainLoud;
-    int m = 0;
-    for (int x = kNbGainLoud - 1; x >= 0; --x)
-        if (Pg[x] <= Gw) {
-            m = x;
-            break;
-        }
-    const float wg = m < kNbGainLoud - 1 ? (Pg[m] - Gw) / (Pg[m] - Pg[m + 1]) : 0.0f;
-    const float q = (m + wg) * 0.16666667f;
+    const stPlace pg = PlaceAxe(sTableParamGainLoud, kNbGainLoud, Gw);
+    const float q = (pg.i + pg.t) * 0.16666667f;
     for (stParamConception* s : {&mParamBase, &mParamSurEch}) {
         if (iPartie == 0) {
             s->fGain = ParamVersTable(q, sTableGainLoudLS, kNbGainLoud);

@@ -85,7 +85,8 @@ private:
         float w;
     };
     static stPlace PlaceFreq(const float* pAxe, int n, float f, float s);
-    static stPlace PlaceRes(const float* pAxe, int n, float q);
+    static stPlace PlaceAxe(const float* pAxe, int n, float v);
+    static stPlace PlaceGain(int i, float t);
     void RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf);
     void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
                                   const stPlace& pr);

@@ -21,6 +21,16 @@ VstIntPtr NomBorne(char* pHote, int iLimite, Fonction f) {
     return 1;
 }
 
+// Asks the host for a text into the caller's buffer of iLimite bytes: empty
+// when the host does not answer, terminated within the buffer either way.
+bool TexteHote(AudioEffect& e, VstInt32 opcode, char* text, int iLimite) {
+    if (text == nullptr) return false;
+    text[0] = '\0';
+    const bool bOk = e.AppelHote(opcode, 0, 0, text) != 0;
+    text[iLimite - 1] = '\0';
+    return bOk;
+}
+
 // Fills a copy of the host's record; when the operation answers true the
 // copy, its labels terminated within their arrays, goes back to the host.
 // Otherwise the host's record is left as it was.
@@ -156,19 +166,11 @@ VstInt32 AudioEffectX::canHostDo(const char* text) {
 }
 
 bool AudioEffectX::getHostVendorString(char* text) {
-    if (text == nullptr) return false;
-    text[0] = '\0';
-    const bool bOk = AppelHote(audioMasterGetVendorString, 0, 0, text) != 0;
-    text[kVstMaxVendorStrLen - 1] = '\0';
-    return bOk;
+    return TexteHote(*this, audioMasterGetVendorString, text, kVstMaxVendorStrLen);
 }
 
 bool AudioEffectX::getHostProductString(char* text) {
-    if (text == nullptr) return false;
-    text[0] = '\0';
-    const bool bOk = AppelHote(audioMasterGetProductString, 0, 0, text) != 0;
-    text[kVstMaxProductStrLen - 1] = '\0';
-    return bOk;
+    return TexteHote(*this, audioMasterGetProductString, text, kVstMaxProductStrLen);
 }
 
 VstInt32 AudioEffectX::getHostVendorVersion() {

@@ -1,6 +1,7 @@
 #include "support/Mesures.h"
 
 #include <cmath>
+#include <complex>
 
 namespace mesures {
 
@@ -38,6 +39,17 @@ double AmplitudeA(const float* x, std::size_t n, double f, double freqEch) {
     const double re = s1 - s2 * std::cos(w);
     const double im = s2 * std::sin(w);
     return 2.0 * std::sqrt(re * re + im * im) / (0.5 * n);
+}
+
+double GainDepuisImpulsion(const float* h, std::size_t n, double f, double freqEch) {
+    std::complex<double> s = 0.0;
+    const std::complex<double> pas = std::polar(1.0, -2.0 * kPi * f / freqEch);
+    std::complex<double> z = 1.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        s += static_cast<double>(h[k]) * z;
+        z *= pas;
+    }
+    return std::abs(s);
 }
 
 double Rms(const float* x, std::size_t n) {

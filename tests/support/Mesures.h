@@ -21,6 +21,13 @@ inline double AmplitudeA(const std::vector<float>& x, double f, double freqEch) 
     return AmplitudeA(x.data(), x.size(), f, freqEch);
 }
 
+// Magnitude, at frequency f, of the response of a system whose impulse
+// response is h (the sum of h[k] e^(-j 2 pi f k / freqEch); linear).
+double GainDepuisImpulsion(const float* h, std::size_t n, double f, double freqEch);
+inline double GainDepuisImpulsion(const std::vector<float>& h, double f, double freqEch) {
+    return GainDepuisImpulsion(h.data(), h.size(), f, freqEch);
+}
+
 double Rms(const float* x, std::size_t n);
 inline double Rms(const std::vector<float>& x) { return Rms(x.data(), x.size()); }
 double Crete(const float* x, std::size_t n);  // largest magnitude

@@ -8,6 +8,8 @@
 // give finite outputs from the frame after, and after a settling time the
 // same outputs as the clean one.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -59,6 +61,32 @@ public:
     std::function<void(M&)> pas;  // unset: m.Traitement()
     int N;
 };
+
+// The typed instance behind a module under test.
+template <class M>
+CModuleEssaiDe<M>& Comme(CModuleEssai& e) {
+    return static_cast<CModuleEssaiDe<M>&>(e);
+}
+
+// Connects source i of the instance to a port at amount a.
+template <class M>
+void Branche(CModuleEssaiDe<M>& e, int iSource, int iPort, int iCle, float a, int iBip = 0,
+             int iAdd = 0) {
+    ASSERT_EQ(e.m.ConnectionEntree(iPort, &e.Source(iSource).sEchange, iCle, iBip, iAdd), 0);
+    e.m.AmountConnectionEntree(iCle, iPort, 0, a);
+}
+
+// One frame of the clean and the poisoned instance; a and b receive the
+// frame's watched values of each.
+inline void TrameJumelle(CModuleEssai& propre, CModuleEssai& touche, std::vector<float>& a,
+                         std::vector<float>& b) {
+    propre.Trame();
+    touche.Trame();
+    a.clear();
+    b.clear();
+    propre.Sorties(a);
+    touche.Sorties(b);
+}
 
 // A module that reads the shared tables: the instance holds them for as long
 // as it lives (a static holder would keep them past the end of the test and
@@ -113,12 +141,7 @@ inline stResultatReprise MesureReprise(const tFabriqueEssai& fabrique, const tPo
     poison(*touche, fPoison, false);
     std::vector<float> a, b;
     for (int t = 0; t < nReglage + nComparaison; ++t) {
-        propre->Trame();
-        touche->Trame();
-        a.clear();
-        b.clear();
-        propre->Sorties(a);
-        touche->Sorties(b);
+        TrameJumelle(*propre, *touche, a, b);
         if (b.empty()) r.bSortiesVides = true;
         for (std::size_t i = 0; i < b.size(); ++i) {
             if (!std::isfinite(b[i])) {

@@ -6,28 +6,13 @@
 #include "dsp/effects/CFrequencyShift.h"
 #include "support/Mesures.h"
 #include "support/ProtocoleModuleTests.h"
+#include "support/TableSinusEssai.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxBanc = 256;
 float tEntreeBanc[kMaxBanc], tSortieBanc1[kMaxBanc], tSortieBanc2[kMaxBanc];
 int iNBanc = 0;
-
-// A sine period of 8192 entries with its guard entry, laid out as the shared
-// sine table (built here so no table holder outlives the tests).
-const stTable* TableSinus() {
-    static std::vector<double> donnees;
-    static stTable table;
-    if (donnees.empty()) {
-        donnees.resize(8193);
-        for (int i = 0; i < 8192; ++i) donnees[i] = std::sin(2.0 * kPi * i / 8192);
-        donnees[8192] = donnees[0];
-        table.iNbEntrees = 8192;
-        table.iDernierIndex = 8191;
-        table.pDonnees = donnees.data();
-    }
-    return &table;
-}
 }  // namespace
 
 // The protocol tests run the shifter switched on, in place on a fixed stereo block.
@@ -36,7 +21,7 @@ struct stBancModule<CFrequencyShift> {
     static void Init(CFrequencyShift& m, float fFreqEch, int N) {
         iNBanc = N;
         for (int k = 0; k < kMaxBanc; ++k) tEntreeBanc[k] = std::sin(0.37f * k);
-        m.Init(fFreqEch, TableSinus(), N);
+        m.Init(fFreqEch, TableSinusEssai(), N);
         m.SetGainUp(1.0f, 0.5f);
         m.SetGainDown(0.3f, 1.0f);
         m.SetDryWet(0.5f, 0.5f);
@@ -82,7 +67,7 @@ TEST(FrequencyShift, DecaleUnSinusDeLaQuantiteReglee) {
             for (bool bHaut : {true, false}) {
                 for (bool bStereo : {false, true}) {
                     CFrequencyShift fs;
-                    fs.Init(static_cast<float>(fe), TableSinus(), N);
+                    fs.Init(static_cast<float>(fe), TableSinusEssai(), N);
                     fs.SetFrequence(static_cast<float>(decalage));
                     fs.SetGainUp(bHaut ? 1.0f : 0.0f, bHaut ? 1.0f : 0.0f);
                     fs.SetGainDown(bHaut ? 0.0f : 1.0f, bHaut ? 0.0f : 1.0f);
@@ -110,7 +95,7 @@ TEST(FrequencyShift, DecaleUnSinusDeLaQuantiteReglee) {
 // glides once per call with a 10 ms time constant, from 0 after Init.
 TEST(FrequencyShift, ModulationEtGlisseDeLaFrequence) {
     CFrequencyShift fs;
-    fs.Init(44100.0f, TableSinus(), N);
+    fs.Init(44100.0f, TableSinusEssai(), N);
     fs.SetOnOff(1);
     std::vector<float> bloc(N, 0.0f), sortie(N);
     fs.Replace(bloc.data(), nullptr, sortie.data(), nullptr, N);
@@ -131,7 +116,7 @@ TEST(FrequencyShift, ModulationEtGlisseDeLaFrequence) {
 // within 0.01, the next call snaps them to their targets.
 TEST(FrequencyShift, GlisseOuSautDesGains) {
     CFrequencyShift fs;
-    fs.Init(44100.0f, TableSinus(), N);
+    fs.Init(44100.0f, TableSinusEssai(), N);
     fs.SetOnOff(1);
     fs.SetDryWet(1.0f, 0.5f);
     std::vector<float> un(N, 1.0f), s1(N), s2(N);
@@ -157,7 +142,7 @@ TEST(FrequencyShift, GlisseOuSautDesGains) {
 // and down gains from 0 with clean filters and keeps the dry gains.
 TEST(FrequencyShift, ArretPuisReprise) {
     CFrequencyShift fs;
-    fs.Init(44100.0f, TableSinus(), N);
+    fs.Init(44100.0f, TableSinusEssai(), N);
     fs.SetGainUp(1.0f, 1.0f);
     fs.SetDryWet(0.5f, 0.5f);
     std::vector<float> e(N), s(N, 3.0f);
@@ -182,7 +167,7 @@ TEST(FrequencyShift, ArretPuisReprise) {
 // cascade's output: an allpass copy of the filtered input, same level.
 TEST(FrequencyShift, DecalageNulDonneUneCopieDephasee) {
     CFrequencyShift fs;
-    fs.Init(44100.0f, TableSinus(), N);
+    fs.Init(44100.0f, TableSinusEssai(), N);
     fs.SetFrequence(0.0f);
     fs.SetGainUp(0.5f, 0.5f);
     fs.SetGainDown(0.5f, 0.5f);

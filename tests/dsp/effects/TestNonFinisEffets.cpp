@@ -15,6 +15,7 @@
 #include "dsp/effects/CSpringReverb.h"
 #include "dsp/effects/CTransientTracker.h"
 #include "dsp/modules/CTrameAudio.h"
+#include "support/TableSinusEssai.h"
 
 // Recovery of the effects and analysers from non-finite values: any source
 // can reach any input, so NaN or an infinity on one input for one frame must
@@ -158,24 +159,10 @@ public:
 
 // Frequency shifter, both outputs; its modulation port reads 0 semitones in
 // the clean run (a changed shift would move the oscillator's phase for good).
-const stTable* TableSinus() {
-    static std::vector<double> donnees;
-    static stTable table;
-    if (donnees.empty()) {
-        donnees.resize(8193);
-        for (int i = 0; i < 8192; ++i) donnees[i] = std::sin(2.0 * kPi * i / 8192);
-        donnees[8192] = donnees[0];
-        table.iNbEntrees = 8192;
-        table.iDernierIndex = 8191;
-        table.pDonnees = donnees.data();
-    }
-    return &table;
-}
-
 class BancDecaleur : public Banc {
 public:
     explicit BancDecaleur(float fs) : sMod(kCadenceTrame) {
-        f.Init(fs, TableSinus(), N);
+        f.Init(fs, TableSinusEssai(), N);
         f.SetOnOff(1);
         f.SetFrequence(150.0f);
         f.SetGainUp(1.0f, 0.5f);

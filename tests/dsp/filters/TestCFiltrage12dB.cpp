@@ -12,6 +12,7 @@
 #include "dsp/filters/TablesFiltrage12dB.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
+#include "support/ReponseSection.h"
 
 namespace {
 
@@ -220,9 +221,7 @@ TEST(Filtrage12dB, RecherchesEnTables) {
         Coefficients12dB c;
         const auto& p = cl->GetParamBase();
         d.CalculCoefficientIIR(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode, &c);
-        const std::complex<double> z = std::polar(1.0, -2.0 * kPi * f / 44100.0);
-        const double m = 20.0 * std::log10(std::abs((c.b0 + c.b1 * z + c.b2 * z * z) /
-                                                     (1.0 + c.a1 * z + c.a2 * z * z)));
+        const double m = 20.0 * std::log10(GainSection(c, f, 44100.0));
         EXPECT_NEAR(m, AnalogiqueDb(H, f), 0.05) << f;
     }
     // Loudness: a low-shelf part (code 9) and a high-shelf part (code 7), no correction.
@@ -466,13 +465,8 @@ double EcartAnalogiqueDb(double fs, const stReglage& r,
     double e = 0.0;
     for (int k = 0; k < 40; ++k) {
         const double f = 20.0 * std::pow(0.4 * fs / 20.0, k / 39.0);
-        std::complex<double> s = 0.0, z = 1.0;
-        const std::complex<double> pas = std::polar(1.0, -2.0 * kPi * f / fs);
-        for (float v : h) {
-            s += static_cast<double>(v) * z;
-            z *= pas;
-        }
-        e = std::max(e, std::fabs(20.0 * std::log10(std::abs(s)) - AnalogiqueDb(H, f)));
+        const double g = mesures::GainDepuisImpulsion(h, f, fs);
+        e = std::max(e, std::fabs(20.0 * std::log10(g) - AnalogiqueDb(H, f)));
     }
     return e;
 }

@@ -92,14 +92,7 @@ public:
 
 // Magnitude of the response at f from an impulse response.
 double GainDb(const std::vector<float>& h, double f, double fs) {
-    std::complex<double> s = 0.0;
-    const std::complex<double> pas = std::polar(1.0, -2.0 * kPi * f / fs);
-    std::complex<double> z = 1.0;
-    for (float v : h) {
-        s += static_cast<double>(v) * z;
-        z *= pas;
-    }
-    return 20.0 * std::log10(std::abs(s));
+    return 20.0 * std::log10(mesures::GainDepuisImpulsion(h, f, fs));
 }
 
 // The same without the DC blocker's share (a one-pole high-pass at 5.86 Hz).

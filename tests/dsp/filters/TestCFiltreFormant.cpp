@@ -7,6 +7,7 @@
 #include "dsp/filters/CFiltreFormant.h"
 #include "support/Mesures.h"
 #include "support/ProtocoleModuleTests.h"
+#include "support/ReponseSection.h"
 
 INSTANTIATE_TYPED_TEST_SUITE_P(FiltreFormant, ProtocoleModule, ::testing::Types<CFiltreFormant>);
 
@@ -213,12 +214,6 @@ TEST_F(FiltreFormant, AucunReglageNeDiverge) {
 }  // namespace
 
 namespace {
-
-// Response of a normalised section at a frequency.
-double GainSection(const Coefficients12dB& c, double freq, double fe) {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * freq / fe);
-    return std::abs((c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1));
-}
 
 // The prewarped frequency maps an analogue corner onto the digital one: rate
 // x tan(pi f / rate) / pi, near f at low frequencies, rate / pi at a quarter

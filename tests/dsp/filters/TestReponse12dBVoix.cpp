@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <functional>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include "dsp/filters/CFiltreDynamique12db.h"
 #include "dsp/modules/CTablesStatiques.h"
 #include "support/BancModule.h"
+#include "support/Mesures.h"
+#include "support/ReponseSection.h"
 
 // The voice filters' 12 dB low-pass at every rate: the design tables are
 // calibrated at 44100 Hz, and their grid and design frequencies scale with the
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int N = 44;
 const float kFreqsEch[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f};
 constexpr float kQ = 0.707f;  // -3 dB at the corner for the analogue two-pole
@@ -50,20 +50,20 @@ double PointA3dB(const std::function<double(double)>& gain, double fc, double fs
     return 0.5 * (a + b);
 }
 
-double GainCoefficients(const Coefficients12dB& c, double f, double fs) {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f / fs);
-    return std::abs((c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1));
-}
-
-double GainImpulsion(const std::vector<float>& h, double f, double fs) {
-    std::complex<double> s = 0.0;
-    const std::complex<double> pas = std::polar(1.0, -2.0 * kPi * f / fs);
-    std::complex<double> z = 1.0;
-    for (float v : h) {
-        s += static_cast<double>(v) * z;
-        z *= pas;
+// Runs a set-up, switched-on filter on silence for nTrames frames with an
+// impulse at the start of frame nAttente, and answers its output from that
+// frame on.
+template <class tFiltre>
+std::vector<float> ReponseImpulsion(tFiltre& f, CSourceEssai& audio, const stEchangeAudio* sortie,
+                                    int nAttente, int nTrames, float fImpulsion) {
+    std::vector<float> h;
+    for (int t = 0; t < nTrames; ++t) {
+        audio.Remplit(0.0f);
+        if (t == nAttente) audio.tValeurs[0] = fImpulsion;
+        f.Traitement();
+        if (t >= nAttente) h.insert(h.end(), sortie->pBuffer, sortie->pBuffer + N);
     }
-    return std::abs(s);
+    return h;
 }
 
 // Checks a list of -3 dB points against their settings: strictly rising, and
@@ -94,7 +94,7 @@ TEST(Reponse12dBVoix, PointA3dBMonteAvecLeReglage) {
             s.CalculCoeffIIR(0);
             const Coefficients12dB c = s.mCible;
             points.push_back(
-                PointA3dB([&](double f) { return GainCoefficients(c, f, fs); }, fc, fs));
+                PointA3dB([&](double f) { return GainSection(c, f, fs); }, fc, fs));
         }
         VerifieMontee(reglages, points, fs, "section");
     }
@@ -125,17 +125,11 @@ TEST(Reponse12dBVoix, PointA3dBDesFiltresDeVoix) {
                 f.AmountConnectionEntree(1, CFiltreDynamique12db::kPortAudio, 0, 1.0f);
                 f.SetFiltre(fc, kQ, 0.0f, CFiltreDynamique12db::kTypePasseBas);
                 f.Actif(1);
-                for (int t = 0; t < nTrames; ++t) {
-                    audio.Remplit(0.0f);
-                    if (t == nAttente) audio.tValeurs[0] = kImpulsion;
-                    f.Traitement();
-                    if (t >= nAttente) h.insert(h.end(), sortie->pBuffer, sortie->pBuffer + N);
-                }
+                h = ReponseImpulsion(f, audio, sortie, nAttente, nTrames, kImpulsion);
                 f.Fin();
             }
             points12db.push_back(
-                PointA3dB([&](double x) { return GainImpulsion(h, x, fs); }, fc, fs));
-            h.clear();
+                PointA3dB([&](double x) { return mesures::GainDepuisImpulsion(h, x, fs); }, fc, fs));
             {
                 CFiltreDynamique f;
                 f.Init(fs, N, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
@@ -145,16 +139,11 @@ TEST(Reponse12dBVoix, PointA3dBDesFiltresDeVoix) {
                 f.Actif(1);
                 f.SetFiltre(fc, kQ, 0.0f, CFiltreDynamique::kType12dB, 1.0f, 0.0f, 0);
                 f.Restart();
-                for (int t = 0; t < nTrames; ++t) {
-                    audio.Remplit(0.0f);
-                    if (t == nAttente) audio.tValeurs[0] = kImpulsion;
-                    f.Traitement();
-                    if (t >= nAttente) h.insert(h.end(), sortie->pBuffer, sortie->pBuffer + N);
-                }
+                h = ReponseImpulsion(f, audio, sortie, nAttente, nTrames, kImpulsion);
                 f.Fin();
             }
             pointsLadder.push_back(
-                PointA3dB([&](double x) { return GainImpulsion(h, x, fs); }, fc, fs));
+                PointA3dB([&](double x) { return mesures::GainDepuisImpulsion(h, x, fs); }, fc, fs));
         }
         VerifieMontee(reglages, points12db, fs, "multimode low-pass");
         VerifieMontee(reglages, pointsLadder, fs, "ladder 12 dB mode");

@@ -20,23 +20,12 @@ namespace {
 constexpr int N = 44;
 constexpr double kPi = 3.14159265358979323846;
 
-template <class M>
-CModuleEssaiDe<M>& Comme(CModuleEssai& e) {
-    return static_cast<CModuleEssaiDe<M>&>(e);
-}
-
 // Source 0 is the audio: one period of a sine per frame plus its octave.
 void RemplitAudio(CSourceEssai& s) {
     for (std::size_t k = 0; k < s.tValeurs.size(); ++k) {
         const double p = 2.0 * kPi * static_cast<double>(k) / static_cast<double>(s.tValeurs.size());
         s.tValeurs[k] = static_cast<float>(0.5 * std::sin(p) + 0.2 * std::sin(2.0 * p));
     }
-}
-
-template <class M>
-void Branche(CModuleEssaiDe<M>& e, int iSource, int iPort, int iCle, float a) {
-    ASSERT_EQ(e.m.ConnectionEntree(iPort, &e.Source(iSource).sEchange, iCle, 0, 0), 0);
-    e.m.AmountConnectionEntree(iCle, iPort, 0, a);
 }
 
 // The voice filter: sources 0 audio, 1 cutoff per sample (semitones), 2 cutoff
@@ -180,12 +169,7 @@ TEST(RepriseFiltresVoix, ReglagesNonFinisSansSortieNonFinie) {
             // Resonance and cutoff settings non-finite for one frame.
             if (t == 100) m.SetFiltre(x, x, 0.0f, CFiltreDynamique::kTypeLadder, 1.0f, 0.0f, 0);
             if (t == 101) m.SetFiltre(1500.0f, 3.0f, 0.0f, CFiltreDynamique::kTypeLadder, 1.0f, 0.0f, 0);
-            propre->Trame();
-            touche->Trame();
-            a.clear();
-            b.clear();
-            propre->Sorties(a);
-            touche->Sorties(b);
+            TrameJumelle(*propre, *touche, a, b);
             for (std::size_t i = 0; i < b.size(); ++i) {
                 ASSERT_TRUE(std::isfinite(b[i])) << t;
                 if (t > 2900) {

@@ -8,37 +8,13 @@
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
 #include "support/ProtocoleModuleTests.h"
-
-namespace {
-// A sine table laid out as the shared one (8192 entries and a guard entry),
-// for the protocol tests: they have no place to hold a CTablesStatiques for
-// the module's life, and a process-wide holder would outlive the tables' own
-// tests.
-stTable* SinusLocal() {
-    static std::vector<double> donnees = [] {
-        std::vector<double> d(CTablesStatiques::kTailleSinus + 1);
-        for (int i = 0; i < CTablesStatiques::kTailleSinus; ++i)
-            d[i] = std::sin(2.0 * 3.14159265358979323846 * i / CTablesStatiques::kTailleSinus);
-        d[CTablesStatiques::kTailleSinus] = d[0];
-        return d;
-    }();
-    static stTable table{CTablesStatiques::kTailleSinus,
-                         CTablesStatiques::kTailleSinus - 1,
-                         donnees.data(),
-                         0.0,
-                         0.0,
-                         0.0,
-                         0.0,
-                         0.0};
-    return &table;
-}
-}  // namespace
+#include "support/TableSinusEssai.h"
 
 // The LFO's Init takes the sine table and the voice's two flags (both 0); the
 // protocol tests watch the mix output.
 template <>
 struct stBancModule<CLfo> {
-    static void Init(CLfo& m, float fFreqEch, int N) { m.Init(fFreqEch, SinusLocal(), N, 0, 0); }
+    static void Init(CLfo& m, float fFreqEch, int N) { m.Init(fFreqEch, TableSinusEssai(), N, 0, 0); }
     static void Traitement(CLfo& m) { m.Traitement(); }
     static stEchangeAudio* Prend(CLfo& m) { return m.GetStructureEchangeSortie(CLfo::kSortieMix); }
     static void Libere(CLfo& m) { m.LibereStructureEchangeSortie(CLfo::kSortieMix); }

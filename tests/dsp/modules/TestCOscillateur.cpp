@@ -12,22 +12,7 @@
 #include "support/BancModule.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
-
-namespace {
-// A sine table with the shared table's layout, owned by the test program, for
-// the protocol tests (whose fixture holds nothing but the module; a holder of
-// the shared tables kept alive for the whole program would hide their release).
-stTable* TableSinusEssai() {
-    static std::vector<double> donnees = [] {
-        std::vector<double> d(8193);
-        for (int i = 0; i < 8192; ++i) d[i] = std::sin(2.0 * 3.14159265358979323846 * i / 8192);
-        d[8192] = d[0];
-        return d;
-    }();
-    static stTable table{8192, 8191, donnees.data(), 0.0, 0.0, 0.0, 0.0, 0.0};
-    return &table;
-}
-}  // namespace
+#include "support/TableSinusEssai.h"
 
 // The protocol tests drive an oscillator that plays all four shapes in its mix.
 template <>

@@ -29,19 +29,6 @@ namespace {
 constexpr int N = 44;
 constexpr float kFrequences[] = {44100.0f, 96000.0f};
 
-template <class M>
-CModuleEssaiDe<M>& Comme(CModuleEssai& e) {
-    return static_cast<CModuleEssaiDe<M>&>(e);
-}
-
-// Connects source i of the instance to a port at amount a.
-template <class M>
-void Branche(CModuleEssaiDe<M>& e, int iSource, int iPort, int iCle, float a, int iBip = 0,
-             int iAdd = 0) {
-    ASSERT_EQ(e.m.ConnectionEntree(iPort, &e.Source(iSource).sEchange, iCle, iBip, iAdd), 0);
-    e.m.AmountConnectionEntree(iCle, iPort, 0, a);
-}
-
 // ---------------------------------------------------------------- the modules
 
 // Envelope: sources 0 gate, 1 sustain level, 2 attack time, 3 output level,
@@ -396,13 +383,9 @@ TEST(RepriseNonFinie, BruitParSonNiveau) {
                 poison(*touche, x, true);
                 touche->Trame();
                 poison(*touche, x, false);
-                std::vector<float> a, b;
+                std::vector<float> a, b, va, vb;
                 for (int t = 0; t < 2000; ++t) {
-                    propre->Trame();
-                    touche->Trame();
-                    std::vector<float> va, vb;
-                    propre->Sorties(va);
-                    touche->Sorties(vb);
+                    TrameJumelle(*propre, *touche, va, vb);
                     for (float v : vb) ASSERT_TRUE(std::isfinite(v)) << "frame " << t;
                     if (t >= 1000) {
                         a.insert(a.end(), va.begin(), va.end());
