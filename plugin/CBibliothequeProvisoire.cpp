@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,6 +117,11 @@ int CBibliothequeProvisoire::LecturePreset(int iNumero) {
     prog.mParametres.iModifieAffiche = 0;
     mServices.setProgram(0);
     return 0;
+}
+
+char* CBibliothequeProvisoire::ChangeTexte(int i, const char* s) {
+    std::snprintf(sTextes[i], sizeof sTextes[i], "%s", s != nullptr ? s : "");
+    return sTextes[i];
 }
 
 int CBibliothequeProvisoire::RechercheNumeroEnCours() { return 0; }

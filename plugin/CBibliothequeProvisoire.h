@@ -34,11 +34,28 @@ public:
     int RetourneGroupeCourant(int iNiveau) const;
     void ChangeGroupePreset(int s, int t, int p);
     int GetFichierModif() { return 0; }
+    // Field-value lists (one per information field) and the current-preset
+    // texts they are copied into: the stand-in's lists are empty, so a
+    // position is never found and nothing is copied.
+    int RetourneNbrListeChamp(int) const { return 0; }
+    void RetourneNomListeChamp(int, char* s, int) const {
+        if (s != nullptr) s[0] = '\0';
+    }
+    int RetourneIndexListeChamp(int, const char*) const { return -1; }
+    char* ChangeNomBanque(const char* s) { return ChangeTexte(0, s); }
+    char* ChangeNomAuteur(const char* s) { return ChangeTexte(1, s); }
+    char* ChangeNomProjet(const char* s) { return ChangeTexte(2, s); }
+    char* ChangeNomGenre(const char* s) { return ChangeTexte(3, s); }
+    char* ChangeNomType(const char* s) { return ChangeTexte(4, s); }
+    char* ChangeNomFeeling(const char* s) { return ChangeTexte(5, s); }
     // Writes the built-in preset 0 into a program (its patch and values).
     void ProgrammeUsine0(ParamProgramme_3_0& programme);
 
 private:
+    char* ChangeTexte(int i, const char* s);
+
     CServicesPresets& mServices;
+    char sTextes[6][64] = {};
     std::string sUtilisateur;
     int iTailleCatalogue = 0;
     int iPlace[3] = {0, 0, 0};

@@ -10,7 +10,6 @@
 #include <random>
 
 #include "platform/vst/ChainesVst.h"
-#include "plugin/CApplicationMoteurProvisoire.h"
 #include "presets/CConversionChunk.h"
 
 namespace {
@@ -32,7 +31,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       iModeMinuterie(options.iModeMinuterie),
       mBibliotheque(*this),
       mTable(*this),
-      mConversions(*this) {
+      mConversions(*this),
+      mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
     // The stored-state block is allocated before anything can reset it (the
@@ -51,7 +51,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 6. The editor: none yet; the host sees no editor flag.
     // 7. The engine's run state.
     mMoteur.RunFine();
-    // 8. The matrix geometry is the constant table kGeometrieMatrices.
+    // 8. The matrix geometry is the engine step's table, in the engine's matrix order.
     // 9. Outputs and inputs in use.
     iSortiesUtilisees.store(2);
     iEntreesUtilisees.store(2);
@@ -300,52 +300,327 @@ float* CViv3::AdresseGlobale(int i) const {
     }
 }
 
-float CViv3::ValeurStockee(int iIndex) const {
+float CViv3::LectureParametre(int iIndex) const {
+    const ZoneChunk_3_0& z = *pChunk;
+    switch (iIndex) {
+        case kParamBoutonA: return z.fSelecteurAB <= 0.5f ? 1.0f : 0.0f;
+        case kParamBoutonB: return z.fSelecteurAB > 0.5f ? 1.0f : 0.0f;
+        case kParamControleMidi:
+            // The MIDI page's parameter may be -1 (none): held in range by GetControlMidi.
+            return static_cast<float>(GetControlMidi(ParametreMidi()));
+        default: break;
+    }
+    if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
+        const InfoPreset& info = ProgrammeCourantBloc().mInfo;
+        const char* const tTextes[6] = {info.sNomBanque, info.sNomAuteur, info.sNomGenre,
+                                        info.sNomType,   info.sNomFeeling, info.sNomProjet};
+        const int k = iIndex - kParamListeBanque;
+        // The stored text may fill its field without a terminator.
+        char s[sizeof info.sNomBanque + 1];
+        std::memcpy(s, tTextes[k], sizeof info.sNomBanque);
+        s[sizeof s - 1] = '\0';
+        return static_cast<float>(mBibliotheque.RetourneIndexListeChamp(kChampsListes[k], s));
+    }
     if (const float* g = AdresseGlobale(iIndex)) return *g;
     const float* f = CTableParametres::AdresseValeur(ProgrammeCourantBloc(), iIndex);
     return f != nullptr ? *f : 0.0f;
 }
 
-float CViv3::getParameter(VstInt32 index) { return ValeurStockee(index); }
+float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
-void CViv3::setParameter(VstInt32 index, float value) { DispatchParametre(index, value, true); }
+float CViv3::getParameter(VstInt32 index) {
+    if (index == kParamClavierPanneau) {
+        // The on-screen keyboard redrawn from the engine's note state.
+        if (CInterfaceEditeurViv3* e = Editeur())
+            for (int n = 0; n < 128; ++n) e->MiseAJourClavier(kTagClavier, n, mMoteur.IsNoteActive(n) != 0 ? 1 : 0);
+        return 0.0f;
+    }
+    return LectureParametre(index);
+}
+
+void CViv3::RedessineClavier(void* pHote) { static_cast<CViv3*>(pHote)->getParameter(kParamClavierPanneau); }
+
+void CViv3::setParameter(VstInt32 index, float value) { DispatchParametre(index, value, 1); }
 
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
-    DispatchParametre(index, value, false);
-    AppelHote(audioMasterAutomate, index, 0, nullptr, value);
+    DispatchParametre(index, value, 0);
+    // Only the host's own parameters are reported to it.
+    if (index >= 0 && index < kNbParametres) AppelHote(audioMasterAutomate, index, 0, nullptr, value);
 }
 
-void CViv3::DispatchParametre(int iIndex, float fValeur, bool bDirect) {
-    // The current program is taken once for the whole call.
+void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
+    // 1. The current program, taken once: a change of the selector in this
+    // call does not move the later steps to the other program.
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    if (float* g = AdresseGlobale(iIndex)) {
-        *g = fValeur;
-        if (iIndex == 184) iMiroirGuiSuitPreset.store(fValeur >= 0.5f ? 1 : 0);
-        if (iIndex == 185) iMiroirFreqAsBpm.store(fValeur >= 0.5f ? 1 : 0);
-        if (iIndex == 187) iMiroirOscAsFreq.store(fValeur >= 0.5f ? 1 : 0);
+    // 2. Store.
+    EtapeStockage(iIndex, fValeur, prog);
+    // 3. Modified mark, for the user's own edits of the program's parameters.
+    if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
+        !(iIndex >= 136 && iIndex <= 139) && iIndex != 153 && !(iIndex >= 178 && iIndex <= 189))
+        prog.mParametres.iModifie = 1;
+    // 4. Commands.
+    if (iAppelDirect == 0) {
+        if (iIndex >= 152 && iIndex <= kDernierIndexCommande) EtapeCommandeProvisoire(iIndex, fValeur);
+    } else if (iIndex == kParamRangeesSeq) {
+        // The sequencer's keyboard connection switched on and back, so the
+        // engine sees the rows with the connection made.
+        const float v = getParameter(kParamClavierSeq);
+        DispatchParametre(kParamClavierSeq, 1.0f, iAppelDirect);
+        DispatchParametre(kParamClavierSeq, v, iAppelDirect);
+    }
+    // 5. Engine.
+    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
+    // 6, 7. Editor and edit marks, only with a panel.
+    CInterfaceEditeurViv3* e = Editeur();
+    if (e == nullptr) return;
+    EtapeEditeur(*e, iIndex, fValeur, prog);
+    EtapeMarquesEdition(*e, fValeur, prog);
+}
+
+void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
+    ZoneChunk_3_0& z = *pChunk;
+    if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
+        z.fSelecteurAB = fValeur < 0.5f ? 0.0f : 1.0f;
         return;
     }
-    if (float* f = CTableParametres::AdresseValeur(prog, iIndex)) {
-        float v = fValeur;
-        // The three-position switch 129 is kept at the centre of its third.
-        if (iIndex == 129) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
-        // A re-application stores the value already there: no write then.
-        if (*f != v) *f = v;
-        if (!bDirect) prog.mParametres.iModifie = 1;
+    if (iIndex == kParamBoutonA) {
+        z.fSelecteurAB = fValeur < 0.5f ? 1.0f : 0.0f;
+        return;
     }
-    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) ApplicationMoteur(iIndex, prog);
+    if (float* g = AdresseGlobale(iIndex)) {
+        *g = fValeur;
+        return;
+    }
+    if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
+        CopieListeChamp(iIndex, fValeur);
+        return;
+    }
+    if (iIndex == kParamVoisementBas || iIndex == kParamVoisementHaut) {
+        StockageVoisement(iIndex, fValeur, prog);
+        return;
+    }
+    if (iIndex >= kParamValeurSeqA && iIndex <= kParamValeurSeqF) {
+        // Written at the engine's current step, not while a program is loaded.
+        if (ChargementProgramme() != 0) return;
+        const int k = iIndex - kParamValeurSeqA;
+        const int s = std::clamp(mMoteur.GetSeqCompteur(0), 0, kNbPasSequenceur - 1);
+        prog.mParametres.fSequenceur[kRangeesValeursSeq[k]][s] = fValeur;
+        prog.mParametres.fDernieresValeurs[k] = fValeur;
+        return;
+    }
+    float* f = CTableParametres::AdresseValeur(prog, iIndex);
+    if (f == nullptr) return;
+    float v = fValeur;
+    // The three-position switch is kept at the centre of its third.
+    if (iIndex == kParamCoucheSeq) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
+    // A re-application stores the value already there: no write then.
+    if (!(*f == v)) *f = v;
 }
 
-void CViv3::ApplicationMoteur(int iIndex, ParamProgramme_3_0& programme) {
-    CApplicationMoteurProvisoire::Applique(iIndex, programme, mMoteur, mConversions);
+void CViv3::StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    using C = CConversionsParametres;
+    float* bas = CTableParametres::AdresseValeur(prog, kParamVoisementBas);
+    float* haut = CTableParametres::AdresseValeur(prog, kParamVoisementHaut);
+    // The band is kept in order by frequency: the other end follows.
+    if (iIndex == kParamVoisementBas) {
+        if (!(*bas == fValeur)) *bas = fValeur;
+        const float f = C::ParamVersFreqVoisement(fValeur);
+        if (f > C::ParamVersFreqVoisement(*haut)) *haut = C::FreqVoisementVersParam(f);
+    } else {
+        if (!(*haut == fValeur)) *haut = fValeur;
+        const float f = C::ParamVersFreqVoisement(fValeur);
+        if (C::ParamVersFreqVoisement(*bas) > f) *bas = C::FreqVoisementVersParam(f);
+    }
 }
+
+void CViv3::CopieListeChamp(int iIndex, float fValeur) {
+    // The entry number truncated toward zero; NaN and numbers outside the
+    // list copy nothing.
+    if (!(fValeur > -1.0f && fValeur < 2147483520.0f)) return;
+    const int n = static_cast<int>(fValeur);
+    const int iChamp = kChampsListes[iIndex - kParamListeBanque];
+    if (n < 0 || n >= mBibliotheque.RetourneNbrListeChamp(iChamp)) return;
+    char s[kTailleTexte];
+    s[0] = '\0';
+    mBibliotheque.RetourneNomListeChamp(iChamp, s, n);
+    switch (iIndex) {
+        case 227: mBibliotheque.ChangeNomBanque(s); break;
+        case 228: mBibliotheque.ChangeNomAuteur(s); break;
+        case 229: mBibliotheque.ChangeNomGenre(s); break;
+        case 230: mBibliotheque.ChangeNomType(s); break;
+        case 231: mBibliotheque.ChangeNomFeeling(s); break;
+        default: mBibliotheque.ChangeNomProjet(s); break;
+    }
+}
+
+void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme) {
+    // The conversions' texts go into a buffer of the call: the engine step
+    // runs on the audio thread too, and the shared buffer is the panel's.
+    char sTexteAppel[kTailleTexteApplication];
+    sTexteAppel[0] = '\0';
+    stContexteApplication x;
+    x.dTempoHote = dTempoHote;
+    x.iAppelDirect = iAppelDirect;
+    x.iChargementProgramme = ChargementProgramme();
+    x.fValeurAppel = fValeur;
+    x.iDroitOuShift = EtatDroitOuShift();
+    x.sTexte = sTexteAppel;
+    x.iTailleTexte = kTailleTexteApplication;
+    x.pZone = pChunk.get();
+    x.pMiroirGuiSuitPreset = &iMiroirGuiSuitPreset;
+    x.pMiroirFreqAsBpm = &iMiroirFreqAsBpm;
+    x.pMiroirOscAsFreq = &iMiroirOscAsFreq;
+    x.pRedessineClavier = &CViv3::RedessineClavier;
+    x.pHote = this;
+    CApplicationMoteur::Applique(iIndex, programme, mMoteur, mConversions, x);
+}
+
+// ==================================================================== editor step
+
+void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
+    if (iIndex < 0 || iIndex > kDernierIndexMoteur) {
+        if (iIndex == 188 || iIndex == 189 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
+            (iIndex >= 264 && iIndex <= 278) || (iIndex >= 284 && iIndex <= 286))
+            EtapeEditeurCommandeProvisoire(e, iIndex, fValeur);
+        else
+            e.MiseAjourComposantGraphique(iIndex, fValeur);
+        return;
+    }
+    switch (iIndex) {
+        case 61:
+        case 62: e.MiseAjourComposantGraphique(kTagJoystick, fValeur); break;
+        case kParamVoisementBas:
+        case kParamVoisementHaut:
+            e.MiseAjourComposantGraphique(kParamVoisementBas, getParameter(kParamVoisementBas));
+            e.MiseAjourComposantGraphique(kParamVoisementHaut, getParameter(kParamVoisementHaut));
+            break;
+        case 89:
+        case 90:
+        case 91:
+            for (int d = 0; d < 6; ++d) e.MiseAJourTempsStep(10.0f * lu(89 + d / 2), d);
+            for (int i = 89; i <= 91; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+            break;
+        case kParamNbrPasSeq:
+            ChiffresNbrPas(e);
+            e.MiseAjourComposantGraphique(kParamNbrPasSeq, getParameter(kParamNbrPasSeq));
+            RedessinSequenceur(e, prog);
+            break;
+        case 136: case 137: case 138: case 139:
+            e.MiseAjourComposantGraphique(iIndex, fValeur);
+            break;
+        case 140: case 141: case 142: case 143: case 144: case 145: case kParamRangeesSeq:
+        case 167: case 168: case 169: case 170: case 171: case 172: case 173: case 174:
+            AffichageSequenceur(e, prog);
+            break;
+        case kParamPage:
+            if (e.IsFenetreOuverte() != 0) break;
+            e.MiseAJourModule(fValeur);
+            e.MiseAjourComposantGraphique(kParamPage, fValeur);
+            break;
+        case kParamSelecteurAB: {
+            // The copy button shows the direction of the copy.
+            const int b = pChunk->fSelecteurAB < 0.5f ? 1 : 0;
+            e.ChangementTypeComposant(kTagCopieAB, 1 - b);
+            e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
+            e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
+            break;
+        }
+        case 188:
+        case 189: EtapeEditeurCommandeProvisoire(e, iIndex, fValeur); break;
+        default: e.MiseAjourComposantGraphique(iIndex, getParameter(iIndex)); break;
+    }
+}
+
+void CViv3::EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog) {
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    if (p.iModifie != p.iModifieAffiche) {
+        p.iModifieAffiche = p.iModifie;
+        e.MiseAjourComposantGraphique(kTagMarqueModifie, fValeur);
+    }
+    if (p.iModifieMatrice != p.iModifieMatriceAffiche) {
+        p.iModifieMatriceAffiche = p.iModifieMatrice;
+        e.MiseAjourComposantGraphique(kTagMarqueMatrice, fValeur);
+        e.MiseAjourMenuPresetMatrice();
+    }
+    if (p.iModifieSequencer != p.iModifieSequencerAffiche) {
+        p.iModifieSequencerAffiche = p.iModifieSequencer;
+        e.MiseAjourComposantGraphique(kTagMarqueSequencer, fValeur);
+        e.MiseAjourMenuPresetSequencer();
+    }
+}
+
+void CViv3::RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
+    // The step count on a copy of the stored value: a display changes nothing.
+    float v = CApplicationMoteur::Brut(prog, kParamNbrPasSeq);
+    const int n = static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v));
+    for (int k = 0; k < 6; ++k) e.MiseAJourCourbeSequencer(k, prog.mParametres.fSequenceur[kRangeesValeursSeq[k]], n);
+    for (int k = 0; k < 3; ++k) e.MiseAJourTriggSequencer(k, prog.mParametres.fSequenceur[kRangeesDrapeauxSeq[k]], n);
+}
+
+void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
+    auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
+    for (int k = 0; k < 6; ++k) e.SelectCourbe(k, lu(167 + k) >= 0.5f ? 1 : 0);
+    // Zoom 1 four times, 2 twice magnified, 4 unmagnified.
+    const int iTiers = CConversionsParametres::PositionTiers(lu(174));
+    constexpr int kZooms[3] = {1, 2, 4};
+    constexpr int kTypesZoom[3] = {1, 2, 0};
+    e.SelectZoomOctave(kZooms[iTiers], lu(173));
+    e.MiseAjourComposantGraphique(173, getParameter(173));
+    e.MiseAjourComposantGraphique(kParamRangeesSeq, getParameter(kParamRangeesSeq));
+    RedessinSequenceur(e, prog);
+    for (int i = 167; i <= 172; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+    e.ChangementTypeComposant(173, kTypesZoom[iTiers]);
+}
+
+void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {
+    // Hundreds, tens and units of the engine's step count, each on a
+    // ten-position control (digit d at (d + 0.5) / 10).
+    const float c = static_cast<float>(mMoteur.GetSeqCompteur(1));
+    const int h = static_cast<int>(c * 0.01f);
+    e.MiseAjourComposantGraphique(kTagsChiffresPas[2], (static_cast<float>(h) + 0.5f) / 10.0f);
+    const float r = c - 100.0f * static_cast<float>(h);
+    const int t = static_cast<int>(0.1f * r);
+    e.MiseAjourComposantGraphique(kTagsChiffresPas[1], (static_cast<float>(t) + 0.5f) / 10.0f);
+    const int u = static_cast<int>(r - 10.0f * static_cast<float>(t));
+    e.MiseAjourComposantGraphique(kTagsChiffresPas[0], (static_cast<float>(u) + 0.5f) / 10.0f);
+}
+
+void CViv3::MiseAjourComposantGraphique(int iTag, float fValeur) {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourComposantGraphique(iTag, fValeur);
+}
+
+void CViv3::ChangeStyleComposant(int iTag, int iStyle) {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->ChangementTypeComposant(iTag, iStyle);
+}
+
+void CViv3::MiseAjourMenuPresetMatrice() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPresetMatrice();
+}
+
+void CViv3::MiseAjourMenuPresetSequencer() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPresetSequencer();
+}
+
+// ==================================================================== names, units, texts
 
 void CViv3::getParameterName(VstInt32 index, char* text) {
-    CTableParametres::getParameterName(index, text, kVstMaxParamStrLen + 1);
+    // The whole short name into the layer's scratch buffer; the layer cuts
+    // the host's copy to the VST limit.
+    CTableParametres::getParameterName(index, text, kTailleNomCourt + 1);
 }
 
 bool CViv3::getParameterProperties(VstInt32 index, VstParameterProperties* p) {
     return mTable.getParameterProperties(index, p) != 0;
+}
+
+char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, iMode, sTexte, kTailleTexte); }
+
+char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
+
+char* CViv3::ParamToValue(int iIndex) {
+    return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 
 int CViv3::ControleMidiParametre(int iParametre) const {

@@ -7,12 +7,15 @@
 #include "engine/CAlgoViv3.h"
 #include "platform/timer/CMinuterie.h"
 #include "platform/vst/AudioEffectX.h"
+#include "plugin/CApplicationMoteur.h"
 #include "plugin/CBibliothequeProvisoire.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
 #include "plugin/CFonduProgramme.h"
+#include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
 #include "plugin/CTableParametres.h"
+#include "plugin/CTextesParametres.h"
 #include "plugin/CValeursDefaut.h"
 #include "presets/CServicesPresets.h"
 #include "presets/stBilanConversion.h"
@@ -65,14 +68,34 @@ public:
     // Highest index a re-application sends again.
     static constexpr int kDernierIndexMoteur = 191;
 
-    // The five pin matrices: cells, rows, columns, in the order main (160),
-    // supplementary (161), sequencer supplementary (163), trigger (162),
-    // sequencer trigger (164).
-    struct stGeometrie {
-        int iCellules, iLignes, iColonnes;
-    };
-    static constexpr stGeometrie kGeometrieMatrices[5] = {
-        {256, 16, 16}, {225, 15, 15}, {66, 6, 11}, {12, 3, 4}, {42, 6, 7}};
+    // Parameter indices the dispatch treats apart.
+    static constexpr int kParamVoisementBas = 69, kParamVoisementHaut = 70;
+    static constexpr int kParamCoucheSeq = 129;
+    static constexpr int kParamNbrPasSeq = 131;
+    static constexpr int kParamClavierSeq = 132;
+    static constexpr int kParamValeurSeqA = 140, kParamValeurSeqF = 145;
+    static constexpr int kParamRangeesSeq = 165;
+    static constexpr int kParamPage = 166;
+    static constexpr int kParamClavierPanneau = 177;
+    static constexpr int kParamSelecteurAB = 178;
+    static constexpr int kParamBoutonA = 250, kParamBoutonB = 251;
+    static constexpr int kParamListeBanque = 227, kParamListeProjet = 232;
+    static constexpr int kParamControleMidi = 277;
+    static constexpr int kDernierIndexCommande = 295;
+    // Sequencer rows of the values A..F (140..145) and the flag rows.
+    static constexpr int kRangeesValeursSeq[6] = {0, 1, 3, 4, 6, 7};
+    static constexpr int kRangeesDrapeauxSeq[3] = {2, 5, 8};
+    // Field numbers of the field-value lists read and copied by 227..232
+    // (0 bank, 1 author, 2 project, 4 feeling, 5 genre, 6 type).
+    static constexpr int kChampsListes[6] = {0, 1, 5, 6, 4, 2};
+    // Panel control tags the dispatch tells besides the parameters' own.
+    static constexpr int kTagJoystick = 263;
+    static constexpr int kTagClavier = 253;
+    static constexpr int kTagCopieAB = 198;
+    static constexpr int kTagsChiffresPas[3] = {267, 268, 269};  // units, tens, hundreds
+    static constexpr int kTagMarqueModifie = 208, kTagMarqueMatrice = 204, kTagMarqueSequencer = 205;
+    // Size of the text buffer an engine step's conversions write into.
+    static constexpr int kTailleTexteApplication = 64;
 
     explicit CViv3(audioMasterCallback audioMaster, const stOptions& options = {});
     ~CViv3() override;
@@ -87,6 +110,8 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setParameterAutomated(VstInt32 index, float value) override;
+    // The direct-call state is an argument of the dispatch: nothing to set.
+    void setParameterAutomatedTexte(int, char*) {}
     void getParameterName(VstInt32 index, char* text) override;
     bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
 
@@ -106,6 +131,28 @@ public:
     VstInt32 getVendorVersion() override { return 1; }
     VstInt32 canDo(const char* text) override;
     VstInt32 getPlugCategory() override { return kPlugCategEffect; }
+
+    // ---------------------------------------------------------------- panel-facing texts
+    // Each answer is built in the shared text buffer and stays valid until
+    // the next such call.
+    char* ParamName(int iIndex, int iMode);
+    char* ParamToUnit(int iIndex);
+    char* ParamToValue(int iIndex);
+    int TestParametreMidifiable(int iIndex) { return CTableParametres::TestParametreMidifiable(iIndex); }
+    int GetTypeComposantGraphique(int iTag) { return mTable.GetTypeComposantGraphique(iTag); }
+    // The controller bound to a parameter; -1 when none or outside 0..151.
+    int GetControlMidi(int iParametre) const { return ControleMidiParametre(iParametre); }
+    // The parameter under the mouse (-1 none).
+    int RetourneIndexEnCours() const { return iParametreSouris.load(std::memory_order_relaxed); }
+
+    // ---------------------------------------------------------------- panel
+    // Attaches the panel the dispatch tells what changed (not owned; null
+    // detaches it). Until the panel exists nothing is attached.
+    void AttacheEditeur(CInterfaceEditeurViv3* pEditeur) { pPanneau.store(pEditeur, std::memory_order_release); }
+    CInterfaceEditeurViv3* Editeur() const { return pPanneau.load(std::memory_order_acquire); }
+    // The MIDI page's selected parameter (-1 none), as MIDI learn sets it.
+    void SetParametreMidi(int iParametre) { iParametreMidi.store(iParametre, std::memory_order_relaxed); }
+    int ParametreMidi() const { return iParametreMidi.load(std::memory_order_relaxed); }
 
     // ---------------------------------------------------------------- idle timer
     void IdleFunctionNonGUI();
@@ -155,22 +202,22 @@ public:
     void SetNumeroProgrammeCourant(int i) override { iProgrammeCourant = i; }
     void updateDisplay() override { AudioEffectX::updateDisplay(); }
     int GetNumInstance() override { return iNumInstance; }
-    // The editor does not exist yet: its calls are ignored.
-    void MiseAjourComposantGraphique(int, float) override {}
-    void ChangeStyleComposant(int, int) override {}
+    // Forwarded to the panel when one is attached, else ignored.
+    void MiseAjourComposantGraphique(int iTag, float fValeur) override;
+    void ChangeStyleComposant(int iTag, int iStyle) override;
     void MiseAjourMenuPreset() override {}
-    void MiseAjourMenuPresetMatrice() override {}
-    void MiseAjourMenuPresetSequencer() override {}
+    void MiseAjourMenuPresetMatrice() override;
+    void MiseAjourMenuPresetSequencer() override;
     void CheckMenuGroupe2() override {}
 
     // ---------------------------------------------------------------- CInterfaceEtatParametres
     float ValeurStockee(int iIndex) const override;
     int MiroirFreqAsBpm() const override { return iMiroirFreqAsBpm.load(std::memory_order_relaxed); }
     int MiroirOscAsFreq() const override { return iMiroirOscAsFreq.load(std::memory_order_relaxed); }
-    int EtatDroitOuShift() const override { return 0; }
-    int EtatOptionOuControl() const override { return 0; }
+    int EtatDroitOuShift() const override { return iDroitOuShift.load(std::memory_order_relaxed); }
+    int EtatOptionOuControl() const override { return iOptionOuControl.load(std::memory_order_relaxed); }
     float FrequenceOscillateur(int i) const override { return mMoteur.GetOscillateurFreq(i); }
-    int ParametreApprentissage() const override { return -1; }
+    int ParametreApprentissage() const override { return ParametreMidi(); }
     int ControleMidiParametre(int iParametre) const override;
     int UsineProgrammeCourant() const override;
     void TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const override;
@@ -182,12 +229,31 @@ public:
 private:
     void initProcess();
     void DemarrageFondu();
-    // The parameter dispatch: stores the value in the program taken once on
-    // entry, then applies it. bDirect false for the user's own edits (they
-    // mark the program modified).
-    void DispatchParametre(int iIndex, float fValeur, bool bDirect);
+    // The parameter dispatch, in its steps: store, modified mark, command,
+    // engine, editor, edit marks. The current program is taken once on entry.
+    // iAppelDirect is 1 for the host's automation, pitch bend and modulation
+    // wheel and the re-applications, 0 for the user's own edits (panel,
+    // learned controllers), which mark the program modified and run commands.
+    // A nested call (index 165's keyboard toggle) inherits it.
+    void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
+    void EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog);
+    void StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog);
+    void CopieListeChamp(int iIndex, float fValeur);
     // The engine step of one index.
-    void ApplicationMoteur(int iIndex, ParamProgramme_3_0& programme);
+    void ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme);
+    void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog);
+    void EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog);
+    void AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
+    void RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
+    void ChiffresNbrPas(CInterfaceEditeurViv3& e);
+    // What getParameter answers, without its panel side effect (177).
+    float LectureParametre(int iIndex) const;
+    // Editor's keyboard lights from the engine's note state (getParameter(177)).
+    static void RedessineClavier(void* pHote);
+    // Commands of the panel (indices 152..295 while the call is the user's)
+    // and their editor cases: they come with the commands' own work.
+    void EtapeCommandeProvisoire(int, float) {}
+    void EtapeEditeurCommandeProvisoire(CInterfaceEditeurViv3&, int, float) {}
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
     float* AdresseGlobale(int iIndex) const;
@@ -248,9 +314,18 @@ private:
     std::atomic<int> iDansTraitement{0};
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;
-    tBibliotheque mBibliotheque;
+    // Reached from the value reads too (227..232 look their text up).
+    mutable tBibliotheque mBibliotheque;
     CTableParametres mTable;
     CConversionsParametres mConversions;
+    CTextesParametres mTextes;
+    // The panel (not owned), null until one is attached.
+    std::atomic<CInterfaceEditeurViv3*> pPanneau{nullptr};
+    // Editor pointer state: the MIDI page's selected parameter (MIDI learn
+    // waits on it), the parameter under the mouse, the modifier states.
+    std::atomic<int> iParametreMidi{-1};
+    std::atomic<int> iParametreSouris{-1};
+    std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
     stBilanConversion mBilan;
     int iPreferencesTrouvees = 1;
 };
