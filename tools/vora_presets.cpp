@@ -2,11 +2,13 @@
 //   vora_presets chunk-gen LAYOUT ORDER FILL OUT   layouts 3, 2, 1old, 1; orders le, be; fills reset, varied
 //   vora_presets chunk-load IN OUT                 IN converted into a reset live block, written to OUT
 //   vora_presets fuzz-seeds chunk DIR              the seeds of the fuzz_chunk target
+// and the preset library's subcommands (OutilBibliotheque.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "OutilBibliotheque.h"
 #include "presets/CConversionChunk.h"
 #include "support/presets/GenerateurChunk.h"
 
@@ -16,7 +18,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: vora_presets chunk-gen 3|2|1old|1 le|be reset|varied OUT\n"
                  "       vora_presets chunk-load IN OUT\n"
-                 "       vora_presets fuzz-seeds chunk DIR\n");
+                 "       vora_presets fuzz-seeds chunk DIR\n"
+                 "%s",
+                 UsageBibliotheque());
     return 2;
 }
 
@@ -93,6 +97,8 @@ int FuzzSeeds(const char* sCible, const std::string& sDossier) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
+    const int r = CommandeBibliotheque(argc, argv);
+    if (r >= 0) return r;
     const std::string sCommande = argv[1];
     if (sCommande == "chunk-gen" && argc == 6) return ChunkGen(argv[2], argv[3], argv[4], argv[5]);
     if (sCommande == "chunk-load" && argc == 4) return ChunkLoad(argv[2], argv[3]);

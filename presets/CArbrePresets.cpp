@@ -1,0 +1,341 @@
+#include "presets/CArbrePresets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "presets/TrisPresets.h"
+
+namespace {
+
+template <std::size_t N>
+void CopieNom(char (&d)[N], const char* s) {
+    std::size_t n = strnlen(s, N - 1);
+    std::memcpy(d, s, n);
+    std::memset(d + n, 0, N - n);
+}
+
+// Copies a text of at most 63 characters into a caller's 64-byte buffer.
+void Ecrit(char* d, const char* s, std::size_t iMax = 63) {
+    const std::size_t n = strnlen(s, iMax);
+    std::memcpy(d, s, n);
+    d[n] = 0;
+}
+
+typedef bool (*tComparateur)(const InfoPreset&, const InfoPreset&);
+
+template <typename T>
+bool Compare(const InfoPreset& a, const InfoPreset& b) {
+    return T()(a, b);
+}
+
+tComparateur Comparateur(int iChamp) {
+    switch (iChamp) {
+        case kChampBanque: return Compare<TriBanque>;
+        case kChampAuteur: return Compare<TriAuteur>;
+        case kChampProjet: return Compare<TriProjet>;
+        case kChampFeeling: return Compare<TriFeeling>;
+        case kChampGenre: return Compare<TriGenre>;
+        case kChampType: return Compare<TriType>;
+        default: return nullptr;  // none: adds nothing to the order
+    }
+}
+
+// Sorts each run of entries equal under egal by avant (stable).
+void TrieSeries(std::vector<InfoPreset>& v, tComparateur avant, bool (*egal)(const InfoPreset&, const InfoPreset&, int, int),
+                int iChamp1, int iChamp2) {
+    if (avant == nullptr) return;
+    std::size_t i = 0;
+    while (i < v.size()) {
+        std::size_t j = i + 1;
+        while (j < v.size() && egal(v[i], v[j], iChamp1, iChamp2)) ++j;
+        std::stable_sort(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(j), avant);
+        i = j;
+    }
+}
+
+bool MemesCles(const InfoPreset& a, const InfoPreset& b, int iChamp1, int iChamp2) {
+    if (iChamp1 >= 0 && std::strncmp(CArbrePresets::Cle(a, iChamp1), CArbrePresets::Cle(b, iChamp1), 64) != 0) return false;
+    if (iChamp2 >= 0 && std::strncmp(CArbrePresets::Cle(a, iChamp2), CArbrePresets::Cle(b, iChamp2), 64) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
+    switch (iChamp) {
+        case kChampBanque: return info.sNomBanque;
+        case kChampAuteur: return info.sNomAuteur;
+        case kChampProjet: return info.sNomProjet;
+        case kChampFeeling: return info.sNomFeeling;
+        case kChampGenre: return info.sNomGenre;
+        case kChampType: return info.sNomType;
+        default: return "/";
+    }
+}
+
+int CArbrePresets::ChampDeMenu(int iMenu) {
+    static constexpr int sChamps[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
+                                      kChampGenre,  kChampFeeling, kChampAucun};
+    return iMenu >= 0 && iMenu < 7 ? sChamps[iMenu] : -1;
+}
+
+void CArbrePresets::Vide() {
+    mListe.clear();
+    mArbre.clear();
+    for (std::vector<ChampElement>& c : mChamps) c.clear();
+    iNbGroupes = -1;
+    iPlaceBas = iPlaceHaut = iPosition = -1;
+}
+
+void CArbrePresets::ConstruitListe(const std::map<int, InfoPreset>& catalogue, bool bAfficheUsine) {
+    mListe.clear();
+    for (const auto& e : catalogue)
+        if (bAfficheUsine || e.second.iUsine == 0) mListe.push_back(e.second);
+}
+
+bool CArbrePresets::TriListePresets() {
+    if (mListe.empty()) {
+        Vide();
+        return false;
+    }
+    // By the top-level key, then each run of equal top-level keys by the
+    // second-level key, then each run of equal keys by name. Stable sorts
+    // over a list in number order: three equal keys keep number order.
+    if (tComparateur c = Comparateur(iChampHaut)) std::stable_sort(mListe.begin(), mListe.end(), c);
+    TrieSeries(mListe, Comparateur(iChampBas), MemesCles, iChampHaut, -1);
+    TrieSeries(mListe, Compare<TriPreset>, MemesCles, iChampHaut, iChampBas);
+    iNbGroupes = MiseAJourListeGroupe();
+    // The value lists of the six fields, each sorted in byte order.
+    for (std::vector<ChampElement>& c : mChamps) c.clear();
+    for (const InfoPreset& e : mListe)
+        for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
+            if (iChamp == kChampAucun) continue;
+            const char* s = Cle(e, iChamp);
+            std::vector<ChampElement>& v = mChamps[iChamp];
+            const bool bPresent = std::any_of(v.begin(), v.end(),
+                                              [&](const ChampElement& x) { return std::strncmp(x.sNom, s, 64) == 0; });
+            if (!bPresent) {
+                ChampElement x;
+                CopieNom(x.sNom, s);
+                v.push_back(x);
+            }
+        }
+    for (std::vector<ChampElement>& c : mChamps) std::sort(c.begin(), c.end(), TriElement());
+    return true;
+}
+
+int CArbrePresets::MiseAJourListeGroupe() {
+    mArbre.clear();
+    if (mListe.empty()) return -1;
+    const int n = static_cast<int>(mListe.size());
+    int iDebut = 0;
+    int iGroupe = 0;
+    while (iDebut < n) {
+        int iFin = iDebut + 1;
+        while (iFin < n && std::strncmp(Cle(mListe[iFin], iChampHaut), Cle(mListe[iDebut], iChampHaut), 64) == 0) ++iFin;
+        Groupe2& g = mArbre[iGroupe++];
+        CopieNom(g.sNom, Cle(mListe[iDebut], iChampHaut));
+        g.mGroupes = MiseAJourListeSousGroupe(iDebut, iFin);
+        g.iNbGroupe1 = static_cast<int>(g.mGroupes.size());
+        g.iNbPreset = iFin - iDebut;
+        iDebut = iFin;
+    }
+    return iGroupe;
+}
+
+std::map<int, Groupe1> CArbrePresets::MiseAJourListeSousGroupe(int iDebut, int iFin) const {
+    std::map<int, Groupe1> m;
+    int iGroupe = 0;
+    while (iDebut < iFin) {
+        int j = iDebut + 1;
+        while (j < iFin && std::strncmp(Cle(mListe[j], iChampBas), Cle(mListe[iDebut], iChampBas), 64) == 0) ++j;
+        Groupe1& g = m[iGroupe++];
+        CopieNom(g.sNom, Cle(mListe[iDebut], iChampBas));
+        g.mPresets = MiseAJourListeSousGroupePreset(iDebut, j);
+        g.iNbPreset = j - iDebut;
+        iDebut = j;
+    }
+    return m;
+}
+
+std::map<int, Preset> CArbrePresets::MiseAJourListeSousGroupePreset(int iDebut, int iFin) const {
+    std::map<int, Preset> m;
+    for (int i = iDebut; i < iFin; ++i) {
+        Preset& p = m[i - iDebut];
+        CopieNom(p.sNom, mListe[i].sNomPreset);
+        p.iNumero = mListe[i].iNumeroPreset;
+        p.iIndexListe = i;
+    }
+    return m;
+}
+
+const Groupe2* CArbrePresets::Groupe(int t) const {
+    const auto it = mArbre.find(t);
+    return it == mArbre.end() ? nullptr : &it->second;
+}
+
+const Groupe1* CArbrePresets::SousGroupe(int s, int t) const {
+    const Groupe2* g = Groupe(t);
+    if (g == nullptr) return nullptr;
+    const auto it = g->mGroupes.find(s);
+    return it == g->mGroupes.end() ? nullptr : &it->second;
+}
+
+const Preset* CArbrePresets::PresetA(int s, int t, int p) const {
+    const Groupe1* g = SousGroupe(s, t);
+    if (g == nullptr) return nullptr;
+    const auto it = g->mPresets.find(p);
+    return it == g->mPresets.end() ? nullptr : &it->second;
+}
+
+const InfoPreset* CArbrePresets::Resout(int s, int t, int p) const {
+    if (mListe.empty()) return nullptr;
+    const Preset* x = PresetA(s, t, p);
+    if (x == nullptr || x->iIndexListe < 0 || x->iIndexListe >= static_cast<int>(mListe.size())) return &mListe[0];
+    return &mListe[static_cast<std::size_t>(x->iIndexListe)];
+}
+
+InfoPreset* CArbrePresets::ResoutModifiable(int s, int t, int p) { return const_cast<InfoPreset*>(Resout(s, t, p)); }
+
+bool CArbrePresets::Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) const {
+    if (iNiveau == kNiveauHaut) {
+        const Groupe2* g = Groupe(iGroupe);
+        if (g == nullptr || g->mGroupes.empty() || g->mGroupes.begin()->second.mPresets.empty()) return false;
+        iDebut = g->mGroupes.begin()->second.mPresets.begin()->second.iIndexListe;
+        iNombre = g->iNbPreset;
+        return true;
+    }
+    const Groupe1* g = SousGroupe(iGroupe, iPlaceHaut);
+    if (g == nullptr || g->mPresets.empty()) return false;
+    iDebut = g->mPresets.begin()->second.iIndexListe;
+    iNombre = g->iNbPreset;
+    return true;
+}
+
+void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
+    iPlaceBas = iPlaceHaut = iPosition = 0;
+    if (iNumero < 0) {
+        if (iNbGroupes < 0) iPlaceBas = iPlaceHaut = iPosition = -1;
+        return;
+    }
+    if (iNbGroupes < 1) return;
+    for (const auto& gt : mArbre) {
+        iNbSousGroupesCourant = gt.second.iNbGroupe1;
+        for (const auto& gs : gt.second.mGroupes)
+            for (const auto& p : gs.second.mPresets)
+                if (p.second.iNumero == iNumero) {
+                    iPlaceBas = gs.first;
+                    iPlaceHaut = gt.first;
+                    iPosition = p.first;
+                    return;
+                }
+    }
+}
+
+int CArbrePresets::SelectionPreset(int s, int t, int p) const {
+    if (s < 0 || t < 0 || p < 0) return -1;
+    const InfoPreset* e = Resout(s, t, p);
+    return e == nullptr ? -1 : e->iNumeroPreset;
+}
+
+int CArbrePresets::RetourneNombreGroupe(int iNiveau, int t) const {
+    if (mListe.empty()) return -1;
+    if (iNiveau == kNiveauHaut) return iNbGroupes;
+    const Groupe2* g = Groupe(t < 0 ? iPlaceHaut : t);
+    return g == nullptr ? 0 : g->iNbGroupe1;
+}
+
+int CArbrePresets::RetourneNombreSousGroupe(int iNiveau, int t) const {
+    if (iNiveau != kNiveauHaut) return 0;
+    const Groupe2* g = Groupe(t);
+    return g == nullptr ? 0 : g->iNbGroupe1;
+}
+
+int CArbrePresets::RetourneNombrePreset(int iNiveau, int s, int t) const {
+    if (iNiveau == kNiveauHaut) {
+        if (iChampHaut == kChampAucun) return static_cast<int>(mListe.size());
+        const Groupe2* g = Groupe(t);
+        return g == nullptr ? 0 : g->iNbPreset;
+    }
+    if (iChampBas == kChampAucun) {
+        const Groupe2* g = Groupe(t);
+        return g == nullptr ? 0 : g->iNbPreset;
+    }
+    const Groupe1* g = SousGroupe(s, t);
+    return g == nullptr ? 0 : g->iNbPreset;
+}
+
+void CArbrePresets::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) const {
+    if (mListe.empty()) {
+        Ecrit(sBas, "-");
+        Ecrit(sHaut, "-");
+        return;
+    }
+    const Groupe1* g = SousGroupe(s, t);
+    const InfoPreset& e =
+        g != nullptr && !g->mPresets.empty() ? mListe[static_cast<std::size_t>(g->mPresets.begin()->second.iIndexListe)] : mListe[0];
+    if (iChampBas >= 0 && iChampBas < kNbChampsGroupe) Ecrit(sBas, iChampBas == kChampAucun ? "All" : Cle(e, iChampBas));
+    if (iChampHaut >= 0 && iChampHaut < kNbChampsGroupe) Ecrit(sHaut, iChampHaut == kChampAucun ? "All" : Cle(e, iChampHaut));
+}
+
+void CArbrePresets::RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) const {
+    const InfoPreset* e = t < 0 ? nullptr : Resout(s, t, p);
+    if (e == nullptr) {
+        Ecrit(sBas, "-");
+        Ecrit(sHaut, "-");
+        Ecrit(sNom, "-");
+        return;
+    }
+    Ecrit(sBas, iChampBas == kChampAucun ? "All" : Cle(*e, iChampBas));
+    Ecrit(sHaut, iChampHaut == kChampAucun ? "All" : Cle(*e, iChampHaut));
+    Ecrit(sNom, e->sNomPreset);
+}
+
+void CArbrePresets::RetourneTexte(eTexteInfo iTexte, char* sTexte, int s, int t, int p) const {
+    const InfoPreset* e = s < 0 || t < 0 ? nullptr : Resout(s, t, p);
+    if (e == nullptr) {
+        Ecrit(sTexte, "-");
+        return;
+    }
+    switch (iTexte) {
+        case kFichier: std::snprintf(sTexte, 64, "preset%.4d", e->iNumeroPreset); break;
+        case kTypeUsine: std::snprintf(sTexte, 64, "%.2d", e->iUsine); break;
+        case kBanque: Ecrit(sTexte, e->sNomBanque); break;
+        case kAuteur: Ecrit(sTexte, e->sNomAuteur); break;
+        case kProjet: Ecrit(sTexte, e->sNomProjet); break;
+        case kGenre: Ecrit(sTexte, e->sNomGenre); break;
+        case kType: Ecrit(sTexte, e->sNomType); break;
+        case kFeeling: Ecrit(sTexte, e->sNomFeeling); break;
+        case kCreation: Ecrit(sTexte, e->sDateCreation, 15); break;
+        case kModification: Ecrit(sTexte, e->sDateModification, 15); break;
+    }
+}
+
+int CArbrePresets::RetourneNbrListeChamp(int iChamp) const {
+    if (iChamp < 0 || iChamp >= kNbChampsGroupe || iChamp == kChampAucun) return 0;
+    return static_cast<int>(mChamps[iChamp].size());
+}
+
+void CArbrePresets::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) const {
+    if (iChamp < 0 || iChamp >= kNbChampsGroupe || iChamp == kChampAucun || iIndex < 0 ||
+        iIndex >= static_cast<int>(mChamps[iChamp].size())) {
+        sTexte[0] = 0;
+        return;
+    }
+    Ecrit(sTexte, mChamps[iChamp][static_cast<std::size_t>(iIndex)].sNom);
+}
+
+int CArbrePresets::RetourneIndexListeChamp(int iChamp, const char* sTexte) const {
+    if (iChamp < 0 || iChamp >= kNbChampsGroupe || iChamp == kChampAucun) return 0;
+    const std::vector<ChampElement>& v = mChamps[iChamp];
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (std::strncmp(v[i].sNom, sTexte, 64) == 0) return static_cast<int>(i);
+    return static_cast<int>(v.size());
+}
+
+int CArbrePresets::BanqueExiste(const char* sBanque) const {
+    for (const InfoPreset& e : mListe)
+        if (std::strncmp(e.sNomBanque, sBanque, 64) == 0) return 1;
+    return 0;
+}

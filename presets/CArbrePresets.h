@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "presets/GroupesPresets.h"
+#include "presets/InfoPreset.h"
+
+// The sorted preset list, its two-level browser tree, the distinct values
+// of each information field and the current browser place, with every query
+// the editor and the plug-in core make by place. A place is three ints:
+// second-level index, top-level index, position. A place the tree does not
+// hold resolves to the first entry of the sorted list; resolving never
+// changes the tree.
+class CArbrePresets {
+public:
+    // Empties the list, the tree and the value lists; group count and place -1.
+    void Vide();
+    // The list from the catalogue in ascending number order, without the
+    // factory presets while bAfficheUsine is false (not sorted yet).
+    void ConstruitListe(const std::map<int, InfoPreset>& catalogue, bool bAfficheUsine);
+    // Sorts the list (top-level key, second-level key, name; stable, so equal
+    // keys keep number order), rebuilds the tree and the value lists.
+    // Answers false for an empty list, after emptying everything and
+    // setting the place to -1 (the caller then clears the program's texts).
+    bool TriListePresets();
+    // Builds the tree from the sorted list; the top-level group count (-1 empty).
+    int MiseAJourListeGroupe();
+    std::map<int, Groupe1> MiseAJourListeSousGroupe(int iDebut, int iFin) const;
+    std::map<int, Preset> MiseAJourListeSousGroupePreset(int iDebut, int iFin) const;
+
+    // The key of an entry at a field: its text, "/" for none.
+    static const char* Cle(const InfoPreset& info, int iChamp);
+    // The field code of a sort-menu index, -1 outside 0..6.
+    static int ChampDeMenu(int iMenu);
+
+    // The second-level group (s, t) and its preset p; nullptr when the tree does not hold it.
+    const Groupe2* Groupe(int t) const;
+    const Groupe1* SousGroupe(int s, int t) const;
+    const Preset* PresetA(int s, int t, int p) const;
+    // The entry at a place: the place's, else the list's first; nullptr for an empty list.
+    const InfoPreset* Resout(int s, int t, int p) const;
+    InfoPreset* ResoutModifiable(int s, int t, int p);
+    // The run of consecutive list entries of a group: level 8 the top-level
+    // group iGroupe, another level the second-level group iGroupe of the
+    // current top-level group. False when the tree does not hold it.
+    bool Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) const;
+
+    // Places a preset number: the current place becomes its place, (0, 0, 0)
+    // when absent, (-1, -1, -1) for a negative number while the list is empty.
+    void MiseAJourIndexCourant(int iNumero);
+    int SelectionPreset(int s, int t, int p) const;
+    int RetourneGroupeCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iPlaceHaut : iPlaceBas; }
+    int RetourneTriCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iChampHaut : iChampBas; }
+    int RetourneNombreGroupe(int iNiveau, int t) const;
+    int RetourneNombreSousGroupe(int iNiveau, int t) const;
+    int RetourneNombrePreset(int iNiveau, int s, int t) const;
+    void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) const;
+    void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) const;
+    // The information texts at a place; "-" when s or t is negative or the list is empty.
+    enum eTexteInfo { kFichier, kTypeUsine, kBanque, kAuteur, kProjet, kGenre, kType, kFeeling, kCreation, kModification };
+    void RetourneTexte(eTexteInfo iTexte, char* sTexte, int s, int t, int p) const;
+    int RetourneNbrListeChamp(int iChamp) const;
+    void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) const;
+    int RetourneIndexListeChamp(int iChamp, const char* sTexte) const;
+    // 1 when an entry of the list has exactly this bank.
+    int BanqueExiste(const char* sBanque) const;
+
+    // Grouping fields (codes): 6 (type) at the second level, 1 (author) at the top.
+    int iChampBas = kChampType;
+    int iChampHaut = kChampAuteur;
+    int iNbSousGroupesCourant = 0;  // second-level count of the current top-level group
+    int iNbGroupes = -1;            // top-level group count; -1 for an empty list
+    int iPlaceBas = -1, iPlaceHaut = -1, iPosition = -1;
+    std::vector<InfoPreset> mListe;
+    std::map<int, Groupe2> mArbre;
+    std::vector<ChampElement> mChamps[kNbChampsGroupe];  // [kChampAucun] stays empty
+};

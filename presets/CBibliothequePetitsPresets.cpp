@@ -1,0 +1,423 @@
+#include "presets/CBibliothequePetitsPresets.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "presets/CBibliothequePresets.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CFichiersPetitsPresets.h"
+#include "presets/CMarqueurModif.h"
+#include "presets/CServicesPresets.h"
+#include "presets/CServicesPresetsAnnexes.h"
+
+namespace {
+
+using Garde = std::lock_guard<std::recursive_mutex>;
+
+constexpr int kTagMatrice = 204, kTagSequenceur = 205;
+constexpr int kManquantsMax = 2;          // a third missing number in a row ends a scan
+constexpr int kEssaisNumero = 64;
+constexpr int kLongueurNom = 63;
+constexpr int kCompteurMax = 999999;      // a name's ".N" suffix saturates here
+constexpr int kPasAleatoires = 45;
+// The largest double below 1 and the floor of the random generator's state.
+constexpr double kEtatMax = 1.0 - 1.0 / 9007199254740992.0;
+constexpr double kEtatMin = 1e-16;
+
+}  // namespace
+
+CBibliothequePetitsPresets::CBibliothequePetitsPresets(eGenre genre, CBibliothequePresets& bibliotheque,
+                                                       CServicesPresets& services, CServicesPresetsAnnexes& annexes)
+    : iGenre(genre), mBibliotheque(bibliotheque), mServices(services), mAnnexes(annexes) {}
+
+int& CBibliothequePetitsPresets::Numero(ParamProgramme_3_0& p) const {
+    return iGenre == kMatrices ? p.mParametres.iNumPresetMatrice : p.mParametres.iNumPresetSequencer;
+}
+
+void CBibliothequePetitsPresets::EffaceMarques(ParamProgramme_3_0& p) const {
+    if (iGenre == kMatrices) p.mParametres.iModifieMatrice = p.mParametres.iModifieMatriceAffiche = 0;
+    else p.mParametres.iModifieSequencer = p.mParametres.iModifieSequencerAffiche = 0;
+}
+
+void CBibliothequePetitsPresets::Defauts(ParamProgramme_3_0& p) {
+    stMatricesFormat2& m = p.mParametres.zMatrices.m2;
+    if (iGenre == kMatrices) {
+        mAnnexes.DefaultMatriceSwitch(m.fSwitch);
+        mAnnexes.DefaultMatriceSwitchSup(m.fSwitchSup);
+        mAnnexes.DefaultMatriceSwitchTrigg(m.fSwitchTrigg);
+    } else {
+        float* lignes[kNbLignesSequenceur];
+        for (int l = 0; l < kNbLignesSequenceur; ++l) lignes[l] = p.mParametres.fSequenceur[l];
+        mAnnexes.DefaultSequencer(lignes);
+        mAnnexes.DefaultMatriceSwitchSeqSup(m.fSwitchSeqSup);
+        mAnnexes.DefaultMatriceSwitchSeqTrigg(m.fSwitchSeqTrigg);
+    }
+}
+
+std::string CBibliothequePetitsPresets::DossierUsine() {
+    Garde v(mBibliotheque.Verrou());
+    const std::string s = mBibliotheque.Dossiers().Usine();
+    return s.empty() ? s : s + (iGenre == kMatrices ? "Matrix/" : "Sequencer/");
+}
+
+std::string CBibliothequePetitsPresets::DossierUtilisateur() {
+    Garde v(mBibliotheque.Verrou());
+    const std::string s = mBibliotheque.Dossiers().Utilisateur();
+    return s.empty() ? s : s + (iGenre == kMatrices ? "Matrix/" : "Sequencer/");
+}
+
+bool CBibliothequePetitsPresets::Permis() {
+    // The one check of the library issue, for writers and both deleters.
+    return mBibliotheque.Dossiers().UtilisateurPermis() && DossierUtilisateur().size() <= 200;
+}
+
+std::string CBibliothequePetitsPresets::Dossier(int iNumero) {
+    return iNumero < NombreUsine() ? DossierUsine() : DossierUtilisateur();
+}
+
+void CBibliothequePetitsPresets::IndiqueModification() { mBibliotheque.IndiqueModificationDisque(); }
+
+// ---- Catalogue ----
+
+void CBibliothequePetitsPresets::Scan() {
+    mCatalogue.clear();
+    int iManquants = 0;
+    for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
+        InfoPreset info;
+        const int r = CFichierInformation::LectureInformationPreset(n, &info, Dossier(n));
+        if (r == 0) {
+            mCatalogue[n] = info;
+            iManquants = 0;
+        } else if (r == 2) {
+            iManquants = 0;
+        } else if (n >= NombreUsine() && ++iManquants > kManquantsMax) {
+            // Missing factory numbers do not count toward the run.
+            break;
+        }
+    }
+    iTaille = static_cast<int>(mCatalogue.size());
+}
+
+void CBibliothequePetitsPresets::InitImageDisque() {
+    Garde v(mBibliotheque.Verrou());
+    Scan();
+}
+
+int CBibliothequePetitsPresets::RetourneNombrePreset() {
+    Garde v(mBibliotheque.Verrou());
+    return iTaille;
+}
+
+int CBibliothequePetitsPresets::RetournePresetCourant() {
+    Garde v(mBibliotheque.Verrou());
+    return Numero(mServices.ProgrammeCourant());
+}
+
+int CBibliothequePetitsPresets::RetourneUsineCourant() {
+    Garde v(mBibliotheque.Verrou());
+    return Numero(mServices.ProgrammeCourant()) <= 0 ? 1 : 0;
+}
+
+char* CBibliothequePetitsPresets::RetourneNomPreset(char* s, int k) {
+    Garde v(mBibliotheque.Verrou());
+    if (s == nullptr || k < 0 || k >= iTaille) return s;
+    const auto it = mCatalogue.find(k);
+    const char* sNom = it == mCatalogue.end() ? "" : it->second.sNomPreset;
+    const std::size_t n = strnlen(sNom, kLongueurNom);
+    std::memcpy(s, sNom, n);
+    s[n] = 0;
+    return s;
+}
+
+std::map<int, InfoPreset> CBibliothequePetitsPresets::Catalogue() {
+    Garde v(mBibliotheque.Verrou());
+    return mCatalogue;
+}
+
+int CBibliothequePetitsPresets::NumeroLibre() {
+    // Walk the numbers counting those the catalogue holds: one past the
+    // number where the count reaches the entry count, or an earlier user
+    // tombstone. Never below the factory count.
+    const int iEntrees = static_cast<int>(mCatalogue.size());
+    int iCompte = 0;
+    int iResultat = 0;
+    const std::string sUtilisateur = DossierUtilisateur();
+    for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
+        if (mCatalogue.count(n) != 0) ++iCompte;
+        if (iCompte >= iEntrees) {
+            iResultat = n + 1;
+            break;
+        }
+        if (n >= NombreUsine() && mCatalogue.count(n) == 0 &&
+            CFichierInformation::ExisteInformationPreset(1, n, sUtilisateur) == 2) {
+            iResultat = n;
+            break;
+        }
+    }
+    return iResultat < NombreUsine() ? NombreUsine() : iResultat;
+}
+
+int CBibliothequePetitsPresets::RechercheNumeroLibre() {
+    Garde v(mBibliotheque.Verrou());
+    return NumeroLibre();
+}
+
+void CBibliothequePetitsPresets::RafraichitEntree(const ParamProgramme_3_0& programme) {
+    Garde v(mBibliotheque.Verrou());
+    const int n = iGenre == kMatrices ? programme.mParametres.iNumPresetMatrice : programme.mParametres.iNumPresetSequencer;
+    const auto it = mCatalogue.find(n);
+    if (it == mCatalogue.end()) return;  // a lookup never adds an entry
+    InfoPreset info;
+    if (CFichierInformation::LectureInformationPreset(n, &info, Dossier(n)) == 0) it->second = info;
+}
+
+// ---- Files ----
+
+int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
+    Garde v(mBibliotheque.Verrou());
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    const bool bSequences = iGenre == kSequences;
+    if (bSequences) mServices.SetChargementProgramme(1);
+    const std::string sNom = CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
+    std::FILE* f = sNom.empty() ? nullptr : std::fopen(sNom.c_str(), "rb");
+    if (f == nullptr) {
+        Numero(p) = 0;
+        if (bSequences) mServices.SetChargementProgramme(0);
+        return 1;
+    }
+    Defauts(p);
+    if (bSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
+    else CFichiersPetitsPresets::LitMatrice(f, p);
+    std::fclose(f);
+    if (bSequences) {
+        for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)
+            mAnnexes.setParameter(iIndex, mAnnexes.getParameter(iIndex));
+        for (int iIndex : {165, 163, 164}) mAnnexes.setParameter(iIndex, 0.0f);
+    } else {
+        for (int iIndex : {160, 161, 162}) mAnnexes.setParameter(iIndex, 0.0f);
+    }
+    EffaceMarques(p);
+    if (bSequences) mServices.SetChargementProgramme(0);
+    return 0;
+}
+
+int CBibliothequePetitsPresets::EcritureInformation(const char* sNom, int iNumero) {
+    Garde v(mBibliotheque.Verrou());
+    if (!Permis() || sNom == nullptr) return 1;
+    const std::string sFichier = CFichierInformation::NomFichier(DossierUtilisateur(), iNumero, ".inf");
+    if (sFichier.empty()) return 1;
+    if (CEcritureSure::Ecrit(sFichier, CFichiersPetitsPresets::RenduInformation(sNom, iNumero)) != CEcritureSure::kReussi)
+        return 1;
+    IndiqueModification();
+    return 0;
+}
+
+int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bNouveau) {
+    const std::string sDossier = DossierUtilisateur();
+    const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
+    const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    if (sNomInfo.empty()) return 1;
+    CEcritureSure info, valeurs;
+    if (!bNouveau) {
+        // Both temporaries first: a failure leaves the old preset whole. An
+        // information file that would not change is not rewritten, so that
+        // the value file's rename is the store's one step.
+        std::string sAncienne;
+        if (std::FILE* f = std::fopen(sNomInfo.c_str(), "rb")) {
+            char t[256];
+            std::size_t n;
+            while ((n = std::fread(t, 1, sizeof t, f)) > 0 && sAncienne.size() <= sInfo.size()) sAncienne.append(t, n);
+            std::fclose(f);
+        }
+        const bool bInfo = sAncienne != sInfo;
+        if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
+        if (bInfo && info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
+        if (valeurs.Publie() != CEcritureSure::kReussi) return 1;
+        return !bInfo || info.Publie() == CEcritureSure::kReussi ? 0 : 1;
+    }
+    // A new number: the information file exclusively (a tombstone is
+    // replaced), then the value file; a failed value file takes it back.
+    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
+                        ::access(sNomInfo.c_str(), F_OK) == 0;
+    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
+    const int r = bTombe ? info.Publie() : info.PublieExclusif();
+    if (r == CEcritureSure::kExiste) return 2;
+    if (r != CEcritureSure::kReussi) return 1;
+    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
+        valeurs.Publie() != CEcritureSure::kReussi) {
+        if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
+        else ::unlink(sNomInfo.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
+    Garde v(mBibliotheque.Verrou());
+    if (!Permis()) return 1;
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    const int iNumeroAvant = Numero(p);
+    // A lookup on a local record: a number without an entry reads as an
+    // empty entry with number 0.
+    const auto it = mCatalogue.find(iNumeroAvant);
+    const InfoPreset entree = it != mCatalogue.end() ? it->second : InfoPreset{};
+    if (iGenre == kSequences)
+        for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, p.mParametres.fSequenceur[l]);
+    int n = 0;
+    char sNom[kLongueurNom + 1] = {};
+    if (iNouveau) {
+        n = NumeroLibre();
+        if (iReinit) Defauts(p);
+    } else {
+        n = entree.iNumeroPreset;
+        if (n < NombreUsine()) return 1;  // factory numbers are never stored over
+        std::memcpy(sNom, entree.sNomPreset, strnlen(entree.sNomPreset, kLongueurNom));
+    }
+    const std::string sValeurs = iGenre == kMatrices ? CFichiersPetitsPresets::RenduMatrice(p)
+                                                     : CFichiersPetitsPresets::RenduSequenceur(p, mServices);
+    int r = 1;
+    for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
+        if (iNouveau) std::snprintf(sNom, sizeof sNom, "Preset%.4d", n);
+        r = Publie(n, CFichiersPetitsPresets::RenduInformation(sNom, n), sValeurs, iNouveau != 0);
+        if (r != 2) break;
+        // Another instance took the number meanwhile: it joins the
+        // catalogue and the rule gives the next one.
+        InfoPreset autre;
+        if (CFichierInformation::LectureInformationPreset(n, &autre, DossierUtilisateur()) != 0)
+            CFichierInformation::Defauts(&autre, n);
+        mCatalogue[n] = autre;
+        n = NumeroLibre();
+        r = 1;
+    }
+    if (r != 0) return 1;
+    IndiqueModification();
+    EffaceMarques(p);
+    mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+    if (iReinit) {
+        if (iGenre == kMatrices)
+            for (int i = 160; i <= 164; ++i) mAnnexes.setParameter(i, 0.0f);
+        else
+            mAnnexes.setParameter(165, 0.0f);
+    }
+    if (iNouveau) {
+        Scan();
+        Numero(p) = n;
+    }
+    return 0;
+}
+
+// ---- Editing ----
+
+void CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
+    Garde v(mBibliotheque.Verrou());
+    EcriturePreset(iReinit, 1);
+    if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
+    else mServices.MiseAjourMenuPresetSequencer();
+    mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+}
+
+void CBibliothequePetitsPresets::ChangePreset(int k) {
+    Garde v(mBibliotheque.Verrou());
+    if (k < 0 || k >= iTaille) return;
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    Numero(p) = k;
+    // An absent number loads preset 0 and keeps k in the program.
+    const auto it = mCatalogue.find(k);
+    LecturePreset(it == mCatalogue.end() ? 0 : it->second.iNumeroPreset);
+    mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+    if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
+    else mServices.MiseAjourMenuPresetSequencer();
+}
+
+void CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
+    Garde v(mBibliotheque.Verrou());
+    const int k = Numero(mServices.ProgrammeCourant());
+    if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return;
+    const auto itK = mCatalogue.find(k);
+    if (itK == mCatalogue.end()) return;  // a deleted number is not brought back by a name
+    // The unique name in a local copy; the caller's text is never written.
+    char sNom[kLongueurNom + 1] = {};
+    std::memcpy(sNom, sDemande, strnlen(sDemande, kLongueurNom));
+    bool bDrapeau = false;
+    long long iCompteur = 0;
+    for (const auto& e : mCatalogue) {
+        const char* s = e.second.sNomPreset;
+        const std::size_t iLongueur = strnlen(s, sizeof e.second.sNomPreset);
+        std::size_t iCoupe = iLongueur;
+        for (std::size_t i = 0; i + 1 < iLongueur && i < 64; ++i)
+            if (s[i] == '.' && s[i + 1] >= '0' && s[i + 1] <= '9') {
+                long long c = 0;
+                for (std::size_t j = i + 1; j < iLongueur && s[j] >= '0' && s[j] <= '9'; ++j)
+                    c = std::min<long long>(c * 10 + (s[j] - '0'), kCompteurMax);
+                iCompteur = c;
+                bDrapeau = true;
+                iCoupe = i;
+                break;
+            }
+        if (strnlen(s, 64) != std::strlen(sNom) || std::strncmp(s, sNom, 64) != 0) continue;
+        if (bDrapeau && iCoupe < std::strlen(sNom)) sNom[iCoupe] = 0;
+        ++iCompteur;
+        char sSuffixe[24];
+        const int iSuffixe = std::snprintf(sSuffixe, sizeof sSuffixe, ".%lld", iCompteur);
+        // The base is cut so that the suffix fits inside 63 characters.
+        std::size_t iBase = std::strlen(sNom);
+        if (iBase + static_cast<std::size_t>(iSuffixe) > kLongueurNom) iBase = kLongueurNom - static_cast<std::size_t>(iSuffixe);
+        std::memcpy(sNom + iBase, sSuffixe, static_cast<std::size_t>(iSuffixe) + 1);
+    }
+    if (EcritureInformation(sNom, k) == 0) {
+        std::memset(itK->second.sNomPreset, 0, sizeof itK->second.sNomPreset);
+        std::memcpy(itK->second.sNomPreset, sNom, std::strlen(sNom));
+    }
+    if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
+    else mServices.MiseAjourMenuPresetSequencer();
+    mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+}
+
+int CBibliothequePetitsPresets::EffacePreset(int k) {
+    Garde v(mBibliotheque.Verrou());
+    if (k < NombreUsine() || !Permis()) return 1;
+    // The tombstone first; the value file goes only once it is in place.
+    const std::string sDossier = DossierUtilisateur();
+    const int r = CFichierInformation::EcritPierreTombale(sDossier, k);
+    if (r == 0) {
+        const std::string sValeurs = CFichierInformation::NomFichier(sDossier, k, ".prt");
+        if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
+    }
+    Numero(mServices.ProgrammeCourant()) = 0;
+    LecturePreset(0);
+    if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
+    else mServices.MiseAjourMenuPresetSequencer();
+    mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+    Scan();
+    IndiqueModification();
+    return r == 0 ? 0 : 1;
+}
+
+// ---- Random sequence ----
+
+void CBibliothequePetitsPresets::RandomPresetSequencer() {
+    Garde v(mBibliotheque.Verrou());
+    if (iGenre != kSequences) return;
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    double x = fEtatAleatoire;
+    for (int l = 0; l < kNbLignesSequenceur; ++l) {
+        // Rows 2, 5 and 8 are the layers' flag rows.
+        const bool bDrapeaux = l % 3 == 2;
+        for (int i = 0; i < kPasAleatoires; ++i) {
+            x = fFacteurAleatoire * 4.0 * x * (1.0 - x);
+            if (x < kEtatMin) x = kEtatMin;
+            else if (x > kEtatMax) x = kEtatMax;
+            const float fV = static_cast<float>(2.0 * x - 1.0);
+            p.mParametres.fSequenceur[l][i] = bDrapeaux ? (fV >= 0.0f ? 1.0f : 0.0f) : fV;
+        }
+    }
+    fEtatAleatoire = x;
+    mAnnexes.setParameter(131, mAnnexes.NbrClockVersParam(kPasAleatoires));
+    mAnnexes.setParameter(165, 0.0f);
+    p.mParametres.iModifieSequencer = p.mParametres.iModifieSequencerAffiche = 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "presets/InfoPreset.h"
+#include "presets/ParamProgramme.h"
+
+class CBibliothequePresets;
+class CServicesPresets;
+class CServicesPresetsAnnexes;
+
+// One of the two small preset libraries of an instance: matrix presets (the
+// three main pin matrices of a program) or sequencer presets (the rows, the
+// two sequencer matrices and the sequencer settings). One implementation,
+// parameterised by the library's items: folder name, factory count, the
+// program's number and marks, its control tag and menu.
+//
+// Numbers below the factory count are read from the factory folder, the
+// others from the user folder, by number; numbering never gives a number
+// below the factory count, and renaming, storing over and deleting such a
+// number do nothing. Only a scan and the storing of a new preset add
+// catalogue entries; an absent number reads as an empty entry with number 0.
+// Every file is written through CEcritureSure. Every public operation holds
+// the program preset library's lock.
+class CBibliothequePetitsPresets {
+public:
+    enum eGenre { kMatrices, kSequences };
+
+    CBibliothequePetitsPresets(eGenre iGenre, CBibliothequePresets& bibliotheque, CServicesPresets& services,
+                               CServicesPresetsAnnexes& annexes);
+
+    int NombreUsine() const { return iGenre == kMatrices ? 3 : 1; }
+
+    // Scan (InitImageDisquePresetsMatrice / ...Sequencer).
+    void InitImageDisque();
+    int RetourneNombrePreset();
+    int RetournePresetCourant();
+    int RetourneUsineCourant();
+    // The name of entry k into s (64 bytes) when k is below the count; s
+    // is returned untouched otherwise. A listed number without an entry
+    // gives an empty name.
+    char* RetourneNomPreset(char* s, int k);
+    void ChangeNomPreset(const char* sNom);
+    void NouveauPreset(int iReinit);
+    void ChangePreset(int k);
+    // 0 when the preset was deleted (its tombstone written).
+    int EffacePreset(int k);
+    int RechercheNumeroLibre();
+
+    // Files (LecturePresetMatrice, EcriturePresetMatrice, ...).
+    int LecturePreset(int iNumero);
+    int EcriturePreset(int iReinit, int iNouveau);
+    int EcritureInformation(const char* sNom, int iNumero);
+
+    // The end of a program preset's load: the program's entry, when the
+    // catalogue has one, is refreshed from its information file.
+    void RafraichitEntree(const ParamProgramme_3_0& programme);
+
+    // Sequencer library only: a random sequence over the first 45 steps.
+    void RandomPresetSequencer();
+
+    // For tests and tools.
+    std::map<int, InfoPreset> Catalogue();
+    std::string DossierUsine();
+    std::string DossierUtilisateur();
+    // The generator's state (x, r).
+    double fEtatAleatoire = 0.1;
+    double fFacteurAleatoire = 0.999999999999999;
+
+private:
+    int& Numero(ParamProgramme_3_0& p) const;
+    void EffaceMarques(ParamProgramme_3_0& p) const;
+    void Defauts(ParamProgramme_3_0& p);
+    void Scan();
+    bool Permis();
+    std::string Dossier(int iNumero);
+    int NumeroLibre();
+    // 0, 1 failure, 2 the number was taken on disk meanwhile (new only).
+    int Publie(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bNouveau);
+    void IndiqueModification();
+
+    eGenre iGenre;
+    CBibliothequePresets& mBibliotheque;
+    CServicesPresets& mServices;
+    CServicesPresetsAnnexes& mAnnexes;
+    std::map<int, InfoPreset> mCatalogue;
+    int iTaille = 0;
+};

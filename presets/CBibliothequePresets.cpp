@@ -1,0 +1,722 @@
+#include "presets/CBibliothequePresets.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "presets/CControleNoms.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CFichierValeurs.h"
+#include "presets/CMarqueurModif.h"
+
+namespace {
+
+using Garde = std::lock_guard<std::recursive_mutex>;
+
+// Control tags of the editor that the library tells.
+constexpr int kTagPlaceHaut = 193, kTagPlaceBas = 194, kTagPosition = 195;
+constexpr int kTagMenuInfo1 = 202, kTagMenuInfo2 = 203, kTagModifie = 208;
+constexpr int kTagPresetMatrice = 204, kTagPresetSequencer = 205;
+constexpr int kStyleUtilisateur = 0, kStyleUsine = 1;
+constexpr int kLongueurTexte = 63;
+
+template <std::size_t N>
+void CopieTexte(char (&d)[N], const char* s) {
+    const std::size_t n = strnlen(s, N - 1);
+    std::memcpy(d, s, n);
+    std::memset(d + n, 0, N - n);
+}
+
+// The field of an InfoPreset that a grouping field code names.
+char* ChampInfo(InfoPreset& info, int iChamp) {
+    switch (iChamp) {
+        case kChampBanque: return info.sNomBanque;
+        case kChampAuteur: return info.sNomAuteur;
+        case kChampProjet: return info.sNomProjet;
+        case kChampFeeling: return info.sNomFeeling;
+        case kChampGenre: return info.sNomGenre;
+        case kChampType: return info.sNomType;
+        default: return nullptr;
+    }
+}
+
+void EffaceMarques(ParamProgramme_3_0& p) {
+    p.mParametres.iModifie = 0;
+    p.mParametres.iModifieAffiche = 0;
+}
+
+}  // namespace
+
+CBibliothequePresets::CBibliothequePresets(CServicesPresets& services) : mServices(services) {}
+
+// ---- Folders and marker ----
+
+void CBibliothequePresets::LectureRepertoireInstall() {
+    Garde v(mVerrou);
+    mDossiers.LectureRepertoireInstall();
+}
+
+std::string CBibliothequePresets::GetPtInstall() {
+    Garde v(mVerrou);
+    return mDossiers.Usine();
+}
+
+std::string CBibliothequePresets::DossierUtilisateur() {
+    Garde v(mVerrou);
+    return mDossiers.Utilisateur();
+}
+
+void CBibliothequePresets::RetireMarqueurDemarrage() {
+    Garde v(mVerrou);
+    if (mDossiers.UtilisateurPermis()) CMarqueurModif::RetireAuDemarrage(mDossiers.Utilisateur());
+}
+
+int CBibliothequePresets::GetFichierModif() {
+    Garde v(mVerrou);
+    if (!mDossiers.UtilisateurPermis()) return 0;
+    return CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance());
+}
+
+int CBibliothequePresets::IndiqueModificationDisque() {
+    Garde v(mVerrou);
+    if (!mDossiers.UtilisateurPermis()) return 1;
+    return CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance());
+}
+
+// ---- Catalogue ----
+
+void CBibliothequePresets::InitImageDisque() {
+    mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur());
+    if (mCatalogue.mCatalogue.empty()) mArbre.Vide();
+    else InitVecteurPresetTries();
+}
+
+void CBibliothequePresets::InitImageDisquePresets() {
+    Garde v(mVerrou);
+    InitImageDisque();
+}
+
+void CBibliothequePresets::InitImageDisqueRecherchePreset() {
+    Garde v(mVerrou);
+    InitImageDisque();
+    RechercheNumeroEnCours();
+    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourAffichePreset(1);
+}
+
+int CBibliothequePresets::RechercheNumeroEnCours() {
+    Garde v(mVerrou);
+    InfoPreset& info = mServices.ProgrammeCourant().mInfo;
+    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64))
+        return -1;
+    bool bPris = false;
+    // The whole catalogue is walked: the last matching entry wins.
+    for (const auto& e : mCatalogue.mCatalogue) {
+        const InfoPreset& c = e.second;
+        if (std::strncmp(c.sNomPreset, info.sNomPreset, 64) != 0) continue;
+        bool bCelle = false;
+        if (info.iUsine == 1) {
+            info.iNumeroPreset = e.first;
+            CopieTexte(info.sNomBanque, c.sNomBanque);
+            bCelle = true;
+        } else if (std::strncmp(c.sNomBanque, info.sNomBanque, 64) == 0) {
+            info.iNumeroPreset = e.first;
+            bCelle = true;
+        }
+        if (bCelle) {
+            CopieTexte(info.sNomAuteur, c.sNomAuteur);
+            CopieTexte(info.sNomProjet, c.sNomProjet);
+            CopieTexte(info.sNomGenre, c.sNomGenre);
+            CopieTexte(info.sNomType, c.sNomType);
+            CopieTexte(info.sNomFeeling, c.sNomFeeling);
+            bPris = true;
+        }
+    }
+    if (bPris) return 0;
+    // Unknown: stored as a new user preset with its own texts.
+    const int n = AlloueNumero();
+    if (n < 0) return -1;
+    info.iNumeroPreset = n;
+    CopieInfoVersTextes(info);
+    iNouveauPreset = mCatalogue.mCatalogue.empty() ? 1 : 0;
+    // The number is fresh: it is published as a new one, never over a file
+    // that another instance may have written there meanwhile.
+    bNumeroFrais = true;
+    const int r = EcriturePreset(0);
+    bNumeroFrais = false;
+    return r == 0 ? 1 : -1;
+}
+
+void CBibliothequePresets::MajAPartirNom() {
+    Garde v(mVerrou);
+    RechercheNumeroEnCours();
+    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourAffichePreset(0);
+}
+
+void CBibliothequePresets::MiseAJourIndexCourant(int iNumero) {
+    Garde v(mVerrou);
+    mArbre.MiseAJourIndexCourant(iNumero);
+}
+
+int CBibliothequePresets::RechercheNumeroLibre() {
+    Garde v(mVerrou);
+    return mCatalogue.RechercheNumeroLibre();
+}
+
+int CBibliothequePresets::AlloueNumero() {
+    // The disk decides: a live information file at the number means that
+    // another instance took it since the last scan; it joins the catalogue
+    // and the rule gives the next one.
+    for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
+        const int n = mCatalogue.RechercheNumeroLibre();
+        if (n > CCataloguePresets::kDernierNumero) return -1;
+        if (CFichierInformation::ExisteInformationPreset(1, n, mDossiers.Utilisateur()) != 0) return n;
+        InfoPreset info;
+        if (CFichierInformation::LectureInformationPreset(n, &info, mDossiers.Utilisateur()) != 0)
+            CFichierInformation::Defauts(&info, n);
+        mCatalogue.mCatalogue[n] = info;
+        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+    }
+    return -1;
+}
+
+int CBibliothequePresets::RetourneUsineCourant() {
+    Garde v(mVerrou);
+    return mServices.ProgrammeCourant().mInfo.iUsine;
+}
+
+int CBibliothequePresets::RetournePresetCourant() {
+    Garde v(mVerrou);
+    return mArbre.iPosition;
+}
+
+int CBibliothequePresets::RetourneUseFactory() {
+    Garde v(mVerrou);
+    return iAfficheUsine;
+}
+
+int CBibliothequePresets::BanqueExiste(const char* sBanque) {
+    Garde v(mVerrou);
+    if (mCatalogue.mCatalogue.empty()) return 0;
+    return mArbre.BanqueExiste(sBanque);
+}
+
+int CBibliothequePresets::TailleCatalogue() {
+    Garde v(mVerrou);
+    return mCatalogue.iTaille;
+}
+
+// ---- Editing ----
+
+char* CBibliothequePresets::ChangeTexte(eTexteCourant i, const char* s) {
+    Garde v(mVerrou);
+    // At most 63 bytes, and only the characters a stored text may hold: a
+    // "#", "!" or line feed would break the information file's records.
+    char t[kLongueurTexte + 1];
+    const std::size_t n = s == nullptr ? 0 : strnlen(s, kLongueurTexte);
+    if (n > 0) std::memcpy(t, s, n);
+    t[n] = 0;
+    if (s != nullptr && CControleNoms::CaracteresAcceptes(t)) CopieTexte(sTextes[i], t);
+    return sTextes[i];
+}
+
+void CBibliothequePresets::CopieTextesVersInfo(InfoPreset& info) const {
+    CopieTexte(info.sNomPreset, sTextes[kTexteNom]);
+    CopieTexte(info.sNomBanque, sTextes[kTexteBanque]);
+    CopieTexte(info.sNomAuteur, sTextes[kTexteAuteur]);
+    CopieTexte(info.sNomProjet, sTextes[kTexteProjet]);
+    CopieTexte(info.sNomGenre, sTextes[kTexteGenre]);
+    CopieTexte(info.sNomType, sTextes[kTexteType]);
+    CopieTexte(info.sNomFeeling, sTextes[kTexteFeeling]);
+}
+
+void CBibliothequePresets::CopieInfoVersTextes(const InfoPreset& info) {
+    CopieTexte(sTextes[kTexteNom], info.sNomPreset);
+    CopieTexte(sTextes[kTexteBanque], info.sNomBanque);
+    CopieTexte(sTextes[kTexteAuteur], info.sNomAuteur);
+    CopieTexte(sTextes[kTexteProjet], info.sNomProjet);
+    CopieTexte(sTextes[kTexteGenre], info.sNomGenre);
+    CopieTexte(sTextes[kTexteType], info.sNomType);
+    CopieTexte(sTextes[kTexteFeeling], info.sNomFeeling);
+}
+
+void CBibliothequePresets::SetNouveauPreset(int i) {
+    Garde v(mVerrou);
+    iNouveauPreset = i;
+}
+
+int CBibliothequePresets::GetNouveauPreset() {
+    Garde v(mVerrou);
+    return iNouveauPreset;
+}
+
+void CBibliothequePresets::NouveauPreset(int iReinit) {
+    Garde v(mVerrou);
+    iNouveauPreset = 1;
+    EcriturePreset(iReinit);
+    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourAffichePreset(1);
+}
+
+void CBibliothequePresets::SupprimeFichiers(int iNumero) {
+    // The tombstone first; the value file goes only once it is in place.
+    const std::string& sDossier = mDossiers.Utilisateur();
+    if (CFichierInformation::EcritPierreTombale(sDossier, iNumero) == 0) {
+        const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+        if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
+    }
+}
+
+void CBibliothequePresets::ChargePlace(int s, int t, int p) {
+    const int n = mArbre.SelectionPreset(s, t, p);
+    mServices.ProgrammeCourant().mInfo.iNumeroPreset = n;
+    LecturePreset(n);
+    MiseAJourAffichePreset(1);
+}
+
+int CBibliothequePresets::EffacePreset(int s, int t, int p) {
+    Garde v(mVerrou);
+    if (s < 0 || t < 0 || p < 0) return 1;
+    int r = 1;
+    const Preset* x = mArbre.PresetA(s, t, p);
+    if (x != nullptr) {
+        const InfoPreset e = mArbre.mListe[static_cast<std::size_t>(x->iIndexListe)];
+        if (e.iUsine == 0 && mDossiers.UtilisateurPermis()) {
+            SupprimeFichiers(e.iNumeroPreset);
+            InitImageDisque();
+            r = 0;
+            // Stay where the deleted preset was, as far as the new tree allows.
+            if (t >= mArbre.iNbGroupes) t = 0;
+            if (s >= mArbre.RetourneNombreGroupe(kNiveauBas, t)) s = 0;
+            mArbre.iPlaceBas = s;
+            mArbre.iPlaceHaut = t;
+            mArbre.iPosition = 0;
+            ChargePlace(s, t, 0);
+        }
+    }
+    IndiqueModificationDisque();
+    return r;
+}
+
+int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
+    Garde v(mVerrou);
+    int iDebut = 0, iNombre = 0, iEfface = 0;
+    if (mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre) && mDossiers.UtilisateurPermis()) {
+        for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(mArbre.mListe.size()); ++i) {
+            const InfoPreset& e = mArbre.mListe[static_cast<std::size_t>(i)];
+            if (e.iUsine != 0) continue;
+            SupprimeFichiers(e.iNumeroPreset);
+            ++iEfface;
+        }
+    }
+    InitImageDisque();
+    mArbre.iPlaceBas = mArbre.iPlaceHaut = mArbre.iPosition = 0;
+    ChargePlace(0, 0, 0);
+    IndiqueModificationDisque();
+    return iEfface;
+}
+
+int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
+    Garde v(mVerrou);
+    char sNouveau[kLongueurTexte + 1];
+    const std::size_t n = sNom == nullptr ? 0 : strnlen(sNom, kLongueurTexte);
+    if (n > 0) std::memcpy(sNouveau, sNom, n);
+    sNouveau[n] = 0;
+    if (sNom == nullptr || !CControleNoms::CaracteresAcceptes(sNouveau)) return 0;
+    const bool bHaut = iNiveau == kNiveauHaut;
+    const int iChamp = bHaut ? mArbre.iChampHaut : mArbre.iChampBas;
+    InfoPreset& courant = mServices.ProgrammeCourant().mInfo;
+    const char* pAncien = ChampInfo(courant, iChamp);
+    if (pAncien == nullptr || !mDossiers.UtilisateurPermis()) return 0;
+    char sAncien[64];
+    CopieTexte(sAncien, pAncien);
+    // The runs of the scope's groups, taken before any file changes.
+    std::vector<int> numeros;
+    auto ajouteSerie = [&](int iDebut, int iNombre) {
+        for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(mArbre.mListe.size()); ++i)
+            if (mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0)
+                numeros.push_back(mArbre.mListe[static_cast<std::size_t>(i)].iNumeroPreset);
+    };
+    if (bHaut) {
+        for (const auto& g : mArbre.mArbre) {
+            int d, k;
+            if (mArbre.Serie(kNiveauHaut, g.first, d, k)) ajouteSerie(d, k);
+        }
+    } else if (const Groupe2* g = mArbre.Groupe(mArbre.iPlaceHaut)) {
+        for (const auto& sg : g->mGroupes) {
+            int d, k;
+            if (mArbre.Serie(kNiveauBas, sg.first, d, k)) ajouteSerie(d, k);
+        }
+    }
+    int iEcrits = 0;
+    for (int iNumero : numeros) {
+        InfoPreset info;
+        // The text on disk decides, not the catalogue's copy.
+        if (CFichierInformation::LectureInformationPreset(iNumero, &info, mDossiers.Utilisateur()) != 0) continue;
+        char* pChamp = ChampInfo(info, iChamp);
+        if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
+        std::memset(pChamp, 0, 64);
+        std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
+        if (CFichierInformation::EcritureInformationPreset(mDossiers.Utilisateur(), info) == 0) {
+            IndiqueModificationDisque();
+            ++iEcrits;
+        }
+    }
+    if (iEcrits > 0) {
+        InitImageDisque();
+        MiseAJourIndexCourant(courant.iNumeroPreset);
+        InfoPreset info;
+        if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, mDossiers.Utilisateur()) == 0)
+            courant = info;
+        MiseAJourAffichePreset(1);
+    }
+    return iEcrits;
+}
+
+void CBibliothequePresets::ChangementUsine() {
+    Garde v(mVerrou);
+    iAfficheUsine = iAfficheUsine ? 0 : 1;
+    InitVecteurPresetTries();
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    if (iAfficheUsine == 0 && p.mInfo.iUsine != 0) {
+        mArbre.iPlaceBas = mArbre.iPlaceHaut = mArbre.iPosition = 0;
+        const int n = mArbre.SelectionPreset(0, 0, 0);
+        if (n >= 0) LecturePreset(n);
+        MiseAJourAffichePreset(1);
+        return;
+    }
+    MiseAJourIndexCourant(p.mInfo.iNumeroPreset);
+    MiseAJourAffichePreset(1);
+}
+
+// ---- Value files ----
+
+int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase) {
+    const std::string& sDossier = mDossiers.Utilisateur();
+    const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
+    const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    if (sNomInfo.empty()) return 1;
+    CEcritureSure info, valeurs;
+    if (bEcrase) {
+        // Both temporaries first: a failure before the renames leaves the old
+        // preset byte-identical.
+        if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
+        if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
+        if (valeurs.Publie() != CEcritureSure::kReussi) return 1;
+        return info.Publie() == CEcritureSure::kReussi ? 0 : 1;
+    }
+    // A new number: the information file first, exclusively (a tombstone is
+    // replaced by a rename), then the value file.
+    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
+                        access(sNomInfo.c_str(), F_OK) == 0;
+    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
+    const int r = bTombe ? info.Publie() : info.PublieExclusif();
+    if (r == CEcritureSure::kExiste) return 2;
+    if (r != CEcritureSure::kReussi) return 1;
+    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
+        valeurs.Publie() != CEcritureSure::kReussi) {
+        // Take the information file back: the tombstone where there was one.
+        if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
+        else ::unlink(sNomInfo.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int CBibliothequePresets::EcriturePreset(int iReinit) {
+    Garde v(mVerrou);
+    if (!mDossiers.UtilisateurPermis()) return 1;
+    ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+    InfoPreset& info = prog.mInfo;
+    // The engine holds the working copy of the sequencer rows.
+    for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
+    const InfoPreset infoAvant = info;
+    const bool bNouveau = iNouveauPreset != 0;
+    // The catalogue entry a failed store gives back (an overwritten preset's).
+    const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(infoAvant.iNumeroPreset) != 0;
+    const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[infoAvant.iNumeroPreset] : InfoPreset{};
+    if (bNouveau) {
+        const int n = AlloueNumero();
+        if (n < 0) return 1;
+        info.iNumeroPreset = n;
+        if (iReinit) mServices.PresetDefault();
+        info.iUsine = 0;
+        CFichierInformation::DateDuJour(info.sDateCreation);
+        CFichierInformation::DateDuJour(info.sDateModification);
+        CopieTextesVersInfo(info);
+        mCatalogue.mCatalogue[n] = info;
+        InitVecteurPresetTries();
+        mServices.ChangeStyleComposant(kTagSauvegarde, kStyleUtilisateur);
+        mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
+    }
+    CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
+    const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
+    int r = 1;
+    const bool bEcrase = !bNouveau && !bNumeroFrais && CFichierInformation::ExisteInformationPreset(1, info.iNumeroPreset, mDossiers.Utilisateur()) == 0;
+    for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
+        CopieTextesVersInfo(info);
+        auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
+        if (it == mCatalogue.mCatalogue.end()) mCatalogue.mCatalogue[info.iNumeroPreset] = info;
+        else CopieTextesVersInfo(it->second);
+        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+        InitVecteurPresetTries();
+        mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
+        CFichierInformation::DateDuJour(info.sDateModification);
+        r = PublieFichiers(info.iNumeroPreset, CFichierInformation::Rendu(info), sValeurs, bEcrase);
+        if (r != 2) break;
+        // Another instance published this number meanwhile: the next one.
+        mCatalogue.mCatalogue.erase(info.iNumeroPreset);
+        const int n = AlloueNumero();
+        if (n < 0) {
+            r = 1;
+            break;
+        }
+        info.iNumeroPreset = n;
+        r = 1;
+    }
+    if (r == 0) {
+        IndiqueModificationDisque();
+        InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
+        std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
+        if (InfoPreset* e = mArbre.ResoutModifiable(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition))
+            if (e->iNumeroPreset == info.iNumeroPreset)
+                std::memcpy(e->sDateModification, info.sDateModification, sizeof e->sDateModification);
+        EffaceMarques(prog);
+        mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+    } else {
+        // Nothing changed on disk: the catalogue and the program's
+        // information go back to what they were.
+        mCatalogue.mCatalogue.erase(info.iNumeroPreset);
+        if (bEntreeAvant) mCatalogue.mCatalogue[entreeAvant.iNumeroPreset] = entreeAvant;
+        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+        info = infoAvant;
+        InitVecteurPresetTries();
+        mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
+        r = 1;
+    }
+    MiseAJourAffichePreset(1);
+    if (iReinit) {
+        mServices.SetNumeroProgrammeCourant(-1);
+        mServices.SetReprogrammation(1);
+        mServices.setProgram(0);
+    }
+    mServices.updateDisplay();
+    return r;
+}
+
+int CBibliothequePresets::LecturePreset(int iNumero) {
+    Garde v(mVerrou);
+    mServices.SetChargementProgramme(1);
+    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
+    InfoPreset info;
+    if (CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier) != 0) {
+        mServices.SetChargementProgramme(0);
+        return 1;
+    }
+    ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+    prog.mInfo = info;
+    CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
+    CopieInfoVersTextes(prog.mInfo);
+    int r = 1;
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    std::FILE* f = std::fopen(sValeurs.c_str(), "rb");
+    if (f == nullptr) {
+        mServices.SetChargementProgramme(0);
+    } else {
+        mServices.NoteOnOff(-1, 0, 0);
+        mServices.PresetDefault();
+        CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());
+        std::fclose(f);
+        mServices.SetNumeroProgrammeCourant(-1);
+        mServices.SetAppelDirect(1);
+        mServices.SetReprogrammation(1);
+        mServices.setProgram(0);
+        if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(prog);
+        mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
+        mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);
+        mServices.MiseAjourMenuPresetMatrice();
+        mServices.MiseAjourMenuPresetSequencer();
+        mServices.SetBypass(0);
+        r = 0;
+    }
+    mServices.ChangeStyleComposant(kTagSauvegarde, prog.mInfo.iUsine == 1 ? kStyleUsine : kStyleUtilisateur);
+    mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
+    EffaceMarques(prog);
+    mServices.updateDisplay();
+    return r;
+}
+
+float CBibliothequePresets::LectureVersionPreset(int iNumero) {
+    Garde v(mVerrou);
+    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
+    return CFichierValeurs::LectureVersionPreset(CFichierInformation::NomFichier(sDossier, iNumero, ".prt"));
+}
+
+// ---- Browser tree ----
+
+void CBibliothequePresets::InitVecteurPresetTries() {
+    Garde v(mVerrou);
+    mArbre.ConstruitListe(mCatalogue.mCatalogue, iAfficheUsine != 0);
+    if (mCatalogue.mCatalogue.empty()) return;
+    TriListePresets();
+}
+
+void CBibliothequePresets::TriListePresets() {
+    Garde v(mVerrou);
+    if (mArbre.TriListePresets()) return;
+    // Nothing to show: the current program's information says so.
+    InfoPreset& info = mServices.ProgrammeCourant().mInfo;
+    info.iNumeroPreset = -1;
+    info.iUsine = 0;
+    info.iReserve = 0;
+    for (char* s : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre, info.sNomType,
+                    info.sNomFeeling}) {
+        std::memset(s, 0, 64);
+        s[0] = '-';
+    }
+    CopieTexte(info.sDateCreation, "-");
+    CopieTexte(info.sDateModification, "-");
+}
+
+void CBibliothequePresets::ChangementTriGroupe(int iNiveau, int iMenu) {
+    Garde v(mVerrou);
+    const int iChamp = CArbrePresets::ChampDeMenu(iMenu);
+    if (iChamp >= 0) {
+        if (iNiveau == kNiveauBas) mArbre.iChampBas = iChamp;
+        else mArbre.iChampHaut = iChamp;
+    }
+    TriListePresets();
+    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourAffichePreset(1);
+}
+
+int CBibliothequePresets::SelectionPreset(int s, int t, int p) {
+    Garde v(mVerrou);
+    if (mCatalogue.mCatalogue.empty()) return -1;
+    return mArbre.SelectionPreset(s, t, p);
+}
+
+void CBibliothequePresets::MiseAJourAffichePreset(int iReconstruit) {
+    Garde v(mVerrou);
+    if (iReconstruit) mServices.MiseAjourMenuPreset();
+    mServices.CheckMenuGroupe2();
+    mServices.MiseAjourComposantGraphique(kTagPlaceHaut, static_cast<float>(mArbre.iPlaceHaut));
+    mServices.MiseAjourComposantGraphique(kTagPlaceBas, static_cast<float>(mArbre.iPlaceBas));
+    mServices.MiseAjourComposantGraphique(kTagPosition, static_cast<float>(mArbre.iPosition));
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo2, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo1, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+}
+
+int CBibliothequePresets::RetourneGroupeCourant(int iNiveau) {
+    Garde v(mVerrou);
+    return mArbre.RetourneGroupeCourant(iNiveau);
+}
+
+int CBibliothequePresets::RetourneTriCourant(int iNiveau) {
+    Garde v(mVerrou);
+    return mArbre.RetourneTriCourant(iNiveau);
+}
+
+int CBibliothequePresets::RetourneNombreGroupe(int iNiveau, int t) {
+    Garde v(mVerrou);
+    return mArbre.RetourneNombreGroupe(iNiveau, t);
+}
+
+int CBibliothequePresets::RetourneNombreSousGroupe(int iNiveau, int t) {
+    Garde v(mVerrou);
+    return mArbre.RetourneNombreSousGroupe(iNiveau, t);
+}
+
+int CBibliothequePresets::RetourneNombrePreset(int iNiveau, int s, int t) {
+    Garde v(mVerrou);
+    return mArbre.RetourneNombrePreset(iNiveau, s, t);
+}
+
+void CBibliothequePresets::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) {
+    Garde v(mVerrou);
+    mArbre.RetourneNomGroupe(sBas, sHaut, s, t);
+}
+
+void CBibliothequePresets::RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) {
+    Garde v(mVerrou);
+    mArbre.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
+}
+
+void CBibliothequePresets::Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c) {
+    Garde v(mVerrou);
+    mArbre.RetourneTexte(i, s, a, b, c);
+}
+
+int CBibliothequePresets::RetourneNbrListeChamp(int iChamp) {
+    Garde v(mVerrou);
+    return mArbre.RetourneNbrListeChamp(iChamp);
+}
+
+void CBibliothequePresets::RetourneNomListeChamp(int iChamp, char* s, int iIndex) {
+    Garde v(mVerrou);
+    mArbre.RetourneNomListeChamp(iChamp, s, iIndex);
+}
+
+int CBibliothequePresets::RetourneIndexListeChamp(int iChamp, const char* s) {
+    Garde v(mVerrou);
+    return mArbre.RetourneIndexListeChamp(iChamp, s);
+}
+
+void CBibliothequePresets::PlaceCourante(int& s, int& t, int& p) {
+    Garde v(mVerrou);
+    s = mArbre.iPlaceBas;
+    t = mArbre.iPlaceHaut;
+    p = mArbre.iPosition;
+}
+
+// ---- Selection ----
+
+void CBibliothequePresets::ChangePreset(int p) {
+    Garde v(mVerrou);
+    mArbre.iPosition = p;
+    const int n = SelectionPreset(mArbre.iPlaceBas, mArbre.iPlaceHaut, p);
+    if (n >= 0) LecturePreset(n);
+    mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+    MiseAJourAffichePreset(0);
+}
+
+void CBibliothequePresets::ChangeGroupePreset(int s, int t, int p) {
+    Garde v(mVerrou);
+    // A negative top-level index is the current one; a negative
+    // second-level index or position is 0.
+    if (t < 0) t = mArbre.iPlaceHaut;
+    if (t >= mArbre.iNbGroupes) t = mArbre.iNbGroupes - 1;
+    const int n = mArbre.RetourneNombreGroupe(kNiveauBas, t);
+    if (s < 0) s = 0;
+    if (s >= n) s = n > 0 ? s % n : 0;
+    mArbre.iPlaceBas = s;
+    mArbre.iPlaceHaut = t;
+    const int m = mArbre.RetourneNombrePreset(kNiveauBas, s, t);
+    if (p < 0) p = 0;
+    if (p >= m) p = m > 0 ? p % m : 0;
+    iGroupeProgrammeBas = s;
+    iGroupeProgrammeHaut = t;
+    mArbre.iPosition = p;
+    const int iNumero = SelectionPreset(s, t, p);
+    if (iNumero >= 0) LecturePreset(iNumero);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo1, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo2, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+    mServices.MiseAjourMenuPreset();
+}
+
+void CBibliothequePresets::GroupeProgramme(int& s, int& t) {
+    Garde v(mVerrou);
+    s = iGroupeProgrammeBas;
+    t = iGroupeProgrammeHaut;
+}
+
+int CBibliothequePresets::checkName(const char* s, int iLongueur) { return CControleNoms::checkName(s, iLongueur); }
+
+int CBibliothequePresets::checkNameBanque(const char* s, int iLongueur) {
+    return CControleNoms::checkNameBanque(s, iLongueur);
+}

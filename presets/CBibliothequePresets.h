@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "presets/CArbrePresets.h"
+#include "presets/CCataloguePresets.h"
+#include "presets/CDossiersPresets.h"
+#include "presets/CServicesPresets.h"
+
+// The program preset library of one instance: its folders, catalogue,
+// sorted list and browser tree, the current preset texts, the store and
+// load of presets, deletions and renamings, selection, and the library
+// marker. The plug-in object's members of the same names forward here.
+//
+// Every public operation takes one library lock (a recursive mutex), so a
+// host's state restore, the editor and the idle timer never rebuild the
+// catalogue, list or tree while another reads them. The audio thread never
+// calls in. No preset is lost on a failed write: every file goes through
+// CEcritureSure, and a store that fails leaves the old preset whole.
+class CBibliothequePresets {
+public:
+    explicit CBibliothequePresets(CServicesPresets& services);
+
+    // Current preset texts, in their order.
+    enum eTexteCourant { kTexteNom, kTexteAuteur, kTexteBanque, kTexteType, kTexteProjet, kTexteGenre, kTexteFeeling, kNbTextes };
+    static constexpr int kTagSauvegarde = 199;
+    static constexpr int kEssaisNumero = 64;
+
+    // Folders and marker.
+    void LectureRepertoireInstall();
+    std::string GetPtInstall();
+    std::string DossierUtilisateur();
+    void RetireMarqueurDemarrage();   // start-up: an old "Modif" is removed
+    int GetFichierModif();            // one marker poll: 1 when another instance changed the library
+    int IndiqueModificationDisque();  // writes the marker (0, or 1 when it cannot be written)
+
+    // Catalogue.
+    void InitImageDisquePresets();
+    void InitImageDisqueRecherchePreset();
+    int RechercheNumeroEnCours();
+    void MajAPartirNom();
+    void MiseAJourIndexCourant(int iNumero);
+    int RechercheNumeroLibre();
+    int RetourneUsineCourant();
+    int RetournePresetCourant();
+    int RetourneUseFactory();
+    int BanqueExiste(const char* sBanque);
+    int RetournePresenceLR_MS() { return 0; }
+    int TailleCatalogue();
+
+    // Editing.
+    char* ChangeNomPreset(const char* s) { return ChangeTexte(kTexteNom, s); }
+    char* ChangeNomBanque(const char* s) { return ChangeTexte(kTexteBanque, s); }
+    char* ChangeNomAuteur(const char* s) { return ChangeTexte(kTexteAuteur, s); }
+    char* ChangeNomProjet(const char* s) { return ChangeTexte(kTexteProjet, s); }
+    char* ChangeNomGenre(const char* s) { return ChangeTexte(kTexteGenre, s); }
+    char* ChangeNomType(const char* s) { return ChangeTexte(kTexteType, s); }
+    char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
+    const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
+    void NouveauPreset(int iReinit);
+    int EffacePreset(int s, int t, int p);      // answers 0 when a preset was deleted
+    int EffaceBanque(int iNiveau, int iGroupe); // answers the number of presets deleted
+    int ChangeAllNomGroupe(int iNiveau, const char* sNom);  // answers the number of files rewritten
+    void ChangementUsine();
+    void SetNouveauPreset(int i);
+    int GetNouveauPreset();
+
+    // Value files.
+    int EcriturePreset(int iReinit);
+    int LecturePreset(int iNumero);
+    // The version the value file of the preset states first; 1.0 when it
+    // states none or cannot be opened.
+    float LectureVersionPreset(int iNumero);
+
+    // Browser tree.
+    void InitVecteurPresetTries();
+    void TriListePresets();
+    void ChangementTriGroupe(int iNiveau, int iMenu);
+    int SelectionPreset(int s, int t, int p);
+    void MiseAJourAffichePreset(int iReconstruit);
+    int RetourneGroupeCourant(int iNiveau);
+    int RetourneTriCourant(int iNiveau);
+    int RetourneNombreGroupe(int iNiveau, int t);
+    int RetourneNombreSousGroupe(int iNiveau, int t);
+    int RetourneNombrePreset(int iNiveau, int s, int t);
+    void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t);
+    void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p);
+    void RetourneNomFichier(char* s, int a, int b, int c) { Texte(CArbrePresets::kFichier, s, a, b, c); }
+    void RetourneType(char* s, int a, int b, int c) { Texte(CArbrePresets::kTypeUsine, s, a, b, c); }
+    void RetourneNomBanque(char* s, int a, int b, int c) { Texte(CArbrePresets::kBanque, s, a, b, c); }
+    void RetourneNomAuteur(char* s, int a, int b, int c) { Texte(CArbrePresets::kAuteur, s, a, b, c); }
+    void RetourneNomProjet(char* s, int a, int b, int c) { Texte(CArbrePresets::kProjet, s, a, b, c); }
+    void RetourneNomGenre(char* s, int a, int b, int c) { Texte(CArbrePresets::kGenre, s, a, b, c); }
+    void RetourneNomType(char* s, int a, int b, int c) { Texte(CArbrePresets::kType, s, a, b, c); }
+    void RetourneNomFeeling(char* s, int a, int b, int c) { Texte(CArbrePresets::kFeeling, s, a, b, c); }
+    void RetourneDateCreation(char* s, int a, int b, int c) { Texte(CArbrePresets::kCreation, s, a, b, c); }
+    void RetourneDateModification(char* s, int a, int b, int c) { Texte(CArbrePresets::kModification, s, a, b, c); }
+    int RetourneNbrListeChamp(int iChamp);
+    void RetourneNomListeChamp(int iChamp, char* s, int iIndex);
+    int RetourneIndexListeChamp(int iChamp, const char* s);
+    // The place (s, t, p) as three ints.
+    void PlaceCourante(int& s, int& t, int& p);
+
+    // Selection.
+    void ChangePreset(int p);
+    void ChangeGroupePreset(int s, int t, int p);
+    // The group that MIDI program changes select from (second-level, top-level).
+    void GroupeProgramme(int& s, int& t);
+    static int checkName(const char* s, int iLongueur);
+    static int checkNameBanque(const char* s, int iLongueur);
+
+    // Run at the end of a successful load with the loaded program: the
+    // matrix and sequencer preset catalogues refresh their entries there.
+    std::function<void(ParamProgramme_3_0&)> fRafraichitCataloguesAnnexes;
+
+    // Direct access for the plug-in object's own work and for tests; callers
+    // hold the lock (Verrou) while they use them.
+    std::recursive_mutex& Verrou() { return mVerrou; }
+    CCataloguePresets& Catalogue() { return mCatalogue; }
+    CArbrePresets& Arbre() { return mArbre; }
+    CDossiersPresets& Dossiers() { return mDossiers; }
+
+private:
+    char* ChangeTexte(eTexteCourant i, const char* s);
+    void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
+    void CopieTextesVersInfo(InfoPreset& info) const;
+    void CopieInfoVersTextes(const InfoPreset& info);
+    int AlloueNumero();
+    // Writes the two files of a preset: 0, 1 failure, 2 the number was
+    // taken on disk meanwhile (new numbers only).
+    int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
+    void SupprimeFichiers(int iNumero);
+    void ChargePlace(int s, int t, int p);
+    void InitImageDisque();
+
+    CServicesPresets& mServices;
+    std::recursive_mutex mVerrou;
+    CDossiersPresets mDossiers;
+    CCataloguePresets mCatalogue;
+    CArbrePresets mArbre;
+    int iNouveauPreset = 0;
+    bool bNumeroFrais = false;  // the store in progress is of a number just allocated
+    int iAfficheUsine = 1;
+    int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
+    int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores
+    char sTextes[kNbTextes][64] = {};
+};

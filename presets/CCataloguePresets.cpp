@@ -1,0 +1,50 @@
+#include "presets/CCataloguePresets.h"
+
+#include "presets/CFichierInformation.h"
+
+void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
+    mCatalogue.clear();
+    int iManquants = 0;
+    bool bUsine = true;
+    for (int n = 0; n <= kDernierNumero; ++n) {
+        const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
+        int r = CFichierInformation::ExisteInformationPreset(1, n, sDossier);
+        if (r == 1) {
+            r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
+            // A delivered preset not yet active: activate it.
+            if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
+        }
+        if (r == 2) {
+            iManquants = 0;
+        } else if (r == 1) {
+            if (++iManquants > 2) {
+                if (!bUsine) break;
+                // The factory range ends at a run of three missing numbers
+                // (numbers from 1000 are read from the user folder either way).
+                bUsine = false;
+                iManquants = 0;
+                n = kPremierUtilisateur - 1;
+            }
+        } else {
+            InfoPreset info;
+            if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) mCatalogue[n] = info;
+            iManquants = 0;
+        }
+    }
+    iTaille = static_cast<int>(mCatalogue.size());
+}
+
+int CCataloguePresets::RechercheNumeroLibre() const {
+    if (mCatalogue.empty()) return kPremierUtilisateur;
+    int iPrecedent = -1;  // the previous number above 1000, none at first
+    int h = 0;
+    for (const auto& e : mCatalogue) {
+        const int u = e.first;
+        h = u + 1;
+        if (u > kPremierUtilisateur) {
+            if ((iPrecedent < 0 || u != iPrecedent + 1) && u - 1 >= kPremierUtilisateur + 1) return u - 1;
+            iPrecedent = u;
+        }
+    }
+    return h < kPremierUtilisateur + 1 ? kPremierUtilisateur + 1 : h;
+}

@@ -1,0 +1,308 @@
+#include "presets/CEchangeBanque.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "presets/CBibliothequePresets.h"
+#include "presets/CControleNoms.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CSyntaxeRecords.h"
+#include "presets/ChampsProgramme.h"
+
+namespace {
+
+using Garde = std::lock_guard<std::recursive_mutex>;
+
+constexpr int kLongueurTexte = 63;
+constexpr int kLongueurDate = 15;
+constexpr const char* kSuffixe = ".zazu";
+
+template <std::size_t N>
+void CopieTexte(char (&d)[N], const char* s) {
+    const std::size_t n = strnlen(s, N - 1);
+    std::memcpy(d, s, n);
+    std::memset(d + n, 0, N - n);
+}
+
+bool LitFichierEntier(const std::string& sChemin, std::string& s) {
+    std::FILE* f = sChemin.empty() ? nullptr : std::fopen(sChemin.c_str(), "rb");
+    if (f == nullptr) return false;
+    char t[256];
+    std::size_t n;
+    s.clear();
+    while ((n = std::fread(t, 1, sizeof t, f)) > 0) s.append(t, n);
+    std::fclose(f);
+    return true;
+}
+
+std::string Entete() {
+    char s[96], v[16];
+    CSyntaxeRecords::FormateF2(v, sizeof v, 1.51);
+    std::snprintf(s, sizeof s, "!TYPE_EXPORT#%s#\n!VERSION#%s#\n", CEchangeBanque::kProduit, v);
+    return s;
+}
+
+// One preset of an export: its information rewritten with the bank name
+// (through "presetDummy.inf", whose bytes rendered here are the ones
+// copied) and its value file. False when either file cannot be read.
+bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, std::string& sSortie) {
+    const std::string& sDossier = n > 999 ? b.Dossiers().Utilisateur() : b.Dossiers().Usine();
+    std::string sValeurs;
+    std::FILE* f = CFichierInformation::NomFichier(sDossier, n, ".inf").empty()
+                       ? nullptr
+                       : std::fopen(CFichierInformation::NomFichier(sDossier, n, ".inf").c_str(), "rb");
+    if (f == nullptr) return false;
+    if (!LitFichierEntier(CFichierInformation::NomFichier(sDossier, n, ".prt"), sValeurs)) {
+        std::fclose(f);
+        return false;
+    }
+    InfoPreset info;
+    CFichierInformation::Defauts(&info, n);
+    while (CFichierInformation::LectureParametresInformation(f, &info) != -1) {
+    }
+    std::fclose(f);
+    CopieTexte(info.sNomBanque, sBanque.c_str());
+    CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), info);
+    sSortie += "!DEBUT_INFORMATION#\n";
+    sSortie += CFichierInformation::Rendu(info);
+    sSortie += "!FIN_INFORMATION#\n!DEBUT_PRESET#\n";
+    sSortie += sValeurs;
+    sSortie += "!FIN_PRESET#\n";
+    return true;
+}
+
+// The library's sink: numbers, files published at the preset's end, the
+// catalogue entry last.
+class CPuitsBibliotheque : public CPuitsImport {
+public:
+    explicit CPuitsBibliotheque(CBibliothequePresets& bib) : b(bib) {}
+
+    bool DebutPreset(const InfoPreset& infoLue) override {
+        info = infoLue;
+        sValeurs.clear();
+        if (!bBanque) {
+            ChoisitBanque(info.sNomBanque);
+            bBanque = true;
+        }
+        CopieTexte(info.sNomBanque, sBanque.c_str());
+        info.iUsine = 0;
+        iNumero = Numero();
+        if (iNumero < 0) return false;
+        info.iNumeroPreset = iNumero;
+        // The value file's temporary is made now: where it cannot be, the
+        // rest of the block is passed over.
+        valeurs.Abandonne();
+        const std::string sNom = CFichierInformation::NomFichier(b.Dossiers().Utilisateur(), iNumero, ".prt");
+        return valeurs.Prepare(sNom, "", 0) == CEcritureSure::kReussi;
+    }
+    void Record(const char* s, std::size_t n) override { sValeurs.append(s, n); }
+    void FinPreset() override {
+        const std::string& sDossier = b.Dossiers().Utilisateur();
+        const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
+        const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+        CFichierInformation::DateDuJour(info.sDateModification);
+        const std::string sInfo = CFichierInformation::Rendu(info);
+        CEcritureSure ecritInfo;
+        const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
+                            ::access(sNomInfo.c_str(), F_OK) == 0;
+        bool bOk = valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) == CEcritureSure::kReussi &&
+                   ecritInfo.Prepare(sNomInfo, sInfo.data(), sInfo.size()) == CEcritureSure::kReussi &&
+                   (bTombe ? ecritInfo.Publie() : ecritInfo.PublieExclusif()) == CEcritureSure::kReussi;
+        if (bOk && valeurs.Publie() != CEcritureSure::kReussi) {
+            if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
+            else ::unlink(sNomInfo.c_str());
+            bOk = false;
+        }
+        valeurs.Abandonne();
+        if (!bOk) return;
+        b.Catalogue().mCatalogue[iNumero] = info;
+        b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
+        ++iPublies;
+    }
+    void Abandon() override { valeurs.Abandonne(); }
+
+    int iPublies = 0;
+
+private:
+    bool BanquePrise(const std::string& s) const {
+        for (const auto& e : b.Catalogue().mCatalogue)
+            if (std::strncmp(e.second.sNomBanque, s.c_str(), 64) == 0) return true;
+        return false;
+    }
+    void ChoisitBanque(const char* sLue) {
+        std::string sBase(sLue, strnlen(sLue, kLongueurTexte));
+        const std::size_t i = sBase.find(kSuffixe);
+        if (i != std::string::npos) sBase.resize(i);
+        sBanque = sBase;
+        for (long n = 1; BanquePrise(sBanque) && n < 1000000; ++n) {
+            // Base + N, the base cut so that both fit inside 63 characters.
+            const std::string sN = std::to_string(n);
+            sBanque = sBase.substr(0, kLongueurTexte - sN.size()) + sN;
+        }
+    }
+    int Numero() {
+        // A live file at the number (another instance's) joins the catalogue
+        // and the rule gives the next one.
+        for (int iEssai = 0; iEssai < 64; ++iEssai) {
+            const int n = b.Catalogue().RechercheNumeroLibre();
+            if (n > CCataloguePresets::kDernierNumero) return -1;
+            if (CFichierInformation::ExisteInformationPreset(1, n, b.Dossiers().Utilisateur()) != 0) return n;
+            InfoPreset autre;
+            if (CFichierInformation::LectureInformationPreset(n, &autre, b.Dossiers().Utilisateur()) != 0)
+                CFichierInformation::Defauts(&autre, n);
+            b.Catalogue().mCatalogue[n] = autre;
+        }
+        return -1;
+    }
+
+    CBibliothequePresets& b;
+    InfoPreset info{};
+    std::string sValeurs;
+    std::string sBanque;
+    bool bBanque = false;
+    int iNumero = -1;
+    CEcritureSure valeurs;
+};
+
+}  // namespace
+
+bool CEchangeBanque::ProduitAccepte(const char* s) {
+    return std::strcmp(s, "VORA 3") == 0 || std::strcmp(s, "VORA 3_LE") == 0 || std::strcmp(s, "VORA 3_SE") == 0;
+}
+
+void CEchangeBanque::ControleTextes(InfoPreset& info) {
+    InfoPreset d;
+    CFichierInformation::Defauts(&d, info.iNumeroPreset);
+    struct stTexte {
+        char* p;
+        const char* sDefaut;
+    } textes[] = {{info.sNomPreset, d.sNomPreset}, {info.sNomBanque, d.sNomBanque}, {info.sNomAuteur, d.sNomAuteur},
+                  {info.sNomProjet, d.sNomProjet}, {info.sNomGenre, d.sNomGenre},   {info.sNomType, d.sNomType},
+                  {info.sNomFeeling, d.sNomFeeling}};
+    for (stTexte& t : textes) {
+        t.p[63] = 0;
+        if (t.p[0] == 0 || !CControleNoms::CaracteresAcceptes(t.p)) {
+            std::memset(t.p, 0, 64);
+            std::strcpy(t.p, t.sDefaut);
+        }
+    }
+    for (char* s : {info.sDateCreation, info.sDateModification}) {
+        s[kLongueurDate] = 0;
+        if (s[0] == 0 || !CControleNoms::CaracteresAcceptes(s)) {
+            std::memset(s, 0, 16);
+            s[0] = '-';
+        }
+    }
+}
+
+std::string CEchangeBanque::NomBanqueExport(const char* sBanque) {
+    std::string s(sBanque == nullptr ? "" : sBanque, sBanque == nullptr ? 0 : strnlen(sBanque, kLongueurTexte));
+    for (char& c : s)
+        if (!CaractereAccepte(static_cast<unsigned char>(c))) c = '_';
+    return s;
+}
+
+int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
+    char sCle[CSyntaxeRecords::kTailleTampon], sValeur[CSyntaxeRecords::kTailleTampon];
+    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "TYPE_EXPORT") != 0) return 0;
+    if (CSyntaxeRecords::LectureChaine(f, sValeur) == 1 || !ProduitAccepte(sValeur)) return 0;
+    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "VERSION") != 0) return 0;
+    float fVersion = 0.0f;
+    if (CSyntaxeRecords::LectureFloat(f, &fVersion) == 1) return 0;
+    int iFinis = 0;
+    std::string sLigne;
+    for (;;) {
+        InfoPreset info;
+        CFichierInformation::Defauts(&info, 0);
+        // The information lines up to "FIN_INFORMATION"; the end of the
+        // file ends the import.
+        int r;
+        while ((r = CFichierInformation::LectureParametresInformation(f, &info)) != 3)
+            if (r == -1) return iFinis;
+        ControleTextes(info);
+        const bool bEcrit = puits.DebutPreset(info);
+        // The "DEBUT_PRESET" marker, then pairs up to a "FIN_PRESET" in the
+        // key or the value place.
+        if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) {
+            puits.Abandon();
+            return iFinis;
+        }
+        bool bFin = std::strcmp(sCle, "FIN_PRESET") == 0;
+        while (!bFin) {
+            if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) {
+                puits.Abandon();
+                return iFinis;
+            }
+            if (std::strcmp(sCle, "FIN_PRESET") == 0) break;
+            const int rv = CSyntaxeRecords::LectureChaine(f, sValeur);
+            if (rv == 0 && std::strcmp(sValeur, "FIN_PRESET") == 0) break;
+            if (rv == 1) {
+                puits.Abandon();
+                return iFinis;
+            }
+            if (bEcrit) {
+                sLigne = "!";
+                sLigne += sCle;
+                sLigne += '#';
+                sLigne += sValeur;
+                sLigne += "#\n";
+                puits.Record(sLigne.data(), sLigne.size());
+            }
+        }
+        if (bEcrit) {
+            puits.FinPreset();
+            ++iFinis;
+        }
+    }
+}
+
+int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanqueDemandee) {
+    Garde v(b.Verrou());
+    const std::string sBanque = NomBanqueExport(sBanqueDemandee);
+    std::string s = Entete();
+    int iDebut = 0, iNombre = 0, iEcrits = 0;
+    CArbrePresets& a = b.Arbre();
+    if (a.Serie(kNiveauHaut, a.iPlaceHaut, iDebut, iNombre)) {
+        std::vector<int> numeros;
+        for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(a.mListe.size()); ++i)
+            numeros.push_back(a.mListe[static_cast<std::size_t>(i)].iNumeroPreset);
+        for (int n : numeros)
+            if (AjoutePreset(b, n, sBanque, s)) ++iEcrits;
+    }
+    if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    return iEcrits;
+}
+
+int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanqueDemandee) {
+    Garde v(b.Verrou());
+    const std::string sBanque = NomBanqueExport(sBanqueDemandee);
+    std::string s = Entete();
+    int iEcrits = 0;
+    CArbrePresets& a = b.Arbre();
+    if (const Preset* p = a.PresetA(a.iPlaceBas, a.iPlaceHaut, a.iPosition))
+        if (p->iIndexListe >= 0 && p->iIndexListe < static_cast<int>(a.mListe.size()) &&
+            AjoutePreset(b, a.mListe[static_cast<std::size_t>(p->iIndexListe)].iNumeroPreset, sBanque, s))
+            iEcrits = 1;
+    if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    return iEcrits;
+}
+
+int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier) {
+    Garde v(b.Verrou());
+    if (!b.Dossiers().UtilisateurPermis()) return 0;
+    std::FILE* f = std::fopen(sFichier.c_str(), "rb");
+    if (f == nullptr) return 0;
+    CPuitsBibliotheque puits(b);
+    LitEchange(f, puits);
+    std::fclose(f);
+    if (puits.iPublies > 0) {
+        b.IndiqueModificationDisque();
+        b.InitVecteurPresetTries();
+        b.MiseAJourAffichePreset(1);
+    }
+    return puits.iPublies;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "presets/InfoPreset.h"
+
+class CBibliothequePresets;
+
+// Where the reading stage of an import hands what it reads: one preset's
+// checked information, its value records one by one, then its end. The
+// library's sink publishes into the user folder; the fuzz target's keeps
+// everything in memory.
+class CPuitsImport {
+public:
+    virtual ~CPuitsImport() = default;
+    // A preset's information block was read. False: its value file cannot
+    // be made, and the rest of its value block is passed over.
+    virtual bool DebutPreset(const InfoPreset& info) = 0;
+    // One value record, "!key#value#\n".
+    virtual void Record(const char* sLigne, std::size_t iTaille) = 0;
+    // Its "FIN_PRESET" was read: the preset may be published.
+    virtual void FinPreset() = 0;
+    // The file ended inside the preset: nothing of it is published.
+    virtual void Abandon() = 0;
+};
+
+// Bank exchange files (".zazu"): export of the current top-level group or
+// the preset at the current place, and import as new user presets under a
+// bank name no preset uses yet. The import is split into a reading stage
+// over a stream (header, information blocks, value blocks, every loop
+// ending at the end of the stream) and a publishing stage (numbers, files,
+// catalogue). Exports and imports hold the library's lock.
+class CEchangeBanque {
+public:
+    static constexpr const char* kProduit = "VORA 3";
+
+    // "VORA 3", "VORA 3_LE" and "VORA 3_SE".
+    static bool ProduitAccepte(const char* s);
+    // The seven texts must pass the character rule, else take the
+    // whole-file reader's defaults; dates are cut to 15 characters and
+    // become "-" when they fail.
+    static void ControleTextes(InfoPreset& info);
+    // A bank name for the export: cut to 63 characters, every byte outside
+    // the allowed characters made "_".
+    static std::string NomBanqueExport(const char* sBanque);
+
+    // The reading stage: answers the number of presets whose end was read.
+    static int LitEchange(std::FILE* f, CPuitsImport& puits);
+
+    static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
+    static int ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
+    // Answers the number of presets published.
+    static int ImportBanque(CBibliothequePresets& b, const std::string& sFichier);
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Safe writing of one file: the whole content goes into a temporary file in
+// the target's folder (a hidden name that no scan probes), every write is
+// checked, the file is flushed to disk and closed, and only then is it
+// published over the target in one step. A failure at any point leaves the
+// target as it was and removes the temporary. Two publications: a rename
+// (replaces the target) and an exclusive one (a hard link, which fails when
+// the target exists).
+//
+// A process-wide failure hook lets tests fail one step (CI runs as root,
+// whom read-only folders do not stop).
+class CEcritureSure {
+public:
+    enum eEtape { kCreation, kEcriture, kFermeture, kPublication, kNbEtapes };
+    enum eResultat { kReussi = 0, kEchec = 1, kExiste = 2 };
+
+    CEcritureSure() = default;
+    ~CEcritureSure() { Abandonne(); }
+    CEcritureSure(const CEcritureSure&) = delete;
+    CEcritureSure& operator=(const CEcritureSure&) = delete;
+
+    // Writes the temporary for sCible. kReussi or kEchec.
+    int Prepare(const std::string& sCible, const void* pDonnees, std::size_t iTaille);
+    // Renames the temporary over the target. kReussi or kEchec (the
+    // temporary is then removed).
+    int Publie();
+    // Links the temporary to the target; kExiste when the target exists.
+    int PublieExclusif();
+    // Removes a temporary not yet published.
+    void Abandonne();
+
+    // Prepare and publish by rename in one call.
+    static int Ecrit(const std::string& sCible, const void* pDonnees, std::size_t iTaille);
+    static int Ecrit(const std::string& sCible, const std::string& sContenu) {
+        return Ecrit(sCible, sContenu.data(), sContenu.size());
+    }
+
+    // The hook: the iRang-th coming occurrence of the step (1 = the next)
+    // fails; 0 clears that step. AnnuleEchecs clears all.
+    static void FixeEchec(eEtape iEtape, int iRang);
+    static void AnnuleEchecs();
+
+private:
+    std::string sCible;
+    std::string sTemporaire;
+};

@@ -1,0 +1,234 @@
+#include "presets/CFichierInformation.h"
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+
+#include "presets/CControleNoms.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CSyntaxeRecords.h"
+
+namespace {
+
+std::atomic<int> sDateFixe{0};  // day + 100 * month + 10000 * year, 0: none
+
+template <std::size_t N>
+void CopieTexte(char (&champ)[N], const char* s) {
+    std::size_t n = 0;
+    while (n < N - 1 && s[n]) ++n;
+    std::memcpy(champ, s, n);
+    std::memset(champ + n, 0, N - n);
+}
+
+template <std::size_t N>
+void AjouteRecord(std::string& s, const char* sCle, const char (&champ)[N]) {
+    s += '!';
+    s += sCle;
+    s += '#';
+    s.append(champ, strnlen(champ, N));
+    s += "#\n";
+}
+
+void AjouteEntier(std::string& s, const char* sCle, const char* sFormat, int i) {
+    char t[48];
+    std::snprintf(t, sizeof t, sFormat, i);
+    s += '!';
+    s += sCle;
+    s += '#';
+    s += t;
+    s += "#\n";
+}
+
+}  // namespace
+
+std::string CFichierInformation::NomFichier(const std::string& sDossier, int iNumero, const char* sExtension) {
+    if (iNumero < 0 || iNumero > kNumeroMax || sDossier.empty()) return std::string();
+    char s[32];
+    std::snprintf(s, sizeof s, "preset%.4d%s", iNumero, sExtension);
+    return sDossier + s;
+}
+
+void CFichierInformation::DateDuJour(int& iJour, int& iMois, int& iAnnee) {
+    const int iFixe = sDateFixe.load(std::memory_order_relaxed);
+    if (iFixe != 0) {
+        iJour = iFixe % 100;
+        iMois = iFixe / 100 % 100;
+        iAnnee = iFixe / 10000;
+        return;
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    iJour = tm.tm_mday;
+    iMois = tm.tm_mon + 1;
+    iAnnee = tm.tm_year + 1900;
+}
+
+void CFichierInformation::DateDuJour(char sDate[16]) {
+    int j, m, a;
+    DateDuJour(j, m, a);
+    if (a < 0 || a > 9999) a = 0;
+    std::snprintf(sDate, 16, " %.2d/%.2d/%.4d", j, m, a);
+}
+
+void CFichierInformation::FixeDateDuJour(int iJour, int iMois, int iAnnee) {
+    sDateFixe.store(iJour + 100 * iMois + 10000 * iAnnee, std::memory_order_relaxed);
+}
+
+void CFichierInformation::AnnuleDateFixe() { sDateFixe.store(0, std::memory_order_relaxed); }
+
+std::string CFichierInformation::Rendu(const InfoPreset& info) {
+    std::string s;
+    s.reserve(512);
+    AjouteRecord(s, "NOM_PRESET", info.sNomPreset);
+    AjouteRecord(s, "NOM_BANQUE", info.sNomBanque);
+    AjouteRecord(s, "NOM_AUTEUR", info.sNomAuteur);
+    AjouteRecord(s, "NOM_PROJET", info.sNomProjet);
+    AjouteRecord(s, "NOM_GENRE", info.sNomGenre);
+    AjouteRecord(s, "NOM_TYPE", info.sNomType);
+    AjouteRecord(s, "NOM_FEELING", info.sNomFeeling);
+    AjouteRecord(s, "DATE_CREATION", info.sDateCreation);
+    AjouteRecord(s, "DATE_MODIFICATION", info.sDateModification);
+    AjouteEntier(s, "USINE", "%.2d", info.iUsine);
+    AjouteEntier(s, "NUMERO_PRESET", "%.4d", info.iNumeroPreset);
+    return s;
+}
+
+int CFichierInformation::EcritureInformationPreset(const std::string& sDossier, InfoPreset& info) {
+    const std::string sNom = NomFichier(sDossier, info.iNumeroPreset, ".inf");
+    if (sNom.empty()) return 1;
+    DateDuJour(info.sDateModification);
+    return CEcritureSure::Ecrit(sNom, Rendu(info)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+int CFichierInformation::EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info) {
+    if (sDossier.empty()) return 1;
+    DateDuJour(info.sDateModification);
+    return CEcritureSure::Ecrit(sDossier + "presetDummy.inf", Rendu(info)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+int CFichierInformation::EcritPierreTombale(const std::string& sDossier, int iNumero) {
+    const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
+    if (sNom.empty()) return 1;
+    return CEcritureSure::Ecrit(sNom, kPierreTombale, std::strlen(kPierreTombale)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo) {
+    char sCle[CSyntaxeRecords::kTailleTampon];
+    char sValeur[CSyntaxeRecords::kTailleTampon];
+    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) return -1;
+    struct stCleTexte {
+        const char* sCle;
+        char* pChamp;
+        std::size_t iTaille;
+    };
+    const stCleTexte textes[] = {
+        {"NOM_PRESET", pInfo->sNomPreset, sizeof pInfo->sNomPreset},
+        {"NOM_BANQUE", pInfo->sNomBanque, sizeof pInfo->sNomBanque},
+        {"NOM_AUTEUR", pInfo->sNomAuteur, sizeof pInfo->sNomAuteur},
+        {"NOM_PROJET", pInfo->sNomProjet, sizeof pInfo->sNomProjet},
+        {"NOM_GENRE", pInfo->sNomGenre, sizeof pInfo->sNomGenre},
+        {"NOM_TYPE", pInfo->sNomType, sizeof pInfo->sNomType},
+        {"NOM_FEELING", pInfo->sNomFeeling, sizeof pInfo->sNomFeeling},
+        {"DATE_CREATION", pInfo->sDateCreation, sizeof pInfo->sDateCreation},
+        {"DATE_MODIFICATION", pInfo->sDateModification, sizeof pInfo->sDateModification},
+    };
+    for (const stCleTexte& t : textes) {
+        if (std::strcmp(sCle, t.sCle) != 0) continue;
+        const int r = CSyntaxeRecords::LectureChaine(f, sValeur);
+        // A token holds 32 bytes; a date field 16: never more than 15 and the NUL.
+        const std::size_t n = strnlen(sValeur, t.iTaille - 1);
+        std::memcpy(t.pChamp, sValeur, n);
+        std::memset(t.pChamp + n, 0, t.iTaille - n);
+        return r == 1 ? -1 : 0;
+    }
+    if (std::strcmp(sCle, "NUMERO_PRESET") == 0) {
+        int i = 0;
+        if (CSyntaxeRecords::LectureEntier(f, &i) == 1) return -1;
+        return i != pInfo->iNumeroPreset ? 1 : 0;
+    }
+    if (std::strcmp(sCle, "USINE") == 0) {
+        int i = 0;
+        const int r = CSyntaxeRecords::LectureEntier(f, &i);
+        pInfo->iUsine = i;
+        return r == 1 ? -1 : 0;
+    }
+    if (std::strcmp(sCle, "DEBUT_INFORMATION") == 0) return 2;
+    if (std::strcmp(sCle, "FIN_INFORMATION") == 0) return 3;
+    return 0;
+}
+
+CFichierInformation::ePremierJeton CFichierInformation::ClassePremierJeton(std::FILE* f) {
+    char s[CSyntaxeRecords::kTailleTampon];
+    CSyntaxeRecords::LectureChaine(f, s);
+    if (CControleNoms::checkName(s, 64) == 0) return kAbime;
+    if (std::strcmp(s, "removed") == 0) return kTombe;
+    return kVivant;
+}
+
+void CFichierInformation::Defauts(InfoPreset* pInfo, int iNumero) {
+    CopieTexte(pInfo->sNomPreset, "PresetDefault");
+    CopieTexte(pInfo->sNomBanque, "BankDefault");
+    CopieTexte(pInfo->sNomAuteur, "VORA-lab");
+    CopieTexte(pInfo->sNomProjet, "-Init-");
+    CopieTexte(pInfo->sNomGenre, "-Init-");
+    CopieTexte(pInfo->sNomType, "-Init-");
+    CopieTexte(pInfo->sNomFeeling, "-Init-");
+    CopieTexte(pInfo->sDateCreation, "-");
+    CopieTexte(pInfo->sDateModification, "-");
+    pInfo->iUsine = 0;
+    pInfo->iReserve = 0;
+    pInfo->iNumeroPreset = iNumero;
+}
+
+int CFichierInformation::LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse) {
+    const ePremierJeton c = ClassePremierJeton(f);
+    if (pClasse) *pClasse = c;
+    if (c != kVivant) return 2;
+    std::rewind(f);
+    Defauts(pInfo, iNumero);
+    while (LectureParametresInformation(f, pInfo) != -1) {
+    }
+    return 0;
+}
+
+namespace {
+
+// A damaged file goes aside under its name + ".damaged" (replacing an older
+// one); where the move fails (a read-only folder) it stays.
+void MetDeCote(const std::string& sNom) {
+    const std::string sCote = sNom + CFichierInformation::kSuffixeAbime;
+    std::rename(sNom.c_str(), sCote.c_str());
+}
+
+}  // namespace
+
+int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier) {
+    const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
+    if (sNom.empty()) return 1;
+    std::FILE* f = std::fopen(sNom.c_str(), "rb");
+    if (f == nullptr) return 1;
+    ePremierJeton c = kVivant;
+    const int r = LectureInformationFlux(f, iNumero, pInfo, &c);
+    std::fclose(f);
+    if (c == kAbime) MetDeCote(sNom);
+    return r;
+}
+
+int CFichierInformation::ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier) {
+    const std::string sNom = NomFichier(sDossier, iNumero, iSelecteur != 0 ? ".inf" : ".init");
+    if (sNom.empty()) return 1;
+    std::FILE* f = std::fopen(sNom.c_str(), "rb");
+    if (f == nullptr) return 1;
+    const ePremierJeton c = ClassePremierJeton(f);
+    std::fclose(f);
+    if (c == kAbime) MetDeCote(sNom);
+    return c == kVivant ? 0 : 2;
+}
+
+int CFichierInformation::RenameInformationPreset(int iNumero, const std::string& sDossier) {
+    const std::string sAvant = NomFichier(sDossier, iNumero, ".init");
+    const std::string sApres = NomFichier(sDossier, iNumero, ".inf");
+    if (sAvant.empty()) return -1;
+    return std::rename(sAvant.c_str(), sApres.c_str());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "presets/InfoPreset.h"
+
+// A preset's information file ("presetNNNN.inf"): its eleven records, the
+// record reader that bank files share, the whole-file reader with its
+// defaults, the existence test of the catalogue scan, tombstones and the
+// activation of ".init" files. Every write goes through CEcritureSure.
+class CFichierInformation {
+public:
+    static constexpr int kNumeroMax = 100000;
+    static constexpr const char* kPierreTombale = "!removed#";
+    static constexpr const char* kSuffixeAbime = ".damaged";
+
+    // "presetNNNN" + sExtension in the folder; "" for a number outside
+    // 0..100000 (no such number ever forms a file name).
+    static std::string NomFichier(const std::string& sDossier, int iNumero, const char* sExtension);
+
+    // Today as " dd/mm/yyyy" (16 bytes with the NUL), from the local time
+    // or from the date that FixeDateDuJour set (the factory generator and
+    // tests fix it so that their files do not depend on the day).
+    static void DateDuJour(char sDate[16]);
+    static void DateDuJour(int& iJour, int& iMois, int& iAnnee);
+    static void FixeDateDuJour(int iJour, int iMois, int iAnnee);
+    static void AnnuleDateFixe();
+
+    // The eleven records of the record, in file order.
+    static std::string Rendu(const InfoPreset& info);
+
+    // Stamps the modification date with today and writes the information
+    // file of the record's number into the folder. 0, or 1 when it cannot
+    // be written (the old file then stays as it was).
+    static int EcritureInformationPreset(const std::string& sDossier, InfoPreset& info);
+    // The same into "presetDummy.inf".
+    static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
+    // Writes the tombstone of a number. 0 or 1.
+    static int EcritPierreTombale(const std::string& sDossier, int iNumero);
+
+    // One record: -1 when the end of the file was reached while reading its
+    // last token, 2 for "DEBUT_INFORMATION", 3 for "FIN_INFORMATION", 1 for
+    // a "NUMERO_PRESET" that differs from the record's number, else 0.
+    static int LectureParametresInformation(std::FILE* f, InfoPreset* pInfo);
+
+    // What the first token of an information file says.
+    enum ePremierJeton { kVivant, kTombe, kAbime };
+    static ePremierJeton ClassePremierJeton(std::FILE* f);
+    // The whole-file reader on an open stream: 0 read (defaults, then every
+    // record), 2 tombstone or damaged (the record untouched).
+    static int LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse = nullptr);
+
+    // 0 read, 1 no file, 2 tombstone or damaged. A damaged file is moved
+    // aside under its name + ".damaged" (where the move fails it stays).
+    static int LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier);
+    // Selector nonzero: the ".inf" file, 0: the ".init" file. 0 live, 1 no
+    // file, 2 tombstone or damaged (moved aside as above).
+    static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier);
+    // Renames the ".init" file of the number to ".inf"; 0 on success.
+    static int RenameInformationPreset(int iNumero, const std::string& sDossier);
+
+    // The defaults a whole-file read starts from.
+    static void Defauts(InfoPreset* pInfo, int iNumero);
+};

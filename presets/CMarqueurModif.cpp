@@ -1,0 +1,99 @@
+#include "presets/CMarqueurModif.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CSyntaxeRecords.h"
+
+std::string CMarqueurModif::Chemin(const std::string& sDossierUtilisateur) {
+    return sDossierUtilisateur.empty() ? std::string() : sDossierUtilisateur + "Modif";
+}
+
+int CMarqueurModif::Ecrit(const std::string& sDossierUtilisateur, int iInstance) {
+    const std::string sChemin = Chemin(sDossierUtilisateur);
+    if (sChemin.empty()) return 1;
+    char s[48];
+    const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE_MOD#%.6d#\n", iInstance);
+    return CEcritureSure::Ecrit(sChemin, s, static_cast<std::size_t>(n)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+CMarqueurModif::stLecture CMarqueurModif::Lit(std::FILE* f, int iInstance) {
+    stLecture l;
+    char sCourant[CSyntaxeRecords::kTailleTampon];
+    char sSuivant[CSyntaxeRecords::kTailleTampon];
+    int r = CSyntaxeRecords::LectureChaine(f, sCourant);
+    if (std::strcmp(sCourant, "removed") == 0) {
+        l.bRetire = true;
+        return l;
+    }
+    // The current token is examined, then the next one is read: after a
+    // "NUM_INSTANCE_MOD" or "NUM_INSTANCE" key it is the instance number.
+    while (r == 0) {
+        r = CSyntaxeRecords::LectureChaine(f, sSuivant);
+        if (CSyntaxeRecords::EntierDepuisTexte(sSuivant) == iInstance) {
+            if (std::strcmp(sCourant, "NUM_INSTANCE_MOD") == 0) l.bIci = true;
+            if (std::strcmp(sCourant, "NUM_INSTANCE") == 0) l.bVu = true;
+        }
+        std::memcpy(sCourant, sSuivant, sizeof sCourant);
+    }
+    return l;
+}
+
+int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance) {
+    const std::string sChemin = Chemin(sDossierUtilisateur);
+    if (sChemin.empty()) return 0;
+    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    if (f == nullptr) return 0;
+    const stLecture l = Lit(f, iInstance);
+    std::fclose(f);
+    if (l.bRetire) {
+        ::unlink(sChemin.c_str());
+        return 0;
+    }
+    if (l.bVu) {
+        // This instance answered this change already: the marker has served.
+        CEcritureSure::Ecrit(sChemin, CFichierInformation::kPierreTombale, std::strlen(CFichierInformation::kPierreTombale));
+        ::unlink(sChemin.c_str());
+        return 0;
+    }
+    // The acknowledgement is appended in one write, so that concurrent
+    // appends of other instances are not mixed into it.
+    const int fd = ::open(sChemin.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) return 0;
+    char s[48];
+    const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE#%.6d#\n", iInstance);
+    const bool bOk = ::write(fd, s, static_cast<std::size_t>(n)) == n;
+    ::close(fd);
+    if (!bOk) return 0;
+    return l.bIci ? 0 : 1;
+}
+
+void CMarqueurModif::RetireAuDemarrage(const std::string& sDossierUtilisateur) {
+    const std::string sChemin = Chemin(sDossierUtilisateur);
+    if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return;
+    CEcritureSure::Ecrit(sChemin, CFichierInformation::kPierreTombale, std::strlen(CFichierInformation::kPierreTombale));
+    ::unlink(sChemin.c_str());
+}
+
+int CMarqueurModif::TireNumeroInstance() {
+    // One generator per process, seeded from the system's entropy: numbers
+    // differ between processes, and draws in one process differ from each
+    // other until all 262,144 are used.
+    static std::mutex verrou;
+    static std::mt19937 generateur{std::random_device{}()};
+    static std::uniform_int_distribution<int> loi(0, 262143);
+    static std::set<int> tires;
+    std::lock_guard<std::mutex> garde(verrou);
+    if (tires.size() >= 262144) tires.clear();
+    for (;;) {
+        const int i = loi(generateur);
+        if (tires.insert(i).second) return i;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "presets/ZoneChunk.h"
+
+// What the presets library needs of the plug-in object, its engine and its
+// editor. The plug-in object implements it; tests use a recording fake.
+// The library never includes anything above it: every call out goes here.
+class CServicesPresets {
+public:
+    virtual ~CServicesPresets() = default;
+
+    // The stored-state block (never null while the library is used).
+    virtual ZoneChunk_3_0* Chunk() = 0;
+
+    // The current program: A while the A/B selector is below 0.5, else B.
+    ParamProgramme_3_0& ProgrammeCourant() {
+        ZoneChunk_3_0* z = Chunk();
+        return z->fSelecteurAB < 0.5f ? z->mProgrammeA : z->mProgrammeB;
+    }
+
+    // Fills the current program from the default-value table (every value,
+    // the matrices and sequencer rows; its InfoPreset untouched).
+    virtual void PresetDefault() = 0;
+    // The default-value table: one program's values.
+    virtual const ParamProgramme_3_0& TableValeursDefaut() = 0;
+    // The event count a "SEQ_NRB_CLOCK" value stands for; replaces the value
+    // by the one that stands exactly for that count.
+    virtual int ParamVersNbrClock(float* pValeur) = 0;
+    // Row 0..8 of the engine's working copy of the sequencer, 128 floats.
+    virtual void GetSeqData(int iLigne, float* pDestination) = 0;
+    // A note event to the engine (note -1 off: all notes off).
+    virtual int NoteOnOff(int iNote, int iOn, int iVelocite) = 0;
+
+    // The plug-in object's flags.
+    virtual void SetChargementProgramme(int iValeur) = 0;   // program-loading
+    virtual void SetReprogrammation(int iValeur) = 0;       // reprogram-pending
+    virtual void SetAppelDirect(int iValeur) = 0;           // direct-call
+    virtual void SetBypass(int iValeur) = 0;
+    virtual int GetGuiSuitPreset() = 0;                     // GUI-follows-preset
+    virtual void SetNumeroProgrammeCourant(int iNumero) = 0;  // the VST base's current program number
+    virtual void setProgram(int iNumero) = 0;
+    virtual void updateDisplay() = 0;
+    virtual int GetNumInstance() = 0;
+
+    // The editor (calls into a closed editor are ignored by the plug-in).
+    virtual void MiseAjourComposantGraphique(int iTag, float fValeur) = 0;  // a control's value by tag
+    virtual void ChangeStyleComposant(int iTag, int iStyle) = 0;            // a control's look
+    virtual void MiseAjourMenuPreset() = 0;
+    virtual void MiseAjourMenuPresetMatrice() = 0;
+    virtual void MiseAjourMenuPresetSequencer() = 0;
+    virtual void CheckMenuGroupe2() = 0;
+};

@@ -1,0 +1,121 @@
+#include "presets/CSyntaxeRecords.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool EstSeparateur(int c) { return c == '!' || c == '#' || c == '\n' || c == '\r'; }
+
+// The "C" locale as an object, made once and never installed: strtod_l
+// reads with it, so the process's locale is neither read nor changed.
+locale_t LocaleC() {
+    static const locale_t l = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return l;
+}
+
+}  // namespace
+
+int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s) {
+    int n = 0;
+    int c;
+    // Skip phase: separators before the token.
+    do {
+        c = std::fgetc(f);
+        if (c == EOF) {
+            s[0] = 0;
+            return 1;
+        }
+    } while (EstSeparateur(c));
+    s[n++] = static_cast<char>(c);
+    // Collect phase.
+    while (n < kTailleJeton) {
+        c = std::fgetc(f);
+        if (c == EOF) {
+            s[n] = 0;
+            return 1;
+        }
+        if (c == '!') continue;
+        if (c == '#' || c == '\n' || c == '\r') break;
+        s[n++] = static_cast<char>(c);
+    }
+    s[n] = 0;
+    return 0;
+}
+
+int CSyntaxeRecords::LectureEntier(std::FILE* f, int* pValeur) {
+    char s[kTailleTampon];
+    const int r = LectureChaine(f, s);
+    *pValeur = EntierDepuisTexte(s);
+    return r;
+}
+
+int CSyntaxeRecords::LectureFloat(std::FILE* f, float* pValeur) {
+    char s[kTailleTampon];
+    const int r = LectureChaine(f, s);
+    *pValeur = FloatDepuisTexte(s);
+    return r;
+}
+
+int CSyntaxeRecords::EntierDepuisTexte(const char* s) {
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+    bool bNegatif = false;
+    if (*s == '+' || *s == '-') bNegatif = *s++ == '-';
+    long long v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;  // saturate
+    }
+    if (bNegatif) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+double CSyntaxeRecords::DoubleDepuisTexte(const char* s) {
+    const locale_t l = LocaleC();
+    if (l == static_cast<locale_t>(0)) return 0.0;
+    return strtod_l(s, nullptr, l);
+}
+
+float CSyntaxeRecords::FloatDepuisTexte(const char* s) {
+    const double d = DoubleDepuisTexte(s);
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
+int CSyntaxeRecords::EntierBorne(float f, int iBas, int iHaut) {
+    if (!std::isfinite(f) || f < static_cast<float>(iBas) || f >= static_cast<float>(iHaut) + 1.0f) return 0;
+    const int i = static_cast<int>(f);
+    return i < iBas || i > iHaut ? 0 : i;
+}
+
+int CSyntaxeRecords::FormateE(char* s, std::size_t iTaille, float f) {
+    // to_chars in scientific form with six decimals writes what "%e" writes
+    // in the C locale: one digit, the full stop, six digits, a signed
+    // exponent of at least two digits; "inf" and "nan" as printf's lower case.
+    const std::to_chars_result r = std::to_chars(s, s + iTaille - 1, static_cast<double>(f), std::chars_format::scientific, 6);
+    if (r.ec != std::errc()) {
+        s[0] = 0;
+        return 0;
+    }
+    *r.ptr = 0;
+    return static_cast<int>(r.ptr - s);
+}
+
+int CSyntaxeRecords::FormateF2(char* s, std::size_t iTaille, double d) {
+    const std::to_chars_result r = std::to_chars(s, s + iTaille - 1, d, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) {
+        s[0] = 0;
+        return 0;
+    }
+    *r.ptr = 0;
+    return static_cast<int>(r.ptr - s);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// The text records of every settings and preset file: lines "!" key "#"
+// value "#" read token by token, and the number conversions both ways. The
+// full stop is the decimal separator in both directions whatever the
+// process's locale: nothing here reads or sets the locale, so conversions on
+// other threads are never disturbed.
+class CSyntaxeRecords {
+public:
+    static constexpr int kTailleJeton = 32;          // bytes of a token
+    static constexpr int kTailleTampon = kTailleJeton + 1;
+
+    // One token into s (33 bytes or more), NUL-terminated. Separators ("!",
+    // "#", LF, CR) before it are skipped; inside it "!" is dropped and "#",
+    // LF or CR end it (consumed); it ends without reading further once 32
+    // bytes are stored. Answers 1 when the end of the file was met while
+    // reading it (the bytes stored so far are the token), else 0.
+    static int LectureChaine(std::FILE* f, char* s);
+    // One token and its integer (atoi rules) or decimal (atof rules)
+    // conversion, stored also at the end of the file.
+    static int LectureEntier(std::FILE* f, int* pValeur);
+    static int LectureFloat(std::FILE* f, float* pValeur);
+
+    // atoi's prefix rules (leading white space, sign, digits; 0 when none),
+    // saturating at the int range instead of overflowing.
+    static int EntierDepuisTexte(const char* s);
+    // atof's prefix rules with the full stop, whatever the locale.
+    static double DoubleDepuisTexte(const char* s);
+    // The same as a float: a finite double beyond the float range becomes an
+    // infinity (never an out-of-range conversion).
+    static float FloatDepuisTexte(const char* s);
+    // A float read for an integer field: truncated toward zero, 0 when not
+    // finite or outside iBas..iHaut.
+    static int EntierBorne(float f, int iBas, int iHaut);
+
+    // "%e" of a float as a double (5.000000e-01), with the full stop.
+    // Answers the length written (without the NUL); the buffer holds 32 bytes or more.
+    static int FormateE(char* s, std::size_t iTaille, float f);
+    // "%.2f" with the full stop.
+    static int FormateF2(char* s, std::size_t iTaille, double d);
+};

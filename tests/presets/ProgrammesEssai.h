@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "presets/ParamProgramme.h"
+#include "support/presets/GenerateurChunk.h"
+
+// Programs for the value-file tests, made by the fixture generator: the
+// stand-in reset's default program and a varied one (every taken float a
+// distinct in-range value).
+inline ParamProgramme_3_0 ProgrammeVarie() {
+    const ZoneChunk_3_0 z = CopieRecord<ZoneChunk_3_0>(GenereChunk(kDisposition3_0, false, eRemplissage::Varie));
+    return z.mProgrammeA;
+}
+
+// The folder of this test program's golden files, and the regeneration switch.
+inline std::string DossierGoldenPresets() {
+    std::string s = __FILE__;
+    return s.substr(0, s.rfind('/') + 1) + "golden/";
+}
+inline bool RegenereGolden() { return std::getenv("VORA_REGENERE_GOLDEN") != nullptr; }

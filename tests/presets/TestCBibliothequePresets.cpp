@@ -1,0 +1,423 @@
+#include <locale.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "BibliothequeEssai.h"
+#include "presets/CMarqueurModif.h"
+
+namespace {
+
+std::vector<std::string> SansTemporaires(std::vector<std::string> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](const std::string& x) { return x.rfind(".vora", 0) == 0; }), v.end());
+    return v;
+}
+
+
+}  // namespace
+
+TEST_F(CBibliothequeEssai, LectureDUnPresetEtSesResultats) {
+    EcritPreset(Usine(), 999, {"Fac"});
+    EcritPreset(Utilisateur(), 1000, {"User"});
+    // 999 from the factory folder, 1000 from the user folder.
+    for (int n : {999, 1000}) {
+        Appels();
+        EXPECT_EQ(b.LecturePreset(n), 0);
+        EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), static_cast<float>(n) / 100000.0f);
+        EXPECT_EQ(Courant().mInfo.iNumeroPreset, n);
+        EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteNom), n == 999 ? "Fac" : "User");
+        const std::vector<std::string> attendus = {
+            "SetChargementProgramme 1", "NoteOnOff -1 0 0", "PresetDefault", "SetNumeroProgrammeCourant -1",
+            "SetAppelDirect 1", "SetReprogrammation 1", "setProgram 0", "MiseAjourComposantGraphique 204 0",
+            "MiseAjourComposantGraphique 205 0", "MiseAjourMenuPresetMatrice", "MiseAjourMenuPresetSequencer",
+            "SetBypass 0", "ChangeStyleComposant 199 0", "ChangeStyleComposant 205 0", "updateDisplay"};
+        EXPECT_EQ(Appels(), attendus);
+        EXPECT_EQ(s.iChargement, 1);  // cleared by the reprogramming that follows
+    }
+    // A missing or tombstoned information file: 1, the block untouched.
+    EcritFichier(Fichier(1001, ".inf"), "!removed#");
+    for (int n : {1001, 1005, -1, 200000}) {
+        const ZoneChunk_3_0 avant = *s.Chunk();
+        EXPECT_EQ(b.LecturePreset(n), 1) << n;
+        EXPECT_EQ(std::memcmp(&avant, s.Chunk(), sizeof avant), 0) << n;
+        EXPECT_EQ(s.iChargement, 0) << n;
+    }
+    // A missing value file: 1, the new information taken and the old values kept.
+    EcritPreset(Utilisateur(), 1002, {"NoValues"});
+    std::remove(Fichier(1002, ".prt").c_str());
+    const float fAvant = FloatProgramme(Courant(), kIndexGlide);
+    EXPECT_EQ(b.LecturePreset(1002), 1);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "NoValues");
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), fAvant);
+    EXPECT_EQ(s.iChargement, 0);
+    // An empty value file loads the defaults.
+    EcritFichier(Fichier(1002, ".prt"), "");
+    EXPECT_EQ(b.LecturePreset(1002), 0);
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), FloatProgramme(const_cast<ParamProgramme_3_0&>(s.TableValeursDefaut()), kIndexGlide));
+}
+
+TEST_F(CBibliothequeEssai, PageSuitLePresetSeulementSiDemande) {
+    ParamProgramme_3_0 p = s.TableValeursDefaut();
+    FloatProgramme(p, 166) = 0.875f;
+    EcritPreset(Utilisateur(), 1000, {"Page"});
+    EcritFichier(Fichier(1000, ".prt"), CFichierValeurs::Rendu(p, s));
+    for (int iGui : {1, 0}) {
+        s.iGuiSuitPreset = iGui;
+        FloatProgramme(Courant(), 166) = 0.125f;
+        ASSERT_EQ(b.LecturePreset(1000), 0);
+        EXPECT_EQ(FloatProgramme(Courant(), 166), iGui ? 0.875f : 0.125f);
+    }
+}
+
+TEST_F(CBibliothequeEssai, NouveauPresetEtEcrasement) {
+    b.InitImageDisquePresets();
+    b.ChangeNomPreset("Lead One");
+    b.ChangeNomBanque("Leads");
+    b.ChangeNomAuteur("Zoe");
+    b.ChangeNomProjet("Live");
+    b.ChangeNomGenre("Synth");
+    b.ChangeNomType("Lead");
+    b.ChangeNomFeeling("Bright");
+    b.SetNouveauPreset(1);
+    FloatProgramme(Courant(), kIndexGlide) = 0.25f;
+    Courant().mParametres.iModifie = 1;
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);  // an empty library starts at 1000
+    EXPECT_EQ(Courant().mInfo.iUsine, 0);
+    EXPECT_EQ(Courant().mParametres.iModifie, 0);
+    EXPECT_STREQ(Courant().mInfo.sDateCreation, " 12/12/2026");
+    EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())),
+              (std::vector<std::string>{"Matrix", "Modif", "Sequencer", "preset1000.inf", "preset1000.prt"}));
+    EXPECT_EQ(LitFichier(Utilisateur() + "Modif"), "!NUM_INSTANCE_MOD#000001#\n");
+    EXPECT_EQ(b.TailleCatalogue(), 1);
+    char t[64];
+    b.RetourneNomAuteur(t, 0, 0, 0);
+    EXPECT_STREQ(t, "Zoe");
+    // The next new preset takes 1001; stored over its own number afterwards.
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
+    b.SetNouveauPreset(0);
+    FloatProgramme(Courant(), kIndexGlide) = 0.75f;
+    b.ChangeNomPreset("Lead Two");
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.75f);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "Lead Two");
+    // Store, load and store again: the same bytes.
+    const std::string sValeurs = LitFichier(Fichier(1001, ".prt"));
+    const std::string sInfo = LitFichier(Fichier(1001, ".inf"));
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".prt")), sValeurs);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), sInfo);
+    EXPECT_EQ(b.LectureVersionPreset(1001), 2.0f);
+    EXPECT_EQ(b.LectureVersionPreset(1002), 1.0f);  // no file
+}
+
+// A failed store leaves the old preset whole and reports failure.
+TEST_F(CBibliothequeEssai, EcrasementEchoueSansRienPerdre) {
+    EcritPreset(Utilisateur(), 1000, {"Keep"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    const std::string sValeurs = LitFichier(Fichier(1000, ".prt"));
+    const std::string sInfo = LitFichier(Fichier(1000, ".inf"));
+    struct {
+        CEcritureSure::eEtape iEtape;
+        int iRang;
+    } cas[] = {{CEcritureSure::kCreation, 1}, {CEcritureSure::kCreation, 2}, {CEcritureSure::kEcriture, 1},
+               {CEcritureSure::kEcriture, 2}, {CEcritureSure::kFermeture, 2}, {CEcritureSure::kPublication, 1}};
+    for (const auto& c : cas) {
+        b.ChangeNomPreset("Changed");
+        FloatProgramme(Courant(), kIndexGlide) = 0.5f;
+        Courant().mParametres.iModifie = 1;
+        CEcritureSure::FixeEchec(c.iEtape, c.iRang);
+        EXPECT_EQ(b.EcriturePreset(0), 1) << c.iEtape << "/" << c.iRang;
+        CEcritureSure::AnnuleEchecs();
+        EXPECT_EQ(LitFichier(Fichier(1000, ".prt")), sValeurs);
+        EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), sInfo);
+        EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())), Contenu(Utilisateur()));
+        EXPECT_EQ(Courant().mParametres.iModifie, 1);
+        EXPECT_STREQ(Courant().mInfo.sNomPreset, "Keep");
+        char t[64];
+        b.RetourneNomPreset(t, t, t, 0, 0, 0);
+        EXPECT_STREQ(t, "Keep");
+    }
+}
+
+TEST_F(CBibliothequeEssai, NouveauNumeroEchoueEtRendSonFichier) {
+    b.InitImageDisquePresets();
+    b.ChangeNomPreset("New");
+    b.SetNouveauPreset(1);
+    // The information file is published, then the value file fails: the
+    // information file is taken back.
+    CEcritureSure::FixeEchec(CEcritureSure::kPublication, 2);
+    EXPECT_EQ(b.EcriturePreset(0), 1);
+    EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())), (std::vector<std::string>{"Matrix", "Sequencer"}));
+    EXPECT_EQ(b.TailleCatalogue(), 0);
+    // Over a tombstone: the tombstone comes back.
+    EcritPreset(Utilisateur(), 1000, {"Old"});
+    EcritPreset(Utilisateur(), 1002, {"Other"});
+    EcritFichier(Fichier(1001, ".inf"), "!removed#");
+    b.InitImageDisquePresets();
+    CEcritureSure::FixeEchec(CEcritureSure::kCreation, 2);  // the value file's temporary
+    EXPECT_EQ(b.EcriturePreset(0), 1);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
+    EXPECT_FALSE(ExisteFichier(Fichier(1001, ".prt")));
+    // Then the store goes through and replaces the tombstone.
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
+    EXPECT_NE(LitFichier(Fichier(1001, ".inf")), "!removed#");
+}
+
+TEST_F(CBibliothequeEssai, CheminTropLongRefuse) {
+    env.~CEnvironnementPresets();
+    new (&env) CEnvironnementPresets();
+    const std::string sLong = env.sRacine + "/" + std::string(180, 'x');
+    std::filesystem::create_directories(sLong);
+    stCrochetDossiers c;
+    c.bPreferences = true;
+    c.sPreferences = sLong;
+    c.bUsine = true;
+    c.sUsine = env.Usine();
+    CDossiersSysteme::FixeCrochet(c);
+    b.LectureRepertoireInstall();
+    ASSERT_GT(b.DossierUtilisateur().size(), 200u);
+    b.SetNouveauPreset(1);
+    EXPECT_EQ(b.EcriturePreset(0), 1);
+    EXPECT_FALSE(ExisteFichier(b.DossierUtilisateur() + "preset1000.inf"));
+}
+
+// Another instance took the allocated number since the last scan: the disk
+// decides, the entry joins the catalogue and the next number is used.
+TEST_F(CBibliothequeEssai, NumeroPrisParUneAutreInstance) {
+    EcritPreset(Utilisateur(), 1000, {"Mine"});
+    b.InitImageDisquePresets();
+    EcritPreset(Utilisateur(), 1001, {"Theirs"});
+    b.ChangeNomPreset("Mine too");
+    b.SetNouveauPreset(1);
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1002);
+    EXPECT_EQ(b.TailleCatalogue(), 3);
+    InfoPreset i;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(1001, &i, Utilisateur()), 0);
+    EXPECT_STREQ(i.sNomPreset, "Theirs");
+}
+
+TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
+    EcritPreset(Usine(), 0, {"Init", "Factory", "VORA-lab", "Basic", 1});
+    EcritPreset(Utilisateur(), 1000, {"Pad", "Bank", "Ann"});
+    EcritPreset(Utilisateur(), 1001, {"Pad", "Bank", "Bob"});
+    EcritPreset(Utilisateur(), 1002, {"Pad", "Other", "Cid"});
+    b.InitImageDisquePresets();
+    InfoPreset& i = Courant().mInfo;
+    // The last matching entry of the same bank wins.
+    std::strcpy(i.sNomPreset, "Pad");
+    std::strcpy(i.sNomBanque, "Bank");
+    std::strcpy(i.sNomAuteur, "X");
+    i.iUsine = 0;
+    EXPECT_EQ(b.RechercheNumeroEnCours(), 0);
+    EXPECT_EQ(i.iNumeroPreset, 1001);
+    EXPECT_STREQ(i.sNomAuteur, "Bob");
+    // A factory program takes the entry's bank too.
+    std::strcpy(i.sNomBanque, "Nope");
+    i.iUsine = 1;
+    EXPECT_EQ(b.RechercheNumeroEnCours(), 0);
+    EXPECT_EQ(i.iNumeroPreset, 1002);
+    EXPECT_STREQ(i.sNomBanque, "Other");
+    // Unknown: stored as a new user preset under the allocation rule.
+    std::strcpy(i.sNomPreset, "Recalled");
+    std::strcpy(i.sNomBanque, "Host");
+    i.iUsine = 0;
+    EXPECT_EQ(b.RechercheNumeroEnCours(), 1);
+    EXPECT_EQ(i.iNumeroPreset, 1003);
+    InfoPreset lu;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(1003, &lu, Utilisateur()), 0);
+    EXPECT_STREQ(lu.sNomPreset, "Recalled");
+    EXPECT_STREQ(lu.sNomBanque, "Host");
+    // Texts that fail the checks: nothing happens.
+    std::strcpy(i.sNomPreset, "Bad.Name");
+    i.iNumeroPreset = 5;
+    EXPECT_EQ(b.RechercheNumeroEnCours(), -1);
+    EXPECT_EQ(i.iNumeroPreset, 5);
+}
+
+TEST_F(CBibliothequeEssai, SuppressionDUnPreset) {
+    EcritPreset(Usine(), 0, {"Fac", "B", "Ann", "Pad", 1});
+    EcritPreset(Utilisateur(), 1000, {"A", "B", "Ann"});
+    EcritPreset(Utilisateur(), 1001, {"B", "B", "Ann"});
+    b.InitImageDisquePresets();
+    // Top level: author (Ann); second level: type (Pad); positions by name: A, B, Fac.
+    EXPECT_EQ(b.SelectionPreset(0, 0, 0), 1000);
+    std::remove((Utilisateur() + "Modif").c_str());
+    EXPECT_EQ(b.EffacePreset(0, 0, 0), 0);
+    EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), "!removed#");
+    EXPECT_FALSE(ExisteFichier(Fichier(1000, ".prt")));
+    EXPECT_EQ(b.TailleCatalogue(), 2);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);  // position 0 of the same group, loaded
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 1001.0f / 100000.0f);
+    EXPECT_TRUE(ExisteFichier(Utilisateur() + "Modif"));
+    // A factory preset is never deleted: only the marker is written.
+    std::remove((Utilisateur() + "Modif").c_str());
+    EXPECT_EQ(b.EffacePreset(0, 0, 1), 1);
+    EXPECT_TRUE(ExisteFichier(Fichier(0, ".inf")));
+    EXPECT_TRUE(ExisteFichier(Utilisateur() + "Modif"));
+    // Negative indices do nothing at all.
+    std::remove((Utilisateur() + "Modif").c_str());
+    EXPECT_EQ(b.EffacePreset(-1, 0, 0), 1);
+    EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));
+    // The tombstone cannot be written: the value file stays.
+    CEcritureSure::FixeEchec(CEcritureSure::kPublication, 1);
+    b.EffacePreset(0, 0, 0);
+    EXPECT_TRUE(ExisteFichier(Fichier(1001, ".prt")));
+    EXPECT_NE(LitFichier(Fichier(1001, ".inf")), "!removed#");
+}
+
+TEST_F(CBibliothequeEssai, SuppressionEtRenommageDeGroupe) {
+    EcritPreset(Usine(), 0, {"Fac", "Pads", "Ann", "Pad", 1});
+    EcritPreset(Utilisateur(), 1000, {"A", "Pads", "Ann", "Pad"});
+    EcritPreset(Utilisateur(), 1001, {"B", "Pads", "Bob", "Pad"});
+    EcritPreset(Utilisateur(), 1002, {"C", "Bass", "Bob", "Bass"});
+    b.InitImageDisquePresets();
+    b.ChangementTriGroupe(8, 0);  // top level by bank: Bass, Pads
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    // Renaming at the top level: every user preset whose file holds "Pads".
+    EXPECT_EQ(b.ChangeAllNomGroupe(8, "Keys"), 2);
+    InfoPreset i;
+    for (int n : {1000, 1001}) {
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &i, Utilisateur()), 0);
+        EXPECT_STREQ(i.sNomBanque, "Keys");
+    }
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(0, &i, Usine()), 0);
+    EXPECT_STREQ(i.sNomBanque, "Pads");
+    EXPECT_STREQ(Courant().mInfo.sNomBanque, "Keys");
+    // A text that breaks the records is refused.
+    EXPECT_EQ(b.ChangeAllNomGroupe(8, "Bad#Name"), 0);
+    // Deleting the top-level group "Keys" (index 1 now: Bass, Keys, Pads).
+    char sBas[64], sHaut[64];
+    b.RetourneNomGroupe(sBas, sHaut, 0, 1);
+    ASSERT_STREQ(sHaut, "Keys");
+    EXPECT_EQ(b.EffaceBanque(8, 1), 2);
+    EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), "!removed#");
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
+    EXPECT_EQ(b.TailleCatalogue(), 2);
+    int s0, t0, p0;
+    b.PlaceCourante(s0, t0, p0);
+    EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1002);
+}
+
+TEST_F(CBibliothequeEssai, TextesDuPanneau) {
+    EXPECT_STREQ(b.ChangeNomPreset("Warm Pad (2)"), "Warm Pad (2)");
+    // Refused: the current text stays.
+    for (const char* s : {"Bad#", "Bad!", "Line\nFeed", "Caf\xc3\xa9"}) EXPECT_STREQ(b.ChangeNomPreset(s), "Warm Pad (2)");
+    EXPECT_STREQ(b.ChangeNomBanque("v1.2"), "v1.2");
+    EXPECT_STREQ(b.ChangeNomBanque(""), "");
+    const std::string sLong(80, 'a');
+    EXPECT_EQ(std::string(b.ChangeNomAuteur(sLong.c_str())), std::string(63, 'a'));
+    struct {
+        const char* s;
+        int iNom, iBanque;
+    } cas[] = {{"Pad", 1, 1},  {"Pad.1", 0, 1}, {"", 0, 0}, {"Caf\xc3\xa9", 0, 0}, {"A&B (x)/y+z-_", 1, 1}};
+    for (const auto& c : cas) {
+        EXPECT_EQ(CBibliothequePresets::checkName(c.s, 64), c.iNom) << c.s;
+        EXPECT_EQ(CBibliothequePresets::checkNameBanque(c.s, 64), c.iBanque) << c.s;
+    }
+    const std::string s63(63, 'a'), s64(64, 'a');
+    EXPECT_EQ(CBibliothequePresets::checkName(s63.c_str(), 64), 1);
+    EXPECT_EQ(CBibliothequePresets::checkName(s64.c_str(), 64), 0);
+}
+
+// Two instances recall unknown programs at once: distinct numbers, no
+// preset overwritten.
+TEST(CBibliothequePresetsFils, DeuxInstancesEnregistrentEnMemeTemps) {
+    CEnvironnementPresets env;
+    constexpr int kInstances = 4, kParInstance = 5;
+    std::vector<std::unique_ptr<CServicesPresetsFactice>> services;
+    std::vector<std::unique_ptr<CBibliothequePresets>> biblios;
+    for (int i = 0; i < kInstances; ++i) {
+        services.emplace_back(new CServicesPresetsFactice(i + 1));
+        biblios.emplace_back(new CBibliothequePresets(*services.back()));
+        biblios.back()->LectureRepertoireInstall();
+        biblios.back()->InitImageDisquePresets();
+    }
+    std::atomic<int> depart{0};
+    std::vector<std::thread> fils;
+    for (int i = 0; i < kInstances; ++i)
+        fils.emplace_back([&, i] {
+            ++depart;
+            while (depart.load() < kInstances) {
+            }
+            for (int k = 0; k < kParInstance; ++k) {
+                InfoPreset& info = services[i]->ProgrammeCourant().mInfo;
+                std::snprintf(info.sNomPreset, 64, "I%dP%d", i, k);
+                std::strcpy(info.sNomBanque, "Host");
+                std::strcpy(info.sNomAuteur, "Ann");
+                info.iUsine = 0;
+                EXPECT_EQ(biblios[i]->RechercheNumeroEnCours(), 1);
+            }
+        });
+    for (std::thread& f : fils) f.join();
+    CCataloguePresets c;
+    c.Scan(env.Usine(), env.Utilisateur());
+    EXPECT_EQ(c.iTaille, kInstances * kParInstance);
+    std::set<std::string> noms;
+    for (const auto& e : c.mCatalogue) noms.insert(e.second.sNomPreset);
+    EXPECT_EQ(noms.size(), static_cast<std::size_t>(kInstances * kParInstance));
+}
+
+// One library shared by threads: readers of the tree while others rescan and store.
+TEST(CBibliothequePresetsFils, VerrouDeLaBibliotheque) {
+    CEnvironnementPresets env;
+    CServicesPresetsFactice s(1);
+    CBibliothequePresets b(s);
+    b.LectureRepertoireInstall();
+    for (int n = 1000; n < 1010; ++n) EcritPreset(env.Utilisateur(), n, {("P" + std::to_string(n)).c_str()});
+    b.InitImageDisquePresets();
+    std::atomic<bool> fin{false};
+    std::thread lecteur([&] {
+        char a[64], c[64], d[64];
+        while (!fin.load()) {
+            const int n = b.RetourneNombrePreset(7, 0, 0);
+            for (int p = 0; p < n; ++p) b.RetourneNomPreset(a, c, d, 0, 0, p);
+            b.RetourneIndexListeChamp(1, "Ann");
+        }
+    });
+    for (int k = 0; k < 20; ++k) {
+        b.InitImageDisquePresets();
+        b.ChangementTriGroupe(8, k % 7);
+    }
+    fin = true;
+    lecteur.join();
+    EXPECT_EQ(b.TailleCatalogue(), 10);
+}
+
+// A store and a load under a locale whose decimal separator is a comma give
+// the same files and values as under the C locale.
+TEST_F(CBibliothequeEssai, StockageIndependantDeLaLocale) {
+    const locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (l == static_cast<locale_t>(0)) {
+        if (std::getenv("VORA_LOCALE_OBLIGATOIRE") != nullptr) FAIL() << "locale de_DE.UTF-8 missing";
+        GTEST_SKIP() << "locale de_DE.UTF-8 not generated here";
+    }
+    b.InitImageDisquePresets();
+    TextesComplets(b, "Locale");
+    b.SetNouveauPreset(0);
+    Courant().mInfo.iNumeroPreset = 1000;
+    FloatProgramme(Courant(), kIndexGlide) = 0.123456789f;
+    const ParamProgramme_3_0 source = Courant();
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    const std::string sC = LitFichier(Fichier(1000, ".prt")), sInfoC = LitFichier(Fichier(1000, ".inf"));
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    const ParamProgramme_3_0 chargeC = Courant();
+    Courant() = source;
+    const locale_t avant = uselocale(l);
+    EXPECT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(LitFichier(Fichier(1000, ".prt")), sC);
+    EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), sInfoC);
+    EXPECT_EQ(b.LecturePreset(1000), 0);
+    uselocale(avant);
+    freelocale(l);
+    EXPECT_EQ(std::memcmp(&Courant(), &chargeC, sizeof chargeC), 0);
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.1234568f);
+}

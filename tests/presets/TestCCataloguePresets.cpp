@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "EnvironnementPresets.h"
+#include "presets/CCataloguePresets.h"
+#include "presets/CFichierInformation.h"
+
+namespace {
+
+void EcritInfo(const std::string& sDossier, int n, const char* sExtension = ".inf") {
+    EcritFichier(CFichierInformation::NomFichier(sDossier, n, sExtension), "!NOM_PRESET#P" + std::to_string(n) + "#\n");
+}
+
+std::vector<int> Numeros(const CCataloguePresets& c) {
+    std::vector<int> v;
+    for (const auto& e : c.mCatalogue) v.push_back(e.first);
+    return v;
+}
+
+class CCataloguePresetsTest : public ::testing::Test {
+protected:
+    CCataloguePresetsTest() {
+        std::filesystem::create_directories(Usine());
+        std::filesystem::create_directories(Utilisateur());
+    }
+    std::string Usine() const { return d.sRacine + "/u/"; }
+    std::string Utilisateur() const { return d.sRacine + "/p/"; }
+    CDossierTemporaire d;
+};
+
+}  // namespace
+
+TEST(CCataloguePresets, AllocationDesNumeros) {
+    struct {
+        std::vector<int> numeros;
+        int iAttendu;
+    } cas[] = {{{}, 1000},         {{0, 1, 2}, 1001},    {{1000}, 1001}, {{1001}, 1002},
+               {{1003}, 1002},     {{1001, 1002, 1005}, 1004},          {{1002, 1003}, 1001},
+               {{0, 1000, 1001}, 1002}, {{1000, 1002}, 1001}};
+    for (const auto& c : cas) {
+        CCataloguePresets cat;
+        for (int n : c.numeros) cat.mCatalogue[n] = InfoPreset{};
+        EXPECT_EQ(cat.RechercheNumeroLibre(), c.iAttendu) << ::testing::PrintToString(c.numeros);
+    }
+    // {1001, 1002, 1005} then takes 1004, 1003, 1006 in turn.
+    CCataloguePresets cat;
+    for (int n : {1001, 1002, 1005}) cat.mCatalogue[n] = InfoPreset{};
+    for (int iAttendu : {1004, 1003, 1006}) {
+        const int n = cat.RechercheNumeroLibre();
+        EXPECT_EQ(n, iAttendu);
+        cat.mCatalogue[n] = InfoPreset{};
+    }
+}
+
+TEST_F(CCataloguePresetsTest, ParcoursDesDeuxDomaines) {
+    // Factory 0, 1, 4 (2 and 3 missing) listed; 8 after 5, 6, 7 missing is
+    // not. User 1000, 1002 listed; 1006 after three missing is not.
+    for (int n : {0, 1, 4, 8}) EcritInfo(Usine(), n);
+    for (int n : {1000, 1002, 1006}) EcritInfo(Utilisateur(), n);
+    CCataloguePresets c;
+    c.Scan(Usine(), Utilisateur());
+    EXPECT_EQ(Numeros(c), (std::vector<int>{0, 1, 4, 1000, 1002}));
+    EXPECT_EQ(c.iTaille, 5);
+    EXPECT_STREQ(c.mCatalogue[4].sNomPreset, "P4");
+    EXPECT_EQ(c.mCatalogue[4].iNumeroPreset, 4);
+}
+
+TEST_F(CCataloguePresetsTest, TombesNeComptentPasCommeManquants) {
+    // Tombstones at 1 and 2, live at 3 (0 missing); in the user range a run
+    // of tombstones carries the walk over a gap.
+    EcritFichier(CFichierInformation::NomFichier(Usine(), 1, ".inf"), "!removed#");
+    EcritFichier(CFichierInformation::NomFichier(Usine(), 2, ".inf"), "!removed#");
+    EcritInfo(Usine(), 3);
+    for (int n = 1000; n < 1004; ++n) EcritFichier(CFichierInformation::NomFichier(Utilisateur(), n, ".inf"), "!removed#");
+    EcritInfo(Utilisateur(), 1006);
+    CCataloguePresets c;
+    c.Scan(Usine(), Utilisateur());
+    EXPECT_EQ(Numeros(c), (std::vector<int>{3, 1006}));
+    // Tombstones stay on disk.
+    EXPECT_TRUE(ExisteFichier(CFichierInformation::NomFichier(Usine(), 1, ".inf")));
+}
+
+TEST_F(CCataloguePresetsTest, ActivationDesFichiersInit) {
+    for (int n = 0; n < 12; ++n) EcritInfo(Usine(), n);
+    EcritInfo(Usine(), 12, ".init");
+    EcritInfo(Utilisateur(), 1000, ".init");
+    EcritFichier(CFichierInformation::NomFichier(Utilisateur(), 1001, ".init"), "");  // damaged: not listed
+    EcritInfo(Utilisateur(), 1002);
+    CCataloguePresets c;
+    c.Scan(Usine(), Utilisateur());
+    EXPECT_EQ(c.mCatalogue.count(12), 1u);
+    EXPECT_EQ(c.mCatalogue.count(1000), 1u);
+    EXPECT_EQ(c.mCatalogue.count(1001), 0u);
+    EXPECT_EQ(c.mCatalogue.count(1002), 1u);
+    EXPECT_TRUE(ExisteFichier(CFichierInformation::NomFichier(Usine(), 12, ".inf")));
+    EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(Usine(), 12, ".init")));
+    EXPECT_TRUE(ExisteFichier(CFichierInformation::NomFichier(Utilisateur(), 1000, ".inf")));
+}
+
+TEST_F(CCataloguePresetsTest, DossiersVidesOuAbsents) {
+    CCataloguePresets c;
+    c.Scan(Usine(), Utilisateur());
+    EXPECT_EQ(c.iTaille, 0);
+    c.Scan("", "");
+    EXPECT_TRUE(c.mCatalogue.empty());
+    EcritInfo(Utilisateur(), 1000);
+    c.Scan(d.sRacine + "/absent/", Utilisateur());
+    EXPECT_EQ(Numeros(c), std::vector<int>{1000});
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "BibliothequeEssai.h"
+#include "OutilsPetitsPresets.h"
+#include "presets/CEchangeBanque.h"
+#include "presets/CEcritureSure.h"
+
+namespace {
+
+// The reading stage into memory.
+struct stPuitsMemoire : CPuitsImport {
+    std::vector<InfoPreset> infos;
+    std::vector<std::string> valeurs;
+    std::string sCourant;
+    int iFinis = 0, iAbandons = 0;
+    bool DebutPreset(const InfoPreset& i) override {
+        infos.push_back(i);
+        sCourant.clear();
+        return true;
+    }
+    void Record(const char* s, std::size_t n) override { sCourant.append(s, n); }
+    void FinPreset() override {
+        valeurs.push_back(sCourant);
+        ++iFinis;
+    }
+    void Abandon() override { ++iAbandons; }
+};
+
+stPuitsMemoire Lit(const std::string& s) {
+    stPuitsMemoire p;
+    std::FILE* f = Flux(s);
+    CEchangeBanque::LitEchange(f, p);
+    std::fclose(f);
+    return p;
+}
+
+std::string Bloc(const std::string& sInfo, const std::string& sValeurs) {
+    return "!DEBUT_INFORMATION#\n" + sInfo + "!FIN_INFORMATION#\n!DEBUT_PRESET#\n" + sValeurs + "!FIN_PRESET#\n";
+}
+
+class CEchangeEssai : public CBibliothequeEssai {
+protected:
+    // Factory preset 0 (author "Fac") and user presets 1000..1002 ("Ann").
+    void Bibliotheque() {
+        EcritPreset(Usine(), 0, {"Init", "Factory", "Fac", "Pad", 1});
+        EcritPreset(Utilisateur(), 1000, {"A", "Mine"});
+        EcritPreset(Utilisateur(), 1001, {"B", "Mine"});
+        EcritPreset(Utilisateur(), 1002, {"C", "Mine"});
+        b.InitImageDisquePresets();
+        b.MiseAJourIndexCourant(1000);
+    }
+};
+
+}  // namespace
+
+TEST_F(CEchangeEssai, ExportPuisImportDansUneBibliothequeUsine) {
+    Bibliotheque();
+    const std::string sFichier = env.sRacine + "/Shared.zazu";
+    ASSERT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Shared.zazu"), 3);
+    std::vector<std::string> sources;
+    for (int n : {1000, 1001, 1002}) {
+        sources.push_back(LitFichier(Fichier(n, ".prt")));
+        std::filesystem::remove(Fichier(n, ".prt"));
+        std::filesystem::remove(Fichier(n, ".inf"));
+    }
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.TailleCatalogue(), 1);
+    const char* sBanques[] = {"Shared", "Shared1", "Shared2"};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier), 3);
+        for (int i = 0; i < 3; ++i) {
+            const int n = 1001 + 3 * k + i;
+            EXPECT_EQ(LitFichier(Fichier(n, ".prt")), sources[static_cast<std::size_t>(i)]) << n;
+            InfoPreset info;
+            ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &info, Utilisateur()), 0);
+            EXPECT_STREQ(info.sNomBanque, sBanques[k]);
+            EXPECT_EQ(info.iUsine, 0);
+            EXPECT_EQ(b.Catalogue().mCatalogue.count(n), 1u);
+        }
+    }
+    EXPECT_TRUE(SansTemporaire(Utilisateur()));
+    // An exported factory preset arrives with flag 0 above 999.
+    b.MiseAJourIndexCourant(0);
+    ASSERT_EQ(CEchangeBanque::ExportPreset(b, sFichier, "F"), 1);
+    ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier), 1);
+    InfoPreset info;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(1010, &info, Utilisateur()), 0);
+    EXPECT_EQ(info.iUsine, 0);
+    EXPECT_STREQ(info.sNomPreset, "Init");
+    EXPECT_EQ(LitFichier(Fichier(1010, ".prt")), LitFichier(Fichier(0, ".prt")));
+}
+
+TEST(CEchangeBanque, EnteteEtTextes) {
+    const std::string sInfo = "!NOM_PRESET#P#\n!NOM_BANQUE#B#\n";
+    const std::string sBloc = Bloc(sInfo, "!GLIDE#5.0e-01#\n");
+    struct {
+        std::string sEntete;
+        int iAttendus;
+    } cas[] = {
+        {"!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n", 1},
+        {"!TYPE_EXPORT#VORA 3_LE#\n!VERSION#1.51#\n", 1},
+        {"!TYPE_EXPORT#VORA 3_SE#\n!VERSION#9#\n", 1},
+        {"!TYPE_EXPORT#Other synth#\n!VERSION#1.51#\n", 0},
+        {"!TYPE_EXPORT#VORA 3#\n", 0},
+        {"!VERSION#1.51#\n", 0},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Lit(c.sEntete + sBloc).iFinis, c.iAttendus) << c.sEntete;
+    // Texts with a comma or an accented byte take the defaults; a long date is cut.
+    const stPuitsMemoire p = Lit("!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n" +
+                                 Bloc("!NOM_PRESET#A,b#\n!NOM_AUTEUR#Jos\xc3\xa9#\n!NOM_GENRE#Ok#\n"
+                                      "!DATE_CREATION#01/01/2026 12-00-000#\n!DATE_MODIFICATION#x,y#\n",
+                                      "!A#1#\n"));
+    ASSERT_EQ(p.infos.size(), 1u);
+    EXPECT_STREQ(p.infos[0].sNomPreset, "PresetDefault");
+    EXPECT_STREQ(p.infos[0].sNomAuteur, "VORA-lab");
+    EXPECT_STREQ(p.infos[0].sNomGenre, "Ok");
+    EXPECT_EQ(std::string(p.infos[0].sDateCreation).size(), 15u);
+    EXPECT_STREQ(p.infos[0].sDateModification, "-");
+    // An odd token count ends at its "FIN_PRESET" in the value place.
+    const stPuitsMemoire q = Lit("!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n!DEBUT_INFORMATION#\n!FIN_INFORMATION#\n"
+                                 "!DEBUT_PRESET#\n!A#1#\n!B#FIN_PRESET#\n" + sBloc);
+    EXPECT_EQ(q.iFinis, 2);
+    EXPECT_EQ(q.valeurs[0], "!A#1#\n");
+    EXPECT_EQ(CEchangeBanque::NomBanqueExport("My bank, \xe9t\xe9"), "My bank_ _t_");
+    EXPECT_EQ(CEchangeBanque::NomBanqueExport(std::string(80, 'z').c_str()).size(), 63u);
+}
+
+// A bank file cut at every byte imports exactly the presets whose
+// "!FIN_PRESET#" lies before the cut; the library publishes nothing else.
+TEST_F(CEchangeEssai, FichierCoupe) {
+    Bibliotheque();
+    const std::string sFichier = env.sRacine + "/cut.zazu";
+    ASSERT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Cut"), 3);
+    const std::string s = LitFichier(sFichier);
+    std::vector<std::size_t> fins;
+    for (std::size_t i = s.find("!FIN_PRESET#"); i != std::string::npos; i = s.find("!FIN_PRESET#", i + 1))
+        fins.push_back(i + 12);
+    ASSERT_EQ(fins.size(), 3u);
+    auto attendus = [&](std::size_t iCoupe) {
+        int n = 0;
+        for (std::size_t f : fins) n += f <= iCoupe ? 1 : 0;
+        return n;
+    };
+    for (std::size_t iCoupe = 0; iCoupe <= s.size(); ++iCoupe)
+        ASSERT_EQ(Lit(s.substr(0, iCoupe)).iFinis, attendus(iCoupe)) << iCoupe;
+    const int iAvant = b.TailleCatalogue();
+    int iTotal = 0;
+    for (std::size_t iCoupe = 0; iCoupe <= s.size(); iCoupe += s.size() / 40) {
+        for (std::size_t c : {iCoupe, std::min(s.size(), iCoupe + 1)}) {
+            EcritFichier(sFichier, s.substr(0, c));
+            ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier), attendus(c)) << c;
+            iTotal += attendus(c);
+        }
+    }
+    EXPECT_TRUE(SansTemporaire(Utilisateur()));
+    EXPECT_EQ(b.TailleCatalogue(), iAvant + iTotal);
+    b.InitImageDisquePresets();
+    EXPECT_EQ(b.TailleCatalogue(), iAvant + iTotal);
+}
+
+TEST_F(CEchangeEssai, EchecsExportEtImport) {
+    Bibliotheque();
+    const std::string sFichier = Utilisateur() + "bank.zazu";
+    ASSERT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Old"), 3);
+    EcritFichier(env.sRacine + "/copy.zazu", LitFichier(sFichier));
+    const std::string sAvant = LitFichier(sFichier);
+    const int iTaille = b.TailleCatalogue();
+    for (int e = 0; e < CEcritureSure::kNbEtapes; ++e) {
+        const auto etape = static_cast<CEcritureSure::eEtape>(e);
+        // The export: three dummies, then the exchange file.
+        CEcritureSure::FixeEchec(etape, 4);
+        EXPECT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "New"), -1) << e;
+        CEcritureSure::AnnuleEchecs();
+        EXPECT_EQ(LitFichier(sFichier), sAvant) << e;
+        EXPECT_TRUE(SansTemporaire(Utilisateur()));
+    }
+    for (int e = 0; e < CEcritureSure::kNbEtapes; ++e) {
+        const auto etape = static_cast<CEcritureSure::eEtape>(e);
+        // The import: every step of every preset fails in turn.
+        for (int iRang = 1; iRang <= 6; ++iRang) {
+            CEcritureSure::FixeEchec(etape, iRang);
+            const int n = CEchangeBanque::ImportBanque(b, env.sRacine + "/copy.zazu");
+            CEcritureSure::AnnuleEchecs();
+            EXPECT_TRUE(SansTemporaire(Utilisateur()));
+            // Whatever was published is whole: each listed preset has both files.
+            for (const auto& x : b.Catalogue().mCatalogue)
+                if (x.first >= 1000) {
+                    EXPECT_TRUE(ExisteFichier(Fichier(x.first, ".prt"))) << x.first;
+                    EXPECT_TRUE(ExisteFichier(Fichier(x.first, ".inf"))) << x.first;
+                }
+            EXPECT_LE(n, 3);
+            EXPECT_LT(n, 3) << "one step failed: " << e << " " << iRang;
+        }
+    }
+    b.InitImageDisquePresets();
+    EXPECT_GE(b.TailleCatalogue(), iTaille);
+}
+
+// Two exports at once, two library objects over the same user folder, each
+// carrying its own bank name.
+TEST_F(CEchangeEssai, DeuxExportsFils) {
+    Bibliotheque();
+    CServicesPresetsFactice s2(2);
+    CBibliothequePresets b2(s2);
+    b2.LectureRepertoireInstall();
+    b2.InitImageDisquePresets();
+    b2.MiseAJourIndexCourant(1000);
+    for (int k = 0; k < 20; ++k) {
+        std::thread t1([&] { CEchangeBanque::ExportBanque(b, env.sRacine + "/one.zazu", "One"); });
+        std::thread t2([&] { CEchangeBanque::ExportBanque(b2, env.sRacine + "/two.zazu", "Two"); });
+        t1.join();
+        t2.join();
+        for (const char* sNom : {"one", "two"}) {
+            const stPuitsMemoire p = Lit(LitFichier(env.sRacine + "/" + sNom + ".zazu"));
+            ASSERT_EQ(p.infos.size(), 3u);
+            for (const InfoPreset& i : p.infos) EXPECT_STREQ(i.sNomBanque, sNom[0] == 'o' ? "One" : "Two");
+        }
+    }
+}

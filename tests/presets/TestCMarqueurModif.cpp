@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "BibliothequeEssai.h"
+#include "presets/CMarqueurModif.h"
+
+namespace {
+
+class CMarqueurModifTest : public ::testing::Test {
+protected:
+    std::string Dossier() const { return d.sRacine + "/"; }
+    std::string Modif() const { return Dossier() + "Modif"; }
+    CDossierTemporaire d;
+};
+
+}  // namespace
+
+// Instance 1 changes the library; 2 and 3 rescan once each, 1 does not; the
+// file goes when an instance polls it a second time.
+TEST_F(CMarqueurModifTest, ProtocoleEntreInstances) {
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 1), 0);
+    EXPECT_EQ(LitFichier(Modif()), "!NUM_INSTANCE_MOD#000001#\n");
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 2), 1);
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 1), 0);
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 3), 1);
+    EXPECT_EQ(LitFichier(Modif()),
+              "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n!NUM_INSTANCE#000001#\n!NUM_INSTANCE#000003#\n");
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 2), 0);
+    EXPECT_FALSE(ExisteFichier(Modif()));
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 3), 0);
+}
+
+TEST_F(CMarqueurModifTest, FichiersParticuliers) {
+    struct {
+        const char* sContenu;
+        int iInstance;
+        int iReponse;
+        bool bReste;  // the file is still there after the poll
+    } cas[] = {
+        {"!NUM_INSTANCE_MOD#000007#\n", 262143, 1, true},
+        {"", 5, 1, true},  // an empty file: every instance rescans once
+        {"!removed#", 5, 0, false},
+        {"!NUM_INSTANCE_MOD#000007#\n!NUM_INSTANCE#000005#\n", 5, 0, false},
+        {"garbage without records", 5, 1, true},
+    };
+    for (const auto& c : cas) {
+        EcritFichier(Modif(), c.sContenu);
+        EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), c.iInstance), c.iReponse) << c.sContenu;
+        EXPECT_EQ(ExisteFichier(Modif()), c.bReste) << c.sContenu;
+    }
+    std::remove(Modif().c_str());
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 5), 0);  // no file
+    EXPECT_FALSE(ExisteFichier(Modif()));
+    // At start-up an old marker is removed.
+    EcritFichier(Modif(), "!NUM_INSTANCE_MOD#000007#\n");
+    CMarqueurModif::RetireAuDemarrage(Dossier());
+    EXPECT_FALSE(ExisteFichier(Modif()));
+    EXPECT_EQ(Contenu(Dossier()), std::vector<std::string>{});
+    // A marker that cannot be written leaves the old one.
+    EcritFichier(Modif(), "old");
+    CEcritureSure::FixeEchec(CEcritureSure::kPublication, 1);
+    EXPECT_EQ(CMarqueurModif::Ecrit(Dossier(), 3), 1);
+    EXPECT_EQ(LitFichier(Modif()), "old");
+}
+
+TEST(CMarqueurModif, NumerosDInstanceDistincts) {
+    std::set<int> v;
+    for (int i = 0; i < 2000; ++i) {
+        const int n = CMarqueurModif::TireNumeroInstance();
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, 262144);
+        v.insert(n);
+    }
+    EXPECT_EQ(v.size(), 2000u);
+}
+
+// Through two libraries that share the user folder.
+TEST_F(CBibliothequeEssai, UneAutreInstanceApprendLeChangement) {
+    CServicesPresetsFactice s2(2);
+    CBibliothequePresets b2(s2);
+    b2.LectureRepertoireInstall();
+    b2.InitImageDisquePresets();
+    b.InitImageDisquePresets();
+    b.ChangeNomPreset("Shared");
+    b.SetNouveauPreset(1);
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(b2.GetFichierModif(), 1);
+    EXPECT_EQ(b.GetFichierModif(), 0);
+    // The rescan finds the new preset; instance 2's own program ("default"
+    // texts, in no entry) is then stored as a new user preset, which
+    // instance 1 learns of in turn.
+    b2.InitImageDisqueRecherchePreset();
+    EXPECT_EQ(b2.TailleCatalogue(), 2);
+    EXPECT_EQ(b.GetFichierModif(), 1);
+    EXPECT_EQ(b2.GetFichierModif(), 0);
+    EXPECT_EQ(b.GetFichierModif(), 0);
+    EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));
+    // A new instance clears a marker left from an earlier run.
+    ASSERT_EQ(b.IndiqueModificationDisque(), 0);
+    b2.RetireMarqueurDemarrage();
+    EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));
+}

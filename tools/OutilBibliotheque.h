@@ -1,0 +1,8 @@
+#pragma once
+
+// The preset library's subcommands of the presets tool (init, scan, save,
+// recall, load, delete, poll, factory-gen, and the seeds of the library's
+// fuzz targets). Answers the exit status, or -1 when argv[1] is not one of them.
+int CommandeBibliotheque(int argc, char** argv);
+// The usage lines of these subcommands.
+const char* UsageBibliotheque();
