@@ -332,8 +332,8 @@ void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, 
     fMixCible[kSinus] = static_cast<float>(iSin);
     if (!iActif)
         for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
-    // Counts are held where 2 x count + 1 slices stay a valid int; a train of
-    // more than a million pulses a period cannot sound anyway.
+    // Counts are held where 2 x count + 1 slices stay a valid int (and the
+    // slices longer than a sample at any audible pitch).
     iImpulsionsCible = std::clamp(iNbImpulsions, 0, kMaxImpulsions);
 }
 

@@ -67,7 +67,7 @@ public:
     int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void SetSynchro(int iMode) { iModeSynchroCible = iMode; }
     void SetFormeOnde(int iScie, int iCarre, int, int iTriangle, int iSinus, int iImpulsions);
-    static constexpr int kMaxImpulsions = 1 << 20;
+    static constexpr int kMaxImpulsions = 4096;
     // Kept for callers of the full interface; they change nothing that is heard.
     void SetMode(int) {}
     void SetOscillateurTable(int) {}
