@@ -11,6 +11,7 @@
 
 #include "platform/vst/ChainesVst.h"
 #include "presets/CConversionChunk.h"
+#include "presets/CFichiersReglages.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     : AudioEffectX(audioMaster, kNbProgrammes, kNbParametres),
       iModeMinuterie(options.iModeMinuterie),
       mBibliotheque(*this),
+      mPresetsMatrice(CBibliothequePetitsPresets::kMatrices, mBibliotheque, *this, *this),
+      mPresetsSequencer(CBibliothequePetitsPresets::kSequences, mBibliotheque, *this, *this),
       mTable(*this),
       mConversions(*this),
       mTextes(*this, mTable, mConversions) {
@@ -42,11 +45,19 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     for (int& c : tControleParametre) c = -1;
     for (auto& l : tParametresControle)
         for (int& p : l) p = -1;
-    // 4. Folders.
-    iPreferencesTrouvees = mBibliotheque.LectureRepertoireInstall();
+    // A loaded program preset refreshes its matrix and sequencer presets'
+    // catalogue entries.
+    mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
+        mPresetsMatrice.RafraichitEntree(prog);
+        mPresetsSequencer.RafraichitEntree(prog);
+    };
+    // 4. Folders. Without a preferences folder the programs are reset (the
+    // block exists already).
+    mBibliotheque.LectureRepertoireInstall();
+    iPreferencesTrouvees = mBibliotheque.DossierUtilisateur().empty() ? 0 : 1;
     if (iPreferencesTrouvees == 0) InitTotalePresetDefault(1);
     // 5. Instance number (and an old library marker removed).
-    RetireMarqueurDemarrage();
+    mBibliotheque.RetireMarqueurDemarrage();
     iNumInstance = TireNumeroInstance();
     // 6. The editor: none yet; the host sees no editor flag.
     // 7. The engine's run state.
@@ -75,22 +86,22 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     z.fFreqAsBpm = 0.0f;
     z.fRafraichissementVumetre = 0.0f;
     // 12. The user's options over them.
-    LectureOptionsProvisoire();
+    LectureOptions();
     iMiroirGuiSuitPreset.store(z.fGuiFollowPreset >= 0.5f ? 1 : 0);
     iMiroirFreqAsBpm.store(z.fFreqAsBpm >= 0.5f ? 1 : 0);
     iMiroirOscAsFreq.store(z.fOscAsFreq >= 0.5f ? 1 : 0);
     // 13. Defaults into the table, both programs and the block.
     InitTotalePresetDefault(1);
     // 14. The user's default settings.
-    const int iDefautTrouve = LectureFichierDefautProvisoire();
+    const int iDefautTrouve = LectureFichierDefaut();
     // 15. Processing state; the engine initialised at 44.1 kHz.
     initProcess();
     // 16. The MIDI controller map.
-    LectureFichierMIDIProvisoire();
+    LectureFichierMIDI();
     // 17, 18. The preset libraries.
     mBibliotheque.InitImageDisquePresets();
-    InitImageDisquePresetsMatriceProvisoire();
-    InitImageDisquePresetsSequencerProvisoire();
+    mPresetsMatrice.InitImageDisque();
+    mPresetsSequencer.InitImageDisque();
     // 19. Without any program preset the instance stays silent and inert.
     if (mBibliotheque.TailleCatalogue() == 0) return;
     // 20.
@@ -126,7 +137,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
 CViv3::~CViv3() {
     // No tick runs once the timer is stopped; the engine's buffers go last.
     mMinuterie.Arrete();
-    EcritureFichierMIDIProvisoire();
+    EcritureFichierMIDI();
     mMoteur.Fin();
 }
 
@@ -147,45 +158,76 @@ void CViv3::initProcess() {
     dTempoHote = 120.0;
 }
 
-int CViv3::TireNumeroInstance() {
-    // Seeded once per process from the system's entropy, the time and the
-    // process id; then successive instances take successive numbers, so two
-    // instances of one process never share one and two processes rarely do.
-    static const unsigned iBase = [] {
-        std::random_device rd;
-        std::seed_seq graine{rd(), static_cast<unsigned>(getpid()),
-                             static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
-        std::mt19937 g(graine);
-        return static_cast<unsigned>(g());
-    }();
-    static std::atomic<unsigned> iSuivant{0};
-    return static_cast<int>((iBase + iSuivant.fetch_add(1)) & kNumInstanceMax);
+// ==================================================================== settings files
+
+void CViv3::LectureOptions() {
+    if (mBibliotheque.Dossiers().UtilisateurPermis())
+        CFichiersReglages::LectureOptions(mBibliotheque.DossierUtilisateur(), *pChunk);
 }
 
-void CViv3::RetireMarqueurDemarrage() {
-    const std::string& d = mBibliotheque.DossierUtilisateur();
-    if (d.empty()) return;
-    // The path in a buffer of its own, with a bounded format.
-    char sChemin[1024];
-    const int n = std::snprintf(sChemin, sizeof sChemin, "%sModif", d.c_str());
-    if (n < 0 || n >= static_cast<int>(sizeof sChemin)) return;
-    if (std::FILE* f = std::fopen(sChemin, "rb")) {
-        std::fclose(f);
-        if (std::FILE* w = std::fopen(sChemin, "wb")) {
-            std::fputs("!removed#", w);
-            std::fclose(w);
-        }
-        std::remove(sChemin);
-    }
+void CViv3::EcritureOptions() {
+    if (mBibliotheque.Dossiers().UtilisateurPermis())
+        CFichiersReglages::EcritureOptions(mBibliotheque.DossierUtilisateur(), *pChunk);
 }
 
-int CViv3::LectureFichierDefautProvisoire() {
-    mDefauts.InitValeurDefaut();
-    return 0;
+int CViv3::LectureFichierDefaut() {
+    // The reader resets the table to its factory values first, whatever it finds.
+    return CFichiersReglages::LectureFichierDefaut(mBibliotheque.DossierUtilisateur(), *this);
 }
 
-void CViv3::LectureFichierMIDIProvisoire() {
+void CViv3::EcritureFichierDefaut() {
+    if (mBibliotheque.Dossiers().UtilisateurPermis())
+        CFichiersReglages::EcritureFichierDefaut(mBibliotheque.DossierUtilisateur(), mDefauts.Table(), *this);
+}
+
+void CViv3::LectureFichierMIDI() {
+    int tLus[CFichiersReglages::kNbParametresMidi];
+    CFichiersReglages::LectureFichierMIDI(mBibliotheque.DossierUtilisateur(), *this, tLus);
+}
+
+void CViv3::EcritureFichierMIDI() {
+    if (mBibliotheque.Dossiers().UtilisateurPermis())
+        CFichiersReglages::EcritureFichierMIDI(mBibliotheque.DossierUtilisateur(), tControleParametre);
+}
+
+void CViv3::DeAllocationControlMIDI() {
     for (int& c : tControleParametre) c = -1;
+    for (auto& l : tParametresControle)
+        for (int& p : l) p = -1;
+}
+
+void CViv3::SetControlMidi(int iParametre, int iControleur) {
+    if (iParametre < 0 || iParametre >= kNbParametres) return;
+    // Out of its old controller's slots first.
+    const int iAncien = tControleParametre[iParametre];
+    if (iAncien >= 0 && iAncien < 128)
+        for (int& p : tParametresControle[iAncien])
+            if (p == iParametre) p = -1;
+    tControleParametre[iParametre] = -1;
+    if (iControleur < 0 || iControleur >= 128) return;
+    // The first free of the controller's 16 slots; a full controller leaves
+    // the parameter unbound.
+    for (int& p : tParametresControle[iControleur])
+        if (p == -1) {
+            p = iParametre;
+            tControleParametre[iParametre] = iControleur;
+            return;
+        }
+}
+
+int CViv3::ParametreControle(int iControleur, int k) const {
+    if (iControleur < 0 || iControleur >= 128 || k < 0 || k >= 16) return -1;
+    return tParametresControle[iControleur][k];
+}
+
+ParamProgramme_3_0& CViv3::TableDefaut() {
+    // The table is this object's own (never a const object): the settings
+    // reader fills it in place.
+    return const_cast<ParamProgramme_3_0&>(mDefauts.Table());
+}
+
+float CViv3::NbrClockVersParam(int iNombre) {
+    return CConversionsParametres::NbrClockVersParam(static_cast<float>(iNombre));
 }
 
 // ==================================================================== host entries
@@ -223,8 +265,11 @@ void CViv3::setProgramName(const char*) {}
 
 void CViv3::getProgramName(char* name) {
     // The preset at the current browser place; the host's copy is cut to its limit.
-    const ParamProgramme_3_0& p = ProgrammeCourantBloc();
-    std::snprintf(sTexte, sizeof sTexte, "%.63s", p.mInfo.sNomPreset);
+    int s = 0, t = 0, k = 0;
+    mBibliotheque.PlaceCourante(s, t, k);
+    char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+    mBibliotheque.RetourneNomPreset(sBas, sHaut, sNom, s, t, k);
+    std::snprintf(sTexte, sizeof sTexte, "%.63s", sNom);
     vst::CopieBornee(name, sTexte, kTailleTamponTexte);
 }
 
@@ -647,12 +692,12 @@ void CViv3::InitTotalePresetDefault(int iResetTuning) {
 
 void CViv3::SetValeurDefaut(int iIndex, float fValeur) {
     mDefauts.SetValeurDefaut(iIndex, fValeur);
-    EcritureFichierDefautProvisoire();
+    EcritureFichierDefaut();
 }
 
 void CViv3::MiseAJourTableValeurDefaut(int iEcrit) {
     mDefauts.MiseAJourTableValeurDefaut(ProgrammeCourantBloc());
-    if (iEcrit != 0) EcritureFichierDefautProvisoire();
+    if (iEcrit != 0) EcritureFichierDefaut();
 }
 
 // ==================================================================== stored state
@@ -696,9 +741,25 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 9. The host's current program moves, which starts a fade (cancelled below).
     iProgrammeCourant = 1;
     setProgram(0);
-    // 10, 11. The kept program identified in the catalogue; its place shown.
-    mBibliotheque.RechercheNumeroEnCours();
-    mBibliotheque.MiseAJourIndexCourant(ProgrammeCourantBloc().mInfo.iNumeroPreset);
+    // 10. The kept program identified in the catalogue (stored as a new
+    // user preset when it is unknown), unless one of its texts was rejected.
+    if (iScore != 0) mBibliotheque.RechercheNumeroEnCours();
+    // 11. Its texts become the current preset texts; its place is shown.
+    const InfoPreset& info = ProgrammeCourantBloc().mInfo;
+    char sTexteInfo[sizeof info.sNomPreset + 1];
+    auto texte = [&sTexteInfo](const char (&c)[sizeof info.sNomPreset]) -> const char* {
+        std::memcpy(sTexteInfo, c, sizeof c);
+        sTexteInfo[sizeof c] = '\0';
+        return sTexteInfo;
+    };
+    mBibliotheque.ChangeNomPreset(texte(info.sNomPreset));
+    mBibliotheque.ChangeNomBanque(texte(info.sNomBanque));
+    mBibliotheque.ChangeNomAuteur(texte(info.sNomAuteur));
+    mBibliotheque.ChangeNomProjet(texte(info.sNomProjet));
+    mBibliotheque.ChangeNomGenre(texte(info.sNomGenre));
+    mBibliotheque.ChangeNomType(texte(info.sNomType));
+    mBibliotheque.ChangeNomFeeling(texte(info.sNomFeeling));
+    mBibliotheque.MiseAJourIndexCourant(info.iNumeroPreset);
     // 12.
     tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
@@ -716,20 +777,29 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
 
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
-    if (iChangementProgramme.exchange(0, std::memory_order_acq_rel) != 0) {
-        const int n = iNumeroProgramme.load(std::memory_order_acquire);
-        // Numbers above 63 choose a matrix preset (the matrix library comes later).
-        if (n <= 63) mBibliotheque.ChangeGroupePreset(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1], n);
-    }
+    if (iChangementProgramme.exchange(0, std::memory_order_acq_rel) != 0)
+        ChangementProgrammeMidi(iNumeroProgramme.load(std::memory_order_acquire));
     if (mFondu.Reprogrammation() > 0) ReprogrammationSynchrone();
     if (++iCompteurSondage >= 10) {
         iCompteurSondage = 0;
         if (mBibliotheque.GetFichierModif() == 1) {
-            mBibliotheque.InitImageDisquePresets();
-            InitImageDisquePresetsMatriceProvisoire();
-            InitImageDisquePresetsSequencerProvisoire();
+            mBibliotheque.InitImageDisqueRecherchePreset();
+            mPresetsMatrice.InitImageDisque();
+            mPresetsSequencer.InitImageDisque();
         }
     }
+}
+
+void CViv3::ChangementProgrammeMidi(int iProgramme) {
+    if (iProgramme >= 64) {
+        // A matrix preset: the entry of that index, when the library has it.
+        const int k = iProgramme - 64;
+        if (k < mPresetsMatrice.RetourneNombrePreset()) mPresetsMatrice.ChangePreset(k);
+        return;
+    }
+    mBibliotheque.ChangeGroupePreset(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1], iProgramme);
+    // The group the load landed in is the group of the next change.
+    mBibliotheque.GroupeProgramme(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1]);
 }
 
 void CViv3::ReprogrammationSynchrone() {

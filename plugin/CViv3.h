@@ -8,7 +8,6 @@
 #include "platform/timer/CMinuterie.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/CApplicationMoteur.h"
-#include "plugin/CBibliothequeProvisoire.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
 #include "plugin/CFonduProgramme.h"
@@ -17,7 +16,11 @@
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesParametres.h"
 #include "plugin/CValeursDefaut.h"
+#include "presets/CBibliothequePetitsPresets.h"
+#include "presets/CBibliothequePresets.h"
+#include "presets/CMarqueurModif.h"
 #include "presets/CServicesPresets.h"
+#include "presets/CServicesPresetsAnnexes.h"
 #include "presets/stBilanConversion.h"
 
 // The instrument's VST 2.4 plug-in object: one instance per instrument slot
@@ -39,10 +42,13 @@ struct stOptionsViv3 {
     CMinuterie::eMode iModeMinuterie = CMinuterie::eMode::Fil;
 };
 
-class CViv3 : public AudioEffectX, public CServicesPresets, public CInterfaceEtatParametres {
+class CViv3 : public AudioEffectX,
+              public CServicesPresets,
+              public CServicesPresetsAnnexes,
+              public CInterfaceEtatParametres {
 public:
-    // The program preset library (a stand-in until the library is built in).
-    using tBibliotheque = CBibliothequeProvisoire;
+    // The program preset library.
+    using tBibliotheque = CBibliothequePresets;
 
     using stOptions = stOptionsViv3;
 
@@ -182,6 +188,11 @@ public:
     const stBilanConversion& DernierBilan() const { return mBilan; }
     const CValeursDefaut& Defauts() const { return mDefauts; }
     tBibliotheque& Bibliotheque() { return mBibliotheque; }
+    CBibliothequePetitsPresets& PresetsMatrice() { return mPresetsMatrice; }
+    CBibliothequePetitsPresets& PresetsSequencer() { return mPresetsSequencer; }
+    // The controller map: the controller of a parameter, and the parameter
+    // in slot k (0..15) of a controller (-1 free).
+    int ParametreControle(int iControleur, int k) const;
     CAlgoViv3& Moteur() { return mMoteur; }
     int DossierPreferencesTrouve() const { return iPreferencesTrouvees; }
 
@@ -210,6 +221,20 @@ public:
     void MiseAjourMenuPresetSequencer() override;
     void CheckMenuGroupe2() override {}
 
+    // ---------------------------------------------------------------- CServicesPresetsAnnexes
+    // setParameter and getParameter above serve both interfaces.
+    float NbrClockVersParam(int iNombre) override;
+    void InitValeurDefaut() override { mDefauts.InitValeurDefaut(); }
+    ParamProgramme_3_0& TableDefaut() override;
+    void DefaultMatriceSwitch(float* c) override { mDefauts.DefaultMatriceSwitch(c); }
+    void DefaultMatriceSwitchSup(float* c) override { mDefauts.DefaultMatriceSwitchSup(c); }
+    void DefaultMatriceSwitchTrigg(float* c) override { mDefauts.DefaultMatriceSwitchTrigg(c); }
+    void DefaultMatriceSwitchSeqSup(float* c) override { mDefauts.DefaultMatriceSwitchSeqSup(c); }
+    void DefaultMatriceSwitchSeqTrigg(float* c) override { mDefauts.DefaultMatriceSwitchSeqTrigg(c); }
+    void DefaultSequencer(float* const pLignes[kNbLignesSequenceur]) override { mDefauts.DefaultSequencer(pLignes); }
+    void DeAllocationControlMIDI() override;
+    void SetControlMidi(int iParametre, int iControleur) override;
+
     // ---------------------------------------------------------------- CInterfaceEtatParametres
     float ValeurStockee(int iIndex) const override;
     int MiroirFreqAsBpm() const override { return iMiroirFreqAsBpm.load(std::memory_order_relaxed); }
@@ -224,7 +249,7 @@ public:
 
     // The instance number drawn for a new instance: seeded once per process,
     // distinct within the process.
-    static int TireNumeroInstance();
+    static int TireNumeroInstance() { return CMarqueurModif::TireNumeroInstance(); }
 
 private:
     void initProcess();
@@ -259,18 +284,20 @@ private:
     float* AdresseGlobale(int iIndex) const;
     void TraitEvenement(int iNote, int iVelocite, int iCanal, int);
     void SuiviTempo();
-    // Operations of later work, called where the start-up, the intake and
-    // the timer need them.
-    void LectureOptionsProvisoire() {}
-    int LectureFichierDefautProvisoire();
-    void LectureFichierMIDIProvisoire();
-    void EcritureFichierMIDIProvisoire() {}
-    void EcritureFichierDefautProvisoire() {}
-    void InitImageDisquePresetsMatriceProvisoire() {}
-    void InitImageDisquePresetsSequencerProvisoire() {}
+    // The settings files of the user folder.
+    void LectureOptions();
+    void EcritureOptions();
+    int LectureFichierDefaut();
+    void EcritureFichierDefaut();
+    void LectureFichierMIDI();
+    void EcritureFichierMIDI();
+    // A MIDI program change, applied by the timer: 64 and above choose a
+    // matrix preset, below a program preset of the program-change group.
+    void ChangementProgrammeMidi(int iProgramme);
+    // Operations of later work (learned controllers and their smoothing),
+    // called where the intake needs them.
     void ProgrammationControlerProvisoire(int iControleur, int iValeur, int iCanal);
     void LissageControlMIDIProvisoire() {}
-    void RetireMarqueurDemarrage();
 
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
@@ -316,6 +343,8 @@ private:
     CFileEvenementsMidi mFile;
     // Reached from the value reads too (227..232 look their text up).
     mutable tBibliotheque mBibliotheque;
+    CBibliothequePetitsPresets mPresetsMatrice;
+    CBibliothequePetitsPresets mPresetsSequencer;
     CTableParametres mTable;
     CConversionsParametres mConversions;
     CTextesParametres mTextes;

@@ -2,23 +2,28 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "TestCViv3Essai.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CViv3.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CMarqueurModif.h"
 #include "support/Mesures.h"
 
 namespace {
 
-std::unique_ptr<CViv3> Instance(CMinuterie::eMode mode = CMinuterie::eMode::Manuel) {
-    setenv("XDG_CONFIG_HOME", "/tmp/vora3-test-plugin", 1);
-    stOptionsViv3 o;
-    o.iModeMinuterie = mode;
-    return std::make_unique<CViv3>(nullptr, o);
+CInstanceEssai Instance(CMinuterie::eMode mode = CMinuterie::eMode::Manuel) {
+    CInstanceEssai::stReglages r;
+    r.iMode = mode;
+    // A timer thread ticks at once: the patch is not laid under it.
+    r.bPatch = mode == CMinuterie::eMode::Manuel;
+    return CInstanceEssai(r);
 }
 
 float Rms(CViv3& p, int n, int iBloc = 441) {
@@ -34,31 +39,56 @@ float Rms(CViv3& p, int n, int iBloc = 441) {
 
 }  // namespace
 
-// Without any preferences folder the start-up resets the programs through the
-// block, which is allocated before; the catalogue is then empty: no timer,
-// silence.
-TEST(Viv3Demarrage, SansDossierDePreferences) {
-    const char* h = std::getenv("HOME");
-    const std::string sHome = h != nullptr ? h : "";
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    stOptionsViv3 o;
-    auto p = std::make_unique<CViv3>(nullptr, o);
-    if (!sHome.empty()) setenv("HOME", sHome.c_str(), 1);
-    EXPECT_EQ(p->DossierPreferencesTrouve(), 0);
+// Empty factory and user folders: the program catalogue is empty, so the
+// start-up stops there: no timer, nothing built, silence whatever is played,
+// the block holding the reset's defaults; the instance still closes cleanly.
+TEST(Viv3Demarrage, CatalogueVideInstanceMuette) {
+    CInstanceEssai::stReglages r;
+    r.bUsine = false;
+    CInstanceEssai p(r);
+    EXPECT_EQ(p->DossierPreferencesTrouve(), 1);
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 0);
     EXPECT_EQ(p->EstConstruit(), 0);
     EXPECT_FALSE(p->MinuterieInstallee());
+    EXPECT_FALSE(p->TicMinuterie());
     EXPECT_EQ(p->Chunk()->fVersion, 3.0f);
     EXPECT_EQ(p->Chunk()->fSelectionGroupe1, 1.0f) << "the defaults of the reset";
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mInfo.iNumeroPreset, 0) << "no preset loaded";
     p->Moteur().TraitementNoteMidi(60, 1, 100);
     EXPECT_EQ(Rms(*p, 4410), 0.0f);
+    p.Ferme();
 }
 
-// The start-up order's results: defaults and preset 0 in both programs, A
-// selected, 188/189 at 3 and 1, a timer, inside a fade with the
-// re-application due.
+// Without any preferences folder (no home at all) the start-up resets the
+// programs through the block, which is allocated before; the factory set
+// still starts the instance, with no user folder to write into.
+TEST(Viv3Demarrage, SansDossierDePreferences) {
+    CEnvironnementPresets env;
+    ASSERT_EQ(CDossiersPresets::InstalleUsineEmbarquee(env.Usine()), 0);
+    stCrochetDossiers c;
+    c.bSansMaison = true;
+    c.bUsine = true;
+    c.sUsine = env.Usine();
+    CDossiersSysteme::FixeCrochet(c);
+    stOptionsViv3 o;
+    o.iModeMinuterie = CMinuterie::eMode::Manuel;
+    auto p = std::make_unique<CViv3>(nullptr, o);
+    EXPECT_EQ(p->DossierPreferencesTrouve(), 0);
+    EXPECT_EQ(p->Bibliotheque().DossierUtilisateur(), "");
+    EXPECT_EQ(p->EstConstruit(), 1);
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mInfo.iUsine, 1) << "factory preset 0";
+    p.reset();
+    EXPECT_FALSE(ExisteFichier(env.sRacine + "/prefs/VORA-lab")) << "nothing written anywhere";
+}
+
+// The start-up order's results: preset 0 of the factory set in both
+// programs, A selected, 188/189 at 3 and 1, a timer, inside a fade with the
+// re-application due, the browser on preset 0 and the program-change group
+// taken from it.
 TEST(Viv3Demarrage, EtatApresConstruction) {
-    auto p = Instance();
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
     ASSERT_EQ(p->EstConstruit(), 1);
     EXPECT_TRUE(p->MinuterieInstallee());
     const ZoneChunk_3_0& z = *p->Chunk();
@@ -72,7 +102,134 @@ TEST(Viv3Demarrage, EtatApresConstruction) {
     EXPECT_EQ(p->Fondu().Reprogrammation(), 1);
     EXPECT_EQ(p->Fondu().Longueur(), 22050);
     EXPECT_EQ(p->TempoHote(), 120.0);
-    EXPECT_EQ(std::string(z.mProgrammeA.mInfo.sNomPreset), std::string(z.mProgrammeB.mInfo.sNomPreset));
+    EXPECT_EQ(p->ChargementProgramme(), 1) << "cleared by the first tick";
+    // Preset 0 as its information file states it, in both programs.
+    InfoPreset info;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(0, &info, p.env.Usine()), 0);
+    for (const ParamProgramme_3_0* q : {&z.mProgrammeA, &z.mProgrammeB}) {
+        EXPECT_STREQ(q->mInfo.sNomPreset, info.sNomPreset);
+        EXPECT_EQ(q->mInfo.iUsine, 1);
+        EXPECT_EQ(q->mInfo.iNumeroPreset, 0);
+        EXPECT_EQ(q->mParametres.iModifie, 0);
+    }
+    EXPECT_EQ(std::memcmp(z.mProgrammeA.mParametres.fParametres, z.mProgrammeB.mParametres.fParametres,
+                          sizeof z.mProgrammeA.mParametres.fParametres),
+              0);
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    int s = -1, t = -1, k = -1;
+    p->Bibliotheque().PlaceCourante(s, t, k);
+    EXPECT_EQ(p->Bibliotheque().SelectionPreset(s, t, k), 0) << "the browser on preset 0";
+    // The host's program name is the preset's at the browser place.
+    char sNom[64];
+    p->getProgramName(sNom);
+    EXPECT_EQ(std::string(sNom), std::string(info.sNomPreset).substr(0, 23));
+    p->TicMinuterie();
+    EXPECT_EQ(p->ChargementProgramme(), 0);
+    EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
+}
+
+// A default-settings file makes program A the default table's program,
+// marked modified, while program B holds preset 0. The table is read from
+// the file over the factory values.
+TEST(Viv3Demarrage, FichierDeReglagesParDefaut) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    const float fAvant = p->GetValeurDefaut(14);
+    p->SetValeurDefaut(14, 0.3125f);  // rewrites "InitSettings"
+    ASSERT_TRUE(ExisteFichier(p.env.Utilisateur() + "InitSettings"));
+    p.Demarre(r);
+    ASSERT_EQ(p->EstConstruit(), 1);
+    const ZoneChunk_3_0& z = *p->Chunk();
+    EXPECT_EQ(p->GetValeurDefaut(14), 0.3125f);
+    EXPECT_EQ(z.mProgrammeA.mParametres.iModifie, 1);
+    EXPECT_EQ(patch_essai::Valeur(const_cast<ParamProgramme_3_0&>(z.mProgrammeA), 14), 0.3125f);
+    EXPECT_EQ(z.mProgrammeB.mInfo.iNumeroPreset, 0);
+    EXPECT_EQ(z.mProgrammeB.mParametres.iModifie, 0);
+    // An empty file: the factory table.
+    EcritFichier(p.env.Utilisateur() + "InitSettings", "");
+    p.Demarre(r);
+    EXPECT_EQ(p->GetValeurDefaut(14), fAvant);
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 1);
+}
+
+// The settings files at start-up and shutdown: the options over the
+// construction values, the controller map bound in index order and written
+// back at shutdown.
+TEST(Viv3Demarrage, OptionsEtCarteDesControleurs) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    const std::string u = p.env.Utilisateur();
+    // Its shutdown writes the controller map: the files are made after it.
+    p.Ferme();
+    EcritFichier(u + "options", "!POP_UP_ACTIVE#0#\n!FREQ_AS_BPM#1#\n");
+    EcritFichier(u + "ControlMIDI", "PARAM5#7#\nPARAM9#7#\nPARAM151#127#\nPARAM152#3#\n");
+    p.Demarre(r);
+    EXPECT_EQ(p->Chunk()->fPopUpActive, 0.0f);
+    EXPECT_EQ(p->Chunk()->fFreqAsBpm, 1.0f);
+    EXPECT_EQ(p->MiroirFreqAsBpm(), 1);
+    EXPECT_EQ(p->Chunk()->fGuiFollowPreset, 1.0f) << "absent options keep their values";
+    EXPECT_EQ(p->GetControlMidi(5), 7);
+    EXPECT_EQ(p->GetControlMidi(9), 7);
+    EXPECT_EQ(p->GetControlMidi(151), 127);
+    EXPECT_EQ(p->GetControlMidi(6), -1);
+    EXPECT_EQ(p->ParametreControle(7, 0), 5);
+    EXPECT_EQ(p->ParametreControle(7, 1), 9);
+    EXPECT_EQ(p->ParametreControle(7, 2), -1);
+    p->SetControlMidi(9, 20);
+    EXPECT_EQ(p->ParametreControle(7, 1), -1) << "moved off its old controller";
+    p.Ferme();
+    const std::string s = LitFichier(u + "ControlMIDI");
+    EXPECT_NE(s.find("PARAM5#7#\n"), std::string::npos);
+    EXPECT_NE(s.find("PARAM9#20#\n"), std::string::npos);
+    EXPECT_NE(s.find("PARAM6#-1#\n"), std::string::npos);
+    EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 152);
+}
+
+// A controller takes at most 16 parameters; the 17th stays unbound.
+TEST(Viv3Controleurs, SeizeParametresParControleur) {
+    CInstanceEssai p;
+    for (int i = 0; i < 17; ++i) p->SetControlMidi(i, 3);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(p->ParametreControle(3, i), i);
+    EXPECT_EQ(p->GetControlMidi(16), -1);
+    p->DeAllocationControlMIDI();
+    EXPECT_EQ(p->GetControlMidi(0), -1);
+    EXPECT_EQ(p->ParametreControle(3, 0), -1);
+}
+
+// A marker left behind by an earlier run is removed at start-up; another
+// instance's change is learnt at the tenth tick, which scans again.
+TEST(Viv3Demarrage, MarqueurDeModification) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    const std::string u = p.env.Utilisateur();
+    const int iAutre = (p->GetNumInstance() + 1) & 0x3FFFF;
+    ASSERT_EQ(CMarqueurModif::Ecrit(u, iAutre), 0);
+    p.Demarre(r);
+    EXPECT_FALSE(ExisteFichier(u + "Modif"));
+    // Another instance stores a preset and announces it.
+    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    InfoPreset i{};
+    CFichierInformation::Defauts(&i, 1000);
+    std::strcpy(i.sNomPreset, "Other");
+    std::strcpy(i.sNomBanque, "Bank");
+    std::strcpy(i.sNomAuteur, "Ann");
+    ASSERT_EQ(CFichierInformation::EcritureInformationPreset(u, i), 0);
+    EcritFichier(u + "preset1000.prt", "");
+    ASSERT_EQ(CMarqueurModif::Ecrit(u, iAutre), 0);
+    for (int k = 0; k < 9; ++k) p->TicMinuterie();
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    p->TicMinuterie();
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 2);
+}
+
+// Instance numbers come from the library's seeded source.
+TEST(Viv3Instance, NumeroDeLaSourceDeLaBibliotheque) {
+    CInstanceEssai a, b;
+    EXPECT_NE(a->GetNumInstance(), b->GetNumInstance());
+    EXPECT_LE(a->GetNumInstance(), 0x3FFFF);
 }
 
 // The fade against the timer's ticks: silent after the fade-out until a tick

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
@@ -74,14 +75,12 @@ VstIntPtr HoteEnregistreur(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPt
     return 0;
 }
 
-std::unique_ptr<CViv3> Instance(audioMasterCallback h = nullptr) {
-    setenv("XDG_CONFIG_HOME", "/tmp/vora3-test-plugin", 1);
-    stOptionsViv3 o;
-    o.iModeMinuterie = CMinuterie::eMode::Manuel;
-    auto p = std::make_unique<CViv3>(h, o);
-    // The start-up's re-application.
-    p->TicMinuterie();
-    return p;
+// With the start-up's re-application done.
+CInstanceEssai Instance(audioMasterCallback h = nullptr) {
+    CInstanceEssai::stReglages r;
+    r.hote = h;
+    r.bTic = true;
+    return CInstanceEssai(r);
 }
 
 ParamProgramme_3_0& ProgA(CViv3& p) { return p.Chunk()->mProgrammeA; }
@@ -239,10 +238,42 @@ TEST(Viv3Dispatch, LecturesEtOptions) {
     EXPECT_EQ(p->GetGuiSuitPreset(), 0);
     p->setParameter(185, 0.2f);
     EXPECT_EQ(p->MiroirFreqAsBpm(), 0);
-    // The stand-in library has no field-value lists: positions -1, nothing copied.
-    for (int i = 227; i <= 232; ++i) {
-        p->setParameter(i, 0.0f);
-        EXPECT_EQ(p->getParameter(i), -1.0f) << i;
+}
+
+// 227..232 read the place of the current program's text in its field-value
+// list (the list's size for a text it lacks) and copy an entry of the list
+// into the current preset texts.
+TEST(Viv3Dispatch, ListesDesChampsDInformation) {
+    auto p = Instance();
+    CBibliothequePresets& b = p->Bibliotheque();
+    InfoPreset& info = p->ProgrammeCourant().mInfo;
+    const struct {
+        int iIndex;
+        char* sProgramme;
+        CBibliothequePresets::eTexteCourant iTexte;
+    } cas[] = {{227, info.sNomBanque, CBibliothequePresets::kTexteBanque},
+               {228, info.sNomAuteur, CBibliothequePresets::kTexteAuteur},
+               {229, info.sNomGenre, CBibliothequePresets::kTexteGenre},
+               {230, info.sNomType, CBibliothequePresets::kTexteType},
+               {231, info.sNomFeeling, CBibliothequePresets::kTexteFeeling},
+               {232, info.sNomProjet, CBibliothequePresets::kTexteProjet}};
+    for (const auto& c : cas) {
+        // Preset 0 is the catalogue's only preset: its texts are entry 0.
+        EXPECT_EQ(p->getParameter(c.iIndex), 0.0f) << c.iIndex;
+        const std::string sAvant = c.sProgramme;
+        std::strcpy(c.sProgramme, "Zz");
+        EXPECT_EQ(p->getParameter(c.iIndex), 1.0f) << c.iIndex << " absent: the list's size";
+        b.ChangeNomBanque("x");
+        b.ChangeNomAuteur("x");
+        b.ChangeNomGenre("x");
+        b.ChangeNomType("x");
+        b.ChangeNomFeeling("x");
+        b.ChangeNomProjet("x");
+        p->setParameter(c.iIndex, 1.0f);
+        EXPECT_STREQ(b.TexteCourant(c.iTexte), "x") << c.iIndex << " beyond the list: nothing copied";
+        p->setParameter(c.iIndex, 0.0f);
+        EXPECT_EQ(std::string(b.TexteCourant(c.iTexte)), sAvant) << c.iIndex;
+        EXPECT_EQ(p->getParameter(c.iIndex), 1.0f) << "the program's own text is untouched";
     }
 }
 
@@ -261,7 +292,7 @@ TEST(Viv3Dispatch, AutomateSeulementPourLesParametresDeLHote) {
     EXPECT_EQ(gAutomates[0].iIndex, 20);
     EXPECT_EQ(gAutomates[0].fValeur, 0.3f);
     EXPECT_EQ(gAutomates[0].fLuAuMoment, 0.3f);
-    p.reset();
+    p.Ferme();
     gAutomates.clear();
 }
 

@@ -2,26 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PatchEssai.h"
 #include "platform/hote/CHoteVst.h"
 #include "platform/vst/EvenementsVst.h"
+#include "presets/ZoneChunk.h"
 
 // The bench of the tests that reach the instrument only as a host does: the
 // built module loaded with dlopen, driven through its record and dispatcher.
-// The user folder goes into the test's own folder (the preferences root is
-// taken from the environment when an instance starts).
+// Every folder the instrument looks at comes from the environment when an
+// instance starts: the home, the preferences root and the data folders are
+// pointed into a temporary folder of the instance (never the real home).
 namespace banc_vora3 {
 
 constexpr const char* kModule = VORA3_MODULE;
+// The build's configured factory folder, searched before any other.
+constexpr const char* kDossierUsineConfigure = VORA3_DOSSIER_USINE_CONFIGURE;
 
-inline std::string DossierEssais(const char* sNom) { return std::string(VORA3_DOSSIER_ESSAIS) + "/" + sNom; }
+// A short temporary root with the environment pointed into it: home, the
+// preferences ("config"), the per-user data ("data", where the factory set
+// is installed from the module's embedded copy) and the shared data folders
+// ("partage"). With an unusable root ("/dev/null/x") no folder can be made.
+class CRacine {
+public:
+    explicit CRacine(bool bUtilisable = true) {
+        if (bUtilisable) {
+            char s[] = "/tmp/v3XXXXXX";
+            if (mkdtemp(s) != nullptr) sRacine = s;
+        }
+        const std::string r = sRacine.empty() ? std::string("/dev/null/x") : sRacine;
+        setenv("HOME", r.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (r + "/partage").c_str(), 1);
+    }
+    ~CRacine() {
+        std::error_code e;
+        if (!sRacine.empty()) std::filesystem::remove_all(sRacine, e);
+    }
+    CRacine(const CRacine&) = delete;
+    CRacine& operator=(const CRacine&) = delete;
+    std::string Utilisateur() const { return sRacine + "/config/VORA-lab/VORA 3/User/"; }
+    std::string sRacine;
+};
 
-// The preferences root: a folder under the test folder, or an absolute root
-// such as "/dev/null/x" where no folder can be made.
-inline void Preferences(const std::string& sRacine) { setenv("XDG_CONFIG_HOME", sRacine.c_str(), 1); }
+// True when the build's configured factory folder holds a factory set (an
+// installed instrument): an instance then always finds preset 0 there.
+inline bool UsineInstallee() {
+    return std::filesystem::exists(std::string(kDossierUsineConfigure) + "preset0000.inf");
+}
 
 inline VstMidiEvent Midi(int iDecalage, int iStatut, int iDonnee1, int iDonnee2) {
     VstMidiEvent e{};
@@ -37,15 +74,41 @@ inline VstMidiEvent Midi(int iDecalage, int iStatut, int iDonnee1, int iDonnee2)
 // One loaded and started instance.
 class CInstance {
 public:
-    explicit CInstance(double dFreqEch = 44100.0, int iBloc = 512, const char* sDossier = "prefs") {
-        Preferences(sDossier[0] == '/' ? std::string(sDossier) : DossierEssais(sDossier));
+    // bUtilisable false: no folder can be made (no preferences, no data).
+    // bPatch: program A becomes the default table's program (an empty
+    // default-settings file makes the start-up fill it) with the known patch
+    // laid over it through a stored state, whatever the factory presets hold.
+    explicit CInstance(double dFreqEch = 44100.0, int iBloc = 512, bool bUtilisable = true, bool bPatch = true)
+        : racine(bUtilisable) {
+        bPatch = bPatch && bUtilisable;
+        if (bPatch) {
+            std::filesystem::create_directories(racine.Utilisateur() + "Matrix");
+            std::filesystem::create_directories(racine.Utilisateur() + "Sequencer");
+            std::ofstream(racine.Utilisateur() + "InitSettings", std::ios::binary);
+        }
         // Renders run far faster than real time: no timer thread, so every
         // re-application after a fade is the audio thread's, at a fixed place.
         setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
         bCharge = hote.Charge(kModule);
         if (bCharge) hote.Demarre(dFreqEch, iBloc);
         fe = dFreqEch;
+        if (bCharge && bPatch) {
+            std::vector<unsigned char> b = Chunk();
+            if (b.size() == sizeof(ZoneChunk_3_0)) {
+                ZoneChunk_3_0 z;
+                std::memcpy(&z, b.data(), sizeof z);
+                patch_essai::Applique(z.mProgrammeA);
+                z.mProgrammeA.mParametres.iModifie = 0;
+                std::memcpy(b.data(), &z, sizeof z);
+                bPatchPose = SetChunk(b) == 0;
+                // Without a timer the restored state is applied by the audio
+                // thread inside a program-change fade: one is started.
+                hote.Dispatch(effSetProgram, 0, 1);
+                hote.Dispatch(effSetProgram, 0, 0);
+            }
+        }
     }
+    bool PatchPose() const { return bPatchPose; }
     bool Charge() const { return bCharge; }
     int Echantillons(double s) const { return static_cast<int>(s * fe); }
 
@@ -67,7 +130,10 @@ public:
     }
     // Past the start-up fade: fade-out, the wait for the re-application and
     // the fade-in, with some margin.
-    void Stabilise() { Gauche(Echantillons(1.6)); }
+    void Stabilise() {
+        EXPECT_TRUE(bPatchPose) << "the known patch";
+        Gauche(Echantillons(1.6));
+    }
 
     void Evenements(const std::vector<VstMidiEvent>& e) {
         hote.EnvoieEvenements(e.data(), static_cast<int>(e.size()));
@@ -87,11 +153,14 @@ public:
         return hote.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(b.size()), b.data());
     }
 
+    // Declared first: the folders outlive the module's shutdown, which writes into them.
+    CRacine racine;
     CHoteVst hote;
     double fe = 44100.0;
 
 private:
     bool bCharge = false;
+    bool bPatchPose = false;
 };
 
 }  // namespace banc_vora3

@@ -40,7 +40,7 @@ TEST(Vora3Module, NExporteQueLesPointsDEntree) {
 
 TEST(Vora3Module, RecordLuParLesHotesDesLEntree) {
     for (const char* sEntree : {"VSTPluginMain", "main"}) {
-        Preferences(DossierEssais("prefs"));
+        CRacine racine;
         CHoteVst h;
         ASSERT_TRUE(h.Charge(kModule, sEntree)) << h.Erreur();
         const AEffect* e = h.Effet();
@@ -120,11 +120,15 @@ TEST(Vora3Module, NomsDeProgrammeBornesALaLimiteVst) {
     for (int p = 0; p < 152; p += 7) EXPECT_LE(Texte(i.hote, effGetParamName, 8, p).size(), 7u) << p;
 }
 
-// Without a usable preferences folder the program catalogue is empty: the
-// instance starts no timer, stays silent whatever it is sent, still answers,
-// and closes cleanly.
+// With no folder usable (no preferences, no data folder to install the
+// factory set into) the program catalogue is empty: the instance starts no
+// timer, stays silent whatever it is sent, still answers, and closes
+// cleanly. An installed factory set in the build's configured folder is
+// always found; the object's own tests cover that machine's case with
+// folders of their own.
 TEST(Vora3Module, DossiersVidesInstanceMuette) {
-    CInstance i(44100.0, 256, "/dev/null/x");
+    if (UsineInstallee()) GTEST_SKIP() << "a factory set is installed in " << kDossierUsineConfigure;
+    CInstance i(44100.0, 256, false, false);
     ASSERT_TRUE(i.Charge());
     EXPECT_EQ(i.hote.Dispatch(effGetPlugCategory), 1);
     i.Evenements({Midi(0, 0x90, 60, 100), Midi(10, 0x90, 64, 100)});
@@ -139,22 +143,22 @@ TEST(Vora3Module, DossiersVidesInstanceMuette) {
 // state behind that silences later instances at 48 kHz (reported), and the
 // other tests share this process.
 TEST(Vora3Module, FrequenceNulle) {
-    EXPECT_EXIT(
-        {
-            CInstance i(44100.0, 64);
-            if (!i.Charge()) std::exit(2);
-            i.hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 0.0f);
-            i.Evenements({Midi(0, 0x90, 60, 100)});
-            i.hote.Dispatch(effSetProgram, 0, 1);
-            for (float x : i.Gauche(200, 64))
-                if (!std::isfinite(x)) std::exit(3);
-            i.hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
-            for (float x : i.Gauche(4410, 64))
-                if (!std::isfinite(x)) std::exit(4);
-            i.hote.Decharge();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // The instance ends before the child exits: its folders are removed.
+    auto essai = [] {
+        CInstance i(44100.0, 64);
+        if (!i.Charge()) return 2;
+        i.hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 0.0f);
+        i.Evenements({Midi(0, 0x90, 60, 100)});
+        i.hote.Dispatch(effSetProgram, 0, 1);
+        for (float x : i.Gauche(200, 64))
+            if (!std::isfinite(x)) return 3;
+        i.hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        for (float x : i.Gauche(4410, 64))
+            if (!std::isfinite(x)) return 4;
+        i.hote.Decharge();
+        return 0;
+    };
+    EXPECT_EXIT(std::exit(essai()), ::testing::ExitedWithCode(0), "");
 }
 
 // A host that closes the module and loads it again gets a working instance.

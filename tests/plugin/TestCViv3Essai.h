@@ -1,0 +1,54 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include "hote/PatchEssai.h"
+#include "plugin/CViv3.h"
+#include "presets/CDossiersPresets.h"
+#include "presets/EnvironnementPresets.h"
+
+// One plug-in object over its own temporary folders: the folder hook points
+// the preferences root and the factory folder there (never the real home),
+// and the factory folder holds the embedded factory set unless the test asks
+// for an empty one. The folders outlive the object (its shutdown writes the
+// controller map into the user folder).
+class CInstanceEssai {
+public:
+    struct stReglages {
+        CMinuterie::eMode iMode = CMinuterie::eMode::Manuel;
+        bool bUsine = true;   // the factory set in the factory folder
+        bool bPatch = true;   // the known patch in the current program
+        bool bTic = false;    // the first timer tick (the start-up's re-application) done
+        audioMasterCallback hote = nullptr;
+    };
+
+    CInstanceEssai() : CInstanceEssai(stReglages{}) {}
+    explicit CInstanceEssai(const stReglages& r) {
+        if (r.bUsine) CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
+        Demarre(r);
+    }
+
+    // Builds the object (again, after a reset), its folders kept.
+    void Demarre(const stReglages& r) {
+        p.reset();
+        stOptionsViv3 o;
+        o.iModeMinuterie = r.iMode;
+        p = std::make_unique<CViv3>(r.hote, o);
+        // Program A from the default table with the known patch; the
+        // start-up's re-application, due at the first tick, applies it.
+        if (r.bPatch && p->EstConstruit()) {
+            p->PresetDefault();
+            patch_essai::Applique(p->ProgrammeCourant());
+        }
+        if (r.bTic) p->TicMinuterie();
+    }
+    void Ferme() { p.reset(); }
+
+    CViv3* operator->() const { return p.get(); }
+    CViv3& operator*() const { return *p; }
+    CViv3* get() const { return p.get(); }
+
+    CEnvironnementPresets env;
+    std::unique_ptr<CViv3> p;
+};
