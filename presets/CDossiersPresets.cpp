@@ -23,7 +23,8 @@ void CDossiersPresets::LectureRepertoireInstall() {
         const std::string sUser = sProduit + "/User";
         sUtilisateur = sUser + "/";
         if (!CDossiersSysteme::EstDossier(sUser + "/Sequencer") || !CDossiersSysteme::EstDossier(sUser + "/Matrix")) {
-            CDossiersSysteme::CreeDossier(sFabricant);
+            // A fresh home may not hold the preferences folder itself yet.
+            CDossiersSysteme::CreeChemin(sFabricant);
             CDossiersSysteme::CreeDossier(sProduit);
             if (!CDossiersSysteme::EstDossier(sUser)) {
                 // An older installation is carried over whole, when a root
@@ -61,7 +62,11 @@ int CDossiersPresets::InstalleUsineEmbarquee(const std::string& sDossier) {
     // folder as holding the set.
     for (int i = 0; i < kNbFichiersUsine; ++i) {
         const stFichierEmbarque& f = sFichiersUsine[i];
-        if (CEcritureSure::Ecrit(sDossier + f.sNom, f.pDonnees, f.iTaille) != CEcritureSure::kReussi) r = 1;
+        // The matrix and sequencer presets lie in their subfolders.
+        const std::string sChemin = sDossier + f.sNom;
+        if (CDossiersSysteme::CreeChemin(sChemin.substr(0, sChemin.rfind('/') + 1)) != 0 ||
+            CEcritureSure::Ecrit(sChemin, f.pDonnees, f.iTaille) != CEcritureSure::kReussi)
+            r = 1;
     }
     return r;
 }

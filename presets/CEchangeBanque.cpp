@@ -244,7 +244,9 @@ int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
                 puits.Abandon();
                 return iFinis;
             }
-            if (bEcrit) {
+            // A pair with an empty key is no record of a value file: written
+            // out as "!##" it would read as a skip and shift the pairs after it.
+            if (bEcrit && sCle[0] != 0) {
                 sLigne = "!";
                 sLigne += sCle;
                 sLigne += '#';

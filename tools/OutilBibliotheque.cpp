@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "CServicesAnnexesFactice.h"
 #include "CServicesPresetsFactice.h"
 #include "GenerateurUsine.h"
 #include "platform/carbon/CDossiersSysteme.h"
+#include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
+#include "presets/CEchangeBanque.h"
+#include "presets/CFichiersReglages.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
+#include "presets/ChampsProgramme.h"
 #include "support/presets/GenerateurChunk.h"
 
 namespace {
@@ -45,13 +50,163 @@ int ChargeChunk(CServicesPresetsFactice& s, const char* sChemin) {
 }
 
 struct stLibrairie {
-    explicit stLibrairie(int iInstance) : s(iInstance), b(s) {
+    explicit stLibrairie(int iInstance)
+        : s(iInstance), a(s), b(s), m(CBibliothequePetitsPresets::kMatrices, b, s, a),
+          q(CBibliothequePetitsPresets::kSequences, b, s, a) {
+        b.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& p) {
+            m.RafraichitEntree(p);
+            q.RafraichitEntree(p);
+        };
         b.LectureRepertoireInstall();
         b.InitImageDisquePresets();
+        m.InitImageDisque();
+        q.InitImageDisque();
     }
     CServicesPresetsFactice s;
+    CServicesAnnexesFactice a;
     CBibliothequePresets b;
+    CBibliothequePetitsPresets m, q;
 };
+
+// The operations of a small library, in the order given on the line, on
+// one instance (so that "load 3 rename Name" renames preset 3). Each prints
+// one line; "list" prints the catalogue (number, factory flag, name) and
+// "--". Answers 2 for an unknown operation, else 0.
+int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*>& ops) {
+    CBibliothequePetitsPresets& p = bSequences ? l.q : l.m;
+    auto courant = [&] { return p.RetournePresetCourant(); };
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::string op = ops[i];
+        const bool bArgument = i + 1 < ops.size();
+        int k = 0;
+        if (op == "list") {
+            for (const auto& e : p.Catalogue())
+                std::printf("%d\t%d\t%s\n", e.first, e.first < p.NombreUsine() ? 1 : 0, e.second.sNomPreset);
+            std::printf("--\n");
+        } else if (op == "new") {
+            const int n = p.RechercheNumeroLibre();
+            p.NouveauPreset(0);
+            std::printf("new %d current %d\n", n, courant());
+        } else if (op == "rename" && bArgument) {
+            p.ChangeNomPreset(ops[++i]);
+            char sNom[64] = {};
+            const auto c = p.Catalogue();
+            const auto it = c.find(courant());
+            std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
+            (void)sNom;
+        } else if (op == "delete" && bArgument && EntierArgument(ops[i + 1], k)) {
+            ++i;
+            std::printf("delete %d result %d\n", k, p.EffacePreset(k));
+        } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
+            ++i;
+            p.ChangePreset(k);
+            std::printf("load %d current %d\n", k, courant());
+        } else if (op == "random" && bSequences) {
+            p.RandomPresetSequencer();
+            const float* r = l.s.ProgrammeCourant().mParametres.fSequenceur[0];
+            std::printf("random %.6f %.6f %.6f\n", r[0], r[1], r[2]);
+        } else {
+            std::fprintf(stderr, "vora_presets: unknown %s operation %s\n", bSequences ? "sequencer" : "matrix", op.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// The factory folder as the library reads it: program preset 0 loads as
+// the plug-in's default program (the instance's program name aside), the
+// three matrix and the sequencer factory presets are listed with names
+// that pass the name check, and matrix and sequencer preset 0 load the
+// table's matrices and rows.
+int VerifieUsine(stLibrairie& l) {
+    int iFautes = 0;
+    auto faute = [&](const char* s) {
+        std::printf("fault: %s\n", s);
+        ++iFautes;
+    };
+    const ParamProgramme_3_0 attendu = ProgrammeUsineDefaut();
+    ParamProgramme_3_0& c = l.s.ProgrammeCourant();
+    if (l.b.LecturePreset(0) != 0) faute("program preset 0 does not load");
+    // Every scalar the value file carries and takes ("GLOBAL_TUNE" is
+    // written but not taken, "ROUTE_EFFECTS" taken but not written).
+    for (const stChampProgramme& ch : sChampsProgramme) {
+        if (ch.sCle == nullptr || ch.iGenre != eGenreChamp::Float || ch.iNombre != 1 ||
+            std::strcmp(ch.sCle, "GLOBAL_TUNE") == 0 || std::strcmp(ch.sCle, "ROUTE_EFFECTS") == 0)
+            continue;
+        if (std::memcmp(reinterpret_cast<const unsigned char*>(&attendu) + ch.iOffset,
+                        reinterpret_cast<const unsigned char*>(&c) + ch.iOffset, 4) != 0) {
+            std::printf("fault: %s\n", ch.sCle);
+            ++iFautes;
+        }
+    }
+    if (c.mInfo.iUsine != 1 || CBibliothequePresets::checkName(c.mInfo.sNomPreset, 64) != 1 ||
+        CBibliothequePresets::checkNameBanque(c.mInfo.sNomBanque, 64) != 1)
+        faute("program preset 0's information");
+    for (CBibliothequePetitsPresets* b : {&l.m, &l.q}) {
+        const auto cat = b->Catalogue();
+        if (static_cast<int>(cat.size()) != b->NombreUsine()) faute("a small library's factory count");
+        for (const auto& e : cat)
+            if (e.first >= b->NombreUsine() || CBibliothequePresets::checkName(e.second.sNomPreset, 64) != 1)
+                faute("a small factory preset's number or name");
+    }
+    // Matrix and sequencer preset 0 over a program whose matrices and rows begin with 2s.
+    stMatricesFormat2& m = c.mParametres.zMatrices.m2;
+    for (float* t : {m.fSwitch, m.fSwitchSup, m.fSwitchTrigg, m.fSwitchSeqSup, m.fSwitchSeqTrigg})
+        for (int k = 0; k < 12; ++k) t[k] = 2.0f;
+    for (auto& r : c.mParametres.fSequenceur) r[0] = 2.0f;
+    if (l.m.LecturePreset(0) != 0 || l.q.LecturePreset(0) != 0) faute("small preset 0 does not load");
+    // The five matrices are written whole; the rows only up to the event count.
+    const stMatricesFormat2 &mc = c.mParametres.zMatrices.m2, &ma = attendu.mParametres.zMatrices.m2;
+    if (std::memcmp(mc.fSwitch, ma.fSwitch, sizeof ma.fSwitch) != 0 ||
+        std::memcmp(mc.fSwitchSup, ma.fSwitchSup, sizeof ma.fSwitchSup) != 0 ||
+        std::memcmp(mc.fSwitchTrigg, ma.fSwitchTrigg, sizeof ma.fSwitchTrigg) != 0 ||
+        std::memcmp(mc.fSwitchSeqSup, ma.fSwitchSeqSup, sizeof ma.fSwitchSeqSup) != 0 ||
+        std::memcmp(mc.fSwitchSeqTrigg, ma.fSwitchSeqTrigg, sizeof ma.fSwitchSeqTrigg) != 0)
+        faute("matrix and sequencer preset 0 are not the table's matrices");
+    for (int l = 0; l < kNbLignesSequenceur; ++l)
+        if (c.mParametres.fSequenceur[l][0] != attendu.mParametres.fSequenceur[l][0])
+            faute("sequencer preset 0's rows are not the table's");
+    std::printf(iFautes == 0 ? "factory ok\n" : "factory faulty\n");
+    return iFautes == 0 ? 0 : 1;
+}
+
+// Writes "options", "InitSettings" and "ControlMIDI" into the user folder
+// (those there first read in, so that a second run keeps them), then reads
+// all three back into fresh objects and prints what was read.
+int Reglages() {
+    stLibrairie l(1);
+    const std::string sDossier = l.b.DossierUtilisateur();
+    if (sDossier.empty()) return 1;
+    int iControleurs[CFichiersReglages::kNbParametresMidi];
+    CFichiersReglages::LectureOptions(sDossier, *l.s.Chunk());
+    CFichiersReglages::LectureFichierDefaut(sDossier, l.a);
+    CFichiersReglages::LectureFichierMIDI(sDossier, l.a, iControleurs);
+    if (CFichiersReglages::EcritureOptions(sDossier, *l.s.Chunk()) != 0 ||
+        CFichiersReglages::EcritureFichierDefaut(sDossier, l.a.TableDefaut(), l.s) != 0 ||
+        CFichiersReglages::EcritureFichierMIDI(sDossier, iControleurs) != 0) {
+        std::fprintf(stderr, "vora_presets: cannot write the settings into %s\n", sDossier.c_str());
+        return 1;
+    }
+    CServicesPresetsFactice s2(2);
+    CServicesAnnexesFactice a2(s2);
+    CFichiersReglages::LectureOptions(sDossier, *s2.Chunk());
+    std::string sOptions = CFichiersReglages::RenduOptions(*s2.Chunk());
+    std::printf("options\n%s", sOptions.c_str());
+    std::printf("InitSettings %d\n", CFichiersReglages::LectureFichierDefaut(sDossier, a2));
+    std::printf("table %s\n", std::memcmp(&a2.TableDefaut().mParametres, &l.a.TableDefaut().mParametres,
+                                          sizeof(ParamProgramme_1_0_Old)) == 0 ? "same" : "different");
+    int iLus[CFichiersReglages::kNbParametresMidi];
+    CFichiersReglages::LectureFichierMIDI(sDossier, a2, iLus);
+    int iLies = 0;
+    std::printf("ControlMIDI\n");
+    for (int i = 0; i < CFichiersReglages::kNbParametresMidi; ++i)
+        if (iLus[i] >= 0) {
+            std::printf("%d\t%d\n", i, iLus[i]);
+            ++iLies;
+        }
+    std::printf("bound %d\n", iLies);
+    return 0;
+}
 
 void ImprimeCatalogue(CBibliothequePresets& b) {
     std::lock_guard<std::recursive_mutex> v(b.Verrou());
@@ -110,6 +265,79 @@ int GrainesInformation(const std::string& d) {
     return 0;
 }
 
+// A committed golden file of the presets tests ("" when it cannot be read).
+std::string Golden(const char* sNom) {
+    std::vector<unsigned char> v;
+    if (!LitTout(std::string(VORA_DOSSIER_GOLDEN) + sNom, v)) return "";
+    return std::string(v.begin(), v.end());
+}
+
+int EcritGraines(const std::string& d, const char* sPrefixe, const std::vector<std::string>& graines) {
+    for (std::size_t k = 0; k < graines.size(); ++k)
+        if (CEcritureSure::Ecrit(d + "/" + sPrefixe + std::to_string(k), graines[k]) != 0) return 1;
+    return 0;
+}
+
+// One preset block of a bank file: information, then values.
+std::string BlocEchange(const std::string& sInfo, const std::string& sValeurs) {
+    return "!DEBUT_INFORMATION#\n" + sInfo + "!FIN_INFORMATION#\n!DEBUT_PRESET#\n" + sValeurs + "!FIN_PRESET#\n";
+}
+
+// Bank files laid out as the export writes them: the factory set, a varied
+// program, several presets, a file cut inside a preset, foreign texts and
+// a "FIN_PRESET" in the value place.
+int GrainesImport(const std::string& d) {
+    const std::string sEntete = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    CServicesPresetsFactice s;
+    ParamProgramme_3_0 v = CopieRecord<ZoneChunk_3_0>(GenereChunk(kDisposition3_0, false, eRemplissage::Varie)).mProgrammeA;
+    InfoPreset iv;
+    CFichierInformation::Defauts(&iv, 1000);
+    std::string sUsine;
+    const std::vector<stFichierUsine> usine = FichiersUsine();
+    for (std::size_t k = 0; k + 1 < usine.size(); k += 2)
+        if (usine[k].sNom.find('/') == std::string::npos) sUsine += BlocEchange(usine[k + 1].sContenu, usine[k].sContenu);
+    const std::string sVarie = BlocEchange(CFichierInformation::Rendu(iv), CFichierValeurs::Rendu(v, s));
+    const std::string sToutes = sEntete + sUsine + sVarie + sVarie;
+    const std::vector<std::string> graines = {
+        sEntete + sUsine,
+        sEntete + sVarie,
+        sToutes,
+        sToutes.substr(0, sToutes.size() - 40),
+        "!TYPE_EXPORT#VORA 3_LE#\n!VERSION#1.51#\n" +
+            BlocEchange("!NOM_PRESET#A,b#\n!NOM_AUTEUR#Jos\xc3\xa9#\n!DATE_CREATION#01/01/2026 12-00-000#\n", "!A#1#\n"),
+        sEntete + "!DEBUT_INFORMATION#\n!FIN_INFORMATION#\n!DEBUT_PRESET#\n!A#1#\n!B#FIN_PRESET#\n",
+        "!TYPE_EXPORT#Other#\n!VERSION#1.51#\n"};
+    return EcritGraines(d, "import", graines);
+}
+
+// The settings goldens behind their selector byte (0 options, 1
+// InitSettings, 2 ControlMIDI), plus hand-picked odd lines.
+int GrainesReglages(const std::string& d) {
+    return EcritGraines(d, "reglages",
+                        {std::string(1, '\0') + Golden("options"), std::string(1, '\1') + Golden("InitSettings"),
+                         std::string(1, '\2') + Golden("ControlMIDI"),
+                         std::string(1, '\0') + "!GAIN_OUT_ON#1,5#\n!INCR_WHEEL#nan#\n!FREQ_AS_BPM#99999999999#\n",
+                         std::string(1, '\1') + "!SEQUENCEUR#200#!SEQUENCEUR0#0.5#\n!MATRICE_SWITCH#300#",
+                         std::string(1, '\2') + "PARAM151#127#\nPARAM152#1#\nPARAM-1#3#\nPARAM5#x#\nPARAM7#128#\n"});
+}
+
+// The matrix and sequencer goldens and factory presets behind their
+// selector byte (even: matrix loop; odd: sequencer loop, bit 1 the
+// GUI-follows-preset mirror).
+int GrainesPetitsPresets(const std::string& d) {
+    std::vector<std::string> graines = {std::string(1, '\0') + Golden("matrice.prt"),
+                                        std::string(1, '\1') + Golden("sequenceur.prt"),
+                                        std::string(1, '\3') + Golden("sequenceur.prt"),
+                                        std::string(1, '\0') + "!MATRICE_SWITCH#1000#!x#1#!x#2#",
+                                        std::string(1, '\1') + "!SEQUENCEUR#200#!SEQUENCEUR0#0.5#!SEQ_NRB_CLOCK#inf#"};
+    for (const stFichierUsine& f : FichiersUsine()) {
+        if (f.sNom.find(".prt") == std::string::npos) continue;
+        if (f.sNom.rfind("Matrix/", 0) == 0) graines.push_back(std::string(1, '\0') + f.sContenu);
+        else if (f.sNom.rfind("Sequencer/", 0) == 0) graines.push_back(std::string(1, '\1') + f.sContenu);
+    }
+    return EcritGraines(d, "petits", graines);
+}
+
 int GrainesModif(const std::string& d) {
     const char* graines[] = {"!NUM_INSTANCE_MOD#000001#\n", "!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#000002#\n", "!removed#", ""};
     for (std::size_t k = 0; k < sizeof graines / sizeof graines[0]; ++k)
@@ -126,8 +354,13 @@ const char* UsageBibliotheque() {
            "       vora_presets [--prefs DIR] [--factory DIR] load N OUT\n"
            "       vora_presets [--prefs DIR] [--factory DIR] delete S T P\n"
            "       vora_presets [--prefs DIR] [--factory DIR] poll K\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] export FILE BANK | export-one FILE BANK | import FILE\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] matrix list|new|rename NAME|delete K|load K ...\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|rename NAME|delete K|load K|random ...\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] settings\n"
            "       vora_presets factory-gen DATADIR [EMBEDDED_CPP]\n"
-           "       vora_presets fuzz-seeds texte|preset|information|modif DIR\n";
+           "       vora_presets [--prefs DIR] [--factory DIR] factory-check\n"
+           "       vora_presets fuzz-seeds texte|preset|information|modif|import|reglages|petits_presets DIR\n";
 }
 
 int CommandeBibliotheque(int argc, char** argv) {
@@ -159,12 +392,18 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (sCible == "preset") return GrainesPreset(a[2]);
         if (sCible == "information") return GrainesInformation(a[2]);
         if (sCible == "modif") return GrainesModif(a[2]);
+        if (sCible == "import") return GrainesImport(a[2]);
+        if (sCible == "reglages") return GrainesReglages(a[2]);
+        if (sCible == "petits_presets") return GrainesPetitsPresets(a[2]);
         return -1;
     }
     const bool bConnue = (sCommande == "init" && n == 1) || (sCommande == "scan" && n == 1) ||
                          (sCommande == "save" && (n == 2 || (n == 3 && std::strcmp(a[2], "--new") == 0))) ||
                          (sCommande == "recall" && n == 2) || (sCommande == "load" && n == 3) ||
-                         (sCommande == "delete" && n == 4) || (sCommande == "poll" && n == 2);
+                         (sCommande == "delete" && n == 4) || (sCommande == "poll" && n == 2) ||
+                         ((sCommande == "export" || sCommande == "export-one") && n == 3) ||
+                         (sCommande == "import" && n == 2) || ((sCommande == "matrix" || sCommande == "sequencer") && n >= 2) ||
+                         (sCommande == "settings" && n == 1) || (sCommande == "factory-check" && n == 1);
     if (!bConnue) return -1;
     if (bCrochet) CDossiersSysteme::FixeCrochet(c);
 
@@ -182,7 +421,24 @@ int CommandeBibliotheque(int argc, char** argv) {
         std::printf("%d\n", l.b.GetFichierModif());
         return 0;
     }
+    if (sCommande == "settings") return Reglages();
     stLibrairie l(1);
+    if (sCommande == "factory-check") return VerifieUsine(l);
+    if (sCommande == "export" || sCommande == "export-one") {
+        // A fresh instance has no place yet: the first group's first preset.
+        if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2])
+                                            : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
+        std::printf("exported %d\n", r);
+        return r > 0 ? 0 : 1;
+    }
+    if (sCommande == "import") {
+        const int r = CEchangeBanque::ImportBanque(l.b, a[1]);
+        std::printf("imported %d\n", r);
+        return r > 0 ? 0 : 1;
+    }
+    if (sCommande == "matrix" || sCommande == "sequencer")
+        return PetitsPresets(l, sCommande == "sequencer", std::vector<const char*>(a.begin() + 1, a.end()));
     if (sCommande == "scan") {
         ImprimeCatalogue(l.b);
         return 0;

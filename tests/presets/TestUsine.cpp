@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "BibliothequeEssai.h"
-#include "GenerateurUsine.h"
+#include "PetitsPresetsEssai.h"
 #include "ProgrammesEssai.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/UsineEmbarquee.h"
@@ -18,23 +18,18 @@ std::string RacineProjet() {
 
 }  // namespace
 
-// The committed factory set and the library's embedded copy are what the
-// generator makes today (VORA_REGENERE_GOLDEN=1 rewrites both).
-TEST(Usine, JeuUsineRegenereALIdentique) {
+// The library's embedded copy is the committed factory set, byte for byte
+// (the tool's factory-gen writes both from the plug-in's default-value
+// table; the vora_presets_usine test regenerates and compares them).
+TEST(Usine, CopieEmbarqueeEgaleAuJeuCommite) {
     const std::string sDonnees = RacineProjet() + "presets/usine/";
-    const std::string sSource = RacineProjet() + "presets/UsineEmbarquee.cpp";
-    if (RegenereGolden()) {
-        std::filesystem::create_directories(sDonnees);
-        ASSERT_EQ(EcritUsine(sDonnees, sSource), 0);
-    }
-    const std::vector<stFichierUsine> fichiers = FichiersUsine();
-    ASSERT_EQ(static_cast<int>(fichiers.size()), kNbFichiersUsine);
-    for (std::size_t k = 0; k < fichiers.size(); ++k) {
-        EXPECT_EQ(LitFichier(sDonnees + fichiers[k].sNom), fichiers[k].sContenu) << fichiers[k].sNom;
-        EXPECT_EQ(sFichiersUsine[k].sNom, fichiers[k].sNom);
-        EXPECT_EQ(std::string(sFichiersUsine[k].pDonnees, sFichiersUsine[k].iTaille), fichiers[k].sContenu);
-    }
-    EXPECT_EQ(LitFichier(sSource), SourceUsineEmbarquee(fichiers));
+    ASSERT_EQ(kNbFichiersUsine, 10);
+    for (int k = 0; k < kNbFichiersUsine; ++k)
+        EXPECT_EQ(LitFichier(sDonnees + sFichiersUsine[k].sNom),
+                  std::string(sFichiersUsine[k].pDonnees, sFichiersUsine[k].iTaille))
+            << sFichiersUsine[k].sNom;
+    // Program preset 0's information file comes last: it marks the folder.
+    EXPECT_STREQ(sFichiersUsine[kNbFichiersUsine - 1].sNom, "preset0000.inf");
 }
 
 // Preset 0 from the factory folder: the default program, factory flag 1,
@@ -50,10 +45,29 @@ TEST_F(CBibliothequeEssai, PresetUsineZero) {
     EXPECT_EQ(CBibliothequePresets::checkName(i.sNomPreset, 64), 1);
     EXPECT_EQ(CBibliothequePresets::checkNameBanque(i.sNomBanque, 64), 1);
     EXPECT_EQ(CBibliothequePresets::checkName(i.sNomAuteur, 64), 1);
-    ParamProgramme_1_0_Old attendu = s.TableValeursDefaut().mParametres;
-    std::memcpy(attendu.sNomProgramme, Courant().mParametres.sNomProgramme, sizeof attendu.sNomProgramme);  // the instance's name
-    EXPECT_EQ(std::memcmp(&Courant().mParametres, &attendu, sizeof attendu), 0);
+    // That it holds the plug-in's default program is checked by the tool's
+    // factory-check (vora_presets_usine), which links the plug-in.
     // A recalled preset 0 is found again, not stored anew.
     EXPECT_EQ(b.RechercheNumeroEnCours(), 0);
     EXPECT_EQ(i.iNumeroPreset, 0);
+}
+
+// The small libraries' factory presets of the embedded set: matrix presets
+// 0, 1 and 2 and sequencer preset 0 are listed from the factory folder with
+// names that pass the name check, and a new user preset takes the first
+// number past them.
+TEST_F(CPetitsPresetsEssai, PetitsPresetsUsineEmbarques) {
+    ASSERT_EQ(CDossiersPresets::InstalleUsineEmbarquee(env.Usine()), 0);
+    m.InitImageDisque();
+    q.InitImageDisque();
+    EXPECT_EQ(Numeros(CBibliothequePetitsPresets::kMatrices), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Numeros(CBibliothequePetitsPresets::kSequences), (std::vector<int>{0}));
+    for (CBibliothequePetitsPresets* l : {&m, &q})
+        for (const auto& e : l->Catalogue()) EXPECT_EQ(CBibliothequePresets::checkName(e.second.sNomPreset, 64), 1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(m.LecturePreset(k), 0) << k;
+    EXPECT_EQ(q.LecturePreset(0), 0);
+    m.NouveauPreset(0);
+    q.NouveauPreset(0);
+    EXPECT_EQ(m.RetournePresetCourant(), 3);
+    EXPECT_EQ(q.RetournePresetCourant(), 1);
 }

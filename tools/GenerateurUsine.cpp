@@ -1,0 +1,135 @@
+#include "GenerateurUsine.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "CServicesPresetsFactice.h"
+#include "plugin/CConversionsParametres.h"
+#include "plugin/CValeursDefaut.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CFichierValeurs.h"
+#include "presets/CFichiersPetitsPresets.h"
+
+namespace {
+
+template <std::size_t N>
+void Pose(char (&d)[N], const char* s) {
+    std::memset(d, 0, N);
+    std::strncpy(d, s, N - 1);
+}
+
+// The services the renderings ask for, answered as the plug-in does: its
+// sequencer event-count conversion and its default-value table.
+class CServicesUsine : public CServicesPresetsFactice {
+public:
+    explicit CServicesUsine(const CValeursDefaut& v) : CServicesPresetsFactice(0), mValeurs(v) {}
+    int ParamVersNbrClock(float* pValeur) override {
+        return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+    }
+    const ParamProgramme_3_0& TableValeursDefaut() override { return mValeurs.Table(); }
+
+private:
+    const CValeursDefaut& mValeurs;
+};
+
+// The table's program as a whole-block reset leaves it in program A
+// (GLOBAL_TUNE at its centre, the page shown with the preset).
+ParamProgramme_3_0 ProgrammeDefaut(CValeursDefaut& v) {
+    std::unique_ptr<ZoneChunk_3_0> z(new ZoneChunk_3_0());
+    v.InitTotalePresetDefault(*z, 1, 0, 1);
+    return z->mProgrammeA;
+}
+
+}  // namespace
+
+ParamProgramme_3_0 ProgrammeUsineDefaut() {
+    CValeursDefaut v;
+    return ProgrammeDefaut(v);
+}
+
+std::vector<stFichierUsine> FichiersUsine() {
+    CValeursDefaut v;
+    CServicesUsine s(v);
+    const ParamProgramme_3_0 base = ProgrammeDefaut(v);
+    std::vector<stFichierUsine> fichiers;
+
+    // Matrix presets: the table's matrices; every main pin on the diagonal
+    // (each source to its own destination); the second matrix's diagonal
+    // with every trigger pin set.
+    const char* sNomsMatrices[3] = {"Init", "Diagonal", "Sup diagonal"};
+    for (int k = 0; k < 3; ++k) {
+        ParamProgramme_3_0 p = base;
+        stMatricesFormat2& m = p.mParametres.zMatrices.m2;
+        if (k == 1)
+            for (int i = 0; i < 16; ++i) m.fSwitch[i * 16 + i] = 1.0f;
+        if (k == 2) {
+            for (int i = 0; i < 15; ++i) m.fSwitchSup[i * 15 + i] = 1.0f;
+            for (float& c : m.fSwitchTrigg) c = 1.0f;
+        }
+        fichiers.push_back({CFichierInformation::NomFichier("Matrix/", k, ".prt"), CFichiersPetitsPresets::RenduMatrice(p)});
+        fichiers.push_back({CFichierInformation::NomFichier("Matrix/", k, ".inf"),
+                            CFichiersPetitsPresets::RenduInformation(sNomsMatrices[k], k)});
+    }
+
+    // Sequencer preset 0: the table's rows, sequencer matrices and settings.
+    {
+        ParamProgramme_3_0 p = base;
+        fichiers.push_back({CFichierInformation::NomFichier("Sequencer/", 0, ".prt"),
+                            CFichiersPetitsPresets::RenduSequenceur(p, s)});
+        fichiers.push_back({CFichierInformation::NomFichier("Sequencer/", 0, ".inf"),
+                            CFichiersPetitsPresets::RenduInformation("Init", 0)});
+    }
+
+    // Program preset 0.
+    ParamProgramme_3_0 p = base;
+    InfoPreset& i = p.mInfo;
+    Pose(i.sNomPreset, "Init");
+    Pose(i.sNomBanque, "Factory");
+    Pose(i.sNomAuteur, "VORA-lab");
+    Pose(i.sNomProjet, "Factory");
+    Pose(i.sNomGenre, "Init");
+    Pose(i.sNomType, "Init");
+    Pose(i.sNomFeeling, "Neutral");
+    // A fixed date: the set does not depend on the day it was made.
+    Pose(i.sDateCreation, " 12/12/2026");
+    Pose(i.sDateModification, " 12/12/2026");
+    i.iReserve = 0;
+    i.iUsine = 1;
+    i.iNumeroPreset = 0;
+    fichiers.push_back({CFichierInformation::NomFichier("./", 0, ".prt").substr(2), CFichierValeurs::Rendu(p, s)});
+    fichiers.push_back({CFichierInformation::NomFichier("./", 0, ".inf").substr(2), CFichierInformation::Rendu(i)});
+    return fichiers;
+}
+
+std::string SourceUsineEmbarquee(const std::vector<stFichierUsine>& fichiers) {
+    std::string s =
+        "// Written by `vora_presets factory-gen`: the factory set of presets/usine/,\n"
+        "// byte for byte. Do not edit; regenerate.\n"
+        "#include \"presets/UsineEmbarquee.h\"\n\n"
+        "namespace {\n\n";
+    for (std::size_t k = 0; k < fichiers.size(); ++k)
+        s += "const char sFichier" + std::to_string(k) + "[] = R\"VORA(" + fichiers[k].sContenu + ")VORA\";\n\n";
+    s += "}  // namespace\n\nconst stFichierEmbarque sFichiersUsine[] = {\n";
+    for (std::size_t k = 0; k < fichiers.size(); ++k)
+        s += "    {\"" + fichiers[k].sNom + "\", sFichier" + std::to_string(k) + ", sizeof sFichier" + std::to_string(k) +
+             " - 1},\n";
+    s += "};\nconst int kNbFichiersUsine = " + std::to_string(fichiers.size()) + ";\n";
+    return s;
+}
+
+int EcritUsine(const std::string& sDossierDonnees, const std::string& sSource) {
+    const std::vector<stFichierUsine> fichiers = FichiersUsine();
+    std::string sDossier = sDossierDonnees;
+    if (!sDossier.empty() && sDossier.back() != '/') sDossier += '/';
+    for (const stFichierUsine& f : fichiers) {
+        const std::string sChemin = sDossier + f.sNom;
+        std::error_code e;
+        std::filesystem::create_directories(std::filesystem::path(sChemin).parent_path(), e);
+        if (CEcritureSure::Ecrit(sChemin, f.sContenu) != CEcritureSure::kReussi) return 1;
+    }
+    if (!sSource.empty() && CEcritureSure::Ecrit(sSource, SourceUsineEmbarquee(fichiers)) != CEcritureSure::kReussi)
+        return 1;
+    return 0;
+}

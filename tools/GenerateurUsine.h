@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The factory set, made by the project's own code with the library's own
+// renderings:
+//   - program preset 0: the plug-in's default-value table's program (a
+//     whole-block reset's program A), factory flag 1;
+//   - matrix presets 0, 1 and 2: the table's three main pin matrices, then
+//     two pin layouts of the project's own choosing on that base;
+//   - sequencer preset 0: the table's sequencer rows, sequencer matrices
+//     and settings.
+// The generator writes the set into a data folder and the library's
+// embedded copy (presets/UsineEmbarquee.cpp); a test regenerates both and
+// compares byte for byte.
+struct stFichierUsine {
+    std::string sNom;  // relative to the factory folder
+    std::string sContenu;
+};
+
+#include "presets/ParamProgramme.h"
+
+// The default-value table's program the factory presets start from.
+ParamProgramme_3_0 ProgrammeUsineDefaut();
+
+// In installation order, each preset's value file before its information
+// file, and program preset 0's information file last (it marks a folder
+// as holding the set).
+std::vector<stFichierUsine> FichiersUsine();
+// The C++ source of the embedded copy.
+std::string SourceUsineEmbarquee(const std::vector<stFichierUsine>& fichiers);
+// Writes the set into sDossierDonnees (subfolders made as needed) and, when
+// sSource is not empty, the embedded source there. 0 or 1.
+int EcritUsine(const std::string& sDossierDonnees, const std::string& sSource);
