@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "presets/CControleNoms.h"
@@ -261,13 +262,13 @@ void CBibliothequePresets::NouveauPreset(int iReinit) {
     MiseAJourAffichePreset(1);
 }
 
-void CBibliothequePresets::SupprimeFichiers(int iNumero) {
+int CBibliothequePresets::SupprimeFichiers(int iNumero) {
     // The tombstone first; the value file goes only once it is in place.
     const std::string& sDossier = mDossiers.Utilisateur();
-    if (CFichierInformation::EcritPierreTombale(sDossier, iNumero) == 0) {
-        const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-        if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
-    }
+    if (CFichierInformation::EcritPierreTombale(sDossier, iNumero) != 0) return 1;
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
+    return 0;
 }
 
 void CBibliothequePresets::ChargePlace(int s, int t, int p) {
@@ -285,9 +286,8 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
     if (x != nullptr) {
         const InfoPreset e = mArbre.mListe[static_cast<std::size_t>(x->iIndexListe)];
         if (e.iUsine == 0 && mDossiers.UtilisateurPermis()) {
-            SupprimeFichiers(e.iNumeroPreset);
+            r = SupprimeFichiers(e.iNumeroPreset);
             InitImageDisque();
-            r = 0;
             // Stay where the deleted preset was, as far as the new tree allows.
             if (t >= mArbre.iNbGroupes) t = 0;
             if (s >= mArbre.RetourneNombreGroupe(kNiveauBas, t)) s = 0;
@@ -308,8 +308,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
         for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(mArbre.mListe.size()); ++i) {
             const InfoPreset& e = mArbre.mListe[static_cast<std::size_t>(i)];
             if (e.iUsine != 0) continue;
-            SupprimeFichiers(e.iNumeroPreset);
-            ++iEfface;
+            if (SupprimeFichiers(e.iNumeroPreset) == 0) ++iEfface;
         }
     }
     InitImageDisque();
@@ -405,8 +404,30 @@ int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, 
         // preset byte-identical.
         if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
         if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-        if (valeurs.Publie() != CEcritureSure::kReussi) return 1;
-        return info.Publie() == CEcritureSure::kReussi ? 0 : 1;
+        // The old value file stays linked under a hidden name until the
+        // information file is in place, so that a failed second rename can
+        // put it back.
+        std::string sAncien;
+        if (access(sNomValeurs.c_str(), F_OK) == 0) {
+            std::string sModele = sDossier + ".vora-ancien-XXXXXX";
+            const int fd = mkstemp(&sModele[0]);
+            if (fd < 0) return 1;
+            ::close(fd);
+            ::unlink(sModele.c_str());
+            if (::link(sNomValeurs.c_str(), sModele.c_str()) != 0) return 1;
+            sAncien = sModele;
+        }
+        if (valeurs.Publie() != CEcritureSure::kReussi) {
+            if (!sAncien.empty()) ::unlink(sAncien.c_str());
+            return 1;
+        }
+        if (info.Publie() != CEcritureSure::kReussi) {
+            if (!sAncien.empty()) std::rename(sAncien.c_str(), sNomValeurs.c_str());
+            else ::unlink(sNomValeurs.c_str());
+            return 1;
+        }
+        if (!sAncien.empty()) ::unlink(sAncien.c_str());
+        return 0;
     }
     // A new number: the information file first, exclusively (a tombstone is
     // replaced by a rename), then the value file.

@@ -131,7 +131,7 @@ private:
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
-    void SupprimeFichiers(int iNumero);
+    int SupprimeFichiers(int iNumero);  // 0 once the tombstone is in place
     void ChargePlace(int s, int t, int p);
     void InitImageDisque();
 
