@@ -7,6 +7,7 @@
 #include "CServicesPresetsFactice.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CValeursDefaut.h"
+#include "presets/PatchUsine.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
@@ -49,6 +50,12 @@ ParamProgramme_3_0 ProgrammeUsineDefaut() {
     return ProgrammeDefaut(v);
 }
 
+ParamProgramme_3_0 ProgrammeUsine0() {
+    ParamProgramme_3_0 p = ProgrammeUsineDefaut();
+    patch_usine::Applique(p);
+    return p;
+}
+
 std::vector<stFichierUsine> FichiersUsine() {
     CValeursDefaut v;
     CServicesUsine s(v);
@@ -82,8 +89,9 @@ std::vector<stFichierUsine> FichiersUsine() {
                             CFichiersPetitsPresets::RenduInformation("Init", 0)});
     }
 
-    // Program preset 0.
+    // Program preset 0: the default program with a patch that plays.
     ParamProgramme_3_0 p = base;
+    patch_usine::Applique(p);
     InfoPreset& i = p.mInfo;
     Pose(i.sNomPreset, "Init");
     Pose(i.sNomBanque, "Factory");

@@ -23,6 +23,9 @@ struct stFichierUsine {
 
 // The default-value table's program the factory presets start from.
 ParamProgramme_3_0 ProgrammeUsineDefaut();
+// What factory program preset 0 holds: the default program with the
+// factory patch laid over it.
+ParamProgramme_3_0 ProgrammeUsine0();
 
 // In installation order, each preset's value file before its information
 // file, and program preset 0's information file last (it marks a folder

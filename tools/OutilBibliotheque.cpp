@@ -114,7 +114,8 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
 }
 
 // The factory folder as the library reads it: program preset 0 loads as
-// the plug-in's default program (the instance's program name aside), the
+// the plug-in's default program with the factory patch (the instance's
+// program name aside), the
 // three matrix and the sequencer factory presets are listed with names
 // that pass the name check, and matrix and sequencer preset 0 load the
 // table's matrices and rows.
@@ -125,6 +126,7 @@ int VerifieUsine(stLibrairie& l) {
         ++iFautes;
     };
     const ParamProgramme_3_0 attendu = ProgrammeUsineDefaut();
+    const ParamProgramme_3_0 attendu0 = ProgrammeUsine0();
     ParamProgramme_3_0& c = l.s.ProgrammeCourant();
     if (l.b.LecturePreset(0) != 0) faute("program preset 0 does not load");
     // Every scalar the value file carries and takes ("GLOBAL_TUNE" is
@@ -133,7 +135,7 @@ int VerifieUsine(stLibrairie& l) {
         if (ch.sCle == nullptr || ch.iGenre != eGenreChamp::Float || ch.iNombre != 1 ||
             std::strcmp(ch.sCle, "GLOBAL_TUNE") == 0 || std::strcmp(ch.sCle, "ROUTE_EFFECTS") == 0)
             continue;
-        if (std::memcmp(reinterpret_cast<const unsigned char*>(&attendu) + ch.iOffset,
+        if (std::memcmp(reinterpret_cast<const unsigned char*>(&attendu0) + ch.iOffset,
                         reinterpret_cast<const unsigned char*>(&c) + ch.iOffset, 4) != 0) {
             std::printf("fault: %s\n", ch.sCle);
             ++iFautes;

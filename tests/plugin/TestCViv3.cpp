@@ -143,7 +143,7 @@ TEST(Viv3Demarrage, FichierDeReglagesParDefaut) {
     const ZoneChunk_3_0& z = *p->Chunk();
     EXPECT_EQ(p->GetValeurDefaut(14), 0.3125f);
     EXPECT_EQ(z.mProgrammeA.mParametres.iModifie, 1);
-    EXPECT_EQ(patch_essai::Valeur(const_cast<ParamProgramme_3_0&>(z.mProgrammeA), 14), 0.3125f);
+    EXPECT_EQ(patch_usine::Valeur(const_cast<ParamProgramme_3_0&>(z.mProgrammeA), 14), 0.3125f);
     EXPECT_EQ(z.mProgrammeB.mInfo.iNumeroPreset, 0);
     EXPECT_EQ(z.mProgrammeB.mParametres.iModifie, 0);
     // An empty file: the factory table.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "hote/PatchEssai.h"
+#include "presets/PatchUsine.h"
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/EnvironnementPresets.h"
@@ -39,7 +39,7 @@ public:
         // start-up's re-application, due at the first tick, applies it.
         if (r.bPatch && p->EstConstruit()) {
             p->PresetDefault();
-            patch_essai::Applique(p->ProgrammeCourant());
+            patch_usine::Applique(p->ProgrammeCourant());
         }
         if (r.bTic) p->TicMinuterie();
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PatchEssai.h"
+#include "presets/PatchUsine.h"
 #include "platform/hote/CHoteVst.h"
 #include "platform/vst/EvenementsVst.h"
 #include "presets/ZoneChunk.h"
@@ -97,7 +97,7 @@ public:
             if (b.size() == sizeof(ZoneChunk_3_0)) {
                 ZoneChunk_3_0 z;
                 std::memcpy(&z, b.data(), sizeof z);
-                patch_essai::Applique(z.mProgrammeA);
+                patch_usine::Applique(z.mProgrammeA);
                 z.mProgrammeA.mParametres.iModifie = 0;
                 std::memcpy(b.data(), &z, sizeof z);
                 bPatchPose = SetChunk(b) == 0;

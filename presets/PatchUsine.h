@@ -3,13 +3,14 @@
 #include "presets/ChampsProgramme.h"
 #include "presets/ParamProgramme.h"
 
-// A known patch for the tests that listen to the instrument, laid over a
-// program that holds the default-value table's values: oscillator 1's sine
-// through the amplifier onto both outputs, envelope 1 in ADSR form started
-// and held by the keyboard, the keyboard's key pitch onto oscillator 1's
-// pitch (A4 at 440 Hz). The factory presets may sound however they like;
-// these tests hear this patch.
-namespace patch_essai {
+// The sound of factory program preset 0, laid over a program that holds the
+// default-value table's values (whose pin matrices are all empty, so it
+// would play nothing): oscillator 1's sine through the amplifier onto both
+// outputs, envelope 1 in ADSR form started and held by the keyboard, the
+// keyboard's key pitch onto oscillator 1's pitch (A4 at 440 Hz). The tests
+// that listen to the instrument lay the same patch themselves, so they hear
+// it whatever the installed factory set holds.
+namespace patch_usine {
 
 struct stValeur {
     int iIndex;
@@ -55,4 +56,4 @@ inline void Applique(ParamProgramme_3_0& p) {
     for (const stPin& c : kPins) tMatrices[c.iMatrice][c.iLigne * kColonnes[c.iMatrice] + c.iColonne] = 1.0f;
 }
 
-}  // namespace patch_essai
+}  // namespace patch_usine
