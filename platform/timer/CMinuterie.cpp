@@ -16,7 +16,13 @@ bool CMinuterie::Demarre(double dPeriodeSecondes, std::function<void()> fTic, eM
         bArretDemande = false;
     }
     bActive.store(true, std::memory_order_release);
-    if (mode == eMode::Fil) fil = std::thread(&CMinuterie::Boucle, this);
+    if (mode == eMode::Fil) {
+        // The first tick comes at once and its callback may stop the timer,
+        // which reads `fil`: the thread object is assigned under the lock
+        // that the loop takes before its first tick.
+        std::lock_guard<std::mutex> l(verrou);
+        fil = std::thread(&CMinuterie::Boucle, this);
+    }
     return true;
 }
 
