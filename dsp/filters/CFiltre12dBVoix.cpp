@@ -16,6 +16,36 @@ constexpr float kFreqConceptionMin = 1e-3f;
 constexpr float kQConceptionMin = 1e-3f;
 
 inline double Carre(double x) { return x * x; }
+
+// The analogue design frequency whose bilinear image is f: rate x tan(pi f /
+// rate) / pi, with f held to (0, 0.45 x rate). Written here once so that every
+// design inlines it.
+inline float FrequenceAnalogique(float f, float fFreqEch, float fPeriode) {
+    f = BorneSure(f, kFreqConceptionMin, kPartMaxFreqEch * fFreqEch);
+    const float arg = static_cast<float>(kPi * f * fPeriode);
+    const float t = std::tan(arg);
+    return static_cast<float>(fFreqEch * t / kPi);
+}
+
+// Bilinear transform of the prototype held in c, h half the sample period:
+// (B2 s^2 + B1 s + B0) / (A2 s^2 + A1 s + A0) held as A0, A1, A2, B0, B1, B2;
+// s = (1 - 1/z) / (h (1 + 1/z)), multiplied through by h^2 (1 + 1/z)^2.
+inline void Bilineaire(Coefficients12dB* c, double h, double h2) {
+    const double A0 = c->a0, A1 = c->a1, A2 = c->a2;
+    const double B0 = c->b0, B1 = c->b1, B2 = c->b2;
+    const double a0 = A2 + A1 * h + A0 * h2;
+    const double a1 = 2.0 * (A0 * h2 - A2);
+    const double a2 = A2 - A1 * h + A0 * h2;
+    const double b0 = B2 + B1 * h + B0 * h2;
+    const double b1 = 2.0 * (B0 * h2 - B2);
+    const double b2 = B2 - B1 * h + B0 * h2;
+    c->a0 = 1.0;
+    c->a1 = a1 / a0;
+    c->a2 = a2 / a0;
+    c->b0 = b0 / a0;
+    c->b1 = b1 / a0;
+    c->b2 = b2 / a0;
+}
 }  // namespace
 
 void CFiltre12dBVoix::Init(const stTable* pTablePuissance, float fFreq) {
@@ -48,6 +78,8 @@ void CFiltre12dBVoix::ChgtFreq(float fFreq) {
     const float h = fPeriode * 0.5f;
     dH = h;
     dH2 = dH * dH;
+    // The lookup keeps the rate's scale; the designs then only hand it the request.
+    mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
 }
 
 void CFiltre12dBVoix::PrendCibles() {
@@ -130,7 +162,7 @@ void CFiltre12dBVoix::RepareEtats(float& fNiveau) {
     RepareNonFini(fResonanceCourante);
 }
 
-float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const {
+inline float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const {
     bSousPlage = false;
     m = FiniOuZero(m);
     const stTable& t = mTablePuissance;
@@ -154,25 +186,28 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     const float m = pTampCoupure ? pTampCoupure[i] : 0.0f;
     bool bSousPlage;
     const float facteur = FacteurPuissance(m, bSousPlage);
-    fCoupureConception = bSousPlage ? kCoupureMin : fCoupureCourante * facteur;
     // NaN-safe clamps: a non-finite request reads as the lower bound.
-    fCoupureConception = BorneSure(fCoupureConception, kCoupureMin, kCoupureMax);
+    const float fc =
+        BorneSure(bSousPlage ? kCoupureMin : fCoupureCourante * facteur, kCoupureMin, kCoupureMax);
     const float r = pTampResonance ? FiniOuZero(pTampResonance[i]) : 0.0f;
-    fQConception = BorneSure(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
+    const float q = BorneSure(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
+    // Kept for the readers; the designs below take the values as they are.
+    fCoupureConception = fc;
+    fQConception = q;
 
     switch (iConception) {
         case kConceptionPasseHaut:
-            fFreqIIR = fCoupureConception;
-            fQ1IIR = fQ2IIR = fQConception;
+            fFreqIIR = fc;
+            fQ1IIR = fQ2IIR = q;
             PasseHaut(&mCible);
             break;
         case kConceptionPasseBande:
-            fFreqIIR = fCoupureConception;
-            fQ1IIR = fQ2IIR = fQConception;
+            fFreqIIR = fc;
+            fQ1IIR = fQ2IIR = q;
             PasseBande(&mCible);
             break;
         default:
-            InitParamTableLp();
+            RechercheLp(fc, q);
             if (iCodeConception == kCodePasseBas)
                 PasseBas(&mCible);
             else if (iCodeConception >= kCodePlateauMin && iCodeConception <= kCodePlateauMax)
@@ -185,9 +220,11 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
 // The block filter's low-pass lookup: the design values of the low-pass
 // family (grid and table design frequencies scaled with the rate), or the
 // request itself below the first grid point (code 5).
-void CFiltre12dBVoix::InitParamTableLp() {
-    mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
-    mRecherche.InitParamTableLp();
+void CFiltre12dBVoix::InitParamTableLp() { RechercheLp(fCoupureConception, fQConception); }
+
+void CFiltre12dBVoix::RechercheLp(float fc, float q) {
+    mRecherche.DemandeMemeCadence(fc, q, fGainDemande);
+    mRecherche.InitParamTableLpIIR();
     const CRechercheConception::stParamConception& p = mRecherche.mParamBase;
     iCodeConception = p.iCode;
     fFreqIIR = p.fFreq;
@@ -201,30 +238,11 @@ void CFiltre12dBVoix::InitParamTableLp() {
 }
 
 float CFiltre12dBVoix::TransformationFrequence(float f) const {
-    f = BorneSure(f, kFreqConceptionMin, kPartMaxFreqEch * fFreqEch);
-    const float arg = static_cast<float>(kPi * f * fPeriode);
-    const float t = std::tan(arg);
-    return static_cast<float>(fFreqEch * t / kPi);
+    return FrequenceAnalogique(f, fFreqEch, fPeriode);
 }
 
 void CFiltre12dBVoix::TransformationBilineaire(Coefficients12dB* c) const {
-    // Prototype (B2 s^2 + B1 s + B0) / (A2 s^2 + A1 s + A0) held as A0, A1, A2, B0, B1, B2;
-    // s = (1 - 1/z) / (h (1 + 1/z)), multiplied through by h^2 (1 + 1/z)^2.
-    const double A0 = c->a0, A1 = c->a1, A2 = c->a2;
-    const double B0 = c->b0, B1 = c->b1, B2 = c->b2;
-    const double h = dH, h2 = dH2;
-    const double a0 = A2 + A1 * h + A0 * h2;
-    const double a1 = 2.0 * (A0 * h2 - A2);
-    const double a2 = A2 - A1 * h + A0 * h2;
-    const double b0 = B2 + B1 * h + B0 * h2;
-    const double b1 = 2.0 * (B0 * h2 - B2);
-    const double b2 = B2 - B1 * h + B0 * h2;
-    c->a0 = 1.0;
-    c->a1 = a1 / a0;
-    c->a2 = a2 / a0;
-    c->b0 = b0 / a0;
-    c->b1 = b1 / a0;
-    c->b2 = b2 / a0;
+    Bilineaire(c, dH, dH2);
 }
 
 void CFiltre12dBVoix::FiltrePlateau(Coefficients12dB* c) const {
@@ -235,7 +253,7 @@ void CFiltre12dBVoix::FiltrePlateau(Coefficients12dB* c) const {
     const double G = std::pow(10.0, fGainIIR / 20.0);
     const float q1 = std::max(fQ1IIR, kQConceptionMin);
     const float q2 = fQ2IIR == 0.0f ? q1 : std::max(fQ2IIR, kQConceptionMin);
-    const float w = TransformationFrequence(fFreqIIR);
+    const float w = FrequenceAnalogique(fFreqIIR, fFreqEch, fPeriode);
     double om = 2.0 * kPi * w;
     if (iCodeConception == 6) om *= std::pow(G, 0.25);
     if (iCodeConception == 8) om /= std::pow(G, 0.25);
@@ -252,11 +270,11 @@ void CFiltre12dBVoix::FiltrePlateau(Coefficients12dB* c) const {
         c->b1 = racineG * om / q2;
         c->b2 = 1.0;
     }
-    TransformationBilineaire(c);
+    Bilineaire(c, dH, dH2);
 }
 
 void CFiltre12dBVoix::PasseBas(Coefficients12dB* c) const {
-    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const double om = 2.0 * kPi * FrequenceAnalogique(fFreqIIR, fFreqEch, fPeriode);
     const float q = std::max(fQ1IIR, kQConceptionMin);
     c->a0 = om * om;
     c->a1 = om / q;
@@ -264,11 +282,11 @@ void CFiltre12dBVoix::PasseBas(Coefficients12dB* c) const {
     c->b0 = om * om;
     c->b1 = 0.0;
     c->b2 = 0.0;
-    TransformationBilineaire(c);
+    Bilineaire(c, dH, dH2);
 }
 
 void CFiltre12dBVoix::PasseHaut(Coefficients12dB* c) const {
-    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const double om = 2.0 * kPi * FrequenceAnalogique(fFreqIIR, fFreqEch, fPeriode);
     const float q = std::max(fQ1IIR, kQConceptionMin);
     c->a0 = om * om;
     c->a1 = om / q;
@@ -276,12 +294,12 @@ void CFiltre12dBVoix::PasseHaut(Coefficients12dB* c) const {
     c->b0 = 0.0;
     c->b1 = 0.0;
     c->b2 = 1.0;
-    TransformationBilineaire(c);
+    Bilineaire(c, dH, dH2);
 }
 
 void CFiltre12dBVoix::PasseBande(Coefficients12dB* c) const {
     // (w / Q) s / (s^2 + (w / Q) s + w^2): with x = h w / Q, a0 = 1 + x + h^2 w^2.
-    const double om = 2.0 * kPi * TransformationFrequence(fFreqIIR);
+    const double om = 2.0 * kPi * FrequenceAnalogique(fFreqIIR, fFreqEch, fPeriode);
     const float q = std::max(fQ1IIR, kQConceptionMin);
     const double x = dH * om / q;
     const double hw2 = dH2 * Carre(om);
@@ -289,7 +307,9 @@ void CFiltre12dBVoix::PasseBande(Coefficients12dB* c) const {
     c->a0 = 1.0;
     c->b0 = x / a0;
     c->b1 = 0.0;
-    c->b2 = -x / a0;
+    // -x / a0, one division fewer: a rounded quotient changes only its sign
+    // with the sign of the dividend.
+    c->b2 = -c->b0;
     c->a1 = 2.0 * (hw2 - 1.0) / a0;
     c->a2 = (1.0 - x + hw2) / a0;
 }

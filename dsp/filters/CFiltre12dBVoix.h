@@ -121,5 +121,7 @@ public:
 
 private:
     CRechercheConception mRecherche;  // the low-pass lookup shared with the block filter
+    // The low-pass lookup of a request (cutoff, Q) into the design values.
+    void RechercheLp(float fCoupure, float fQ);
     float FacteurPuissance(float fDemiTons, bool& bSousPlage) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dsp/filters/TablesFiltrage12dB.h"
 #include "dsp/modules/OutilsSignal.h"
@@ -9,7 +10,11 @@
 namespace {
 constexpr int kFreqMinTable = 20;         // below 20 x scale: plain design
 constexpr float kFreqMaxBell = 20000.0f;  // above 20000 x scale: the Air band
+// The kinds of table values (how a direct-value marker reads, whether the
+// value scales with the rate), as types for the lambdas that take one.
 enum { kGenreFreq, kGenreQ1, kGenreQ2, kGenreGain1D, kGenreGain3D };
+template <int iGenre>
+using Genre = std::integral_constant<int, iGenre>;
 }  // namespace
 
 void CRechercheConception::PrepareFamilles() {
@@ -99,39 +104,63 @@ CRechercheConception::stPlace CRechercheConception::PlaceAxe(const float* A, int
     return p;
 }
 
-// A table entry, or the request's value where the entry is a direct-value
-// marker. Table design frequencies stand for 44100 Hz and scale with the rate.
-float CRechercheConception::ValeurDirecte(const float* T, int k, float fDirect, int iGenre) const {
-    const float v = T[k];
-    switch (iGenre) {
-        case kGenreFreq:
-            return v <= 0.0f ? fDirect : v * fEchelle;
-        case kGenreGain1D:
-            return v <= kMarqueurGainDirect ? fDirect : v;
-        case kGenreGain3D:
-            return v == 0.0f ? fDirect : v;
-        default:
-            return v <= 0.0f ? fDirect : v;
+// The place of v on a rising axis scaled by s (s = 1: as it stands), the
+// grid point searched from iDepart instead of from the top: the largest point
+// at or below v, or the first point when there is none (v below the axis or
+// NaN), as PlaceFreq and PlaceAxe find it. A value that moved little since the
+// last lookup is placed in a step or two.
+inline CRechercheConception::stPlace CRechercheConception::PlaceDepuis(const float* A, int n, float v,
+                                                                float s, int iDepart) {
+    int i = std::clamp(iDepart, 0, n - 1);
+    while (i + 1 < n && A[i + 1] * s <= v) ++i;
+    while (i > 0 && !(A[i] * s <= v)) --i;
+    stPlace p;
+    p.i = i;
+    if (i >= n - 1) {
+        p.bDernier = true;
+        return p;
     }
+    // The same expression as PlaceFreq (with s = 1 the products are exact, as
+    // in PlaceAxe).
+    p.t = (A[i] * s - v) / ((A[i] - A[i + 1]) * s);
+    return p;
 }
 
-// The IIR design of an interpolation: each parameter is the weighted sum of
-// the corners' entries (direct-value markers read as the request's value).
-void CRechercheConception::MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb,
-                                      int iGenreGain) {
+// A table entry, or the request's value where the entry is a direct-value
+// marker. Table design frequencies stand for 44100 Hz and scale with the rate.
+template <int iGenre>
+inline float CRechercheConception::ValeurDirecte(const float* T, int k, float fDirect) const {
+    const float v = T[k];
+    if constexpr (iGenre == kGenreFreq)
+        return v <= 0.0f ? fDirect : v * fEchelle;
+    else if constexpr (iGenre == kGenreGain1D)
+        return v <= kMarqueurGainDirect ? fDirect : v;
+    else if constexpr (iGenre == kGenreGain3D)
+        return v == 0.0f ? fDirect : v;
+    else
+        return v <= 0.0f ? fDirect : v;
+}
+
+// The IIR design of an interpolation: each parameter of p is the weighted sum
+// of the corners' entries (direct-value markers read as the request's value,
+// taken from d).
+template <int iGenreGain>
+inline void CRechercheConception::MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins,
+                                             int iNb, const stParamConception& d,
+                                             stParamConception& p) const {
     float F = 0, Q1 = 0, Q2 = 0, G = 0;
     for (int c = 0; c < iNb; ++c) {
         const int k = pCoins[c].k;
         const float w = pCoins[c].w;
-        F += w * ValeurDirecte(fam.pFreqIIR, k, mDirect.fFreq, kGenreFreq);
-        Q1 += w * ValeurDirecte(fam.pRes1IIR, k, mDirect.fQ1, kGenreQ1);
-        Q2 += w * ValeurDirecte(fam.pRes2IIR, k, mDirect.fQ2, kGenreQ2);
-        G += w * ValeurDirecte(fam.pGainIIR, k, mDirect.fGain, iGenreGain);
+        F += w * ValeurDirecte<kGenreFreq>(fam.pFreqIIR, k, d.fFreq);
+        Q1 += w * ValeurDirecte<kGenreQ1>(fam.pRes1IIR, k, d.fQ1);
+        Q2 += w * ValeurDirecte<kGenreQ2>(fam.pRes2IIR, k, d.fQ2);
+        G += w * ValeurDirecte<iGenreGain>(fam.pGainIIR, k, d.fGain);
     }
-    mParamBase.fFreq = F;
-    mParamBase.fQ1 = Q1;
-    mParamBase.fQ2 = Q2;
-    mParamBase.fGain = G;
+    p.fFreq = F;
+    p.fQ1 = Q1;
+    p.fQ2 = Q2;
+    p.fGain = G;
 }
 
 void CRechercheConception::RechercheInterpolation1D(const stFamilleConception& fam,
@@ -146,10 +175,10 @@ void CRechercheConception::RechercheInterpolation1D(const stFamilleConception& f
         ChoisitSinCard(fam.pLongSinCard[i]);
         if (fam.pTypeIIR[i] == kCodeSansIIR) return;
         iIIROnConcu = 1;
-        mParamBase.fFreq = ValeurDirecte(fam.pFreqIIR, i, mDirect.fFreq, kGenreFreq);
-        mParamBase.fQ1 = ValeurDirecte(fam.pRes1IIR, i, mDirect.fQ1, kGenreQ1);
-        mParamBase.fQ2 = ValeurDirecte(fam.pRes2IIR, i, mDirect.fQ2, kGenreQ2);
-        mParamBase.fGain = ValeurDirecte(fam.pGainIIR, i, mDirect.fGain, kGenreGain1D);
+        mParamBase.fFreq = ValeurDirecte<kGenreFreq>(fam.pFreqIIR, i, mDirect.fFreq);
+        mParamBase.fQ1 = ValeurDirecte<kGenreQ1>(fam.pRes1IIR, i, mDirect.fQ1);
+        mParamBase.fQ2 = ValeurDirecte<kGenreQ2>(fam.pRes2IIR, i, mDirect.fQ2);
+        mParamBase.fGain = ValeurDirecte<kGenreGain1D>(fam.pGainIIR, i, mDirect.fGain);
         return;
     }
     const float t = pf.t;
@@ -163,76 +192,104 @@ void CRechercheConception::RechercheInterpolation1D(const stFamilleConception& f
     ChoisitSinCard(std::max(fam.pLongSinCard[i], fam.pLongSinCard[j]));
     if (fam.pTypeIIR[i] == kCodeSansIIR) return;
     iIIROnConcu = 1;
-    auto interpole = [&](const float* T, float fDirect, int iGenre) {
-        const float a = ValeurDirecte(T, i, fDirect, iGenre);
-        const float b = ValeurDirecte(T, j, fDirect, iGenre);
+    auto interpole = [&](const float* T, float fDirect, auto genre) {
+        constexpr int iGenre = decltype(genre)::value;
+        const float a = ValeurDirecte<iGenre>(T, i, fDirect);
+        const float b = ValeurDirecte<iGenre>(T, j, fDirect);
         const bool bMarqueur = iGenre == kGenreGain1D ? T[i] <= kMarqueurGainDirect : T[i] <= 0.0f;
         return bMarqueur ? fDirect : (1.0f - t) * a + t * b;
     };
-    mParamBase.fFreq = interpole(fam.pFreqIIR, mDirect.fFreq, kGenreFreq);
-    mParamBase.fQ1 = interpole(fam.pRes1IIR, mDirect.fQ1, kGenreQ1);
-    mParamBase.fQ2 = interpole(fam.pRes2IIR, mDirect.fQ2, kGenreQ2);
-    mParamBase.fGain = interpole(fam.pGainIIR, mDirect.fGain, kGenreGain1D);
+    mParamBase.fFreq = interpole(fam.pFreqIIR, mDirect.fFreq, Genre<kGenreFreq>());
+    mParamBase.fQ1 = interpole(fam.pRes1IIR, mDirect.fQ1, Genre<kGenreQ1>());
+    mParamBase.fQ2 = interpole(fam.pRes2IIR, mDirect.fQ2, Genre<kGenreQ2>());
+    mParamBase.fGain = interpole(fam.pGainIIR, mDirect.fGain, Genre<kGenreGain1D>());
 }
 
-void CRechercheConception::RechercheInterpolation2D(const stFamilleConception& fam,
-                                                    const stPlace& pf, const stPlace& pr) {
+inline void CRechercheConception::Coins2D(const stPlace& pf, const stPlace& pr, stCoins2D& c) {
     const int n = kNbResLp;
     auto idx = [n](int i, int j) { return n * i + j; };
     const int i = pf.i, j = pr.i;
-    iIIROnConcu = 0;
-    if (fam.pTypeIIR[idx(i, j)] != 0) mParamBase.iCode = fam.pTypeIIR[idx(i, j)];
-    // Corners with their weights along the axes that are not at their last point.
-    stCoin coins[4];
-    int nb = 0;
+    if (!pf.bDernier && !pr.bDernier) {
+        // Inside the grid (the usual case), written out: the four corners in
+        // the order of the loop below, the same weights.
+        const float wi0 = 1.0f - pf.t, wi1 = pf.t, wj0 = 1.0f - pr.t, wj1 = pr.t;
+        const int k = idx(i, j);
+        c.coins[0] = {k, wi0 * wj0};
+        c.coins[1] = {k + n, wi1 * wj0};
+        c.coins[2] = {k + 1, wi0 * wj1};
+        c.coins[3] = {k + n + 1, wi1 * wj1};
+        c.nb = 4;
+        c.tLong[0] = k;
+        c.tLong[1] = k + 1;
+        c.nLong = 2;
+        c.tIIR[0] = k;
+        c.tIIR[1] = k + n + 1;
+        c.nIIR = 2;
+        return;
+    }
+    // Corners with their weights along the axes that are not at their last
+    // point; the first corner is (i, j).
+    c.nb = 0;
     const int ni = pf.bDernier ? 1 : 2, nj = pr.bDernier ? 1 : 2;
     for (int b = 0; b < nj; ++b)
         for (int a = 0; a < ni; ++a) {
             const float wi = pf.bDernier ? 1.0f : (a ? pf.t : 1.0f - pf.t);
             const float wj = pr.bDernier ? 1.0f : (b ? pr.t : 1.0f - pr.t);
-            coins[nb++] = {idx(i + a, j + b), wi * wj};
+            c.coins[c.nb++] = {idx(i + a, j + b), wi * wj};
         }
-    // Corners whose correction length decides whether there is one, and
-    // corners whose IIR code decides whether the IIR runs.
-    int tLong[2], nLong, tIIR[2], nIIR;
-    if (!pf.bDernier && !pr.bDernier) {
-        tLong[0] = idx(i, j);
-        tLong[1] = idx(i, j + 1);
-        nLong = 2;
-        tIIR[0] = idx(i, j);
-        tIIR[1] = idx(i + 1, j + 1);
-        nIIR = 2;
-    } else if (pf.bDernier != pr.bDernier) {
-        tLong[0] = idx(i, j);
-        nLong = 1;
-        tIIR[0] = coins[0].k;
-        tIIR[1] = coins[1].k;
-        nIIR = 2;
+    if (pf.bDernier != pr.bDernier) {
+        c.tLong[0] = idx(i, j);
+        c.nLong = 1;
+        c.tIIR[0] = c.coins[0].k;
+        c.tIIR[1] = c.coins[1].k;
+        c.nIIR = 2;
     } else {
-        tLong[0] = idx(i, j);
-        nLong = 1;
-        tIIR[0] = idx(i, j);
-        nIIR = 1;
+        c.tLong[0] = idx(i, j);
+        c.nLong = 1;
+        c.tIIR[0] = idx(i, j);
+        c.nIIR = 1;
     }
+}
+
+// The correction parameters of a 2D interpolation.
+void CRechercheConception::Correction2D(const stFamilleConception& fam, const stCoins2D& c) {
     bool bSansCorr = false;
-    for (int c = 0; c < nLong; ++c) bSansCorr |= fam.pLongCorr[tLong[c]] <= 0;
+    for (int m = 0; m < c.nLong; ++m) bSansCorr |= fam.pLongCorr[c.tLong[m]] <= 0;
     float L = 0, D = 0, T = 0;
     int S = 0;
-    for (int c = 0; c < nb; ++c) {
-        L += coins[c].w * fam.pLongCorr[coins[c].k];
-        D += coins[c].w * fam.pDecalSinCard[coins[c].k];
-        T += coins[c].w * fam.pTauxFenetre[coins[c].k];
-        S = std::max(S, fam.pLongSinCard[coins[c].k]);
+    for (int m = 0; m < c.nb; ++m) {
+        L += c.coins[m].w * fam.pLongCorr[c.coins[m].k];
+        D += c.coins[m].w * fam.pDecalSinCard[c.coins[m].k];
+        T += c.coins[m].w * fam.pTauxFenetre[c.coins[m].k];
+        S = std::max(S, fam.pLongSinCard[c.coins[m].k]);
     }
     iLongCorrConcue = bSansCorr ? 0 : static_cast<int>(L + 0.5f);
     fDecalSinCard = D;
     fTauxFenetre = T;
     ChoisitSinCard(S);
+}
+
+// The design code and IIR design values of a 2D interpolation written into p
+// (which holds the direct design d on entry); without an IIR the request's
+// direct values stay. Answers whether the IIR runs.
+inline int CRechercheConception::IIR2D(const stFamilleConception& fam, const stCoins2D& c,
+                                       int iNb, const stParamConception& d,
+                                       stParamConception& p) const {
+    const int iCode = fam.pTypeIIR[c.coins[0].k];
+    if (iCode != 0) p.iCode = iCode;
     bool bIIR = false;
-    for (int c = 0; c < nIIR; ++c) bIIR |= fam.pTypeIIR[tIIR[c]] != kCodeSansIIR;
-    if (!bIIR) return;
-    iIIROnConcu = 1;
-    MelangeIIR(fam, coins, nb, kGenreGain1D);
+    for (int m = 0; m < c.nIIR; ++m) bIIR |= fam.pTypeIIR[c.tIIR[m]] != kCodeSansIIR;
+    if (!bIIR) return 0;
+    MelangeIIR<kGenreGain1D>(fam, c.coins, iNb, d, p);
+    return 1;
+}
+
+void CRechercheConception::RechercheInterpolation2D(const stFamilleConception& fam,
+                                                    const stPlace& pf, const stPlace& pr) {
+    stCoins2D c;
+    Coins2D(pf, pr, c);
+    Correction2D(fam, c);
+    iIIROnConcu = IIR2D(fam, c, c.nb, mDirect, mParamBase);
 }
 
 void CRechercheConception::RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes,
@@ -311,10 +368,10 @@ void CRechercheConception::RechercheInterpolation3D(const stFamilleConception& f
         mParamBase.iCode = fam.pTypeIIR[coins[1].k] == iDefaut ? code0 : iDefaut;
     else
         mParamBase.iCode = (bCommun && code0 != 0) ? code0 : iDefaut;
-    MelangeIIR(fam, coins, nb, kGenreGain3D);
+    MelangeIIR<kGenreGain3D>(fam, coins, nb, mDirect, mParamBase);
 }
 
-void CRechercheConception::Memorise(const stPlace& pf, const stPlace& pr) {
+inline void CRechercheConception::Memorise(const stPlace& pf, const stPlace& pr) {
     iIndexFreq = pf.i;
     fFracFreq = pf.bDernier ? 0.0f : pf.t;
     iIndexQ = pr.i;
@@ -328,6 +385,39 @@ void CRechercheConception::InitParamTableLp() {
     const stPlace pr = PlaceAxe(sTableResLp, kNbResLp, fQDemande);
     Memorise(pf, pr);
     RechercheInterpolation2D(FamilleLp(), pf, pr);
+}
+
+void CRechercheConception::InitParamTableLpIIR() {
+    // As ConceptionDirecte then the lookup, on local copies written back once
+    // (this runs every sample: no member round trips in between).
+    stParamConception d;
+    d.fQ1 = d.fQ2 = fQDemande;
+    d.fFreq = fFreqDemandee;
+    d.fGain = fGainDemande;
+    d.iCode = kCodePasseBas;
+    stParamConception p = d;
+    int iIIR = 1;
+    if (iTables && fFreqDemandee >= kFreqMinTable * fEchelle) {
+        const stPlace pf = PlaceDepuis(sTableFreqLp, kNbFreqLp, fFreqDemandee, fEchelle, iIndexFreq);
+        // The resonance often stays put while the cutoff moves: its place is
+        // kept for the same Q.
+        if (!(fQDemande == fQPlace)) {
+            mPlaceQ = PlaceDepuis(sTableResLp, kNbResLp, fQDemande, 1.0f, iIndexQ);
+            fQPlace = fQDemande;
+        }
+        const stPlace& pr = mPlaceQ;
+        Memorise(pf, pr);
+        stCoins2D c;
+        Coins2D(pf, pr, c);
+        // Inside the grid the count of corners is known: the mix unrolls.
+        const stFamilleConception& fam = FamilleLp();
+        iIIR = c.nb == 4 ? IIR2D(fam, c, 4, d, p) : IIR2D(fam, c, c.nb, d, p);
+    }
+    mParamBase = p;
+    mParamSurEch = d;
+    mDirect = d;
+    iIIROnConcu = iIIR;
+    iLongCorrConcue = 0;
 }
 
 void CRechercheConception::InitParamTableLp6() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "dsp/filters/CConceptionBiquad.h"
 
 struct stFamilleConception;
@@ -40,6 +42,13 @@ public:
         fEchelle = fFreqEch / kFreqReference;
         iTables = iTablesOn;
     }
+    // A new request at the rate and table switch of the last Demande (an
+    // owner that redesigns every sample keeps the rate's scale computed).
+    void DemandeMemeCadence(float fFreq, float fQ, float fGainDb) {
+        fFreqDemandee = fFreq;
+        fQDemande = fQ;
+        fGainDemande = fGainDb;
+    }
     void SetQ(float fQ) { fQDemande = fQ; }
     float GetQ() const { return fQDemande; }
 
@@ -48,6 +57,11 @@ public:
     void ConceptionDirecte(int iCode, float fQ1, float fQ2, float fGainDb);
     // The lookups by family.
     void InitParamTableLp();
+    // The low-pass lookup's design values alone (mParamBase and the places),
+    // for an owner that redesigns every sample: the same design as
+    // InitParamTableLp without the correction parameters, the places searched
+    // from the last ones (a modulated cutoff moves a few grid points at most).
+    void InitParamTableLpIIR();
     void InitParamTableLp6();
     void InitParamTableHp6();
     void InitParamTableShelf(bool bBas, bool bFamilleIIR);
@@ -87,18 +101,42 @@ private:
     static stPlace PlaceFreq(const float* pAxe, int n, float f, float s);
     static stPlace PlaceAxe(const float* pAxe, int n, float v);
     static stPlace PlaceGain(int i, float t);
+    static stPlace PlaceDepuis(const float* pAxe, int n, float v, float s, int iDepart);
+    // The corners of a 2D interpolation: the weighted corners along the axes
+    // that are not at their last point, the corners whose correction length
+    // decides whether there is one, the corners whose code decides whether the
+    // IIR runs.
+    struct stCoins2D {
+        stCoin coins[4];
+        int nb = 0;
+        int tLong[2] = {}, nLong = 0;
+        int tIIR[2] = {}, nIIR = 0;
+    };
+    static void Coins2D(const stPlace& pf, const stPlace& pr, stCoins2D& c);
     void RechercheInterpolation1D(const stFamilleConception& fam, const stPlace& pf);
     void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
                                   const stPlace& pr);
+    void Correction2D(const stFamilleConception& fam, const stCoins2D& c);
+    int IIR2D(const stFamilleConception& fam, const stCoins2D& c, int iNb,
+              const stParamConception& d, stParamConception& p) const;
     void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
                                   const stPlace& pr, const stPlace& pg);
     void InitParamTableAir(float fGainDb);
-    float ValeurDirecte(const float* pTable, int k, float fDirect, int iGenre) const;
-    void MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb, int iGenreGain);
+    // The kind of a table value is a template argument: these run for every
+    // corner of every per-sample lookup.
+    template <int iGenre>
+    float ValeurDirecte(const float* pTable, int k, float fDirect) const;
+    template <int iGenreGain>
+    void MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb,
+                    const stParamConception& d, stParamConception& p) const;
     void Memorise(const stPlace& pf, const stPlace& pr);
 
     stParamConception mDirect;  // the request, for the direct-value markers
     float fFreqDemandee = 1000.0f, fQDemande = 0.7f, fGainDemande = 1.0f;
     float fFreqEchDemande = kFreqReference, fEchelle = 1.0f;
     int iTables = 0;
+    // The resonance place of InitParamTableLpIIR and the Q it stands for
+    // (none yet: NaN equals no Q).
+    stPlace mPlaceQ;
+    float fQPlace = std::numeric_limits<float>::quiet_NaN();
 };
