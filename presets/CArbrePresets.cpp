@@ -62,7 +62,7 @@ bool MemesCles(const InfoPreset& a, const InfoPreset& b, int iChamp1, int iChamp
 
 }  // namespace
 
-const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
+const char* CArbrePresets::Champ(const InfoPreset& info, int iChamp) {
     switch (iChamp) {
         case kChampBanque: return info.sNomBanque;
         case kChampAuteur: return info.sNomAuteur;
@@ -70,8 +70,17 @@ const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
         case kChampFeeling: return info.sNomFeeling;
         case kChampGenre: return info.sNomGenre;
         case kChampType: return info.sNomType;
-        default: return "/";
+        default: return nullptr;
     }
+}
+
+char* CArbrePresets::Champ(InfoPreset& info, int iChamp) {
+    return const_cast<char*>(Champ(static_cast<const InfoPreset&>(info), iChamp));
+}
+
+const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
+    const char* s = Champ(info, iChamp);
+    return s != nullptr ? s : "/";
 }
 
 int CArbrePresets::ChampDeMenu(int iMenu) {

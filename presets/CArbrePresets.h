@@ -29,6 +29,10 @@ public:
     std::map<int, Groupe1> MiseAJourListeSousGroupe(int iDebut, int iFin) const;
     std::map<int, Preset> MiseAJourListeSousGroupePreset(int iDebut, int iFin) const;
 
+    // The text field of an entry that a grouping field code names; nullptr
+    // for a code that names none.
+    static const char* Champ(const InfoPreset& info, int iChamp);
+    static char* Champ(InfoPreset& info, int iChamp);
     // The key of an entry at a field: its text, "/" for none.
     static const char* Cle(const InfoPreset& info, int iChamp);
     // The field code of a sort-menu index, -1 outside 0..6.

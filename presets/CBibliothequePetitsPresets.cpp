@@ -222,8 +222,8 @@ int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, co
     const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
     const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
     if (sNomInfo.empty()) return 1;
-    CEcritureSure info, valeurs;
     if (!bNouveau) {
+        CEcritureSure info, valeurs;
         // Both temporaries first: a failure leaves the old preset whole. An
         // information file that would not change is not rewritten, so that
         // the value file's rename is the store's one step.
@@ -240,21 +240,7 @@ int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, co
         if (valeurs.Publie() != CEcritureSure::kReussi) return 1;
         return !bInfo || info.Publie() == CEcritureSure::kReussi ? 0 : 1;
     }
-    // A new number: the information file exclusively (a tombstone is
-    // replaced), then the value file; a failed value file takes it back.
-    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
-                        ::access(sNomInfo.c_str(), F_OK) == 0;
-    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    const int r = bTombe ? info.Publie() : info.PublieExclusif();
-    if (r == CEcritureSure::kExiste) return 2;
-    if (r != CEcritureSure::kReussi) return 1;
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
-        valeurs.Publie() != CEcritureSure::kReussi) {
-        if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
-        else ::unlink(sNomInfo.c_str());
-        return 1;
-    }
-    return 0;
+    return CFichierInformation::PublieNouveauPreset(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {

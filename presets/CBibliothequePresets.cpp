@@ -30,19 +30,6 @@ void CopieTexte(char (&d)[N], const char* s) {
     std::memset(d + n, 0, N - n);
 }
 
-// The field of an InfoPreset that a grouping field code names.
-char* ChampInfo(InfoPreset& info, int iChamp) {
-    switch (iChamp) {
-        case kChampBanque: return info.sNomBanque;
-        case kChampAuteur: return info.sNomAuteur;
-        case kChampProjet: return info.sNomProjet;
-        case kChampFeeling: return info.sNomFeeling;
-        case kChampGenre: return info.sNomGenre;
-        case kChampType: return info.sNomType;
-        default: return nullptr;
-    }
-}
-
 void EffaceMarques(ParamProgramme_3_0& p) {
     p.mParametres.iModifie = 0;
     p.mParametres.iModifieAffiche = 0;
@@ -328,7 +315,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const int iChamp = bHaut ? mArbre.iChampHaut : mArbre.iChampBas;
     InfoPreset& courant = mServices.ProgrammeCourant().mInfo;
-    const char* pAncien = ChampInfo(courant, iChamp);
+    const char* pAncien = CArbrePresets::Champ(courant, iChamp);
     if (pAncien == nullptr || !mDossiers.UtilisateurPermis()) return 0;
     char sAncien[64];
     CopieTexte(sAncien, pAncien);
@@ -355,7 +342,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         InfoPreset info;
         // The text on disk decides, not the catalogue's copy.
         if (CFichierInformation::LectureInformationPreset(iNumero, &info, mDossiers.Utilisateur()) != 0) continue;
-        char* pChamp = ChampInfo(info, iChamp);
+        char* pChamp = CArbrePresets::Champ(info, iChamp);
         if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
         std::memset(pChamp, 0, 64);
         std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
@@ -398,8 +385,8 @@ int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, 
     const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
     const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
     if (sNomInfo.empty()) return 1;
-    CEcritureSure info, valeurs;
     if (bEcrase) {
+        CEcritureSure info, valeurs;
         // Both temporaries first: a failure before the renames leaves the old
         // preset byte-identical.
         if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
@@ -429,22 +416,7 @@ int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, 
         if (!sAncien.empty()) ::unlink(sAncien.c_str());
         return 0;
     }
-    // A new number: the information file first, exclusively (a tombstone is
-    // replaced by a rename), then the value file.
-    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
-                        access(sNomInfo.c_str(), F_OK) == 0;
-    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    const int r = bTombe ? info.Publie() : info.PublieExclusif();
-    if (r == CEcritureSure::kExiste) return 2;
-    if (r != CEcritureSure::kReussi) return 1;
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
-        valeurs.Publie() != CEcritureSure::kReussi) {
-        // Take the information file back: the tombstone where there was one.
-        if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
-        else ::unlink(sNomInfo.c_str());
-        return 1;
-    }
-    return 0;
+    return CFichierInformation::PublieNouveauPreset(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePresets::EcriturePreset(int iReinit) {

@@ -1,5 +1,7 @@
 #include "presets/CFichierInformation.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -111,6 +113,26 @@ int CFichierInformation::EcritPierreTombale(const std::string& sDossier, int iNu
     const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
     if (sNom.empty()) return 1;
     return CEcritureSure::Ecrit(sNom, kPierreTombale, std::strlen(kPierreTombale)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+int CFichierInformation::PublieNouveauPreset(const std::string& sDossier, int iNumero, const std::string& sInfo,
+                                             const std::string& sValeurs) {
+    const std::string sNomInfo = NomFichier(sDossier, iNumero, ".inf");
+    const std::string sNomValeurs = NomFichier(sDossier, iNumero, ".prt");
+    if (sNomInfo.empty()) return 1;
+    const bool bTombe = ExisteInformationPreset(1, iNumero, sDossier) == 2 && ::access(sNomInfo.c_str(), F_OK) == 0;
+    CEcritureSure info, valeurs;
+    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
+    const int r = bTombe ? info.Publie() : info.PublieExclusif();
+    if (r == CEcritureSure::kExiste) return 2;
+    if (r != CEcritureSure::kReussi) return 1;
+    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
+        valeurs.Publie() != CEcritureSure::kReussi) {
+        if (bTombe) EcritPierreTombale(sDossier, iNumero);
+        else ::unlink(sNomInfo.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo) {

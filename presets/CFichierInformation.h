@@ -38,6 +38,12 @@ public:
     static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
     // Writes the tombstone of a number. 0 or 1.
     static int EcritPierreTombale(const std::string& sDossier, int iNumero);
+    // Stores a new number's preset: the information file first, exclusively
+    // (a tombstone is replaced), then the value file; a failed value file
+    // takes the information file back (the tombstone where there was one).
+    // 0 stored, 2 the number is taken meanwhile, 1 failure.
+    static int PublieNouveauPreset(const std::string& sDossier, int iNumero, const std::string& sInfo,
+                                   const std::string& sValeurs);
 
     // One record: -1 when the end of the file was reached while reading its
     // last token, 2 for "DEBUT_INFORMATION", 3 for "FIN_INFORMATION", 1 for

@@ -12,6 +12,25 @@ namespace {
 
 constexpr int kIndexNbrClock = 131;
 
+// The record loop of a small preset's value file: the version record is
+// kept, every other key goes to fTraite(sCle, fVersion) with the version
+// read so far; the loop ends with the keys or at the end of the file.
+template <class tTraite>
+void LitEnregistrements(std::FILE* f, tTraite fTraite) {
+    float fVersion = 1.0f;
+    char sCle[CSyntaxeRecords::kTailleTampon];
+    while (CSyntaxeRecords::LectureChaine(f, sCle) == 0) {
+        if (std::strcmp(sCle, "VERSION_PRESET") == 0) {
+            float v = 1.0f;
+            CSyntaxeRecords::LectureFloat(f, &v);
+            fVersion = v;
+        } else {
+            fTraite(static_cast<const char*>(sCle), fVersion);
+        }
+        if (std::feof(f)) break;
+    }
+}
+
 struct stTampon {
     std::string s;
     char sNombre[40];
@@ -89,14 +108,8 @@ std::string CFichiersPetitsPresets::RenduSequenceur(ParamProgramme_3_0& programm
 
 void CFichiersPetitsPresets::LitMatrice(std::FILE* f, ParamProgramme_3_0& programme) {
     stMatricesFormat2& m = programme.mParametres.zMatrices.m2;
-    float fVersion = 1.0f;
-    char sCle[CSyntaxeRecords::kTailleTampon];
-    while (CSyntaxeRecords::LectureChaine(f, sCle) == 0) {
-        if (std::strcmp(sCle, "VERSION_PRESET") == 0) {
-            float v = 1.0f;
-            CSyntaxeRecords::LectureFloat(f, &v);
-            fVersion = v;
-        } else if (std::strcmp(sCle, "MATRICE_SWITCH") == 0) {
+    LitEnregistrements(f, [&](const char* sCle, float fVersion) {
+        if (std::strcmp(sCle, "MATRICE_SWITCH") == 0) {
             CFichierValeurs::MajMatrice(f, m.fSwitch, fVersion, CFichierValeurs::kVersionEcrite);
         } else if (std::strcmp(sCle, "MATRICE_SWITCH_SUP") == 0) {
             CFichierValeurs::MajMatriceSup(f, m.fSwitchSup, fVersion, CFichierValeurs::kVersionEcrite);
@@ -104,20 +117,13 @@ void CFichiersPetitsPresets::LitMatrice(std::FILE* f, ParamProgramme_3_0& progra
             CFichierValeurs::MajMatriceTrigg(f, m.fSwitchTrigg, fVersion, CFichierValeurs::kVersionEcrite);
         }
         // Any other key is passed over without reading a value.
-        if (std::feof(f)) break;
-    }
+    });
 }
 
 void CFichiersPetitsPresets::LitSequenceur(std::FILE* f, ParamProgramme_3_0& programme, int bGuiSuitPreset) {
     stMatricesFormat2& m = programme.mParametres.zMatrices.m2;
-    float fVersion = 1.0f;
-    char sCle[CSyntaxeRecords::kTailleTampon];
-    while (CSyntaxeRecords::LectureChaine(f, sCle) == 0) {
-        if (std::strcmp(sCle, "VERSION_PRESET") == 0) {
-            float v = 1.0f;
-            CSyntaxeRecords::LectureFloat(f, &v);
-            fVersion = v;
-        } else if (std::strcmp(sCle, "SEQUENCEUR") == 0) {
+    LitEnregistrements(f, [&](const char* sCle, float fVersion) {
+        if (std::strcmp(sCle, "SEQUENCEUR") == 0) {
             CFichierValeurs::MajSequenceur(f, &programme);
         } else if (std::strcmp(sCle, "MATRICE_SWITCH_SEQ_SUP") == 0) {
             CFichierValeurs::MajMatriceSeq(f, m.fSwitchSeqSup, fVersion, CFichierValeurs::kVersionEcrite);
@@ -128,6 +134,5 @@ void CFichiersPetitsPresets::LitSequenceur(std::FILE* f, ParamProgramme_3_0& pro
             CSyntaxeRecords::LectureFloat(f, &v);
             CFichierValeurs::AffecteParametre(&programme, sCle, v, bGuiSuitPreset);
         }
-        if (std::feof(f)) break;
-    }
+    });
 }

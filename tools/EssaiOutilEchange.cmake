@@ -6,21 +6,12 @@ file(REMOVE_RECURSE ${DOSSIER})
 file(MAKE_DIRECTORY ${DOSSIER}/home)
 set(utilisateur "${DOSSIER}/home/.config/VORA-lab/VORA 3/User")
 
-function(lance)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME --unset=XDG_CONFIG_HOME --unset=XDG_DATA_DIRS
-                          HOME=${DOSSIER}/home ${OUTIL} --factory ${DOSSIER}/usine ${ARGN}
-                  RESULT_VARIABLE r OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs)
-  if(NOT r EQUAL 0)
-    message(FATAL_ERROR "vora_presets ${ARGN}: exit ${r}\n${sortie}${erreurs}")
-  endif()
-  set(sortie "${sortie}" PARENT_SCOPE)
-endfunction()
-
-function(attend motif)
-  if(NOT sortie MATCHES "${motif}")
-    message(FATAL_ERROR "expected ${motif}, got:\n${sortie}")
-  endif()
-endfunction()
+# Every run of the tool: HOME the new folder, no XDG folders, the factory
+# folder fixed.
+set(avant_outil ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME --unset=XDG_CONFIG_HOME --unset=XDG_DATA_DIRS
+                HOME=${DOSSIER}/home)
+set(apres_outil --factory ${DOSSIER}/usine)
+include(${CMAKE_CURRENT_LIST_DIR}/EssaiOutilCommun.cmake)
 
 function(identiques a b)
   execute_process(COMMAND cmp ${a} ${b} RESULT_VARIABLE r)

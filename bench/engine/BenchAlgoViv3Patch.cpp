@@ -1,14 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "dsp/modules/COscillateur.h"
-#include "engine/CAlgoViv3.h"
+#include "FixtureMoteur.h"
 #include "engine/CMatricesSwitch.h"
 
 namespace {
-
-constexpr int N = 44;
 
 // The engine patched as the plug-in patches it, through its setters and
 // whole matrices: three oscillators into the ladder filter, the filter into
@@ -18,14 +13,10 @@ constexpr int N = 44;
 // and the ring back onto the channels; delay and chorus on. Arguments: the
 // rate and the number of held notes. Items are engine frames; the counter
 // is the seconds of processing per second of audio (10 ms = 1 %).
-class FixturePatchComplet : public benchmark::Fixture {
+class FixturePatchComplet : public FixtureMoteur {
 public:
     void SetUp(const benchmark::State& state) override {
-        fe = static_cast<double>(state.range(0));
-        COscillateur::SetValeurAleatoire(0.37);
-        m = std::make_unique<CAlgoViv3>();
-        m->RunFine();
-        m->Init(static_cast<float>(fe));
+        FixtureMoteur::SetUp(state);
         for (int n = 0; n < 3; ++n) {
             m->SetOscillateurRange(n, 9);
             m->SetOscillateurCoarseTune(n, n == 1 ? 1.005f : 1.0f);
@@ -70,10 +61,6 @@ public:
         for (int k = 0; k < notes; ++k) m->TraitementNoteMidi(40 + 2 * k, 1, 100);
         for (int i = 0; i < 50; ++i) Trame();
     }
-    void TearDown(const benchmark::State&) override {
-        m->Fin();
-        m.reset();
-    }
     void Pin(int mat, int l, int c, float v) {
         t[mat][l * CMatricesSwitch::NbColonnes(mat) + c] = v;
         m->SetMatriceSwitch(mat, t[mat], CMatricesSwitch::NbLignes(mat), CMatricesSwitch::NbColonnes(mat));
@@ -81,16 +68,8 @@ public:
     void Trame() {
         for (int i = 0; i < N;) i += m->Replace(nullptr, nullptr, tG + i, tD + i, N - i, 0, 2);
     }
-    void Compteurs(benchmark::State& state) {
-        state.SetItemsProcessed(state.iterations());
-        state.counters["cpu_par_seconde_audio"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * N / fe, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
 
-    std::unique_ptr<CAlgoViv3> m;
-    double fe = 44100.0;
     float t[5][256] = {};
-    float tG[N] = {}, tD[N] = {};
 };
 
 BENCHMARK_DEFINE_F(FixturePatchComplet, Sonne)(benchmark::State& state) {

@@ -1,14 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "FixtureMoteur.h"
 #include "dsp/filters/CFiltreDynamique.h"
-#include "dsp/modules/COscillateur.h"
-#include "engine/CAlgoViv3.h"
 
 namespace {
-
-constexpr int N = 44;
 
 // The whole engine with its 18 voices awake, as a full patch plays them:
 // per voice three oscillators (saw, square, triangle, detuned apart) into the
@@ -18,14 +13,10 @@ constexpr int N = 44;
 // delay and chorus on. Eighteen held notes keep every voice awake. Items are
 // engine frames (Synthese); the second counter is the share of one core's
 // real time the engine costs at the fixture's sample rate (the argument).
-class FixtureAlgoViv3 : public benchmark::Fixture {
+class FixtureAlgoViv3 : public FixtureMoteur {
 public:
     void SetUp(const benchmark::State& state) override {
-        fe = static_cast<double>(state.range(0));
-        COscillateur::SetValeurAleatoire(0.37);
-        m = std::make_unique<CAlgoViv3>();
-        m->RunFine();
-        m->Init(static_cast<float>(fe));
+        FixtureMoteur::SetUp(state);
         const float tCoarse[3] = {1.0f, 1.005f, 0.5f};
         const int tForme[3] = {3, 2, 4};  // saw, square, triangle outputs
         for (int v = 0; v < CAlgoViv3::kNbVoies; ++v) {
@@ -60,20 +51,12 @@ public:
         iEveillees = 0;
         for (int v = 0; v < CAlgoViv3::kNbVoies; ++v) iEveillees += m->Voie(v).Eveillee();
     }
-    void TearDown(const benchmark::State&) override {
-        m->Fin();
-        m.reset();
-    }
-
     void Connecte(int iSource, int iDestination, float fAmount, int iVoie) {
         stEchangeAudio* r = m->RechercheStructureEchange(iSource, iVoie);
         m->InitStructureEchange(iDestination, 124 + iSource, r, iVoie);
         m->InitAmountStructureEchange(iDestination, iSource, 124, fAmount, iVoie);
     }
 
-    std::unique_ptr<CAlgoViv3> m;
-    double fe = 44100.0;
-    float tG[N] = {}, tD[N] = {};
     int iEveillees = 0;
 };
 
@@ -83,13 +66,8 @@ BENCHMARK_DEFINE_F(FixtureAlgoViv3, DixHuitVoixEtEffets)(benchmark::State& state
         benchmark::DoNotOptimize(tG[0]);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations());
+    Compteurs(state);
     state.counters["voix_eveillees"] = iEveillees;
-    // Seconds of processing per second of audio (shown as a time: 10 ms is a
-    // 1 % share of real time).
-    state.counters["cpu_par_seconde_audio"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * N / fe,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_REGISTER_F(FixtureAlgoViv3, DixHuitVoixEtEffets)->Arg(44100)->Arg(96000);
 

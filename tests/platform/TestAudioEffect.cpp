@@ -15,6 +15,7 @@
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/AudioEffectX.h"
 #include "platform/vst/CGardeDenormaux.h"
+#include "support/AppelsVst.h"
 
 namespace {
 
@@ -224,11 +225,7 @@ TEST_F(AudioEffectEssai, DispatcherRouteLesOpcodesVersLObjet) {
     Dispatch(effSetProgramName, 0, 0, tNom);
     EXPECT_EQ(pEffet->sNomRecu, "a name from the host th");
 
-    const struct {
-        VstInt32 op;
-        const char* pTexte;
-        VstIntPtr lAttendu;
-    } tCas[] = {
+    const stCasOpcode tCas[] = {
         {effIdentify, nullptr, 0x4E764566},
         {effGetVstVersion, nullptr, 2400},
         {effGetPlugCategory, nullptr, kPlugCategSynth},

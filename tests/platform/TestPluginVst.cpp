@@ -16,6 +16,7 @@
 #include "platform/hote/CHoteVst.h"
 #include "platform/vst/ProprietesVst.h"
 #include "SymbolesElf.h"
+#include "support/AppelsVst.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -27,17 +28,6 @@ constexpr VstInt32 kDemandeAppelsHote = CodeQuatreCar("Hote");
 constexpr VstInt32 kDemandeEcho = CodeQuatreCar("Echo");
 constexpr VstInt32 kDemandeEditeur = CodeQuatreCar("Edit");
 constexpr VstInt32 kDemandeNotes = CodeQuatreCar("Note");
-
-VstMidiEvent Midi(int iDecalage, int iStatut, int iDonnee1, int iDonnee2) {
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = iDecalage;
-    e.midiData[0] = static_cast<char>(iStatut);
-    e.midiData[1] = static_cast<char>(iDonnee1);
-    e.midiData[2] = static_cast<char>(iDonnee2);
-    return e;
-}
 
 std::string Tronque(const std::string& s, int iLimite) { return s.substr(0, static_cast<std::size_t>(iLimite - 1)); }
 
@@ -165,11 +155,7 @@ TEST_F(PluginVst, TextesCoupesAuxLimitesSansDeborder) {
 }
 
 TEST_F(PluginVst, OpcodesRoutesVersLObjet) {
-    const struct {
-        VstInt32 op;
-        const char* pTexte;
-        VstIntPtr lAttendu;
-    } tCas[] = {
+    const stCasOpcode tCas[] = {
         {effIdentify, nullptr, 0x4E764566},
         {effGetVstVersion, nullptr, 2400},
         {effGetPlugCategory, nullptr, kPlugCategSynth},

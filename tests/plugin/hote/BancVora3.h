@@ -15,6 +15,7 @@
 #include "platform/hote/CHoteVst.h"
 #include "platform/vst/EvenementsVst.h"
 #include "presets/ZoneChunk.h"
+#include "support/AppelsVst.h"
 
 // The bench of the tests that reach the instrument only as a host does: the
 // built module loaded with dlopen, driven through its record and dispatcher.
@@ -58,17 +59,6 @@ public:
 // installed instrument): an instance then always finds preset 0 there.
 inline bool UsineInstallee() {
     return std::filesystem::exists(std::string(kDossierUsineConfigure) + "preset0000.inf");
-}
-
-inline VstMidiEvent Midi(int iDecalage, int iStatut, int iDonnee1, int iDonnee2) {
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = iDecalage;
-    e.midiData[0] = static_cast<char>(iStatut);
-    e.midiData[1] = static_cast<char>(iDonnee1);
-    e.midiData[2] = static_cast<char>(iDonnee2);
-    return e;
 }
 
 // One loaded and started instance.
