@@ -171,3 +171,25 @@ TEST(Vora3Module, RechargementDuModule) {
         EXPECT_GT(mesures::Rms(i.Gauche(i.Echantillons(0.3))), 0.01) << "load " << k;
     }
 }
+
+// An instance built and closed once without a change, on an empty home:
+// the user folder then holds the two preset sub-folders and the controller
+// map written at close (one line per host parameter), nothing else.
+TEST(Vora3Module, PremiereFermetureLaisseLeDossierUtilisateur) {
+    CInstance i(44100.0, 512, true, false);
+    ASSERT_TRUE(i.Charge());
+    i.Gauche(i.Echantillons(0.1));
+    i.hote.Decharge();
+    const std::string u = i.racine.Utilisateur();
+    std::vector<std::string> tEntrees;
+    for (const auto& e : std::filesystem::directory_iterator(u))
+        tEntrees.push_back(e.path().filename().string() + (e.is_directory() ? "/" : ""));
+    std::sort(tEntrees.begin(), tEntrees.end());
+    EXPECT_EQ(tEntrees, (std::vector<std::string>{"ControlMIDI", "Matrix/", "Sequencer/"}));
+    for (const char* s : {"Matrix", "Sequencer"})
+        EXPECT_TRUE(std::filesystem::is_empty(u + s)) << s;
+    std::ifstream f(u + "ControlMIDI", std::ios::binary);
+    int iLignes = 0;
+    for (std::string l; std::getline(f, l);) ++iLignes;
+    EXPECT_EQ(iLignes, 152);
+}
