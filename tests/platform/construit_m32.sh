@@ -12,7 +12,8 @@
 # skipped by the configuration when they are absent), then runs them.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/../.." && pwd)"
-dossier="${1:-$racine/build-m32}"
+# Absolute, so that the prefix handed to CMake does not depend on its folder.
+dossier="$(realpath -m "${1:-$racine/build-m32}")"
 shift || true
 gtest_i386="$dossier/gtest-i386"
 
