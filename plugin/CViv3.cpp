@@ -640,6 +640,14 @@ void CViv3::ChangeStyleComposant(int iTag, int iStyle) {
     if (CInterfaceEditeurViv3* e = Editeur()) e->ChangementTypeComposant(iTag, iStyle);
 }
 
+void CViv3::MiseAjourMenuPreset() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPreset();
+}
+
+void CViv3::CheckMenuGroupe2() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->CheckMenuGroupe2();
+}
+
 void CViv3::MiseAjourMenuPresetMatrice() {
     if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPresetMatrice();
 }

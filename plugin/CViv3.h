@@ -216,10 +216,10 @@ public:
     // Forwarded to the panel when one is attached, else ignored.
     void MiseAjourComposantGraphique(int iTag, float fValeur) override;
     void ChangeStyleComposant(int iTag, int iStyle) override;
-    void MiseAjourMenuPreset() override {}
+    void MiseAjourMenuPreset() override;
     void MiseAjourMenuPresetMatrice() override;
     void MiseAjourMenuPresetSequencer() override;
-    void CheckMenuGroupe2() override {}
+    void CheckMenuGroupe2() override;
 
     // ---------------------------------------------------------------- CServicesPresetsAnnexes
     // setParameter and getParameter above serve both interfaces.

@@ -15,49 +15,12 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/CompteurAllocations.h"
+#include "support/plugin/CEditeurEnregistreur.h"
 #include "support/Mesures.h"
 
 namespace {
 
-// A panel that records what it is told, in order.
-struct stAppel {
-    std::string sOp;
-    int a = 0;
-    float v = 0.0f;
-    int b = 0;
-};
-
-class CEditeurEnregistreur : public CInterfaceEditeurViv3 {
-public:
-    void MiseAjourComposantGraphique(int t, float v) override { Note("Ctrl", t, v); }
-    void ChangementTypeComposant(int t, int y) override { Note("Type", t, 0.0f, y); }
-    void MiseAJourClavier(int t, int n, int on) override { Note("Clavier", n, static_cast<float>(on), t); }
-    int IsFenetreOuverte() override { return iFenetre; }
-    void MiseAJourModule(float v) override { Note("Module", 0, v); }
-    void SelectCourbe(int c, int on) override { Note("Courbe", c, 0.0f, on); }
-    void SelectZoomOctave(int z, float p) override { Note("Zoom", z, p); }
-    void MiseAJourCourbeSequencer(int c, float*, int n) override { Note("CourbeSeq", c, 0.0f, n); }
-    void MiseAJourTriggSequencer(int c, float*, int n) override { Note("TriggSeq", c, 0.0f, n); }
-    void MiseAJourTempsStep(float t, int d) override { Note("TempsStep", d, t); }
-    void MiseAjourMenuPresetMatrice() override { Note("MenuMatrice", 0, 0.0f); }
-    void MiseAjourMenuPresetSequencer() override { Note("MenuSequencer", 0, 0.0f); }
-
-    void Note(const char* s, int a, float v, int b = 0) { tAppels.push_back({s, a, v, b}); }
-    // Values told to control iTag, in order.
-    std::vector<float> Controle(int iTag) const {
-        std::vector<float> r;
-        for (const stAppel& c : tAppels)
-            if (c.sOp == "Ctrl" && c.a == iTag) r.push_back(c.v);
-        return r;
-    }
-    int Nombre(const char* s) const {
-        int n = 0;
-        for (const stAppel& c : tAppels) n += c.sOp == s ? 1 : 0;
-        return n;
-    }
-    std::vector<stAppel> tAppels;
-    int iFenetre = 0;
-};
+using stAppel = CEditeurEnregistreur::stAppel;
 
 // The host's automate requests, with the value getParameter answered when
 // the request arrived.
