@@ -226,6 +226,10 @@ public:
         if (std::isfinite(v)) return v;
         return v > 0.0f ? 1.0f : 0.0f;
     }
+    // A stored value used as a position or a range (pans, joystick axes)
+    // held within 0..1: a finite but absurd value would otherwise reach the
+    // output stage as a huge gain.
+    static float Position(float v) { return BorneSure(v, 0.0f, 1.0f); }
     // A plain number held within 0..iMax and truncated toward zero; NaN reads
     // as 0, +inf as iMax.
     static int Entree(float v, int iMax) {
@@ -473,7 +477,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
 
         // ---------------------------------------------------------------- output stage, joystick, general
         case eGroupe::Sortie:
-            m.SetPanSynthese(v(53), v(54));
+            m.SetPanSynthese(Position(v(53)), Position(v(54)));
             m.SetGainOut(C::ParamVersNiv20(v(100)), C::ParamVersNiv10(v(55)), C::ParamVersNiv10(v(56)));
             break;
         case eGroupe::FiltreSortie: {
@@ -485,8 +489,10 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
         }
         case eGroupe::Joystick: {
             // Centred positions: 0.5 gives 0, 0 and 1 minus and plus the range.
-            const float h = (v(62) + v(62)) * v(60) - v(60);
-            const float vert = (v(61) + v(61)) * v(59) - v(59);
+            const float ph = Position(v(62)), pv = Position(v(61));
+            const float rh = Position(v(60)), rv = Position(v(59));
+            const float h = (ph + ph) * rh - rh;
+            const float vert = (pv + pv) * rv - rv;
             m.SetStick(h, vert);
             break;
         }

@@ -10,7 +10,9 @@
 #include <random>
 
 #include "platform/vst/ChainesVst.h"
+#include "plugin/MarquesProgramme.h"
 #include "presets/CConversionChunk.h"
+#include "presets/CEchangeBanque.h"
 #include "presets/CFichiersReglages.h"
 
 namespace {
@@ -42,9 +44,6 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
-    for (int& c : tControleParametre) c = -1;
-    for (auto& l : tParametresControle)
-        for (int& p : l) p = -1;
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -121,7 +120,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         z.mProgrammeA.mParametres.iModifie = 1;
     }
     // 23. The idle timer.
-    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { IdleFunctionNonGUI(); }, iModeMinuterie);
+    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 24. Start inside a fade with the re-application due.
     iProgrammeCourant = 0;
     mFondu.SetReprogrammation(1);
@@ -146,14 +145,13 @@ void CViv3::initProcess() {
     fPeriode = 1.0f / kFreqEchDemarrage;
     mMoteur.Init(kFreqEchDemarrage);
     iChangementFreq.store(0);
-    iVerrouCommande = 0;
+    mCommandes.InitProcess();
     mFile.Vide();
-    for (int& c : tControleParametre) c = -1;
-    for (auto& l : tParametresControle)
-        for (int& p : l) p = -1;
-    // One-pole smoothing of learned controllers: 1 ms and 8 ms at 44.1 samples per ms.
-    fCoefLissageRapide = static_cast<float>(1.0 - std::exp(-1.0 / 44.1));
-    fCoefLissageLent = static_cast<float>(1.0 - std::exp(-1.0 / (8.0 * 44.1)));
+    // Every controller unbound, no glide, no learn; the glide's
+    // coefficients for the start-up rate (followed by setSampleRate).
+    mControleurs.Vide();
+    mControleurs.SetFreqEch(kFreqEchDemarrage);
+    SetParametreMidi(-1);
     dDemiTon = CConversionsParametres::kRapportDemiTon;
     dTempoHote = 120.0;
 }
@@ -183,42 +181,28 @@ void CViv3::EcritureFichierDefaut() {
 void CViv3::LectureFichierMIDI() {
     int tLus[CFichiersReglages::kNbParametresMidi];
     CFichiersReglages::LectureFichierMIDI(mBibliotheque.DossierUtilisateur(), *this, tLus);
+    // The bindings read are the file's, not changes of this instance.
+    mControleurs.OublieChangements();
 }
 
 void CViv3::EcritureFichierMIDI() {
-    if (mBibliotheque.Dossiers().UtilisateurPermis())
-        CFichiersReglages::EcritureFichierMIDI(mBibliotheque.DossierUtilisateur(), tControleParametre);
+    // Other instances sharing the user folder may have changed the file
+    // since this one read it: only this instance's own changes are merged
+    // into the file as it is now (written whole when there is none yet).
+    if (!mBibliotheque.Dossiers().UtilisateurPermis()) return;
+    int tCarte[CFichiersReglages::kNbParametresMidi];
+    bool tChange[CFichiersReglages::kNbParametresMidi];
+    mControleurs.Carte(tCarte);
+    for (int p = 0; p < CFichiersReglages::kNbParametresMidi; ++p) tChange[p] = mControleurs.ParametreChange(p);
+    if (CFichiersReglages::FusionFichierMIDI(mBibliotheque.DossierUtilisateur(), tCarte, tChange) == 0)
+        mControleurs.OublieChangements();
 }
 
-void CViv3::DeAllocationControlMIDI() {
-    for (int& c : tControleParametre) c = -1;
-    for (auto& l : tParametresControle)
-        for (int& p : l) p = -1;
-}
+void CViv3::DeAllocationControlMIDI() { mControleurs.DeAllocationControlMIDI(); }
 
-void CViv3::SetControlMidi(int iParametre, int iControleur) {
-    if (iParametre < 0 || iParametre >= kNbParametres) return;
-    // Out of its old controller's slots first.
-    const int iAncien = tControleParametre[iParametre];
-    if (iAncien >= 0 && iAncien < 128)
-        for (int& p : tParametresControle[iAncien])
-            if (p == iParametre) p = -1;
-    tControleParametre[iParametre] = -1;
-    if (iControleur < 0 || iControleur >= 128) return;
-    // The first free of the controller's 16 slots; a full controller leaves
-    // the parameter unbound.
-    for (int& p : tParametresControle[iControleur])
-        if (p == -1) {
-            p = iParametre;
-            tControleParametre[iParametre] = iControleur;
-            return;
-        }
-}
+void CViv3::SetControlMidi(int iParametre, int iControleur) { mControleurs.SetControlMidi(iParametre, iControleur); }
 
-int CViv3::ParametreControle(int iControleur, int k) const {
-    if (iControleur < 0 || iControleur >= 128 || k < 0 || k >= 16) return -1;
-    return tParametresControle[iControleur][k];
-}
+int CViv3::ParametreControle(int iControleur, int k) const { return mControleurs.ParametreControle(iControleur, k); }
 
 ParamProgramme_3_0& CViv3::TableDefaut() {
     // The table is this object's own (never a const object): the settings
@@ -243,6 +227,8 @@ void CViv3::setSampleRate(float sampleRate) {
     fFreqEchPlugin.store(f);
     fPeriode = 1.0f / f;
     mMoteur.ChgtFreq(f);
+    // The learned controllers keep their glide times at the new rate.
+    mControleurs.SetFreqEch(f);
     iChangementFreq.store(0, std::memory_order_seq_cst);
 }
 
@@ -292,7 +278,7 @@ bool CViv3::getOutputProperties(VstInt32 index, VstPinProperties* p) {
 }
 
 bool CViv3::setBypass(bool onOff) {
-    setParameter(kParamOnOff, onOff ? 0.0f : 1.0f);
+    ParametreDirect(kParamOnOff, onOff ? 0.0f : 1.0f);
     return true;
 }
 
@@ -352,7 +338,7 @@ float CViv3::LectureParametre(int iIndex) const {
         case kParamBoutonB: return z.fSelecteurAB > 0.5f ? 1.0f : 0.0f;
         case kParamControleMidi:
             // The MIDI page's parameter may be -1 (none): held in range by GetControlMidi.
-            return static_cast<float>(GetControlMidi(ParametreMidi()));
+            return static_cast<float>(ControleMidiParametre(ParametreMidi()));
         default: break;
     }
     if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
@@ -385,10 +371,25 @@ float CViv3::getParameter(VstInt32 index) {
 
 void CViv3::RedessineClavier(void* pHote) { static_cast<CViv3*>(pHote)->getParameter(kParamClavierPanneau); }
 
-void CViv3::setParameter(VstInt32 index, float value) { DispatchParametre(index, value, 1); }
+// One operation serves the VST layer, the editor-facing interface and the
+// preset libraries: a direct call unless the panel set its direct-call state
+// to 0 (SetProgramEnCours), which makes every call through here act as the
+// user's edit until an automated call, a typed value's end or a load sets it
+// back. The host's entry and the plug-in's own changes (MIDI on the audio
+// thread, the tempo, the re-application on the timer) go through
+// ParametreDirect instead, so the panel's state never reaches them.
+void CViv3::setParameter(VstInt32 index, float value) {
+    DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+}
+
+void CViv3::setParameterHote(VstInt32 index, float value) { ParametreDirect(index, value); }
+
+void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1, std::memory_order_relaxed); }
 
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
     DispatchParametre(index, value, 0);
+    // The panel's plain calls are direct again after an automated one.
+    iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     // Only the host's own parameters are reported to it.
     if (index >= 0 && index < kNbParametres) AppelHote(audioMasterAutomate, index, 0, nullptr, value);
 }
@@ -402,10 +403,10 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
         !(iIndex >= 136 && iIndex <= 139) && iIndex != 153 && !(iIndex >= 178 && iIndex <= 189))
-        prog.mParametres.iModifie = 1;
+        marques::Pose(prog.mParametres.iModifie, 1);
     // 4. Commands.
     if (iAppelDirect == 0) {
-        if (iIndex >= 152 && iIndex <= kDernierIndexCommande) EtapeCommandeProvisoire(iIndex, fValeur);
+        if (iIndex >= 152 && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
     } else if (iIndex == kParamRangeesSeq) {
         // The sequencer's keyboard connection switched on and back, so the
         // engine sees the rows with the connection made.
@@ -418,7 +419,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // 6, 7. Editor and edit marks, only with a panel.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
-    EtapeEditeur(*e, iIndex, fValeur, prog);
+    EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
 }
 
@@ -523,12 +524,13 @@ void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, Param
 
 // ==================================================================== editor step
 
-void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog,
+                         int iAppelDirect) {
     auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
     if (iIndex < 0 || iIndex > kDernierIndexMoteur) {
         if (iIndex == 188 || iIndex == 189 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
             (iIndex >= 264 && iIndex <= 278) || (iIndex >= 284 && iIndex <= 286))
-            EtapeEditeurCommandeProvisoire(e, iIndex, fValeur);
+            mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect);
         else
             e.MiseAjourComposantGraphique(iIndex, fValeur);
         return;
@@ -573,24 +575,24 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
             break;
         }
         case 188:
-        case 189: EtapeEditeurCommandeProvisoire(e, iIndex, fValeur); break;
+        case 189: mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect); break;
         default: e.MiseAjourComposantGraphique(iIndex, getParameter(iIndex)); break;
     }
 }
 
 void CViv3::EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog) {
+    // The shown copy takes the mark; the panel is told when it changed.
     ParamProgramme_1_0_Old& p = prog.mParametres;
-    if (p.iModifie != p.iModifieAffiche) {
-        p.iModifieAffiche = p.iModifie;
-        e.MiseAjourComposantGraphique(kTagMarqueModifie, fValeur);
-    }
-    if (p.iModifieMatrice != p.iModifieMatriceAffiche) {
-        p.iModifieMatriceAffiche = p.iModifieMatrice;
+    auto change = [](int& iMarque, int& iAffiche) {
+        const int m = marques::Lit(iMarque);
+        return marques::Echange(iAffiche, m) != m;
+    };
+    if (change(p.iModifie, p.iModifieAffiche)) e.MiseAjourComposantGraphique(kTagMarqueModifie, fValeur);
+    if (change(p.iModifieMatrice, p.iModifieMatriceAffiche)) {
         e.MiseAjourComposantGraphique(kTagMarqueMatrice, fValeur);
         e.MiseAjourMenuPresetMatrice();
     }
-    if (p.iModifieSequencer != p.iModifieSequencerAffiche) {
-        p.iModifieSequencerAffiche = p.iModifieSequencer;
+    if (change(p.iModifieSequencer, p.iModifieSequencerAffiche)) {
         e.MiseAjourComposantGraphique(kTagMarqueSequencer, fValeur);
         e.MiseAjourMenuPresetSequencer();
     }
@@ -620,16 +622,7 @@ void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pr
 }
 
 void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {
-    // Hundreds, tens and units of the engine's step count, each on a
-    // ten-position control (digit d at (d + 0.5) / 10).
-    const float c = static_cast<float>(mMoteur.GetSeqCompteur(1));
-    const int h = static_cast<int>(c * 0.01f);
-    e.MiseAjourComposantGraphique(kTagsChiffresPas[2], (static_cast<float>(h) + 0.5f) / 10.0f);
-    const float r = c - 100.0f * static_cast<float>(h);
-    const int t = static_cast<int>(0.1f * r);
-    e.MiseAjourComposantGraphique(kTagsChiffresPas[1], (static_cast<float>(t) + 0.5f) / 10.0f);
-    const int u = static_cast<int>(r - 10.0f * static_cast<float>(t));
-    e.MiseAjourComposantGraphique(kTagsChiffresPas[0], (static_cast<float>(u) + 0.5f) / 10.0f);
+    AfficheChiffres(e, mMoteur.GetSeqCompteur(1), kTagsChiffresPas);
 }
 
 void CViv3::MiseAjourComposantGraphique(int iTag, float fValeur) {
@@ -676,9 +669,7 @@ char* CViv3::ParamToValue(int iIndex) {
     return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 
-int CViv3::ControleMidiParametre(int iParametre) const {
-    return iParametre >= 0 && iParametre < kNbParametres ? tControleParametre[iParametre] : -1;
-}
+int CViv3::ControleMidiParametre(int iParametre) const { return mControleurs.GetControlMidi(iParametre); }
 
 int CViv3::UsineProgrammeCourant() const { return ProgrammeCourantBloc().mInfo.iUsine; }
 
@@ -688,6 +679,131 @@ void CViv3::TexteAffichageNavigateur(int, char* texte, int iTaille) const {
 
 int CViv3::ParamVersNbrClock(float* pValeur) {
     return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+}
+
+// ==================================================================== editor-facing interface
+
+namespace {
+
+// Longest path the panel may hand in for a bank file; a longer text (or one
+// without its end within this) is refused.
+constexpr std::size_t kLongueurCheminMax = 4096;
+
+// A path handed in by the panel as a string; empty when null or unbounded.
+std::string CheminBorne(const char* s) {
+    if (s == nullptr) return std::string();
+    const std::size_t n = strnlen(s, kLongueurCheminMax + 1);
+    return n > kLongueurCheminMax ? std::string() : std::string(s, n);
+}
+
+}  // namespace
+
+float CViv3::RetourneIncrementMolette() {
+    // The options menu stores the plain numbers 0, 1 or 2; compared exactly.
+    const float f = pChunk->fIncrWheel;
+    if (f == 0.0f) return 0.01f;
+    if (f == 1.0f) return 0.05f;
+    return 0.1f;
+}
+
+int CViv3::GetNbrVoiesEntreeSortie(int iDirection) {
+    return iDirection == 0 ? iEntreesUtilisees.load(std::memory_order_relaxed)
+                           : iSortiesUtilisees.load(std::memory_order_relaxed);
+}
+
+void CViv3::RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) {
+    // A null buffer is written into a scratch buffer instead.
+    char tBas[64], tHaut[64], tNom[64];
+    mBibliotheque.RetourneNomPreset(sBas != nullptr ? sBas : tBas, sHaut != nullptr ? sHaut : tHaut,
+                                    sNom != nullptr ? sNom : tNom, s, t, p);
+}
+
+void CViv3::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) {
+    char tBas[64], tHaut[64];
+    mBibliotheque.RetourneNomGroupe(sBas != nullptr ? sBas : tBas, sHaut != nullptr ? sHaut : tHaut, s, t);
+}
+
+void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
+    if (sTexte != nullptr) mBibliotheque.RetourneNomListeChamp(iChamp, sTexte, iIndex);
+}
+
+int CViv3::ImportBanque(char* sChemin) {
+    const std::string s = CheminBorne(sChemin);
+    return s.empty() ? 0 : CEchangeBanque::ImportBanque(mBibliotheque, s);
+}
+
+int CViv3::ExportBanque(char* sChemin, char* sBanque) {
+    const std::string s = CheminBorne(sChemin);
+    return s.empty() ? -1 : CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque);
+}
+
+int CViv3::ExportPreset(char* sChemin, char* sBanque) {
+    const std::string s = CheminBorne(sChemin);
+    return s.empty() ? -1 : CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque);
+}
+
+const char* CViv3::GetPtInstall() {
+    sPtInstall = mBibliotheque.GetPtInstall();
+    return sPtInstall.c_str();
+}
+
+// ==================================================================== private requests
+
+VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    CInterfaceEditeurViv3* e = Editeur();
+    // The value argument is pointer-wide; the requests use it as an int.
+    const int iValeur = static_cast<int>(value);
+    if (opcode >= 0) {
+        // The old editor requests, kept for wrappers that draw and click.
+        if (opcode == effEditDraw) {
+            if (e != nullptr) e->draw(static_cast<ERect*>(ptr));
+            return 0;
+        }
+        if (opcode == effEditMouse) return e != nullptr ? e->mouse(index, iValeur) : 0;
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
+    // Request r = the complement of the opcode; undefined above 12.
+    const unsigned r = ~static_cast<unsigned>(opcode);
+    if (r > static_cast<unsigned>(kDernierePrivee)) return 0;
+    switch (r) {
+        case 0:
+            if (e != nullptr) e->draw(static_cast<ERect*>(ptr));
+            return 0;
+        case 1: return e != nullptr ? e->mouse(index, iValeur) : 0;
+        case 2: return e != nullptr && e->onWheel(opt) ? 1 : 0;
+        case kPriveeRedemarrage: RedemarrageMoteur(); return 0;
+        case kPriveeLatence:
+            // The pointer is the caller's place for a float; null writes nothing.
+            if (ptr != nullptr) *static_cast<float*>(ptr) = GetDelay();
+            return 0;
+        case 10:
+            // The value text of the option for the parameter, in the shared text buffer.
+            if (ptr != nullptr)
+                *static_cast<char**>(ptr) = mTextes.ConvertParamToValue(index, opt, sTexte, kTailleTexte);
+            return 0;
+        case 11:
+            if (ptr != nullptr) *static_cast<char**>(ptr) = ParamToUnit(index);
+            return 0;
+        case 12: return e != nullptr ? e->GetIndexVST(index, static_cast<int>(opt)) : -1;
+        default: return 0;  // requests 4..8
+    }
+}
+
+VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void*, float floatArg) {
+    CInterfaceEditeurViv3* e = Editeur();
+    if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
+    return e->onWheel(floatArg) ? 1 : 0;
+}
+
+void CViv3::RedemarrageMoteur() {
+    // Every module and trigger reset. Kept apart from a block under way and
+    // from the rate change and the re-application, as those are: blocks
+    // meanwhile are silent.
+    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    iReapplication.store(1, std::memory_order_seq_cst);
+    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    mMoteur.Restart();
+    iReapplication.store(0, std::memory_order_seq_cst);
 }
 
 // ==================================================================== default values
@@ -746,8 +862,10 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
         mBibliotheque.MiseAJourIndexCourant(0);
         mBibliotheque.LecturePreset(0);
     }
-    // 9. The host's current program moves, which starts a fade (cancelled below).
+    // 9. The host's current program moves, which starts a fade (cancelled
+    // below); the panel's plain calls are direct again.
     iProgrammeCourant = 1;
+    iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     setProgram(0);
     // 10. The kept program identified in the catalogue (stored as a new
     // user preset when it is unknown), unless one of its texts was rejected.
@@ -776,15 +894,24 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 15. No muting: the next tick re-applies the loaded state.
     mFondu.Annule();
     mFondu.SetReprogrammation(1);
-    // 16 (the editor's idle: no editor), 17.
+    // 16. One editor idle (while the program is still loading it leaves the
+    // sequencer rows alone), 17.
+    IdleFunction();
     SetChargementProgramme(0);
     return 0;
 }
 
 // ==================================================================== idle timer
 
+void CViv3::TimerProc(void*, void* pDonnees) {
+    if (pDonnees != nullptr) static_cast<CViv3*>(pDonnees)->IdleFunctionNonGUI();
+}
+
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
+    // A bank select received before the program change chooses its group.
+    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
+    if (iBanque >= 0) ChangementBanqueMidi(iBanque);
     if (iChangementProgramme.exchange(0, std::memory_order_acq_rel) != 0)
         ChangementProgrammeMidi(iNumeroProgramme.load(std::memory_order_acquire));
     if (mFondu.Reprogrammation() > 0) ReprogrammationSynchrone();
@@ -805,9 +932,94 @@ void CViv3::ChangementProgrammeMidi(int iProgramme) {
         if (k < mPresetsMatrice.RetourneNombrePreset()) mPresetsMatrice.ChangePreset(k);
         return;
     }
-    mBibliotheque.ChangeGroupePreset(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1], iProgramme);
+    // The program number wraps modulo the group's preset count: an empty
+    // catalogue or group (a rescan may have emptied it) loads nothing.
+    int t = tGroupeProgrammeMidi[1].load(std::memory_order_relaxed);
+    int s = tGroupeProgrammeMidi[0].load(std::memory_order_relaxed);
+    const int iNbGroupes = mBibliotheque.RetourneNombreGroupe(kNiveauHaut, -1);
+    if (iNbGroupes <= 0) return;
+    if (t < 0) t = mBibliotheque.RetourneGroupeCourant(kNiveauHaut);
+    t = std::clamp(t, 0, iNbGroupes - 1);
+    const int iNbSousGroupes = mBibliotheque.RetourneNombreGroupe(kNiveauBas, t);
+    if (iNbSousGroupes <= 0) return;
+    s = s < 0 ? 0 : s % iNbSousGroupes;
+    if (mBibliotheque.RetourneNombrePreset(kNiveauBas, s, t) <= 0) return;
+    mBibliotheque.ChangeGroupePreset(s, t, iProgramme);
     // The group the load landed in is the group of the next change.
-    mBibliotheque.GroupeProgramme(tGroupeProgrammeMidi[0], tGroupeProgrammeMidi[1]);
+    mBibliotheque.GroupeProgramme(s, t);
+    tGroupeProgrammeMidi[0].store(s, std::memory_order_relaxed);
+    tGroupeProgrammeMidi[1].store(t, std::memory_order_relaxed);
+}
+
+void CViv3::ChangementBanqueMidi(int iBanque) {
+    // -1 when the catalogue is empty: nothing is chosen then.
+    if (iBanque >= mBibliotheque.RetourneNombreGroupe(kNiveauHaut, -1)) return;
+    tGroupeProgrammeMidi[1].store(iBanque, std::memory_order_relaxed);
+    tGroupeProgrammeMidi[0].store(0, std::memory_order_relaxed);
+}
+
+int CViv3::RetourneRaffraichissementVumetre() const {
+    const float r = pChunk->fRafraichissementVumetre;
+    return r == 0.0f ? 10 : (r == 1.0f ? 5 : 2);
+}
+
+void CViv3::IdleFunction() {
+    if (!EstConstruit()) return;
+    CInterfaceEditeurViv3* e = Editeur();
+    if (iDemandeRafraichissement.exchange(0, std::memory_order_relaxed) != 0 && e != nullptr) e->setDurty();
+    const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
+    const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Not while a program is loaded, nor under a dialog of the editor.
+    if (ChargementProgramme() == 0 && (e == nullptr || e->IsFenetreOuverte() == 0)) MiroirSequenceur(e);
+    if (iVumetre >= RetourneRaffraichissementVumetre()) {
+        iCompteurVumetre.store(0, std::memory_order_relaxed);
+        if (e != nullptr) e->MiseAjourComposantGraphique(kTagVumetre, mMoteur.GetVuMetre() * 10.0f);
+        if (iIdleMoteur >= kIdlesMoteur) {
+            iCompteurIdleMoteur.store(0, std::memory_order_relaxed);
+            mMoteur.IdleFonction();
+        }
+    }
+}
+
+void CViv3::MiroirSequenceur(CInterfaceEditeurViv3* e) {
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    const int iPas = mMoteur.GetSeqCompteur(0);
+    const int s = std::clamp(iPas, 0, kNbPasSequenceur - 1);
+    const int n = std::clamp(mMoteur.GetSeqCompteur(1), 0, kNbPasSequenceur);
+    // Each layer that triggered: its flag row marked at the step, its two
+    // values stored there and as the last values A..F, and shown. Reading a
+    // trigger clears it, so each is mirrored once.
+    for (int c = 0; c < 3; ++c) {
+        if (mMoteur.IsSeqTrigg(c) == 0) continue;
+        float* pDrapeaux = p.fSequenceur[kRangeesDrapeauxSeq[c]];
+        pDrapeaux[s] = 1.0f;
+        if (e != nullptr) e->MiseAJourTriggSequencer(c, pDrapeaux, n);
+        for (int k = 2 * c; k < 2 * c + 2; ++k) {
+            const float v = mMoteur.GetSeqValeur(k);
+            float* pRangee = p.fSequenceur[kRangeesValeursSeq[k]];
+            pRangee[s] = v;
+            p.fDernieresValeurs[k] = v;
+            if (e == nullptr) continue;
+            e->MiseAjourComposantGraphique(kParamValeurSeqA + k, v);
+            e->MiseAJourCourbeSequencer(k, pRangee, n);
+        }
+    }
+    if (mMoteur.IsSeqTrigg(3) != 0 && e != nullptr) {
+        e->MiseAJourTimeSlotSequencer(iPas);
+        AfficheChiffres(*e, iPas + 1, kTagsChiffresPasCourant);
+    }
+}
+
+void CViv3::AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[3]) {
+    // Digits by truncation: hundreds, then tens of the rest, then units, each
+    // on a ten-position control (digit d at (d + 0.5) / 10).
+    const int h = n / 100;
+    const int t = (n - 100 * h) / 10;
+    const int u = n - 100 * h - 10 * t;
+    e.MiseAjourComposantGraphique(tTags[2], (static_cast<float>(h) + 0.5f) / 10.0f);
+    e.MiseAjourComposantGraphique(tTags[1], (static_cast<float>(t) + 0.5f) / 10.0f);
+    e.MiseAjourComposantGraphique(tTags[0], (static_cast<float>(u) + 0.5f) / 10.0f);
 }
 
 void CViv3::ReprogrammationSynchrone() {
@@ -824,7 +1036,7 @@ void CViv3::ReprogrammationVerrouillee() {
     if (mFondu.Reprogrammation() <= 0) return;  // done meanwhile by the other thread
     SetChargementProgramme(1);
     mMoteur.Restart();
-    for (int i = 0; i <= kDernierIndexMoteur; ++i) setParameter(i, getParameter(i));
+    for (int i = 0; i <= kDernierIndexMoteur; ++i) ParametreDirect(i, getParameter(i));
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
 }
@@ -832,13 +1044,74 @@ void CViv3::ReprogrammationVerrouillee() {
 // ==================================================================== audio
 
 int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
+    // The engine's note queue takes writers from any thread (MIDI on the
+    // audio thread, the on-screen keyboard on the panel's).
     mMoteur.TraitementNoteMidi(iNote, iOn, iVelocite);
+    if (CInterfaceEditeurViv3* e = Editeur()) {
+        // With keyboard hold on, released keys stay lit.
+        if (iOn == 1)
+            e->MiseAJourClavier(kTagClavier, iNote, 1);
+        else if (LectureParametre(kParamClavierTenu) < 0.5f)
+            e->MiseAJourClavier(kTagClavier, iNote, 0);
+    }
     return 0;
 }
 
 void CViv3::TraitEvenement(int iNote, int iVelocite, int, int) { NoteOnOff(iNote, iVelocite > 0 ? 1 : 0, iVelocite); }
 
-void CViv3::ProgrammationControlerProvisoire(int, int, int) {}
+void CViv3::IndiqueBoutons(int iBoutons, int iTag) {
+    constexpr auto r = std::memory_order_relaxed;
+    if (iOptionOuControl.load(r) == 0) iOptionOuControl.store(iBoutons & (kToucheOption | kToucheControl), r);
+    if (iDroitOuShift.load(r) == 0) iDroitOuShift.store(iBoutons & (kBoutonDroit | kToucheShift), r);
+    if ((iBoutons & (kBoutonGauche | kBoutonDroit)) == 0) {
+        iOptionOuControl.store(0, r);
+        iDroitOuShift.store(0, r);
+    }
+    if ((iBoutons & kToucheControl) != 0 && (iBoutons & kToucheCommande) != 0) {
+        // The learn combination: the MIDI page for this control.
+        iOptionOuControl.store(0, r);
+        iDroitOuShift.store(0, r);
+        SetParametreMidi(iTag);
+        if (CInterfaceEditeurViv3* e = Editeur()) {
+            e->OpenCloseFenetreMIDI(1, iTag);
+            e->MiseAjourComposantGraphique(kParamControleMidi, getParameter(kParamControleMidi));
+            e->MiseAjourComposantGraphique(kParamBoutonApprentissage, getParameter(kParamBoutonApprentissage));
+        }
+        return;
+    }
+    iParametreSouris.store(iTag >= 0 && iTag < kNbParametres ? iTag : -1, r);
+}
+
+void CViv3::ProgrammationControler(int iControleur, int iValeur, int iCanal) {
+    if (iControleur == CControleursMidi::kControleurSustain) {
+        // The pedal drives the keyboard's foot switch and shows on the
+        // keyboard-hold control; the stored keyboard hold is not changed.
+        const int iOn = iValeur > 63 ? 1 : 0;
+        MiseAjourComposantGraphique(kParamClavierTenu, static_cast<float>(iOn));
+        mMoteur.SetFootSwitch(iOn, iCanal);
+        return;
+    }
+    if (iControleur == CControleursMidi::kControleurBankSelect) {
+        iBanqueDemandee.store(iValeur, std::memory_order_release);
+        return;
+    }
+    if (mControleurs.ProgrammationControler(iControleur, iValeur)) {
+        // Learn done: the button released, the MIDI page shows the controller.
+        if (CInterfaceEditeurViv3* e = Editeur()) {
+            e->MiseAjourComposantGraphique(kParamBoutonApprentissage, 0.0f);
+            e->MiseAjourComposantGraphique(kParamControleMidi, getParameter(kParamControleMidi));
+        }
+    }
+}
+
+void CViv3::AppliqueControleur(void* pHote, int iParametre, float fValeur) {
+    // The user's edit: the program is marked modified; the host is not told.
+    static_cast<CViv3*>(pHote)->DispatchParametre(iParametre, fValeur, 0);
+}
+
+void CViv3::LissageControlMIDI(int iLongueurPiece) {
+    mControleurs.LissageControlMIDI(iLongueurPiece, &CViv3::AppliqueControleur, this);
+}
 
 VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
@@ -858,14 +1131,14 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
             case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
             case 0xB0:
                 if (d1 == 1) {
-                    setParameter(kParamMolette, static_cast<float>(d2) * kEchelleMidi);
-                    ProgrammationControlerProvisoire(1, d2, iCanal);
+                    ParametreDirect(kParamMolette, static_cast<float>(d2) * kEchelleMidi);
+                    ProgrammationControler(1, d2, iCanal);
                 } else if (d1 == 123) {
                     // Ignored.
                 } else if (d1 >= 124) {
                     mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
                 } else {
-                    ProgrammationControlerProvisoire(d1, d2, iCanal);
+                    ProgrammationControler(d1, d2, iCanal);
                 }
                 break;
             case 0xC0:
@@ -874,7 +1147,7 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
                 break;
             case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
             case 0xE0:
-                setParameter(kParamPitchBend, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
+                ParametreDirect(kParamPitchBend, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
                 break;
             default: break;
         }
@@ -889,7 +1162,7 @@ void CViv3::SuiviTempo() {
     const double d = std::clamp(t->tempo, kTempoMin, kTempoMax);
     if (d == dTempoHote) return;
     dTempoHote = d;
-    for (int i : kParamsTempo) setParameter(i, getParameter(i));
+    for (int i : kParamsTempo) ParametreDirect(i, getParameter(i));
 }
 
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
@@ -928,7 +1201,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        LissageControlMIDIProvisoire();
+        LissageControlMIDI(iMorceau);
         float* p1 = o1 + iPosition;
         float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
         bool bAttente = mFondu.AttenteAvantRendu();

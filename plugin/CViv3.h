@@ -3,11 +3,14 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/CAlgoViv3.h"
 #include "platform/timer/CMinuterie.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/CApplicationMoteur.h"
+#include "plugin/CCommandesViv3.h"
+#include "plugin/CControleursMidi.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
 #include "plugin/CFonduProgramme.h"
@@ -16,6 +19,7 @@
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesParametres.h"
 #include "plugin/CValeursDefaut.h"
+#include "plugin/CViv3Fonctions.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CMarqueurModif.h"
@@ -42,7 +46,10 @@ struct stOptionsViv3 {
     CMinuterie::eMode iModeMinuterie = CMinuterie::eMode::Fil;
 };
 
+// The panel reaches it only through its second base, the editor-facing
+// interface CViv3Fonctions.
 class CViv3 : public AudioEffectX,
+              public CViv3Fonctions,
               public CServicesPresets,
               public CServicesPresetsAnnexes,
               public CInterfaceEtatParametres {
@@ -99,6 +106,10 @@ public:
     static constexpr int kTagClavier = 253;
     static constexpr int kTagCopieAB = 198;
     static constexpr int kTagsChiffresPas[3] = {267, 268, 269};  // units, tens, hundreds
+    static constexpr int kTagsChiffresPasCourant[3] = {264, 265, 266};  // the current step + 1
+    static constexpr int kTagVumetre = 254;
+    // Editor idles between two engine idle hooks.
+    static constexpr int kIdlesMoteur = 80;
     static constexpr int kTagMarqueModifie = 208, kTagMarqueMatrice = 204, kTagMarqueSequencer = 205;
     // Size of the text buffer an engine step's conversions write into.
     static constexpr int kTailleTexteApplication = 64;
@@ -116,8 +127,11 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setParameterAutomated(VstInt32 index, float value) override;
-    // The direct-call state is an argument of the dispatch: nothing to set.
-    void setParameterAutomatedTexte(int, char*) {}
+    // The host's own change (the record's entry): always a direct call,
+    // whatever the panel set with SetProgramEnCours.
+    void setParameterHote(VstInt32 index, float value) override;
+    // A typed value's edit is over: the panel's direct-call state back to 1.
+    void setParameterAutomatedTexte(int iIndex, char* sTexte) override;
     void getParameterName(VstInt32 index, char* text) override;
     bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
 
@@ -141,15 +155,133 @@ public:
     // ---------------------------------------------------------------- panel-facing texts
     // Each answer is built in the shared text buffer and stays valid until
     // the next such call.
-    char* ParamName(int iIndex, int iMode);
-    char* ParamToUnit(int iIndex);
-    char* ParamToValue(int iIndex);
-    int TestParametreMidifiable(int iIndex) { return CTableParametres::TestParametreMidifiable(iIndex); }
-    int GetTypeComposantGraphique(int iTag) { return mTable.GetTypeComposantGraphique(iTag); }
+    char* ParamName(int iIndex, int iMode) override;
+    char* ParamToUnit(int iIndex) override;
+    char* ParamToValue(int iIndex) override;
+    int TestParametreMidifiable(int iIndex) override { return CTableParametres::TestParametreMidifiable(iIndex); }
+    int GetTypeComposantGraphique(int iTag) override { return mTable.GetTypeComposantGraphique(iTag); }
+
+    // ---------------------------------------------------------------- MIDI controllers and learn
     // The controller bound to a parameter; -1 when none or outside 0..151.
-    int GetControlMidi(int iParametre) const { return ControleMidiParametre(iParametre); }
+    int GetControlMidi(int iParametre) override { return mControleurs.GetControlMidi(iParametre); }
+    // The parameter joins the learn list (at most 15 wait); the next control
+    // change other than bank select and the pedal binds the list to it.
+    void ApprentissageControlMIDI(int iParametre) override { mControleurs.ApprentissageControlMIDI(iParametre); }
+    void ArretApprentissageControlMIDI() override { mControleurs.ArretApprentissageControlMIDI(); }
+    // A note from MIDI or the on-screen keyboard: NoteOnOff(note, velocity > 0, velocity).
+    void TraitEvenement(int iNote, int iVelocite, int iCanal, int iInutilise) override;
+    // The panel's mouse buttons and modifier keys over control iTag (bits
+    // below); Control with Command opens the MIDI page for the control.
+    void IndiqueBoutons(int iBoutons, int iTag) override;
+    static constexpr int kBoutonGauche = 0x02, kBoutonDroit = 0x08, kToucheShift = 0x10, kToucheCommande = 0x20,
+                         kToucheOption = 0x40, kToucheControl = 0x80;
+    // Every parameter of a controller unbound, its smoothing dropped.
+    void LiberationControlMidi(int iControleur) { mControleurs.LiberationControlMidi(iControleur); }
+    // Nothing: kept for the panel's older callers.
+    void EnregistrementMidi(int, float) {}
+    const CControleursMidi& Controleurs() const { return mControleurs; }
     // The parameter under the mouse (-1 none).
-    int RetourneIndexEnCours() const { return iParametreSouris.load(std::memory_order_relaxed); }
+    int RetourneIndexEnCours() override { return iParametreSouris.load(std::memory_order_relaxed); }
+
+    // ---------------------------------------------------------------- editor-facing interface
+    // The small operations the panel asks for and the forwarders of the
+    // preset libraries (the operations of the interface the other sections
+    // implement are declared there). Texts handed in are checked for null
+    // and bounded; null answer buffers are never written.
+    void SetProgramEnCours(int iValeur) override { iAppelDirectPanneau.store(iValeur, std::memory_order_relaxed); }
+    // The panel's direct-call state (1 between its edits).
+    int AppelDirectPanneau() const { return iAppelDirectPanneau.load(std::memory_order_relaxed); }
+    float RetourneIncrementMolette() override;
+    int RetourneModeDualKnob() override { return 0; }
+    float GetEtatLed(int) override { return 0.0f; }
+    void SetEtatLed(int, float) override {}
+    int GetNbrVoiesEntreeSortie(int iDirection) override;
+    int RetourneUseFactory() override { return mBibliotheque.RetourneUseFactory(); }
+    int RetourneTriCourant(int iNiveau) override { return mBibliotheque.RetourneTriCourant(iNiveau); }
+    int RetourneGroupeCourant(int iNiveau) override { return mBibliotheque.RetourneGroupeCourant(iNiveau); }
+    int RetourneUsineCourant() override { return mBibliotheque.RetourneUsineCourant(); }
+    int RetournePresetCourant() override { return mBibliotheque.RetournePresetCourant(); }
+    int RetourneNombreGroupe(int iNiveau, int t) override { return mBibliotheque.RetourneNombreGroupe(iNiveau, t); }
+    int RetourneNombreSousGroupe(int iNiveau, int t) override {
+        return mBibliotheque.RetourneNombreSousGroupe(iNiveau, t);
+    }
+    int RetourneNombrePreset(int iNiveau, int s, int t) override {
+        return mBibliotheque.RetourneNombrePreset(iNiveau, s, t);
+    }
+    void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) override;
+    void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) override;
+    int RetourneNbrListeChamp(int iChamp) override { return mBibliotheque.RetourneNbrListeChamp(iChamp); }
+    void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
+    void NouveauPreset(int iReinit) override { mBibliotheque.NouveauPreset(iReinit); }
+    int EffacePreset(int s, int t, int p) override { return mBibliotheque.EffacePreset(s, t, p); }
+    int EffaceBanque(int iNiveau, int iGroupe) override { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }
+    void ChangementUsine() override { mBibliotheque.ChangementUsine(); }
+    int ChangeAllNomGroupe(int iNiveau, char* sNom) override { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }
+    char* ChangeNomPreset(char* s) override { return mBibliotheque.ChangeNomPreset(s); }
+    void ChangePreset(int p) override { mBibliotheque.ChangePreset(p); }
+    void ChangeGroupePreset(int s, int t, int p) override { mBibliotheque.ChangeGroupePreset(s, t, p); }
+    int ImportBanque(char* sChemin) override;
+    int ExportBanque(char* sChemin, char* sBanque) override;
+    int ExportPreset(char* sChemin, char* sBanque) override;
+    void InitImageDisqueRecherchePreset() override { mBibliotheque.InitImageDisqueRecherchePreset(); }
+    char* ChangeNomBanque(char* s) override { return mBibliotheque.ChangeNomBanque(s); }
+    char* ChangeNomAuteur(char* s) override { return mBibliotheque.ChangeNomAuteur(s); }
+    char* ChangeNomProjet(char* s) override { return mBibliotheque.ChangeNomProjet(s); }
+    char* ChangeNomGenre(char* s) override { return mBibliotheque.ChangeNomGenre(s); }
+    char* ChangeNomType(char* s) override { return mBibliotheque.ChangeNomType(s); }
+    char* ChangeNomFeeling(char* s) override { return mBibliotheque.ChangeNomFeeling(s); }
+    // The host's edit gestures and window size (the VST layer's own).
+    bool beginEdit(VstInt32 index) override { return AudioEffectX::beginEdit(index); }
+    bool endEdit(VstInt32 index) override { return AudioEffectX::endEdit(index); }
+    bool sizeWindow(VstInt32 width, VstInt32 height) override { return AudioEffectX::sizeWindow(width, height); }
+    char* RetourneNomPresetMatrice(char* sNom, int m) override { return mPresetsMatrice.RetourneNomPreset(sNom, m); }
+    int RetourneNombrePresetMatrice() override { return mPresetsMatrice.RetourneNombrePreset(); }
+    int RetourneUsineMatriceCourant() override { return mPresetsMatrice.RetourneUsineCourant(); }
+    int RetournePresetMatriceCourant() override { return mPresetsMatrice.RetournePresetCourant(); }
+    void ChangeNomPresetMatrice(char* sNom) override { mPresetsMatrice.ChangeNomPreset(sNom); }
+    void NouveauPresetMatrice(int iReinit) override { mPresetsMatrice.NouveauPreset(iReinit); }
+    int EcriturePresetMatrice(int iReinit, int iNouveau) override {
+        return mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
+    }
+    void ChangePresetMatrice(int m) override { mPresetsMatrice.ChangePreset(m); }
+    int EffacePresetMatrice(int m) override { return mPresetsMatrice.EffacePreset(m); }
+    // The factory folder; the text stays valid until the next call.
+    const char* GetPtInstall() override;
+    char* RetourneNomPresetSequencer(char* sNom, int m) override {
+        return mPresetsSequencer.RetourneNomPreset(sNom, m);
+    }
+    int RetourneNombrePresetSequencer() override { return mPresetsSequencer.RetourneNombrePreset(); }
+    int RetourneUsineSequencerCourant() override { return mPresetsSequencer.RetourneUsineCourant(); }
+    int RetournePresetSequencerCourant() override { return mPresetsSequencer.RetournePresetCourant(); }
+    void ChangeNomPresetSequencer(char* sNom) override { mPresetsSequencer.ChangeNomPreset(sNom); }
+    void NouveauPresetSequencer(int iReinit) override { mPresetsSequencer.NouveauPreset(iReinit); }
+    int EcriturePresetSequencer(int iReinit, int iNouveau) override {
+        return mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
+    }
+    void ChangePresetSequencer(int m) override { mPresetsSequencer.ChangePreset(m); }
+    int EffacePresetSequencer(int m) override { return mPresetsSequencer.EffacePreset(m); }
+    void RandomPresetSequencer() override { mPresetsSequencer.RandomPresetSequencer(); }
+    // The settings files of the user folder: the options, the default settings
+    // (LectureFichierDefaut answers 1 when the file was read).
+    void LectureOptions() override;
+    void EcritureOptions() override;
+    int LectureFichierDefaut() override;
+    void EcritureFichierDefaut() override;
+
+    // ---------------------------------------------------------------- private requests
+    // The dispatcher's own requests: the old editor opcodes 16 and 17, and
+    // the negative opcodes -1..-13 (request r = -opcode - 1): editor draw,
+    // mouse, wheel, engine restart, latency, value and unit texts, the
+    // control under a point. Every other opcode goes to the VST layer.
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // 'stCA' 'Whee': a wheel turn for the panel.
+    VstIntPtr vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float floatArg) override;
+    // The engine's latency in milliseconds: one engine frame.
+    float GetDelay() { return mMoteur.GetDelay(); }
+    static constexpr VstInt32 kCodeVendeurPanneau = CodeQuatreCar("stCA");
+    static constexpr VstInt32 kCodeRoulette = CodeQuatreCar("Whee");
+    static constexpr int kDernierePrivee = 12;
+    static constexpr int kPriveeRedemarrage = 3, kPriveeLatence = 9;
 
     // ---------------------------------------------------------------- panel
     // Attaches the panel the dispatch tells what changed (not owned; null
@@ -159,9 +291,28 @@ public:
     // The MIDI page's selected parameter (-1 none), as MIDI learn sets it.
     void SetParametreMidi(int iParametre) { iParametreMidi.store(iParametre, std::memory_order_relaxed); }
     int ParametreMidi() const { return iParametreMidi.load(std::memory_order_relaxed); }
+    // Whole pin matrices 160..164 of the current program, as the pin-matrix
+    // controls write and read them (at most the matrix's cell count), and
+    // the erasing of the sequence (0) or of its current step (non-zero).
+    void SetMatriceFloat(int id, float* cells, int count) override { mCommandes.SetMatriceFloat(id, cells, count); }
+    void GetMatriceFloat(int id, float* cells, int count) override { mCommandes.GetMatriceFloat(id, cells, count); }
+    void EffaceAllSeq(int mode) override { mCommandes.EffaceAllSeq(mode); }
+    // The panel's commands and their state (latch, curve edit selection, pin kind).
+    const CCommandesViv3& Commandes() const { return mCommandes; }
 
     // ---------------------------------------------------------------- idle timer
+    // The timer's callback; pDonnees is the plug-in object (null: nothing).
+    static void TimerProc(void* pMinuterie, void* pDonnees);
     void IdleFunctionNonGUI();
+    // The editor's idle: redraw request, meter, sequencer mirror and step digits.
+    void IdleFunction();
+    // Asks the editor's next idle to redraw the whole panel.
+    void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
+    int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }
+    // Editor idles between meter refreshes: 10, 5 or 2 by the meter option.
+    int RetourneRaffraichissementVumetre() const;
+    // One library marker poll: 1 when another instance changed a library.
+    int GetFichierModif() { return mBibliotheque.GetFichierModif(); }
     void ReprogrammationSynchrone();
     // The re-application itself; the caller holds mVerrouMoteur.
     void ReprogrammationVerrouillee();
@@ -170,9 +321,9 @@ public:
     bool MinuterieInstallee() const { return mMinuterie.EstActive(); }
 
     // ---------------------------------------------------------------- default values
-    float GetValeurDefaut(int iIndex) const { return mDefauts.GetValeurDefaut(iIndex); }
-    void SetValeurDefaut(int iIndex, float fValeur);
-    void MiseAJourTableValeurDefaut(int iEcrit);
+    float GetValeurDefaut(int iIndex) override { return mDefauts.GetValeurDefaut(iIndex); }
+    void SetValeurDefaut(int iIndex, float fValeur) override;
+    void MiseAJourTableValeurDefaut(int iEcrit) override;
     void InitTotalePresetDefault(int iResetTuning);
 
     // ---------------------------------------------------------------- read-back (tests, editor)
@@ -206,8 +357,10 @@ public:
     void SetChargementProgramme(int i) override { iChargementProgramme.store(i, std::memory_order_release); }
     void SetReprogrammation(int i) override { mFondu.SetReprogrammation(i); }
     // The direct-call state travels as an argument of the parameter dispatch
-    // (setParameter direct, setParameterAutomated not); there is no shared flag to set.
-    void SetAppelDirect(int) override {}
+    // (the host's and the plug-in's own calls direct, setParameterAutomated
+    // not); only the panel's state for its plain setParameter calls is kept.
+    // A loaded preset makes the panel's plain calls direct again.
+    void SetAppelDirect(int i) override { iAppelDirectPanneau.store(i, std::memory_order_relaxed); }
     void SetBypass(int i) override { mMoteur.SetByPass(i); }
     int GetGuiSuitPreset() override { return iMiroirGuiSuitPreset.load(std::memory_order_relaxed); }
     void SetNumeroProgrammeCourant(int i) override { iProgrammeCourant = i; }
@@ -252,8 +405,13 @@ public:
     static int TireNumeroInstance() { return CMarqueurModif::TireNumeroInstance(); }
 
 private:
+    // The panel's commands work on the dispatch, the engine and the libraries.
+    friend class CCommandesViv3;
+
     void initProcess();
     void DemarrageFondu();
+    // The engine restart of the private request, kept apart from processing.
+    void RedemarrageMoteur();
     // The parameter dispatch, in its steps: store, modified mark, command,
     // engine, editor, edit marks. The current program is taken once on entry.
     // iAppelDirect is 1 for the host's automation, pitch bend and modulation
@@ -261,12 +419,14 @@ private:
     // learned controllers), which mark the program modified and run commands.
     // A nested call (index 165's keyboard toggle) inherits it.
     void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
+    // The plug-in's own changes and the host's: always direct.
+    void ParametreDirect(int iIndex, float fValeur) { DispatchParametre(iIndex, fValeur, 1); }
     void EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog);
     void StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog);
     void CopieListeChamp(int iIndex, float fValeur);
     // The engine step of one index.
     void ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme);
-    void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog);
+    void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog, int iAppelDirect);
     void EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog);
     void AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
     void RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
@@ -275,29 +435,35 @@ private:
     float LectureParametre(int iIndex) const;
     // Editor's keyboard lights from the engine's note state (getParameter(177)).
     static void RedessineClavier(void* pHote);
-    // Commands of the panel (indices 152..295 while the call is the user's)
-    // and their editor cases: they come with the commands' own work.
-    void EtapeCommandeProvisoire(int, float) {}
-    void EtapeEditeurCommandeProvisoire(CInterfaceEditeurViv3&, int, float) {}
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
     float* AdresseGlobale(int iIndex) const;
-    void TraitEvenement(int iNote, int iVelocite, int iCanal, int);
     void SuiviTempo();
-    // The settings files of the user folder.
-    void LectureOptions();
-    void EcritureOptions();
-    int LectureFichierDefaut();
-    void EcritureFichierDefaut();
+    // The controller map's file of the user folder.
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
     // A MIDI program change, applied by the timer: 64 and above choose a
     // matrix preset, below a program preset of the program-change group.
     void ChangementProgrammeMidi(int iProgramme);
-    // Operations of later work (learned controllers and their smoothing),
-    // called where the intake needs them.
-    void ProgrammationControlerProvisoire(int iControleur, int iValeur, int iCanal);
-    void LissageControlMIDIProvisoire() {}
+    // A bank select, applied by the timer before a program change: bank v
+    // below the top-level group count becomes the program-change group.
+    void ChangementBanqueMidi(int iBanque);
+    // The editor idle's sequencer mirror, and three digits on three controls
+    // (units, tens, hundreds), each digit d shown as (d + 0.5) / 10.
+    void MiroirSequenceur(CInterfaceEditeurViv3* e);
+    static void AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[3]);
+    // A control change 0..122 from the intake: the pedal (64), bank select
+    // (0), then learn, binding and smoothing. Audio thread.
+    void ProgrammationControler(int iControleur, int iValeur, int iCanal);
+    // One smoothing step of the learned controllers before a piece.
+    void LissageControlMIDI(int iLongueurPiece);
+    // The learned controllers' parameter path: the user's edit (marks the
+    // program modified), the host not told.
+    static void AppliqueControleur(void* pHote, int iParametre, float fValeur);
+    // Keyboard hold: the pedal shows on its control; it keeps released keys lit.
+    static constexpr int kParamClavierTenu = 151;
+    // The MIDI page's controller number and learn button.
+    static constexpr int kParamBoutonApprentissage = 278;
 
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
@@ -306,13 +472,21 @@ private:
     std::atomic<int> iChargementProgramme{0};
     std::atomic<int> iNumeroProgramme{0};
     std::atomic<int> iChangementProgramme{0};
-    int tGroupeProgrammeMidi[2] = {0, 0};
+    // The browser group (second level, top level) MIDI program changes pick
+    // from; bank select sets it on the audio thread.
+    std::atomic<int> tGroupeProgrammeMidi[2]{{0}, {0}};
+    // A bank select waiting for the timer (-1 none): the group count is the
+    // library's, which the audio thread does not lock.
+    std::atomic<int> iBanqueDemandee{-1};
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
     int iNumInstance = 0;
     int iCompteurSondage = 0;
+    // Editor idle counters and the editor refresh request.
+    std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0};
+    std::atomic<int> iDemandeRafraichissement{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties};
     std::atomic<int> iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
@@ -321,11 +495,8 @@ private:
     std::atomic<int> iConstruit{0};
     double dDemiTon = CConversionsParametres::kRapportDemiTon;
     double dTempoHote = 120.0;
-    // MIDI controller state: the maps both ways and the smoothing coefficients.
-    int tControleParametre[kNbParametres];
-    int tParametresControle[128][16];
-    float fCoefLissageRapide = 0.0f, fCoefLissageLent = 0.0f;
-    int iVerrouCommande = 0;
+    // MIDI controller state: the maps both ways, smoothing and learn.
+    CControleursMidi mControleurs;
     CValeursDefaut mDefauts;
     // Samples rendered while the re-application is awaited, and the claim of
     // the one thread that carries out a re-application.
@@ -348,6 +519,8 @@ private:
     CTableParametres mTable;
     CConversionsParametres mConversions;
     CTextesParametres mTextes;
+    // The panel's commands (indices 152..295) and the matrix and sequence edits.
+    CCommandesViv3 mCommandes{*this};
     // The panel (not owned), null until one is attached.
     std::atomic<CInterfaceEditeurViv3*> pPanneau{nullptr};
     // Editor pointer state: the MIDI page's selected parameter (MIDI learn
@@ -355,6 +528,13 @@ private:
     std::atomic<int> iParametreMidi{-1};
     std::atomic<int> iParametreSouris{-1};
     std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
+    // The panel's direct-call state (SetProgramEnCours): 1 between its
+    // edits; while 0 the panel's plain setParameter calls act as the user's.
+    // Only setParameter reads it; the host's entry, the audio thread's and
+    // the timer's own changes are always direct.
+    std::atomic<int> iAppelDirectPanneau{1};
+    // GetPtInstall's answer.
+    std::string sPtInstall;
     stBilanConversion mBilan;
     int iPreferencesTrouvees = 1;
 };

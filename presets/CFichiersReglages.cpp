@@ -1,5 +1,6 @@
 #include "presets/CFichiersReglages.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -249,4 +250,32 @@ void CFichiersReglages::LectureFichierMIDI(const std::string& sDossier, CService
 int CFichiersReglages::EcritureFichierMIDI(const std::string& sDossier, const int (&iControleurs)[kNbParametresMidi]) {
     if (sDossier.empty()) return 1;
     return CEcritureSure::Ecrit(sDossier + kNomMidi, RenduMIDI(iControleurs)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+void CFichiersReglages::FusionneMIDI(int (&tFichier)[kNbParametresMidi], const int (&iControleurs)[kNbParametresMidi],
+                                     const bool (&bChange)[kNbParametresMidi]) {
+    for (int p = 0; p < kNbParametresMidi; ++p)
+        if (bChange[p] && iControleurs[p] >= -1 && iControleurs[p] <= kControleurMax) tFichier[p] = iControleurs[p];
+}
+
+int CFichiersReglages::FusionFichierMIDI(const std::string& sDossier, const int (&iControleurs)[kNbParametresMidi],
+                                         const bool (&bChange)[kNbParametresMidi]) {
+    if (sDossier.empty()) return 1;
+    const std::string sChemin = sDossier + kNomMidi;
+    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    if (f == nullptr && errno == ENOENT) return EcritureFichierMIDI(sDossier, iControleurs);
+    bool bChangee = false;
+    for (bool b : bChange) bChangee = bChangee || b;
+    if (!bChangee) {
+        if (f != nullptr) std::fclose(f);
+        return 0;
+    }
+    int tFichier[kNbParametresMidi];
+    for (int& c : tFichier) c = -1;
+    if (f != nullptr) {
+        LitMIDI(f, tFichier);
+        std::fclose(f);
+    }
+    FusionneMIDI(tFichier, iControleurs, bChange);
+    return CEcritureSure::Ecrit(sChemin, RenduMIDI(tFichier)) == CEcritureSure::kReussi ? 0 : 1;
 }

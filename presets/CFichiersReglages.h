@@ -56,6 +56,19 @@ public:
                                    int (&iControleurs)[kNbParametresMidi]);
     static int EcritureFichierMIDI(const std::string& sDossierUtilisateur,
                                    const int (&iControleurs)[kNbParametresMidi]);
+    // The map as one instance leaves it at close, while other instances may
+    // have rewritten the file since it was read: the file as it is now (its
+    // valid records; a file that cannot be read counts as empty) takes this
+    // instance's controller for every parameter in bChange, and replaces the
+    // old file in one step. With no change nothing is written, unless the
+    // file does not exist: it is then written whole from iControleurs.
+    // 0 written or nothing to write, 1 failure (the file as it was).
+    static int FusionFichierMIDI(const std::string& sDossierUtilisateur,
+                                 const int (&iControleurs)[kNbParametresMidi],
+                                 const bool (&bChange)[kNbParametresMidi]);
+    // The merge itself: tFichier takes iControleurs where bChange is set.
+    static void FusionneMIDI(int (&tFichier)[kNbParametresMidi], const int (&iControleurs)[kNbParametresMidi],
+                             const bool (&bChange)[kNbParametresMidi]);
 
     // True when the whole token is a decimal number (sign, digits, full
     // stop, exponent): what the settings readers take as a value.

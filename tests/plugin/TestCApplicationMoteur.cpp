@@ -193,6 +193,11 @@ TEST_F(ApplicationMoteur, ChaqueGroupeEnvoieSesAppels) {
         {"joystick au centre", 61, {{59, 0.3f}, {60, 0.8f}, {61, 0.5f}, {62, 0.5f}}, {Appel("SetStick", 0.0f, 0.0f)}},
         {"joystick a droite", 62, {{59, 0.3f}, {60, 0.8f}, {61, 0.5f}, {62, 1.0f}}, {Appel("SetStick", 0.8f, 0.0f)}},
         {"joystick a gauche", 60, {{59, 0.3f}, {60, 0.8f}, {61, 0.5f}, {62, 0.0f}}, {Appel("SetStick", -0.8f, 0.0f)}},
+        // Positions and ranges far outside 0..1 are held at the nearest bound.
+        {"pans hors bornes", 53, {{53, 1e30f}, {54, -1e30f}, {55, 1.0f}, {56, 0.5f}, {100, 1.0f}},
+         {Appel("SetPanSynthese", 1.0f, 0.0f), Appel("SetGainOut", 2.0f, 1.0f, 0.5f)}},
+        {"joystick hors bornes", 62, {{59, 1e30f}, {60, 2.5f}, {61, 1e30f}, {62, -1e30f}},
+         {Appel("SetStick", -1.0f, 1.0f)}},
         {"detune", 66, {{66, 0.3f}}, {Appel("SetDetune", 0.3f)}},
         {"accord general centre", 101, {{101, 0.5f}}, {Appel("SetGeneralTune", 1.0f)}},
         {"accord general +12", 101, {{101, 1.0f}}, {Appel("SetGeneralTune", static_cast<float>(std::pow(C::kRapportDemiTon, 12.0)))}},

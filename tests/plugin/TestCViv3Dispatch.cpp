@@ -38,13 +38,7 @@ VstIntPtr HoteEnregistreur(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPt
     return 0;
 }
 
-// With the start-up's re-application done.
-CInstanceEssai Instance(audioMasterCallback h = nullptr) {
-    CInstanceEssai::stReglages r;
-    r.hote = h;
-    r.bTic = true;
-    return CInstanceEssai(r);
-}
+CInstanceEssai Instance(audioMasterCallback h = nullptr) { return InstancePrete(h); }
 
 ParamProgramme_3_0& ProgA(CViv3& p) { return p.Chunk()->mProgrammeA; }
 ParamProgramme_3_0& ProgB(CViv3& p) { return p.Chunk()->mProgrammeB; }

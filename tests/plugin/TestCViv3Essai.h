@@ -52,3 +52,12 @@ public:
     CEnvironnementPresets env;
     std::unique_ptr<CViv3> p;
 };
+
+// An instance whose start-up re-application has run (its first timer tick),
+// optionally with a host callback.
+inline CInstanceEssai InstancePrete(audioMasterCallback hote = nullptr) {
+    CInstanceEssai::stReglages r;
+    r.hote = hote;
+    r.bTic = true;
+    return CInstanceEssai(r);
+}

@@ -1,11 +1,13 @@
 // Fuzz target: the readers of "options", "InitSettings" and "ControlMIDI",
 // chosen by the input's first byte. Options stay finite, controller
-// entries lie in -1..127, and the default table's guard areas are intact.
+// entries lie in -1..127 and survive the close's merge and a re-read, and
+// the default table's guard areas are intact.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "FluxMemoire.h"
 #include "presets/CFichiersReglages.h"
@@ -52,10 +54,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pDonnees, std::size_t 
             break;
         }
         default: {
-            int c[CFichiersReglages::kNbParametresMidi];
+            constexpr int n = CFichiersReglages::kNbParametresMidi;
+            int c[n];
             CFichiersReglages::LitMIDI(f, c);
             for (int x : c)
                 if (x < -1 || x > 127) Faute("a controller outside -1..127");
+            // The close's merge over what was read: every third parameter
+            // changed by the instance; the merged map reads back whole.
+            int moi[n], fusion[n], relu[n];
+            bool change[n];
+            for (int p = 0; p < n; ++p) {
+                moi[p] = p % 129 - 1;  // -1..127
+                change[p] = p % 3 == 0;
+                fusion[p] = c[p];
+            }
+            CFichiersReglages::FusionneMIDI(fusion, moi, change);
+            const std::string s = CFichiersReglages::RenduMIDI(fusion);
+            std::FILE* g = OuvreFluxMemoire(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+            if (g == nullptr) Faute("no stream over the merged map");
+            CFichiersReglages::LitMIDI(g, relu);
+            std::fclose(g);
+            for (int p = 0; p < n; ++p)
+                if (relu[p] != (change[p] ? moi[p] : c[p])) Faute("the merged map does not read back");
             break;
         }
     }

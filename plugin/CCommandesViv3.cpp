@@ -1,0 +1,425 @@
+#include "plugin/CCommandesViv3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "plugin/CApplicationMoteur.h"
+#include "plugin/CConversionsParametres.h"
+#include "plugin/MarquesProgramme.h"
+#include "plugin/CViv3.h"
+
+namespace {
+
+// A plain number carried by a value, truncated toward zero; false for NaN,
+// infinities and values beyond an int (nothing is then done with it).
+bool EntierTronque(float v, int& i) {
+    if (!(v > -2147483520.0f && v < 2147483520.0f)) return false;
+    i = static_cast<int>(v);
+    return true;
+}
+
+// The pin kind ladder of the pin selector: below 1/8 kind 7 (-0.25), then one
+// kind less per eighth, kind 0 (1.0) from 7/8 (and for NaN).
+int TypePinDeValeur(float v) {
+    constexpr int kNbTypes = 8;
+    for (int k = 1; k < kNbTypes; ++k)
+        if (v < static_cast<float>(k) / static_cast<float>(kNbTypes)) return kNbTypes - k;
+    return 0;
+}
+
+// The zoom positions of parameter 174 (centres of its thirds).
+constexpr float kZoomQuatre = 1.0f / 6.0f, kZoomDeux = 0.5f, kZoomUn = 5.0f / 6.0f;
+// Looks of the zoom-window fader for zoom x4, x2 and x1, and the zoom the
+// sequencer display takes for each third of 174.
+constexpr int kTypesFader[3] = {1, 2, 0};
+constexpr int kZoomsAffichage[3] = {1, 2, 4};
+
+// The rows a curve pair edits: layer (selection - 1) / 2 holds value rows
+// 3l, 3l + 1 and flag row 3l + 2; its curves on the display are 2l, 2l + 1.
+constexpr int kRangeesParCouche = 3;
+
+// A matrix copy is bounded by rows x columns: that count must be the
+// program's own array, or a copy would reach the next field.
+constexpr int Cellules(int k) {
+    return CApplicationMoteur::sGeometrieMatrices[k].iLignes * CApplicationMoteur::sGeometrieMatrices[k].iColonnes;
+}
+constexpr int kFloat = static_cast<int>(sizeof(float));
+static_assert(Cellules(0) * kFloat == sizeof(stMatricesFormat2::fSwitch));
+static_assert(Cellules(1) * kFloat == sizeof(stMatricesFormat2::fSwitchSup));
+static_assert(Cellules(2) * kFloat == sizeof(stMatricesFormat2::fSwitchTrigg));
+static_assert(Cellules(3) * kFloat == sizeof(stMatricesFormat2::fSwitchSeqSup));
+static_assert(Cellules(4) * kFloat == sizeof(stMatricesFormat2::fSwitchSeqTrigg));
+
+}  // namespace
+
+// ==================================================================== helpers
+
+int CCommandesViv3::CellulesMatrice(int iId) {
+    return iId >= kMatricePremiere && iId <= kMatriceDerniere ? Cellules(iId - kMatricePremiere) : 0;
+}
+
+float* CCommandesViv3::Matrice(ParamProgramme_3_0& prog, int iId) {
+    // The engine step's geometry table gives each matrix's place in the block.
+    const int k = iId - kMatricePremiere;
+    return const_cast<float*>(CApplicationMoteur::BlocMatrice(prog, k));
+}
+
+float* CCommandesViv3::Valeur(ParamProgramme_3_0& prog, int iIndex) {
+    return CTableParametres::AdresseValeur(prog, iIndex);
+}
+
+int CCommandesViv3::NbrPasStocke(const ParamProgramme_3_0& prog) {
+    // The conversion snaps the value it is given: a copy, so reading changes nothing.
+    float v = CApplicationMoteur::Brut(prog, kParamNbrPas);
+    return static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v));
+}
+
+bool CCommandesViv3::DroitOuShift(const CViv3& p) { return p.EtatDroitOuShift() != 0; }
+
+void CCommandesViv3::MarqueModifie(ParamProgramme_3_0& prog) {
+    // The panel redraws at its next idle.
+    marques::Pose(prog.mParametres.iModifie, 1);
+    mPlugin.DemandeRafraichissement();
+}
+
+// ==================================================================== command step
+
+void CCommandesViv3::EtapeCommande(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    if (iIndex >= kMatricePremiere && iIndex <= kMatriceDerniere) {
+        MarqueModifie(prog);
+        return;
+    }
+    if (iIndex >= kOptionsPremiere && iIndex <= kOptionsDerniere && iIndex != kOptionSansFichier) {
+        mPlugin.EcritureOptions();
+        return;
+    }
+    switch (iIndex) {
+        case kModeJeu:
+        case kMarqueModifie1:
+        case kMarqueModifie2: MarqueModifie(prog); break;
+        case kSelecteurAB:
+        case kBoutonA:
+        case kBoutonB: BasculeAB(prog); break;
+        case kCopieAB: Copie(fValeur, prog); break;
+        case kSauvegarde: Sauvegarde(fValeur, prog); break;
+        case kNouveauGardeNom: NouveauGardeNom(fValeur); break;
+        case kPresetPrecedent:
+        case kPresetSuivant:
+            if (fValeur > 0.5f) PasPreset(iIndex);
+            break;
+        case kMatricePrecedente:
+        case kMatriceSuivante:
+        case kSequencePrecedente:
+        case kSequenceSuivante:
+            if (fValeur > 0.5f) PasPetitPreset(iIndex, prog);
+            break;
+        case kZoomAvant:
+        case kZoomArriere:
+            if (fValeur > 0.5f) Zoom(iIndex, prog);
+            break;
+        default: break;
+    }
+}
+
+void CCommandesViv3::BasculeAB(ParamProgramme_3_0& prog) {
+    // prog is the program being left (the dispatch took it before the store
+    // moved the selector): it keeps the sequence the engine was playing. The
+    // switch runs also when the selector did not move.
+    for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    // A host-visible program number other than 0, so that setProgram(0)
+    // starts the fade; its re-application applies the selected program.
+    mPlugin.SetNumeroProgrammeCourant(1);
+    mPlugin.SetReprogrammation(1);
+    mPlugin.setProgram(0);
+}
+
+void CCommandesViv3::Copie(float fValeur, ParamProgramme_3_0& prog) {
+    if (!(fValeur > 0.5f)) {
+        iVerrou.store(0, std::memory_order_relaxed);
+        return;
+    }
+    if (iVerrou.load(std::memory_order_relaxed) != 0) return;
+    // The whole program (marks, names and numbers included) over the other
+    // one; nothing is told: it takes effect when it is next selected.
+    ZoneChunk_3_0& z = *mPlugin.Chunk();
+    ParamProgramme_3_0& autre = &prog == &z.mProgrammeA ? z.mProgrammeB : z.mProgrammeA;
+    std::memcpy(&autre, &prog, sizeof prog);
+    iVerrou.store(1, std::memory_order_relaxed);
+}
+
+void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
+    if (fValeur >= 0.5f) {
+        iVerrou.store(0, std::memory_order_relaxed);
+        return;
+    }
+    // A factory preset is never stored over; the latch keeps its value.
+    if (prog.mInfo.iUsine != 0) return;
+    if (iVerrou.load(std::memory_order_relaxed) != 0) return;
+    CBibliothequePresets& b = mPlugin.mBibliotheque;
+    b.SetNouveauPreset(0);
+    b.EcriturePreset(0);
+    iVerrou.store(1, std::memory_order_relaxed);
+}
+
+void CCommandesViv3::NouveauGardeNom(float fValeur) {
+    if (fValeur >= 0.5f) {
+        iVerrou.store(0, std::memory_order_relaxed);
+        return;
+    }
+    // Every release stores a new preset (the latch is not consulted); its
+    // name is the name of the preset at the browser place, fetched first.
+    // The files are named by the new preset's number only.
+    CBibliothequePresets& b = mPlugin.mBibliotheque;
+    std::lock_guard<std::recursive_mutex> verrou(b.Verrou());
+    int s = 0, t = 0, p = 0;
+    b.PlaceCourante(s, t, p);
+    char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+    b.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
+    sNom[sizeof sNom - 1] = '\0';
+    b.NouveauPreset(0);
+    b.ChangeNomPreset(sNom);
+}
+
+void CCommandesViv3::PasPreset(int iIndex) {
+    CBibliothequePresets& b = mPlugin.mBibliotheque;
+    // The count, the place and the load under one hold of the library: a
+    // rescan from another thread cannot empty the group in between.
+    std::lock_guard<std::recursive_mutex> verrou(b.Verrou());
+    int s = 0, t = 0, p = 0;
+    b.PlaceCourante(s, t, p);
+    const int n = b.RetourneNombrePreset(kNiveauArbre2, s, t);
+    // An empty catalogue or group: nothing to step through.
+    if (n <= 0) return;
+    if (p < 0 || p >= n)
+        // A place outside the group (none, or a group that shrank): the
+        // step starts from the group's end it moves away from.
+        p = iIndex == kPresetPrecedent ? n - 1 : 0;
+    else if (iIndex == kPresetPrecedent)
+        p = p == 0 ? n - 1 : p - 1;
+    else
+        p = p + 1 == n ? 0 : p + 1;
+    b.Arbre().iPosition = p;
+    const int iNumero = b.SelectionPreset(s, t, p);
+    if (iNumero >= 0) b.LecturePreset(iNumero);
+    mPlugin.CheckMenuGroupe2();
+    b.MiseAJourAffichePreset(0);
+}
+
+void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
+    const bool bMatrices = iIndex == kMatricePrecedente || iIndex == kMatriceSuivante;
+    const bool bPrecedent = iIndex == kMatricePrecedente || iIndex == kSequencePrecedente;
+    CBibliothequePetitsPresets& l = bMatrices ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
+    std::lock_guard<std::recursive_mutex> verrou(mPlugin.mBibliotheque.Verrou());
+    const int n = l.RetourneNombrePreset();
+    // An empty catalogue: no entry -1 to load.
+    if (n <= 0) return;
+    int& iNumeroProgramme = bMatrices ? prog.mParametres.iNumPresetMatrice : prog.mParametres.iNumPresetSequencer;
+    int m = iNumeroProgramme;
+    if (bPrecedent) {
+        m = m == 0 ? n - 1 : m - 1;
+        m = std::min(std::max(m, 0), n - 1);
+    } else {
+        m = m + 1;
+        if (m == n || m < 0) m = 0;
+        m = std::min(m, n - 1);
+    }
+    iNumeroProgramme = m;
+    // Entry m's files (an entry the catalogue lacks reads as number 0).
+    const std::map<int, InfoPreset> catalogue = l.Catalogue();
+    const auto it = catalogue.find(m);
+    const int iNumero = it == catalogue.end() ? 0 : it->second.iNumeroPreset;
+    // The load re-applies the matrices (or the sequencer settings, rows and
+    // matrices) through the parameter store. This call is the user's, so
+    // those nested applications are too: they mark the program modified and
+    // ask the panel for a redraw, as the matrix and sequencer commands do.
+    if (l.LecturePreset(iNumero) == 0) MarqueModifie(prog);
+    if (bMatrices)
+        mPlugin.MiseAjourMenuPresetMatrice();
+    else
+        mPlugin.MiseAjourMenuPresetSequencer();
+}
+
+void CCommandesViv3::Zoom(int iIndex, ParamProgramme_3_0& prog) {
+    // One position per press: 285 toward x4 (1/6), 286 toward x1 (5/6).
+    float* z = Valeur(prog, kParamZoom);
+    if (z == nullptr) return;
+    int iPosition;
+    if (iIndex == kZoomAvant)
+        iPosition = *z < 2.0f / 3.0f ? 0 : 1;
+    else
+        iPosition = *z < 1.0f / 3.0f ? 1 : 2;
+    constexpr float kPositions[3] = {kZoomQuatre, kZoomDeux, kZoomUn};
+    *z = kPositions[iPosition];
+    mPlugin.ChangeStyleComposant(kParamFenetreZoom, kTypesFader[iPosition]);
+}
+
+// ==================================================================== editor step
+
+void CCommandesViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog,
+                                  int iAppelDirect) {
+    if (iIndex >= kCourbePremiere && iIndex <= kCourbeDerniere) {
+        SelectionCourbe(e, iIndex);
+        return;
+    }
+    switch (iIndex) {
+        case kTriNiveau2:
+        case kTriNiveau1: Tri(e, iIndex); break;
+        case kBoutonA:
+        case kBoutonB:
+            // Re-identification: the program found again by its name.
+            e.MiseAjourComposantGraphique(iIndex, fValeur);
+            mPlugin.mBibliotheque.MajAPartirNom();
+            break;
+        case kPasUnites:
+        case kPasDizaines:
+        case kPasDizainesRapide: PasSequence(e, iIndex, prog); break;
+        case kNbrPasUnites:
+        case kNbrPasDizaines:
+        case kNbrPasDizainesRapide: NbrPasSequence(iIndex, prog, iAppelDirect); break;
+        case kSelecteurPin: SelectionPin(e, fValeur); break;
+        case kChampControleur: {
+            int iControleur = 0;
+            if (EntierTronque(fValeur, iControleur)) mPlugin.SetControlMidi(mPlugin.ParametreMidi(), iControleur);
+            break;
+        }
+        case kBoutonApprentissage:
+            if (fValeur < 0.5f)
+                mPlugin.ArretApprentissageControlMIDI();
+            else
+                mPlugin.ApprentissageControlMIDI(mPlugin.ParametreMidi());
+            break;
+        case kAffichageCourbes: ValidationCourbes(e, prog); break;
+        case kZoomAvant:
+        case kZoomArriere: {
+            const int iTiers = CConversionsParametres::PositionTiers(CApplicationMoteur::Brut(prog, kParamZoom));
+            e.SelectZoomOctave(kZoomsAffichage[iTiers], CApplicationMoteur::Brut(prog, kParamFenetreZoom));
+            break;
+        }
+        default: break;
+    }
+}
+
+void CCommandesViv3::Tri(CInterfaceEditeurViv3& e, int iIndex) {
+    // The sort-menu entry the store step kept; a value that is no entry
+    // (NaN, out of range) leaves the grouping field as it is and re-sorts.
+    const float v = mPlugin.getParameter(iIndex);
+    int iEntree = -1;
+    if (!EntierTronque(v, iEntree)) iEntree = -1;
+    mPlugin.mBibliotheque.ChangementTriGroupe(iIndex == kTriNiveau2 ? kNiveauArbre2 : kNiveauArbre1, iEntree);
+    e.MiseAjourComposantGraphique(iIndex, mPlugin.getParameter(iIndex));
+}
+
+void CCommandesViv3::PasSequence(CInterfaceEditeurViv3& e, int iIndex, ParamProgramme_3_0& prog) {
+    const int k = iIndex == kPasDizainesRapide ? kPasRapide : 1;
+    CAlgoViv3& m = mPlugin.mMoteur;
+    int c = m.GetSeqCompteur(0);
+    const int n = NbrPasStocke(prog);
+    if (DroitOuShift(mPlugin))
+        c = std::max(c - k, 0);
+    else
+        c = std::min(c + k, n - 1);
+    m.SetSeqCompteur(c);
+    e.MiseAJourTimeSlotSequencer(c);
+    // Steps are shown counted from 1.
+    CViv3::AfficheChiffres(e, c + 1, CViv3::kTagsChiffresPasCourant);
+}
+
+void CCommandesViv3::NbrPasSequence(int iIndex, ParamProgramme_3_0& prog, int iAppelDirect) {
+    const int k = iIndex == kNbrPasDizainesRapide ? kPasRapide : 1;
+    int n = NbrPasStocke(prog);
+    if (DroitOuShift(mPlugin))
+        n = std::max(n - k, kNbrPasMin);
+    else
+        n = std::min(n + k, kNbrPasMax);
+    const float v = CConversionsParametres::NbrClockVersParam(static_cast<float>(n));
+    if (float* f = Valeur(prog, kParamNbrPas)) *f = v;
+    // A complete nested call with this call's flag: the engine takes the
+    // count and the panel redraws the digits and the display.
+    mPlugin.DispatchParametre(kParamNbrPas, v, iAppelDirect);
+}
+
+void CCommandesViv3::SelectionCourbe(CInterfaceEditeurViv3& e, int iIndex) {
+    const int k = iIndex - (kCourbePremiere - 1);
+    if (iSelectionEdition.load(std::memory_order_relaxed) == k) {
+        iSelectionEdition.store(0, std::memory_order_relaxed);
+        e.MiseAjourComposantGraphique(iIndex, 0.0f);
+    } else {
+        iSelectionEdition.store(k, std::memory_order_relaxed);
+        e.MiseAjourComposantGraphique(iIndex, 1.0f);
+    }
+    e.SelectEditSequencer(iSelectionEdition.load(std::memory_order_relaxed) - 1);
+    for (int i = kCourbePremiere; i <= kCourbeDerniere; ++i)
+        if (i != iIndex) e.MiseAjourComposantGraphique(i, 0.0f);
+}
+
+void CCommandesViv3::SelectionPin(CInterfaceEditeurViv3& e, float fValeur) {
+    const int k = TypePinDeValeur(fValeur);
+    iTypePin.store(k, std::memory_order_relaxed);
+    e.SelectPinMatrix(k);
+}
+
+void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
+    const int iSelection = iSelectionEdition.load(std::memory_order_relaxed);
+    if (iSelection <= 0) return;
+    const int iCouche = (iSelection - 1) / 2;
+    const int r = kRangeesParCouche * iCouche;
+    // The display hands out the steps in use; the rows keep 128 steps.
+    const int c = std::clamp(mPlugin.mMoteur.GetSeqCompteur(1), 0, kNbPasSequenceur);
+    float(&lignes)[kNbLignesSequenceur][kNbPasSequenceur] = prog.mParametres.fSequenceur;
+    e.LectureCourbeSequencer(2 * iCouche, lignes[r], c);
+    e.LectureCourbeSequencer(2 * iCouche + 1, lignes[r + 1], c);
+    e.LectureTriggSequencer(iCouche, lignes[r + 2], c);
+    for (int i = r; i < r + kRangeesParCouche; ++i) mPlugin.mMoteur.SetSeqData(i, lignes[i]);
+}
+
+// ==================================================================== matrices and sequence
+
+void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
+    const int iCellules = CellulesMatrice(iId);
+    if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
+    ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
+    float* pMatrice = Matrice(prog, iId);
+    // Never past the matrix: the reserved floats and the sequencer rows
+    // follow it in the program. The panel's buffer may be the matrix itself.
+    std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
+    const int k = iId - kMatricePremiere;
+    const auto& g = CApplicationMoteur::sGeometrieMatrices[k];
+    mPlugin.mMoteur.SetMatriceSwitch(k, pMatrice, g.iLignes, g.iColonnes);
+    // The marks are set whoever calls; the panel, when there is one, is told.
+    CInterfaceEditeurViv3* e = mPlugin.Editeur();
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    marques::Pose(p.iModifie, 1);
+    if (marques::Echange(p.iModifieAffiche, 1) != 1 && e != nullptr)
+        e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
+    if (iId <= kMatricePremiere + 2) {
+        marques::Pose(p.iModifieMatrice, 1);
+        marques::Pose(p.iModifieMatriceAffiche, 1);
+        if (e != nullptr) {
+            e->MiseAjourComposantGraphique(kTagMarqueMatrice, 0.0f);
+            e->MiseAjourMenuPresetMatrice();
+        }
+    } else {
+        marques::Pose(p.iModifieSequencer, 1);
+        marques::Pose(p.iModifieSequencerAffiche, 1);
+        if (e != nullptr) {
+            e->MiseAjourComposantGraphique(kTagMarqueSequencer, 0.0f);
+            e->MiseAjourMenuPresetSequencer();
+        }
+    }
+}
+
+void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
+    const int iCellules = CellulesMatrice(iId);
+    if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
+    ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
+    std::memmove(pCellules, Matrice(prog, iId), sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
+}
+
+void CCommandesViv3::EffaceAllSeq(int iMode) {
+    CAlgoViv3& m = mPlugin.mMoteur;
+    m.SetEraseAll(iMode);
+    ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
+    for (int r = 0; r < kNbLignesSequenceur; ++r) m.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    if (CInterfaceEditeurViv3* e = mPlugin.Editeur()) mPlugin.RedessinSequenceur(*e, prog);
+}

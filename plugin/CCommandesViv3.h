@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+
+class CViv3;
+class CInterfaceEditeurViv3;
+struct ParamProgramme_3_0;
+
+// The panel's commands: the buttons, digit steppers and selectors that reach
+// the plug-in object as parameter indices above the sound parameters, and the
+// pin-matrix and sequencer edits the panel's controls make directly.
+//
+// Two places of the parameter dispatch call in: the command step (only for
+// the user's own calls, after the modified mark and before the engine step)
+// and the editor step's command cases (whenever a panel is attached). Both
+// work on the program the dispatch took on entry. The state kept here lives
+// as long as the instance and is not stored: the latch that lets copy and
+// save act once per press, the curve pair the sequencer display edits and
+// the pin the next click on a pin matrix places.
+//
+// Commands run on the thread of the call, in practice the panel's; the
+// matrix and sequence edits change the engine while the audio thread renders
+// (the engine takes connection edits that way). The three state ints are
+// atomics: the host's threads may reach the editor step too.
+class CCommandesViv3 {
+public:
+    // Command and control indices.
+    static constexpr int kMatricePremiere = 160, kMatriceDerniere = 164;
+    static constexpr int kModeJeu = 175;
+    static constexpr int kSelecteurAB = 178;
+    static constexpr int kOptionsPremiere = 179, kOptionsDerniere = 187;
+    static constexpr int kOptionSansFichier = 183;  // the one option whose change leaves the options file
+    static constexpr int kTriNiveau2 = 188, kTriNiveau1 = 189;
+    static constexpr int kCopieAB = 198;
+    static constexpr int kSauvegarde = 199;
+    static constexpr int kNouveauGardeNom = 200;
+    static constexpr int kBoutonA = 250, kBoutonB = 251;
+    static constexpr int kPresetPrecedent = 257, kPresetSuivant = 258;
+    static constexpr int kMatricePrecedente = 259, kMatriceSuivante = 260;
+    static constexpr int kSequencePrecedente = 261, kSequenceSuivante = 262;
+    static constexpr int kPasUnites = 264, kPasDizaines = 265, kPasDizainesRapide = 266;
+    static constexpr int kNbrPasUnites = 267, kNbrPasDizaines = 268, kNbrPasDizainesRapide = 269;
+    static constexpr int kCourbePremiere = 270, kCourbeDerniere = 275;
+    static constexpr int kSelecteurPin = 276;
+    static constexpr int kChampControleur = 277, kBoutonApprentissage = 278;
+    static constexpr int kAffichageCourbes = 284;
+    static constexpr int kZoomAvant = 285, kZoomArriere = 286;
+    static constexpr int kMarqueModifie1 = 294, kMarqueModifie2 = 295;
+    // Parameters and tags the commands read, write or tell.
+    static constexpr int kParamNbrPas = 131;
+    static constexpr int kParamFenetreZoom = 173;
+    static constexpr int kParamZoom = 174;
+    static constexpr int kTagMarqueModifie = 208, kTagMarqueMatrice = 204, kTagMarqueSequencer = 205;
+    // The browser tree's second level, as the library names its levels.
+    static constexpr int kNiveauArbre2 = 7, kNiveauArbre1 = 8;
+    // Step counts the steppers keep to, and the step of the fast digit.
+    static constexpr int kNbrPasMin = 2, kNbrPasMax = 128;
+    static constexpr int kPasRapide = 10;
+
+    explicit CCommandesViv3(CViv3& plugin) : mPlugin(plugin) {}
+
+    // Processing start: the latch is released.
+    void InitProcess() { iVerrou.store(0, std::memory_order_relaxed); }
+
+    // The command step for the indices 152..295 of a call the user made
+    // (the dispatch's direct-call flag at 0).
+    void EtapeCommande(int iIndex, float fValeur, ParamProgramme_3_0& prog);
+    // The editor step's command cases (188, 189, 250, 251, 264..278,
+    // 284..286). A nested parameter call made here carries iAppelDirect, the
+    // flag of the call being dispatched.
+    void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog, int iAppelDirect);
+
+    // Whole pin matrices 160..164 in and out of the current program: at most
+    // the matrix's cell count is copied (the buffers may overlap); another id,
+    // a null buffer or a negative count does nothing. Writing re-wires the
+    // engine and sets the modified mark and the matrix's own mark.
+    void SetMatriceFloat(int iId, float* pCellules, int iNombre);
+    void GetMatriceFloat(int iId, float* pCellules, int iNombre);
+    // Erases the sequence (mode 0) or the current step (non-zero), then takes
+    // the engine's rows into the current program and redraws the display.
+    void EffaceAllSeq(int iMode);
+
+    // Read-back (tests, panel).
+    int Verrou() const { return iVerrou.load(std::memory_order_relaxed); }
+    int SelectionEdition() const { return iSelectionEdition.load(std::memory_order_relaxed); }
+    int TypePin() const { return iTypePin.load(std::memory_order_relaxed); }
+    // The cell count (rows x columns) of matrix id 160..164; 0 for any other id.
+    static int CellulesMatrice(int iId);
+
+private:
+    void MarqueModifie(ParamProgramme_3_0& prog);
+    void BasculeAB(ParamProgramme_3_0& prog);
+    void Copie(float fValeur, ParamProgramme_3_0& prog);
+    void Sauvegarde(float fValeur, ParamProgramme_3_0& prog);
+    void NouveauGardeNom(float fValeur);
+    void PasPreset(int iIndex);
+    void PasPetitPreset(int iIndex, ParamProgramme_3_0& prog);
+    void Zoom(int iIndex, ParamProgramme_3_0& prog);
+    void Tri(CInterfaceEditeurViv3& e, int iIndex);
+    void PasSequence(CInterfaceEditeurViv3& e, int iIndex, ParamProgramme_3_0& prog);
+    void NbrPasSequence(int iIndex, ParamProgramme_3_0& prog, int iAppelDirect);
+    void SelectionCourbe(CInterfaceEditeurViv3& e, int iIndex);
+    void SelectionPin(CInterfaceEditeurViv3& e, float fValeur);
+    void ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
+    // The step count the stored 131 stands for (the stored value unchanged).
+    static int NbrPasStocke(const ParamProgramme_3_0& prog);
+    // The program float of an index (nullptr for one without).
+    static float* Valeur(ParamProgramme_3_0& prog, int iIndex);
+    static float* Matrice(ParamProgramme_3_0& prog, int iId);
+    static bool DroitOuShift(const CViv3& p);
+
+    CViv3& mPlugin;
+    // Copy and save act once per press: the press sets it, the release clears it.
+    std::atomic<int> iVerrou{0};
+    // 0 none, 1..6 the curve button last switched on (1, 2 layer 1; 3, 4 layer 2; 5, 6 layer 3).
+    std::atomic<int> iSelectionEdition{0};
+    // 0..7: strengths 1, 0.75, 0.5, 0.25, -1, -0.75, -0.5, -0.25.
+    std::atomic<int> iTypePin{0};
+};

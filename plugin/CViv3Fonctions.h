@@ -1,0 +1,48 @@
+#pragma once
+
+#include "plugin/CFonctionsVST.h"
+
+// The instrument's extension of the editor-facing interface: the options and
+// default-settings files, the matrix and sequencer preset libraries, random
+// and cleared sequences. No data; its operations follow those of
+// CFonctionsVST in a fixed order (new ones only at the end).
+class CViv3Fonctions : public CFonctionsVST {
+public:
+    ~CViv3Fonctions() override {}
+
+    // Settings files of the user folder.
+    virtual void EcritureOptions() = 0;
+    virtual void LectureOptions() = 0;
+    // A typed value's edit is over: the direct-call state back to the host's.
+    virtual void setParameterAutomatedTexte(int iIndex, char* sTexte) = 0;
+    // 1 when the default-settings file was read.
+    virtual int LectureFichierDefaut() = 0;
+    virtual void EcritureFichierDefaut() = 0;
+
+    // Matrix presets (catalogue entry m, counted from 0).
+    virtual char* RetourneNomPresetMatrice(char* sNom, int m) = 0;
+    virtual int RetourneNombrePresetMatrice() = 0;
+    virtual int RetourneUsineMatriceCourant() = 0;
+    virtual int RetournePresetMatriceCourant() = 0;
+    virtual void ChangeNomPresetMatrice(char* sNom) = 0;
+    virtual void NouveauPresetMatrice(int iReinit) = 0;
+    virtual int EcriturePresetMatrice(int iReinit, int iNouveau) = 0;
+    virtual void ChangePresetMatrice(int m) = 0;
+    virtual int EffacePresetMatrice(int m) = 0;
+    // The factory folder, where the bank file dialogs start.
+    virtual const char* GetPtInstall() = 0;
+
+    // Sequencer presets.
+    virtual char* RetourneNomPresetSequencer(char* sNom, int m) = 0;
+    virtual int RetourneNombrePresetSequencer() = 0;
+    virtual int RetourneUsineSequencerCourant() = 0;
+    virtual int RetournePresetSequencerCourant() = 0;
+    virtual void ChangeNomPresetSequencer(char* sNom) = 0;
+    virtual void NouveauPresetSequencer(int iReinit) = 0;
+    virtual int EcriturePresetSequencer(int iReinit, int iNouveau) = 0;
+    virtual void ChangePresetSequencer(int m) = 0;
+    virtual int EffacePresetSequencer(int m) = 0;
+    virtual void RandomPresetSequencer() = 0;
+    // Clears the sequencer's rows (the mode chooses which).
+    virtual void EffaceAllSeq(int iMode) = 0;
+};

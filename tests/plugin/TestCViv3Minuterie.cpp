@@ -1,0 +1,341 @@
+// The idle timer's MIDI program changes and bank select, the editor idle
+// (sequencer mirror, step digits, meter, refresh request), and two
+// instances sharing one user folder: the library marker and the
+// controller map file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "presets/CFichierInformation.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+
+namespace {
+
+void Bloc(CViv3& p, int n) {
+    std::vector<float> g(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n));
+    float* s[2] = {g.data(), d.data()};
+    p.processReplacing(nullptr, s, n);
+}
+
+// Through the start-up's fade: the engine renders frames afterwards.
+void Stabilise(CViv3& p) {
+    for (int k = 0; k < 60; ++k) Bloc(p, 441);
+    p.TicMinuterie();
+    for (int k = 0; k < 60; ++k) Bloc(p, 441);
+}
+
+void Midi3(CViv3& p, int iStatut, int d1, int d2) {
+    VstMidiEvent e = Midi(0, iStatut, d1, d2);
+    VstEventsN<1> l{};
+    l.numEvents = 1;
+    l.events[0] = reinterpret_cast<VstEvent*>(&e);
+    p.processEvents(l.Liste());
+}
+
+// A user preset: its information file and an empty value file.
+void PresetUtilisateur(const std::string& u, int iNumero, const char* sAuteur, const char* sNom) {
+    InfoPreset i{};
+    CFichierInformation::Defauts(&i, iNumero);
+    std::strcpy(i.sNomPreset, sNom);
+    std::strcpy(i.sNomBanque, "Bank");
+    std::strcpy(i.sNomAuteur, sAuteur);
+    std::strcpy(i.sNomType, "T");
+    ASSERT_EQ(CFichierInformation::EcritureInformationPreset(u, i), 0);
+    EcritFichier(CFichierInformation::NomFichier(u, iNumero, ".prt"), "");
+}
+
+int NumeroCourant(CViv3& p) { return p.ProgrammeCourant().mInfo.iNumeroPreset; }
+
+// The top-level group holding n presets, -1 when none.
+int GroupeDeTaille(CViv3& p, int n) {
+    const int g = p.Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1);
+    for (int t = 0; t < g; ++t)
+        if (p.Bibliotheque().RetourneNombrePreset(kNiveauHaut, 0, t) == n) return t;
+    return -1;
+}
+
+}  // namespace
+
+// A program change waits for the next tick; below 64 it loads that position
+// of the bank-selected group (wrapping: 10 in a group of 8 is position 2),
+// from 64 the matrix preset n - 64 (none beyond the list). A bank select at
+// or beyond the group count changes nothing.
+TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    const std::string u = p.env.Utilisateur();
+    p.Ferme();
+    const char* const sNoms[8] = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
+    for (int k = 0; k < 8; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", sNoms[k]);
+    p.Demarre(r);
+    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 9);
+    ASSERT_EQ(p->Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1), 2);
+    const int t = GroupeDeTaille(*p, 8);
+    ASSERT_GE(t, 0);
+
+    Midi3(*p, 0xB0, 0, t);  // bank select
+    Midi3(*p, 0xC0, 10, 0);
+    EXPECT_EQ(NumeroCourant(*p), 0) << "nothing before the tick";
+    p->TicMinuterie();
+    EXPECT_EQ(NumeroCourant(*p), 1002);
+    Midi3(*p, 0xB0, 0, 3);  // only 2 groups: ignored
+    Midi3(*p, 0xC0, 5, 0);
+    p->TicMinuterie();
+    EXPECT_EQ(NumeroCourant(*p), 1005) << "still the group of 8";
+    Midi3(*p, 0xB0, 0, 1 - t);  // the factory group of 1
+    Midi3(*p, 0xC0, 5, 0);
+    p->TicMinuterie();
+    EXPECT_EQ(NumeroCourant(*p), 0);
+
+    // Matrix presets: the factory set holds 3.
+    ASSERT_EQ(p->PresetsMatrice().RetourneNombrePreset(), 3);
+    Midi3(*p, 0xC0, 64 + 1, 0);
+    p->TicMinuterie();
+    EXPECT_EQ(p->PresetsMatrice().RetournePresetCourant(), 1);
+    Midi3(*p, 0xC0, 64 + 10, 0);
+    p->TicMinuterie();
+    EXPECT_EQ(p->PresetsMatrice().RetournePresetCourant(), 1) << "beyond the list: ignored";
+    EXPECT_EQ(NumeroCourant(*p), 0);
+}
+
+// A program change into an empty list (the factory presets hidden, no user
+// preset) loads nothing and divides by nothing.
+TEST(Viv3Minuterie, ChangementDeProgrammeDansUnGroupeVide) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    CInstanceEssai p(r);
+    p->Bibliotheque().ChangementUsine();
+    ASSERT_EQ(p->Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1), -1);
+    const std::string sNom = p->ProgrammeCourant().mInfo.sNomPreset;
+    for (int n : {0, 5, 63}) {
+        Midi3(*p, 0xB0, 0, 0);
+        Midi3(*p, 0xC0, n, 0);
+        p->TicMinuterie();
+        EXPECT_EQ(p->ChangementProgrammeEnAttente(), 0);
+        EXPECT_EQ(std::string(p->ProgrammeCourant().mInfo.sNomPreset), sNom);
+    }
+}
+
+// The editor idle mirrors each layer that triggered into the current
+// program (its flag at the step, its two values there and as the last
+// values) and onto the panel, moves the step marker and shows the step + 1
+// in three digits; under an editor dialog nothing is mirrored.
+TEST(Viv3Minuterie, MiroirDuSequenceurEtChiffresDuPas) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    CInstanceEssai p(r);
+    Stabilise(*p);
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    CAlgoViv3& m = p->Moteur();
+    // A user on a sequencer output keeps it running; every step on in every layer.
+    ASSERT_NE(m.RechercheStructureEchange(CAlgoViv3::kSrcSequenceur, 0), nullptr);
+    float tRangee[kNbPasSequenceur];
+    for (int l = 0; l < kNbLignesSequenceur; ++l) {
+        for (int s = 0; s < kNbPasSequenceur; ++s)
+            tRangee[s] = (l == 2 || l == 5 || l == 8) ? 1.0f : 0.01f * static_cast<float>(l + 1) + 0.001f * s;
+        m.SetSeqData(l, tRangee);
+    }
+    ParamProgramme_1_0_Old& prog = p->ProgrammeCourant().mParametres;
+    for (auto& l : prog.fSequenceur) std::fill(std::begin(l), std::end(l), 0.0f);
+    const int n = m.GetSeqCompteur(1);
+    ASSERT_GT(n, 1);
+
+    // Under a dialog: nothing mirrored (the triggers wait).
+    e.iFenetre = 1;
+    m.SeqNextStep(1);
+    Bloc(*p, 44);
+    p->IdleFunction();
+    EXPECT_EQ(e.Nombre("TriggSeq"), 0);
+    EXPECT_EQ(e.Nombre("TimeSlot"), 0);
+    for (const auto& l : prog.fSequenceur) EXPECT_EQ(l[m.GetSeqCompteur(0)], 0.0f) << "rows untouched";
+    e.iFenetre = 0;
+
+    bool bPasZero = false;
+    for (int k = 0; k <= n && !bPasZero; ++k) {
+        if (k > 0) {
+            m.SeqNextStep(1);
+            Bloc(*p, 44);
+        }
+        e.Efface();
+        p->IdleFunction();
+        const int s = m.GetSeqCompteur(0);
+        SCOPED_TRACE(testing::Message() << "step " << s);
+        // Layers in order: flag display, then its two values.
+        const auto trigg = e.Appels("TriggSeq");
+        const auto courbes = e.Appels("CourbeSeq");
+        ASSERT_EQ(trigg.size(), 3u);
+        ASSERT_EQ(courbes.size(), 6u);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(trigg[static_cast<std::size_t>(c)].a, c);
+            EXPECT_EQ(trigg[static_cast<std::size_t>(c)].b, n);
+            EXPECT_EQ(prog.fSequenceur[CViv3::kRangeesDrapeauxSeq[c]][s], 1.0f);
+        }
+        for (int v = 0; v < 6; ++v) {
+            const int l = CViv3::kRangeesValeursSeq[v];
+            const float attendu = 0.01f * static_cast<float>(l + 1) + 0.001f * s;
+            EXPECT_EQ(prog.fSequenceur[l][s], attendu) << v;
+            EXPECT_EQ(prog.fDernieresValeurs[v], attendu) << v;
+            EXPECT_EQ(e.Controle(140 + v), std::vector<float>{attendu}) << v;
+            EXPECT_EQ(courbes[static_cast<std::size_t>(v)].a, v);
+        }
+        const auto slot = e.Appels("TimeSlot");
+        ASSERT_EQ(slot.size(), 1u);
+        EXPECT_EQ(slot[0].a, s);
+        const int q = s + 1;
+        EXPECT_EQ(e.Controle(266), std::vector<float>{(q / 100 + 0.5f) / 10.0f});
+        EXPECT_EQ(e.Controle(265), std::vector<float>{(q % 100 / 10 + 0.5f) / 10.0f});
+        EXPECT_EQ(e.Controle(264), std::vector<float>{(q % 10 + 0.5f) / 10.0f});
+        bPasZero = s == 0;
+        if (bPasZero) {
+            EXPECT_EQ(e.Controle(266)[0], 0.05f);
+            EXPECT_EQ(e.Controle(265)[0], 0.05f);
+            EXPECT_EQ(e.Controle(264)[0], 0.15f);
+        }
+    }
+    EXPECT_TRUE(bPasZero) << "the counter came round to step 0";
+    // No new trigger: nothing more.
+    e.Efface();
+    p->IdleFunction();
+    EXPECT_EQ(e.Nombre("TriggSeq"), 0);
+    EXPECT_EQ(e.Nombre("TimeSlot"), 0);
+    // While a program is loaded nothing is mirrored either.
+    m.SeqNextStep(1);
+    Bloc(*p, 44);
+    p->SetChargementProgramme(1);
+    p->IdleFunction();
+    p->SetChargementProgramme(0);
+    EXPECT_EQ(e.Nombre("TriggSeq"), 0);
+    m.LibereStructureEchangeSortie(CAlgoViv3::kSrcSequenceur, 0);
+}
+
+// The meter is shown every 10th, 5th or 2nd editor idle by the meter option;
+// a refresh request redraws the panel once.
+TEST(Viv3Minuterie, VumetreEtRafraichissement) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    CInstanceEssai p(r);
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    struct {
+        float fOption;
+        int iDiviseur;
+    } const cas[] = {{0.0f, 10}, {1.0f, 5}, {2.0f, 2}, {7.0f, 2}};
+    for (const auto& c : cas) {
+        p->Chunk()->fRafraichissementVumetre = c.fOption;
+        EXPECT_EQ(p->RetourneRaffraichissementVumetre(), c.iDiviseur);
+        e.Efface();
+        for (int k = 0; k < 20; ++k) p->IdleFunction();
+        EXPECT_EQ(e.Controle(254).size(), static_cast<std::size_t>(20 / c.iDiviseur)) << c.fOption;
+    }
+    EXPECT_EQ(e.Nombre("Durty"), 0);
+    p->DemandeRafraichissement();
+    p->IdleFunction();
+    p->IdleFunction();
+    EXPECT_EQ(e.Nombre("Durty"), 1);
+    EXPECT_EQ(p->RafraichissementDemande(), 0);
+}
+
+// ==================================================================== two instances, one user folder
+
+namespace {
+
+struct stDeuxInstances {
+    stDeuxInstances() {
+        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        a = std::make_unique<CViv3>(nullptr, o);
+        b = std::make_unique<CViv3>(nullptr, o);
+    }
+    std::string Carte() const { return LitFichier(env.Utilisateur() + "ControlMIDI"); }
+    CEnvironnementPresets env;
+    std::unique_ptr<CViv3> a, b;
+};
+
+void Tics(CViv3& p, int n) {
+    for (int k = 0; k < n; ++k) p.TicMinuterie();
+}
+
+}  // namespace
+
+// A preset saved by one instance appears in the other's catalogue at its
+// poll; the writer answers at its own first poll without scanning and
+// deletes the marker at its second.
+TEST(Viv3DeuxInstances, PresetEnregistreEtMarqueur) {
+    stDeuxInstances d;
+    ASSERT_EQ(d.a->EstConstruit(), 1);
+    ASSERT_NE(d.a->GetNumInstance(), d.b->GetNumInstance());
+    const std::string sMarqueur = d.env.Utilisateur() + "Modif";
+    d.a->Bibliotheque().NouveauPreset(0);
+    ASSERT_EQ(d.a->Bibliotheque().TailleCatalogue(), 2);
+    ASSERT_TRUE(ExisteFichier(sMarqueur));
+    Tics(*d.b, 9);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 1) << "not before the 10th tick";
+    d.b->TicMinuterie();
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 2);
+    Tics(*d.a, 10);
+    EXPECT_TRUE(ExisteFichier(sMarqueur)) << "the writer answered";
+    Tics(*d.a, 10);
+    EXPECT_FALSE(ExisteFichier(sMarqueur)) << "and then removed it";
+    Tics(*d.b, 10);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 2);
+}
+
+// Each instance binds its own parameter; whichever closes first, the file
+// then holds both bindings, a binding both read survives, and an unbinding
+// by one survives the other's close.
+TEST(Viv3DeuxInstances, AucuneLiaisonPerdueALaFermeture) {
+    for (bool bAPremier : {true, false}) {
+        SCOPED_TRACE(bAPremier ? "a closes first" : "b closes first");
+        stDeuxInstances d;
+        d.a.reset();
+        d.b.reset();
+        EcritFichier(d.env.Utilisateur() + "ControlMIDI", "PARAM3#23#\nPARAM4#24#\n");
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        d.a = std::make_unique<CViv3>(nullptr, o);
+        d.b = std::make_unique<CViv3>(nullptr, o);
+        ASSERT_EQ(d.b->GetControlMidi(4), 24);
+        d.a->SetControlMidi(1, 21);
+        d.b->SetControlMidi(2, 22);
+        d.b->SetControlMidi(4, -1);
+        if (bAPremier) {
+            d.a.reset();
+            d.b.reset();
+        } else {
+            d.b.reset();
+            d.a.reset();
+        }
+        const std::string s = d.Carte();
+        for (const char* l : {"PARAM1#21#\n", "PARAM2#22#\n", "PARAM3#23#\n", "PARAM4#-1#\n"})
+            EXPECT_NE(s.find(l), std::string::npos) << l;
+        EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 152);
+    }
+}
+
+// An instance that changed nothing leaves the file as another instance
+// wrote it; with no file at all it writes its whole map.
+TEST(Viv3DeuxInstances, SansChangementRienNEstEcrit) {
+    stDeuxInstances d;
+    const std::string sChemin = d.env.Utilisateur() + "ControlMIDI";
+    EcritFichier(sChemin, "PARAM7#9#\n");
+    d.a.reset();
+    EXPECT_EQ(d.Carte(), "PARAM7#9#\n");
+    std::remove(sChemin.c_str());
+    d.b.reset();
+    const std::string s = d.Carte();
+    EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 152);
+    EXPECT_NE(s.find("PARAM7#-1#\n"), std::string::npos);
+}
