@@ -24,6 +24,8 @@ constexpr float kEcartGlisseMixage = 0.0001f;
 // Joystick: jumps above this follow the fast smoothing, smaller moves the slow one.
 constexpr float kSautJoystick = 0.5f;
 constexpr float kEcartJoystick = 0.0001f;
+// Largest joystick target on either side of the centre.
+constexpr float kJoystickMax = 1.0f;
 // Gate thresholds below this level are 0 (any signal passes them).
 constexpr float kSeuilPorteDbMin = -90.0f;
 constexpr float kTempsPorteMinMs = 0.1f;
@@ -454,10 +456,13 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
                 q2[i] = std::fabs(r) < kSeuilAnnulationFloat ? 0.0f : r;
             }
         }
-        // 3. Flushes after the loop.
+        // 3. Flushes after the loop; a non-finite host sample must not leave a
+        // blocker stuck at +-inf or NaN.
         Annule(dc1);
         Annule(dc2);
         Annule(fGainPorte);
+        RepareNonFini(dc1);
+        RepareNonFini(dc2);
     }
     // 4.
     fCoefPorte = k;
@@ -505,6 +510,8 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
             out[i] -= s;
         }
         Annule(s);
+        // An infinite sample would hold the blocker at +-inf (or NaN) for good.
+        RepareNonFini(s);
     }
 
     // 9.
@@ -782,7 +789,12 @@ void CAlgoViv3::EtageSortie(float* pCanal1, float* pCanal2) {
             pCanal1[i] = s[0] * ch1[i] + s[1] * ch2[i];
             pCanal2[i] = s[2] * ch1[i] + s[3] * ch2[i];
         }
-        for (int j = 0; j < 4; ++j) Annule(s[j]);
+        // The level buses enter these coefficients: a non-finite level (an
+        // infinite input on a level port) would leave them NaN for good.
+        for (int j = 0; j < 4; ++j) {
+            Annule(s[j]);
+            RepareNonFini(s[j]);
+        }
     } else if (pCanal1 != nullptr) {
         const bool bTous = M1 || M2;
         for (int i = 0; i < N; ++i) {
@@ -903,8 +915,10 @@ void CAlgoViv3::SetGainOut(float fGain, float fGainCanal1, float fGainCanal2) {
 }
 
 void CAlgoViv3::SetPanSynthese(float fPan1, float fPan2) {
-    StockeFini(tPan[0], fPan1);
-    StockeFini(tPan[1], fPan2);
+    // A pan is a position between the outputs: a finite value outside 0..1
+    // would turn the output coefficients into huge or overflowing gains.
+    if (std::isfinite(fPan1)) tPan[0].store(BorneSure(fPan1, 0.0f, 1.0f), std::memory_order_relaxed);
+    if (std::isfinite(fPan2)) tPan[1].store(BorneSure(fPan2, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void CAlgoViv3::SetLevelEntreeVoie(float fNiveau, int iCanal) {
@@ -912,8 +926,11 @@ void CAlgoViv3::SetLevelEntreeVoie(float fNiveau, int iCanal) {
 }
 
 void CAlgoViv3::SetStick(float fHorizontal, float fVertical) {
-    StockeFini(fJoystickHCible, fHorizontal);
-    StockeFini(fJoystickVCible, fVertical);
+    // An axis spans at most -1..1 (its full range either side of the centre).
+    if (std::isfinite(fHorizontal))
+        fJoystickHCible.store(BorneSure(fHorizontal, -kJoystickMax, kJoystickMax), std::memory_order_relaxed);
+    if (std::isfinite(fVertical))
+        fJoystickVCible.store(BorneSure(fVertical, -kJoystickMax, kJoystickMax), std::memory_order_relaxed);
 }
 
 void CAlgoViv3::SetGateEntree(float fSeuilDb, float fOuvertureDb, float fFermetureDb, float fAttaqueMs,
