@@ -39,7 +39,7 @@ void ProcessDoubleReplacingEntree(AEffect* e, double** inputs, double** outputs,
 
 void SetParameterEntree(AEffect* e, VstInt32 index, float value) {
     AudioEffect* pObjet = AudioEffect::DepuisAEffect(e);
-    if (pObjet != nullptr) pObjet->setParameter(index, value);
+    if (pObjet != nullptr) pObjet->setParameterHote(index, value);
 }
 
 float GetParameterEntree(AEffect* e, VstInt32 index) {

@@ -26,7 +26,9 @@ public:
     static AudioEffect* DepuisAEffect(AEffect* effect);
 
     // Routes one host request to the virtual operations below; unknown,
-    // deprecated and negative opcodes answer 0. String requests go through
+    // deprecated and negative opcodes answer 0 (a plug-in that defines
+    // private requests on negative opcodes overrides this and answers them
+    // before passing the others on). String requests go through
     // a scratch buffer of kTailleTamponTexte bytes and reach the host's
     // buffer cut to the request's VST limit.
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
@@ -45,6 +47,10 @@ public:
 
     // Parameters, normalised 0..1.
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
+    // The record's setParameter entry: the host's own change. By default
+    // setParameter; a plug-in whose setParameter also serves other callers
+    // (its editor) keeps the host's path apart here.
+    virtual void setParameterHote(VstInt32 index, float value) { setParameter(index, value); }
     virtual float getParameter(VstInt32 /*index*/) { return 0.0f; }
     // setParameter, then tells the host (automate request) when it has a
     // callback. For edits made by the user in the editor.

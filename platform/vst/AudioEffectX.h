@@ -62,9 +62,13 @@ public:
     void noTail(bool state = true) { ChangeDrapeau(effFlagsNoSoundInStop, state); }
 
     // Host calls; without a host callback each answers false, 0 or null.
-    bool beginEdit(VstInt32 index);
-    bool endEdit(VstInt32 index);
-    bool sizeWindow(VstInt32 width, VstInt32 height);
+    // The edit gestures (host requests 43 and 44 with the index) and the
+    // window size (request 15, width as index, height as value) answer true
+    // when the host answers non-zero; virtual so that a plug-in's editor-facing
+    // interface declaring them is served by these same operations.
+    virtual bool beginEdit(VstInt32 index);
+    virtual bool endEdit(VstInt32 index);
+    virtual bool sizeWindow(VstInt32 width, VstInt32 height);
     bool updateDisplay();
     bool ioChanged();
     // The host's transport for the current block (the host's record), or

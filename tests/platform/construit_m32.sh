@@ -25,7 +25,10 @@ if [ ! -f "$gtest_i386/lib/libgtest.a" ]; then
   cmake --install "$dossier/gtest-build"
 fi
 
-cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF \
+# The 32-bit plug-in has no editor (VORA_GUI=OFF): the GUI kit needs cairo
+# and Xlib for i386, whose development packages would pull a second
+# architecture's libraries into every machine that builds the instrument.
+cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF -DVORA_GUI=OFF \
   -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
 cmake --build "$dossier/build" --target test_platform vora_plugin_test test_plugin test_vora3 vora3
 "$dossier/build/tests/test_platform"

@@ -1,0 +1,125 @@
+#include "platform/vstgui/CDrawContext.h"
+
+namespace VSTGUI {
+
+namespace {
+void Source(cairo_t* cr, const CColor& c) {
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+}  // namespace
+
+CDrawContext::CDrawContext(cairo_surface_t* surface)
+    : pSurface(cairo_surface_reference(surface)), cr(cairo_create(surface)), pPolice(kNormalFont) {
+    // An image surface clips to its size; another kind (a window) to a
+    // large rectangle until a container narrows it.
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        clip = CRect(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    else
+        clip = CRect(0, 0, 1L << 15, 1L << 15);
+}
+
+CDrawContext::~CDrawContext() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(pSurface);
+}
+
+void CDrawContext::setClipRect(const CRect& r) { clip = r; }
+
+void CDrawContext::PrepareDessin() {
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, clip.left, clip.top, clip.width() > 0 ? clip.width() : 0, clip.height() > 0 ? clip.height() : 0);
+    cairo_clip(cr);
+    cairo_translate(cr, offset.x, offset.y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+void CDrawContext::moveTo(const CPoint& p) { plume = p; }
+
+void CDrawContext::lineTo(const CPoint& p) {
+    PrepareDessin();
+    Source(cr, couleurTrait);
+    cairo_set_line_width(cr, static_cast<double>(lLargeurTrait));
+    // On pixel centres with square ends: the line covers exactly the pixels
+    // from one end point to the other, both included.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_move_to(cr, plume.x + 0.5, plume.y + 0.5);
+    cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+    cairo_stroke(cr);
+    plume = p;
+}
+
+void CDrawContext::fillRect(const CRect& r) {
+    if (r.isEmpty()) return;
+    PrepareDessin();
+    Source(cr, couleurRemplissage);
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_fill(cr);
+}
+
+void CDrawContext::drawRect(const CRect& r) {
+    if (r.isEmpty()) return;
+    PrepareDessin();
+    Source(cr, couleurTrait);
+    const double l = static_cast<double>(lLargeurTrait);
+    cairo_set_line_width(cr, l);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_rectangle(cr, r.left + l / 2, r.top + l / 2, r.width() - l, r.height() - l);
+    cairo_stroke(cr);
+}
+
+void CDrawContext::setFont(CPolice police) { pPolice = police ? police : kNormalFont; }
+
+namespace {
+void ChoisitPolice(cairo_t* cr, CPolice police) {
+    cairo_select_font_face(cr, police->getName(), CAIRO_FONT_SLANT_NORMAL,
+                           police->isBold() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, police->getSize());
+    // Small interface text: stems snapped to whole pixels, so that strokes
+    // come out in the font colour itself rather than in greys.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+}  // namespace
+
+long CDrawContext::getStringWidth(const char* texte) {
+    if (!texte || !*texte) return 0;
+    cairo_save(cr);
+    ChoisitPolice(cr, pPolice);
+    cairo_text_extents_t mesure;
+    cairo_text_extents(cr, texte, &mesure);
+    cairo_restore(cr);
+    return static_cast<long>(mesure.x_advance + 0.5);
+}
+
+void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eAlignementTexte alignement) {
+    if (r.isEmpty()) return;
+    if (opaque) fillRect(r);
+    if (!texte || !*texte) return;
+    PrepareDessin();
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_clip(cr);
+    ChoisitPolice(cr, pPolice);
+    cairo_font_extents_t police;
+    cairo_font_extents(cr, &police);
+    cairo_text_extents_t mesure;
+    cairo_text_extents(cr, texte, &mesure);
+    double x = r.left;
+    if (alignement == kTexteCentre)
+        x = r.left + (r.width() - mesure.x_advance) / 2.0;
+    else if (alignement == kTexteDroite)
+        x = r.right - mesure.x_advance;
+    // The line box (ascent + descent) centred in the rectangle.
+    const double y = r.top + (r.height() - (police.ascent + police.descent)) / 2.0 + police.ascent;
+    Source(cr, couleurTexte);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, texte);
+    cairo_new_path(cr);
+}
+
+}  // namespace VSTGUI

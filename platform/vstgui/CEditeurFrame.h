@@ -1,0 +1,16 @@
+#pragma once
+
+namespace VSTGUI {
+
+// What a frame needs of the editor that owns it: the edit gestures of its
+// controls (a control's beginEdit and endEdit end here, with the control's
+// tag). The plug-in's editor implements it and passes the gestures on to
+// the host for the tags it knows.
+class CEditeurFrame {
+public:
+    virtual ~CEditeurFrame() = default;
+    virtual void beginEdit(long index) = 0;
+    virtual void endEdit(long index) = 0;
+};
+
+}  // namespace VSTGUI

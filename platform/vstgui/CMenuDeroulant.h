@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/CView.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace VSTGUI {
+
+class CInjecteurEvenements;
+class COptionMenu;
+
+// The open pop-up of an option menu, drawn inside the frame as the frame's
+// modal view (it covers the whole frame and takes every press and key while
+// it is up). It shows the menu as a plain list (a tick column, the titles,
+// a column of sub-menu arrows), in as many columns as it needs to fit the
+// frame, with a smaller stock font when the menu's own does not fit (and,
+// past the smallest, with columns narrowed to the frame's width); each
+// sub-menu opens beside its entry as one more level. A press on an entry
+// that opens a sub-menu opens it; a press on an entry that can be chosen
+// closes the pop-up and then chooses it; a press outside every level, or
+// Escape, closes it without a choice. Disabled entries and separators
+// cannot be chosen.
+class CMenuDeroulant : public CView {
+public:
+    // Geometry of the list, in pixels.
+    static constexpr long kBord = 3;           // frame line and padding around a level
+    static constexpr long kColonneCoche = 14;  // tick column
+    static constexpr long kColonneFleche = 12; // sub-menu arrow column
+    static constexpr long kEspaceTexte = 4;    // gap after the title
+    static constexpr long kInterligne = 4;     // row height beyond the font size
+
+    // Colours of the list.
+    static const CColor kCouleurFond;
+    static const CColor kCouleurCadre;
+    static const CColor kCouleurTexte;
+    static const CColor kCouleurTexteInactif;
+    static const CColor kCouleurSurvol;
+    static const CColor kCouleurSeparateur;
+
+    // A pop-up of the menu in the frame (not shown until Ouvre).
+    CMenuDeroulant(COptionMenu* menu, CFrame* frame);
+    ~CMenuDeroulant() override;
+
+    // Lays out the top level below the menu's face, adds the pop-up to the
+    // frame and makes it the modal view. False when the menu is not in a
+    // frame's tree.
+    bool Ouvre();
+    // Closes without a choice: the frame is no longer modal and the pop-up
+    // leaves it. Harmless when closed.
+    void Ferme();
+    bool EstOuvert() const { return bOuvert; }
+
+    long NbNiveaux() const { return static_cast<long>(niveaux.size()); }
+    COptionMenu* MenuNiveau(long niveau) const;
+    // The box of a level and the row of an entry, in frame coordinates
+    // (empty when there is no such level or entry).
+    CRect RectangleNiveau(long niveau) const;
+    CRect RectangleEntree(long niveau, long index) const;
+    // Rows per column, columns and font of a level.
+    long LignesParColonne(long niveau) const;
+    long NbColonnes(long niveau) const;
+    CPolice PoliceNiveau(long niveau) const;
+    // The rectangle of the tick column of an entry (frame coordinates).
+    CRect RectangleCoche(long niveau, long index) const;
+
+    void draw(CDrawContext* contexte) override;
+    long onMouseDown(CPoint& point, const long& boutons) override;
+    long onMouseUp(CPoint& point, const long& boutons) override;
+    long onMouseMoved(CPoint& point, const long& boutons) override;
+    bool onWheel(const CPoint& point, const float& distance, const long& boutons) override;
+    bool onKeyDown(const stToucheClavier& touche) override;
+    bool isTypeOf(const char* nom) const override;
+
+    // What a user's clicks do to pick the entry at this path of indices (the
+    // entry of the menu, then of each sub-menu) of a menu in the injector's
+    // frame: a click on the menu's face (unless its pop-up is open already),
+    // then one on each entry of the path
+    // in the drawn pop-up. True when the last entry was chosen; on any step
+    // that cannot be taken the pop-up is closed (Escape) and false answered.
+    static bool ChoixParChemin(CInjecteurEvenements& injecteur, COptionMenu* menu, const long* chemin,
+                               size_t nbIndices);
+
+private:
+    struct stNiveau {
+        COptionMenu* pMenu = nullptr;
+        CRect boite;               // frame coordinates
+        CPolice police = nullptr;
+        long lHauteurLigne = 0;
+        long lLargeurColonne = 0;
+        long lLignes = 0;          // rows per column
+        long lColonnes = 0;
+        long lSurvol = -1;         // entry under the pointer
+        long lOuvert = -1;         // entry whose sub-menu is open
+    };
+
+    // Lays out a level for the menu with its box placed by the anchor (the
+    // face for the top level, the parent entry for a sub-menu).
+    stNiveau Disposition(COptionMenu* menu, const CRect& ancre, bool aCote) const;
+    // The entry under a point of a level (-1: none, padding included).
+    long EntreeA(const stNiveau& n, const CPoint& p) const;
+    void AjouteNiveau(long niveauParent, long index);
+    void FermeNiveauxApres(long niveau);
+    void Invalide();
+    void DessineNiveau(CDrawContext* contexte, long niveau) const;
+
+    COptionMenu* pMenu;  // the menu that opened the pop-up (not remembered: it holds the pop-up)
+    CRect rectFrame;     // the frame's size
+    std::vector<stNiveau> niveaux;
+    bool bOuvert = false;
+};
+
+}  // namespace VSTGUI

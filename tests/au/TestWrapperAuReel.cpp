@@ -1,0 +1,440 @@
+// The wrapper with the real plug-in from the staged bundle tree: the audio
+// is the plug-in's driven directly, sample for sample; state, parameters,
+// names and Reset reach the instrument; the demo sounds; a damaged saved
+// state never harms the process; the tree installs.
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "BancAu.h"
+#include "platform/hote/CHoteVst.h"
+#include "support/Mesures.h"
+
+using namespace banc_au;
+
+namespace {
+
+constexpr const char* kHote = VORA_AU_HOST;
+constexpr std::size_t kOctetsChunk = 19452;
+
+// Every folder the instrument uses points into a temporary root of the
+// process; renders run without the timer thread; the application-support
+// root is the staged tree.
+struct stEnvReel {
+    CRacineTemp racine;
+    stEnvReel() {
+        const std::string r = racine.Chemin();
+        setenv("HOME", r.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (r + "/partage").c_str(), 1);
+        setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
+        FixeRacineSupportApplication(kArbreBuild);
+    }
+};
+
+stEnvReel& Env() {
+    static stEnvReel e;
+    return e;
+}
+
+std::string Entre(const std::string& s) { return "'" + s + "'"; }
+
+// Runs the driver in a process of its own; its output in sSortie.
+int Pilote(const std::string& sArguments, std::string& sSortie) {
+    const std::string sJournal = Env().racine.Chemin() + "/pilote.txt";
+    const int r = std::system((Entre(kHote) + " " + sArguments + " > " + Entre(sJournal) + " 2>&1").c_str());
+    std::ifstream f(sJournal);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    sSortie = ss.str();
+    return r;
+}
+
+std::vector<float> LitWav(const std::string& sChemin) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(sChemin.c_str(), SFM_READ, &info);
+    if (f == nullptr) return {};
+    std::vector<float> t(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, t.data(), info.frames);
+    sf_close(f);
+    return t;
+}
+
+class AuReel : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(Env().racine.Chemin().empty()); }
+};
+
+// One unit on the real plug-in, initialised and past its start-up.
+struct stUniteReelle {
+    CUnite u;
+    explicit stUniteReelle(double fe = 44100.0) {
+        EXPECT_EQ(u.Initialise(fe), noErr);
+        Rends(static_cast<int>(2.0 * fe));
+    }
+    void Rends(int n) {
+        std::vector<float> g(512), d(512);
+        for (int fait = 0; fait < n; fait += 512) u.RendsDeuxTampons(g.data(), d.data(), 512);
+    }
+    std::vector<float> Gauche(int n) {
+        std::vector<float> t, g(512), d(512);
+        for (int fait = 0; fait < n; fait += 512) {
+            u.RendsDeuxTampons(g.data(), d.data(), 512);
+            t.insert(t.end(), g.begin(), g.end());
+        }
+        return t;
+    }
+    std::vector<unsigned char> Chunk() {
+        CFPropertyListRef p = nullptr;
+        UInt32 t = sizeof p;
+        std::vector<unsigned char> b;
+        if (AudioUnitGetProperty(u.Unite(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &p, &t) != noErr ||
+            p == nullptr)
+            return b;
+        CFDataRef v = static_cast<CFDataRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(p), CFSTR("data")));
+        if (v != nullptr && CFGetTypeID(v) == CFDataGetTypeID())
+            b.assign(CFDataGetBytePtr(v), CFDataGetBytePtr(v) + CFDataGetLength(v));
+        CFRelease(p);
+        return b;
+    }
+    OSStatus Restaure(const std::vector<unsigned char>& b) {
+        CFMutableDictionaryRef d =
+            CFDictionaryCreateMutable(nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+        CFDataRef v = CFDataCreate(nullptr, b.data(), static_cast<CFIndex>(b.size()));
+        CFDictionarySetValue(d, CFSTR("data"), v);
+        CFPropertyListRef p = d;
+        const OSStatus r =
+            AudioUnitSetProperty(u.Unite(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &p, sizeof p);
+        CFRelease(v);
+        CFRelease(d);
+        return r;
+    }
+};
+
+// The plug-in loaded directly from the staged tree.
+struct stDirect {
+    CHoteVst h;
+    explicit stDirect(double fe = 44100.0) {
+        EXPECT_TRUE(h.Charge(ExecutableVst(kArbreBuild).c_str(), "VSTPluginMain")) << h.Erreur();
+        if (h.Effet() != nullptr) h.Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(fe));
+    }
+    void Rends(int n) {
+        std::vector<float> g(512), d(512);
+        float* s[2] = {g.data(), d.data()};
+        for (int fait = 0; fait < n; fait += 512) h.Traite(nullptr, s, 512);
+    }
+    std::vector<unsigned char> Chunk() {
+        void* p = nullptr;
+        const VstIntPtr n = h.Dispatch(effGetChunk, 0, 0, &p);
+        if (n <= 0 || p == nullptr) return {};
+        return std::vector<unsigned char>(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
+    }
+    float Parametre(int i) { return h.Effet()->getParameter(h.Effet(), i); }
+};
+
+// The bytes that differ between two chunks, outside the fields the
+// plug-in rewrites on load: the nine sequencer rows of each program (program
+// bytes 4172..8779), which the engine's sequencer stores back into the
+// program once the loaded state has been reprogrammed.
+constexpr std::size_t kDebutProgrammeA = 4, kDebutProgrammeB = 9680;
+constexpr std::size_t kDebutSequenceur = 4172, kFinSequenceur = 8780;
+
+bool RecritAuChargement(std::size_t i) {
+    for (std::size_t p : {kDebutProgrammeA, kDebutProgrammeB})
+        if (i >= p + kDebutSequenceur && i < p + kFinSequenceur) return true;
+    return false;
+}
+
+std::vector<std::size_t> Ecarts(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    std::vector<std::size_t> t;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i] && !RecritAuChargement(i)) t.push_back(i);
+    return t;
+}
+
+}  // namespace
+
+// ---- The same audio as the plug-in driven directly ------------------------------
+
+class AuReelEgalite : public ::testing::TestWithParam<double> {};
+
+TEST_P(AuReelEgalite, EchantillonPourEchantillonAvecLeModeDirect) {
+    const double fe = GetParam();
+    const std::string sDossier = Env().racine.Chemin();
+    struct stDisposition {
+        const char* sOption;
+        int iBloc;
+    } dispositions[] = {{"", 512}, {"--interleaved", 2500}};
+    for (const stDisposition& disp : dispositions) {
+        std::vector<float> tReference;
+        for (const char* sMode : {"", "--direct"})
+            for (int k = 0; k < 3; ++k) {
+                const std::string sWav = sDossier + "/egal.wav";
+                std::ostringstream a;
+                a << sMode << " " << disp.sOption << " --block " << disp.iBloc << " --rate " << fe << " --out "
+                  << Entre(sWav);
+                std::string s;
+                ASSERT_EQ(Pilote(a.str(), s), 0) << s;
+                const std::vector<float> t = LitWav(sWav);
+                ASSERT_FALSE(t.empty());
+                if (tReference.empty()) {
+                    tReference = t;
+                    EXPECT_GT(mesures::Crete(t), 0.01) << "the demo sounds";
+                    continue;
+                }
+                ASSERT_EQ(t.size(), tReference.size());
+                std::size_t iPremier = t.size();
+                for (std::size_t i = 0; i < t.size() && iPremier == t.size(); ++i)
+                    if (t[i] != tReference[i]) iPremier = i;
+                EXPECT_EQ(iPremier, t.size()) << "mode '" << sMode << "' run " << k << " layout '" << disp.sOption
+                                             << "' rate " << fe << ": first difference at sample " << iPremier;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequences, AuReelEgalite, ::testing::Values(44100.0, 48000.0, 96000.0));
+
+TEST_F(AuReel, LaDemoSonneEtLePiloteLeDit) {
+    std::string s;
+    const std::string sWav = Env().racine.Chemin() + "/demo.wav";
+    ASSERT_EQ(Pilote("--out " + Entre(sWav), s), 0) << s;
+    EXPECT_NE(s.find("152 parameters"), std::string::npos) << s;
+    EXPECT_NE(s.find("bundle identifier lab.vora.vora3.au"), std::string::npos) << s;
+    EXPECT_NE(s.find("peak "), std::string::npos) << s;
+    EXPECT_EQ(s.find("(silent)"), std::string::npos) << s;
+    EXPECT_GT(mesures::Rms(LitWav(sWav)), 1e-3);
+}
+
+// A Standard MIDI File made here (format 0, 480 ticks per quarter note at
+// the default 120 BPM: a note at 0.25 s held 0.5 s, a controller, a second
+// note): both modes play it, to the same samples.
+TEST_F(AuReel, FichierMidiJoueDansLesDeuxModes) {
+    const unsigned char tPiste[] = {
+        0x00, 0xB0, 0x01, 0x40,              // modulation at 0
+        0x81, 0x70, 0x90, 0x3C, 0x64,        // 240 ticks: note-on 60
+        0x83, 0x60, 0x80, 0x3C, 0x00,        // 480 ticks later: note-off
+        0x00, 0x90, 0x43, 0x50,              // note-on 67
+        0x83, 0x60, 0x90, 0x43, 0x00,        // zero-velocity note-on: off
+        0x00, 0xFF, 0x2F, 0x00};             // end of track
+    std::vector<unsigned char> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                                    'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(sizeof tPiste)};
+    f.insert(f.end(), tPiste, tPiste + sizeof tPiste);
+    const std::string sDossier = Env().racine.Chemin();
+    const std::string sMidi = sDossier + "/essai.mid";
+    std::ofstream(sMidi, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    std::vector<float> t[2];
+    int k = 0;
+    for (const char* sMode : {"", "--direct"}) {
+        std::string s;
+        const std::string sWav = sDossier + "/midi" + std::to_string(k) + ".wav";
+        ASSERT_EQ(Pilote(std::string(sMode) + " --interleaved --block 777 --midi " + Entre(sMidi) + " --out " + Entre(sWav), s),
+                  0)
+            << s;
+        EXPECT_NE(s.find("note  60 C4"), std::string::npos) << s;
+        EXPECT_NE(s.find("note  67 G4"), std::string::npos) << s;
+        t[k++] = LitWav(sWav);
+    }
+    ASSERT_FALSE(t[0].empty());
+    EXPECT_GT(mesures::Crete(t[0]), 0.01);
+    EXPECT_TRUE(t[0] == t[1]) << "the AU and direct renders differ";
+}
+
+// A tree without the plug-in: the driver says where it expected the bundle.
+TEST_F(AuReel, SansPlugInLePiloteDitOuIlLAttendait) {
+    const std::string sRacine = Env().racine.Chemin() + "/vide";
+    const std::string sAu = "/VORA-lab/AU";
+    std::filesystem::create_directories(sRacine + sAu);
+    std::filesystem::copy(std::string(kArbreBuild) + sAu, sRacine + sAu, std::filesystem::copy_options::recursive);
+    std::string s;
+    EXPECT_NE(Pilote("--root " + Entre(sRacine) + " --out " + Entre(sRacine + "/x.wav"), s), 0);
+    EXPECT_NE(s.find("-10875"), std::string::npos) << s;
+    EXPECT_NE(s.find(CModeAu::CheminBundleVst(sRacine)), std::string::npos) << s;
+}
+
+// ---- State, parameters, names, Reset --------------------------------------------
+
+TEST_F(AuReel, EtatSauveEtRestaureCommeEnDirect) {
+    stUniteReelle a;
+    ASSERT_EQ(a.u.mode.EcritParametre(14, 0.25f), noErr);
+    const std::vector<unsigned char> b = a.Chunk();
+    ASSERT_EQ(b.size(), kOctetsChunk);
+    float f = 0.0f;
+    std::memcpy(&f, b.data(), 4);
+    EXPECT_EQ(f, 3.0f);
+    std::memcpy(&f, b.data() + 84, 4);
+    EXPECT_EQ(f, 0.25f) << "parameter 14 at byte 84";
+
+    // Handed to a directly loaded instance.
+    stDirect d;
+    d.Rends(22050);
+    ASSERT_EQ(d.h.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(b.size()), const_cast<unsigned char*>(b.data())),
+              0);
+    d.Rends(44100);
+    for (int i = 0; i < 152; ++i) {
+        float fAu = -1.0f;
+        ASSERT_EQ(a.u.mode.LitParametre(static_cast<UInt32>(i), fAu), noErr);
+        EXPECT_EQ(d.Parametre(i), fAu) << i;
+    }
+    const std::vector<unsigned char> bd = d.Chunk();
+    ASSERT_EQ(bd.size(), b.size());
+    EXPECT_TRUE(Ecarts(b, bd).empty()) << "first differing byte " << Ecarts(b, bd)[0];
+
+    // A chunk saved directly restores through the unit the same way.
+    d.h.Effet()->setParameter(d.h.Effet(), 20, 0.75f);
+    const std::vector<unsigned char> b2 = d.Chunk();
+    ASSERT_EQ(a.Restaure(b2), noErr);
+    a.Rends(44100);
+    float fa = 0.0f;
+    ASSERT_EQ(a.u.mode.LitParametre(20, fa), noErr);
+    EXPECT_EQ(fa, 0.75f);
+    const std::vector<unsigned char> b3 = a.Chunk();
+    ASSERT_EQ(b3.size(), b2.size());
+    EXPECT_TRUE(Ecarts(b2, b3).empty()) << "first differing byte " << Ecarts(b2, b3)[0];
+}
+
+TEST_F(AuReel, NomsCourtsDesParametres) {
+    stUniteReelle a;
+    stDirect d;
+    ASSERT_EQ(a.u.mode.ListeParametres().size(), 152u);
+    for (int i = 0; i < 152; ++i) {
+        char tCourt[64] = {};
+        d.h.Dispatch(effGetParamName, i, 0, tCourt);
+        AudioUnitParameterInfo info{};
+        ASSERT_EQ(a.u.mode.InfoParametre(static_cast<UInt32>(i), info), noErr);
+        EXPECT_STREQ(info.name, tCourt) << i;
+        EXPECT_GT(std::strlen(info.name), 0u) << i;
+    }
+}
+
+// The restart reaches the engine: a held note is cut.
+TEST_F(AuReel, ResetRedemarreLeMoteur) {
+    stUniteReelle a;
+    ASSERT_EQ(MusicDeviceMIDIEvent(a.u.Unite(), 0x90, 57, 110, 0), noErr);
+    const std::vector<float> avant = a.Gauche(22050);
+    const double dAvant = mesures::Rms(avant.data() + 11025, 11025);
+    ASSERT_GT(dAvant, 1e-3) << "the held note sounds";
+    ASSERT_EQ(AudioUnitReset(a.u.Unite(), kAudioUnitScope_Global, 0), noErr);
+    const std::vector<float> apres = a.Gauche(22050);
+    const double dApres = mesures::Rms(apres.data() + 11025, 11025);
+    EXPECT_LT(dApres, 0.1 * dAvant) << "before " << dAvant << " after " << dApres;
+}
+
+// ---- Damaged saved states -----------------------------------------------------------
+
+// Random keys, "data" of every type, random bytes of 0..40000 and mutated
+// real chunks: RestoreState answers, the process survives (under the
+// sanitizers too), and the unit still renders finite audio and saves.
+TEST_F(AuReel, RestaurationDEtatsAleatoiresEtMutes) {
+    stUniteReelle a;
+    const std::vector<unsigned char> reel = a.Chunk();
+    ASSERT_EQ(reel.size(), kOctetsChunk);
+    std::mt19937 alea(20261212);
+    auto Entier = [&](int n) { return static_cast<int>(alea() % static_cast<unsigned>(n)); };
+    for (int essai = 0; essai < 120; ++essai) {
+        CFMutableDictionaryRef d =
+            CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+        for (int k = Entier(3); k > 0; --k) {
+            const std::string sCle = "k" + std::to_string(alea());
+            CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &k);
+            CFDictionarySetValue(d, CFChaineConstante(sCle.c_str()), n);
+            CFRelease(n);
+        }
+        CFTypeRef v = nullptr;
+        std::vector<unsigned char> b;
+        switch (Entier(6)) {
+            case 0: v = CFStringCreateWithCString(nullptr, "data", kCFStringEncodingUTF8); break;
+            case 1: { const double x = 3.0; v = CFNumberCreate(nullptr, kCFNumberFloat64Type, &x); break; }
+            case 2: v = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks); break;
+            case 3:
+                b.resize(static_cast<std::size_t>(Entier(40001)));
+                for (auto& o : b) o = static_cast<unsigned char>(alea());
+                break;
+            default:
+                b = reel;
+                for (int m = 1 + Entier(40); m > 0; --m) b[static_cast<std::size_t>(Entier(static_cast<int>(b.size())))] = static_cast<unsigned char>(alea());
+                if (Entier(4) == 0) b.resize(static_cast<std::size_t>(Entier(static_cast<int>(b.size()))));
+                break;
+        }
+        if (v == nullptr) v = CFDataCreate(nullptr, b.data(), static_cast<CFIndex>(b.size()));
+        if (Entier(8) != 0) CFDictionarySetValue(d, CFSTR("data"), v);
+        CFRelease(v);
+        CFPropertyListRef p = d;
+        const OSStatus r =
+            AudioUnitSetProperty(a.u.Unite(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &p, sizeof p);
+        EXPECT_TRUE(r == noErr || r == kErrAutreEchec) << r;
+        CFRelease(d);
+        if (essai % 10 == 0) a.Rends(4096);
+    }
+    const std::vector<float> g = a.Gauche(44100);
+    for (float x : g) ASSERT_TRUE(std::isfinite(x));
+    EXPECT_EQ(a.Chunk().size(), kOctetsChunk);
+}
+
+// A render thread beside a host thread on parameters, properties and state,
+// MIDI delivered before each block on the render thread (run under the
+// thread sanitizer by name).
+TEST_F(AuReel, ConcurrentRenduEtHotePlugInReel) {
+    stUniteReelle a;
+    ASSERT_EQ(a.u.mode.ListeParametres().size(), 152u);
+    std::atomic<bool> bFin{false};
+    std::thread rendu([&] {
+        std::vector<float> t(2 * 1000);
+        // About a minute of audio: a few seconds under the thread sanitizer.
+        for (int k = 0; k < 3000; ++k) {
+            if (k % 20 == 0) MusicDeviceMIDIEvent(a.u.Unite(), 0x90, 48 + (k / 20) % 24, 100, 17);
+            if (k % 20 == 10) MusicDeviceMIDIEvent(a.u.Unite(), 0x80, 48 + (k / 20) % 24, 0, 3);
+            a.u.RendsEntrelace(t.data(), 1000);
+        }
+        bFin.store(true);
+    });
+    int n = 0;
+    while (!bFin.load()) {
+        const UInt32 id = static_cast<UInt32>(n % 152);
+        a.u.mode.EcritParametre(id, static_cast<float>(n % 7) / 7.0f);
+        float f = 0.0f;
+        a.u.mode.LitParametre(id, f);
+        AudioUnitParameterInfo info{};
+        a.u.mode.InfoParametre(id, info);
+        if (n % 50 == 0) {
+            std::vector<unsigned char> etat;
+            a.u.mode.SauveEtat(etat);
+        }
+        ++n;
+    }
+    rendu.join();
+    EXPECT_GT(n, 0);
+}
+
+// ---- Install ------------------------------------------------------------------------
+
+TEST_F(AuReel, InstallationDuComposantAu) {
+    // A root inside the install prefix moves with --prefix; any other root
+    // is staged under DESTDIR.
+    const std::string sPrefixe = Env().racine.Chemin() + "/inst";
+    const std::string sRelative = VORA_RACINE_AU_RELATIVE;
+    std::string s;
+    const std::string sCommande =
+        (sRelative.empty() ? "DESTDIR=" + Entre(sPrefixe) + " " : std::string()) + "cmake --install " +
+        Entre(VORA_DOSSIER_BUILD) + " --component au" + (sRelative.empty() ? "" : " --prefix " + Entre(sPrefixe)) +
+        " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(sCommande.c_str()), 0);
+    const std::string sRacine = sPrefixe + (sRelative.empty() ? VORA_RACINE_AU_ABSOLUE : "/" + sRelative);
+    EXPECT_TRUE(std::filesystem::is_regular_file(ExecutableVst(sRacine)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(CModeAu::CheminWrapper(sRacine)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(CModeAu::CheminWrapper(sRacine)).parent_path() /
+                                                 "libvora_au_services.so"));
+    const std::string sWav = sPrefixe + "/i.wav";
+    ASSERT_EQ(Pilote("--root " + Entre(sRacine) + " --out " + Entre(sWav), s), 0) << s;
+    EXPECT_EQ(s.find("(silent)"), std::string::npos) << s;
+}

@@ -1,0 +1,420 @@
+// The option menu and its pop-up drawn in the frame, driven through the
+// injector: choices in sub-menus, separators in the entry numbers, the style
+// words by pixel probes, a long menu in columns, and the pop-up as the
+// frame's modal view.
+
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CMenuDeroulant.h"
+#include "platform/vstgui/COptionMenu.h"
+#include "support/vstgui/CVueEssai.h"
+#include "support/vstgui/CadreEssai.h"
+#include "support/vstgui/EnregistreursGui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace VSTGUI;
+using EssaisGui::CadreEssai;
+using EssaisGui::CEcouteurEnregistreur;
+using EssaisGui::CEditeurEnregistreur;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+const CColor kBleu{0, 0, 255, 255};
+
+// Pixels of exactly that colour (alpha ignored) inside r.
+int CompteCouleur(const CInjecteurEvenements& inj, const CRect& r, const CColor& c) {
+    int n = 0;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x) {
+            const CColor p = inj.Pixel(x, y);
+            if (p.red == c.red && p.green == c.green && p.blue == c.blue) ++n;
+        }
+    return n;
+}
+
+// Light pixels (every component above 150) inside r: anti-aliased white
+// text over a dark or blue ground.
+int CompteClairs(const CInjecteurEvenements& inj, const CRect& r) {
+    int n = 0;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x) {
+            const CColor p = inj.Pixel(x, y);
+            if (p.red > 150 && p.green > 150 && p.blue > 150) ++n;
+        }
+    return n;
+}
+
+// Pixels that differ from the colour inside r.
+int CompteAutres(const CInjecteurEvenements& inj, const CRect& r, const CColor& c) {
+    return static_cast<int>(r.width() * r.height()) - CompteCouleur(inj, r, c);
+}
+
+CPoint Centre(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// A menu on a blue face with white text, added to the frame.
+COptionMenu* Menu(CFrame* frame, const CRect& r, CControlListener* l, long tag, long style,
+                  std::initializer_list<const char*> titres) {
+    COptionMenu* m = new COptionMenu(r, l, tag, nullptr, nullptr, style);
+    m->setBackColor(kBleu);
+    m->setFontColor(kWhiteCColor);
+    for (const char* t : titres) m->addEntry(t);
+    frame->addView(m);
+    return m;
+}
+
+}  // namespace
+
+TEST(MenuOption, UnChoixDansUnSousMenuFixeLeSousMenuEtAppelleSonEcouteur) {
+    Journal j;
+    CEditeurEnregistreur editeur(&j);
+    CadreEssai c(300, 200, &editeur);
+    CEcouteurEnregistreur ecouteur(&j);
+    COptionMenu* haut = Menu(c.frame, CRect(10, 10, 90, 30), &ecouteur, 10, 1024, {"Un", "Deux"});
+    COptionMenu* sous = new COptionMenu(CRect(), &ecouteur, 11, nullptr, nullptr, 1024);
+    sous->addEntry("x");
+    sous->addEntry("y");
+    sous->addEntry("z");
+    ASSERT_NE(haut->addEntry(sous, "Sous"), nullptr);
+    sous->forget();  // the entry holds it
+    ASSERT_TRUE(haut->setCurrent(1));
+
+    ASSERT_TRUE(c.injecteur.ChoisitEntreeMenu(haut, {2, 2}));
+    EXPECT_EQ(sous->getCurrent(), 2);
+    EXPECT_FLOAT_EQ(sous->getValue(), 2.f);
+    EXPECT_EQ(haut->getCurrent(), 1);  // the top menu keeps its own
+    EXPECT_FLOAT_EQ(haut->getValue(), 1.f);
+    const Journal attendu = {"begin 11", "editor begin 11", "value 11 2.0000", "end 11", "editor end 11"};
+    EXPECT_EQ(j, attendu);
+    EXPECT_FALSE(c.frame->isModal());
+    EXPECT_FALSE(haut->isPopUpOpen());
+
+    // An entry of the top menu reports the top menu.
+    j.clear();
+    ASSERT_TRUE(c.injecteur.ChoisitEntreeMenu(haut, {0}));
+    EXPECT_EQ(haut->getCurrent(), 0);
+    EXPECT_EQ(ecouteur.nbValeurs, 2);
+    EXPECT_EQ(j[2], "value 10 0.0000");
+
+    // A path through an entry without sub-menu, or to a sub-menu itself, picks nothing.
+    j.clear();
+    EXPECT_FALSE(c.injecteur.ChoisitEntreeMenu(haut, {0, 1}));
+    EXPECT_FALSE(c.injecteur.ChoisitEntreeMenu(haut, {2}));
+    EXPECT_TRUE(j.empty());
+    EXPECT_FALSE(c.frame->isModal());
+}
+
+TEST(MenuOption, LesSeparateursComptentDansLesNumeros) {
+    CadreEssai c;
+    COptionMenu* m = Menu(c.frame, CRect(0, 0, 50, 20), nullptr, 1, 0, {"a", "-", "b", "-", "c"});
+    struct stCas {
+        long index;
+        bool avecSeparateurs;
+        bool accepte;
+        long courant;
+    };
+    const stCas tCas[] = {
+        {2, true, true, 2}, {2, false, true, 4}, {1, false, true, 2},  {0, false, true, 0},
+        {4, true, true, 4}, {3, false, false, 4}, {5, true, false, 4}, {-1, true, false, 4},
+    };
+    for (const stCas& k : tCas) {
+        EXPECT_EQ(m->setCurrent(k.index, k.avecSeparateurs), k.accepte) << k.index << " " << k.avecSeparateurs;
+        EXPECT_EQ(m->getCurrent(), k.courant) << k.index << " " << k.avecSeparateurs;
+        EXPECT_FLOAT_EQ(m->getValue(), static_cast<float>(k.courant));
+    }
+    EXPECT_TRUE(m->getEntry(1)->isSeparator());
+    EXPECT_FALSE(m->getEntry(1)->isSelectable());
+
+    // A value that already names the entry is kept (2.9 is entry 2).
+    m->setValue(2.9f);
+    EXPECT_EQ(m->getCurrent(), 2);
+    EXPECT_TRUE(m->setCurrent(2, true));
+    EXPECT_FLOAT_EQ(m->getValue(), 2.9f);
+    // A value outside the entries leaves no entry current.
+    m->setValue(-1.f);
+    EXPECT_EQ(m->getCurrent(), -1);
+    m->setValue(7.f);
+    EXPECT_EQ(m->getCurrent(), -1);
+}
+
+// The face shows the title unless kStyleSansTexte; kStyleSansDessin draws
+// nothing; the pop-up ticks the current entry (check style) or each checked
+// entry (multiple-check style).
+TEST(MenuOption, LesMotsDeStyleDessinentOuOmettentTitreEtCoches) {
+    struct stCas {
+        long style;
+        bool face;
+        bool titre;
+        bool cocheCourante;  // entry 1: current, not checked
+        bool cocheMarquee;   // entry 2: checked, not current
+    };
+    const stCas tCas[] = {
+        {1024, true, true, true, false},  {3073, true, false, false, true}, {7169, false, false, false, true},
+        {2048, true, false, false, false}, {1025, true, true, false, true}, {1, true, true, false, false},
+    };
+    for (const stCas& k : tCas) {
+        CadreEssai c(300, 200);
+        const CRect face(20, 20, 120, 40);
+        COptionMenu* m = Menu(c.frame, face, nullptr, 1, k.style, {"WWWWWW", "MMMMMM", "HHHHHH"});
+        m->setCurrent(1);
+        m->checkEntry(2);
+        c.injecteur.Rendu();
+        const CRect coin(face.left, face.top, face.left + 3, face.top + 3);
+        EXPECT_EQ(CompteCouleur(c.injecteur, coin, kBleu) == 9, k.face) << k.style;
+        EXPECT_EQ(CompteClairs(c.injecteur, face) > 10, k.titre) << k.style;
+        if (!k.face) {
+            EXPECT_EQ(CompteCouleur(c.injecteur, face, kBlackCColor), face.width() * face.height());
+        }
+
+        c.injecteur.Clic(Centre(face).x, Centre(face).y);
+        CMenuDeroulant* p = m->getPopUp();
+        ASSERT_NE(p, nullptr) << k.style;
+        const CColor fond = CMenuDeroulant::kCouleurFond;
+        EXPECT_EQ(CompteAutres(c.injecteur, p->RectangleCoche(0, 0), fond), 0) << k.style;
+        EXPECT_EQ(CompteAutres(c.injecteur, p->RectangleCoche(0, 1), fond) > 4, k.cocheCourante) << k.style;
+        EXPECT_EQ(CompteAutres(c.injecteur, p->RectangleCoche(0, 2), fond) > 4, k.cocheMarquee) << k.style;
+        // Each title is drawn in the list.
+        for (long i = 0; i < 3; ++i) {
+            CRect r = p->RectangleEntree(0, i);
+            r.left += CMenuDeroulant::kColonneCoche;
+            EXPECT_GT(CompteClairs(c.injecteur, r), 10) << k.style << " " << i;
+        }
+        c.injecteur.Touche(27, kToucheEchap);
+    }
+}
+
+TEST(MenuOption, UnMenuDe152EntreesTientDansLeCadre) {
+    struct stCadre {
+        long w, h;
+        CRect face;
+    };
+    // The panel's size and its option menu's place; a smaller window; a
+    // menu at the bottom right corner.
+    const stCadre tCadres[] = {{1000, 600, CRect(875, 0, 990, 20)},
+                               {640, 480, CRect(10, 10, 100, 30)},
+                               {800, 500, CRect(700, 470, 790, 490)}};
+    for (const stCadre& k : tCadres) {
+        CadreEssai c(k.w, k.h);
+        COptionMenu* m = Menu(c.frame, k.face, nullptr, 280, 1024, {});
+        char nom[64];
+        for (int i = 0; i < 152; ++i) {
+            std::snprintf(nom, sizeof nom, "Sequencer Param %03d", i);
+            m->addEntry(nom);
+        }
+        c.injecteur.Clic(Centre(k.face).x, Centre(k.face).y);
+        CMenuDeroulant* p = m->getPopUp();
+        ASSERT_NE(p, nullptr);
+        const CRect cadre(0, 0, k.w, k.h);
+        const CRect boite = p->RectangleNiveau(0);
+        EXPECT_GE(boite.left, 0) << k.w;
+        EXPECT_GE(boite.top, 0) << k.w;
+        EXPECT_LE(boite.right, k.w) << k.w;
+        EXPECT_LE(boite.bottom, k.h) << k.w;
+        EXPECT_GT(p->NbColonnes(0), 1) << k.w;
+        for (long i = 0; i < 152; ++i) {
+            const CRect r = p->RectangleEntree(0, i);
+            ASSERT_TRUE(cadre.Contient(r.getTopLeft()) && r.right <= k.w && r.bottom <= k.h) << k.w << " " << i;
+        }
+        // The last entry is shown and can be picked where it is drawn.
+        const CRect derniere = p->RectangleEntree(0, 151);
+        CRect texte = derniere;
+        texte.left += CMenuDeroulant::kColonneCoche;
+        EXPECT_GT(CompteClairs(c.injecteur, texte), 10);
+        c.injecteur.Clic(Centre(derniere).x, Centre(derniere).y);
+        EXPECT_EQ(m->getCurrent(), 151) << k.w;
+        EXPECT_FALSE(c.frame->isModal());
+    }
+}
+
+TEST(MenuOption, LePopUpEstModalEtNeChoisitQueParUnClicSurUneEntree) {
+    Journal j;
+    CadreEssai c(300, 200);
+    CEcouteurEnregistreur ecouteur(&j);
+    auto* voisine = new EssaisGui::CVueEssai("voisine", CRect(200, 150, 290, 190), &j);
+    c.frame->addView(voisine);
+    COptionMenu* m = Menu(c.frame, CRect(10, 10, 90, 30), &ecouteur, 3, 1024, {"a", "-", "b", "c"});
+    m->setEntryEnabled(3, false);
+    const CPoint face = Centre(m->getViewSize());
+
+    // Right button: nothing opens.
+    c.injecteur.Clic(face.x, face.y, kBoutonDroit);
+    EXPECT_FALSE(m->isPopUpOpen());
+
+    // Open: the frame is modal, a press elsewhere reaches no view and closes
+    // the pop-up without a choice.
+    c.injecteur.Clic(face.x, face.y);
+    ASSERT_TRUE(m->isPopUpOpen());
+    EXPECT_TRUE(c.frame->isModal());
+    EXPECT_EQ(c.frame->getModalView(), m->getPopUp());
+    EXPECT_EQ(c.injecteur.Pixel(Centre(m->getPopUp()->RectangleNiveau(0)).x, m->getPopUp()->RectangleNiveau(0).top + 1),
+              CMenuDeroulant::kCouleurFond);
+    c.injecteur.Clic(250, 170);
+    EXPECT_FALSE(m->isPopUpOpen());
+    EXPECT_FALSE(c.frame->isModal());
+    EXPECT_TRUE(j.empty());
+
+    // Escape picks nothing; so does looseFocus.
+    c.injecteur.Clic(face.x, face.y);
+    ASSERT_TRUE(m->isPopUpOpen());
+    EXPECT_TRUE(c.injecteur.Touche(27, kToucheEchap));
+    EXPECT_FALSE(m->isPopUpOpen());
+    c.injecteur.Clic(face.x, face.y);
+    m->looseFocus();
+    EXPECT_FALSE(m->isPopUpOpen());
+    EXPECT_FALSE(c.frame->isModal());
+    EXPECT_TRUE(j.empty());
+
+    // A separator and a disabled entry cannot be chosen: the pop-up stays.
+    c.injecteur.Clic(face.x, face.y);
+    CMenuDeroulant* p = m->getPopUp();
+    ASSERT_NE(p, nullptr);
+    for (long i : {1L, 3L}) {
+        const CPoint e = Centre(p->RectangleEntree(0, i));
+        c.injecteur.Clic(e.x, e.y);
+        EXPECT_TRUE(m->isPopUpOpen()) << i;
+    }
+    EXPECT_TRUE(j.empty());
+    // A click on an entry picks it.
+    const CPoint b = Centre(p->RectangleEntree(0, 2));
+    c.injecteur.Clic(b.x, b.y);
+    EXPECT_FALSE(m->isPopUpOpen());
+    EXPECT_EQ(m->getCurrent(), 2);
+    EXPECT_EQ(j, (Journal{"begin 3", "value 3 2.0000", "end 3"}));
+
+    // After closing, the frame hands presses to the views again.
+    j.clear();
+    c.injecteur.Clic(250, 170);
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j[0], "voisine down 250,170 2");
+}
+
+TEST(MenuOption, UnSousMenuSOuvreACoteDeSonEntree) {
+    struct stCas {
+        CRect face;
+        bool aDroite;
+    };
+    const stCas tCas[] = {{CRect(10, 10, 90, 30), true}, {CRect(330, 10, 395, 30), false}};
+    for (const stCas& k : tCas) {
+        CadreEssai c(400, 300);
+        COptionMenu* m = Menu(c.frame, k.face, nullptr, 1, 1024, {"a", "b"});
+        COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
+        sous->addEntry("Un long titre de sous-menu");
+        m->addEntry(sous, "Sous");
+        sous->forget();
+        c.injecteur.Clic(Centre(k.face).x, Centre(k.face).y);
+        CMenuDeroulant* p = m->getPopUp();
+        ASSERT_NE(p, nullptr);
+        const CRect entree = p->RectangleEntree(0, 2);
+        c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
+        ASSERT_EQ(p->NbNiveaux(), 2);
+        EXPECT_EQ(p->MenuNiveau(1), sous);
+        const CRect boite = p->RectangleNiveau(1);
+        if (k.aDroite)
+            EXPECT_EQ(boite.left, entree.right);
+        else
+            EXPECT_EQ(boite.right, entree.left);
+        EXPECT_EQ(boite.top, entree.top - CMenuDeroulant::kBord);
+        EXPECT_EQ(c.injecteur.Pixel(boite.left + 1, boite.top + 1), CMenuDeroulant::kCouleurFond);
+        c.injecteur.Touche(27, kToucheEchap);
+        EXPECT_FALSE(c.frame->isModal());
+    }
+}
+
+namespace {
+// A listener that takes the menu off its container (releasing it) when told.
+struct stEcouteurQuiRetire : CControlListener {
+    void valueChanged(CControl* controle) override {
+        ++n;
+        controle->getParentView()->removeView(controle, true);
+    }
+    int n = 0;
+};
+}  // namespace
+
+TEST(MenuOption, UnEcouteurQuiRetireLeMenuPendantLeChoixNeLaissePasDeTrace) {
+    CadreEssai c(300, 200);
+    stEcouteurQuiRetire ecouteur;
+    COptionMenu* m = Menu(c.frame, CRect(10, 10, 90, 30), &ecouteur, 4, 1024, {"a", "b"});
+    EXPECT_TRUE(c.injecteur.ChoisitEntreeMenu(m, {1}));
+    EXPECT_EQ(ecouteur.n, 1);
+    EXPECT_EQ(c.frame->getNbViews(), 0);
+    EXPECT_FALSE(c.frame->isModal());
+    c.injecteur.Clic(50, 20);  // nothing left there
+    EXPECT_EQ(ecouteur.n, 1);
+}
+
+TEST(MenuOption, ViderLeMenuFermeSonPopUpEtOublieLeCourant) {
+    CadreEssai c(300, 200);
+    COptionMenu* m = Menu(c.frame, CRect(10, 10, 90, 30), nullptr, 1, 1024, {"a", "b"});
+    m->setCurrent(1);
+    c.injecteur.Clic(50, 20);
+    ASSERT_TRUE(m->isPopUpOpen());
+    m->removeAllEntry();
+    EXPECT_FALSE(m->isPopUpOpen());
+    EXPECT_FALSE(c.frame->isModal());
+    EXPECT_EQ(m->getNbEntries(), 0);
+    EXPECT_EQ(m->getCurrent(), -1);
+    // An empty menu opens nothing.
+    c.injecteur.Clic(50, 20);
+    EXPECT_FALSE(m->isPopUpOpen());
+    EXPECT_TRUE(m->isTypeOf("COptionMenu") && m->isTypeOf("CParamDisplay") && m->isTypeOf("CControl"));
+}
+
+TEST(MenuOption, UnPopUpRetireDuCadreOuUnCadreDetruitPendantQuIlEstOuvert) {
+    {
+        CadreEssai c(300, 200);
+        COptionMenu* m = Menu(c.frame, CRect(10, 10, 90, 30), nullptr, 1, 1024, {"a", "b"});
+        m->remember();
+        c.injecteur.Clic(50, 20);
+        ASSERT_TRUE(m->isPopUpOpen());
+        // Everything taken off the frame (as a window's close does).
+        c.frame->removeAll(false);
+        EXPECT_FALSE(m->isPopUpOpen());
+        EXPECT_FALSE(c.frame->isModal());
+        // Put back, the menu opens again.
+        c.frame->addView(m);
+        c.injecteur.Clic(50, 20);
+        EXPECT_TRUE(m->isPopUpOpen());
+        EXPECT_TRUE(c.injecteur.ChoisitEntreeMenu(m, {1}));
+        EXPECT_EQ(m->getCurrent(), 1);
+        m->forget();
+    }
+    {
+        // The frame goes with the pop-up open (ASan watches).
+        CadreEssai c(300, 200);
+        Menu(c.frame, CRect(10, 10, 90, 30), nullptr, 1, 1024, {"a", "b"});
+        c.injecteur.Clic(50, 20);
+        EXPECT_TRUE(c.frame->isModal());
+    }
+}
+
+TEST(MenuOption, LaFaceMontreSonFondCliqueTantQueLePopUpEstOuvert) {
+    CadreEssai c(300, 200);
+    const auto Uni = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(80 * 20 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+            px[i + 3] = 255;
+        }
+        return new CBitmap(80, 20, px.data());
+    };
+    CBitmap* fond = Uni(200, 0, 0);
+    CBitmap* clique = Uni(0, 200, 0);
+    auto* m = new COptionMenu(CRect(10, 10, 90, 30), nullptr, 1, fond, clique, 2048);
+    fond->forget();  // the menu holds both
+    clique->forget();
+    m->addEntry("a");
+    c.frame->addView(m);
+    c.injecteur.Rendu();
+    EXPECT_EQ(c.injecteur.Pixel(12, 12), (CColor{200, 0, 0, 255}));
+    c.injecteur.Clic(50, 20);
+    EXPECT_EQ(c.injecteur.Pixel(12, 12), (CColor{0, 200, 0, 255}));
+    c.injecteur.Touche(27, kToucheEchap);
+    EXPECT_EQ(c.injecteur.Pixel(12, 12), (CColor{200, 0, 0, 255}));
+}

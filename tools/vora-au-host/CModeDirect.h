@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CModeJeu.h"
+#include "CTransportHote.h"
+#include "au/CAnneauMidiVst.h"
+#include "platform/hote/CHoteVst.h"
+
+// The VST plug-in driven directly, loaded by the render host's code, with
+// exactly the calls the Audio Unit wrapper sends: the same host answers
+// (version 7, the current id, the time record), effEditGetRect then
+// effSetSampleRate at initialisation, MIDI bytes as the unit's MIDI
+// operations make them, one effProcessEvents per event drained from the
+// same ring at the same offsets, processReplacing in the same pieces (1024
+// frames for interleaved blocks, the whole block for two buffers), and the
+// engine restart as request -4.
+class CModeDirect : public CModeJeu, private CHoteVst {
+public:
+    CModeDirect(std::string sModule, CTransportHote& transport);
+    ~CModeDirect() override;
+
+    bool Initialise(double dFreqEch) override;
+    void Midi(unsigned char statut, unsigned char d1, unsigned char d2, long lDecalage) override;
+    bool Rends(float* pGauche, float* pDroite, int iTrames, bool bEntrelace) override;
+    void Redemarre() override;
+    const std::string& Erreur() const override { return sErreurMode; }
+
+    // The bytes the unit's MIDI dispatch and operations send for a channel
+    // message: note-on above velocity 0 keeps its bytes, note-off and
+    // zero-velocity note-on become 0x80 + channel, note, 0; data bytes are
+    // masked to 7 bits. False for a first byte below 0x80.
+    static bool OctetsDuWrapper(unsigned char statut, unsigned char d1, unsigned char d2, unsigned char tOctets[3]);
+
+    AEffect* Effet() const { return CHoteVst::Effet(); }
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) {
+        return CHoteVst::Dispatch(opcode, index, value, ptr, opt);
+    }
+
+protected:
+    VstIntPtr RepondHote(AEffect* effet, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                         float opt) override;
+
+private:
+    void Traite(float* pGauche, float* pDroite, int iTrames, bool bFinBloc);
+
+    std::string sModule;
+    CTransportHote& transport;
+    CAnneauMidiVst mAnneau;
+    VstTimeInfo cTemps{};
+    std::vector<float> tGauche, tDroite;
+    std::string sErreurMode;
+};

@@ -1,0 +1,104 @@
+#include "CSession.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double EnDbfs(double a) { return a > 0.0 ? 20.0 * std::log10(a) : -400.0; }
+
+}  // namespace
+
+bool CSession::Joue(CModeJeu& mode, const CPartition& partition, const stReglages& r) {
+    sErreur.clear();
+    tGauche.clear();
+    tDroite.clear();
+    if (!(r.dFreqEch >= 1.0) || r.iTailleBloc < 1) {
+        sErreur = "bad rate or block size";
+        return false;
+    }
+    dFreqEch = r.dFreqEch;
+    if (!mode.Initialise(r.dFreqEch)) {
+        sErreur = mode.Erreur();
+        return false;
+    }
+    if (r.apresInitialisation && !r.apresInitialisation()) {
+        sErreur = "stopped after initialisation";
+        return false;
+    }
+    const std::size_t uBloc = static_cast<std::size_t>(r.iTailleBloc);
+    std::vector<float> g(uBloc), d(uBloc);
+
+    // Settle, then the restart at a fixed place.
+    const long lStabilise = static_cast<long>(std::ceil(std::max(0.0, r.dStabilisation) * r.dFreqEch));
+    for (long lPos = 0; lPos < lStabilise; lPos += r.iTailleBloc)
+        if (!mode.Rends(g.data(), d.data(), r.iTailleBloc, r.bEntrelace)) {
+            sErreur = mode.Erreur().empty() ? "render failed" : mode.Erreur();
+            return false;
+        }
+    mode.Redemarre();
+
+    const long lTotal =
+        static_cast<long>(std::ceil((partition.DureeSecondes() + std::max(0.0, r.dQueueSecondes)) * r.dFreqEch));
+    tGauche.assign(static_cast<std::size_t>(lTotal), 0.0f);
+    tDroite.assign(static_cast<std::size_t>(lTotal), 0.0f);
+    const auto& tMessages = partition.Messages();
+    std::size_t iProchain = 0;
+    for (long lPos = 0; lPos < lTotal; lPos += r.iTailleBloc) {
+        const int n = static_cast<int>(std::min<long>(r.iTailleBloc, lTotal - lPos));
+        while (iProchain < tMessages.size()) {
+            const auto& m = tMessages[iProchain];
+            const long lEch = std::lround(m.dTemps * r.dFreqEch);
+            if (lEch >= lPos + n) break;
+            mode.Midi(m.tOctets[0], m.iTaille > 1 ? m.tOctets[1] : 0, m.iTaille > 2 ? m.tOctets[2] : 0,
+                      std::max(0L, lEch - lPos));
+            ++iProchain;
+        }
+        if (!mode.Rends(g.data(), d.data(), n, r.bEntrelace)) {
+            sErreur = mode.Erreur().empty() ? "render failed" : mode.Erreur();
+            return false;
+        }
+        std::copy_n(g.data(), n, tGauche.data() + lPos);
+        std::copy_n(d.data(), n, tDroite.data() + lPos);
+    }
+    return true;
+}
+
+bool CSession::EcritWav(const std::string& sChemin) const {
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(std::lround(dFreqEch));
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(sChemin.c_str(), SFM_WRITE, &info);
+    if (f == nullptr) {
+        sErreur = "cannot write " + sChemin + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    std::vector<float> t(tGauche.size() * 2);
+    for (std::size_t i = 0; i < tGauche.size(); ++i) {
+        t[2 * i] = tGauche[i];
+        t[2 * i + 1] = tDroite[i];
+    }
+    const sf_count_t n = sf_writef_float(f, t.data(), static_cast<sf_count_t>(tGauche.size()));
+    const bool bOk = n == static_cast<sf_count_t>(tGauche.size());
+    if (!bOk) sErreur = "short write to " + sChemin;
+    sf_close(f);
+    return bOk;
+}
+
+double CSession::CreteDb() const {
+    double c = 0.0;
+    for (float x : tGauche) c = std::max(c, static_cast<double>(std::fabs(x)));
+    for (float x : tDroite) c = std::max(c, static_cast<double>(std::fabs(x)));
+    return EnDbfs(c);
+}
+
+double CSession::RmsDb() const {
+    if (tGauche.empty()) return -400.0;
+    double s = 0.0;
+    for (float x : tGauche) s += static_cast<double>(x) * x;
+    for (float x : tDroite) s += static_cast<double>(x) * x;
+    return EnDbfs(std::sqrt(s / (2.0 * static_cast<double>(tGauche.size()))));
+}
