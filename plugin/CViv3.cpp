@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
 #include "plugin/MarquesProgramme.h"
 #include "presets/CConversionChunk.h"
@@ -58,7 +59,16 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 5. Instance number (and an old library marker removed).
     mBibliotheque.RetireMarqueurDemarrage();
     iNumInstance = TireNumeroInstance();
-    // 6. The editor: none yet; the host sees no editor flag.
+    // 6. The editor, from the panel factory: the host sees the editor flag
+    // (and its requests reach the editor) only when there is one, and the
+    // parameter dispatch tells it what changed through its panel interface.
+    // The VST base deletes it after every other member.
+    const tFabriqueEditeurViv3 fabrique =
+        options.pFabriqueEditeur != nullptr ? options.pFabriqueEditeur : &CreationEditeurViv3;
+    if (AEffEditor* pEditeur = fabrique(this)) {
+        setEditor(pEditeur);
+        AttacheEditeur(dynamic_cast<CInterfaceEditeurViv3*>(pEditeur));
+    }
     // 7. The engine's run state.
     mMoteur.RunFine();
     // 8. The matrix geometry is the engine step's table, in the engine's matrix order.

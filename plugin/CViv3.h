@@ -20,6 +20,7 @@
 #include "plugin/CTextesParametres.h"
 #include "plugin/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
+#include "plugin/FabriqueEditeur.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CMarqueurModif.h"
@@ -44,6 +45,8 @@
 // by hand through TicMinuterie (tests).
 struct stOptionsViv3 {
     CMinuterie::eMode iModeMinuterie = CMinuterie::eMode::Fil;
+    // The panel factory; null takes the build's own (CreationEditeurViv3).
+    tFabriqueEditeurViv3 pFabriqueEditeur = nullptr;
 };
 
 // The panel reaches it only through its second base, the editor-facing

@@ -26,12 +26,33 @@
 #include <vector>
 
 namespace VSTGUI {
+class CControlListener;
 class CFrame;
 class CView;
 class CViewContainer;
 }  // namespace VSTGUI
 
 class CInterfaceEffetVst;
+class CBoutonLineaire;
+class CBoutonRotatif;
+class CBoutonRotatifDouble;
+class CSwitch;
+class CSwitchXPos;
+class CKick;
+class CChoix;
+class CEditTexte;
+class CAfficheTexte;
+class CPopUp;
+class CElementClavier;
+class CLed;
+class CVuMetre;
+class CVuMetreMulti;
+class CElementClavierNouveau;
+class CAffichageGrid;
+class CMatriceSwitch;
+class CComposant2D;
+class CAffichageCourbe;
+class CVuMetreAiguille;
 
 // The control framework of one open editor. It holds the looks (descriptors)
 // of the nineteen control kinds, builds controls from a position, a control
@@ -132,6 +153,84 @@ public:
     // entry with both this tag and this listener. A null listener is not added.
     void addParameterListener(int iTag, CReceptionMiseAJourComposant* pEcouteur);
     void removeParameterListener(int iTag, CReceptionMiseAJourComposant* pEcouteur);
+
+    // Init operations of the knobs, fader, switches and button: each builds
+    // one control from the descriptor, adds it to the container (the editor
+    // frame when null), registers it under the tag and answers it; null,
+    // with nothing built, for a descriptor index outside the vector. Each
+    // also gets its rectangle in frame coordinates (moved by offsetX,
+    // offsetY only when a container is given). The knobs and the switches
+    // take one image of their strip as their size, the fader its
+    // background's size. The knobs and the fader take the descriptor's
+    // transparency; the switches and the button ignore the transparency
+    // setting (they keep it off). The dual knob is registered under its
+    // first tag (the ring), then under its second (the centre).
+    CBoutonLineaire* InitBoutonLineaire(int x, int y, long lTag, long lIndexDescripteur, int iOffsetX, int iOffsetY,
+                                        VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CBoutonRotatif* InitBoutonRotatif(int x, int y, long lTag, long lIndexDescripteur, int iOffsetX, int iOffsetY,
+                                      VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CBoutonRotatifDouble* InitBoutonRotatifDouble(int x, int y, long lTag, long lTag2, long lIndexDescripteur,
+                                                  int iOffsetX, int iOffsetY, VSTGUI::CControlListener* pEcouteur,
+                                                  VSTGUI::CViewContainer* pConteneur);
+    CSwitch* InitSwitch(int x, int y, long lTag, long lIndexDescripteur, int iOffsetX, int iOffsetY,
+                        VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CSwitchXPos* InitSwitchXPos(int x, int y, long lTag, long lIndexDescripteur, int iOffsetX, int iOffsetY,
+                                VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    // iExtra non-zero lets the button answer GetIndexVST.
+    CKick* InitKick(int x, int y, int iExtra, long lTag, long lIndexDescripteur, int iOffsetX, int iOffsetY,
+                    VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+
+    // Init operations of the menus, text fields, pop-up and keyboard: each
+    // builds one control from the descriptor, adds it to the container (the
+    // editor frame when null), registers it under the tag and answers it;
+    // null, with nothing built, for a descriptor index outside the vector.
+    // The menu takes the size of its background (zero without one), then
+    // its entries, the plug-in's value of the tag, its font and colour.
+    CChoix* InitChoix(int x, int y, long lTag, long lIndexDescripteur, long lNombre, const char* const* pEntrees,
+                      VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CEditTexte* InitEditTexte(int x, int y, long lTag, long lIndexDescripteur, VSTGUI::CControlListener* pEcouteur,
+                              VSTGUI::CViewContainer* pConteneur);
+    CAfficheTexte* InitAfficheTexte(int x, int y, long lTag, long lIndexDescripteur,
+                                    VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    // The size of the first background; no listener.
+    CPopUp* InitPopUp(int x, int y, long lTag, long lIndexDescripteur, VSTGUI::CViewContainer* pConteneur);
+    // The size of the background; the descriptor's range.
+    CElementClavier* InitClavier(int x, int y, long lTag, long lIndexDescripteur,
+                                 VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+
+    // Init operations of the kinds the panel does not build: the LED (strip
+    // width by one frame's height, background offset (1, 0), transparency
+    // setting without effect), the two bar meters, the per-key keyboard and
+    // the grid (each on its background's size; the meters take the
+    // descriptor's transparency). Null, with nothing built, for a
+    // descriptor index outside the vector.
+    CLed* InitLed(int x, int y, long lTag, long lIndexDescripteur, VSTGUI::CControlListener* pEcouteur,
+                  VSTGUI::CViewContainer* pConteneur);
+    CVuMetre* InitVuMetre(int x, int y, long lTag, long lIndexDescripteur, VSTGUI::CControlListener* pEcouteur,
+                          VSTGUI::CViewContainer* pConteneur);
+    CVuMetreMulti* InitVuMetreMulti(int x, int y, long lTag, long lIndexDescripteur,
+                                    VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CElementClavierNouveau* InitClavierNouveau(int x, int y, long lTag, long lIndexDescripteur,
+                                               VSTGUI::CControlListener* pEcouteur,
+                                               VSTGUI::CViewContainer* pConteneur);
+    CAffichageGrid* InitAffichageGrid(int x, int y, long lTag, long lIndexDescripteur,
+                                      VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+
+    // Init operations of the pin matrix, the 2-D control, the curve display
+    // and the needle meter: each builds one control sized to its descriptor's
+    // background (face, image), adds it to the container (the editor frame
+    // when null), registers it under the tag and answers it; null, with
+    // nothing built, for a descriptor index outside the vector. The pin
+    // matrix and the meter take the descriptor's transparency flag, the 2-D
+    // control and the curve display are always transparent.
+    CMatriceSwitch* InitMatriceSwitch(int x, int y, long lTag, long lIndexDescripteur,
+                                      VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CComposant2D* InitComposant2D(int x, int y, long lTag, long lIndexDescripteur,
+                                  VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CAffichageCourbe* InitAffichageCourbe(int x, int y, long lTag, long lIndexDescripteur,
+                                          VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
+    CVuMetreAiguille* InitVuMetreAiguille(int x, int y, long lTag, long lIndexDescripteur,
+                                          VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur);
 
     // Listeners registered under the tag (tests and diagnostics).
     int NombreEcouteurs(int iTag) const { return static_cast<int>(mapEcouteurs.count(iTag)); }

@@ -1,15 +1,23 @@
 #pragma once
 
-// Descriptor of the needle meter's look: a plain record held by value in the control
-// framework's vector of its kind; its position there is its descriptor index.
-// It holds the fields the framework reads when it builds a control (the size
-// of the control rectangle, the transparency flag); the control's own
-// fields stand beside them.
+namespace VSTGUI {
+class CBitmap;
+}
+
+// Descriptor of a needle meter's look: a plain record held by value in the
+// control framework's vector of its kind; its position there is its
+// descriptor index. The control is sized to the face.
 struct CTypeVuMetreAiguille {
-    // Size of the control rectangle in pixels (a negative size extends the
-    // rectangle left of or above the given position).
-    int iLargeur = 0;
-    int iHauteur = 0;
+    CTypeVuMetreAiguille() = default;
+    CTypeVuMetreAiguille(VSTGUI::CBitmap* face, VSTGUI::CBitmap* aiguilles, int nbImages, bool transparent)
+        : pFace(face), pAiguilles(aiguilles), iNbImages(nbImages), bTransparent(transparent) {}
+
+    // The meter's background; its size is the control's size (not owned).
+    VSTGUI::CBitmap* pFace = nullptr;
+    // The needle images stacked vertically, each as high as the face.
+    VSTGUI::CBitmap* pAiguilles = nullptr;
+    // 27 or 64 (the two threshold tables the meter knows).
+    int iNbImages = 0;
     // Handed to the view's setTransparency when the control is built.
     bool bTransparent = false;
 };

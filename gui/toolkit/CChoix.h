@@ -1,0 +1,73 @@
+#pragma once
+
+#include "gui/toolkit/CReceptionMiseAJourComposant.h"
+#include "platform/vstgui/COptionMenu.h"
+
+class CInterfaceEffetVst;
+
+// The panel's option menu (preset, bank and group browsers, matrix routes,
+// options), with optional sub-menus, each of them a CChoix with its own tag.
+// Its value is the current entry's number, separators ("-") counted; it
+// starts at -1 so that the first update always applies. A choice by the user
+// sets the value of the menu holding the entry and tells that menu's
+// listener (the editor); the menu sends nothing to the plug-in itself.
+//
+// Two looks: look 0 shows the alternate face, any other the background.
+// Entries are appended when the panel is built and may be replaced later.
+class CChoix : public VSTGUI::COptionMenu, public CReceptionMiseAJourComposant {
+public:
+    CChoix(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,
+           VSTGUI::CBitmap* alternatif, VSTGUI::CBitmap* second, long style, long premier,
+           CInterfaceEffetVst* facade);
+
+    // Appends an entry, enabled when iActif is non-zero ("-": a separator).
+    // The title is cut to the entry's 255 characters.
+    void AjoutMenu(const char* texte, int iActif);
+    // Title and enabled state of an existing entry; nothing for another index.
+    void setEntry(int index, const char* texte, int iActif);
+    // Appends an entry that opens the menu given as sub-menu.
+    void AjoutSousMenu(CChoix* pMenu, const char* titre);
+
+    // A value differing from the current one becomes the value and selects
+    // its entry (truncated); in every case an open pop-up closes and the menu
+    // redraws. The tag is not looked at; a value that is not a number is
+    // ignored.
+    void MiseAJourComposant(int iTag, float fValeur) override;
+    // Selects the entry without comparing first, then entry fSousEntree of
+    // its sub-menu when it carries one; closes any pop-up and redraws. Either
+    // value not a number: the call is ignored.
+    void MiseAJourMenuSousMenu(int iTag, float fEntree, float fSousEntree) override;
+    // Look 0: the alternate face; any other: the background. A null face
+    // leaves the face as it is; the menu redraws in every case.
+    void ChangementTypeComposant(int iTag, long lLook) override;
+    // The tag for a point (editor frame coordinates) inside the rectangle the
+    // menu was built with, edges included; -1 elsewhere.
+    int GetIndexVST(int x, int y) override;
+    int GetTagVST() override { return static_cast<int>(getTag()); }
+    VSTGUI::CBitmap* GetBackground() override { return getBackground(); }
+
+    void SetSousMenuDisplayMode(int iMode) { iModeAffichageSousMenu = iMode; }
+    int GetTagGlobal() const { return iTagGlobal; }
+    void SetTagGlobal(int iTag) { iTagGlobal = iTag; }
+
+    void draw(VSTGUI::CDrawContext* contexte) override;
+    void looseFocus() override;
+    bool isTypeOf(const char* nom) const override;
+    VSTGUI::CView* newCopy() const override;
+
+private:
+    // Selects entry value (truncated, separators counted), the value given
+    // clamped to -1 .. entry count first: past either end no entry is
+    // current, as for any value naming no entry, and the conversion to an
+    // index stays defined for 1e30.
+    void Selectionne(float fValeur);
+
+    CInterfaceEffetVst* pInterfaceEffetVst;
+    long lPremier;
+    VSTGUI::CBitmap* pFond;
+    VSTGUI::CBitmap* pSecond;
+    VSTGUI::CBitmap* pAlternatif;
+    VSTGUI::CRect rectConstruction;
+    int iModeAffichageSousMenu = 0;
+    int iTagGlobal;
+};

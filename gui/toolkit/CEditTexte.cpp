@@ -1,0 +1,54 @@
+#include "gui/toolkit/CEditTexte.h"
+
+#include "gui/toolkit/CInterfaceEffetVst.h"
+#include "gui/toolkit/CPresenceVue.h"
+
+#include <cstring>
+
+CEditTexte::CEditTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag,
+                       VSTGUI::CBitmap* fond, long style, CInterfaceEffetVst* facade,
+                       VSTGUI::CViewContainer* conteneur)
+    : VSTGUI::CTextEdit(taille, listener, tag, nullptr, fond, style),
+      pInterfaceEffetVst(facade),
+      pConteneur(conteneur) {}
+
+void CEditTexte::RelitTexte() {
+    if (pInterfaceEffetVst == nullptr || EstEnEdition()) return;
+    // setText copies at once (cut to 255 characters): the plug-in's shared
+    // buffer may change with the next text request.
+    setText(pInterfaceEffetVst->ParamToValue(static_cast<int>(getTag())));
+}
+
+void CEditTexte::MiseAJourComposant(int /*iTag*/, float /*fValeur*/) {
+    RelitTexte();
+    setDirty(true);
+    invalid();
+}
+
+void CEditTexte::AddRemoveComposant(int /*iTag*/, int iAffiche_) {
+    CPresenceVue::AfficheOuCache(this, pConteneur, iAffiche, iAffiche_);
+}
+
+void CEditTexte::draw(VSTGUI::CDrawContext* contexte) {
+    RelitTexte();
+    VSTGUI::CTextEdit::draw(contexte);
+}
+
+bool CEditTexte::isTypeOf(const char* nom) const {
+    return (nom != nullptr && std::strcmp(nom, "CEditTexte") == 0) || VSTGUI::CTextEdit::isTypeOf(nom);
+}
+
+VSTGUI::CView* CEditTexte::newCopy() const {
+    CEditTexte* pCopie = new CEditTexte(size, listener, static_cast<int>(tag), pBackground, lStyle,
+                                        pInterfaceEffetVst, pConteneur);
+    pCopie->setText(getText());
+    pCopie->setFont(getFont());
+    pCopie->setFontColor(getFontColor());
+    pCopie->setBackColor(getBackColor());
+    pCopie->setFrameColor(getFrameColor());
+    pCopie->setTextTransparency(getTextTransparency());
+    pCopie->setHoriAlign(getHoriAlign());
+    pCopie->setTransparency(getTransparency());
+    pCopie->iAffiche = iAffiche;
+    return pCopie;
+}

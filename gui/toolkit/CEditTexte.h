@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gui/toolkit/CReceptionMiseAJourComposant.h"
+#include "platform/vstgui/CTextEdit.h"
+
+class CInterfaceEffetVst;
+
+namespace VSTGUI {
+class CViewContainer;
+}
+
+// An editable text field of the panel (preset name and information fields,
+// the MIDI controller field). It shows the plug-in's text of its tag
+// (ParamToValue); an edit the user ends is reported to the listener, the
+// editor, which hands the typed text to the plug-in; the next draw shows the
+// plug-in's text again. Shown and hidden by adding it to its container and
+// taking it off.
+class CEditTexte : public VSTGUI::CTextEdit, public CReceptionMiseAJourComposant {
+public:
+    CEditTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,
+               long style, CInterfaceEffetVst* facade, VSTGUI::CViewContainer* conteneur);
+
+    // The value is not looked at: the text becomes the plug-in's again.
+    void MiseAJourComposant(int iTag, float fValeur) override;
+    void AddRemoveComposant(int iTag, int iAffiche) override;
+
+    // Takes the plug-in's text, then draws as a text field.
+    void draw(VSTGUI::CDrawContext* contexte) override;
+    bool isTypeOf(const char* nom) const override;
+    VSTGUI::CView* newCopy() const override;
+
+private:
+    // The field's text := ParamToValue(own tag). Not while the user types:
+    // the field is edited in place, and a redraw must not wipe the typing.
+    void RelitTexte();
+
+    CInterfaceEffetVst* pInterfaceEffetVst;
+    VSTGUI::CViewContainer* pConteneur;
+    int iAffiche = 1;
+};

@@ -1,0 +1,101 @@
+#include "gui/toolkit/CPopUp.h"
+
+#include "gui/toolkit/CInterfaceEffetVst.h"
+#include "gui/toolkit/CPresenceVue.h"
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/CFontDesc.h"
+
+#include <cstring>
+
+namespace {
+
+// Appends the text after what the buffer holds, cut so that the buffer and
+// its NUL never pass its size. A null text appends nothing.
+void Ajoute(char* tampon, size_t taille, const char* texte) {
+    if (texte == nullptr) return;
+    const size_t lu = std::strlen(tampon);
+    if (lu + 1 >= taille) return;
+    std::strncat(tampon, texte, taille - 1 - lu);
+}
+
+long Largeur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getWidth() : 0; }
+long Hauteur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getHeight() : 0; }
+
+}  // namespace
+
+CPopUp::CPopUp(const VSTGUI::CRect& taille, VSTGUI::CBitmap* premier, VSTGUI::CBitmap* deuxieme,
+               VSTGUI::CBitmap* troisieme, VSTGUI::CBitmap* quatrieme, const VSTGUI::CPoint& /*offset*/,
+               CInterfaceEffetVst* facade, VSTGUI::CViewContainer* conteneur)
+    : VSTGUI::CView(taille),
+      pInterfaceEffetVst(facade),
+      pFonds{premier, deuxieme, troisieme, quatrieme},
+      pConteneur(conteneur),
+      pFondCourant(premier) {
+    setBackground(premier);
+}
+
+VSTGUI::CRect CPopUp::RectanglePosition() const {
+    return VSTGUI::CRect(iPositionX, iPositionY, iPositionX + Largeur(pFondCourant),
+                         iPositionY + Hauteur(pFondCourant));
+}
+
+void CPopUp::SetIndexParametre(int iIndex, int iAvecNom) {
+    iIndexParametre = iIndex;
+    if (iIndex == -1) return;
+    szTexte[0] = '\0';
+    // Each text lives in the plug-in's one shared buffer: copied before the
+    // next is asked for.
+    if (pInterfaceEffetVst != nullptr) {
+        if (iAvecNom != 0) {
+            Ajoute(szTexte, sizeof szTexte, pInterfaceEffetVst->ParamName(iIndex, 0));
+            Ajoute(szTexte, sizeof szTexte, " : ");
+        }
+        Ajoute(szTexte, sizeof szTexte, pInterfaceEffetVst->ParamToValue(iIndex));
+        Ajoute(szTexte, sizeof szTexte, " ");
+        Ajoute(szTexte, sizeof szTexte, pInterfaceEffetVst->ParamToUnit(iIndex));
+    }
+    setViewSize(RectanglePosition());
+}
+
+void CPopUp::SelectTaille() {
+    const long lBesoin = 5 * static_cast<long>(std::strlen(szTexte)) + 20;
+    // Each test looks at its own bitmap, whatever the one before chose: with
+    // the backgrounds from the widest to the narrowest this gives the
+    // narrowest wide enough, and the first when none is.
+    VSTGUI::CBitmap* pChoisi = pFonds[3];
+    if (Largeur(pFonds[3]) < lBesoin) pChoisi = pFonds[2];
+    if (Largeur(pFonds[2]) < lBesoin) pChoisi = pFonds[1];
+    if (Largeur(pFonds[1]) < lBesoin) pChoisi = pFonds[0];
+    setBackground(pChoisi);
+    pFondCourant = pChoisi;
+    setViewSize(RectanglePosition());
+}
+
+void CPopUp::SetPosition(int x, int y) {
+    iPositionX = x;
+    iPositionY = y;
+}
+
+void CPopUp::MiseAJourComposant(int /*iTag*/, float /*fValeur*/) {
+    setDirty(true);
+    invalid();
+}
+
+void CPopUp::AddRemoveComposant(int /*iTag*/, int iAffiche_) {
+    CPresenceVue::AfficheOuCache(this, pConteneur, iAffiche, iAffiche_);
+}
+
+void CPopUp::draw(VSTGUI::CDrawContext* contexte) {
+    const VSTGUI::CRect r = RectanglePosition();
+    // Drawing is under way: the frame need not be told again.
+    setViewSize(r, false);
+    VSTGUI::CView::draw(contexte);
+    if (contexte != nullptr) {
+        contexte->setFont(VSTGUI::kNormalFontSmall);
+        contexte->setFontColor(VSTGUI::kWhiteCColor);
+        contexte->drawString(szTexte, VSTGUI::CRect(r.left, r.top, r.right, r.bottom - 10), false,
+                             VSTGUI::kTexteCentre);
+    }
+    setDirty(false);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "gui/toolkit/CReceptionMiseAJourComposant.h"
+#include "platform/vstgui/CPoint.h"
+#include "platform/vstgui/CView.h"
+
+class CInterfaceEffetVst;
+
+namespace VSTGUI {
+class CViewContainer;
+}
+
+// The small floating pop-up that shows the name, value and unit of the
+// parameter under the mouse. One look in four widths: four backgrounds from
+// the widest to the narrowest, of which it takes the narrowest that holds
+// its text. The editor fills it (SetIndexParametre), sizes it (SelectTaille)
+// and places it (SetPosition), in that order; it is shown and hidden by
+// adding it to its container and taking it off.
+class CPopUp : public VSTGUI::CView, public CReceptionMiseAJourComposant {
+public:
+    // 131 characters and the closing NUL.
+    static constexpr int kTailleTexte = 132;
+    static constexpr int kNombreFonds = 4;
+
+    // The point is not used.
+    CPopUp(const VSTGUI::CRect& taille, VSTGUI::CBitmap* premier, VSTGUI::CBitmap* deuxieme,
+           VSTGUI::CBitmap* troisieme, VSTGUI::CBitmap* quatrieme, const VSTGUI::CPoint& offset,
+           CInterfaceEffetVst* facade, VSTGUI::CViewContainer* conteneur);
+
+    // Stores the index; for an index other than -1 the text becomes
+    // [name " : "] value " " unit (the name when iAvecNom is non-zero), cut
+    // to 131 characters, and the view takes the current background's size
+    // at the position.
+    void SetIndexParametre(int iIndex, int iAvecNom);
+    // The text needs 5 pixels a character and 20 more: takes the narrowest
+    // background wide enough (the first when none is) and the view takes
+    // its size at the position.
+    void SelectTaille();
+    // The view moves there at the next SelectTaille, SetIndexParametre or draw.
+    void SetPosition(int x, int y);
+
+    void MiseAJourComposant(int iTag, float fValeur) override;
+    void AddRemoveComposant(int iTag, int iAffiche) override;
+
+    // The current background at the position, then the text in white,
+    // centred in the background less its 10 bottom rows.
+    void draw(VSTGUI::CDrawContext* contexte) override;
+
+    const char* GetTexte() const { return szTexte; }
+    int GetIndexParametre() const { return iIndexParametre; }
+    VSTGUI::CBitmap* GetFondCourant() const { return pFondCourant; }
+
+private:
+    // (x, y, x + width, y + height) of the current background.
+    VSTGUI::CRect RectanglePosition() const;
+
+    CInterfaceEffetVst* pInterfaceEffetVst;
+    VSTGUI::CBitmap* pFonds[kNombreFonds];
+    VSTGUI::CViewContainer* pConteneur;
+    int iAffiche = 1;
+    int iIndexParametre = 0;
+    int iPositionX = 10;
+    int iPositionY = 10;
+    char szTexte[kTailleTexte] = " ";
+    VSTGUI::CBitmap* pFondCourant;
+};

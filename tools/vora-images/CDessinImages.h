@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "tools/vora-images/CManifesteImages.h"
+
+// Draws the panel's images in the project's own flat style: one palette,
+// simple functional shapes, clear type. Each image is drawn from its
+// manifest row (and, for backgrounds, the label table), then its marker
+// pixels are written (one per frame of a strip, one per background).
+class CDessinImages {
+public:
+    explicit CDessinImages(const CManifesteImages& manifeste) : mManifeste(manifeste) {}
+
+    // A new ARGB image of the row's size, drawn; the caller destroys it.
+    // nullptr for an unknown drawing kind.
+    cairo_surface_t* Dessine(const stImageManifeste& image) const;
+
+    // The short label of a parameter tag, from the parameter table's long
+    // name without the section's prefix; empty when the tag has no name.
+    static std::string EtiquetteParametre(int tag);
+
+private:
+    void DessineImage(cairo_t* cr, const stImageManifeste& image, int k) const;
+    void DessineFond(cairo_t* cr, const stImageManifeste& image) const;
+
+    const CManifesteImages& mManifeste;
+};

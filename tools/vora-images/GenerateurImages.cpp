@@ -1,0 +1,48 @@
+// vora-images: draws the panel's images from the committed manifest.
+//   vora-images <folder holding manifeste.tsv and etiquettes.tsv> <output folder>
+// Writes one PNG per resource number, named as the resources finder looks
+// for them ("bmp%05d.png"). The same manifest gives the same bytes on every
+// run.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "tools/vora-images/CDessinImages.h"
+#include "tools/vora-images/CManifesteImages.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <manifest folder> <output folder>\n", argv[0]);
+        return 2;
+    }
+    CManifesteImages manifeste;
+    if (!manifeste.Lecture(argv[1])) {
+        std::fprintf(stderr, "vora-images: %s\n", manifeste.Erreur().c_str());
+        return 1;
+    }
+    std::string sortie = argv[2];
+    if (sortie.empty() || sortie.back() != '/') sortie += '/';
+    if (mkdir(sortie.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "vora-images: cannot create %s\n", sortie.c_str());
+        return 1;
+    }
+    const CDessinImages dessin(manifeste);
+    int erreurs = 0;
+    for (const stImageManifeste& image : manifeste.Images()) {
+        cairo_surface_t* surface = dessin.Dessine(image);
+        if (surface == nullptr) {
+            std::fprintf(stderr, "vora-images: %d: unknown drawing kind \"%s\"\n", image.iNumero, image.sDessin.c_str());
+            ++erreurs;
+            continue;
+        }
+        const std::string chemin = sortie + CManifesteImages::NomFichier(image.iNumero);
+        if (cairo_surface_write_to_png(surface, chemin.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "vora-images: cannot write %s\n", chemin.c_str());
+            ++erreurs;
+        }
+        cairo_surface_destroy(surface);
+    }
+    return erreurs == 0 ? 0 : 1;
+}
