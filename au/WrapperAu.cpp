@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "au/IdentiteAu.h"
+#include "au/VstGuiNSView_VORA3_I.h"
 #include "platform/cf/BundlesCF.h"
 #include "platform/vst/OpcodesVst.h"
 
@@ -43,7 +44,18 @@ WrapperAu::WrapperAu(ComponentInstance instance) : AUInstrumentBase(instance, 0,
     descriptionComposant.componentManufacturer = identite_au::kFabricant;
 }
 
-WrapperAu::~WrapperAu() { delete pLien.exchange(nullptr); }
+WrapperAu::~WrapperAu() {
+    // A view still open on this unit closes its editor and stops its thread
+    // first, then forgets the unit: its timer would otherwise go on calling
+    // into a freed object, and effClose would end a plug-in whose editor is
+    // still open. Only then does the link go (effClose).
+    if (VstGuiNSView_VORA3_I* vue = pVueOuverte) {
+        vue->_destroy();
+        vue->DetacheAuEffet();
+        pVueOuverte = nullptr;
+    }
+    delete pLien.exchange(nullptr);
+}
 
 OSStatus WrapperAu::InitCheckIO() {
     const AUOutputElement* sortie = GetOutput(0);

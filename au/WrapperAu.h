@@ -7,6 +7,8 @@
 #include "platform/coreaudio/AUInstrumentBase.h"
 #include "platform/vst/VstTimeInfo.h"
 
+class VstGuiNSView_VORA3_I;
+
 // The Audio Unit music device of VORA 3 AU: an instrument unit with no input
 // and one stereo output that owns a VstInterface and turns every unit call
 // that matters into VST calls: Render into processReplacing, MIDI into
@@ -75,6 +77,15 @@ public:
                                        float option);
     VstIntPtr vstCallback(VstInt32 opcode, VstInt32 index, VstIntPtr valeur, void* ptr, float option);
 
+    // The editor view open on this unit (it registers itself when made and
+    // is cleared by its _destroy), and the factory that last made one.
+    void InscritVue(VstGuiNSView_VORA3_I* vue) { pVueOuverte = vue; }
+    void OublieVue(VstGuiNSView_VORA3_I* vue) {
+        if (pVueOuverte == vue) pVueOuverte = nullptr;
+    }
+    VstGuiNSView_VORA3_I* VueOuverte() const { return pVueOuverte; }
+    void FixeFabriqueVue(void* fabrique) { pFabriqueVue = fabrique; }
+
     int LargeurEditeur() const { return iLargeurEditeur.load(std::memory_order_relaxed); }
     int HauteurEditeur() const { return iHauteurEditeur.load(std::memory_order_relaxed); }
 
@@ -100,6 +111,8 @@ private:
     float tSortieDroite[kTailleTampon] = {};
     std::atomic<VstInterface*> pLien{nullptr};
     void* pFabriqueVue = nullptr;
+    // Main thread only (the view's thread).
+    VstGuiNSView_VORA3_I* pVueOuverte = nullptr;
     std::atomic<int> iLargeurEditeur{kLargeurDefaut};
     std::atomic<int> iHauteurEditeur{kHauteurDefaut};
     std::atomic<int> iNombreParametres{0};

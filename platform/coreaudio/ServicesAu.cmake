@@ -4,8 +4,11 @@
 #    what exists once per process: objects and bundles (cf/), file
 #    references, the application-support root and resource files (carbon/),
 #    component instances, host-side calls, parameter setting and listeners
-#    (coreaudio/ServicesAudioUnit). The wrapper's bundle ships it beside the
-#    wrapper (found through $ORIGIN); the driver and the tests link it.
+#    (coreaudio/ServicesAudioUnit), the event loops with their timers and
+#    the cooperative threads (carbon/), the AppKit objects with their
+#    autorelease pools and the display they use (appkit/). The wrapper's
+#    bundle ships it beside the wrapper (found through $ORIGIN); the driver
+#    and the tests link it.
 #  - vora_au_sdk: the Audio Unit base classes, a static library compiled
 #    into the wrapper (hidden symbols).
 include_guard(GLOBAL)
@@ -26,8 +29,25 @@ add_library(vora_au_services SHARED
   ${vora_dossier_platform}/cf/BundlesCF.cpp
   ${vora_dossier_platform}/carbon/FichiersCarbon.cpp
   ${vora_dossier_platform}/carbon/RessourcesCarbon.cpp
-  ${vora_dossier_platform}/coreaudio/ServicesAudioUnit.cpp)
+  ${vora_dossier_platform}/coreaudio/ServicesAudioUnit.cpp
+  ${vora_dossier_platform}/carbon/ThreadsCarbon.cpp
+  ${vora_dossier_platform}/carbon/BoucleEvenements.cpp
+  ${vora_dossier_platform}/appkit/NSObject.cpp
+  ${vora_dossier_platform}/appkit/NSView.cpp
+  ${vora_dossier_platform}/appkit/NSWindow.cpp
+  ${vora_dossier_platform}/appkit/FenetresX.cpp
+  ${vora_dossier_platform}/appkit/ClassesBundle.cpp)
 target_include_directories(vora_au_services PUBLIC ${PROJECT_SOURCE_DIR})
+# The views' X11 backing (platform/appkit), when Xlib is found; without it
+# every view is windowless.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(VORA_APPKIT_X11 IMPORTED_TARGET x11)
+endif()
+if(VORA_APPKIT_X11_FOUND)
+  target_compile_definitions(vora_au_services PRIVATE VORA_APPKIT_X11)
+  target_link_libraries(vora_au_services PRIVATE PkgConfig::VORA_APPKIT_X11)
+endif()
 set_target_properties(vora_au_services PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_compile_definitions(vora_au_services PRIVATE "VORA_RACINE_SUPPORT_APPLICATION=\"${VORA_RACINE_AU}\"")
 find_package(Threads REQUIRED)

@@ -846,9 +846,12 @@ TEST_F(AuDouble, ConcurrentRenduEtHote) {
     ASSERT_EQ(u.Initialise(), noErr);
     ASSERT_EQ(u.mode.ListeParametres().size(), 152u);
     std::atomic<bool> bFin{false};
+    // The render goes on until the host thread has done some rounds too, so
+    // the two always overlap, however the threads are scheduled.
+    std::atomic<int> nHote{0};
     std::thread rendu([&] {
         std::vector<float> t(2 * 2048);
-        for (int k = 0; k < 300; ++k) {
+        for (int k = 0; k < 300 || nHote.load() < 20; ++k) {
             MusicDeviceMIDIEvent(u.Unite(), 0x90, 60 + (k % 12), 100, static_cast<UInt32>(k % 2048));
             u.RendsEntrelace(t.data(), 2048);
         }
@@ -863,8 +866,8 @@ TEST_F(AuDouble, ConcurrentRenduEtHote) {
         u.mode.InfoParametre(static_cast<UInt32>(n % 152), info);
         std::vector<unsigned char> etat;
         u.mode.SauveEtat(etat);
-        ++n;
+        nHote.store(++n);
     }
     rendu.join();
-    EXPECT_GT(n, 0);
+    EXPECT_GE(n, 20);
 }

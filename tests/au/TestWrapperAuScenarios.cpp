@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 #include "BancAu.h"
@@ -88,10 +90,12 @@ TEST(AuScenario, HorsArbreLaVueEstIntrouvable) {
     FermeComposant(u);
 }
 
-// The unit's library exports its component entry and nothing else, and
-// finds the services library beside itself.
-TEST(AuBibliotheque, ExporteLEntreeSeulement) {
+// The unit's library exports its component entry and its view factory's
+// creation function, nothing else, and finds the services library beside
+// itself.
+TEST(AuBibliotheque, ExporteLEntreeEtLaFabriqueSeulement) {
     std::vector<std::string> tNoms;
     ASSERT_TRUE(SymbolesExportes(CModeAu::CheminWrapper(kArbreBuild), tNoms));
-    EXPECT_EQ(tNoms, std::vector<std::string>{"WrapperAuEntry"});
+    std::sort(tNoms.begin(), tNoms.end());
+    EXPECT_EQ(tNoms, (std::vector<std::string>{"VstGuiCocoaInterface_VORA3_I_Cree", "WrapperAuEntry"}));
 }

@@ -15,6 +15,7 @@
 
 #include "CModeAu.h"
 #include "CModeDirect.h"
+#include "CModeVue.h"
 #include "CPartition.h"
 #include "CSession.h"
 #include "CTransportHote.h"
@@ -41,7 +42,12 @@ void Usage(std::FILE* f) {
                  "  --restore-state FILE  restores the unit's state after initialisation\n"
                  "  --params              prints the parameter list with names\n"
                  "  --mono                initialises with a mono output (the refusal case) and stops\n"
-                 "  --timer-thread        lets the plug-in run its idle timer on its own thread\n");
+                 "  --timer-thread        lets the plug-in run its idle timer on its own thread\n"
+                 "  --view SECONDS        shows the editor through the unit's view factory for that long\n"
+                 "                        (0..600; an X11 window when a display opens), then stops\n"
+                 "  --screenshot FILE     with --view: writes the window as a PNG at the end\n"
+                 "  --actions FILE        with --view: xdotool commands, one per line (%%W: the window)\n"
+                 "  --windowless          with --view: no display, even when one could open\n");
 }
 
 bool LitNombre(const char* s, double dMin, double dMax, double& d) {
@@ -79,6 +85,8 @@ int main(int argc, char** argv) {
     bool bDirect = false, bParams = false, bMono = false, bFilMinuterie = false;
     std::vector<std::pair<unsigned, float>> tReglages;
     CSession::stReglages r;
+    stOptionsVue vue;
+    bool bVue = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -126,6 +134,16 @@ int main(int argc, char** argv) {
             bParams = true;
         } else if (a == "--mono") {
             bMono = true;
+        } else if (a == "--view" && LitNombre(v, 0.0, 600.0, d)) {
+            bVue = true;
+            vue.dSecondes = d;
+            ++i;
+        } else if (a == "--screenshot" && v != nullptr) {
+            vue.sCapture = argv[++i];
+        } else if (a == "--actions" && v != nullptr) {
+            vue.sActions = argv[++i];
+        } else if (a == "--windowless") {
+            vue.bSansFenetre = true;
         } else if (a == "--timer-thread") {
             bFilMinuterie = true;
         } else {
@@ -174,6 +192,22 @@ int main(int argc, char** argv) {
         AUEventListenerRef ecouteur = nullptr;
         AUEventListenerCreate(&Ecoute, &ecoute, &ecouteur);
         CModeAu mode(sRacine, transport);
+        if (bVue) {
+            if (!mode.Ouvre()) {
+                std::fprintf(stderr, "vora-au-host: %s\n", mode.Erreur().c_str());
+                return 2;
+            }
+            const OSStatus s = mode.InitialiseAvec(r.dFreqEch, 2, false);
+            if (s != noErr) {
+                std::fprintf(stderr, "vora-au-host: Initialize answered %d\n", static_cast<int>(s));
+                return 2;
+            }
+            const int iVue = CModeVue::Montre(mode.Unite(), vue);
+            mode.Ferme();
+            AUListenerDispose(ecouteur);
+            std::printf("listener heard %ld value changes and %ld gestures\n", ecoute.lValeurs, ecoute.lGestes);
+            return iVue;
+        }
         if (bMono) {
             if (!mode.Ouvre()) {
                 std::fprintf(stderr, "vora-au-host: %s\n", mode.Erreur().c_str());

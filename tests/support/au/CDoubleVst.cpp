@@ -15,6 +15,10 @@
 #include "platform/vst/OpcodesVst.h"
 #include "platform/vst/PointEntreeVst.h"
 
+#ifdef VORA_DOUBLE_X11
+#include <X11/Xlib.h>
+#endif
+
 using namespace double_vst;
 
 namespace {
@@ -61,6 +65,9 @@ stJournal<stAppel, kCapaciteJournal> journalAppels;
 stJournal<stEvenement, kCapaciteEvenements> journalEvenements;
 stJournal<stRappel, kCapaciteRappels> journalRappels;
 stJournal<stEntree, kEntreesSuivies> journalEntrees;
+stJournal<stAppelEditeur, kCapaciteEditeur> journalEditeur;
+std::atomic<int> iEditeursEnCours{0};
+std::atomic<std::int32_t> iChevauchements{0};
 
 struct stRappelConfigure {
     std::int32_t iDeclencheur;
@@ -112,6 +119,18 @@ std::int32_t RessourceCourante() {
 
 std::uint64_t Fil() { return static_cast<std::uint64_t>(pthread_self()); }
 
+// The cooperative threads' critical-section depth, when the process has them.
+using FonctionNiveauCritique = int (*)();
+std::int32_t NiveauCritique() {
+    static const FonctionNiveauCritique f =
+        reinterpret_cast<FonctionNiveauCritique>(dlsym(RTLD_DEFAULT, "ThreadNiveauCritique"));
+    return f != nullptr ? f() : -1;
+}
+
+bool AppelEditeur(VstInt32 opcode) {
+    return opcode == effOpen || opcode == effEditOpen || opcode == effEditClose || opcode == effEditIdle;
+}
+
 void Copie(stAppel& a, const void* p, std::size_t n, std::int32_t taille) {
     std::memcpy(a.donnees, p, std::min(n, sizeof a.donnees));
     a.iTaille = taille;
@@ -157,6 +176,10 @@ CDoubleVst::CDoubleVst(audioMasterCallback audioMaster, VstInt32 nombreParametre
 }
 
 CDoubleVst::~CDoubleVst() {
+    if (pAffichage != nullptr) {
+        stAppelEditeur fermeture{};
+        FermeEditeur(fermeture);
+    }
     if (iInstance >= 0 && iInstance < kInstancesSuivies) tInstances[iInstance].store(nullptr);
     iInstancesVivantes.fetch_sub(1);
 }
@@ -172,11 +195,96 @@ VstIntPtr CDoubleVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr valu
     appel.iRessource = RessourceCourante();
     appel.iAppelProcess = iAppelsProcess.load();
     appel.iPointeur = reinterpret_cast<std::uint64_t>(ptr);
-    const VstIntPtr r = Repond(opcode, index, value, ptr, opt, appel);
+    if (!AppelEditeur(opcode)) {
+        const VstIntPtr r = Repond(opcode, index, value, ptr, opt, appel);
+        appel.iReponse = r;
+        journalAppels.Ajoute(appel);
+        RappelleHote(opcode);
+        return r;
+    }
+    stAppelEditeur editeur{};
+    editeur.iOpcode = opcode;
+    editeur.iInstance = iInstance;
+    editeur.iFil = appel.iFil;
+    editeur.iCritique = NiveauCritique();
+    if (iEditeursEnCours.fetch_add(1) > 0) {
+        editeur.bChevauche = 1;
+        iChevauchements.fetch_add(1);
+    }
+    VstIntPtr r = 0;
+    if (opcode == effEditOpen)
+        r = OuvreEditeur(ptr, editeur);
+    else if (opcode == effEditClose)
+        FermeEditeur(editeur);
+    else
+        r = Repond(opcode, index, value, ptr, opt, appel);
+    iEditeursEnCours.fetch_sub(1);
     appel.iReponse = r;
     journalAppels.Ajoute(appel);
+    journalEditeur.Ajoute(editeur);
     RappelleHote(opcode);
     return r;
+}
+
+VstIntPtr CDoubleVst::OuvreEditeur(void* ptr, stAppelEditeur& appel) {
+    const std::uint64_t parent = reinterpret_cast<std::uint64_t>(ptr);
+    appel.iFenetreParent = parent;
+    // Open twice without a close: the earlier editor goes first.
+    if (iFenetreEditeur.load() != 0) {
+        stAppelEditeur fermeture{};
+        FermeEditeur(fermeture);
+    }
+    if (parent == 0) return 0;
+#ifdef VORA_DOUBLE_X11
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 0;
+    int largeur = 0, hauteur = 0;
+    {
+        std::lock_guard<std::mutex> verrou(mutexConfiguration);
+        largeur = configuration.rectangle.right - configuration.rectangle.left;
+        hauteur = configuration.rectangle.bottom - configuration.rectangle.top;
+    }
+    const Window w = XCreateSimpleWindow(d, static_cast<Window>(parent), 0, 0,
+                                         static_cast<unsigned int>(std::max(1, largeur)),
+                                         static_cast<unsigned int>(std::max(1, hauteur)), 0,
+                                         BlackPixel(d, DefaultScreen(d)), WhitePixel(d, DefaultScreen(d)));
+    XMapWindow(d, w);
+    // Synced, not only flushed: the host looks for this window as soon as
+    // the call returns.
+    XSync(d, False);
+    pAffichage = d;
+    iFenetreEditeur.store(w);
+    appel.iFenetreEditeur = w;
+    return 1;
+#else
+    return 0;
+#endif
+}
+
+void CDoubleVst::FermeEditeur(stAppelEditeur& appel) {
+    const std::uint64_t w = iFenetreEditeur.exchange(0);
+    appel.iFenetreEditeur = w;
+#ifdef VORA_DOUBLE_X11
+    Display* d = static_cast<Display*>(pAffichage);
+    pAffichage = nullptr;
+    if (d == nullptr) return;
+    if (w != 0) {
+        // Where the window still is when the editor closes (the host must
+        // not have moved it yet).
+        Window racine = 0, parent = 0;
+        Window* enfants = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(d, static_cast<Window>(w), &racine, &parent, &enfants, &n) != 0) {
+            appel.iFenetreParent = parent;
+            if (enfants != nullptr) XFree(enfants);
+        }
+        XDestroyWindow(d, static_cast<Window>(w));
+    }
+    XSync(d, False);
+    XCloseDisplay(d);
+#else
+    (void)w;
+#endif
 }
 
 VstIntPtr CDoubleVst::Repond(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt, stAppel& appel) {
@@ -340,6 +448,8 @@ DOUBLE_EXPORTE void DoubleVst_Reinitialise() {
     journalEvenements.Vide();
     journalRappels.Vide();
     journalEntrees.Vide();
+    journalEditeur.Vide();
+    iChevauchements.store(0);
     configuration.iNombreParametres.store(kNombreParametresDefaut);
     configuration.bRefus.store(0);
     configuration.bRectangle.store(1);
@@ -415,4 +525,15 @@ DOUBLE_EXPORTE float DoubleVst_Parametre(std::int32_t instance, std::int32_t ind
     if (instance < 0 || instance >= kInstancesSuivies) return 0.0f;
     CDoubleVst* p = tInstances[instance].load();
     return p != nullptr ? p->getParameter(index) : 0.0f;
+}
+
+DOUBLE_EXPORTE std::int32_t DoubleVst_NombreAppelsEditeur() { return journalEditeur.Nombre(); }
+DOUBLE_EXPORTE std::int32_t DoubleVst_LitAppelEditeur(std::int32_t i, stAppelEditeur* appel) {
+    return journalEditeur.Lit(i, appel);
+}
+DOUBLE_EXPORTE std::int32_t DoubleVst_Chevauchements() { return iChevauchements.load(); }
+DOUBLE_EXPORTE std::uint64_t DoubleVst_FenetreEditeur(std::int32_t instance) {
+    if (instance < 0 || instance >= kInstancesSuivies) return 0;
+    CDoubleVst* p = tInstances[instance].load();
+    return p != nullptr ? p->FenetreEditeur() : 0;
 }

@@ -19,6 +19,7 @@ public:
     float getParameter(VstInt32 index) override;
 
     VstInt32 Instance() const { return iInstance; }
+    std::uint64_t FenetreEditeur() const { return iFenetreEditeur.load(); }
 
 private:
     // The host callbacks set for this trigger, each recorded.
@@ -26,6 +27,12 @@ private:
     VstIntPtr Repond(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt, double_vst::stAppel& appel);
 
     static constexpr int kEvenementsEnAttente = 1024;
+
+    // The editor: its own X connection and child window (see DoubleVst.h).
+    VstIntPtr OuvreEditeur(void* ptr, double_vst::stAppelEditeur& appel);
+    void FermeEditeur(double_vst::stAppelEditeur& appel);
+    void* pAffichage = nullptr;
+    std::atomic<std::uint64_t> iFenetreEditeur{0};
 
     const VstInt32 iInstance;
     std::atomic<std::int32_t> iAppelsProcess{0};

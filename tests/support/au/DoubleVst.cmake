@@ -14,6 +14,15 @@ target_link_options(vora_double_vst PRIVATE
   "LINKER:--version-script=${vora_dossier_double}/ExportsDoubleVst.map"
   "LINKER:--no-undefined")
 set_property(TARGET vora_double_vst APPEND PROPERTY LINK_DEPENDS ${vora_dossier_double}/ExportsDoubleVst.map)
+# Its editor makes an X child window when Xlib is found (windowless otherwise).
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(VORA_DOUBLE_X11 IMPORTED_TARGET x11)
+endif()
+if(VORA_DOUBLE_X11_FOUND)
+  target_compile_definitions(vora_double_vst PRIVATE VORA_DOUBLE_X11)
+  target_link_libraries(vora_double_vst PRIVATE PkgConfig::VORA_DOUBLE_X11)
+endif()
 
 add_library(vora_double_sans_entree MODULE ${vora_dossier_double}/DoubleSansEntree.cpp)
 set_target_properties(vora_double_sans_entree PROPERTIES PREFIX "")

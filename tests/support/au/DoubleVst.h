@@ -87,6 +87,19 @@ struct stEntree {
     std::int64_t iAutomatePendantEntree;  // answer to audioMasterAutomate (index 0, 0.5) during the entry
 };
 
+// One editor call (effOpen 0, effEditOpen 14, effEditClose 15, effEditIdle
+// 19), with the thread it ran on.
+struct stAppelEditeur {
+    std::int32_t iOpcode;
+    std::int32_t iInstance;
+    std::uint64_t iFil;              // pthread_self of the caller
+    std::int32_t iCritique;          // ThreadNiveauCritique() during the call, -1 when the service is absent
+    std::int32_t bChevauche;         // another editor call was in progress when this one began
+    std::uint64_t iFenetreParent;    // 14: the window id carried in the pointer; 15: the editor window's parent then
+    std::uint64_t iFenetreEditeur;   // 14: the child window made (0: none); 15: the one destroyed
+};
+constexpr int kCapaciteEditeur = 4096;
+
 }  // namespace double_vst
 
 extern "C" {
@@ -128,5 +141,17 @@ std::int32_t DoubleVst_InstancesVivantes();
 std::int32_t DoubleVst_DernierChunkRecu(void* tampon, std::int32_t taille);
 // The parameter value held by instance `instance` (0 when unknown).
 float DoubleVst_Parametre(std::int32_t instance, std::int32_t index);
+
+// The editor. Given a window (effEditOpen's pointer holds its X id), it
+// opens its own X connection, creates a child window of its rectangle's size
+// there, maps it and syncs before answering 1; given 0 (or built without
+// X11, or with no display) it adds nothing and answers 0. effEditClose
+// destroys that window and closes the connection.
+std::int32_t DoubleVst_NombreAppelsEditeur();
+std::int32_t DoubleVst_LitAppelEditeur(std::int32_t i, double_vst::stAppelEditeur* appel);
+// Editor calls that began while another was in progress, since the reset.
+std::int32_t DoubleVst_Chevauchements();
+// The open editor window of that instance (0: none).
+std::uint64_t DoubleVst_FenetreEditeur(std::int32_t instance);
 
 }  // extern "C"
