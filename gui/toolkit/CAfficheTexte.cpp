@@ -55,12 +55,7 @@ VSTGUI::CView* CAfficheTexte::newCopy() const {
         new CAfficheTexte(size, nullptr, static_cast<int>(tag), pBackground, lStyle, nullptr, pConteneur, szPrefixe);
     pCopie->pInterfaceEffetVst = pInterfaceEffetVst;
     pCopie->setValue(value);
-    pCopie->setFont(getFont());
-    pCopie->setFontColor(getFontColor());
-    pCopie->setBackColor(getBackColor());
-    pCopie->setFrameColor(getFrameColor());
-    pCopie->setTextTransparency(getTextTransparency());
-    pCopie->setHoriAlign(getHoriAlign());
+    pCopie->CopieApparenceTexte(*this);
     pCopie->setTransparency(getTransparency());
     pCopie->iAffiche = iAffiche;
     std::memcpy(pCopie->szTexte, szTexte, sizeof szTexte);

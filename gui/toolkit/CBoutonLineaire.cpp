@@ -41,9 +41,7 @@ CBoutonLineaire::CBoutonLineaire(const CBoutonLineaire& modele, stCopie)
                       modele.pPoignee, modele.pBackground, modele.offset) {
     etat = modele.etat;
     value = modele.value;
-    setTransparency(modele.getTransparency());
-    setMouseableArea(modele.getMouseableArea());
-    setMouseEnabled(modele.getMouseEnabled());
+    CConventionsSouris::CopieReglagesSouris(this, modele);
 }
 
 CView* CBoutonLineaire::newCopy() const { return new CBoutonLineaire(*this, stCopie{}); }

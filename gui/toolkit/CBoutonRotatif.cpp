@@ -50,9 +50,7 @@ CBoutonRotatif::CBoutonRotatif(const CBoutonRotatif& modele, stCopie)
                 modele.pBackground, modele.offset) {
     etat = modele.etat;
     value = modele.value;
-    setTransparency(modele.getTransparency());
-    setMouseableArea(modele.getMouseableArea());
-    setMouseEnabled(modele.getMouseEnabled());
+    CConventionsSouris::CopieReglagesSouris(this, modele);
 }
 
 CView* CBoutonRotatif::newCopy() const { return new CBoutonRotatif(*this, stCopie{}); }

@@ -99,9 +99,7 @@ CBoutonRotatifDouble::CBoutonRotatifDouble(const CBoutonRotatifDouble& modele, s
     offset = modele.offset;
     etat = modele.etat;
     value = modele.value;
-    setTransparency(modele.getTransparency());
-    setMouseableArea(modele.getMouseableArea());
-    setMouseEnabled(modele.getMouseEnabled());
+    CConventionsSouris::CopieReglagesSouris(this, modele);
 }
 
 CView* CBoutonRotatifDouble::newCopy() const { return new CBoutonRotatifDouble(*this, stCopie{}); }

@@ -92,12 +92,7 @@ VSTGUI::CView* CChoix::newCopy() const {
                                 lStyle, lPremier, pInterfaceEffetVst);
     pCopie->setViewSize(size);
     pCopie->setBackground(pBackground);
-    pCopie->setFont(getFont());
-    pCopie->setFontColor(getFontColor());
-    pCopie->setBackColor(getBackColor());
-    pCopie->setFrameColor(getFrameColor());
-    pCopie->setTextTransparency(getTextTransparency());
-    pCopie->setHoriAlign(getHoriAlign());
+    pCopie->CopieApparenceTexte(*this);
     pCopie->setMouseableArea(getMouseableArea());
     pCopie->setTransparency(getTransparency());
     // The entries are the copy's own; sub-menus are shared as the entries

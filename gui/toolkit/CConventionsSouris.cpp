@@ -88,3 +88,15 @@ void CConventionsSouris::ChangementLook(CView* pVue, CBitmap* const* pLooks, int
 bool CConventionsSouris::DansZone(const CRect& zone, long x, long y) {
     return x >= zone.left && x <= zone.right && y >= zone.top && y <= zone.bottom;
 }
+
+void CConventionsSouris::CopieReglagesSouris(CView* pCopie, const CView& modele) {
+    pCopie->setTransparency(modele.getTransparency());
+    pCopie->setMouseableArea(modele.getMouseableArea());
+    pCopie->setMouseEnabled(modele.getMouseEnabled());
+}
+
+void CConventionsSouris::BornePlage(float& fValeur, float fBas, float fHaut) {
+    // !(v >= low) also catches a value that is not a number.
+    if (!(fValeur >= fBas)) fValeur = fBas;
+    if (fValeur > fHaut) fValeur = fHaut;
+}

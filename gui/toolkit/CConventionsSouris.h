@@ -78,4 +78,13 @@ public:
     // The hit test of the controls: the point lies in the area, every edge
     // included (right and bottom too).
     static bool DansZone(const VSTGUI::CRect& zone, long x, long y);
+
+    // What a control's copy takes from its model beyond its own state: the
+    // transparency, the mouse area and whether it takes the mouse.
+    static void CopieReglagesSouris(VSTGUI::CView* pCopie, const VSTGUI::CView& modele);
+
+    // Holds a value in fBas .. fHaut; a value that is not a number becomes
+    // fBas (the multi-position switches keep their value inside the centres
+    // of their first and last images).
+    static void BornePlage(float& fValeur, float fBas, float fHaut);
 };

@@ -42,12 +42,7 @@ VSTGUI::CView* CEditTexte::newCopy() const {
     CEditTexte* pCopie = new CEditTexte(size, listener, static_cast<int>(tag), pBackground, lStyle,
                                         pInterfaceEffetVst, pConteneur);
     pCopie->setText(getText());
-    pCopie->setFont(getFont());
-    pCopie->setFontColor(getFontColor());
-    pCopie->setBackColor(getBackColor());
-    pCopie->setFrameColor(getFrameColor());
-    pCopie->setTextTransparency(getTextTransparency());
-    pCopie->setHoriAlign(getHoriAlign());
+    pCopie->CopieApparenceTexte(*this);
     pCopie->setTransparency(getTransparency());
     pCopie->iAffiche = iAffiche;
     return pCopie;

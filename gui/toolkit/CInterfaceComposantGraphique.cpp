@@ -27,6 +27,7 @@
 #include "platform/vstgui/CViewContainer.h"
 
 #include <algorithm>
+#include <utility>
 
 CInterfaceComposantGraphique::CInterfaceComposantGraphique(VSTGUI::CFrame* frame) : pFrame(frame) {}
 
@@ -193,6 +194,50 @@ void CInterfaceComposantGraphique::Installe(VSTGUI::CView* pVue, VSTGUI::CViewCo
     addParameterListener(iTag, pRecepteur);
 }
 
+namespace {
+// The size a control of each kind takes from its descriptor. Most kinds carry
+// it as a width and a height; the others take the size of one of their
+// images (0 without one).
+struct stTaille {
+    int iLargeur;
+    int iHauteur;
+};
+
+stTaille TailleImage(const VSTGUI::CBitmap* b) {
+    if (b == nullptr) return {0, 0};
+    return {static_cast<int>(b->getWidth()), static_cast<int>(b->getHeight())};
+}
+
+template <class TDescripteur>
+stTaille TailleControle(const TDescripteur& d) {
+    return {static_cast<int>(d.iLargeur), static_cast<int>(d.iHauteur)};
+}
+stTaille TailleControle(const CTypeBoutonLineaire& d) { return TailleImage(d.pBitmapFond); }
+stTaille TailleControle(const CTypePopUp& d) { return TailleImage(d.pFonds[0]); }
+stTaille TailleControle(const CTypeMatriceSwitch& d) { return TailleImage(d.pFond); }
+stTaille TailleControle(const CTypeVuMetreAiguille& d) { return TailleImage(d.pFace); }
+stTaille TailleControle(const CTypeVuMetre& d) { return TailleImage(d.pFond); }
+stTaille TailleControle(const CTypeVuMetreMulti& d) { return TailleImage(d.pFond); }
+// The LED is one frame of its strip high.
+stTaille TailleControle(const CTypeLed& d) { return {d.iLargeur, d.iHauteurImage}; }
+stTaille TailleControle(const CTypeClavierNouveau& d) { return {d.iLargeurFond, d.iHauteurFond}; }
+stTaille TailleControle(const CTypeAffichageCourbe& d) {
+    return {static_cast<int>(d.lLargeur), static_cast<int>(d.lHauteur)};
+}
+}  // namespace
+
+template <class TDescripteur, class FConstruction>
+auto CInterfaceComposantGraphique::Construit(TDescripteur* d, int x, int y, long lTag, int iOffsetX, int iOffsetY,
+                                             VSTGUI::CViewContainer* pConteneur, FConstruction construction) {
+    using TControle = decltype(construction(*d, std::declval<const stPlacement&>()));
+    if (d == nullptr) return static_cast<TControle>(nullptr);
+    const stTaille t = TailleControle(*d);
+    const stPlacement p = Placement(x, y, t.iLargeur, t.iHauteur, iOffsetX, iOffsetY, pConteneur);
+    TControle c = construction(*d, p);
+    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
+    return c;
+}
+
 // ---- Knobs, fader, switches and button -----------------------------------------
 // The background offset point (1, 0) of the knobs, switches and button.
 
@@ -200,32 +245,30 @@ CBoutonLineaire* CInterfaceComposantGraphique::InitBoutonLineaire(int x, int y, 
                                                                   int iOffsetX, int iOffsetY,
                                                                   VSTGUI::CControlListener* pEcouteur,
                                                                   VSTGUI::CViewContainer* pConteneur) {
-    CTypeBoutonLineaire* d = GetTypeBoutonLineaire(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const int iLargeur = d->pBitmapFond ? static_cast<int>(d->pBitmapFond->getWidth()) : 0;
-    const int iHauteur = d->pBitmapFond ? static_cast<int>(d->pBitmapFond->getHeight()) : 0;
-    const stPlacement p = Placement(x, y, iLargeur, iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CBoutonLineaire(p.rect, pEcouteur, lTag, d->iPositionMin, d->iPositionMax, d->pBitmapPoignee,
-                                  d->pBitmapFond, VSTGUI::CPoint(d->iDecalageX, 0), pInterfaceEffetVst, p.pConteneur,
-                                  d->fFacteurFin, p.rectFrame, d->iHorizontal);
-    c->setTransparency(d->bTransparent);
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    return c;
+    return Construit(GetTypeBoutonLineaire(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY,
+                     pConteneur, [&](const CTypeBoutonLineaire& d, const stPlacement& p) {
+                         auto* c = new CBoutonLineaire(p.rect, pEcouteur, lTag, d.iPositionMin, d.iPositionMax,
+                                                       d.pBitmapPoignee, d.pBitmapFond, VSTGUI::CPoint(d.iDecalageX, 0),
+                                                       pInterfaceEffetVst, p.pConteneur, d.fFacteurFin, p.rectFrame,
+                                                       d.iHorizontal);
+                         c->setTransparency(d.bTransparent);
+                         return c;
+                     });
 }
 
 CBoutonRotatif* CInterfaceComposantGraphique::InitBoutonRotatif(int x, int y, long lTag, long lIndexDescripteur,
                                                                 int iOffsetX, int iOffsetY,
                                                                 VSTGUI::CControlListener* pEcouteur,
                                                                 VSTGUI::CViewContainer* pConteneur) {
-    CTypeBoutonRotatif* d = GetTypeBoutonRotatif(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CBoutonRotatif(p.rect, pEcouteur, lTag, d->iNbImages, d->iHauteur, d->pBitmap, d->pBitmap2,
-                                 VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.pConteneur, d->iDemiHauteurZone,
-                                 d->iDemiLargeurZone, d->iCentreX, d->iCentreY, d->fFacteurFin, p.rectFrame);
-    c->setTransparency(d->bTransparent);
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    return c;
+    return Construit(GetTypeBoutonRotatif(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY,
+                     pConteneur, [&](const CTypeBoutonRotatif& d, const stPlacement& p) {
+                         auto* c = new CBoutonRotatif(p.rect, pEcouteur, lTag, d.iNbImages, d.iHauteur, d.pBitmap,
+                                                      d.pBitmap2, VSTGUI::CPoint(1, 0), pInterfaceEffetVst,
+                                                      p.pConteneur, d.iDemiHauteurZone, d.iDemiLargeurZone,
+                                                      d.iCentreX, d.iCentreY, d.fFacteurFin, p.rectFrame);
+                         c->setTransparency(d.bTransparent);
+                         return c;
+                     });
 }
 
 CBoutonRotatifDouble* CInterfaceComposantGraphique::InitBoutonRotatifDouble(int x, int y, long lTag, long lTag2,
@@ -233,60 +276,57 @@ CBoutonRotatifDouble* CInterfaceComposantGraphique::InitBoutonRotatifDouble(int 
                                                                             int iOffsetY,
                                                                             VSTGUI::CControlListener* pEcouteur,
                                                                             VSTGUI::CViewContainer* pConteneur) {
-    CTypeBoutonRotatifDouble* d = GetTypeBoutonRotatifDouble(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CBoutonRotatifDouble(p.rect, pEcouteur, static_cast<int>(lTag), static_cast<int>(lTag2),
-                                       d->iNbImagesAnneau, d->iNbImagesCentre, d->iHauteur, d->iHauteurCentre,
-                                       d->pBitmapAnneau, d->pBitmapCentre, d->iCentreX, d->iCentreY, d->iRayonCentre,
-                                       d->iDemiHauteurZone, d->iDemiLargeurZone, d->iReserve, d->iInverse,
-                                       VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.pConteneur, d->fFacteurFin,
-                                       p.rectFrame);
-    c->setTransparency(d->bTransparent);
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    addParameterListener(static_cast<int>(lTag2), c);
+    CBoutonRotatifDouble* c = Construit(
+        GetTypeBoutonRotatifDouble(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY, pConteneur,
+        [&](const CTypeBoutonRotatifDouble& d, const stPlacement& p) {
+            auto* pDouble = new CBoutonRotatifDouble(
+                p.rect, pEcouteur, static_cast<int>(lTag), static_cast<int>(lTag2), d.iNbImagesAnneau,
+                d.iNbImagesCentre, d.iHauteur, d.iHauteurCentre, d.pBitmapAnneau, d.pBitmapCentre, d.iCentreX,
+                d.iCentreY, d.iRayonCentre, d.iDemiHauteurZone, d.iDemiLargeurZone, d.iReserve, d.iInverse,
+                VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.pConteneur, d.fFacteurFin, p.rectFrame);
+            pDouble->setTransparency(d.bTransparent);
+            return pDouble;
+        });
+    // Registered under its first tag (the ring) above, then under the second.
+    if (c != nullptr) addParameterListener(static_cast<int>(lTag2), c);
     return c;
 }
+
+// "Transparency on" has no effect on the switches and the button: they stay opaque.
 
 CSwitch* CInterfaceComposantGraphique::InitSwitch(int x, int y, long lTag, long lIndexDescripteur, int iOffsetX,
                                                   int iOffsetY, VSTGUI::CControlListener* pEcouteur,
                                                   VSTGUI::CViewContainer* pConteneur) {
-    CTypeSwitch* d = GetTypeSwitch(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CSwitch(p.rect, pEcouteur, lTag, d->iNbImages, d->iHauteur, d->iInverse, d->pBitmap, d->pBitmap2,
-                          d->pBitmap3, d->pBitmap4, VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.rectFrame,
-                          d->iSurvol);
-    // "Transparency on" has no effect on the switch: it stays opaque.
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    return c;
+    return Construit(GetTypeSwitch(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY, pConteneur,
+                     [&](const CTypeSwitch& d, const stPlacement& p) {
+                         return new CSwitch(p.rect, pEcouteur, lTag, d.iNbImages, d.iHauteur, d.iInverse, d.pBitmap,
+                                            d.pBitmap2, d.pBitmap3, d.pBitmap4, VSTGUI::CPoint(1, 0),
+                                            pInterfaceEffetVst, p.rectFrame, d.iSurvol);
+                     });
 }
 
 CSwitchXPos* CInterfaceComposantGraphique::InitSwitchXPos(int x, int y, long lTag, long lIndexDescripteur,
                                                           int iOffsetX, int iOffsetY,
                                                           VSTGUI::CControlListener* pEcouteur,
                                                           VSTGUI::CViewContainer* pConteneur) {
-    CTypeSwitchXPos* d = GetTypeSwitchXPos(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CSwitchXPos(p.rect, pEcouteur, lTag, d->iNbImages, d->iHauteur, d->iInverse, d->pBitmap,
-                              d->pBitmap2, VSTGUI::CPoint(1, 0), pInterfaceEffetVst, d->iDemiHauteurZone,
-                              d->iDemiLargeurZone, d->iCycle, d->iHorizontal, p.pConteneur, p.rectFrame, d->iSurvol);
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    return c;
+    return Construit(GetTypeSwitchXPos(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY,
+                     pConteneur, [&](const CTypeSwitchXPos& d, const stPlacement& p) {
+                         return new CSwitchXPos(p.rect, pEcouteur, lTag, d.iNbImages, d.iHauteur, d.iInverse,
+                                                d.pBitmap, d.pBitmap2, VSTGUI::CPoint(1, 0), pInterfaceEffetVst,
+                                                d.iDemiHauteurZone, d.iDemiLargeurZone, d.iCycle, d.iHorizontal,
+                                                p.pConteneur, p.rectFrame, d.iSurvol);
+                     });
 }
 
 CKick* CInterfaceComposantGraphique::InitKick(int x, int y, int iExtra, long lTag, long lIndexDescripteur,
                                               int iOffsetX, int iOffsetY, VSTGUI::CControlListener* pEcouteur,
                                               VSTGUI::CViewContainer* pConteneur) {
-    CTypeKick* d = GetTypeKick(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, iOffsetX, iOffsetY, pConteneur);
-    auto* c = new CKick(p.rect, pEcouteur, lTag, d->iNbImages, d->iHauteur, d->iInverse, d->pBitmap, d->pBitmap2,
-                        d->pBitmap3, d->pBitmap4, VSTGUI::CPoint(1, 0), iExtra, pInterfaceEffetVst, p.rectFrame,
-                        d->iSurvol);
-    Installe(c, p.pConteneur, static_cast<int>(lTag), c);
-    return c;
+    return Construit(GetTypeKick(static_cast<int>(lIndexDescripteur)), x, y, lTag, iOffsetX, iOffsetY, pConteneur,
+                     [&](const CTypeKick& d, const stPlacement& p) {
+                         return new CKick(p.rect, pEcouteur, lTag, d.iNbImages, d.iHauteur, d.iInverse, d.pBitmap,
+                                          d.pBitmap2, d.pBitmap3, d.pBitmap4, VSTGUI::CPoint(1, 0), iExtra,
+                                          pInterfaceEffetVst, p.rectFrame, d.iSurvol);
+                     });
 }
 
 // ---- Menus, text fields, pop-up and keyboard -------------------------------------
@@ -294,225 +334,189 @@ CKick* CInterfaceComposantGraphique::InitKick(int x, int y, int iExtra, long lTa
 CChoix* CInterfaceComposantGraphique::InitChoix(int x, int y, long lTag, long lIndexDescripteur, long lNombre,
                                                 const char* const* pEntrees, VSTGUI::CControlListener* pEcouteur,
                                                 VSTGUI::CViewContainer* pConteneur) {
-    CTypeChoix* d = GetTypeChoix(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
     const int iTag = static_cast<int>(lTag);
-    auto* pMenu = new CChoix(p.rect, pEcouteur, iTag, d->pFond, d->pAlternatif, d->pSecond, d->lStyle, d->lPremier,
-                             pInterfaceEffetVst);
-    Installe(pMenu, p.pConteneur, iTag, pMenu);
+    const CTypeChoix* pType = nullptr;
+    CChoix* pMenu = Construit(GetTypeChoix(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                              [&](const CTypeChoix& d, const stPlacement& p) {
+                                  pType = &d;
+                                  return new CChoix(p.rect, pEcouteur, iTag, d.pFond, d.pAlternatif, d.pSecond,
+                                                    d.lStyle, d.lPremier, pInterfaceEffetVst);
+                              });
+    if (pMenu == nullptr) return nullptr;
     // After registration: the entries, the plug-in's value, then the look.
     for (long i = 0; i < lNombre && pEntrees != nullptr; ++i) pMenu->AjoutMenu(pEntrees[i], 1);
     if (pInterfaceEffetVst != nullptr) pMenu->MiseAJourComposant(iTag, pInterfaceEffetVst->getParameter(iTag));
-    if (d->pPolice != nullptr) pMenu->setFont(d->pPolice);
-    pMenu->setFontColor(d->couleurTexte);
+    if (pType->pPolice != nullptr) pMenu->setFont(pType->pPolice);
+    pMenu->setFontColor(pType->couleurTexte);
     return pMenu;
 }
 
 CEditTexte* CInterfaceComposantGraphique::InitEditTexte(int x, int y, long lTag, long lIndexDescripteur,
                                                         VSTGUI::CControlListener* pEcouteur,
                                                         VSTGUI::CViewContainer* pConteneur) {
-    CTypeAfficheTexte* d = GetTypeAfficheTexte(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pChamp = new CEditTexte(p.rect, pEcouteur, iTag, d->pFond, d->lStyle, pInterfaceEffetVst, p.pConteneur);
-    pChamp->setFontColor(d->couleurTexte);
-    if (d->pPolice != nullptr) pChamp->setFont(d->pPolice);
-    pChamp->setBackColor(d->couleurFond);
-    pChamp->setTransparency(true);
-    Installe(pChamp, p.pConteneur, iTag, pChamp);
-    return pChamp;
+    return Construit(GetTypeAfficheTexte(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeAfficheTexte& d, const stPlacement& p) {
+                         auto* pChamp = new CEditTexte(p.rect, pEcouteur, static_cast<int>(lTag), d.pFond, d.lStyle,
+                                                       pInterfaceEffetVst, p.pConteneur);
+                         pChamp->setFontColor(d.couleurTexte);
+                         if (d.pPolice != nullptr) pChamp->setFont(d.pPolice);
+                         pChamp->setBackColor(d.couleurFond);
+                         pChamp->setTransparency(true);
+                         return pChamp;
+                     });
 }
 
 CAfficheTexte* CInterfaceComposantGraphique::InitAfficheTexte(int x, int y, long lTag, long lIndexDescripteur,
                                                               VSTGUI::CControlListener* pEcouteur,
                                                               VSTGUI::CViewContainer* pConteneur) {
-    CTypeAfficheTexte* d = GetTypeAfficheTexte(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pAffiche = new CAfficheTexte(p.rect, pEcouteur, iTag, d->pFond, d->lStyle, pInterfaceEffetVst,
-                                       p.pConteneur, d->szTexte);
-    pAffiche->setFontColor(d->couleurTexte);
-    if (d->pPolice != nullptr) pAffiche->setFont(d->pPolice);
-    pAffiche->setTransparency(true);
-    Installe(pAffiche, p.pConteneur, iTag, pAffiche);
-    return pAffiche;
+    return Construit(GetTypeAfficheTexte(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeAfficheTexte& d, const stPlacement& p) {
+                         auto* pAffiche = new CAfficheTexte(p.rect, pEcouteur, static_cast<int>(lTag), d.pFond,
+                                                            d.lStyle, pInterfaceEffetVst, p.pConteneur, d.szTexte);
+                         pAffiche->setFontColor(d.couleurTexte);
+                         if (d.pPolice != nullptr) pAffiche->setFont(d.pPolice);
+                         pAffiche->setTransparency(true);
+                         return pAffiche;
+                     });
 }
 
 CPopUp* CInterfaceComposantGraphique::InitPopUp(int x, int y, long lTag, long lIndexDescripteur,
                                                 VSTGUI::CViewContainer* pConteneur) {
-    CTypePopUp* d = GetTypePopUp(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    VSTGUI::CBitmap* pPremier = d->pFonds[0];
-    const int iLargeur = pPremier != nullptr ? static_cast<int>(pPremier->getWidth()) : 0;
-    const int iHauteur = pPremier != nullptr ? static_cast<int>(pPremier->getHeight()) : 0;
-    const stPlacement p = Placement(x, y, iLargeur, iHauteur, 0, 0, pConteneur);
-    auto* pPopUp = new CPopUp(p.rect, d->pFonds[0], d->pFonds[1], d->pFonds[2], d->pFonds[3], VSTGUI::CPoint(1, 0),
-                              pInterfaceEffetVst, p.pConteneur);
-    Installe(pPopUp, p.pConteneur, static_cast<int>(lTag), pPopUp);
-    return pPopUp;
+    return Construit(GetTypePopUp(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypePopUp& d, const stPlacement& p) {
+                         return new CPopUp(p.rect, d.pFonds[0], d.pFonds[1], d.pFonds[2], d.pFonds[3],
+                                           VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.pConteneur);
+                     });
 }
 
 CElementClavier* CInterfaceComposantGraphique::InitClavier(int x, int y, long lTag, long lIndexDescripteur,
                                                            VSTGUI::CControlListener* pEcouteur,
                                                            VSTGUI::CViewContainer* pConteneur) {
-    CTypeClavier* d = GetTypeClavier(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pClavier = new CElementClavier(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iOctavePremiere,
-                                         d->iOctaveDerniere, d->iNotePremiere, d->iNoteDerniere, d, d->pFond);
-    Installe(pClavier, p.pConteneur, iTag, pClavier);
-    return pClavier;
+    return Construit(GetTypeClavier(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](CTypeClavier& d, const stPlacement& p) {
+                         return new CElementClavier(p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst,
+                                                    d.iOctavePremiere, d.iOctaveDerniere, d.iNotePremiere,
+                                                    d.iNoteDerniere, &d, d.pFond);
+                     });
 }
 
 // ---- Pin matrix, 2-D control, curve display and needle meter -----------------------
 
-namespace {
-// The size of a descriptor's background, 0 without one (the Init operations
-// below and those of the other kinds use them).
-long LargeurImage(const VSTGUI::CBitmap* b) { return b != nullptr ? b->getWidth() : 0; }
-long HauteurImage(const VSTGUI::CBitmap* b) { return b != nullptr ? b->getHeight() : 0; }
-}  // namespace
-
 CMatriceSwitch* CInterfaceComposantGraphique::InitMatriceSwitch(int x, int y, long lTag, long lIndexDescripteur,
                                                                 VSTGUI::CControlListener* pEcouteur,
                                                                 VSTGUI::CViewContainer* pConteneur) {
-    CTypeMatriceSwitch* d = GetTypeMatriceSwitch(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, static_cast<int>(LargeurImage(d->pFond)),
-                                    static_cast<int>(HauteurImage(d->pFond)), 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pMatrice = new CMatriceSwitch(
-        p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iNbLignes, d->iNbColonnes, d->iCentreLumiereLigneY,
-        d->iDecalageLumiereLigneX, d->iDecalageLumiereColonneY, d->iCentreLumiereColonneX, d->iCentrePinY,
-        d->iCentrePinX, d->iCentreCelluleY, d->iCentreCelluleX, d->iPasColonne, d->iPasLigne, d->iHauteurCellule,
-        d->iLargeurCellule, d->pPin10, d->pPin075, d->pPin05, d->pPin025, d->pPinM10, d->pPinM075, d->pPinM05,
-        d->pPinM025, d->pReserve, d->pFond, d->pLumiereLigne, d->pLumiereColonne);
-    pMatrice->setTransparency(d->bTransparent);
-    Installe(pMatrice, p.pConteneur, iTag, pMatrice);
-    return pMatrice;
+    return Construit(
+        GetTypeMatriceSwitch(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+        [&](const CTypeMatriceSwitch& d, const stPlacement& p) {
+            auto* pMatrice = new CMatriceSwitch(
+                p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst, d.iNbLignes, d.iNbColonnes,
+                d.iCentreLumiereLigneY, d.iDecalageLumiereLigneX, d.iDecalageLumiereColonneY,
+                d.iCentreLumiereColonneX, d.iCentrePinY, d.iCentrePinX, d.iCentreCelluleY, d.iCentreCelluleX,
+                d.iPasColonne, d.iPasLigne, d.iHauteurCellule, d.iLargeurCellule, d.pPin10, d.pPin075, d.pPin05,
+                d.pPin025, d.pPinM10, d.pPinM075, d.pPinM05, d.pPinM025, d.pReserve, d.pFond, d.pLumiereLigne,
+                d.pLumiereColonne);
+            pMatrice->setTransparency(d.bTransparent);
+            return pMatrice;
+        });
 }
 
 CComposant2D* CInterfaceComposantGraphique::InitComposant2D(int x, int y, long lTag, long lIndexDescripteur,
                                                             VSTGUI::CControlListener* pEcouteur,
                                                             VSTGUI::CViewContainer* pConteneur) {
-    CTypeComposant2D* d = GetTypeComposant2D(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* p2D = new CComposant2D(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->pFond, d->iCapacite);
-    p2D->setTransparency(true);
-    Installe(p2D, p.pConteneur, iTag, p2D);
-    return p2D;
+    return Construit(GetTypeComposant2D(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeComposant2D& d, const stPlacement& p) {
+                         auto* p2D = new CComposant2D(p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst,
+                                                      d.pFond, d.iCapacite);
+                         p2D->setTransparency(true);
+                         return p2D;
+                     });
 }
 
 CAffichageCourbe* CInterfaceComposantGraphique::InitAffichageCourbe(int x, int y, long lTag, long lIndexDescripteur,
                                                                     VSTGUI::CControlListener* pEcouteur,
                                                                     VSTGUI::CViewContainer* pConteneur) {
-    CTypeAffichageCourbe* d = GetTypeAffichageCourbe(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p =
-        Placement(x, y, static_cast<int>(d->lLargeur), static_cast<int>(d->lHauteur), 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pCourbe = new CAffichageCourbe(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iCapacite, d->iNbCourbes,
-                                         d->iNbTrigg, d->iMargeGauche1, d->iMargeGauche2, d->iMargeGauche4,
-                                         d->iLegendeX, d->iLegendeY, d->iEspaceLegende, d->iLongueurLegende,
-                                         d->pImage);
-    pCourbe->setTransparency(true);
-    Installe(pCourbe, p.pConteneur, iTag, pCourbe);
-    return pCourbe;
+    return Construit(GetTypeAffichageCourbe(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeAffichageCourbe& d, const stPlacement& p) {
+                         auto* pCourbe = new CAffichageCourbe(
+                             p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst, d.iCapacite, d.iNbCourbes,
+                             d.iNbTrigg, d.iMargeGauche1, d.iMargeGauche2, d.iMargeGauche4, d.iLegendeX, d.iLegendeY,
+                             d.iEspaceLegende, d.iLongueurLegende, d.pImage);
+                         pCourbe->setTransparency(true);
+                         return pCourbe;
+                     });
 }
 
 CVuMetreAiguille* CInterfaceComposantGraphique::InitVuMetreAiguille(int x, int y, long lTag, long lIndexDescripteur,
                                                                     VSTGUI::CControlListener* pEcouteur,
                                                                     VSTGUI::CViewContainer* pConteneur) {
-    CTypeVuMetreAiguille* d = GetTypeVuMetreAiguille(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, static_cast<int>(LargeurImage(d->pFace)),
-                                    static_cast<int>(HauteurImage(d->pFace)), 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pVuMetre =
-        new CVuMetreAiguille(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iNbImages, d->pFace, d->pAiguilles);
-    pVuMetre->setTransparency(d->bTransparent);
-    Installe(pVuMetre, p.pConteneur, iTag, pVuMetre);
-    return pVuMetre;
+    return Construit(GetTypeVuMetreAiguille(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeVuMetreAiguille& d, const stPlacement& p) {
+                         auto* pVuMetre = new CVuMetreAiguille(p.rect, pEcouteur, static_cast<int>(lTag),
+                                                               pInterfaceEffetVst, d.iNbImages, d.pFace, d.pAiguilles);
+                         pVuMetre->setTransparency(d.bTransparent);
+                         return pVuMetre;
+                     });
 }
 
 // ---- LED, bar meters, per-key keyboard and grid ---------------------------------
 
 CLed* CInterfaceComposantGraphique::InitLed(int x, int y, long lTag, long lIndexDescripteur,
                                             VSTGUI::CControlListener* pEcouteur, VSTGUI::CViewContainer* pConteneur) {
-    CTypeLed* d = GetTypeLed(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteurImage, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pLed = new CLed(p.rect, pEcouteur, iTag, d->iNbImages, d->iHauteurImage, d->iInverse, d->pBande, d->pBande2,
-                          VSTGUI::CPoint(1, 0), pInterfaceEffetVst, p.pConteneur);
-    pLed->setTransparency(true);
-    Installe(pLed, p.pConteneur, iTag, pLed);
-    return pLed;
+    return Construit(GetTypeLed(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeLed& d, const stPlacement& p) {
+                         auto* pLed = new CLed(p.rect, pEcouteur, static_cast<int>(lTag), d.iNbImages,
+                                               d.iHauteurImage, d.iInverse, d.pBande, d.pBande2, VSTGUI::CPoint(1, 0),
+                                               pInterfaceEffetVst, p.pConteneur);
+                         pLed->setTransparency(true);
+                         return pLed;
+                     });
 }
 
 CVuMetre* CInterfaceComposantGraphique::InitVuMetre(int x, int y, long lTag, long lIndexDescripteur,
                                                     VSTGUI::CControlListener* pEcouteur,
                                                     VSTGUI::CViewContainer* pConteneur) {
-    CTypeVuMetre* d = GetTypeVuMetre(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const int iLargeur = d->pFond != nullptr ? static_cast<int>(d->pFond->getWidth()) : 0;
-    const int iHauteur = d->pFond != nullptr ? static_cast<int>(d->pFond->getHeight()) : 0;
-    const stPlacement p = Placement(x, y, iLargeur, iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pVu = new CVuMetre(p.rect, pEcouteur, iTag, pInterfaceEffetVst, p.pConteneur, d->iEchelle, d->iNbSegments,
-                             d->iEspacement, d->iDecalageX, d->iDecalageY, d->iCorrectionX, d->iCorrectionY, d->pFond,
-                             d->pEteint, d->pTiers, d->pDeuxTiers, d->pPlein);
-    pVu->setTransparency(d->bTransparent);
-    Installe(pVu, p.pConteneur, iTag, pVu);
-    return pVu;
+    return Construit(GetTypeVuMetre(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeVuMetre& d, const stPlacement& p) {
+                         auto* pVu = new CVuMetre(p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst,
+                                                  p.pConteneur, d.iEchelle, d.iNbSegments, d.iEspacement,
+                                                  d.iDecalageX, d.iDecalageY, d.iCorrectionX, d.iCorrectionY,
+                                                  d.pFond, d.pEteint, d.pTiers, d.pDeuxTiers, d.pPlein);
+                         pVu->setTransparency(d.bTransparent);
+                         return pVu;
+                     });
 }
 
 CVuMetreMulti* CInterfaceComposantGraphique::InitVuMetreMulti(int x, int y, long lTag, long lIndexDescripteur,
                                                               VSTGUI::CControlListener* pEcouteur,
                                                               VSTGUI::CViewContainer* pConteneur) {
-    CTypeVuMetreMulti* d = GetTypeVuMetreMulti(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const int iLargeur = d->pFond != nullptr ? static_cast<int>(d->pFond->getWidth()) : 0;
-    const int iHauteur = d->pFond != nullptr ? static_cast<int>(d->pFond->getHeight()) : 0;
-    const stPlacement p = Placement(x, y, iLargeur, iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pVu = new CVuMetreMulti(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iNbVoies, d->iNbSegments, d->pFond,
-                                  d->pSecond, d->pBas, d->pHaut, d->pSommet);
-    pVu->setTransparency(d->bTransparent);
-    Installe(pVu, p.pConteneur, iTag, pVu);
-    return pVu;
+    return Construit(GetTypeVuMetreMulti(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeVuMetreMulti& d, const stPlacement& p) {
+                         auto* pVu = new CVuMetreMulti(p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst,
+                                                       d.iNbVoies, d.iNbSegments, d.pFond, d.pSecond, d.pBas,
+                                                       d.pHaut, d.pSommet);
+                         pVu->setTransparency(d.bTransparent);
+                         return pVu;
+                     });
 }
 
 CElementClavierNouveau* CInterfaceComposantGraphique::InitClavierNouveau(int x, int y, long lTag,
                                                                          long lIndexDescripteur,
                                                                          VSTGUI::CControlListener* pEcouteur,
                                                                          VSTGUI::CViewContainer* pConteneur) {
-    CTypeClavierNouveau* d = GetTypeClavierNouveau(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeurFond, d->iHauteurFond, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pClavier =
-        new CElementClavierNouveau(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->iPremiereOctave,
-                                   d->iDerniereOctave, d->iPremiereTouche, d->iDerniereTouche, d, d->pFond);
-    Installe(pClavier, p.pConteneur, iTag, pClavier);
-    return pClavier;
+    return Construit(GetTypeClavierNouveau(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](CTypeClavierNouveau& d, const stPlacement& p) {
+                         return new CElementClavierNouveau(p.rect, pEcouteur, static_cast<int>(lTag),
+                                                           pInterfaceEffetVst, d.iPremiereOctave, d.iDerniereOctave,
+                                                           d.iPremiereTouche, d.iDerniereTouche, &d, d.pFond);
+                     });
 }
 
 CAffichageGrid* CInterfaceComposantGraphique::InitAffichageGrid(int x, int y, long lTag, long lIndexDescripteur,
                                                                 VSTGUI::CControlListener* pEcouteur,
                                                                 VSTGUI::CViewContainer* pConteneur) {
-    CTypeAffichageGrid* d = GetTypeAffichageGrid(static_cast<int>(lIndexDescripteur));
-    if (d == nullptr) return nullptr;
-    const stPlacement p = Placement(x, y, d->iLargeur, d->iHauteur, 0, 0, pConteneur);
-    const int iTag = static_cast<int>(lTag);
-    auto* pGrille = new CAffichageGrid(p.rect, pEcouteur, iTag, pInterfaceEffetVst, d->pImage, d->iCapacite,
-                                       d->iCouleurs);
-    Installe(pGrille, p.pConteneur, iTag, pGrille);
-    return pGrille;
+    return Construit(GetTypeAffichageGrid(static_cast<int>(lIndexDescripteur)), x, y, lTag, 0, 0, pConteneur,
+                     [&](const CTypeAffichageGrid& d, const stPlacement& p) {
+                         return new CAffichageGrid(p.rect, pEcouteur, static_cast<int>(lTag), pInterfaceEffetVst,
+                                                   d.pImage, d.iCapacite, d.iCouleurs);
+                     });
 }

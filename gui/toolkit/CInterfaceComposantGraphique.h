@@ -254,6 +254,13 @@ protected:
     // registers it under the tag after the listeners already there.
     void Installe(VSTGUI::CView* pVue, VSTGUI::CViewContainer* pConteneur, int iTag,
                   CReceptionMiseAJourComposant* pRecepteur);
+    // The steps every Init operation shares: nothing for a null descriptor;
+    // else the placement on the descriptor's size, the control built by the
+    // kind's own construction (which also sets what is its own), then added
+    // and registered under the tag. Answers the control (null for none).
+    template <class TDescripteur, class FConstruction>
+    auto Construit(TDescripteur* d, int x, int y, long lTag, int iOffsetX, int iOffsetY,
+                   VSTGUI::CViewContainer* pConteneur, FConstruction construction);
 
     // The descriptor vectors, filled by the derived class's creation hooks.
     std::vector<CTypeBoutonLineaire> vTypeBoutonLineaire;

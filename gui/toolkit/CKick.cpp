@@ -3,7 +3,7 @@
 #include "gui/toolkit/CBandeImages.h"
 #include "gui/toolkit/CConventionsSouris.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
-#include "gui/toolkit/CSwitch.h"
+#include "gui/toolkit/CSwitchCommun.h"
 #include "platform/vstgui/CBitmap.h"
 
 #include <cmath>
@@ -43,9 +43,7 @@ CKick::CKick(const CKick& modele, stCopie)
     : CKickButton(modele.size, modele.listener, modele.tag, modele.lHauteurImage, modele.pBackground, modele.offset) {
     etat = modele.etat;
     value = modele.value;
-    setTransparency(modele.getTransparency());
-    setMouseableArea(modele.getMouseableArea());
-    setMouseEnabled(modele.getMouseEnabled());
+    CConventionsSouris::CopieReglagesSouris(this, modele);
 }
 
 CView* CKick::newCopy() const { return new CKick(*this, stCopie{}); }
@@ -97,12 +95,12 @@ long CKick::onMouseUp(CPoint&, const long&) {
 }
 
 long CKick::onMouseEntered(CPoint&, const long&) {
-    CSwitch::Survol(this, etat.iSurvol, etat.pLooks[1]);
+    CSwitchCommun::Survol(this, etat.iSurvol, etat.pLooks[1]);
     return kSourisTraite;
 }
 
 long CKick::onMouseExited(CPoint&, const long&) {
-    CSwitch::Survol(this, etat.iSurvol, etat.pLooks[0]);
+    CSwitchCommun::Survol(this, etat.iSurvol, etat.pLooks[0]);
     return kSourisTraite;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/CReceptionMiseAJourComposant.h"
+#include "gui/toolkit/CTypeMatriceSwitch.h"
 #include "platform/vstgui/CControl.h"
 
 #include <vector>
@@ -37,7 +38,7 @@ class CInterfaceEffetVst;
 // their pins are still drawn.
 //
 // Owns its arrays, not its bitmaps (the bitmap cache holds them).
-class CMatriceSwitch : public VSTGUI::CControl, public CReceptionMiseAJourComposant {
+class CMatriceSwitch : public VSTGUI::CControl, public CReceptionMiseAJourComposant, private stGeometrieMatrice {
 public:
     // The fourteen ints in the descriptor's order: rows, columns, first
     // row-light centre y, row-light x offset, column-light y offset, first
@@ -147,20 +148,7 @@ private:
     std::vector<int> vColonnesInactives;
 
     int iNbCellules = 0;
-    int iNbLignes = 0;
-    int iNbColonnes = 0;
-    int iCentreLumiereLigneY = 0;
-    int iDecalageLumiereLigneX = 0;
-    int iDecalageLumiereColonneY = 0;
-    int iCentreLumiereColonneX = 0;
-    int iCentrePinY = 0;
-    int iCentrePinX = 0;
-    int iCentreCelluleY = 0;
-    int iCentreCelluleX = 0;
-    int iPasColonne = 0;
-    int iPasLigne = 0;
-    int iHauteurCellule = 0;
-    int iLargeurCellule = 0;
+    // The geometry (stGeometrieMatrice) is the private base's.
 
     int iTypePin = 0;
     VSTGUI::CPoint pointPrecedent{-1, -1};

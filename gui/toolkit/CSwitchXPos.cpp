@@ -4,10 +4,8 @@
 #include "gui/toolkit/CConventionsSouris.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "gui/toolkit/CPresenceVue.h"
-#include "gui/toolkit/CSwitch.h"
 #include "platform/vstgui/CBitmap.h"
 
-#include <cmath>
 #include <cstring>
 
 using namespace VSTGUI;
@@ -26,33 +24,19 @@ CSwitchXPos::CSwitchXPos(const CRect& taille, CControlListener* pListener, long 
                          long lHauteurImage, long lInverse, CBitmap* pLook1, CBitmap* pLook2, const CPoint& decalage,
                          CInterfaceEffetVst* pFacade, int iDemiHauteurZone, int iDemiLargeurZone, int iCycle,
                          int iHorizontal, CViewContainer* pConteneur, const CRect& rectFrame, int iSurvol)
-    : CVerticalSwitch(taille, pListener, lTag, lNbImages, lHauteurImage, lNbImages, pLook1, decalage) {
-    etat.pFacade = pFacade;
-    etat.lInverse = lInverse;
-    etat.pLooks[0] = pLook1;
-    etat.pLooks[1] = pLook2;
-    etat.pConteneur = pConteneur;
-    etat.iAffiche = 1;
-    etat.iCycle = iCycle;
-    etat.iHorizontal = iHorizontal;
-    etat.zoneAppui = ZoneCentree(taille, iDemiLargeurZone, iDemiHauteurZone);
+    : CSwitchCommun(taille, pListener, lTag, lNbImages, lHauteurImage, lInverse, pLook1, pLook2, decalage, pFacade,
+                    iSurvol) {
+    etatXPos.pConteneur = pConteneur;
+    etatXPos.iAffiche = 1;
+    etatXPos.iCycle = iCycle;
+    etatXPos.iHorizontal = iHorizontal;
+    etatXPos.zoneAppui = ZoneCentree(taille, iDemiLargeurZone, iDemiHauteurZone);
     etat.zoneAppuiFrame = ZoneCentree(rectFrame, iDemiLargeurZone, iDemiHauteurZone);
-    etat.iSurvol = iSurvol;
-    etat.fBas = 0.5f / static_cast<float>(this->lNbImages);
-    etat.fHaut = 1.f - etat.fBas;
-    etat.fPas = 1.f / static_cast<float>(this->lNbImages);
-    if (pFacade != nullptr) value = CConventionsSouris::ValeurFinie(pFacade->getParameter(static_cast<int>(lTag)));
+    etatXPos.fPas = 1.f / static_cast<float>(this->lNbImages);
 }
 
-CSwitchXPos::CSwitchXPos(const CSwitchXPos& modele, stCopie)
-    : CVerticalSwitch(modele.size, modele.listener, modele.tag, modele.lNbImages, modele.lHauteurImage,
-                      modele.lNbPositions, modele.pBackground, modele.offset) {
-    etat = modele.etat;
-    etat.bAppui = false;
-    value = modele.value;
-    setTransparency(modele.getTransparency());
-    setMouseableArea(modele.getMouseableArea());
-    setMouseEnabled(modele.getMouseEnabled());
+CSwitchXPos::CSwitchXPos(const CSwitchXPos& modele, stCopie) : CSwitchCommun(modele, stCopie{}) {
+    etatXPos = modele.etatXPos;
 }
 
 CView* CSwitchXPos::newCopy() const { return new CSwitchXPos(*this, stCopie{}); }
@@ -66,46 +50,34 @@ void CSwitchXPos::SetBitmap(CBitmap* pLook3, CBitmap* pLook4) {
     etat.pLooks[3] = pLook4;
 }
 
-void CSwitchXPos::BorneValeur() {
-    if (!(value >= etat.fBas)) value = etat.fBas;
-    if (value > etat.fHaut) value = etat.fHaut;
-}
-
-void CSwitchXPos::draw(CDrawContext* pContexte) {
-    if (pBackground) {
-        BorneValeur();
-        CBandeImages::Dessine(pBackground, pContexte, size,
-                              CSwitch::ImagePourValeur(value, lNbImages, etat.lInverse), lNbImages, lHauteurImage);
-    }
-    setDirty(false);
-}
-
 long CSwitchXPos::onMouseDown(CPoint& point, const long& lBoutons) {
-    if (!CConventionsSouris::DansZone(etat.zoneAppui, point.x, point.y)) return kSourisNonTraite;
+    if (!CConventionsSouris::DansZone(etatXPos.zoneAppui, point.x, point.y)) return kSourisNonTraite;
     etat.lFin = lBoutons & (kBoutonDroit | kShift);
-    etat.lGauche = lBoutons & kBoutonGauche;
+    etatXPos.lGauche = lBoutons & kBoutonGauche;
     if (etat.pFacade != nullptr) etat.pFacade->IndiqueBoutons(static_cast<int>(lBoutons), static_cast<int>(tag));
     BorneValeur();
     // At least one pixel per cell: the size divides below.
-    const long lTaille = etat.iHorizontal ? etat.zoneAppui.width() : etat.zoneAppui.height();
-    etat.iTailleCellule = static_cast<int>(lTaille / lNbImages);
-    if (etat.iTailleCellule < 1) etat.iTailleCellule = 1;
-    etat.dernierPointPas = point;
-    etat.iPasFaits[0] = etat.iPasFaits[1] = 0;
+    const long lTaille = etatXPos.iHorizontal ? etatXPos.zoneAppui.width() : etatXPos.zoneAppui.height();
+    etatXPos.iTailleCellule = static_cast<int>(lTaille / lNbImages);
+    if (etatXPos.iTailleCellule < 1) etatXPos.iTailleCellule = 1;
+    etatXPos.dernierPointPas = point;
+    etatXPos.iPasFaits[0] = etatXPos.iPasFaits[1] = 0;
     etat.fValeurAppui = value;
-    if (etat.iCycle) {
-        if (etat.lGauche) {
-            value += etat.fPas;
+    if (etatXPos.iCycle) {
+        if (etatXPos.lGauche) {
+            value += etatXPos.fPas;
             if (value > 1.f) value = etat.fBas;
         } else {
-            value -= etat.fPas;
+            value -= etatXPos.fPas;
             if (value < 0.f) value = etat.fHaut;
         }
     } else {
         // Positions count from the bottom (or the left) of the hit area.
-        const long lPixels = etat.iHorizontal ? point.x - etat.zoneAppui.left : etat.zoneAppui.bottom - point.y;
-        const long k = CBandeImages::IndexBorne(static_cast<double>(lPixels / etat.iTailleCellule), 0, lNbImages - 1);
-        value = etat.fBas + static_cast<float>(k) * etat.fPas;
+        const long lPixels =
+            etatXPos.iHorizontal ? point.x - etatXPos.zoneAppui.left : etatXPos.zoneAppui.bottom - point.y;
+        const long k =
+            CBandeImages::IndexBorne(static_cast<double>(lPixels / etatXPos.iTailleCellule), 0, lNbImages - 1);
+        value = etat.fBas + static_cast<float>(k) * etatXPos.fPas;
     }
     valueChanged();
     invalid();
@@ -116,26 +88,26 @@ long CSwitchXPos::onMouseDown(CPoint& point, const long& lBoutons) {
 }
 
 long CSwitchXPos::onMouseMoved(CPoint& point, const long& lBoutons) {
-    if (!etat.bAppui || !etat.iCycle || lBoutons == 0) return kSourisTraite;
-    if (point == etat.dernierPointPas) {
+    if (!etat.bAppui || !etatXPos.iCycle || lBoutons == 0) return kSourisTraite;
+    if (point == etatXPos.dernierPointPas) {
         if (lNbImages == 2 && etat.lFin) {
             value = etat.fValeurAppui < 0.5f ? etat.fHaut : etat.fBas;
             valueChanged();
         }
         return kSourisTraite;
     }
-    const long d = etat.iHorizontal ? etat.dernierPointPas.x - point.x : etat.dernierPointPas.y - point.y;
+    const long d = etatXPos.iHorizontal ? etatXPos.dernierPointPas.x - point.x : etatXPos.dernierPointPas.y - point.y;
     if (d >= kPixelsPas) {
-        value += etat.fPas;
+        value += etatXPos.fPas;
         if (value > etat.fHaut) value = etat.fHaut;
     } else if (d <= -kPixelsPas) {
-        value -= etat.fPas;
+        value -= etatXPos.fPas;
         if (value < etat.fBas) value = etat.fBas;
     } else {
         return kSourisTraite;
     }
-    etat.iPasFaits[0] = etat.iPasFaits[1] = 1;
-    etat.dernierPointPas = point;
+    etatXPos.iPasFaits[0] = etatXPos.iPasFaits[1] = 1;
+    etatXPos.dernierPointPas = point;
     valueChanged();
     if (isDirty()) invalid();
     return kSourisTraite;
@@ -152,33 +124,12 @@ long CSwitchXPos::onMouseUp(CPoint& point, const long& lBoutons) {
     return CVerticalSwitch::onMouseUp(point, lBoutons);
 }
 
-long CSwitchXPos::onMouseEntered(CPoint&, const long&) {
-    CSwitch::Survol(this, etat.iSurvol, etat.pLooks[1]);
-    return kSourisTraite;
-}
-
-long CSwitchXPos::onMouseExited(CPoint&, const long&) {
-    CSwitch::Survol(this, etat.iSurvol, etat.pLooks[0]);
-    return kSourisTraite;
-}
-
-void CSwitchXPos::MiseAJourComposant(int, float fValeur) {
-    if (!std::isfinite(fValeur) || fValeur == value) return;
-    value = fValeur;
-    BorneValeur();
-    setDirty(true);
-    invalid();
-}
-
 void CSwitchXPos::ChangementTypeComposant(int, long lStyle) {
     CConventionsSouris::ChangementLook(this, etat.pLooks, 4, lStyle);
     invalid();
 }
 
 void CSwitchXPos::AddRemoveComposant(int, int iAffiche) {
-    CPresenceVue::AfficheOuCache(this, etat.pConteneur, etat.iAffiche, iAffiche);
+    CPresenceVue::AfficheOuCache(this, etatXPos.pConteneur, etatXPos.iAffiche, iAffiche);
 }
 
-int CSwitchXPos::GetIndexVST(int x, int y) {
-    return CConventionsSouris::DansZone(etat.zoneAppuiFrame, x, y) ? static_cast<int>(tag) : -1;
-}

@@ -4,14 +4,32 @@ namespace VSTGUI {
 class CBitmap;
 }
 
+// The geometry of a pin matrix, shared by its descriptor and the control
+// (which keeps it as given, the counts made non-negative). Ints are pixels
+// from the control's top-left corner; a cell, pin image or light is placed
+// by its centre (see CMatriceSwitch).
+struct stGeometrieMatrice {
+    int iNbLignes = 0;
+    int iNbColonnes = 0;
+    int iCentreLumiereLigneY = 0;
+    int iDecalageLumiereLigneX = 0;
+    int iDecalageLumiereColonneY = 0;
+    int iCentreLumiereColonneX = 0;
+    int iCentrePinY = 0;
+    int iCentrePinX = 0;
+    int iCentreCelluleY = 0;
+    int iCentreCelluleX = 0;
+    int iPasColonne = 0;
+    int iPasLigne = 0;
+    int iHauteurCellule = 0;
+    int iLargeurCellule = 0;
+};
+
 // Descriptor of a pin matrix's look: a plain record held by value in the
 // control framework's vector of its kind; its position there is its
 // descriptor index. The framework sizes the control to the background, sets
 // its transparency from the flag and hands the rest to the control.
-//
-// Geometry ints are pixels from the control's top-left corner; a cell,
-// pin image or light is placed by its centre (see CMatriceSwitch).
-struct CTypeMatriceSwitch {
+struct CTypeMatriceSwitch : stGeometrieMatrice {
     CTypeMatriceSwitch() = default;
     // Arguments in the order the panel's table lists them: background, the
     // pins for 1.0, 0.75, 0.5, 0.25, -1.0, -0.75, -0.5, -0.25, a spare image,
@@ -27,7 +45,10 @@ struct CTypeMatriceSwitch {
                        int decalageLumiereLigneX, int decalageLumiereColonneY, int centreLumiereColonneX,
                        int centrePinY, int centrePinX, int pasColonne, int pasLigne, int hauteurCellule,
                        int largeurCellule, bool transparent)
-        : pFond(fond),
+        : stGeometrieMatrice{nbLignes, nbColonnes, centreLumiereLigneY, decalageLumiereLigneX,
+                             decalageLumiereColonneY, centreLumiereColonneX, centrePinY, centrePinX,
+                             centreCelluleY, centreCelluleX, pasColonne, pasLigne, hauteurCellule, largeurCellule},
+          pFond(fond),
           pPin10(pin10),
           pPin075(pin075),
           pPin05(pin05),
@@ -39,20 +60,6 @@ struct CTypeMatriceSwitch {
           pReserve(reserve),
           pLumiereLigne(lumiereLigne),
           pLumiereColonne(lumiereColonne),
-          iNbLignes(nbLignes),
-          iNbColonnes(nbColonnes),
-          iCentreLumiereLigneY(centreLumiereLigneY),
-          iDecalageLumiereLigneX(decalageLumiereLigneX),
-          iDecalageLumiereColonneY(decalageLumiereColonneY),
-          iCentreLumiereColonneX(centreLumiereColonneX),
-          iCentrePinY(centrePinY),
-          iCentrePinX(centrePinX),
-          iCentreCelluleY(centreCelluleY),
-          iCentreCelluleX(centreCelluleX),
-          iPasColonne(pasColonne),
-          iPasLigne(pasLigne),
-          iHauteurCellule(hauteurCellule),
-          iLargeurCellule(largeurCellule),
           bTransparent(transparent) {}
 
     // The bitmaps (not owned: the bitmap cache holds them); null is allowed
@@ -69,21 +76,7 @@ struct CTypeMatriceSwitch {
     VSTGUI::CBitmap* pReserve = nullptr;
     VSTGUI::CBitmap* pLumiereLigne = nullptr;
     VSTGUI::CBitmap* pLumiereColonne = nullptr;
-    // Geometry, in the record's own order.
-    int iNbLignes = 0;
-    int iNbColonnes = 0;
-    int iCentreLumiereLigneY = 0;
-    int iDecalageLumiereLigneX = 0;
-    int iDecalageLumiereColonneY = 0;
-    int iCentreLumiereColonneX = 0;
-    int iCentrePinY = 0;
-    int iCentrePinX = 0;
-    int iCentreCelluleY = 0;
-    int iCentreCelluleX = 0;
-    int iPasColonne = 0;
-    int iPasLigne = 0;
-    int iHauteurCellule = 0;
-    int iLargeurCellule = 0;
+    // The geometry is the base's.
     // Handed to the view's setTransparency when the control is built.
     bool bTransparent = false;
 };

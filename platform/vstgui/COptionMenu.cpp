@@ -204,12 +204,7 @@ bool COptionMenu::isTypeOf(const char* nom) const {
 
 CView* COptionMenu::newCopy() const {
     COptionMenu* copie = new COptionMenu(size, listener, tag, pBackground, pFondClique, lStyle);
-    copie->setFont(getFont());
-    copie->setFontColor(getFontColor());
-    copie->setBackColor(getBackColor());
-    copie->setFrameColor(getFrameColor());
-    copie->setTextTransparency(getTextTransparency());
-    copie->setHoriAlign(getHoriAlign());
+    copie->CopieApparenceTexte(*this);
     copie->setMouseableArea(getMouseableArea());
     for (const CMenuItem* e : vEntrees) {
         CMenuItem* c = copie->addEntry(e->getTitle(), e->isEnabled());

@@ -48,6 +48,16 @@ public:
     eAlignementTexte getHoriAlign() const { return alignement; }
     void setStyle(long s) { lStyle = s; }
     long getStyle() const { return lStyle; }
+    // Takes the model's text look: font, text, background and frame colours,
+    // text transparency and alignment (the copies of the text controls).
+    void CopieApparenceTexte(const CParamDisplay& modele) {
+        pPolice = modele.pPolice;
+        couleurTexte = modele.couleurTexte;
+        couleurFond = modele.couleurFond;
+        couleurCadre = modele.couleurCadre;
+        bTexteTransparent = modele.bTexteTransparent;
+        alignement = modele.alignement;
+    }
     // Converts the value to text for draw (default: two decimals).
     typedef void (*ConversionTexte)(float valeur, char* texte);
     void setConversionTexte(ConversionTexte conversion) { fConversion = conversion; }

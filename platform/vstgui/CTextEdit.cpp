@@ -122,12 +122,7 @@ bool CTextEdit::isTypeOf(const char* nom) const {
 
 CView* CTextEdit::newCopy() const {
     CTextEdit* copie = new CTextEdit(size, listener, tag, ligne.Texte(), pBackground, lStyle);
-    copie->setFont(getFont());
-    copie->setFontColor(getFontColor());
-    copie->setBackColor(getBackColor());
-    copie->setFrameColor(getFrameColor());
-    copie->setTextTransparency(getTextTransparency());
-    copie->setHoriAlign(getHoriAlign());
+    copie->CopieApparenceTexte(*this);
     copie->setMouseableArea(getMouseableArea());
     return copie;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vst/AEffEditor.h"
+
 namespace VSTGUI {
 
 // The mouse-button word handed to mouse and wheel handlers: buttons and
@@ -26,26 +28,32 @@ enum eResultatSouris : long {
 // Horizontal placement of text in its rectangle.
 enum eAlignementTexte { kTexteGauche = 0, kTexteCentre = 1, kTexteDroite = 2 };
 
-// Virtual key numbers, the same as the plug-in interface's key requests use.
+// Virtual key numbers: the plug-in interface's own, which the editor hands
+// on unchanged (numbers defined there once).
 enum eToucheVirtuelle : long {
     kToucheAucune = 0,
-    kToucheRetourArriere = 1,
-    kToucheTab = 2,
-    kToucheRetour = 4,
-    kToucheEchap = 6,
-    kToucheEspace = 7,
-    kToucheFin = 9,
-    kToucheDebut = 10,
-    kToucheGauche = 11,
-    kToucheHaut = 12,
-    kToucheDroite = 13,
-    kToucheBas = 14,
-    kToucheEntree = 19,
-    kToucheSuppr = 22
+    kToucheRetourArriere = AEffEditor::kToucheRetourArriere,
+    kToucheTab = AEffEditor::kToucheTabulation,
+    kToucheRetour = AEffEditor::kToucheRetour,
+    kToucheEchap = AEffEditor::kToucheEchappement,
+    kToucheEspace = AEffEditor::kToucheEspace,
+    kToucheFin = AEffEditor::kToucheFin,
+    kToucheDebut = AEffEditor::kToucheDebut,
+    kToucheGauche = AEffEditor::kToucheGauche,
+    kToucheHaut = AEffEditor::kToucheHaut,
+    kToucheDroite = AEffEditor::kToucheDroite,
+    kToucheBas = AEffEditor::kToucheBas,
+    kToucheEntree = AEffEditor::kToucheEntree,
+    kToucheSuppr = AEffEditor::kToucheSuppression
 };
 
-// Modifier bits of a key (the plug-in interface's bits).
-enum eModificateursTouche : long { kModShift = 1, kModAlt = 2, kModCommande = 4, kModControle = 8 };
+// Modifier bits of a key: the plug-in interface's bits.
+enum eModificateursTouche : long {
+    kModShift = AEffEditor::kToucheModShift,
+    kModAlt = AEffEditor::kToucheModAlt,
+    kModCommande = AEffEditor::kToucheModCommande,
+    kModControle = AEffEditor::kToucheModControle
+};
 
 // One key press: the character it types (0 when none), its virtual key
 // (0 for a plain character) and the modifier bits.

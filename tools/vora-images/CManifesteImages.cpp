@@ -51,7 +51,8 @@ bool CManifesteImages::Lecture(const std::string& dossier) {
     return LectureImages(base + "manifeste.tsv") && LectureEtiquettes(base + "etiquettes.tsv");
 }
 
-bool CManifesteImages::LectureImages(const std::string& chemin) {
+bool CManifesteImages::LectureTableau(const std::string& chemin,
+                                      const std::function<bool(const std::vector<std::string>&)>& lectureLigne) {
     std::ifstream fichier(chemin);
     if (!fichier) {
         sErreur = "cannot read " + chemin;
@@ -67,7 +68,16 @@ bool CManifesteImages::LectureImages(const std::string& chemin) {
             entete = false;
             continue;
         }
-        const std::vector<std::string> c = Colonnes(ligne);
+        if (!lectureLigne(Colonnes(ligne))) {
+            sErreur = chemin + ": bad row at line " + std::to_string(numeroLigne);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CManifesteImages::LectureImages(const std::string& chemin) {
+    return LectureTableau(chemin, [this](const std::vector<std::string>& c) {
         stImageManifeste image;
         bool ok = c.size() == 10 && Entier(c[0], &image.iNumero) && Entier(c[2], &image.iImages) &&
                   Entier(c[3], &image.iLargeur) && Entier(c[4], &image.iHauteur);
@@ -89,46 +99,24 @@ bool CManifesteImages::LectureImages(const std::string& chemin) {
                 ok = ok && Entier(c[8], &image.iMarqueX) && Entier(c[9], &image.iMarqueY);
         }
         ok = ok && image.iImages > 0 && image.iLargeur > 0 && image.iHauteur > 0;
-        if (!ok) {
-            sErreur = chemin + ": bad row at line " + std::to_string(numeroLigne);
-            return false;
-        }
-        mImages.push_back(image);
-    }
-    return true;
+        if (ok) mImages.push_back(image);
+        return ok;
+    });
 }
 
 bool CManifesteImages::LectureEtiquettes(const std::string& chemin) {
-    std::ifstream fichier(chemin);
-    if (!fichier) {
-        sErreur = "cannot read " + chemin;
-        return false;
-    }
-    std::string ligne;
-    bool entete = true;
-    int numeroLigne = 0;
-    while (std::getline(fichier, ligne)) {
-        ++numeroLigne;
-        if (EstIgnoree(ligne)) continue;
-        if (entete) {
-            entete = false;
-            continue;
-        }
-        const std::vector<std::string> c = Colonnes(ligne);
+    return LectureTableau(chemin, [this](const std::vector<std::string>& c) {
         stEtiquette e;
         const bool ok = c.size() == 9 && Entier(c[0], &e.iFond) && Entier(c[2], &e.iX) && Entier(c[3], &e.iY) &&
                         Entier(c[4], &e.iLargeur) && Entier(c[5], &e.iHauteur) && Entier(c[6], &e.iTag) &&
                         c[8].size() == 1 && (c[1] == "etiquette" || c[1] == "titre" || c[1] == "texte");
-        if (!ok) {
-            sErreur = chemin + ": bad row at line " + std::to_string(numeroLigne);
-            return false;
-        }
+        if (!ok) return false;
         e.sGenre = c[1];
         e.sTexte = c[7];
         e.cAlignement = c[8][0];
         mEtiquettes.push_back(e);
-    }
-    return true;
+        return true;
+    });
 }
 
 const stImageManifeste* CManifesteImages::Image(int numero) const {

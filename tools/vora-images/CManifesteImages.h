@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ public:
 private:
     bool LectureImages(const std::string& chemin);
     bool LectureEtiquettes(const std::string& chemin);
+    // The walk both tables share: every data row (after the comments and the
+    // header line) split into columns and handed to the row reader; false,
+    // with sErreur set, when the file cannot be read or a row is refused.
+    bool LectureTableau(const std::string& chemin,
+                        const std::function<bool(const std::vector<std::string>&)>& lectureLigne);
 
     std::vector<stImageManifeste> mImages;
     std::vector<stEtiquette> mEtiquettes;

@@ -1,0 +1,352 @@
+#include "gui/editor/CConstructionPanneau.h"
+
+#include "gui/editor/CReceptionConstruction.h"
+#include "gui/toolkit/CAffichageCourbe.h"
+#include "gui/toolkit/CAfficheTexte.h"
+#include "gui/toolkit/CBandeImages.h"
+#include "gui/toolkit/CBoutonLineaire.h"
+#include "gui/toolkit/CBoutonRotatif.h"
+#include "gui/toolkit/CBoutonRotatifDouble.h"
+#include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CComposant2D.h"
+#include "gui/toolkit/CEditTexte.h"
+#include "gui/toolkit/CElementClavier.h"
+#include "gui/toolkit/CGestionBitMap.h"
+#include "gui/toolkit/CInterfaceComposantGraphique.h"
+#include "gui/toolkit/CInterfaceEffetVst.h"
+#include "gui/toolkit/CKick.h"
+#include "gui/toolkit/CMatriceSwitch.h"
+#include "gui/toolkit/CSwitch.h"
+#include "gui/toolkit/CSwitchXPos.h"
+#include "gui/toolkit/CVuMetreAiguille.h"
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CViewContainer.h"
+
+using namespace VSTGUI;
+
+namespace {
+// Tags the builders' steps name.
+constexpr int kTagMenuOption = 233;
+constexpr int kTagJoystick = 263;
+constexpr int kTagJoystickX = 62;  // the stick's two parameters
+constexpr int kTagJoystickY = 61;
+constexpr int kTagDernierSwitchPanneau = 130;  // the digit-LED overlay goes on after it
+constexpr int kTagSwitchLed = 283;
+constexpr int kTagParametreReapplique = 131;
+constexpr int kTagVuMetre = 254;
+constexpr int kTagBoutonCopie = 198;
+constexpr int kTagSelecteurAB = 178;
+constexpr int kTagTriGroupe1 = 189;
+constexpr int kTagTriGroupe2 = 188;
+constexpr int kTagModeJeu = 175;
+constexpr int kTagPolyphonie = 176;
+constexpr int kTagSelecteurPin = 276;
+constexpr int kTagPremiereSource = 154;
+constexpr int kTagDerniereSource = 155;
+constexpr int kTagPremiereDestination = 156;
+constexpr int kTagDerniereDestination = 159;
+constexpr int kTagPremierMarqueCourbe = 270;  // the display switches of the six curves
+constexpr int kTagDernierMarqueCourbe = 275;
+constexpr int kTagFaderSequencer = 173;
+constexpr int kTagMenuMIDI = 280;
+constexpr int kTagPremiereMatrice = 160;
+constexpr int kNombreMatrices = 5;
+constexpr int kNombreParametresHote = 152;  // the MIDI parameter menu names parameters 0 .. 151
+
+// Images the steps hand to controls.
+constexpr int kImageElementJoystick = 1034;
+constexpr int kImageCourbeZoom2 = 8006;
+constexpr int kImageCourbeZoom4 = 8007;
+constexpr int kImagePoigneeSansZoom = 8001;
+constexpr int kImagePoigneeQuart = 8003;
+constexpr int kImagePoigneeDemi = 8002;
+
+bool TagValide(int iTag) { return iTag >= 0 && iTag < CConstructionPanneau::kNombreTags; }
+}  // namespace
+
+CConstructionPanneau::CConstructionPanneau(CInterfaceComposantGraphique& interface_, CFrame* frame,
+                                           CControlListener* ecouteur, CReceptionConstruction* editeur)
+    : interface(interface_), pFrame(frame), pEcouteur(ecouteur), pEditeur(editeur) {}
+
+void CConstructionPanneau::ConstruitTout() {
+    ConstructionModeJeux();
+    ConstructionHide();
+    ConstructionEffets();
+    ConstructionSetMatrice();
+    ConstructionCourbeSequencer();
+    ConstructionGateEntree();
+    ConstructionModules();
+    ConstructionChiffreLed();
+    ConstructionTextLed();
+    ConstructionSaisieInformation();
+    ConstructionHelp();
+    ConstructionAbout();
+    ConstructionChoixInitNouveauPreset();
+    ConstructionEditNom();
+    ConstructionEditRename();
+    ConstructionConfirmationDeletePreset();
+    ConstructionConfirmationDeleteBank();
+    ConstructionConfirmationDeleteAllSeq();
+    ConstructionMIDI2();
+    OpenWithFull();
+}
+
+void CConstructionPanneau::ConstructionModeJeux() { Construit(kConteneurModeJeux); }
+void CConstructionPanneau::ConstructionHide() { Construit(kConteneurCouverture); }
+void CConstructionPanneau::ConstructionEffets() { Construit(kConteneurEffets); }
+void CConstructionPanneau::ConstructionSetMatrice() { Construit(kConteneurMatrice); }
+void CConstructionPanneau::ConstructionCourbeSequencer() { Construit(kConteneurSequencer); }
+void CConstructionPanneau::ConstructionGateEntree() { Construit(kConteneurEntree); }
+void CConstructionPanneau::ConstructionModules() { Construit(kConteneurModules); }
+void CConstructionPanneau::ConstructionChiffreLed() { Construit(kConteneurChiffreLed); }
+void CConstructionPanneau::ConstructionTextLed() { Construit(kConteneurTexteLed); }
+void CConstructionPanneau::ConstructionSaisieInformation() {
+    Construit(kConteneurInformation);
+    if (pEditeur) pEditeur->MiseAJourInfoPresets();
+}
+void CConstructionPanneau::ConstructionHelp() { Construit(kConteneurHelp); }
+void CConstructionPanneau::ConstructionAbout() { Construit(kConteneurAbout); }
+void CConstructionPanneau::ConstructionChoixInitNouveauPreset() { Construit(kConteneurChoixNouveauPreset); }
+void CConstructionPanneau::ConstructionEditNom() { Construit(kConteneurEditNom); }
+void CConstructionPanneau::ConstructionEditRename() { Construit(kConteneurEditRename); }
+void CConstructionPanneau::ConstructionConfirmationDeletePreset() { Construit(kConteneurConfirmationPreset); }
+void CConstructionPanneau::ConstructionConfirmationDeleteBank() { Construit(kConteneurConfirmationBank); }
+void CConstructionPanneau::ConstructionConfirmationDeleteAllSeq() { Construit(kConteneurConfirmationAllSeq); }
+void CConstructionPanneau::ConstructionMIDI2() { Construit(kConteneurMIDI); }
+
+void CConstructionPanneau::OpenWithFull() {
+    const stTablePlacements& t = sTablePanneauPrincipal;
+    for (int i = 0; i < t.iNombre; ++i) {
+        Place(t.pPlacements[i], nullptr, 0, 0);
+        ApresPlacement(kNombreConteneurs, t.pPlacements[i]);
+    }
+}
+
+void CConstructionPanneau::ConstructionMenuOption() {
+    pMenuMisc = static_cast<CChoix*>(Place(sPlacementMenuMisc, nullptr, 0, 0));
+    Remplit(pMenuMisc, kTextesOptionMisc);
+    CChoix* pOption = Menu(kTagMenuOption);
+    if (pOption) {
+        if (pMenuMisc) pOption->AjoutSousMenu(pMenuMisc, "Misc");
+        Remplit(pOption, kTextesOption);
+    }
+    if (pEditeur) pEditeur->CheckMenuOption();
+}
+
+void CConstructionPanneau::Construit(eConteneur eQuel) {
+    const stConteneur& c = sTableConteneurs[eQuel];
+    CBitmap* pFond = CGestionBitMap::getBitmap(c.iImage);
+    const long lLargeur = pFond ? pFond->getWidth() : 0;
+    const long lHauteur = pFond ? pFond->getHeight() : 0;
+    // Halving rounds toward zero, as the layout's coordinates do.
+    const int x = c.x == kCentre ? static_cast<int>(pFrame->getWidth() / 2 - lLargeur / 2) : c.x;
+    const int y = c.y;
+    CViewContainer* pConteneur = new CViewContainer(CRect(x, y, x + lLargeur, y + lHauteur), pFrame, pFond);
+    pConteneurs[eQuel] = pConteneur;
+    bAffiche[eQuel] = false;
+    iOrigineX[eQuel] = x;
+    iOrigineY[eQuel] = y;
+
+    const stTablePlacements& t = TablePlacements(eQuel);
+    for (int i = 0; i < t.iNombre; ++i) {
+        Place(t.pPlacements[i], pConteneur, x, y);
+        ApresPlacement(eQuel, t.pPlacements[i]);
+    }
+}
+
+CView* CConstructionPanneau::Place(const stPlacement& p, CViewContainer* pConteneur, int iOrigineX_,
+                                   int iOrigineY_) {
+    const int ox = p.eDecalage == kDecalageZero ? 0 : iOrigineX_;
+    const int oy = p.eDecalage == kDecalageZero ? 0 : iOrigineY_;
+    CView* pVue = nullptr;
+    switch (p.eGenre) {
+        case kGenreBouton:
+            pVue = interface.InitBoutonRotatif(p.x, p.y, p.iTag, p.iLook, ox, oy, pEcouteur, pConteneur);
+            break;
+        case kGenreBoutonDouble:
+            pVue = interface.InitBoutonRotatifDouble(p.x, p.y, p.iTag, p.iTag2, p.iLook, ox, oy, pEcouteur,
+                                                     pConteneur);
+            break;
+        case kGenreFader: {
+            CBoutonLineaire* pF =
+                interface.InitBoutonLineaire(p.x, p.y, p.iTag, p.iLook, ox, oy, pEcouteur, pConteneur);
+            if (pF && p.iTag == kTagFaderSequencer) pFader = pF;
+            pVue = pF;
+            break;
+        }
+        case kGenreSwitch:
+            pVue = interface.InitSwitch(p.x, p.y, p.iTag, p.iLook, ox, oy, pEcouteur, pConteneur);
+            break;
+        case kGenreSwitchXPos:
+            pVue = interface.InitSwitchXPos(p.x, p.y, p.iTag, p.iLook, ox, oy, pEcouteur, pConteneur);
+            break;
+        case kGenreKick:
+            pVue = interface.InitKick(p.x, p.y, 0, p.iTag, p.iLook, ox, oy, pEcouteur, pConteneur);
+            break;
+        case kGenreMenu: {
+            CChoix* pM = interface.InitChoix(p.x, p.y, p.iTag, p.iLook, 0, nullptr, pEcouteur, pConteneur);
+            if (pM && TagValide(p.iTag) && !pMenus[p.iTag]) pMenus[p.iTag] = pM;
+            pVue = pM;
+            break;
+        }
+        case kGenreTexte:
+            pVue = interface.InitAfficheTexte(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            break;
+        case kGenreEdit:
+            pVue = interface.InitEditTexte(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            break;
+        case kGenreClavier:
+            pVue = interface.InitClavier(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            break;
+        case kGenreMatrice: {
+            CMatriceSwitch* pM = interface.InitMatriceSwitch(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            const int i = p.iTag - kTagPremiereMatrice;
+            if (pM && i >= 0 && i < kNombreMatrices) pMatrices[i] = pM;
+            pVue = pM;
+            break;
+        }
+        case kGenreJoystick:
+            pJoystick = interface.InitComposant2D(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            pVue = pJoystick;
+            break;
+        case kGenreCourbe:
+            pCourbe = interface.InitAffichageCourbe(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            pVue = pCourbe;
+            break;
+        case kGenreVuMetre:
+            pVue = interface.InitVuMetreAiguille(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            break;
+    }
+    if (pVue) {
+        ++iNombrePlaces;
+        if (TagValide(p.iTag) && !pControles[p.iTag]) pControles[p.iTag] = pVue;
+    }
+    return pVue;
+}
+
+void CConstructionPanneau::ApresPlacement(eConteneur eQuel, const stPlacement& p) {
+    CInterfaceEffetVst* pFacade = interface.getInterfaceEffetVst();
+    switch (eQuel) {
+        case kNombreConteneurs:  // the main panel
+            if (p.iTag == kTagMenuOption) {
+                ConstructionMenuOption();
+            } else if (p.iTag == kTagJoystick && p.eGenre == kGenreJoystick) {
+                if (pJoystick) {
+                    // Mouse lock on, and one element on the stick's two
+                    // parameters: one image, no image-index tag, not reversed,
+                    // the plain x range.
+                    pJoystick->SetLockMouse(1);
+                    CBitmap* pElement = CGestionBitMap::getBitmap(kImageElementJoystick);
+                    pJoystick->AddElement(pElement, pElement, kTagJoystickX, kTagJoystickY, -1, 1, 0, 0);
+                }
+            } else if (p.iTag == kTagDernierSwitchPanneau) {
+                CViewContainer* pLed = pConteneurs[kConteneurChiffreLed];
+                if (pLed && !bAffiche[kConteneurChiffreLed]) {
+                    pFrame->addView(pLed);
+                    bAffiche[kConteneurChiffreLed] = true;
+                }
+                bAffiche[kConteneurTexteLed] = false;
+            } else if (p.iTag == kTagSwitchLed) {
+                // The plug-in applies this parameter once more.
+                if (pFacade)
+                    pFacade->setParameter(kTagParametreReapplique, pFacade->getParameter(kTagParametreReapplique));
+            } else if (p.iTag == kTagVuMetre) {
+                // The copy button reads A->B or B->A from the A/B selector.
+                const float fAB = pFacade ? pFacade->getParameter(kTagSelecteurAB) : 0.0f;
+                ChangementType(kTagBoutonCopie, fAB >= 0.5f ? 1 : 0);
+            } else if (p.iTag == kTagTriGroupe1 || p.iTag == kTagTriGroupe2) {
+                Remplit(Menu(p.iTag), kTextesSort);
+                EntreeCourante(Menu(p.iTag), p.iTag);
+            }
+            break;
+        case kConteneurModeJeux:
+            if (p.iTag == kTagModeJeu || p.iTag == kTagPolyphonie) {
+                Remplit(Menu(p.iTag), p.iTag == kTagModeJeu ? kTextesTypePlay : kTextesPolyphonie);
+                EntreeCourante(Menu(p.iTag), p.iTag);
+            }
+            break;
+        case kConteneurMatrice:
+            if (p.iTag == kTagSelecteurPin) {
+                Pousse(kTagSelecteurPin, 1.0f);
+            } else if (p.iTag >= kTagPremiereSource && p.iTag <= kTagDerniereDestination) {
+                Remplit(Menu(p.iTag), p.iTag <= kTagDerniereSource ? kTextesSources : kTextesDestinations);
+                EntreeCourante(Menu(p.iTag), p.iTag);
+            }
+            break;
+        case kConteneurSequencer:
+            if (p.iTag == kTagDernierMarqueCourbe) {
+                for (int t = kTagPremierMarqueCourbe; t <= kTagDernierMarqueCourbe; ++t) Pousse(t, 0.0f);
+            } else if (p.iTag == kTagFaderSequencer) {
+                if (pCourbe) {
+                    pCourbe->setImageBouton(1, CGestionBitMap::getBitmap(kImageCourbeZoom2));
+                    pCourbe->setImageBouton(2, CGestionBitMap::getBitmap(kImageCourbeZoom4));
+                    pCourbe->DisableSelectVelocite(1);
+                }
+                if (pFader) {
+                    pFader->setImageBouton(0, CGestionBitMap::getBitmap(kImagePoigneeSansZoom));
+                    pFader->setImageBouton(1, CGestionBitMap::getBitmap(kImagePoigneeQuart));
+                    pFader->setImageBouton(2, CGestionBitMap::getBitmap(kImagePoigneeDemi));
+                }
+            }
+            break;
+        case kConteneurMIDI:
+            if (p.iTag == kTagMenuMIDI) {
+                CChoix* pM = Menu(kTagMenuMIDI);
+                if (pM && pFacade) {
+                    for (int i = 0; i < kNombreParametresHote; ++i) {
+                        const char* sNom = pFacade->ParamName(i, 1);
+                        pM->AjoutMenu(sNom ? sNom : "", 1);
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CConstructionPanneau::Remplit(CChoix* pMenu, eTextesMenu eQuel) {
+    if (!pMenu) return;
+    const stTextesMenu l = TextesMenu(eQuel);
+    for (int i = 0; i < l.iNombre; ++i) pMenu->AjoutMenu(l.pTextes[i], 1);
+}
+
+void CConstructionPanneau::EntreeCourante(CChoix* pMenu, int iTag) {
+    CInterfaceEffetVst* pFacade = interface.getInterfaceEffetVst();
+    if (!pMenu || !pFacade) return;
+    // A value that is no number or lies past the entries names no entry.
+    pMenu->setCurrent(CBandeImages::IndexBorne(pFacade->getParameter(iTag), -1, pMenu->getNbEntries()), true);
+}
+
+void CConstructionPanneau::ChangementType(int iTag, int iLook) {
+    if (pEditeur) {
+        pEditeur->ChangementTypeComposant(iTag, iLook);
+    } else {
+        interface.ChangementTypeComposantGraphique(iTag, iLook);
+        pFrame->setDirty();
+    }
+}
+
+void CConstructionPanneau::Pousse(int iTag, float fValeur) {
+    if (pEditeur)
+        pEditeur->MiseAjourComposantGraphique(iTag, fValeur);
+    else
+        interface.MiseAjourComposantGraphique(iTag, fValeur);
+}
+
+CView* CConstructionPanneau::Controle(int iTag) const { return TagValide(iTag) ? pControles[iTag] : nullptr; }
+CChoix* CConstructionPanneau::Menu(int iTag) const { return TagValide(iTag) ? pMenus[iTag] : nullptr; }
+CMatriceSwitch* CConstructionPanneau::Matrice(int iTag) const {
+    const int i = iTag - kTagPremiereMatrice;
+    return i >= 0 && i < kNombreMatrices ? pMatrices[i] : nullptr;
+}
+
+void CConstructionPanneau::LiberationHorsCadre() {
+    for (CViewContainer*& c : pConteneurs) {
+        if (c && !c->getParentView() && !pFrame->isKeptAside(c)) {
+            c->forget();
+            c = nullptr;
+        }
+    }
+}
