@@ -17,8 +17,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
-#ifdef VORA_HOTE_CAIRO
-#include <cairo.h>
+#ifdef VORA_HOTE_CAPTURE
+#include "platform/vstgui/CCaptureFenetreX11.h"
 #endif
 
 extern char** environ;
@@ -90,33 +90,8 @@ bool JoueActions(const std::string& sFichier, unsigned long iFenetre, EventLoopR
 }
 
 bool Capture(void* affichage, unsigned long iFenetre, const std::string& sFichier) {
-#if defined(VORA_HOTE_X11) && defined(VORA_HOTE_CAIRO)
-    Display* d = static_cast<Display*>(affichage);
-    if (d == nullptr || iFenetre == 0) return false;
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, iFenetre, &a) == 0 || a.map_state != IsViewable) return false;
-    // The window with what its children drew (same depth: the image holds them).
-    XImage* image = XGetImage(d, iFenetre, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
-    unsigned char* p = cairo_image_surface_get_data(s);
-    const int pas = cairo_image_surface_get_stride(s);
-    cairo_surface_flush(s);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            const unsigned long r = (v & image->red_mask) >> __builtin_ctzl(image->red_mask | 1u << 31);
-            const unsigned long g = (v & image->green_mask) >> __builtin_ctzl(image->green_mask | 1u << 31);
-            const unsigned long b = (v & image->blue_mask) >> __builtin_ctzl(image->blue_mask | 1u << 31);
-            reinterpret_cast<std::uint32_t*>(p + y * pas)[x] =
-                static_cast<std::uint32_t>(((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF));
-        }
-    cairo_surface_mark_dirty(s);
-    XDestroyImage(image);
-    const bool bOk = cairo_surface_write_to_png(s, sFichier.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return bOk;
+#if defined(VORA_HOTE_CAPTURE)
+    return CCaptureFenetreX11::Capture(affichage, iFenetre, sFichier);
 #else
     (void)affichage;
     (void)iFenetre;

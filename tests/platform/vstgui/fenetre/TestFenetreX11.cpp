@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/vst/AudioEffectX.h"
+#include "platform/vstgui/CCaptureFenetreX11.h"
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFenetreX11.h"
@@ -262,32 +263,15 @@ protected:
 
     // The parent window as the screen shows it, read back by the host.
     struct stCapture {
-        std::vector<uint32_t> tPixels;  // 0xRRGGBB
+        CCaptureFenetreX11::stImage image;
         CColor Pixel(int x, int y) const {
-            const uint32_t p = tPixels[static_cast<size_t>(y) * kParentL + static_cast<size_t>(x)];
+            const uint32_t p = image.Pixel(x, y);
             return CouleurRGBA(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
         }
     };
     stCapture Capture(const std::string& sPng) {
         stCapture c;
-        XImage* img = XGetImage(d, parent, 0, 0, kParentL, kParentH, AllPlanes, ZPixmap);
-        if (img == nullptr) return c;
-        c.tPixels.resize(static_cast<size_t>(kParentL) * kParentH);
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kParentL, kParentH);
-        unsigned char* pDonnees = cairo_image_surface_get_data(s);
-        const int iPas = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < kParentH; ++y)
-            for (int x = 0; x < kParentL; ++x) {
-                const unsigned long p = XGetPixel(img, x, y);
-                const uint32_t rgb = static_cast<uint32_t>(((p & img->red_mask) >> 16) << 16 |
-                                                           ((p & img->green_mask) >> 8) << 8 | (p & img->blue_mask));
-                c.tPixels[static_cast<size_t>(y) * kParentL + static_cast<size_t>(x)] = rgb;
-                reinterpret_cast<uint32_t*>(pDonnees + y * iPas)[x] = rgb;
-            }
-        cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, sPng.c_str());
-        cairo_surface_destroy(s);
-        XDestroyImage(img);
+        if (CCaptureFenetreX11::Lit(d, parent, c.image)) CCaptureFenetreX11::EcritPng(c.image, sPng);
         return c;
     }
 
@@ -393,7 +377,7 @@ TEST_F(FenetreX11, LaCaptureDuParentMontreChaqueVueASaPlace) {
     Idle();  // the second idle's round trip lets the first one's drawing land
     const std::string sPng = ::testing::TempDir() + "vora_fenetre_x11.png";
     const stCapture c = Capture(sPng);
-    ASSERT_FALSE(c.tPixels.empty());
+    ASSERT_FALSE(c.image.tPixels.empty());
     const struct {
         int x, y;
         CColor couleur;
