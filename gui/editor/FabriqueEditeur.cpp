@@ -1,7 +1,7 @@
-// The panel factory of the build with the GUI kit. The panel window is not
-// built yet: until it is, this build too answers no editor, and the host
-// sees no editor flag.
+// The panel factory of the build with the GUI kit: the instrument's editor
+// window.
 
+#include "gui/editor/Viv3Edit.h"
 #include "plugin/FabriqueEditeur.h"
 
-AEffEditor* CreationEditeurViv3(AudioEffect* /*pPlugin*/) { return nullptr; }
+AEffEditor* CreationEditeurViv3(AudioEffect* pPlugin) { return new Viv3Edit(pPlugin); }

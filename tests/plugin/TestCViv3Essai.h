@@ -34,6 +34,9 @@ public:
         p.reset();
         stOptionsViv3 o;
         o.iModeMinuterie = r.iMode;
+        // No panel (the build's factory would give the real window): the
+        // tests that need one attach the recording panel.
+        o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
         p = std::make_unique<CViv3>(r.hote, o);
         // Program A from the default table with the known patch; the
         // start-up's re-application, due at the first tick, applies it.

@@ -50,7 +50,11 @@ TEST(Vora3Module, RecordLuParLesHotesDesLEntree) {
         EXPECT_EQ(e->numParams, 152);
         EXPECT_EQ(e->numInputs, 0);
         EXPECT_EQ(e->numOutputs, 2);
+#ifdef VORA3_AVEC_EDITEUR
+        EXPECT_EQ(e->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth | effFlagsHasEditor);
+#else
         EXPECT_EQ(e->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
+#endif
         EXPECT_EQ(e->initialDelay, 0);
         EXPECT_EQ(e->version, 1);
         EXPECT_NE(e->processReplacing, nullptr);

@@ -99,6 +99,14 @@ TEST(Vora3Prives, TextesDeValeurEtDUnite) {
 // (private and old opcodes) answer 0, the control under a point -1, the
 // vendor-specific wheel 0. Requests 4..8 and every opcode below -13 answer 0
 // and leave the stored state and the place behind the pointer as they were.
+// The editor's old mouse entry answers 1 (its only effect, closing an open
+// Help overlay, needs an open window); without an editor the request answers 0.
+#ifdef VORA3_AVEC_EDITEUR
+constexpr VstIntPtr kReponseSouris = 1;
+#else
+constexpr VstIntPtr kReponseSouris = 0;
+#endif
+
 TEST(Vora3Prives, RequetesSansEffet) {
     CInstance i(44100.0, 512, true, false);
     ASSERT_TRUE(i.Charge());
@@ -107,11 +115,11 @@ TEST(Vora3Prives, RequetesSansEffet) {
     ERect r{0, 0, 10, 10};
     EXPECT_EQ(i.hote.Dispatch(kDessin, 0, 0, &r), 0);
     EXPECT_EQ(i.hote.Dispatch(kDessin, 0, 0, nullptr), 0);
-    EXPECT_EQ(i.hote.Dispatch(kSouris, 10, 20), 0);
+    EXPECT_EQ(i.hote.Dispatch(kSouris, 10, 20), kReponseSouris);
     EXPECT_EQ(i.hote.Dispatch(kRoulette, 0, 0, nullptr, 1.0f), 0);
     EXPECT_EQ(i.hote.Dispatch(kIndexSousPoint, 100, 0, nullptr, 50.0f), -1);
     EXPECT_EQ(i.hote.Dispatch(effEditDraw, 0, 0, nullptr), 0);
-    EXPECT_EQ(i.hote.Dispatch(effEditMouse, 10, 20), 0);
+    EXPECT_EQ(i.hote.Dispatch(effEditMouse, 10, 20), kReponseSouris);
     EXPECT_EQ(i.hote.Dispatch(effVendorSpecific, CodeQuatreCar("stCA"), CodeQuatreCar("Whee"), nullptr, 1.0f), 0);
     EXPECT_EQ(i.hote.Dispatch(effVendorSpecific, CodeQuatreCar("stCA"), 0, nullptr, 1.0f), 0);
     for (VstInt32 op : {Privee(4), Privee(5), Privee(6), Privee(7), Privee(8), Privee(13), Privee(14), -100, INT_MIN}) {

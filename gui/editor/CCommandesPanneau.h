@@ -1,0 +1,198 @@
+#pragma once
+
+#include "gui/editor/DispositionPanneau.h"
+
+#include <atomic>
+#include <vector>
+
+namespace VSTGUI {
+class CControl;
+class COptionMenu;
+}  // namespace VSTGUI
+
+class CChoix;
+class CReceptionCommandes;
+class CViv3Interface;
+
+// The command side of the editor window: what a panel control's change
+// does (a parameter change or an editor command), the browser, library and
+// option menus' builds and ticks, the overlays' state machine (shown
+// through the window, the modal flag and the pending-action flags here) and
+// the bank and preset file flows through the file dialog.
+//
+// One per editor object, for its whole life; the window's pieces are
+// reached through the receiver at each call (none while closed: the
+// commands then do nothing). Owns the browser sub-menus it builds until the
+// next rebuild (they stand on the frame and in the listener map, which it
+// clears of them before building anew); the frame releases the last ones at
+// close. Editor's thread only, except the modal flag, which any thread may
+// read.
+class CCommandesPanneau {
+public:
+    // The pending actions an overlay is opened for, read when it answers.
+    enum eAttente {
+        // New value of an information list, in the order the name entry
+        // handles them.
+        kAttenteNouvelAuteur,
+        kAttenteNouvelleBanque,
+        kAttenteNouveauType,
+        kAttenteNouveauGenre,
+        kAttenteNouveauFeeling,
+        kAttenteNouveauProjet,
+        kAttenteRenommeGroupe,
+        kAttenteRenommeBanque,
+        kAttenteNouveauPresetMatrice,
+        kAttenteNouveauPresetSequencer,
+        kAttenteEffacePreset,
+        kAttenteEffacePresetMatrice,
+        kAttenteEffacePresetSequencer,
+        kAttenteEffaceGroupe,
+        kAttenteEffaceBanque,
+        kAttenteEffaceAllSeq,
+        kNombreAttentes
+    };
+    static constexpr int kNombreNouvellesValeurs = 6;
+
+    // Offsets of the command entries after the browser entries, as built.
+    enum eEntreeBanque { kBanqueRename, kBanqueDelete, kBanqueExport, kBanqueImport, kBanqueSort, kBanqueUsine,
+                         kNombreEntreesBanque };
+    enum eEntreeGroupe { kGroupeRename, kGroupeDelete, kGroupeSort, kNombreEntreesGroupe };
+
+    // Entries shown per browser sub-menu level, so that the sub-menus' tags
+    // stay in their ranges (299 + i below 598, 598 + 299 i + j in block i).
+    static constexpr int kMaxEntreesNiveau = 299;
+    static constexpr int kTagPremierGroupe = 299;
+    static constexpr int kTagPremiereBanque = 598;
+    static constexpr int kTailleNom = 256;
+
+    explicit CCommandesPanneau(CReceptionCommandes& fenetre);
+    ~CCommandesPanneau() = default;
+    CCommandesPanneau(const CCommandesPanneau&) = delete;
+    CCommandesPanneau& operator=(const CCommandesPanneau&) = delete;
+
+    // Opening of the window (before its builders run): modal flag, pending
+    // flags and the MIDI page's flag cleared; the sub-menus of an earlier
+    // opening forgotten (they went with its frame).
+    void Ouverture();
+    // Closing of the window (before the frame goes): the sub-menus are
+    // forgotten, the frame releases them.
+    void Fermeture();
+
+    // One control change: routed by tag (a parameter change or a command);
+    // every path ends with the window's idle.
+    void valueChanged(VSTGUI::CControl* pControle);
+
+    // Closes the open overlays (name entry alone first, then the rename
+    // overlay alone, else every modal one with its refresh).
+    void FermetureDialogueOuverts();
+
+    // Menu builds (the window's idle runs them for its rebuild flags).
+    void ConstructionMenuGroupe2();
+    void ConstructionMenuGroupe1();
+    void ConstructionMenuPresets();
+    void ConstructionMenuPresetsMatrice();
+    void ConstructionMenuPresetsSequencer();
+
+    // Ticks and current entries from the plug-in's state.
+    void CheckMenuGroupe2();
+    void CheckMenuMatrice();
+    void CheckMenuSequencer();
+    void CheckMenuOption();
+    void MiseAJourInfoPresets();
+
+    // Overlay show and hide with the modal flag: show sets it when bModal
+    // (and the overlay was not shown); hide clears it when bModal.
+    void MontreOverlay(eConteneur eQuel, bool bModal);
+    void FermeOverlay(eConteneur eQuel, bool bModal);
+
+    // The modal flag: set while an overlay that blocks the plug-in's display
+    // refresh is open. Read from any thread.
+    int EstModal() const { return iModal.load(std::memory_order_relaxed); }
+    void SetModal(int iValeur) { iModal.store(iValeur, std::memory_order_relaxed); }
+    // The MIDI settings page was opened by the plug-in object.
+    bool MidiOuvertParPlugin() const { return bMidiParPlugin; }
+    void SetMidiOuvertParPlugin(bool bOui) { bMidiParPlugin = bOui; }
+    bool EnAttente(eAttente eQuoi) const { return bAttente[eQuoi]; }
+
+    // Command entry positions recorded by the last builds (-1 before).
+    int PositionBanque(eEntreeBanque e) const { return iPositionBanque[e]; }
+    int PositionGroupe(eEntreeGroupe e) const { return iPositionGroupe[e]; }
+
+    // The name rule for a maximum length iMax: 1 for a text of 1 to iMax-1
+    // characters of A-Z a-z 0-9 _ ( ) + - . space / &, else 0.
+    static int checkName(const char* sTexte, int iMax);
+    // The controller-field rule: 1 for "None", "none", "NONE" or a text of
+    // 1 to iMax-1 characters made of "-" and digits, else 0.
+    static int checkNumMIDI(const char* sTexte, int iMax);
+    // The controller a field's text asks for: true with -1 for none or a
+    // whole number -1 .. 127 ("-" gives 0); false for anything else
+    // (overflow, "1-2", out of range).
+    static bool LectureControleur(const char* sTexte, int& iControleur);
+    // Copies into sNom (kTailleNom bytes) the part of sChemin after its last
+    // "/" (all of it without one), through a 64-character buffer.
+    static void CheckNomFichier(const char* sChemin, char* sNom);
+    // Would open an address with the system's handler. Nothing here calls
+    // it and it starts no process: 3 for a null address, -4960 otherwise.
+    static int OuvrirWebPage(const char* sAdresse);
+
+    // The typed text or chosen path, and the file name part of the path.
+    const char* NouveauNom() const { return sNouveauNom; }
+    const char* NouveauNom2() const { return sNouveauNom2; }
+
+private:
+    enum eFichier { kExportBanque, kImportBanque, kExportPreset };
+
+    // The commands of tags 193 .. 283 (false: not a command, the value
+    // becomes a parameter change).
+    bool Commande(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeBanque(int v);
+    void CommandeGroupe(int v);
+    void CommandePreset(int v);
+    void CommandeSauvegarde(float fValeur);
+    void CommandeTexte(int iTag, VSTGUI::CControl* pControle);
+    void CommandeNomEntre(VSTGUI::CControl* pControle);
+    void CommandeListe(int iTag, int v);
+    void CommandeMisc(int v);
+    void CommandeFermeture();
+    void CommandeOui();
+    void CommandeMenuMatrice(int v);
+    void CommandeMenuSequencer(int v);
+    void CommandeLed(bool bNom);
+    void Bascule(int iParametre);
+    // A browser sub-menu entry (tags 299 and up).
+    void ChoixNavigateur(int iTag, int iEntree);
+    // The file dialog (save for the exports) and the facade call on success.
+    void Fichier(eFichier eQuoi);
+
+    // Takes the sub-menus of the previous build out of the frame and the
+    // listener map and releases them.
+    void LiberationSousMenus(std::vector<CChoix*>& vSousMenus);
+    // A sub-menu made by the framework on the frame, kept in the list.
+    CChoix* NouveauSousMenu(std::vector<CChoix*>& vSousMenus, int iTag, int iNombre, const char* const* pEntrees);
+    // The presets of one browser place as a new sub-menu.
+    CChoix* SousMenuPresets(std::vector<CChoix*>& vSousMenus, int iTag, int s, int t);
+    static void AjoutSousMenu(CChoix* pMenu, CChoix* pSousMenu, const char* sTitre);
+    // Unticks the sort sub-menu and ticks the entry of the grouping field code.
+    static void TickTri(VSTGUI::COptionMenu* pSousMenu, int iCode);
+
+    CChoix* Menu(int iTag) const;
+    CViv3Interface* Facade() const;
+
+    CReceptionCommandes& fenetre;
+    std::atomic<int> iModal{0};
+    bool bMidiParPlugin = false;
+    bool bAttente[kNombreAttentes] = {};
+    int iPositionBanque[kNombreEntreesBanque];
+    int iPositionGroupe[kNombreEntreesGroupe];
+    int iNombreBanquesConstruites = 0;
+    int iNombreGroupesConstruits = 0;
+
+    // Sub-menus of the last builds: the bank menu's (its level 1 entries,
+    // their level 2 entries and its sort menu), the group menu's (its
+    // entries and its sort menu).
+    std::vector<CChoix*> vSousMenusBanque;
+    std::vector<CChoix*> vSousMenusGroupe;
+
+    char sNouveauNom[kTailleNom] = {};
+    char sNouveauNom2[kTailleNom] = {};
+};
