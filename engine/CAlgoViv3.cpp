@@ -180,6 +180,7 @@ int CAlgoViv3::Init(float fe) {
     tSommeNiveau[0] = tSommeNiveau[1] = 0.0f;
     tCompteurNiveau[0] = tCompteurNiveau[1] = 0;
     fVuMetre = 0.0f;
+    fVuMetreLu.store(0.0f, std::memory_order_relaxed);
 
     // 20, 21. Matrix cells and menu slots.
     mMatrices.Init();
@@ -749,6 +750,7 @@ void CAlgoViv3::TraitementVuMetre() {
         total = A + J + B + decalage;
     } else {
         fVuMetre = 0.0f;
+        fVuMetreLu.store(0.0f, std::memory_order_relaxed);
         return;
     }
     if (fVuMetre > total)
@@ -756,6 +758,7 @@ void CAlgoViv3::TraitementVuMetre() {
     else
         fVuMetre = total;
     Annule(fVuMetre);
+    fVuMetreLu.store(fVuMetre, std::memory_order_relaxed);
 }
 
 void CAlgoViv3::EtageSortie(float* pCanal1, float* pCanal2) {

@@ -308,7 +308,7 @@ public:
     void DeconnectionEntree(int iPort, int iCle, int iVoie);
 
     // ------------------------------------------------------------ read-back
-    float GetVuMetre() const { return fVuMetre; }
+    float GetVuMetre() const { return fVuMetreLu.load(std::memory_order_relaxed); }
     int EstInitialise() const { return iInitialise.load(std::memory_order_relaxed); }
     float GetFreqEch() const { return fFreqEch; }
     float GetCoefGlisseEchantillon() const { return fCoefGlisseEch; }
@@ -485,6 +485,9 @@ private:
     tPortMoteur mPortNiveau1, mPortNiveau2, mPortVuMetre;
     float tSommeNiveau[2] = {0.0f, 0.0f};
     float fVuMetre = 0.0f;
+    // The meter's value as the panel's idle reads it from its own thread:
+    // published once per frame by the audio thread.
+    std::atomic<float> fVuMetreLu{0.0f};
     float fCoefVuMetre = 0.0f;
     int tCompteurNiveau[2] = {0, 0};
 

@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vora-au-host: Initialize answered %d\n", static_cast<int>(s));
                 return 2;
             }
+            // The parameter list first, as a host fetches it: the unit hands
+            // the panel's edits and gestures to listeners only after that.
+            mode.ListeParametres();
             const int iVue = CModeVue::Montre(mode.Unite(), vue);
             mode.Ferme();
             AUListenerDispose(ecouteur);

@@ -191,7 +191,7 @@ TEST_F(FenetreViv3, SurUnPresetUsineLeBoutonSauverPrendSonAutreLook) {
     }
 }
 
-TEST_F(FenetreViv3, ThreadsQuiPoussentPendantIdlesEtOuverturesDeLEditeur) {
+TEST_F(FenetreViv3, FilsQuiPoussentPendantIdlesEtOuverturesDeLEditeur) {
     // Two threads push values, keys, rows and page changes as fast as they
     // can while the editor's thread idles and opens and closes the window;
     // after the last idle every knob shows the last value pushed for its tag.

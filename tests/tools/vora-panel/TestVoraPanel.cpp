@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,7 +26,10 @@
 #include <vector>
 
 #include "platform/hote/CHoteVst.h"
+#include "platform/vstgui/CCaptureFenetreX11.h"
 #include "support/vstgui/CServeurXEssai.h"
+#include "support/vstgui/FinBibliothequesGui.h"
+#include "tools/vora-images/MarqueImages.h"
 
 extern char** environ;
 
@@ -310,6 +314,282 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     // 50 pixels up is a quarter of the knob's range.
     const double dApres = NombreApres(t, "= param 14 ", iFin);
     EXPECT_NEAR(dApres, std::min(1.0, dAvant + 0.25), 0.02) << r.sJournal;
+}
+
+// ------------------------------------------------- the instrument's panel
+
+// The one block cairo's X backend keeps past the display's close (see the
+// panel test below), for the leak checker of a sanitizer build; this
+// program's own panels (two instances in process) meet it too.
+constexpr const char* kSuppressionFuiteCairo = "leak:CFenetreX11::Montre\n";
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return kSuppressionFuiteCairo; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
+namespace {
+
+// The font caches end with the program (one registration for the program).
+::testing::Environment* const sFinBibliotheques =
+    ::testing::AddGlobalTestEnvironment(new EssaisGui::FinBibliothequesGui);
+
+// A screenshot's pixels (0xRRGGBB), empty when the file does not read.
+CCaptureFenetreX11::stImage LitPixels(const fs::path& p) {
+    CCaptureFenetreX11::stImage im;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        im.iLargeur = cairo_image_surface_get_width(s);
+        im.iHauteur = cairo_image_surface_get_height(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        const int iPas = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < im.iHauteur; ++y)
+            for (int x = 0; x < im.iLargeur; ++x)
+                im.tPixels.push_back(reinterpret_cast<const std::uint32_t*>(d + y * iPas)[x] & 0xFFFFFFu);
+    }
+    cairo_surface_destroy(s);
+    return im;
+}
+
+// The number a marker pixel encodes there (the resource number of a page or
+// overlay background, the frame of a strip), -1 when it is no marker or
+// outside the image.
+int Marque(const CCaptureFenetreX11::stImage& im, int x, int y) {
+    if (x < 0 || y < 0 || x >= im.iLargeur || y >= im.iHauteur) return -1;
+    const std::uint32_t p = im.Pixel(x, y);
+    return marque_images::Decode(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                 static_cast<std::uint8_t>(p), 255);
+}
+
+// Pixels that differ between two screenshots of one size inside a rectangle.
+int Differences(const CCaptureFenetreX11::stImage& a, const CCaptureFenetreX11::stImage& b, int x0, int y0, int x1,
+                int y1) {
+    if (a.iLargeur != b.iLargeur || a.iHauteur != b.iHauteur) return -1;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, a.iHauteur); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, a.iLargeur); ++x) n += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// Where things are on the panel (window coordinates): placements plus the
+// marker points of the images' manifest.
+constexpr int kFondPanneau = 10000;
+constexpr int kMarquePanneauX = 978, kMarquePanneauY = 628;
+// Pages lie at (33, 59) (the cover one pixel higher); their markers at
+// (458, 230) in the page.
+constexpr int kFondCouverture = 3008, kFondModules = 3012;
+constexpr int kParametrePage = 166;  // the page parameter
+constexpr int kMarquePageX = 33 + 458, kMarqueCouvertureY = 58 + 230, kMarquePageY = 59 + 230;
+// The page selector at (32, 291): seven cells 40 wide, 18 high; the
+// modules cell is the second.
+constexpr int kCelluleModulesX = 32 + 40 + 20, kCelluleModulesY = 291 + 9;
+// The Help switch at (940, 0), 36 x 24; its overlay (420 x 300) centred at
+// y 100 in the 980-wide frame, marker at (418, 298).
+constexpr int kAideX = 940 + 18, kAideY = 12;
+constexpr int kFondAide = 2008, kMarqueAideX = 490 - 210 + 418, kMarqueAideY = 100 + 298;
+// The information kick at (720, 0), 38 x 24; its overlay (480 x 320) centred
+// at y 100, marker at (478, 318).
+constexpr int kInfoX = 720 + 19, kInfoY = 12;
+constexpr int kFondInfo = 2000, kMarqueInfoX = 490 - 240 + 478, kMarqueInfoY = 100 + 318;
+// The option menu's face at (875, 0), 62 x 24.
+constexpr int kOptionX = 875 + 31, kOptionY = 12, kOptionBas = 24;
+// The main pin matrix at (585, 451): the hit cell of row r, column c is
+// centred 9 + 9c, 8.5 + 9r from its corner, where the hole and the pin's dot
+// are drawn.
+constexpr int kMatriceX = 585, kMatriceY = 451;
+constexpr int kLigne = 2, kColonne = 3;
+constexpr int kTrouX = kMatriceX + 9 + 9 * kColonne, kTrouY = kMatriceY + 8 + 9 * kLigne;
+constexpr int kDemiCellule = 4;
+constexpr int kDemiPion = 6;  // the pin image is 12 high
+
+bool InstrumentAEditeur() {
+    CHoteVst hote;
+    return hote.Charge(VORA3_MODULE) && (hote.Effet()->flags & effFlagsHasEditor) != 0;
+}
+
+// The instrument's panel driven through the X server as a hand would: the
+// page selector's modules cell shows the modules page; a main-matrix hole
+// clicked toggles its cell, clicked again toggles it back; the information
+// kick and the Help switch show their overlays; the option menu draws its
+// pop-up below its face. The screenshots stay in the test's folder.
+TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer) {
+    if (!InstrumentAEditeur()) GTEST_SKIP() << "the instrument has no editor";
+    CDossierEssai dossier("vora3_panel");
+    const fs::path r = dossier.racine;
+    auto P = [&](const char* pNom) { return (r / pNom).string(); };
+    std::ostringstream s;
+    s << "wait 0.5\n"
+      << "screenshot " << P("1_open.png") << "\n"
+      << "click " << kCelluleModulesX << " " << kCelluleModulesY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("2_modules_page.png") << "\n"
+      << "move " << kTrouX << " " << kTrouY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("matrix_0.png") << "\n"
+      << "click " << kTrouX << " " << kTrouY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("matrix_1.png") << "\n"
+      << "click " << kTrouX << " " << kTrouY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("matrix_2.png") << "\n"
+      << "click " << kInfoX << " " << kInfoY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("4_information_overlay.png") << "\n"
+      << "click " << kInfoX << " " << kInfoY << "\n"
+      << "wait 0.2\n"
+      << "click " << kAideX << " " << kAideY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("5_help_overlay.png") << "\n"
+      << "click " << kAideX << " " << kAideY << "\n"
+      << "wait 0.2\n"
+      << "move " << kOptionX << " " << kOptionY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("menu_0.png") << "\n"
+      << "click " << kOptionX << " " << kOptionY << "\n"
+      << "wait 0.3\n"
+      << "screenshot " << P("3_option_menu.png") << "\n"
+      << "key Escape\n"
+      << "wait 0.2\n"
+      << "close\n";
+    // Under a sanitizer build: cairo's X backend keeps one block (32 bytes,
+    // made once whatever the number of redraws) past the display's close
+    // when the panel has redrawn parts of itself; it is allocated inside
+    // cairo_fill of the window's upload, whose own objects are all released.
+    // Suppressed there only, so that any other leak still fails the run.
+    // (Full stacks are needed to see that frame: cairo has no frame pointers.)
+    const fs::path suppressions = r / "lsan.supp";
+    std::ofstream(suppressions) << kSuppressionFuiteCairo;
+    const char* pAsan = std::getenv("ASAN_OPTIONS");
+    const std::string sAsan = pAsan != nullptr ? pAsan : "";
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+    setenv("ASAN_OPTIONS", (sAsan + (sAsan.empty() ? "" : ":") + "fast_unwind_on_malloc=0").c_str(), 1);
+    const stResultat res = Lance(r, VORA3_MODULE, s.str());
+    unsetenv("LSAN_OPTIONS");
+    if (pAsan != nullptr)
+        setenv("ASAN_OPTIONS", sAsan.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    ASSERT_EQ(res.iSortie, kSortieOk) << res.sErreurs << res.sJournal;
+
+    const auto ouvert = LitPixels(r / "1_open.png");
+    ASSERT_EQ(ouvert.iLargeur, 980);
+    ASSERT_EQ(ouvert.iHauteur, 630);
+    EXPECT_EQ(Marque(ouvert, kMarquePanneauX, kMarquePanneauY), kFondPanneau);
+    EXPECT_EQ(Marque(ouvert, kMarquePageX, kMarqueCouvertureY), kFondCouverture);
+
+    const auto modules = LitPixels(r / "2_modules_page.png");
+    EXPECT_EQ(Marque(modules, kMarquePageX, kMarquePageY), kFondModules);
+    EXPECT_NE(Marque(modules, kMarquePageX, kMarqueCouvertureY), kFondCouverture);
+
+    // The cell's own square changes and comes back; the rest of the matrix
+    // (its other holes) stays as it was.
+    const auto m0 = LitPixels(r / "matrix_0.png"), m1 = LitPixels(r / "matrix_1.png"),
+               m2 = LitPixels(r / "matrix_2.png");
+    const int x0 = kTrouX - kDemiCellule, y0 = kTrouY - kDemiCellule;
+    const int x1 = kTrouX + kDemiCellule + 1, y1 = kTrouY + kDemiCellule + 1;
+    EXPECT_GT(Differences(m0, m1, x0, y0, x1, y1), 4) << "the clicked hole did not change";
+    EXPECT_EQ(Differences(m0, m2, x0, y0, x1, y1), 0) << "a second click did not toggle the cell back";
+    EXPECT_EQ(Differences(m0, m1, kMatriceX, kMatriceY, kMatriceX + 158, kTrouY - kDemiPion), 0)
+        << "rows above the cell changed";
+
+    const auto info = LitPixels(r / "4_information_overlay.png");
+    EXPECT_EQ(Marque(info, kMarqueInfoX, kMarqueInfoY), kFondInfo);
+    EXPECT_NE(Marque(modules, kMarqueInfoX, kMarqueInfoY), kFondInfo);
+
+    const auto aide = LitPixels(r / "5_help_overlay.png");
+    EXPECT_EQ(Marque(aide, kMarqueAideX, kMarqueAideY), kFondAide);
+    EXPECT_NE(Marque(modules, kMarqueAideX, kMarqueAideY), kFondAide);
+
+    // The pop-up opens below the face: many pixels there change.
+    const auto menu0 = LitPixels(r / "menu_0.png"), menu1 = LitPixels(r / "3_option_menu.png");
+    EXPECT_GT(Differences(menu0, menu1, 0, kOptionBas, 980, 630), 400) << "no pop-up drawn";
+}
+
+// Two instances of the instrument in one host process, each with its panel
+// in a window of the host's own (one above the other on a private screen):
+// both draw at once, each its own state (knob 14 at opposite ends), and
+// closing the first panel leaves the second one drawing and following its
+// plug-in.
+TEST(FenetresPanneau, TwoInstancesDrawTheirOwnPanelsAndOneOutlivesTheOther) {
+    if (!InstrumentAEditeur()) GTEST_SKIP() << "the instrument has no editor";
+    constexpr int kLargeur = 980, kHauteur = 630, kEcart = 650;
+    CServeurXEssai serveur;
+    if (!serveur.Demarre(kLargeur + 20, kEcart + kHauteur + 20)) {
+        if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
+        GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
+    }
+    setenv("DISPLAY", serveur.Nom().c_str(), 1);
+    CDossierEssai dossier("vora3_two_instances");
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const int ecran = DefaultScreen(d);
+    constexpr int kInstances = 2;
+    Window tFenetres[kInstances] = {};
+    CHoteVst tHotes[kInstances];
+    // Knob 14's look: 64 frames, its marker at (40, 32) from its place (795, 70).
+    constexpr int kTagBouton = 14, kMarqueBoutonX = 795 + 40, kMarqueBoutonY = 70 + 32;
+    const float tValeurs[kInstances] = {0.0f, 1.0f};
+    const int tImages[kInstances] = {0, 63};
+    for (int i = 0; i < kInstances; ++i) {
+        tFenetres[i] = XCreateSimpleWindow(d, RootWindow(d, ecran), 0, i * kEcart, kLargeur, kHauteur, 0,
+                                           BlackPixel(d, ecran), BlackPixel(d, ecran));
+        XSelectInput(d, tFenetres[i], StructureNotifyMask);
+        XMapRaised(d, tFenetres[i]);
+        for (XEvent e;;) {
+            XWindowEvent(d, tFenetres[i], StructureNotifyMask, &e);
+            if (e.type == MapNotify) break;
+        }
+        XSync(d, False);
+        ASSERT_TRUE(tHotes[i].Charge(VORA3_MODULE)) << tHotes[i].Erreur();
+        tHotes[i].Demarre(44100.0, 512);
+        // Set before opening: the panel is built from its plug-in's state.
+        AEffect* e = tHotes[i].Effet();
+        e->setParameter(e, kTagBouton, tValeurs[i]);
+        void* pParent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(tFenetres[i]));
+        ASSERT_NE(tHotes[i].Dispatch(effEditOpen, 0, 0, pParent), 0) << "instance " << i;
+    }
+    // Idles as a host does, both editors in turn, then reads the windows.
+    const auto Idle = [&](bool bPremier) {
+        for (int k = 0; k < 15; ++k) {
+            for (int i = bPremier ? 0 : 1; i < kInstances; ++i) tHotes[i].Dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XSync(d, False);
+    };
+    Idle(true);
+    CCaptureFenetreX11::stImage tAvant[kInstances];
+    for (int i = 0; i < kInstances; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(CCaptureFenetreX11::Lit(d, tFenetres[i], tAvant[i]));
+        CCaptureFenetreX11::EcritPng(tAvant[i], (dossier.racine / ("both_open_" + std::to_string(i) + ".png")).string());
+        EXPECT_EQ(Marque(tAvant[i], kMarquePanneauX, kMarquePanneauY), kFondPanneau);
+        EXPECT_EQ(Marque(tAvant[i], kMarqueBoutonX, kMarqueBoutonY), tImages[i]);
+    }
+
+    // The first closes; the second still follows its plug-in: the page
+    // parameter set to the modules page's value shows that page.
+    tHotes[0].Dispatch(effEditClose);
+    AEffect* e = tHotes[1].Effet();
+    EXPECT_EQ(Marque(tAvant[1], kMarquePageX, kMarqueCouvertureY), kFondCouverture);
+    e->setParameter(e, kParametrePage, 3.0f / 14.0f);
+    Idle(false);
+    CCaptureFenetreX11::stImage premier, second;
+    ASSERT_TRUE(CCaptureFenetreX11::Lit(d, tFenetres[0], premier));
+    ASSERT_TRUE(CCaptureFenetreX11::Lit(d, tFenetres[1], second));
+    CCaptureFenetreX11::EcritPng(second, (dossier.racine / "second_after_first_closed.png").string());
+    EXPECT_NE(Marque(premier, kMarquePanneauX, kMarquePanneauY), kFondPanneau) << "the closed panel is still there";
+    EXPECT_EQ(Marque(second, kMarquePanneauX, kMarquePanneauY), kFondPanneau);
+    EXPECT_EQ(Marque(second, kMarquePageX, kMarquePageY), kFondModules);
+    EXPECT_EQ(Marque(second, kMarqueBoutonX, kMarqueBoutonY), tImages[1]);
+
+    tHotes[1].Dispatch(effEditClose);
+    for (int i = 0; i < kInstances; ++i) {
+        tHotes[i].Decharge();
+        XDestroyWindow(d, tFenetres[i]);
+    }
+    XCloseDisplay(d);
 }
 
 }  // namespace

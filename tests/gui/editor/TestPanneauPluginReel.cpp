@@ -1,0 +1,494 @@
+// The panel on the instrument itself (no double): the build's editor opened
+// headless (null parent) on a real plug-in object over temporary preset
+// folders, driven through the injector. What the controls draw is read back
+// through the images' marker pixels; what they change is read back from the
+// plug-in (its parameters, its matrices, its rendered sound) and from a
+// recording host callback; the plug-in's other threads push into the open
+// window while the editor's thread idles, opens and closes it.
+
+#include "gui/editor/CConstructionPanneau.h"
+#include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CBoutonRotatif.h"
+#include "gui/toolkit/CElementClavier.h"
+#include "gui/toolkit/CMatriceSwitch.h"
+#include "gui/toolkit/CSwitchCommun.h"
+#include "platform/vst/AudioEffect.h"
+#include "platform/vst/EvenementsVst.h"
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CInjecteurEvenements.h"
+#include "platform/vstgui/CRessourcesModule.h"
+#include "platform/vstgui/CViewContainer.h"
+#include "plugin/CViv3.h"
+#include "presets/CDossiersPresets.h"
+#include "presets/EnvironnementPresets.h"
+#include "presets/PatchUsine.h"
+#include "support/AppelsVst.h"
+#include "tools/vora-images/MarqueImages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef VORA_MANIFESTE_IMAGES
+
+using namespace VSTGUI;
+
+namespace {
+
+// ---- the images' manifest: frame count, marker point, drawing parameters ----
+
+struct stImage {
+    int iImages = 1;
+    int iMarqueX = -1, iMarqueY = -1;
+    std::string sParametres;
+    // A "name=value" drawing parameter, the default when absent.
+    int Parametre(const std::string& sNom, int iDefaut) const {
+        std::stringstream ss(sParametres);
+        std::string champ;
+        while (std::getline(ss, champ, ';'))
+            if (champ.rfind(sNom + "=", 0) == 0) return std::stoi(champ.substr(sNom.size() + 1));
+        return iDefaut;
+    }
+};
+
+const std::map<int, stImage>& Manifeste() {
+    static const std::map<int, stImage> m = [] {
+        std::map<int, stImage> r;
+        std::ifstream f(VORA_MANIFESTE_IMAGES);
+        std::string ligne;
+        while (std::getline(f, ligne)) {
+            if (ligne.empty() || ligne[0] == '#' || ligne.rfind("numero", 0) == 0) continue;
+            std::vector<std::string> c;
+            std::stringstream ss(ligne);
+            std::string champ;
+            while (std::getline(ss, champ, '\t')) c.push_back(champ);
+            if (c.size() < 10) continue;
+            stImage im;
+            im.iImages = std::stoi(c[2]);
+            im.sParametres = c[7];
+            if (c[8] != "-") {
+                im.iMarqueX = std::stoi(c[8]);
+                im.iMarqueY = std::stoi(c[9]);
+            }
+            r[std::stoi(c[0])] = im;
+        }
+        return r;
+    }();
+    return m;
+}
+
+// ---- a recording host: the automation opcodes with their index ----
+
+struct stAppelHote {
+    VstInt32 iOpcode;
+    VstInt32 iIndex;
+};
+std::mutex gVerrouHote;
+std::vector<stAppelHote> gAppelsHote;
+
+VstIntPtr HoteEnregistreur(AEffect*, VstInt32 iOpcode, VstInt32 iIndex, VstIntPtr, void*, float) {
+    if (iOpcode == audioMasterVersion) return 2400;
+    if (iOpcode == audioMasterAutomate || iOpcode == audioMasterBeginEdit || iOpcode == audioMasterEndEdit) {
+        std::lock_guard<std::mutex> l(gVerrouHote);
+        gAppelsHote.push_back({iOpcode, iIndex});
+    }
+    return 0;
+}
+
+constexpr int kTagBouton = 14;  // a knob of the main panel
+constexpr int kTagClavier = 253;
+constexpr float kFrequenceEchantillonnage = 44100.0f;
+
+class PanneauPluginReel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
+        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
+        CRessourcesModule::SetDossier(dossier);
+    }
+    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
+
+    // The instrument with the build's own editor factory, the factory set in
+    // its temporary folders, the known patch, its start-up re-application
+    // done, and the recording host.
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> l(gVerrouHote);
+            gAppelsHote.clear();
+        }
+        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        p = std::make_unique<CViv3>(HoteEnregistreur, o);
+        ASSERT_TRUE(p->EstConstruit());
+        p->PresetDefault();
+        patch_usine::Applique(p->ProgrammeCourant());
+        p->TicMinuterie();
+        p->setSampleRate(kFrequenceEchantillonnage);
+        p->resume();
+        e = p->getAeffect();
+        edit = dynamic_cast<Viv3Edit*>(p->getEditor());
+        ASSERT_NE(edit, nullptr);
+    }
+    void TearDown() override {
+        if (edit != nullptr && edit->EstOuvert()) Dispatch(effEditClose);
+        p.reset();
+    }
+
+    VstIntPtr Dispatch(VstInt32 iOpcode) { return e->dispatcher(e, iOpcode, 0, 0, nullptr, 0.0f); }
+    void Ouvre() {
+        ASSERT_EQ(Dispatch(effEditOpen), 1);
+        ASSERT_NE(edit->getFrame(), nullptr);
+        injecteur = std::make_unique<CInjecteurEvenements>(edit->getFrame());
+        Dispatch(effEditIdle);
+    }
+    CFrame* Cadre() { return edit->getFrame(); }
+    CConstructionPanneau& Cp() { return *edit->Construction(); }
+    CControl* Controle(int iTag) { return dynamic_cast<CControl*>(Cp().Controle(iTag)); }
+
+    static eConteneur PageConteneur(int k) {
+        static const eConteneur t[] = {kConteneurCouverture, kConteneurModules, kConteneurMatrice, kConteneurModeJeux,
+                                       kConteneurSequencer,  kConteneurEntree,  kConteneurEffets};
+        return t[k];
+    }
+    // A view's top-left corner in frame coordinates.
+    CPoint Coin(CView* v) {
+        CPoint c(v->getViewSize().left, v->getViewSize().top);
+        if (CViewContainer* parent = v->getParentView(); parent != nullptr && parent != Cadre())
+            c.offset(parent->getViewSize().left, parent->getViewSize().top);
+        return c;
+    }
+    CPoint Centre(CView* v) {
+        CPoint c = Coin(v);
+        c.offset(v->getViewSize().width() / 2, v->getViewSize().height() / 2);
+        return c;
+    }
+    // Shows the page that holds a view (nothing for the main panel).
+    void MontrePageDe(CView* v) {
+        for (int k = 0; k < Viv3Edit::kNombrePages; ++k)
+            if (v->getParentView() == Cp().Conteneur(PageConteneur(k))) {
+                edit->SelectionAffichage((2.0f * k + 1.0f) / 14.0f);
+                Dispatch(effEditIdle);
+            }
+    }
+    // The frame index a control's strip shows, read from its marker pixel
+    // in the frame's picture (-1 when no marker is there).
+    int ImageMontree(CView* v) {
+        const stImage& im = Manifeste().at(static_cast<int>(v->getBackground()->getResourceNumber()));
+        const CPoint c = Coin(v);
+        const CColor px = injecteur->Pixel(c.x + im.iMarqueX, c.y + im.iMarqueY);
+        return marque_images::Decode(px.red, px.green, px.blue, px.alpha);
+    }
+    // The frame a value asks of a control of this kind, from the strip's
+    // frame count and drawing: a knob spreads 0..1 over its frames; a switch
+    // of n positions holds its value within [0.5/n, 1 - 0.5/n] and shows
+    // position floor(v n), counted from the other end when its lever is
+    // drawn inverted.
+    static int ImageAttendue(CView* v, float fValeur) {
+        const stImage& im = Manifeste().at(static_cast<int>(v->getBackground()->getResourceNumber()));
+        const int n = im.iImages;
+        if (dynamic_cast<CBoutonRotatif*>(v) != nullptr)
+            return std::min(n - 1, std::max(0, static_cast<int>(std::floor(fValeur * (n - 1)))));
+        const int k = std::min(n - 1, static_cast<int>(std::floor(ValeurAttendue(v, fValeur) * n)));
+        return im.Parametre("inverse", 0) ? n - 1 - k : k;
+    }
+    // The value a control holds for a value of the plug-in: a knob the value
+    // itself, a switch of n positions the value held within [0.5/n, 1 - 0.5/n].
+    static float ValeurAttendue(CView* v, float fValeur) {
+        if (dynamic_cast<CBoutonRotatif*>(v) != nullptr) return fValeur;
+        const int n = Manifeste().at(static_cast<int>(v->getBackground()->getResourceNumber())).iImages;
+        const float fBas = 0.5f / n;
+        return std::min(1.0f - fBas, std::max(fBas, fValeur));
+    }
+    // The knobs and switches placed for tags whose strip carries a marker.
+    std::vector<std::pair<int, CControl*>> ControlesAMarque() {
+        std::vector<std::pair<int, CControl*>> v;
+        for (int iTag = 0; iTag < 299; ++iTag) {
+            CControl* c = Controle(iTag);
+            if (c == nullptr || c->getBackground() == nullptr) continue;
+            if (dynamic_cast<CBoutonRotatif*>(c) == nullptr && dynamic_cast<CSwitchCommun*>(c) == nullptr) continue;
+            const auto it = Manifeste().find(static_cast<int>(c->getBackground()->getResourceNumber()));
+            if (it == Manifeste().end() || it->second.iMarqueX < 0 || it->second.iImages < 2) continue;
+            v.push_back({iTag, c});
+        }
+        return v;
+    }
+    // Renders one block of audio (the audio thread's work): the left channel's RMS.
+    double Rendu(int iEchantillons) {
+        std::vector<float> g(static_cast<size_t>(iEchantillons)), d(g.size());
+        float* s[2] = {g.data(), d.data()};
+        p->processReplacing(nullptr, s, iEchantillons);
+        double e2 = 0.0;
+        for (float x : g) e2 += static_cast<double>(x) * x;
+        return std::sqrt(e2 / static_cast<double>(g.size()));
+    }
+    std::vector<stAppelHote> AppelsHote() {
+        std::lock_guard<std::mutex> l(gVerrouHote);
+        return gAppelsHote;
+    }
+
+    CEnvironnementPresets env;
+    std::unique_ptr<CViv3> p;
+    AEffect* e = nullptr;
+    Viv3Edit* edit = nullptr;
+    std::unique_ptr<CInjecteurEvenements> injecteur;
+};
+
+}  // namespace
+
+TEST_F(PanneauPluginReel, ChaqueControleMontreLaValeurDuPlugin) {
+    // Spread the parameters of the knobs and switches over their ranges, then
+    // open: the panel is built from the plug-in's state, and every strip shows
+    // the frame the plug-in's value asks, on the main panel and on each page.
+    Ouvre();
+    std::vector<int> vTags;
+    for (const auto& tc : ControlesAMarque())
+        if (tc.first < CViv3::kNbParametres) vTags.push_back(tc.first);
+    ASSERT_GT(vTags.size(), 40u);
+    Dispatch(effEditClose);
+    for (int iTag : vTags) p->setParameter(iTag, std::fmod(0.137f * (iTag + 1), 1.0f));
+    Ouvre();
+
+    int iKnobs = 0, iSwitches = 0;
+    for (int k = -1; k < Viv3Edit::kNombrePages; ++k) {
+        if (k >= 0) {
+            edit->SelectionAffichage((2.0f * k + 1.0f) / 14.0f);
+            Dispatch(effEditIdle);
+        }
+        injecteur->Rendu();
+        for (const auto& [iTag, c] : ControlesAMarque()) {
+            const bool bPrincipal = c->getParentView() == Cadre();
+            if (bPrincipal != (k < 0)) continue;
+            if (!bPrincipal && c->getParentView() != Cp().Conteneur(PageConteneur(k))) continue;
+            if (iTag >= CViv3::kNbParametres) continue;
+            const float v = p->getParameter(iTag);
+            EXPECT_FLOAT_EQ(c->getValue(), ValeurAttendue(c, v)) << iTag;
+            EXPECT_EQ(ImageMontree(c), ImageAttendue(c, v)) << "tag " << iTag << " value " << v;
+            (dynamic_cast<CBoutonRotatif*>(c) != nullptr ? iKnobs : iSwitches) += 1;
+        }
+    }
+    EXPECT_GE(iKnobs, 90);
+    EXPECT_GE(iSwitches, 25);
+    // A value pushed by the plug-in redraws the strip at its new frame.
+    CControl* b = Controle(kTagBouton);
+    ASSERT_NE(b, nullptr);
+    for (float v : {0.0f, 0.5f, 1.0f}) {
+        p->setParameter(kTagBouton, v);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        EXPECT_EQ(ImageMontree(b), ImageAttendue(b, v)) << v;
+    }
+}
+
+TEST_F(PanneauPluginReel, UnBoutonGlisseAutomatiseLeParametreDuPlugin) {
+    Ouvre();
+    CControl* b = Controle(kTagBouton);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->getParentView(), Cadre());
+    p->setParameter(kTagBouton, 0.25f);
+    Dispatch(effEditIdle);
+    ASSERT_FLOAT_EQ(b->getValue(), 0.25f);
+    {
+        std::lock_guard<std::mutex> l(gVerrouHote);
+        gAppelsHote.clear();
+    }
+    // Fifty pixels up: a quarter of the range.
+    const CPoint c = Centre(b);
+    injecteur->Glisse(c.x, c.y, c.x, c.y - 50);
+    Dispatch(effEditIdle);
+    EXPECT_NEAR(p->getParameter(kTagBouton), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(b->getValue(), p->getParameter(kTagBouton));
+    // The host saw the gesture: begin, automation, end, all on the knob's index.
+    const std::vector<stAppelHote> v = AppelsHote();
+    ASSERT_GE(v.size(), 3u);
+    EXPECT_EQ(v.front().iOpcode, audioMasterBeginEdit);
+    EXPECT_EQ(v.back().iOpcode, audioMasterEndEdit);
+    for (size_t i = 1; i + 1 < v.size(); ++i) EXPECT_EQ(v[i].iOpcode, audioMasterAutomate) << i;
+    for (const stAppelHote& a : v) EXPECT_EQ(a.iIndex, kTagBouton);
+}
+
+TEST_F(PanneauPluginReel, UnClicAuCentreDUnTrouBasculeLaCelluleDuPlugin) {
+    // The hole of row r, column c is drawn at (9 + 9c, 8.5 + 9r) from the
+    // matrix's corner, where a click lands on that cell (clicked at the
+    // whole pixel 8 + 9r).
+    Ouvre();
+    const struct {
+        int iTag, r, c;
+    } tCas[] = {{160, 0, 0}, {160, 5, 11}, {160, 15, 15}, {164, 3, 6}, {162, 2, 3}};
+    for (const auto& cas : tCas) {
+        CMatriceSwitch* m = Cp().Matrice(cas.iTag);
+        ASSERT_NE(m, nullptr) << cas.iTag;
+        MontrePageDe(m);
+        const int iCellules = m->GetNbLignes() * m->GetNbColonnes();
+        const int i = cas.r * m->GetNbColonnes() + cas.c;
+        ASSERT_LT(i, iCellules) << cas.iTag;
+        std::vector<float> avant(static_cast<size_t>(iCellules)), apres(avant.size());
+        p->GetMatriceFloat(cas.iTag, avant.data(), iCellules);
+        ASSERT_EQ(avant[static_cast<size_t>(i)], 0.0f) << cas.iTag;
+        const CPoint coin = Coin(m);
+        const long x = coin.x + 9 + 9 * cas.c, y = coin.y + 8 + 9 * cas.r;
+        injecteur->Clic(x, y);
+        p->GetMatriceFloat(cas.iTag, apres.data(), iCellules);
+        for (int j = 0; j < iCellules; ++j) {
+            if (j == i)
+                EXPECT_NE(apres[static_cast<size_t>(j)], 0.0f) << cas.iTag << " cell " << j;
+            else
+                EXPECT_EQ(apres[static_cast<size_t>(j)], avant[static_cast<size_t>(j)]) << cas.iTag << " cell " << j;
+        }
+        // Again: the pin comes out.
+        injecteur->Clic(x, y);
+        p->GetMatriceFloat(cas.iTag, apres.data(), iCellules);
+        EXPECT_EQ(apres, avant) << cas.iTag;
+    }
+}
+
+TEST_F(PanneauPluginReel, UneNoteDuClavierSonneEtAllumeSaTouche) {
+    Ouvre();
+    auto* clavier = dynamic_cast<CElementClavier*>(Cp().Controle(kTagClavier));
+    ASSERT_NE(clavier, nullptr);
+    MontrePageDe(clavier);
+    // Let the start-up's silence pass, then silence is measured.
+    for (int i = 0; i < 200; ++i) Rendu(441);
+    ASSERT_LT(Rendu(4410), 1e-4);
+
+    // The lower part of a white key (no black key over it), in the frame.
+    int iTouche = -1;
+    for (int k = 0; k < clavier->GetNombreTouches() && iTouche < 0; ++k) {
+        const int n = clavier->NoteAfficheToNoteMidi(k);
+        if (n >= 48 && CElementClavier::stListeImageTouche[n % 12] == 0) iTouche = k;  // a C
+    }
+    ASSERT_GE(iTouche, 0);
+    const int iNote = clavier->NoteAfficheToNoteMidi(iTouche);
+    const CRect r = clavier->GetRectImage(iTouche);
+    CPoint pt((r.left + r.right) / 2, r.bottom - 8);
+    if (CViewContainer* parent = clavier->getParentView(); parent != Cadre())
+        pt.offset(parent->getViewSize().left, parent->getViewSize().top);
+    ASSERT_EQ(clavier->ToucheSous(CPoint(pt.x - Coin(clavier).x, pt.y - Coin(clavier).y)), iTouche);
+
+    injecteur->Appui(pt.x, pt.y);
+    double rms = 0.0;
+    std::thread([&] {
+        for (int i = 0; i < 20; ++i) rms = std::max(rms, Rendu(441));
+    }).join();
+    EXPECT_GT(rms, 0.01) << "note " << iNote;
+    Dispatch(effEditIdle);
+    EXPECT_TRUE(clavier->EstAllumee(iTouche));
+    injecteur->Relachement(pt.x, pt.y);
+    Dispatch(effEditIdle);
+    EXPECT_FALSE(clavier->EstAllumee(iTouche));
+
+    // A MIDI note reaches the plug-in on the audio thread: its key lights at
+    // the editor's next idle, not before.
+    const int iNoteMidi = iNote + 7;  // a G
+    const int iToucheMidi = clavier->NoteMidiToNoteAffiche(iNoteMidi);
+    ASSERT_GE(iToucheMidi, 0);
+    ASSERT_FALSE(clavier->EstAllumee(iToucheMidi));
+    std::thread([&] {
+        VstMidiEvent m = Midi(0, 0x90, iNoteMidi, 100);
+        VstEventsN<1> l{};
+        l.numEvents = 1;
+        l.events[0] = reinterpret_cast<VstEvent*>(&m);
+        p->processEvents(l.Liste());
+        Rendu(441);
+    }).join();
+    EXPECT_FALSE(clavier->EstAllumee(iToucheMidi));
+    Dispatch(effEditIdle);
+    EXPECT_TRUE(clavier->EstAllumee(iToucheMidi));
+    std::thread([&] {
+        VstMidiEvent m = Midi(0, 0x80, iNoteMidi, 0);
+        VstEventsN<1> l{};
+        l.numEvents = 1;
+        l.events[0] = reinterpret_cast<VstEvent*>(&m);
+        p->processEvents(l.Liste());
+        Rendu(441);
+    }).join();
+    Dispatch(effEditIdle);
+    EXPECT_FALSE(clavier->EstAllumee(iToucheMidi));
+}
+
+TEST_F(PanneauPluginReel, ConcurrentPoussesEtReapplicationsPendantIdlesEtOuvertures) {
+    // The audio thread pushes values and key lights as fast as it can, the
+    // timer thread re-applies the parameters and sends the sequencer rows,
+    // while the editor's thread idles and opens and closes the window 50
+    // times.
+    Ouvre();
+    std::atomic<bool> bFin{false}, bDernieres{false};
+    std::atomic<int> iToursPousse{0}, iToursReapplique{0};
+    auto ValeurFinale = [](int iTag) { return 0.5f + iTag / 1000.0f; };
+    std::thread pousseur([&] {
+        int n = 0;
+        while (!bDernieres.load()) {
+            if (!bFin.load()) {
+                for (int iTag = 0; iTag < 152; ++iTag) edit->MiseAjourComposantGraphique(iTag, ((n + iTag) % 8) / 8.0f);
+                edit->MiseAJourClavier(kTagClavier, n % 128, n % 2);
+                ++n;
+                iToursPousse.fetch_add(1);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        // The last values, once the re-application has stopped.
+        for (int iTag = 0; iTag < 152; ++iTag) edit->MiseAjourComposantGraphique(iTag, ValeurFinale(iTag));
+    });
+    // The timer's own work: the re-application after a program change
+    // (every index 0..191 set again from getParameter), then the rows.
+    std::thread reapplique([&] {
+        while (!bFin.load()) {
+            p->SetReprogrammation(1);
+            p->TicMinuterie();
+            p->setParameter(165, 0.0f);  // the sequencer rows
+            iToursReapplique.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+        Dispatch(effEditClose);
+        ASSERT_EQ(Dispatch(effEditOpen), 1);
+    }
+    while (iToursPousse.load() < 20 || iToursReapplique.load() < 5) Dispatch(effEditIdle);
+    bFin.store(true);
+    reapplique.join();
+    bDernieres.store(true);
+    pousseur.join();
+    Dispatch(effEditIdle);
+    int iVerifies = 0;
+    for (int iTag = 0; iTag < 152; ++iTag) {
+        CControl* c = Controle(iTag);
+        if (c == nullptr) continue;
+        if (dynamic_cast<CBoutonRotatif*>(c) == nullptr && dynamic_cast<CSwitchCommun*>(c) == nullptr) continue;
+        EXPECT_FLOAT_EQ(c->getValue(), ValeurFinale(iTag)) << iTag;
+        ++iVerifies;
+    }
+    EXPECT_GT(iVerifies, 60);
+}
+
+TEST_F(PanneauPluginReel, CinquanteOuverturesEtFermetures) {
+    // The leak check of the sanitizer build sees what the cycles leave.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(Dispatch(effEditOpen), 1) << i;
+        edit->SelectionAffichage((i % 7 + 0.5f) / 7.0f);
+        Dispatch(effEditIdle);
+        p->setParameter(kTagBouton, (i % 5) / 4.0f);
+        Dispatch(effEditIdle);
+        Dispatch(effEditClose);
+        EXPECT_EQ(edit->getFrame(), nullptr) << i;
+    }
+    Ouvre();
+    EXPECT_FLOAT_EQ(Controle(kTagBouton)->getValue(), p->getParameter(kTagBouton));
+}
+
+#endif  // VORA_MANIFESTE_IMAGES
