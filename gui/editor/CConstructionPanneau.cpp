@@ -34,7 +34,6 @@ constexpr int kTagJoystickY = 61;
 constexpr int kTagDernierSwitchPanneau = 130;  // the digit-LED overlay goes on after it
 constexpr int kTagSwitchLed = 283;
 constexpr int kTagParametreReapplique = 131;
-constexpr int kTagVuMetre = 254;
 constexpr int kTagBoutonCopie = 198;
 constexpr int kTagSelecteurAB = 178;
 constexpr int kTagTriGroupe1 = 189;
@@ -251,8 +250,11 @@ void CConstructionPanneau::ApresPlacement(eConteneur eQuel, const stPlacement& p
                 // The plug-in applies this parameter once more.
                 if (pFacade)
                     pFacade->setParameter(kTagParametreReapplique, pFacade->getParameter(kTagParametreReapplique));
-            } else if (p.iTag == kTagVuMetre) {
-                // The copy button reads A->B or B->A from the A/B selector.
+            } else if (p.iTag == kTagBoutonCopie && p.eGenre == kGenreKick) {
+                // The copy button reads A->B or B->A from the A/B selector,
+                // given once the button is placed: it comes after the needle
+                // meter in the table, and a look change before it reaches no
+                // control.
                 const float fAB = pFacade ? pFacade->getParameter(kTagSelecteurAB) : 0.0f;
                 ChangementType(kTagBoutonCopie, fAB >= 0.5f ? 1 : 0);
             } else if (p.iTag == kTagTriGroupe1 || p.iTag == kTagTriGroupe2) {

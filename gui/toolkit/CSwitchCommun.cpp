@@ -66,9 +66,13 @@ long CSwitchCommun::onMouseExited(CPoint&, const long&) {
 }
 
 void CSwitchCommun::MiseAJourComposant(int, float fValeur) {
-    if (!std::isfinite(fValeur) || fValeur == value) return;
+    if (!std::isfinite(fValeur)) return;
+    // Compared once held in range: a value read unclamped at construction
+    // (0 for a two-position switch) still becomes the position it means when
+    // the same value is pushed, so the switch holds (2k + 1) / (2N).
+    CConventionsSouris::BornePlage(fValeur, etat.fBas, etat.fHaut);
+    if (fValeur == value) return;
     value = fValeur;
-    BorneValeur();
     setDirty(true);
     invalid();
 }

@@ -18,8 +18,9 @@ public:
     long onMouseEntered(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseExited(VSTGUI::CPoint& point, const long& lBoutons) override;
 
-    // A pushed value that is not a number or equals the value does nothing;
-    // else it is stored, held in range and redrawn (the listener is not told).
+    // A pushed value that is not a number does nothing; else it is held in
+    // range and, when that differs from the value, stored and redrawn (the
+    // listener is not told).
     void MiseAJourComposant(int iTag, float fValeur) override;
     // The tag when the point (frame coordinates) lies in the hit area, every
     // edge included; else -1.

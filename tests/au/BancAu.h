@@ -109,4 +109,27 @@ private:
     bool bOuverte = false;
 };
 
+// The process's set-up for the tests against the real plug-in: every folder
+// the instrument uses points into a temporary root of the process, the
+// plug-in's reprogramming runs without its timer thread (renders are
+// deterministic), and the application-support root is the staged tree.
+struct stEnvPluginReel {
+    CRacineTemp racine;
+    stEnvPluginReel() {
+        const std::string r = racine.Chemin();
+        setenv("HOME", r.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (r + "/partage").c_str(), 1);
+        setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
+        FixeRacineSupportApplication(kArbreBuild);
+    }
+};
+
+inline stEnvPluginReel& EnvPluginReel() {
+    static stEnvPluginReel e;
+    return e;
+}
+
 }  // namespace banc_au
+

@@ -58,26 +58,7 @@ constexpr int kBoutonX = 795 + 40, kBoutonY = 70 + 32;
 constexpr int kImagesBouton = 64;
 constexpr int kNumeroFond = 10000;
 
-// Every folder the instrument uses points into a temporary root of the
-// process; the plug-in's reprogramming runs without its timer thread; the
-// application-support root is the staged tree.
-struct stEnvPanneau {
-    CRacineTemp racine;
-    stEnvPanneau() {
-        const std::string r = racine.Chemin();
-        setenv("HOME", r.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (r + "/partage").c_str(), 1);
-        setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
-        FixeRacineSupportApplication(kArbreBuild);
-    }
-};
-
-stEnvPanneau& Env() {
-    static stEnvPanneau e;
-    return e;
-}
+stEnvPluginReel& Env() { return EnvPluginReel(); }
 
 int gErreursX = 0;
 int CompteErreurX(Display*, XErrorEvent*) {

@@ -27,26 +27,7 @@ namespace {
 constexpr const char* kHote = VORA_AU_HOST;
 constexpr std::size_t kOctetsChunk = 19452;
 
-// Every folder the instrument uses points into a temporary root of the
-// process; renders run without the timer thread; the application-support
-// root is the staged tree.
-struct stEnvReel {
-    CRacineTemp racine;
-    stEnvReel() {
-        const std::string r = racine.Chemin();
-        setenv("HOME", r.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (r + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (r + "/data").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (r + "/partage").c_str(), 1);
-        setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
-        FixeRacineSupportApplication(kArbreBuild);
-    }
-};
-
-stEnvReel& Env() {
-    static stEnvReel e;
-    return e;
-}
+stEnvPluginReel& Env() { return EnvPluginReel(); }
 
 std::string Entre(const std::string& s) { return "'" + s + "'"; }
 

@@ -400,8 +400,10 @@ TEST_F(ConstructionPanneau, StepsBetweenPlacementsRunInBuildOrder) {
             // The values reached their controls.
             // 1.0 on the eight-position selector is its last position, 15/16.
             EXPECT_FLOAT_EQ(static_cast<CControl*>(cp.Controle(276))->getValue(), 15.0f / 16.0f);
+            // The curve switches (two positions) take 0.0 as their first
+            // position and hold it as 0.25.
             for (int t = 270; t <= 275; ++t)
-                EXPECT_FLOAT_EQ(static_cast<CControl*>(cp.Controle(t))->getValue(), 0.0f) << t;
+                EXPECT_FLOAT_EQ(static_cast<CControl*>(cp.Controle(t))->getValue(), 0.25f) << t;
             const std::vector<std::string> reapplique = faux.Journal("setParameter");
             ASSERT_EQ(reapplique.size(), 1u);
             EXPECT_EQ(reapplique[0].rfind("setParameter(131, 0.3", 0), 0u) << reapplique[0];

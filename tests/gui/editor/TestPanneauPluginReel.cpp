@@ -293,6 +293,37 @@ TEST_F(PanneauPluginReel, ChaqueControleMontreLaValeurDuPlugin) {
     }
 }
 
+// The switches the panel sets itself at build time: the pin-kind selector
+// (276, eight positions, drawn inverted) pushed 1.0 shows the first frame of
+// its strip, and the six curve switches (270 to 275, two positions) pushed
+// 0.0 hold their first position, 0.25, and show its frame.
+TEST_F(PanneauPluginReel, LesSwitchsPoussesALaConstructionMontrentLeurPosition) {
+    Ouvre();
+    CControl* type = Controle(276);
+    ASSERT_NE(type, nullptr);
+    MontrePageDe(type);
+    injecteur->Rendu();
+    EXPECT_FLOAT_EQ(type->getValue(), 15.0f / 16.0f);
+    EXPECT_EQ(ImageMontree(type), 0);
+    // The marker follows a later push: 0.0 is the last frame, 1.0 the first again.
+    for (const auto& [fValeur, iImage] : {std::pair<float, int>{0.0f, 7}, {1.0f, 0}}) {
+        edit->MiseAjourComposantGraphique(276, fValeur);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        EXPECT_EQ(ImageMontree(type), iImage) << fValeur;
+    }
+
+    // Checked before the sequencer page is first drawn: the value held does
+    // not wait for the switch to be shown.
+    for (int iTag = 270; iTag <= 275; ++iTag) {
+        ASSERT_NE(Controle(iTag), nullptr) << iTag;
+        EXPECT_FLOAT_EQ(Controle(iTag)->getValue(), 0.25f) << iTag;
+    }
+    MontrePageDe(Controle(270));
+    injecteur->Rendu();
+    for (int iTag = 270; iTag <= 275; ++iTag) EXPECT_EQ(ImageMontree(Controle(iTag)), 0) << iTag;
+}
+
 TEST_F(PanneauPluginReel, UnBoutonGlisseAutomatiseLeParametreDuPlugin) {
     Ouvre();
     CControl* b = Controle(kTagBouton);

@@ -10,6 +10,8 @@
 #include "gui/editor/Viv3Edit.h"
 #include "gui/toolkit/CAffichageCourbe.h"
 #include "gui/toolkit/CBoutonRotatif.h"
+#include "gui/toolkit/CComposant2D.h"
+#include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "gui/toolkit/CKick.h"
 #include "gui/toolkit/CGestionBitMap.h"
 #include "gui/toolkit/CMatriceSwitch.h"
@@ -188,6 +190,60 @@ TEST_F(FenetreViv3, SurUnPresetUsineLeBoutonSauverPrendSonAutreLook) {
         ASSERT_NE(k, nullptr);
         EXPECT_EQ(k->GetBackground(), CGestionBitMap::getBitmap(iUsine ? 9011 : 9010)) << iUsine;
         edit->close();
+    }
+}
+
+// What open leaves before the first idle builds the menus: 251 listener
+// entries (the 250 of the builders and the value pop-up), the curve switches
+// at their first position, the copy button's look following the A/B selector,
+// and the joystick at (870, 473) whose element follows the two stick
+// parameters (62 across, 61 up).
+TEST_F(FenetreViv3, ApresOuvertureEcouteursSwitchsBoutonCopieEtJoystick) {
+    const struct {
+        float fAB;
+        int iImageCopie;
+    } cas[] = {{0.25f, 9008}, {0.75f, 9009}};
+    for (const auto& c : cas) {
+        plugin.mValeurs[178] = c.fAB;
+        Ouvre();
+        const CInterfaceComposantGraphique* gui = edit->Framework();
+        ASSERT_NE(gui, nullptr);
+        int iEntrees = 0;
+        for (int t = -1; t < 100000; ++t) iEntrees += gui->NombreEcouteurs(t);
+        EXPECT_EQ(iEntrees, 251) << c.fAB;
+
+        for (int t = 270; t <= 275; ++t) EXPECT_FLOAT_EQ(Valeur(t), 0.25f) << t;
+
+        CKick* copie = nullptr;
+        for (long i = 0; i < Cadre()->getNbViews(); ++i)
+            if (auto* v = dynamic_cast<CKick*>(Cadre()->getView(i)); v != nullptr && v->getTag() == 198) copie = v;
+        ASSERT_NE(copie, nullptr);
+        EXPECT_EQ(copie->GetBackground(), CGestionBitMap::getBitmap(c.iImageCopie)) << c.fAB;
+        edit->close();
+    }
+
+    Ouvre();
+    CComposant2D* j = Cp().Joystick();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->getParentView(), Cadre());
+    EXPECT_EQ(j->getViewSize().left, 870);
+    EXPECT_EQ(j->getViewSize().top, 473);
+    ASSERT_EQ(j->GetNbElements(), 1);
+    const long w = j->getViewSize().width(), h = j->getViewSize().height();
+    // 62 at 0 and 61 at 1: the element in the top-left corner; 62 at 1 and
+    // 61 at 0: in the bottom-right corner.
+    for (float f : {0.0f, 1.0f}) {
+        plugin.mValeurs[62] = f;
+        plugin.mValeurs[61] = 1.0f - f;
+        Cadre()->draw();
+        const CRect& r = j->GetRectElement(0);
+        if (f == 0.0f) {
+            EXPECT_EQ(r.left, 0);
+            EXPECT_EQ(r.top, 0);
+        } else {
+            EXPECT_NEAR(static_cast<double>(r.right), static_cast<double>(w), 1.0);
+            EXPECT_NEAR(static_cast<double>(r.bottom), static_cast<double>(h), 1.0);
+        }
     }
 }
 

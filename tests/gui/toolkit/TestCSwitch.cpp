@@ -246,6 +246,23 @@ TEST(CSwitchXPos, AffichageEtZone) {
     copie->forget();
 }
 
+// A switch built on an out-of-range value (the constructor reads the plug-in's
+// value unclamped) and then pushed that same value holds the position it
+// means, (2k + 1) / (2N), and not the raw value.
+TEST(CSwitchXPos, UnePousseEgaleALaValeurHorsPlageLaRameneDansLaPlage) {
+    const struct {
+        long n;
+        float depart, pousse, attendu;
+    } cas[] = {{2, 0.f, 0.f, 0.25f}, {2, 1.f, 1.f, 0.75f}, {3, 0.f, 0.f, 1.f / 6}, {8, 1.f, 1.f, 15.f / 16}};
+    for (const auto& c : cas) {
+        BancXPos b(c.n, 20, c.depart, 1);
+        EXPECT_FLOAT_EQ(b.sw->getValue(), c.depart) << c.n;  // read as given
+        b.Pousse(kTag, c.pousse);
+        EXPECT_FLOAT_EQ(b.sw->getValue(), c.attendu) << c.n;
+        EXPECT_TRUE(b.journal.empty()) << c.n;  // the listener is not told
+    }
+}
+
 // ---- CKick -----------------------------------------------------------------------
 
 struct BancKick : BancControles {
