@@ -1,0 +1,35 @@
+# The main job, from outside: the demo phrase rendered through the built
+# instrument over a fresh home (the tool's set-up puts the factory set in the
+# per-user data folder) is not silent, and three runs write the same file.
+# Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
+# DOSSIER (a scratch folder of its own).
+cmake_policy(SET CMP0007 NEW)
+file(REMOVE_RECURSE ${DOSSIER})
+file(MAKE_DIRECTORY ${DOSSIER}/maison)
+set(ENV{HOME} ${DOSSIER}/maison)
+unset(ENV{XDG_CONFIG_HOME})
+unset(ENV{XDG_DATA_HOME})
+unset(ENV{XDG_DATA_DIRS})
+unset(ENV{VORA3_MINUTERIE_MANUELLE})
+execute_process(COMMAND ${OUTIL} init RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "vora_presets init: exit ${r}\n${o}${e}")
+endif()
+set(premier "")
+foreach(k 1 2 3)
+  execute_process(COMMAND ${RENDU} --plugin ${PLUGIN} --out ${DOSSIER}/demo${k}.wav
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "vora-render: exit ${r}\n${o}${e}")
+  endif()
+  if(o MATCHES "\\(silent\\)" OR NOT o MATCHES "peak")
+    message(FATAL_ERROR "the demo came out silent (run ${k}):\n${o}${e}")
+  endif()
+  file(SHA256 ${DOSSIER}/demo${k}.wav h)
+  if(k EQUAL 1)
+    set(premier ${h})
+  elseif(NOT h STREQUAL premier)
+    message(FATAL_ERROR "run ${k} wrote another file than run 1")
+  endif()
+endforeach()
+message(STATUS "demo: three identical renders, not silent")
