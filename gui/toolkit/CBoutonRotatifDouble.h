@@ -46,6 +46,7 @@ public:
     long ImageAnneau() const;
     // The centre point in container coordinates.
     VSTGUI::CPoint PointCentre() const { return VSTGUI::CPoint(etat.iCentreX, etat.iCentreY); }
+    int TagCentre() const { return etat.iTagCentre; }
     int EstAffiche() const { return etat.iAffiche; }
 
 private:

@@ -43,6 +43,9 @@ public:
 
     int GetNbElements() const { return iNbElements; }
     int GetElementActif() const { return iElementActif; }
+    // The two parameters an element sets.
+    int TagX(int i) const { return vTagX[static_cast<size_t>(i)]; }
+    int TagY(int i) const { return vTagY[static_cast<size_t>(i)]; }
     bool EstVerrouille() const { return iVerrouille != 0; }
     // The element's rectangle as last drawn or laid out (container coordinates
     // less the control's corner).
