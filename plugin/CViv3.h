@@ -152,7 +152,7 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override { return 1; }
+    VstInt32 getVendorVersion() override { return CTextesParametres::kVersionModule; }
     VstInt32 canDo(const char* text) override;
     VstInt32 getPlugCategory() override { return kPlugCategEffect; }
 

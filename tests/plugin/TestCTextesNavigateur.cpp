@@ -85,3 +85,12 @@ TEST(TextesNavigateur, ChaqueLigneDuNavigateurSurUnPetitCatalogue) {
     p->TexteAffichageNavigateur(219, sCourt, 4);
     EXPECT_STREQ(sCourt, "Ini");
 }
+
+// The About overlay's text: the version the plug-in reports to hosts.
+TEST(TextesNavigateur, LaVersionDuModule) {
+    CInstanceEssai p = InstancePrete();
+    AEffect* e = p->getAeffect();
+    const VstIntPtr v = e->dispatcher(e, effGetVendorVersion, 0, 0, nullptr, 0.0f);
+    EXPECT_GE(v, 1);
+    EXPECT_EQ(std::string(p->ParamToValue(249)), "Version " + std::to_string(v));
+}
