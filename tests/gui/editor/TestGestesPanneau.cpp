@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -354,6 +355,40 @@ TEST_F(GestesPanneau, UnNomTapeDansLeChampDeLaMatriceEstStockeTelQuel) {
     Dispatch(effEditIdle);
     injecteur->Rendu();
     EXPECT_STREQ(champ->getText(), "Diagonal 2");
+}
+
+// Save on the information overlay of a factory preset stores a user copy
+// named apart from it: both stand in the browser, the copy current.
+TEST_F(GestesPanneau, LaSauvegardeDUnPresetUsineNommeSaCopie) {
+    ASSERT_NE(p->RetourneUsineCourant(), 0);
+    const std::string sUsine = p->ParamToValue(219);
+    // The information key, then the overlay's save key.
+    CView* info = Cp().Controle(200);
+    ASSERT_NE(info, nullptr);
+    CPoint c = Centre(info->getViewSize(), info);
+    injecteur->Clic(c.x, c.y);
+    ASSERT_TRUE(Cp().Affiche(kConteneurInformation));
+    CViewContainer* overlay = Cp().Conteneur(kConteneurInformation);
+    CView* save = nullptr;
+    for (long i = 0; i < overlay->getNbViews(); ++i)
+        if (auto* k = dynamic_cast<CControl*>(overlay->getView(i)); k != nullptr && k->getTag() == 199) save = k;
+    ASSERT_NE(save, nullptr);
+    c = Centre(save->getViewSize(), save);
+    injecteur->Clic(c.x, c.y);
+    EXPECT_FALSE(Cp().Affiche(kConteneurInformation));
+    EXPECT_EQ(p->RetourneUsineCourant(), 0);
+    EXPECT_EQ(std::string(p->ParamToValue(219)), sUsine + " 1");
+    // Both names in the browser.
+    std::vector<std::string> vNoms;
+    for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
+        for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
+            for (int q = 0; q < p->RetourneNombrePreset(7, s, t); ++q) {
+                char a[64], b[64], n[64];
+                p->RetourneNomPreset(a, b, n, s, t, q);
+                vNoms.push_back(n);
+            }
+    EXPECT_NE(std::find(vNoms.begin(), vNoms.end(), sUsine), vNoms.end());
+    EXPECT_NE(std::find(vNoms.begin(), vNoms.end(), sUsine + " 1"), vNoms.end());
 }
 
 #endif
