@@ -114,7 +114,7 @@ const stPlacement sPlacementsModules[] = {
     {kGenreSwitchXPos, 354, 17, 117, -1, 0, O},
     {kGenreBouton, -1, 86, 34, -1, 0, O},
     {kGenreBouton, 69, 86, 33, -1, 0, O},
-    {kGenreBouton, 126, 86, 37, -1, 0, O},
+    {kGenreBouton, 124, 86, 37, -1, 0, O},
     {kGenreBouton, -1, 149, 35, -1, 0, O},
     {kGenreBouton, 69, 149, 36, -1, 0, O},
     {kGenreSwitchXPos, 60, 118, 115, -1, 0, O},

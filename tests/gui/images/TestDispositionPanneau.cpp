@@ -189,7 +189,9 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
         for (const stEtiquette& e : etiquettes) {
             if (e.iFond != c.iFond) continue;
             if (e.sGenre == "titre")
-                sections.push_back({stRect{double(e.iX), double(e.iY), double(e.iLargeur), double(e.iHauteur)}, e.sTexte});
+                // Inside the box's one-pixel border line.
+                sections.push_back(
+                    {stRect{e.iX + 1.0, e.iY + 1.0, e.iLargeur - 2.0, e.iHauteur - 2.0}, e.sTexte});
             for (const auto& t : CDessinImages::TextesImprimes(e))
                 textes.push_back({t, e.sGenre == "etiquette" ? e.iTag : -1, e.sGenre == "titre", {t.x, t.y, t.w, t.h}});
         }
@@ -237,8 +239,10 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
                 if (t.r.Coupe(corps[k]))
                     defaut(c.iFond, nom + " " + Texte(t.r) + " lies on control " +
                                         std::to_string(c.table.pPlacements[k].iTag) + " " + Texte(corps[k]));
+            // Two texts keep a blank pixel between them, so that they read
+            // as two.
             for (std::size_t j = 0; j < i; ++j)
-                if (t.r.Coupe(textes[j].r))
+                if (stRect{t.r.x - 1, t.r.y - 1, t.r.w + 2, t.r.h + 2}.Coupe(textes[j].r))
                     defaut(c.iFond, nom + " " + Texte(t.r) + " overlaps \"" + textes[j].t.sTexte + "\" " +
                                         Texte(textes[j].r));
             // A control's label lies under or beside it, in its section.
