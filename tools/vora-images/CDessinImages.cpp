@@ -696,7 +696,8 @@ void OptionsPolice(cairo_t* cr) {
 // A matrix's names: each row's name ends 3 pixels left of the matrix and is
 // centred on the row's holes (9 + 9c, 8.5 + 9r from the matrix's origin);
 // each column's name reads upwards from 3 pixels above the matrix, centred
-// on the column's holes. The row's width and height are the names' rooms.
+// on the column's holes. The label row's width and height are the rooms of
+// the row names and of the column names.
 constexpr double kTailleNomsMatrice = 7.0;
 void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
                         std::vector<CDessinImages::stTexteImprime>* sortie) {

@@ -230,6 +230,10 @@ void VerifieGeometrie(const Tailles& t) {
     auto dedans = [](const stTaille& fond, long cx, long cy, long w, long h) {
         return cx - w / 2 >= 0 && cy - h / 2 >= 0 && cx + w / 2 <= fond.w && cy + h / 2 <= fond.h;
     };
+    // The trigger matrix (3 x 4) lies on the sequencer trigger matrix
+    // (6 x 7) at the same corner: it ends where the fifth column's hit cells
+    // begin, so those stay in sight and in reach.
+    EXPECT_LE(t(6010).w, 7 + 9 * 4 - 3);
     for (const auto& m : matrices) {
         const stTaille fond = t(m.fond), rl = t(m.ligneLumiere), cl = t(m.colonneLumiere);
         for (int r = 0; r < m.lignes; ++r) {
