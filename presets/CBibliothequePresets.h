@@ -26,7 +26,7 @@ public:
     // Current preset texts, in their order.
     enum eTexteCourant { kTexteNom, kTexteAuteur, kTexteBanque, kTexteType, kTexteProjet, kTexteGenre, kTexteFeeling, kNbTextes };
     static constexpr int kTagSauvegarde = 199;
-    static constexpr int kEssaisNumero = 64;
+    static constexpr int kEssaisNumero = 4096;
 
     // Folders and marker.
     void LectureRepertoireInstall();
@@ -40,6 +40,11 @@ public:
     void InitImageDisquePresets();
     void InitImageDisqueRecherchePreset();
     int RechercheNumeroEnCours();
+    // After a host's state restore, with the conversion's validity score:
+    // a block kept with corrections (score 0 or below) claims no preset
+    // (both programs are marked new: their next store takes a new number);
+    // a clean block's current program is identified (RechercheNumeroEnCours).
+    int IdentifieEtatRestaure(int iScore);
     void MajAPartirNom();
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();
@@ -128,6 +133,8 @@ private:
     void CopieTextesVersInfo(InfoPreset& info) const;
     void CopieInfoVersTextes(const InfoPreset& info);
     int AlloueNumero();
+    // The program claims no preset: number -1, user flag.
+    static void MarqueNouveau(InfoPreset& info);
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
