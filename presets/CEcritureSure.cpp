@@ -134,6 +134,12 @@ int CEcritureSure::Ecrit(const std::string& sCible, const void* pDonnees, std::s
 
 void CEcritureSure::FixeEchec(eEtape iEtape, int iRang) { sEchecs[iEtape].store(iRang, std::memory_order_relaxed); }
 
+bool CEcritureSure::EchecEnAttente() {
+    for (const std::atomic<int>& e : sEchecs)
+        if (e.load(std::memory_order_relaxed) > 0) return true;
+    return false;
+}
+
 void CEcritureSure::AnnuleEchecs() {
     for (std::atomic<int>& e : sEchecs) e.store(0, std::memory_order_relaxed);
 }

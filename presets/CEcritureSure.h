@@ -49,6 +49,8 @@ public:
     // fails; 0 clears that step. AnnuleEchecs clears all.
     static void FixeEchec(eEtape iEtape, int iRang);
     static void AnnuleEchecs();
+    // True while a failure set by FixeEchec has not happened yet.
+    static bool EchecEnAttente();
 
     // A hidden name in sDossier for a hard link that keeps an old file
     // while it is replaced (unique, not created). "" on failure.
