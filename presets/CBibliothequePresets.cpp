@@ -13,6 +13,7 @@
 #include "presets/CFichierValeurs.h"
 #include "presets/CMarqueurModif.h"
 #include "presets/CSyntaxeRecords.h"
+#include "presets/UsineEmbarquee.h"
 
 namespace {
 
@@ -30,6 +31,27 @@ void CopieTexte(char (&d)[N], const char* s) {
     const std::size_t n = strnlen(s, N - 1);
     std::memcpy(d, s, n);
     std::memset(d + n, 0, N - n);
+}
+
+// A file of the embedded factory set as a read-only stream (nullptr when
+// the set has no such file).
+std::FILE* OuvreEmbarque(const char* sNom) {
+    for (int i = 0; i < kNbFichiersUsine; ++i)
+        if (std::strcmp(sFichiersUsine[i].sNom, sNom) == 0)
+            return ::fmemopen(const_cast<char*>(sFichiersUsine[i].pDonnees), sFichiersUsine[i].iTaille, "rb");
+    return nullptr;
+}
+
+// The embedded Init program's information, its bank saying that the
+// factory set is missing on disk (shown wherever the bank is).
+bool InfoEmbarquee(InfoPreset* pInfo) {
+    std::FILE* f = OuvreEmbarque("preset0000.inf");
+    if (f == nullptr) return false;
+    const int r = CFichierInformation::LectureInformationFlux(f, 0, pInfo);
+    std::fclose(f);
+    if (r != 0) return false;
+    CopieTexte(pInfo->sNomBanque, CBibliothequePresets::kBanqueUsineNonEcrite);
+    return true;
 }
 
 void EffaceMarques(ParamProgramme_3_0& p) {
@@ -62,6 +84,11 @@ std::string CBibliothequePresets::DossierUtilisateur() {
     return mDossiers.Utilisateur();
 }
 
+bool CBibliothequePresets::UsineNonEcrite() {
+    Garde v(mVerrou);
+    return mDossiers.UsineNonEcrite();
+}
+
 void CBibliothequePresets::RetireMarqueurDemarrage() {
     Garde v(mVerrou);
     if (mDossiers.UtilisateurPermis()) CMarqueurModif::RetireAuDemarrage(mDossiers.Utilisateur());
@@ -83,6 +110,13 @@ int CBibliothequePresets::IndiqueModificationDisque() {
 
 void CBibliothequePresets::InitImageDisque() {
     mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur());
+    // A first start that could not write the factory set still plays its
+    // Init program, from memory.
+    InfoPreset init;
+    if (mDossiers.UsineNonEcrite() && mCatalogue.mCatalogue.count(0) == 0 && InfoEmbarquee(&init)) {
+        mCatalogue.mCatalogue[0] = init;
+        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+    }
     if (mCatalogue.mCatalogue.empty()) mArbre.Vide();
     else InitVecteurPresetTries();
 }
@@ -556,7 +590,10 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.SetChargementProgramme(1);
     const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
     InfoPreset info;
-    if (CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier) != 0) {
+    int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
+    const bool bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
+    if (bEmbarque) iInfo = 0;
+    if (iInfo != 0) {
         mServices.SetChargementProgramme(0);
         return 1;
     }
@@ -566,7 +603,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     CopieInfoVersTextes(prog.mInfo);
     int r = 1;
     const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    std::FILE* f = CSyntaxeRecords::OuvreLecture(sValeurs);
+    std::FILE* f = bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
     if (f == nullptr) {
         mServices.SetChargementProgramme(0);
     } else {

@@ -27,11 +27,16 @@ public:
     enum eTexteCourant { kTexteNom, kTexteAuteur, kTexteBanque, kTexteType, kTexteProjet, kTexteGenre, kTexteFeeling, kNbTextes };
     static constexpr int kTagSauvegarde = 199;
     static constexpr int kEssaisNumero = 4096;
+    // The bank of the embedded Init program played when a first start could
+    // not write the factory set: the musician sees why the library is bare.
+    static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
 
     // Folders and marker.
     void LectureRepertoireInstall();
     std::string GetPtInstall();
     std::string DossierUtilisateur();
+    // True when this start could not write the factory set (see CDossiersPresets).
+    bool UsineNonEcrite();
     void RetireMarqueurDemarrage();   // start-up: an old "Modif" is removed
     int GetFichierModif();            // one marker poll: 1 when another instance changed the library
     int IndiqueModificationDisque();  // writes the marker (0, or 1 when it cannot be written)

@@ -12,6 +12,7 @@
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
+#include "presets/CConversionChunk.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/CFichiersReglages.h"
 #include "presets/CEcritureSure.h"
@@ -449,6 +450,8 @@ int CommandeBibliotheque(int argc, char** argv) {
         CBibliothequePresets b(s);
         b.LectureRepertoireInstall();
         std::printf("user %s\nfactory %s\n", b.DossierUtilisateur().c_str(), b.GetPtInstall().c_str());
+        if (b.UsineNonEcrite())
+            std::fprintf(stderr, "vora_presets: the factory presets could not be written; the built-in Init program plays\n");
         return b.DossierUtilisateur().empty() ? 1 : 0;
     }
     if (sCommande == "poll") {
@@ -487,16 +490,16 @@ int CommandeBibliotheque(int argc, char** argv) {
             return 1;
         }
         if (sCommande == "recall") {
-            // A block that needed corrections falls back to preset 0 in
-            // both programs (B last); a rejected text skips the search.
-            if (iScore < 1) {
+            // As the plug-in's state restore: only a block that neither byte
+            // order makes sense of falls back to preset 0 in both programs (B
+            // last); one kept with corrections claims no preset.
+            if (iScore == CConversionChunk::kScoreInconnu) {
                 l.s.Chunk()->fSelecteurAB = 0.0f;
                 l.b.LecturePreset(0);
                 l.s.Chunk()->fSelecteurAB = 1.0f;
                 l.b.LecturePreset(0);
             }
-            int r = -1;
-            if (iScore != 0) r = l.b.RechercheNumeroEnCours();
+            const int r = l.b.IdentifieEtatRestaure(iScore);
             std::printf("score %d number %d %s\n", iScore, l.s.ProgrammeCourant().mInfo.iNumeroPreset,
                         r == 0 ? "found" : r == 1 ? "stored" : "unchanged");
             return 0;
