@@ -274,17 +274,19 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
         for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, p.mParametres.fSequenceur[l]);
     int n = 0;
     char sNom[kLongueurNom + 1] = {};
+    // The store is rendered from a copy: a failed one leaves the program as it was.
+    ParamProgramme_3_0 copie = p;
     if (iNouveau) {
         n = NumeroLibre();
         if (n < 0) return 1;
-        if (iReinit) Defauts(p);
+        if (iReinit) Defauts(copie);
     } else {
         n = entree.iNumeroPreset;
         if (n < NombreUsine()) return 1;  // factory numbers are never stored over
         std::memcpy(sNom, entree.sNomPreset, strnlen(entree.sNomPreset, kLongueurNom));
     }
-    const std::string sValeurs = iGenre == kMatrices ? CFichiersPetitsPresets::RenduMatrice(p)
-                                                     : CFichiersPetitsPresets::RenduSequenceur(p, mServices);
+    const std::string sValeurs = iGenre == kMatrices ? CFichiersPetitsPresets::RenduMatrice(copie)
+                                                     : CFichiersPetitsPresets::RenduSequenceur(copie, mServices);
     int r = 1;
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         if (iNouveau) std::snprintf(sNom, sizeof sNom, "Preset%.4d", n);
@@ -298,6 +300,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
         if (n < 0) break;
     }
     if (r != 0) return 1;
+    p = copie;
     IndiqueModification();
     EffaceMarques(p);
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);

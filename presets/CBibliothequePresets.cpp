@@ -506,6 +506,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     InfoPreset& info = prog.mInfo;
     // The engine holds the working copy of the sequencer rows.
     for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
+    // What a failed store gives back: the program keeps its state.
+    const ParamProgramme_3_0 progAvant = prog;
     const InfoPreset infoAvant = info;
     // A program that holds no user number (a factory preset, a program
     // marked new) is never stored over another preset: it gets a new one.
@@ -570,13 +572,13 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
         if (bEntreeAvant) mCatalogue.mCatalogue[entreeAvant.iNumeroPreset] = entreeAvant;
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
-        info = infoAvant;
+        prog = progAvant;
         InitVecteurPresetTries();
         mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
         r = 1;
     }
     MiseAJourAffichePreset(1);
-    if (iReinit) {
+    if (iReinit && r == 0) {
         mServices.SetNumeroProgrammeCourant(-1);
         mServices.SetReprogrammation(1);
         mServices.setProgram(0);

@@ -146,36 +146,37 @@ TEST_F(CSauvegardesSures, EcrivainEnEchecNeChangeRien) {
     ParamProgramme_3_0 table = s.TableValeursDefaut();
     int iControleurs[CFichiersReglages::kNbParametresMidi];
     for (int& c : iControleurs) c = 7;
-    auto surPreset = [&](Genre g, int n) {
-        L(g).ChangePreset(n);
-        return L(g).EcriturePreset(0, 0);
+    // Each writer: its set-up (a load), then the write.
+    struct stEcrivain {
+        const char* sNom;
+        std::function<void()> prepare;
+        std::function<int()> ecrit;
     };
-    const std::pair<const char*, std::function<int()>> ecrivains[] = {
-        {"program: new", [&] { return b.SetNouveauPreset(1), TextesComplets(b, "Fresh"), b.EcriturePreset(0); }},
-        {"program: over its own", [&] {
-             b.LecturePreset(1000);
-             b.SetNouveauPreset(0);
-             TextesComplets(b, "Changed");
-             return b.EcriturePreset(0);
-         }},
-        {"matrix: new", [&] { return m.NouveauPreset(0); }},
-        {"matrix: over its own", [&] { return surPreset(kM, 3); }},
-        {"matrix: rename", [&] { return m.ChangePreset(3), m.ChangeNomPreset("Other name"); }},
-        {"sequence: new", [&] { return q.NouveauPreset(1); }},
-        {"sequence: over its own", [&] { return surPreset(kS, 1); }},
-        {"sequence: rename", [&] { return q.ChangePreset(1), q.ChangeNomPreset("Other name"); }},
-        {"options", [&] { return s.Chunk()->fGainOutOn = 1.0f, CFichiersReglages::EcritureOptions(U(), *s.Chunk()); }},
-        {"default settings", [&] { return CFichiersReglages::EcritureFichierDefaut(U(), table, s); }},
-        {"controller map", [&] { return CFichiersReglages::EcritureFichierMIDI(U(), iControleurs); }},
-        {"marker", [&] { return b.IndiqueModificationDisque(); }},
+    auto rien = [] {};
+    const stEcrivain ecrivains[] = {
+        {"program: new, reset", [&] { TextesComplets(b, "Fresh"), b.SetNouveauPreset(1); }, [&] { return b.EcriturePreset(1); }},
+        {"program: over its own", [&] { b.LecturePreset(1000), b.SetNouveauPreset(0), TextesComplets(b, "Changed"); },
+         [&] { return b.EcriturePreset(0); }},
+        {"matrix: new, reset", rien, [&] { return m.NouveauPreset(1); }},
+        {"matrix: over its own", [&] { m.ChangePreset(3); }, [&] { return m.EcriturePreset(0, 0); }},
+        {"matrix: rename", [&] { m.ChangePreset(3); }, [&] { return m.ChangeNomPreset("Other name"); }},
+        {"sequence: new, reset", rien, [&] { return q.NouveauPreset(1); }},
+        {"sequence: over its own", [&] { q.ChangePreset(1); }, [&] { return q.EcriturePreset(0, 0); }},
+        {"sequence: rename", [&] { q.ChangePreset(1); }, [&] { return q.ChangeNomPreset("Other name"); }},
+        {"options", [&] { s.Chunk()->fGainOutOn = 1.0f; }, [&] { return CFichiersReglages::EcritureOptions(U(), *s.Chunk()); }},
+        {"default settings", rien, [&] { return CFichiersReglages::EcritureFichierDefaut(U(), table, s); }},
+        {"controller map", rien, [&] { return CFichiersReglages::EcritureFichierMIDI(U(), iControleurs); }},
+        {"marker", rien, [&] { return b.IndiqueModificationDisque(); }},
     };
     for (const auto& e : ecrivains)
         for (int iEtape = 0; iEtape < CEcritureSure::kNbEtapes; ++iEtape)
             for (int iRang : {1, 2}) {
-                SCOPED_TRACE(std::string(e.first) + " step " + std::to_string(iEtape) + " occurrence " + std::to_string(iRang));
+                SCOPED_TRACE(std::string(e.sNom) + " step " + std::to_string(iEtape) + " occurrence " + std::to_string(iRang));
+                e.prepare();
                 const auto avant = Instantane(U());
+                const ParamProgramme_3_0 progAvant = Courant();
                 CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(iEtape), iRang);
-                const int r = e.second();
+                const int r = e.ecrit();
                 // A writer of one file never reaches a second occurrence.
                 const bool bAtteint = !CEcritureSure::EchecEnAttente();
                 CEcritureSure::AnnuleEchecs();
@@ -191,7 +192,9 @@ TEST_F(CSauvegardesSures, EcrivainEnEchecNeChangeRien) {
                     const std::string sModif = U() + "Modif";
                     EXPECT_EQ(apres.count(sModif) ? apres.at(sModif) : "", avant.count(sModif) ? avant.at(sModif) : "");
                 } else {
+                    // Nothing stored, and the program kept its state.
                     EXPECT_EQ(Difference(apres, avant), "");
+                    EXPECT_EQ(std::memcmp(&Courant(), &progAvant, sizeof progAvant), 0);
                 }
                 Rescanne();
             }
