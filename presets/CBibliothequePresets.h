@@ -53,6 +53,10 @@ public:
     void MajAPartirNom();
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();
+    // The next free user number on disk as well (RechercheNumeroLibre, past
+    // every number that holds a file in any form); -1 when none. The caller
+    // holds the lock.
+    int AlloueNumero();
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -137,7 +141,6 @@ private:
     void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
     void CopieTextesVersInfo(InfoPreset& info) const;
     void CopieInfoVersTextes(const InfoPreset& info);
-    int AlloueNumero();
     // The program claims no preset: number -1, user flag.
     static void MarqueNouveau(InfoPreset& info);
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
