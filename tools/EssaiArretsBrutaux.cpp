@@ -49,17 +49,17 @@ void Faute(const std::string& s) {
     ++iFautes;
 }
 
-struct stIssue {
+struct stResultatOutil {
     bool bTue = false;   // ended by SIGKILL
     int iStatut = -1;    // exit status otherwise
     std::string sSortie;
 };
 
 // Runs the tool; with iDelaiUs >= 0 kills it after that many microseconds.
-stIssue Lance(const std::string& sOutil, const std::vector<std::string>& args, long iDelaiUs) {
+stResultatOutil Lance(const std::string& sOutil, const std::vector<std::string>& args, long iDelaiUs) {
     int tube[2];
-    stIssue issue;
-    if (::pipe(tube) != 0) return issue;
+    stResultatOutil res;
+    if (::pipe(tube) != 0) return res;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(tube[1], 1);
@@ -79,13 +79,13 @@ stIssue Lance(const std::string& sOutil, const std::vector<std::string>& args, l
     }
     char t[4096];
     ssize_t n;
-    while ((n = ::read(tube[0], t, sizeof t)) > 0) issue.sSortie.append(t, static_cast<std::size_t>(n));
+    while ((n = ::read(tube[0], t, sizeof t)) > 0) res.sSortie.append(t, static_cast<std::size_t>(n));
     ::close(tube[0]);
     int iEtat = 0;
     ::waitpid(pid, &iEtat, 0);
-    issue.bTue = WIFSIGNALED(iEtat) && WTERMSIG(iEtat) == SIGKILL;
-    issue.iStatut = WIFEXITED(iEtat) ? WEXITSTATUS(iEtat) : -1;
-    return issue;
+    res.bTue = WIFSIGNALED(iEtat) && WTERMSIG(iEtat) == SIGKILL;
+    res.iStatut = WIFEXITED(iEtat) ? WEXITSTATUS(iEtat) : -1;
+    return res;
 }
 
 std::string LitTout(const std::string& s) {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> dossiers = {"--prefs", sRacine + "/prefs", "--factory", sRacine + "/usine"};
     const std::string sBloc = sRacine + "/bloc.bin";
     auto prepare = [&](std::vector<std::string> a) {
-        const stIssue r = Lance(sOutil, a, -1);
+        const stResultatOutil r = Lance(sOutil, a, -1);
         if (r.iStatut != 0) {
             std::printf("set-up failed: %s\n", r.sSortie.c_str());
             std::exit(1);
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
             a.push_back("--kill-at");
             a.push_back(std::to_string(pas(alea)));
         }
-        const stIssue r = Lance(sOutil, a, bCrochet ? -1 : delai(alea));
+        const stResultatOutil r = Lance(sOutil, a, bCrochet ? -1 : delai(alea));
         if (r.bTue) {
             ++iTues;
             continue;
