@@ -291,8 +291,9 @@ void CClavier::JouePile(int iTouche) {
         iNoteVoie[v] = iTouche;
         iVelociteVoie[v] = tVelociteTouche[iTouche];
         // Legato with the glide on: the stack glides to the new key under
-        // its held gate. Otherwise every key starts the voices again.
-        if (!(bEnJeu && iLegato && iPortamento[v])) TriggOnOff(v, 1);
+        // its held gate. Otherwise every key starts the voices again, as it
+        // does a voice that joined the stack silent (a polyphony raised).
+        if (!(bEnJeu && iLegato && iPortamento[v]) || VoieLibre(v)) TriggOnOff(v, 1);
     }
 }
 

@@ -21,10 +21,12 @@ class CSem;
 // its own keyboard-wide records.
 //
 // The allocation follows the play mode the engine hands over: circular
-// (mode 0), lowest free voice (2), or one key played by a stack of voices
-// with low-note (4) or high-note (5) priority. The arpeggiator, the glide-amount offset, the pitch and
-// glide-rate modulation inputs and the portamento switch input are not built
-// (nothing in the instrument switches them on or connects them).
+// (mode 0), lowest free voice (2), or one key played by a stack of the first
+// listed voices with low-note (4) or high-note (5) priority; the voices of a
+// stack keep their own drift (the detune), so a stack is heard as one. The
+// arpeggiator, the glide-amount offset, the pitch and glide-rate modulation
+// inputs and the portamento switch input are not built (nothing in the
+// instrument switches them on or connects them).
 class CClavier {
 public:
     static constexpr int kNbVoies = 18;

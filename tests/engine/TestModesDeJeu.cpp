@@ -255,6 +255,31 @@ TEST(ModesDeJeu, LegatoSansRedeclenchement) {
     }
 }
 
+// The pedal keeps the stack's key down: released under the pedal it still
+// sounds, and the pedal's release falls back to the key still held.
+TEST(ModesDeJeu, PedaleTientLaPile) {
+    CGestionClaviers g;
+    g.Init(44100.0f, N);
+    for (int v = 0; v < 8; ++v) g.AffectationSEM(0, v);
+    g.ProgrammationClavier(0, 1, 127, -1);
+    g.TypeClavier(0, kModeBasse, 2);
+    auto note = [&](int n, int on) { g.TraitementNote(stNote{n, on, 100, 0}); };
+    note(60, 1);
+    g.SetFootSwitch(1, -1, 0);
+    note(60, 0);
+    note(64, 1);
+    for (int v : {0, 1}) EXPECT_EQ(g.Clavier().GetNoteVoie(v), 60);
+    g.SetFootSwitch(0, -1, 0);
+    for (int v : {0, 1}) {
+        EXPECT_EQ(g.Clavier().GetNoteVoie(v), 64);
+        EXPECT_EQ(g.ValeurVoie(CGestionClaviers::kSortieGate, v), 1.0f);
+    }
+    note(64, 0);
+    for (int v : {0, 1}) EXPECT_EQ(g.ValeurVoie(CGestionClaviers::kSortieGate, v), 0.0f);
+    EXPECT_EQ(g.Clavier().GetTouchePile(), -1);
+    g.Fin();
+}
+
 // "Reset Poly": each key takes the lowest free voice in list order; with
 // every voice busy the first listed voice is taken over.
 TEST(ModesDeJeu, ResetPolyPrendLaPremiereVoieLibre) {
