@@ -100,14 +100,14 @@ TEST(FonduEffets, BasculeSansSaut) {
     for (eEffet e : {eEffet::Delai, eEffet::Chorus})
         for (float fe : kFrequencesEch) {
             const char* nom = e == eEffet::Delai ? "delay" : "chorus";
-            const float pasReference = PlusGrandPas(RenduAvecBascule(fe, e, false));
+            const stRendu sans = RenduAvecBascule(fe, e, false);
+            const float pasReference = PlusGrandPas(sans);
             ASSERT_GT(pasReference, 0.0f);
             std::vector<float> gains;
             const stRendu r = RenduAvecBascule(fe, e, true, &gains);
             EXPECT_LE(PlusGrandPas(r), 4.0f * pasReference) << nom << " rate " << fe;
             // The effect is heard: the output after the fade in differs from
             // the one without the switch.
-            const stRendu sans = RenduAvecBascule(fe, e, false);
             const std::size_t apres = std::size_t(r.iTrameOn + 10) * N;
             EXPECT_NE(std::vector<float>(r.g.begin() + apres, r.g.begin() + apres + N),
                       std::vector<float>(sans.g.begin() + apres, sans.g.begin() + apres + N));

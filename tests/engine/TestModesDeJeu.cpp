@@ -309,10 +309,11 @@ TEST(ModesDeJeu, ChangementDeModeRelacheTout) {
     const struct {
         int iMode, iVoix;
     } modes[] = {{0, 1}, {kModeReset, 1}, {kModeBasse, 1}, {kModeHaute, 2}, {kModeBasse, 4}, {kModeHaute, 6}};
-    for (const auto& de : modes)
+    for (const auto& de : modes) {
+        stJeu j(44100.0f, de.iMode, de.iVoix);
         for (const auto& vers : modes) {
             if (&de == &vers) continue;
-            stJeu j(44100.0f, de.iMode, de.iVoix);
+            j.m->SelectModeJeux(de.iMode, -1, de.iVoix);
             j.Note(60, 1);
             j.Note(64, 1);
             ASSERT_FALSE(j.VoixOuvertes().empty());
@@ -324,7 +325,9 @@ TEST(ModesDeJeu, ChangementDeModeRelacheTout) {
             // The new mode plays at once.
             j.Note(67, 1);
             EXPECT_FALSE(j.VoixOuvertes().empty());
+            j.Note(67, 0);
         }
+    }
 }
 
 // Playing in every mode allocates nothing.
