@@ -27,10 +27,17 @@ namespace {
 constexpr double kFreqMin = 22050.0;
 constexpr double kFreqMax = 384000.0;
 
+// The plug-in where `cmake --install` puts it.
+#ifdef VORA_PLUGIN_INSTALLE
+constexpr const char* kPluginInstalle = VORA_PLUGIN_INSTALLE;
+#else
+constexpr const char* kPluginInstalle = "/usr/local/lib/vst/vora3.so";
+#endif
+
 void Usage(std::FILE* f) {
     std::fprintf(f,
                  "usage: vora-render [options] [PLUGIN.so]\n"
-                 "  --plugin PATH   plug-in module (default ~/.vst/vora3.so)\n"
+                 "  --plugin PATH   plug-in module (default %s)\n"
                  "  --midi FILE     Standard MIDI File to play (default: the demo phrase)\n"
                  "  --out FILE      file to write, .wav .flac .ogg or .aiff (default demo.wav)\n"
                  "  --rate HZ       sample rate, %.0f..%.0f (default 44100)\n"
@@ -39,7 +46,7 @@ void Usage(std::FILE* f) {
                  "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n"
                  "  --max-seconds S the render stops there, 1..86400 (default 3600)\n"
                  "  --verbose       one line per note played\n",
-                 kFreqMin, kFreqMax);
+                 kPluginInstalle, kFreqMin, kFreqMax);
 }
 
 // The output being written, removed if the process is interrupted.
@@ -117,10 +124,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (sPlugin.empty()) {
-        const char* pMaison = std::getenv("HOME");
-        sPlugin = std::string(pMaison != nullptr ? pMaison : ".") + "/.vst/vora3.so";
-    }
+    if (sPlugin.empty()) sPlugin = kPluginInstalle;
 
     // Everything outside is checked before any audio is made: the output's
     // format and place, then the whole MIDI file.
