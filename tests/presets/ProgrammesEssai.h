@@ -15,8 +15,7 @@ inline ParamProgramme_3_0 ProgrammeVarie() {
 }
 
 // The folder of this test program's golden files, and the regeneration switch.
-inline std::string DossierGoldenPresets() {
-    std::string s = __FILE__;
-    return s.substr(0, s.rfind('/') + 1) + "golden/";
-}
+// The build names the folder: __FILE__ may be relative (a compiler cache
+// that rewrites paths), which would tie the lookup to the working folder.
+inline std::string DossierGoldenPresets() { return VORA_DOSSIER_GOLDEN_PRESETS "/"; }
 inline bool RegenereGolden() { return std::getenv("VORA_REGENERE_GOLDEN") != nullptr; }

@@ -54,6 +54,11 @@ int CSortieAudio::FormatDe(const std::string& sChemin) {
     return 0;
 }
 
+std::string CSortieAudio::RefusFormat(const std::string& sChemin) {
+    if (FormatDe(sChemin) != 0) return std::string();
+    return sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
+}
+
 bool CSortieAudio::Echec(const std::string& sMotif) {
     sErreur = sMotif;
     Abandonne();
@@ -76,7 +81,7 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     sCible = sChemin;
     const int iFormat = FormatDe(sChemin);
     if (iFormat == 0) {
-        sErreur = sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
+        sErreur = RefusFormat(sChemin);
         return false;
     }
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)

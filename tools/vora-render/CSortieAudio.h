@@ -22,6 +22,8 @@ public:
 
     // The libsndfile format of a target's extension, or 0 for one refused.
     static int FormatDe(const std::string& sChemin);
+    // Why a target's extension is refused, or the empty text.
+    static std::string RefusFormat(const std::string& sChemin);
 
     // Checks the target and opens the temporary file. False with Erreur().
     bool Ouvre(const std::string& sChemin, int iFreqEch);
@@ -29,8 +31,10 @@ public:
     bool Ecrit(const float* pGauche, const float* pDroite, int n);
     // Closes, checks and renames into place. False with Erreur().
     bool Termine();
-    // Removes the temporary file (also from a signal handler's exit path).
+    // Closes and removes the temporary file.
     void Abandonne();
+    // The temporary file's path while one is open (empty otherwise).
+    const std::string& CheminTemporaire() const { return sTemporaire; }
 
     long NombreEchantillons() const { return lEcrits; }
     const std::string& Erreur() const { return sErreur; }

@@ -6,6 +6,8 @@
 // Exit codes: 0 written, 1 bad options, 2 the MIDI file or the plug-in
 // refused, 3 the render or the output file failed (nothing is left then).
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -49,11 +51,12 @@ void Usage(std::FILE* f) {
                  kPluginInstalle, kFreqMin, kFreqMax);
 }
 
-// The output being written, removed if the process is interrupted.
-CSortieAudio* pSortieEnCours = nullptr;
+// The temporary output being written, removed if the process is
+// interrupted (only unlink in the handler: it is async-signal-safe).
+char tTemporaireEnCours[4096] = {};
 
 extern "C" void Interrompu(int iSignal) {
-    if (pSortieEnCours != nullptr) pSortieEnCours->Abandonne();
+    if (tTemporaireEnCours[0] != '\0') unlink(tTemporaireEnCours);
     std::signal(iSignal, SIG_DFL);
     std::raise(iSignal);
 }
@@ -128,9 +131,8 @@ int main(int argc, char** argv) {
 
     // Everything outside is checked before any audio is made: the output's
     // format and place, then the whole MIDI file.
-    if (CSortieAudio::FormatDe(sSortie) == 0) {
-        std::fprintf(stderr, "vora-render: %s: unknown output format (the extension must be .wav, .flac, .ogg or .aiff)\n",
-                     sSortie.c_str());
+    if (!CSortieAudio::RefusFormat(sSortie).empty()) {
+        std::fprintf(stderr, "vora-render: %s\n", CSortieAudio::RefusFormat(sSortie).c_str());
         return 1;
     }
     CPartition partition;
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vora-render: %s\n", sortie.Erreur().c_str());
         return 3;
     }
-    pSortieEnCours = &sortie;
+    std::snprintf(tTemporaireEnCours, sizeof tTemporaireEnCours, "%s", sortie.CheminTemporaire().c_str());
     std::signal(SIGINT, Interrompu);
     std::signal(SIGTERM, Interrompu);
     std::signal(SIGHUP, Interrompu);
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vora-render: %s\n", !bRendu ? rendu.Erreur().c_str() : sortie.Erreur().c_str());
         return 3;
     }
-    pSortieEnCours = nullptr;
+    tTemporaireEnCours[0] = '\0';
     const double dDuree = static_cast<double>(rendu.NombreEchantillons()) / reglages.dFreqEch;
     std::printf("played %zu notes from %s: %.3f s (%ld samples) written to %s\n", tNotes.size(),
                 partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
