@@ -429,6 +429,9 @@ float CViv3::LectureParametre(int iIndex) const {
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
+    // Away from the engine's thread, not in the middle of a load of the block.
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
     if (index == kParamClavierPanneau) {
         // The on-screen keyboard redrawn from the engine's note state.
         if (CInterfaceEditeurViv3* e = Editeur())
@@ -766,6 +769,8 @@ char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, 
 char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
 
 char* CViv3::ParamToValue(int iIndex) {
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
     return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 

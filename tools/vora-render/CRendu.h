@@ -32,7 +32,13 @@ public:
     double RmsDb() const;    // RMS of both channels together, dBFS
     const std::string& Erreur() const { return sErreur; }
 
+    // Audio between two ticks of the instrument's timer-less idle.
+    static constexpr double kPeriodeTicSecondes = 0.2;
+
 private:
+    // The tick of the block starting at lPosition, when one falls there.
+    static void TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r);
+
     std::vector<float> tGauche, tDroite;
     double dFreqEch = 44100.0;
     mutable std::string sErreur;
