@@ -183,6 +183,17 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         Reprogrammation();
         // The preset loads of step 21 asked for a fade: none at start-up.
         mFondu.Annule();
+        // The engine's smoothing (output gain, pin amounts, levels) glides
+        // from its initial state to the program's values: it is run to them
+        // here, without notes, so that the first block plays the program at
+        // its own level.
+        float tTrame[2][64];
+        const int iEchantillons = static_cast<int>(kPreRoulementSecondes * kFreqEchDemarrage);
+        for (int k = 0; k < iEchantillons;) {
+            const int r = mMoteur.Replace(nullptr, nullptr, tTrame[0], tTrame[1], 64, 0, 2);
+            if (r <= 0) break;
+            k += r;
+        }
     }
     // 23. The idle timer, once the program is in place.
     mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);

@@ -87,6 +87,9 @@ public:
     // The host's process level of an offline render
     // (audioMasterGetCurrentProcessLevel): the audio thread may wait there.
     static constexpr VstInt32 kNiveauHorsLigne = 4;
+    // Silence the engine runs through at start-up, after the program is
+    // applied, so that its smoothing has reached the program's values.
+    static constexpr float kPreRoulementSecondes = 0.5f;
     // Highest index a re-application sends again.
     static constexpr int kDernierIndexMoteur = 191;
 
