@@ -529,9 +529,12 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
         else
             EnvoiMoteur(iIndex, fValeur, iAppelDirect);
     }
-    // 6, 7. Editor and edit marks, only with a panel.
+    // 6, 7. Editor and edit marks, only with a panel. A re-application on
+    // the engine's thread does not re-sort the preset browser (188, 189):
+    // the sort order is not changed by it, and the sort is the library's work.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
+    if (bProprietaire && bReapplicationEnCours && (iIndex == 188 || iIndex == 189)) return;
     EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
 }
@@ -1200,6 +1203,7 @@ void CViv3::ReprogrammationImmediate() {
 void CViv3::Reprogrammation() {
     if (mFondu.Reprogrammation() <= 0) return;
     SetChargementProgramme(1);
+    bReapplicationEnCours = true;
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 has it held; a non-finite one takes the default.
@@ -1210,6 +1214,7 @@ void CViv3::Reprogrammation() {
     }
     // Pending changes are in the program already.
     iReapplicationComplete.store(0, std::memory_order_relaxed);
+    bReapplicationEnCours = false;
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
 }

@@ -631,6 +631,8 @@ private:
     // Audio thread only: the block's program change (its offset, -1 none,
     // and number), the fade it started, the tempo still to follow, the pitch
     // bend and modulation wheel values kept while an edit held the gate.
+    // The engine's owner while it re-applies the program.
+    bool bReapplicationEnCours = false;
     int iDecalageChangementProgramme = -1;
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
