@@ -89,6 +89,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
+    pChunkHote.reset(new ZoneChunk_3_0());
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -964,14 +965,19 @@ VstInt32 CViv3::getChunk(void** data, bool) {
     // The running sequencer changes its rows in the engine: they are the only
     // values refreshed here, and only once the engine holds the program's
     // rows (a state loaded and not yet applied is handed back as loaded).
+    // The host copies the bytes after this call, on its own thread, while
+    // the other threads go on storing values into the live block: it gets a
+    // copy taken here, with no edit under way, in a block of its own that
+    // is allocated once (its pointer never changes).
     {
         CPorteProgramme::CEcriture ecriture(mPorte);
         if (MoteurAJour()) {
             ParamProgramme_3_0& p = ProgrammeCourantBloc();
             for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
         }
+        std::memcpy(pChunkHote.get(), pChunk.get(), sizeof(ZoneChunk_3_0));
     }
-    *data = pChunk.get();
+    *data = pChunkHote.get();
     return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));
 }
 

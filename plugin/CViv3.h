@@ -654,6 +654,8 @@ private:
     CFonduProgramme mFondu;
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
+    // The copy getChunk hands to the host.
+    std::unique_ptr<ZoneChunk_3_0> pChunkHote;
     int iNumInstance = 0;
     int iCompteurSondage = 0;
     // Editor idle counters and the editor refresh request.
