@@ -125,19 +125,21 @@ TEST(Vora3Module, NomsDeProgrammeBornesALaLimiteVst) {
 }
 
 // With no folder usable (no preferences, no data folder to install the
-// factory set into) the program catalogue is empty: the instance starts no
-// timer, stays silent whatever it is sent, still answers, and closes
-// cleanly. An installed factory set in the build's configured folder is
-// always found; the object's own tests cover that machine's case with
+// factory set into) the factory set cannot be written: the instance says so
+// in its bank name and still plays the Init program it carries, answers and
+// closes cleanly. An installed factory set in the build's configured folder
+// is always found; the object's own tests cover that machine's case with
 // folders of their own.
-TEST(Vora3Module, DossiersVidesInstanceMuette) {
+TEST(Vora3Module, DossiersInutilisablesJoueLInitEmbarque) {
     if (UsineInstallee()) GTEST_SKIP() << "a factory set is installed in " << kDossierUsineConfigure;
     CInstance i(44100.0, 256, false, false);
     ASSERT_TRUE(i.Charge());
     EXPECT_EQ(i.hote.Dispatch(effGetPlugCategory), 1);
+    EXPECT_EQ(Texte(i.hote, effGetProgramName, 24), "Init");
     i.Evenements({Midi(0, 0x90, 60, 100), Midi(10, 0x90, 64, 100)});
     const std::vector<float> g = i.Gauche(i.Echantillons(1.0), 256);
-    EXPECT_EQ(mesures::Crete(g), 0.0);
+    EXPECT_GT(mesures::Crete(g), 0.01) << "the embedded Init program plays";
+    EXPECT_LT(mesures::Crete(g), 1.0);
     EXPECT_EQ(i.Chunk().size(), 19452u);
     i.hote.Decharge();
 }
