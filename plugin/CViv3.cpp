@@ -1061,14 +1061,19 @@ void CViv3::TimerProc(void*, void* pDonnees) {
 
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
-    ExecuteChangementsMidi();
+    // Offline, a MIDI program change is loaded by the audio thread itself at
+    // the end of its fade-out: loaded here, its values would reach the engine
+    // at a place that depends on this thread's timing. A host-driven tick
+    // (no timer thread) falls at a fixed place of the stream and may load it.
+    if (iModeMinuterie == CMinuterie::eMode::Manuel || getCurrentProcessLevel() != kNiveauHorsLigne)
+        ExecuteChangementsMidi();
     // The re-application is the audio thread's; only while processing is
     // suspended does the tick carry it out.
     if (mFondu.Reprogrammation() > 0 && !TraitementEnMarche()) ReprogrammationSynchrone();
     if (++iCompteurSondage >= 10) {
         iCompteurSondage = 0;
-        CPorteProgramme::CEcriture ecriture(mPorte);
         if (mBibliotheque.GetFichierModif() == 1) {
+            CPorteProgramme::CEcriture ecriture(mPorte);
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
@@ -1077,6 +1082,10 @@ void CViv3::IdleFunctionNonGUI() {
 }
 
 void CViv3::ExecuteChangementsMidi() {
+    // Nothing to do: the gate stays open, so the audio thread's next piece
+    // is not put off by an idle tick.
+    if (iBanqueDemandee.load(std::memory_order_acquire) < 0 && iChangementProgramme.load(std::memory_order_acquire) == 0)
+        return;
     // A bank select received before the program change chooses its group.
     CPorteProgramme::CEcriture ecriture(mPorte);
     const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);

@@ -27,6 +27,24 @@ if [ ! -f "$gtest_i386/lib/libgtest.a" ]; then
   cmake --install "$dossier/gtest-build"
 fi
 
+# Some kernels run no 32-bit program at all (a 64-bit-only sandbox answers
+# "Exec format error"). There the build's programs, the image generator it
+# runs and the tests with the tools they start, go through Debian's user-mode
+# emulator (qemu-user's qemu-i386) instead.
+emulateur=()
+sonde="$dossier/sonde-32"
+mkdir -p "$dossier"
+printf 'int main(void) { return 0; }\n' | cc -m32 -x c - -o "$sonde"
+if ! "$sonde" 2>/dev/null; then
+  if ! command -v qemu-i386 >/dev/null; then
+    echo "this kernel runs no 32-bit program and qemu-i386 (package qemu-user) is missing" >&2
+    exit 1
+  fi
+  echo "this kernel runs no 32-bit program: the 32-bit programs run under qemu-i386"
+  emulateur=(qemu-i386)
+  set -- "$@" -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-i386
+fi
+
 # pkg-config answers for the i386 libraries only.
 export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
 cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF \
@@ -39,7 +57,7 @@ cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${pro
 echec=0
 pids=()
 for p in "${programmes[@]}"; do
-  "$dossier/build/tests/$p" >"$dossier/$p.log" 2>&1 &
+  "${emulateur[@]}" "$dossier/build/tests/$p" >"$dossier/$p.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!programmes[@]}"; do
