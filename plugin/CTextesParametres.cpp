@@ -73,6 +73,7 @@ enum class eRegle : unsigned char {
     NbrClock,        // whole step count
     ValeurSeq,       // sequencer value, as a note while the right button or Shift is held
     Navigateur,      // display items of the preset browser
+    Version,         // the version the plug-in reports to hosts
     ControleMidi,    // controller bound to the learn-pending parameter
     NomApprentissage,  // long name of the learn-pending parameter
 };
@@ -182,6 +183,7 @@ const stGroupe sRegles[] = {
     {149, 149, Mots(sTypeChorus)},
     {150, 150, Mots(sTypeReverbe)},
     {202, 205, Simple(eRegle::Navigateur)}, {208, 225, Simple(eRegle::Navigateur)},
+    {249, 249, Simple(eRegle::Version)},
     {277, 277, Simple(eRegle::ControleMidi)},
     {279, 279, Simple(eRegle::NomApprentissage)},
     {290, 290, Mots(sRoute)},
@@ -315,6 +317,7 @@ char* CTextesParametres::ConvertParamToValue(int iIndex, float v, char* texte, i
             }
             break;
         case eRegle::Navigateur: mEtat.TexteAffichageNavigateur(iIndex, texte, iTaille); break;
+        case eRegle::Version: texte::Formate(texte, iTaille, "Version %d", kVersionModule); break;
         case eRegle::ControleMidi: {
             // The learn-pending parameter is held within the host's range before
             // its controller is looked up.

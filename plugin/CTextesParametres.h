@@ -11,6 +11,9 @@
 // re-normalise work on a local copy of the value.
 class CTextesParametres {
 public:
+    // The version the plug-in reports to hosts (getVendorVersion); the
+    // About overlay's text (249) shows it.
+    static constexpr int kVersionModule = 1;
     static constexpr int kNbNotes = 144;
     // Equal-tempered note frequencies (cut to two decimals, five rounded);
     // entries 0..11 stand below the first octave.

@@ -683,8 +683,8 @@ int CViv3::ControleMidiParametre(int iParametre) const { return mControleurs.Get
 
 int CViv3::UsineProgrammeCourant() const { return ProgrammeCourantBloc().mInfo.iUsine; }
 
-void CViv3::TexteAffichageNavigateur(int, char* texte, int iTaille) const {
-    if (texte != nullptr && iTaille > 1) std::snprintf(texte, static_cast<std::size_t>(iTaille), "-");
+void CViv3::TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const {
+    mTextesNavigateur.Texte(iIndex, ProgrammeCourantBloc(), texte, iTaille);
 }
 
 int CViv3::ParamVersNbrClock(float* pValeur) {

@@ -17,6 +17,7 @@
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
 #include "plugin/CTableParametres.h"
+#include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
 #include "plugin/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
@@ -151,7 +152,7 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override { return 1; }
+    VstInt32 getVendorVersion() override { return CTextesParametres::kVersionModule; }
     VstInt32 canDo(const char* text) override;
     VstInt32 getPlugCategory() override { return kPlugCategEffect; }
 
@@ -522,6 +523,8 @@ private:
     CTableParametres mTable;
     CConversionsParametres mConversions;
     CTextesParametres mTextes;
+    // The preset browser's display items (202..205, 208..225).
+    CTextesNavigateur mTextesNavigateur{mBibliotheque, mPresetsMatrice, mPresetsSequencer};
     // The panel's commands (indices 152..295) and the matrix and sequence edits.
     CCommandesViv3 mCommandes{*this};
     // The panel (not owned), null until one is attached.

@@ -120,7 +120,9 @@ int CBibliothequePetitsPresets::RetournePresetCourant() {
 
 int CBibliothequePetitsPresets::RetourneUsineCourant() {
     Garde v(mBibliotheque.Verrou());
-    return Numero(mServices.ProgrammeCourant()) <= 0 ? 1 : 0;
+    // Every number read from the factory folder: renaming one does nothing,
+    // so a name typed for it goes to a user copy.
+    return Numero(mServices.ProgrammeCourant()) < NombreUsine() ? 1 : 0;
 }
 
 char* CBibliothequePetitsPresets::RetourneNomPreset(char* s, int k) {

@@ -36,6 +36,8 @@ public:
     void InitImageDisque();
     int RetourneNombrePreset();
     int RetournePresetCourant();
+    // 1 while the current program's number is one of the factory numbers
+    // (or below them), else 0.
     int RetourneUsineCourant();
     // The name of entry k into s (64 bytes) when k is below the count; s
     // is returned untouched otherwise. A listed number without an entry

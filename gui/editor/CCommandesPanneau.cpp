@@ -11,11 +11,13 @@
 #include "platform/vstgui/CMenuItem.h"
 #include "platform/vstgui/CTextEdit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -424,6 +426,8 @@ void CCommandesPanneau::CommandeBanque(int v) {
     } else if (v == iPositionBanque[kBanqueUsine]) {
         f->ChangementUsine();
     }
+    // The face shows the current bank again, not the command chosen.
+    CheckMenuGroupe2();
 }
 
 void CCommandesPanneau::CommandeGroupe(int v) {
@@ -438,6 +442,8 @@ void CCommandesPanneau::CommandeGroupe(int v) {
         bAttente[kAttenteEffaceGroupe] = true;
         MontreOverlay(kConteneurConfirmationBank, true);
     }
+    // The face shows the current group again, not the command chosen.
+    CheckMenuGroupe2();
 }
 
 void CCommandesPanneau::CommandePreset(int v) {
@@ -472,6 +478,12 @@ void CCommandesPanneau::CommandeSauvegarde(float fValeur) {
             f->setParameterAutomated(kTagSauvegarde, 1.0f);
             f->setParameterAutomated(kTagSauvegarde, 0.0f);
         } else {
+            // A user copy of the factory preset, named apart from it so the
+            // menu tells the two entries apart.
+            char sNom[kTailleNom];
+            std::snprintf(sNom, sizeof sNom, "%s", f->ParamToValue(kTagNomPreset));
+            NomCopie(sNom, sNouveauNom);
+            if (checkName(sNouveauNom, kLongueurNom) != 0) f->ChangeNomPreset(sNouveauNom);
             f->NouveauPreset(0);
         }
         FermeOverlay(kConteneurInformation, true);
@@ -479,6 +491,43 @@ void CCommandesPanneau::CommandeSauvegarde(float fValeur) {
         f->setParameterAutomated(kTagSauvegarde, 1.0f);
         f->setParameterAutomated(kTagSauvegarde, 0.0f);
     }
+}
+
+void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
+    CViv3Interface* f = Facade();
+    constexpr size_t kLongueurMax = 63;
+    std::string sBase(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    // The name without its copy number: a blank and digits to its end.
+    size_t i = sBase.size();
+    while (i > 0 && sBase[i - 1] >= '0' && sBase[i - 1] <= '9') --i;
+    if (i < sBase.size() && i >= 2 && sBase[i - 1] == ' ') sBase.resize(i - 1);
+    long lPlusHaut = 0;
+    const int nHaut = f->RetourneNombreGroupe(kNiveauBanque, -1);
+    for (int t = 0; t < nHaut; ++t) {
+        const int nBas = f->RetourneNombreSousGroupe(kNiveauBanque, t);
+        for (int s = 0; s < nBas; ++s) {
+            const int n = f->RetourneNombrePreset(kNiveauGroupe, s, t);
+            for (int p = 0; p < n; ++p) {
+                char a[64] = {}, b[64] = {}, c[64] = {};
+                f->RetourneNomPreset(a, b, c, s, t, p);
+                const size_t l = strnlen(c, sizeof c);
+                if (l <= sBase.size() + 1 || std::strncmp(c, sBase.c_str(), sBase.size()) != 0 || c[sBase.size()] != ' ')
+                    continue;
+                long lNumero = 0;
+                bool bChiffres = true;
+                for (size_t k = sBase.size() + 1; k < l && bChiffres; ++k) {
+                    bChiffres = c[k] >= '0' && c[k] <= '9';
+                    if (bChiffres && lNumero < 100000000) lNumero = lNumero * 10 + (c[k] - '0');
+                }
+                if (bChiffres) lPlusHaut = std::max(lPlusHaut, lNumero);
+            }
+        }
+    }
+    char sSuffixe[24];
+    std::snprintf(sSuffixe, sizeof sSuffixe, " %ld", lPlusHaut + 1);
+    const size_t lSuffixe = std::strlen(sSuffixe);
+    if (sBase.size() + lSuffixe > kLongueurMax) sBase.resize(kLongueurMax - lSuffixe);
+    std::snprintf(sCopie, kTailleNom, "%s%s", sBase.c_str(), sSuffixe);
 }
 
 void CCommandesPanneau::CommandeTexte(int iTag, VSTGUI::CControl* pControle) {

@@ -149,6 +149,13 @@ private:
     void CommandeGroupe(int v);
     void CommandePreset(int v);
     void CommandeSauvegarde(float fValeur);
+    // The name of a user copy of the preset named sNom, into sCopie
+    // (kTailleNom bytes): the name without a copy number, a blank and one
+    // more than the highest copy number among the browser's names ("Init"
+    // gives "Init 1", then "Init 2"), within the 63 characters of a name.
+    // The names' check refuses the full stop in preset names: a blank
+    // stands before the number.
+    void NomCopie(const char* sNom, char* sCopie);
     void CommandeTexte(int iTag, VSTGUI::CControl* pControle);
     void CommandeNomEntre(VSTGUI::CControl* pControle);
     void CommandeListe(int iTag, int v);

@@ -144,6 +144,9 @@ bool Viv3Edit::open(void* ptr) {
 void Viv3Edit::close() {
     iOuvert = 0;
     if (frame != nullptr) {
+        // A drag under way ends here, while the panel is whole: the host
+        // gets the end of its gesture.
+        frame->AbandonCapture();
         pCommandes->Fermeture();
         // Pages, overlays and the pop-up off the frame go with it (kept aside)
         // or here (never added).

@@ -334,6 +334,8 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
 // ---- Mouse ------------------------------------------------------------------
 
 long CAffichageCourbe::onMouseDown(CPoint& point, const long& boutons) {
+    // The press opens the gesture its release closes.
+    beginEdit();
     if (iEditIndex < 0) return kSourisTraite;
     const stGeometrie g = Geometrie();
     AppliqueGeometrie(g);

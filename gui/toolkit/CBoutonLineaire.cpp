@@ -80,6 +80,11 @@ void CBoutonLineaire::draw(CDrawContext* pContexte) {
 }
 
 long CBoutonLineaire::onMouseDown(CPoint& point, const long& lBoutons) {
+    // The gesture first, when the press takes the handle or resets the
+    // default: a reset is then its first value.
+    const stDrapeauxSouris d0 = CConventionsSouris::Drapeaux(lBoutons);
+    const bool bGeste = CConventionsSouris::DansZone(RectPoignee(), point.x, point.y) || (d0.lCommande && d0.lGauche);
+    if (bGeste) beginEdit();
     const stDrapeauxSouris d = CConventionsSouris::AppuiCommun(this, etat.pFacade, static_cast<int>(tag), lBoutons);
     etat.lFin = d.lFin;
     etat.lGauche = d.lGauche;
@@ -88,13 +93,13 @@ long CBoutonLineaire::onMouseDown(CPoint& point, const long& lBoutons) {
     if (!CConventionsSouris::DansZone(etat.rectPoignee, point.x, point.y)) {
         // The reset to the default may have moved the handle.
         if (isDirty()) invalid();
+        if (bGeste) endEdit();
         return kSourisNonTraite;
     }
     etat.iDecalageAppui = static_cast<int>(etat.iHorizontal ? point.x - etat.iGauche : point.y - etat.iHaut);
     etat.fValeurDepart = value;
     etat.bGlisse = true;
     invalid();
-    beginEdit();
     return kSourisTraite;
 }
 

@@ -25,6 +25,7 @@ public:
     long onMouseUp(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseMoved(VSTGUI::CPoint& point, const long& lBoutons) override;
     bool onWheel(const VSTGUI::CPoint& point, const float& fDistance, const long& lBoutons) override;
+    bool SansRepetition() const override { return true; }
     bool isTypeOf(const char* sNom) const override;
     VSTGUI::CView* newCopy() const override;
 

@@ -76,6 +76,8 @@ void CBoutonRotatif::draw(CDrawContext* pContexte) {
 long CBoutonRotatif::onMouseDown(CPoint& point, const long& lBoutons) {
     if (!CConventionsSouris::DansZone(etat.zoneAppui, point.x, point.y)) return kSourisNonTraite;
     etat.iAppuye = 1;
+    // The gesture first: a reset to the default is its first value.
+    beginEdit();
     const stDrapeauxSouris d = CConventionsSouris::AppuiCommun(this, etat.pFacade, static_cast<int>(tag), lBoutons);
     etat.lFin = d.lFin;
     etat.lGauche = d.lGauche;
@@ -87,7 +89,6 @@ long CBoutonRotatif::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.pointAppui = point;
     etat.dernierPoint = CPoint(-1, -1);
     if (isDirty()) invalid();
-    beginEdit();
     return kSourisTraite;
 }
 
@@ -130,7 +131,8 @@ long CBoutonRotatif::onMouseUp(CPoint&, const long&) {
     return kSourisTraite;
 }
 
-bool CBoutonRotatif::onWheel(const CPoint&, const float& fDistance, const long& lBoutons) {
+bool CBoutonRotatif::onWheel(const CPoint& point, const float& fDistance, const long& lBoutons) {
+    if (!CConventionsSouris::DansZone(etat.zoneAppui, point.x, point.y)) return false;
     return CConventionsSouris::MoletteCommune(this, etat.pFacade, static_cast<int>(tag), fDistance, lBoutons,
                                               etat.fFacteurFin, etat.fIncrementMolette);
 }

@@ -25,7 +25,10 @@ public:
     long onMouseDown(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseUp(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseMoved(VSTGUI::CPoint& point, const long& lBoutons) override;
+    // Only within the hit area, as a press: elsewhere the wheel goes on to
+    // what lies beneath.
     bool onWheel(const VSTGUI::CPoint& point, const float& fDistance, const long& lBoutons) override;
+    bool SansRepetition() const override { return true; }
     bool isTypeOf(const char* sNom) const override;
     VSTGUI::CView* newCopy() const override;
 

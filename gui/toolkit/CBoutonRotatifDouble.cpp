@@ -171,13 +171,16 @@ long CBoutonRotatifDouble::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.fFacteurFinCopie = etat.fFacteurFin;
     etat.fEchelle = etat.fBaseGlisse;
     setTag(etat.iTagActif);
+    // The gesture of the part pressed, before any of its values; the
+    // listener sends each value (once: a repeat is dropped).
+    beginEdit();
 
     if (etat.pFacade != nullptr) {
         if (etat.lCommande && etat.lGauche) {
             const float v = etat.pFacade->GetValeurDefaut(etat.iTagActif);
             if (std::isfinite(v)) {
                 value = etat.fValeurDepart = ValeurPartie(etat.iTagActif) = v;
-                etat.pFacade->setParameterAutomated(etat.iTagActif, v);
+                valueChanged();
             }
         }
         if (etat.lCommande && etat.lFin) {
@@ -197,7 +200,6 @@ long CBoutonRotatifDouble::onMouseDown(CPoint& point, const long& lBoutons) {
         etat.fValeurParPixel = 1.f / etat.fEchelle;
     }
     if (isDirty()) invalid();
-    beginEdit();
     return kSourisTraite;
 }
 
@@ -225,7 +227,6 @@ long CBoutonRotatifDouble::onMouseMoved(CPoint& point, const long& lBoutons) {
         if (std::isfinite(fNouvelle)) value = fNouvelle;
         bounceValue();
         ValeurPartie(etat.iTagActif) = value;
-        if (etat.pFacade != nullptr) etat.pFacade->setParameterAutomated(etat.iTagActif, value);
         valueChanged();
         if (isDirty()) invalid();
     }
@@ -240,7 +241,7 @@ long CBoutonRotatifDouble::onMouseUp(CPoint&, const long&) {
         etat.fValeurAnneau = etat.iInverse ? 1.f - v : v;
         // The control's value follows the active part, so the ring redraws.
         value = etat.fValeurAnneau;
-        if (etat.pFacade != nullptr) etat.pFacade->setParameterAutomated(etat.iTagAnneau, etat.fValeurAnneau);
+        valueChanged();
     }
     CConventionsSouris::SignaleRelachement(etat.pFacade, etat.iTagActif);
     if (isDirty()) invalid();
@@ -266,11 +267,14 @@ bool CBoutonRotatifDouble::onWheel(const CPoint& point, const float& fDistance, 
     if (std::isfinite(fPas)) v += fPas;
     if (v < 0.f) v = 0.f;
     if (v > 1.f) v = 1.f;
+    // The part's value starts the gesture; a step that leaves it (the end
+    // of travel) sends nothing.
+    value = fPartie;
     beginEdit();
-    etat.pFacade->setParameterAutomated(iTagPartie, v);
-    endEdit();
     fPartie = v;
     value = v;
+    valueChanged();
+    endEdit();
     if (isDirty()) invalid();
     return true;
 }

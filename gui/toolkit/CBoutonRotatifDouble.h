@@ -29,6 +29,7 @@ public:
     long onMouseUp(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseMoved(VSTGUI::CPoint& point, const long& lBoutons) override;
     bool onWheel(const VSTGUI::CPoint& point, const float& fDistance, const long& lBoutons) override;
+    bool SansRepetition() const override { return true; }
     bool isTypeOf(const char* sNom) const override;
     VSTGUI::CView* newCopy() const override;
 
@@ -45,6 +46,7 @@ public:
     long ImageAnneau() const;
     // The centre point in container coordinates.
     VSTGUI::CPoint PointCentre() const { return VSTGUI::CPoint(etat.iCentreX, etat.iCentreY); }
+    int TagCentre() const { return etat.iTagCentre; }
     int EstAffiche() const { return etat.iAffiche; }
 
 private:

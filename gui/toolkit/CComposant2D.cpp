@@ -5,6 +5,8 @@
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/CEditeurFrame.h"
+#include "platform/vstgui/CFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,8 +212,49 @@ long CComposant2D::onMouseDown(CPoint& point, const long& boutons) {
         bGesteOuvert = true;
         beginEdit();
     }
+    // The values go to the element's two parameters: their gestures are
+    // the ones a host records.
+    GestesElement(iElementActif);
     RegleDeplacement(point, boutons);
     return kSourisTraite;
+}
+
+void CComposant2D::GestesElement(int k) {
+    if (k == iElementGeste) return;
+    CEditeurFrame* e = pFrame != nullptr ? pFrame->getEditor() : nullptr;
+    if (iElementGeste >= 0 && e != nullptr) {
+        const size_t j = static_cast<size_t>(iElementGeste);
+        e->endEdit(vTagX[j]);
+        e->endEdit(vTagY[j]);
+    }
+    iElementGeste = k;
+    if (k < 0) return;
+    const size_t j = static_cast<size_t>(k);
+    // Each value starts from the plug-in's: the first one sent changes it.
+    fEnvoyeX = pFacade != nullptr ? pFacade->getParameter(vTagX[j]) : -1.0f;
+    fEnvoyeY = pFacade != nullptr ? pFacade->getParameter(vTagY[j]) : -1.0f;
+    if (e != nullptr) {
+        e->beginEdit(vTagX[j]);
+        e->beginEdit(vTagY[j]);
+    }
+}
+
+void CComposant2D::EnvoieValeur(int iTag, float fValeur, float& fEnvoye) {
+    if (pFacade == nullptr || fValeur == fEnvoye) return;
+    fEnvoye = fValeur;
+    pFacade->setParameterAutomated(iTag, fValeur);
+}
+
+void CComposant2D::FermeGeste() {
+    if (!bGesteOuvert) return;
+    bGesteOuvert = false;
+    GestesElement(-1);
+    endEdit();
+}
+
+void CComposant2D::PerteSouris() {
+    FermeGeste();
+    CControl::PerteSouris();
 }
 
 long CComposant2D::onMouseMoved(CPoint& point, const long& boutons) {
@@ -235,10 +278,9 @@ void CComposant2D::RegleDeplacement(const CPoint& point, long lBoutons) {
         const float dy = static_cast<float>(pointCourant.y - c.lDemiHauteur);
         fDernierX = Position(dx / fPlage);
         fDernierY = Position(dy / fCourse);
-        if (pFacade) {
-            pFacade->setParameterAutomated(vTagX[k], fDernierX);
-            pFacade->setParameterAutomated(vTagY[k], 1.0f - fDernierY);
-        }
+        if (iElementActif != iElementGeste) GestesElement(bGesteOuvert ? iElementActif : -1);
+        EnvoieValeur(vTagX[k], fDernierX, fEnvoyeX);
+        EnvoieValeur(vTagY[k], 1.0f - fDernierY, fEnvoyeY);
         setDirty(true);
         pointPrecedent = pointCourant;
     }
@@ -266,10 +308,7 @@ long CComposant2D::onMouseUp(CPoint& point, const long& boutons) {
         return kSourisTraite;
     }
     RedessineSiSale();
-    if (bGesteOuvert) {
-        bGesteOuvert = false;
-        endEdit();
-    }
+    FermeGeste();
     return kSourisTraite;
 }
 

@@ -43,6 +43,9 @@ public:
 
     int GetNbElements() const { return iNbElements; }
     int GetElementActif() const { return iElementActif; }
+    // The two parameters an element sets.
+    int TagX(int i) const { return vTagX[static_cast<size_t>(i)]; }
+    int TagY(int i) const { return vTagY[static_cast<size_t>(i)]; }
     bool EstVerrouille() const { return iVerrouille != 0; }
     // The element's rectangle as last drawn or laid out (container coordinates
     // less the control's corner).
@@ -56,6 +59,9 @@ public:
     long onMouseMoved(VSTGUI::CPoint& point, const long& boutons) override;
     bool isTypeOf(const char* nom) const override;
     VSTGUI::CView* newCopy() const override;
+
+    // The press ended without its release: the open gesture is closed.
+    void PerteSouris() override;
 
     // Marks the control dirty: drawing reads the values itself.
     void MiseAJourComposant(int iTag, float fValeur) override;
@@ -111,4 +117,16 @@ private:
     // A gesture opened by a press and not yet closed (a locked control keeps
     // it open across releases; a later press does not open a second one).
     bool bGesteOuvert = false;
+    // The element whose two parameters have their host gestures open (-1
+    // none), and the values last sent for them in the gesture.
+    int iElementGeste = -1;
+    float fEnvoyeX = 0.0f, fEnvoyeY = 0.0f;
+    // Opens the host gestures of element k's two parameters, closing those
+    // of another element first; k < 0 closes them only.
+    void GestesElement(int k);
+    // Sends a value of one of the element's parameters unless it was the
+    // last one sent.
+    void EnvoieValeur(int iTag, float fValeur, float& fEnvoye);
+    // Closes the whole gesture (the control's and its element's).
+    void FermeGeste();
 };

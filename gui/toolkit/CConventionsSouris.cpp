@@ -55,12 +55,18 @@ bool CConventionsSouris::MoletteCommune(CControl* pControle, CInterfaceEffetVst*
     fIncrement = pFacade->RetourneIncrementMolette();
     float fPas = fIncrement * fDistance;
     if (lBoutons & kShift) fPas /= fFacteurFin;
+    const float fAvant = pControle->getValue();
     if (std::isfinite(fPas)) {
-        pControle->setValue(pControle->getValue() + fPas);
+        pControle->setValue(fAvant + fPas);
         pControle->bounceValue();
     }
     if (pControle->isDirty() && pControle->getListener() != nullptr) {
+        // The gesture opens on the value before the turn: the turn's value
+        // is told unless it is the same.
+        const float fApres = pControle->getValue();
+        pControle->setValue(fAvant);
         pControle->beginEdit();
+        pControle->setValue(fApres);
         pControle->valueChanged();
         pControle->endEdit();
     }

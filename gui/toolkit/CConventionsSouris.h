@@ -54,7 +54,8 @@ public:
     // distance, divided by the fine factor when Shift is held (the right
     // button does not make the wheel fine); the value moves by it, clamped to
     // the control's range; when the control is then dirty and has a
-    // listener, one gesture tells it. A step that is not a finite number
+    // listener, one gesture tells it (begin, the new value when it differs
+    // from the value before the turn, end). A step that is not a finite number
     // (a zero fine factor, a wild increment) leaves the value. Handled.
     static bool MoletteCommune(VSTGUI::CControl* pControle, CInterfaceEffetVst* pFacade, int iTag, float fDistance,
                                long lBoutons, float fFacteurFin, float& fIncrement);

@@ -19,6 +19,28 @@ void CEditTexte::RelitTexte() {
     setText(pInterfaceEffetVst->ParamToValue(static_cast<int>(getTag())));
 }
 
+void CEditTexte::PrepareEdition() {
+    if (EstEnEdition()) return;
+    RelitTexte();
+    char s[VSTGUI::CLigneTexte::kLongueurMax + 1];
+    getText(s);
+    const std::size_t n = std::strlen(s);
+    if (n > 0 && s[n - 1] == '*') {
+        s[n - 1] = '\0';
+        setText(s);
+    }
+}
+
+long CEditTexte::onMouseDown(VSTGUI::CPoint& point, const long& boutons) {
+    if ((boutons & VSTGUI::kBoutonGauche) != 0) PrepareEdition();
+    return VSTGUI::CTextEdit::onMouseDown(point, boutons);
+}
+
+void CEditTexte::takeFocus() {
+    PrepareEdition();
+    VSTGUI::CTextEdit::takeFocus();
+}
+
 void CEditTexte::MiseAJourComposant(int /*iTag*/, float /*fValeur*/) {
     RelitTexte();
     setDirty(true);

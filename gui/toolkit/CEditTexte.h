@@ -26,6 +26,11 @@ public:
 
     // Takes the plug-in's text, then draws as a text field.
     void draw(VSTGUI::CDrawContext* contexte) override;
+    // An edit starts from the plug-in's text of the field without its
+    // modified mark: a name never holds '*' (the names' check refuses it),
+    // so a '*' at its end is the mark the plug-in appends.
+    long onMouseDown(VSTGUI::CPoint& point, const long& boutons) override;
+    void takeFocus() override;
     bool isTypeOf(const char* nom) const override;
     VSTGUI::CView* newCopy() const override;
 
@@ -33,6 +38,8 @@ private:
     // The field's text := ParamToValue(own tag). Not while the user types:
     // the field is edited in place, and a redraw must not wipe the typing.
     void RelitTexte();
+    // The field's text for an edit about to start.
+    void PrepareEdition();
 
     CInterfaceEffetVst* pInterfaceEffetVst;
     VSTGUI::CViewContainer* pConteneur;

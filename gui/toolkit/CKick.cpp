@@ -65,6 +65,10 @@ void CKick::draw(CDrawContext* pContexte) {
 }
 
 long CKick::onMouseDown(CPoint& point, const long& lBoutons) {
+    // The press's value inside the gesture; the platform button's own begin
+    // merges into it and its release closes it (without a left button the
+    // end below closes it at once).
+    beginEdit();
     if (lBoutons != 0 && etat.pFacade != nullptr)
         etat.pFacade->IndiqueBoutons(static_cast<int>(lBoutons), static_cast<int>(tag));
     value = kValeurAppuye;
@@ -73,7 +77,9 @@ long CKick::onMouseDown(CPoint& point, const long& lBoutons) {
     invalid();
     // The platform button: not handled without the left button; otherwise
     // it opens the gesture and goes on with the move rule.
-    return CKickButton::onMouseDown(point, lBoutons);
+    const long lResultat = CKickButton::onMouseDown(point, lBoutons);
+    endEdit();
+    return lResultat;
 }
 
 long CKick::onMouseMoved(CPoint&, const long& lBoutons) {

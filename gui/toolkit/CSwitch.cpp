@@ -32,6 +32,11 @@ bool CSwitch::isTypeOf(const char* sNom) const {
 }
 
 long CSwitch::onMouseDown(CPoint& point, const long& lBoutons) {
+    // The gesture holds the toggle of the press; the platform switch's own
+    // begin below merges into it and its release closes it. A press that
+    // does nothing (a right button on a longer strip) opens none.
+    const bool bGeste = (lBoutons & kBoutonGauche) != 0 || (lNbImages == 2 && lBoutons != 0);
+    if (bGeste) beginEdit();
     etat.lFin = CConventionsSouris::Fin(lBoutons);
     BorneValeur();
     const float fPas = 1.f / static_cast<float>(lNbImages);
@@ -52,6 +57,7 @@ long CSwitch::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.bAppui = (lBoutons & kBoutonGauche) != 0;
     const long lResultat = CVerticalSwitch::onMouseDown(point, lBoutons);
     if (lResultat != kSourisTraite) etat.bAppui = false;
+    if (bGeste) endEdit();
     return lResultat;
 }
 

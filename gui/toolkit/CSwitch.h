@@ -22,6 +22,9 @@ public:
     long onMouseDown(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseUp(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseMoved(VSTGUI::CPoint& point, const long& lBoutons) override;
+    // The wheel over the switch stops here (a press would): the switch
+    // takes no wheel, and nothing beneath turns.
+    bool onWheel(const VSTGUI::CPoint&, const float&, const long&) override { return getMouseEnabled(); }
     bool isTypeOf(const char* sNom) const override;
     VSTGUI::CView* newCopy() const override;
 

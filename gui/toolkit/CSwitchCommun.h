@@ -36,6 +36,7 @@ public:
     // look exists; the view is redrawn.
     static void Survol(VSTGUI::CView* pVue, int iSurvol, VSTGUI::CBitmap* pLook);
 
+    bool SansRepetition() const override { return true; }
     float ValeurBasse() const { return etat.fBas; }
     float ValeurHaute() const { return etat.fHaut; }
 

@@ -52,6 +52,10 @@ void CSwitchXPos::SetBitmap(CBitmap* pLook3, CBitmap* pLook4) {
 
 long CSwitchXPos::onMouseDown(CPoint& point, const long& lBoutons) {
     if (!CConventionsSouris::DansZone(etatXPos.zoneAppui, point.x, point.y)) return kSourisNonTraite;
+    // The press opens the gesture before its value, the release closes it:
+    // a host that records touches gets the press's value.
+    etat.bAppui = true;
+    beginEdit();
     etat.lFin = lBoutons & (kBoutonDroit | kShift);
     etatXPos.lGauche = lBoutons & kBoutonGauche;
     if (etat.pFacade != nullptr) etat.pFacade->IndiqueBoutons(static_cast<int>(lBoutons), static_cast<int>(tag));
@@ -81,9 +85,6 @@ long CSwitchXPos::onMouseDown(CPoint& point, const long& lBoutons) {
     }
     valueChanged();
     invalid();
-    // The release closes a gesture: the press opens it, so hosts see pairs.
-    etat.bAppui = true;
-    beginEdit();
     return kSourisTraite;
 }
 
@@ -122,6 +123,10 @@ long CSwitchXPos::onMouseUp(CPoint& point, const long& lBoutons) {
     CConventionsSouris::SignaleRelachement(etat.pFacade, static_cast<int>(tag));
     if (isDirty()) invalid();
     return CVerticalSwitch::onMouseUp(point, lBoutons);
+}
+
+bool CSwitchXPos::onWheel(const CPoint& point, const float&, const long&) {
+    return getMouseEnabled() && CConventionsSouris::DansZone(etatXPos.zoneAppui, point.x, point.y);
 }
 
 void CSwitchXPos::ChangementTypeComposant(int, long lStyle) {

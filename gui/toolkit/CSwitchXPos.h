@@ -24,6 +24,9 @@ public:
     long onMouseDown(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseUp(VSTGUI::CPoint& point, const long& lBoutons) override;
     long onMouseMoved(VSTGUI::CPoint& point, const long& lBoutons) override;
+    // Within the hit area the wheel stops here (a press would): the switch
+    // takes no wheel, and the knob beneath does not turn.
+    bool onWheel(const VSTGUI::CPoint& point, const float& fDistance, const long& lBoutons) override;
     bool isTypeOf(const char* sNom) const override;
     VSTGUI::CView* newCopy() const override;
 

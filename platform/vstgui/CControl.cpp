@@ -37,6 +37,7 @@ bool CControl::checkDefaultValue(long boutons) {
 
 void CControl::beginEdit() {
     if (lProfondeurGeste++ > 0) return;
+    fDerniereValeurGeste = value;
     if (listener) listener->controlBeginEdit(this);
     if (pFrame && pFrame->getEditor()) pFrame->getEditor()->beginEdit(tag);
 }
@@ -48,7 +49,21 @@ void CControl::endEdit() {
 }
 
 void CControl::valueChanged() {
+    if (lProfondeurGeste == 0) {
+        beginEdit();
+        if (listener) listener->valueChanged(this);
+        endEdit();
+        return;
+    }
+    if (SansRepetition() && value == fDerniereValeurGeste) return;
+    fDerniereValeurGeste = value;
     if (listener) listener->valueChanged(this);
+}
+
+void CControl::PerteSouris() {
+    if (lProfondeurGeste == 0) return;
+    lProfondeurGeste = 1;
+    endEdit();
 }
 
 bool CControl::isTypeOf(const char* nom) const {

@@ -41,8 +41,19 @@ public:
     // An end without an open gesture still passes on.
     virtual void beginEdit();
     virtual void endEdit();
-    // Tells the listener of a value change.
+    // Tells the listener of a value change. A value told outside any gesture
+    // comes in a gesture of its own (begin, value, end), so that every value
+    // a host records lies between a begin and an end of its tag. Inside a
+    // gesture of a control whose value is all it tells (SansRepetition), a
+    // value equal to the last one told (or, before any, to the value the
+    // gesture began with) is not told again.
     void valueChanged();
+    // Whether the value is all the control tells its listener: repeats are
+    // then dropped. Controls that tell more than their value (menus choosing
+    // an entry again, text fields, displays of curves) keep the default.
+    virtual bool SansRepetition() const { return false; }
+    // The press ended without its release: an open gesture is closed.
+    void PerteSouris() override;
 
     bool isTypeOf(const char* nom) const override;
 
@@ -55,6 +66,7 @@ protected:
     long tag;
     CControlListener* listener;
     long lProfondeurGeste = 0;  // gestures open (nested ones merge)
+    float fDerniereValeurGeste = 0.f;  // the open gesture's last value told (its start value before any)
     CPoint offset;  // background offset of the stock controls (not used in drawing)
 };
 

@@ -41,6 +41,8 @@ CFrame::CFrame(const CRect& taille, void* fenetreParent, CEditeurFrame* editeur)
 }
 
 CFrame::~CFrame() {
+    // The owner ends a press under way before it lets the frame go
+    // (AbandonCapture): here the listeners may be gone already.
     Remplace(pCapture, nullptr);
     Remplace(pSurvol, nullptr);
     Remplace(pModal, nullptr);
@@ -105,9 +107,18 @@ bool CFrame::EstDans(const CView* vue, const CView* ancetre) {
 
 void CFrame::PrendCapture(CView* vue) { Remplace(pCapture, vue); }
 
+void CFrame::AbandonCapture() {
+    if (!pCapture) return;
+    CView* cible = pCapture;
+    cible->remember();
+    Remplace(pCapture, nullptr);
+    cible->PerteSouris();
+    cible->forget();
+}
+
 void CFrame::TraiteAppui(const CPoint& point, long boutons) {
     positionSouris = point;
-    Remplace(pCapture, nullptr);
+    AbandonCapture();
     if (pModal) {
         CView* modale = pModal;
         if (!modale->isAttached()) return;
@@ -251,7 +262,11 @@ void CFrame::setFocusView(CView* vue) {
     if (pFenetre && (ancienne != nullptr) != (pFocus != nullptr)) pFenetre->DemandeFocus(pFocus != nullptr);
 }
 
-void CFrame::setModalView(CView* vue) { Remplace(pModal, vue); }
+void CFrame::setModalView(CView* vue) {
+    // A pop-up that takes the mouse ends the press under way elsewhere.
+    if (vue && pCapture && !EstDans(pCapture, vue)) AbandonCapture();
+    Remplace(pModal, vue);
+}
 
 bool CFrame::isTypeOf(const char* nom) const {
     return (nom && std::strcmp(nom, "CFrame") == 0) || CViewContainer::isTypeOf(nom);
@@ -260,7 +275,7 @@ bool CFrame::isTypeOf(const char* nom) const {
 void CFrame::VueRetiree(CView* vue) {
     if (!vue) return;
     if (pFocus && EstDans(pFocus, vue)) setFocusView(nullptr);
-    if (pCapture && EstDans(pCapture, vue)) Remplace(pCapture, nullptr);
+    if (pCapture && EstDans(pCapture, vue)) AbandonCapture();
     if (pSurvol && EstDans(pSurvol, vue)) Remplace(pSurvol, nullptr);
     if (pModal && EstDans(pModal, vue)) Remplace(pModal, nullptr);
 }

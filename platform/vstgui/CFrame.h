@@ -73,6 +73,11 @@ public:
     CView* getMouseCapture() const { return pCapture; }
     // Called by containers for the view that handled a press.
     void PrendCapture(CView* vue);
+    // The view holding the press loses it without a release (PerteSouris):
+    // called by the editor before it lets the frame go, and by the frame
+    // itself when a new press comes, a modal view takes the mouse or the
+    // view leaves the tree.
+    void AbandonCapture();
 
     // The focus view (a text field being edited): a change tells the old one
     // looseFocus and the new one takeFocus, after the change is made (so

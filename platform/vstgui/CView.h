@@ -32,6 +32,10 @@ public:
     virtual bool onWheel(const CPoint& point, const float& distance, const long& boutons);
     virtual long onMouseEntered(CPoint& point, const long& boutons);
     virtual long onMouseExited(CPoint& point, const long& boutons);
+    // The press this view held ends without its release: the frame closes,
+    // a pop-up takes the mouse, or the view leaves the tree. Nothing by
+    // default; a control ends its open gesture.
+    virtual void PerteSouris() {}
     // Keys reach the frame's focus view (or its modal view): true when used.
     virtual bool onKeyDown(const stToucheClavier& touche);
     virtual bool onKeyUp(const stToucheClavier& touche);

@@ -82,10 +82,11 @@ TEST_F(CPetitsPresetsEssai, CatalogueNumerotationEtDossiers) {
     m.ChangePreset(6);
     EXPECT_EQ(Courant().mParametres.iNumPresetMatrice, 1);
 
-    // RetourneUsineMatriceCourant: 1 only for number 0.
-    for (int n : {0, 1, 2, 3}) {
+    // RetourneUsineMatriceCourant: 1 for the three factory numbers (and
+    // below), whose renaming does nothing.
+    for (int n : {-1, 0, 1, 2, 3}) {
         Courant().mParametres.iNumPresetMatrice = n;
-        EXPECT_EQ(m.RetourneUsineCourant(), n == 0 ? 1 : 0) << n;
+        EXPECT_EQ(m.RetourneUsineCourant(), n < 3 ? 1 : 0) << n;
     }
 }
 

@@ -275,11 +275,15 @@ void Marque(cairo_t* cr, const std::string& marque, double x, double y, double w
 }
 
 void Poussoir(cairo_t* cr, const stImageManifeste& im, int k, int w, int h) {
+    // "inactif=1": a key that does nothing here, drawn unpressed and dim in
+    // both frames.
+    const bool bInactif = im.Nombre("inactif", 0.0) != 0.0;
+    if (bInactif) k = 0;
     Face(cr, w, h, k == 1, false);
     const double d = k == 1 ? 1.0 : 0.0;
     const std::string texte = im.Texte("texte");
     if (!texte.empty()) {
-        Couleur(cr, kTexte);
+        Couleur(cr, bInactif ? kCorpsClair : kTexte);
         TexteCentre(cr, texte, d, d, w, h, std::fmin(10.0, h * 0.6));
     } else {
         Marque(cr, im.Texte("marque"), d, d, w, h, k == 1 ? kAmbre : kTexte);

@@ -609,10 +609,15 @@ TEST_F(CommandesPanneau, InformationOverlayOpensAndItsButtonsCreateOrSave) {
 
 TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
     Construit();
-    // Bank: "Rename ..." shows the overlay without the modal flag.
+    // Bank: "Rename ..." shows the overlay without the modal flag; the
+    // menu's face shows the current bank, not the command.
+    faux.mReponses["RetourneUseFactory"] = 1;
     EXPECT_TRUE(Choisit(193, 3));
     EXPECT_TRUE(construction.Affiche(kConteneurEditRename));
     EXPECT_EQ(commandes.EstModal(), 0);
+    EXPECT_EQ(construction.Menu(193)->getCurrent(), 0);
+    ASSERT_NE(construction.Menu(193)->getCurrentEntry(), nullptr);
+    EXPECT_STRNE(construction.Menu(193)->getCurrentEntry()->getTitle(), "Rename ...");
     // A change without Return renames nothing.
     Change(226, 0.0f, "Other");
     EXPECT_TRUE(J("ChangeAllNomGroupe").empty());
@@ -624,6 +629,7 @@ TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
     // Group renamed "Factory": closed, nothing renamed; an invalid name changes nothing.
     faux.Efface();
     EXPECT_TRUE(Choisit(194, 3));
+    EXPECT_STRNE(construction.Menu(194)->getCurrentEntry()->getTitle(), "Rename ...");
     Tape(kConteneurEditRename, "Bad#");
     EXPECT_TRUE(construction.Affiche(kConteneurEditRename));
     EXPECT_TRUE(commandes.EnAttente(CCommandesPanneau::kAttenteRenommeGroupe));

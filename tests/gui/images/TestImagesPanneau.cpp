@@ -600,6 +600,30 @@ TEST(GenerateurImages, DeuxPassagesDonnentLesMemesOctets) {
 
 }  // namespace
 
+// The save key's factory look says a save does nothing there: its text is
+// dim (no light pixel, where the ordinary look's is light) and a press
+// changes nothing (both frames alike but for the marker).
+TEST(ImagesPanneau, LaToucheSaveUsineEstDessineeInactive) {
+    const stImageManifeste* im = Manifeste().Image(9011);
+    ASSERT_NE(im, nullptr);
+    Image actif(9010), inactif(9011);
+    ASSERT_TRUE(actif.b->isLoaded() && inactif.b->isLoaded());
+    const long w = im->iLargeur, h = im->HauteurImage();
+    int iClairsActif = 0, iClairsInactif = 0, iDifferences = 0;
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) {
+            iClairsActif += Clair(actif.P(x, y)) ? 1 : 0;
+            iClairsInactif += Clair(inactif.P(x, y)) || Clair(inactif.P(x, h + y)) ? 1 : 0;
+            const CColor a = inactif.P(x, y), b = inactif.P(x, h + y);
+            const bool bMarque = x == im->iMarqueX && y == im->iMarqueY;
+            if (!bMarque && (a.red != b.red || a.green != b.green || a.blue != b.blue || a.alpha != b.alpha))
+                ++iDifferences;
+        }
+    EXPECT_GT(iClairsActif, 10);
+    EXPECT_EQ(iClairsInactif, 0);
+    EXPECT_EQ(iDifferences, 0);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new EssaisGui::FinBibliothequesGui);

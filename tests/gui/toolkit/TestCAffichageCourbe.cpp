@@ -186,9 +186,9 @@ TEST_F(Courbe, PressesSetTriggersAndPartnerValues) {
         EXPECT_EQ(faux.Journal("IndiqueBoutons"),
                   (std::vector<std::string>{"IndiqueBoutons(" + std::to_string(c.mot) + ", 284)",
                                             "IndiqueBoutons(0, 284)"}));
-        // Told once; the display's own value stays 0; the release closes an
-        // edit the press never opened.
-        EXPECT_EQ(journal, (std::vector<std::string>{"value 284 0.0000", "end 284"}));
+        // Told once, inside the gesture the press opens and the release
+        // closes; the display's own value stays 0.
+        EXPECT_EQ(journal, (std::vector<std::string>{"begin 284", "value 284 0.0000", "end 284"}));
     }
 }
 

@@ -54,7 +54,7 @@ TEST(CBoutonLineaire, AppuiHorsDeLaPoignee) {
     b.faux.Efface();
     b.souris().Clic(60, 40, kCommande | kGauche);
     EXPECT_EQ(b.faux.Journal(), (std::vector<std::string>{"GetValeurDefaut(7)", "IndiqueBoutons(34, 7)"}));
-    EXPECT_EQ(b.journal, (std::vector<std::string>{"value 7 0.6000"}));
+    EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 7", "value 7 0.6000", "end 7"}));
     EXPECT_FLOAT_EQ(b.fader->getValue(), 0.6f);
     // The handle's edges are inside.
     b.faux.Efface();

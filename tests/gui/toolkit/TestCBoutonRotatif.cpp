@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -132,7 +134,9 @@ TEST(CBoutonRotatif, ClicsDeValeurParDefaut) {
         b.souris().Appui(40, 320, c.boutons);
         if (c.boutons == (kCommande | kGauche)) {
             EXPECT_FLOAT_EQ(b.bouton->getValue(), 0.8f);
-            EXPECT_EQ(b.journal.at(0), "value 7 0.8000");  // told before the gesture opens
+            // Told inside the gesture the press opens.
+            EXPECT_EQ(b.journal.at(0), "begin 7");
+            EXPECT_EQ(b.journal.at(1), "value 7 0.8000");
         }
         b.souris().Deplacement(40, 300, c.boutons);
         b.souris().Relachement(40, 300, 0);
@@ -307,6 +311,13 @@ struct BancDouble : BancControles {
         bouton = interface.InitBoutonRotatifDouble(100, 200, kAnneau, kCentre, 0, 0, 0, &ecouteur, nullptr);
         faux.Efface();
     }
+    // The values the listener heard (the editor sends each one to the plug-in).
+    std::vector<std::string> Valeurs() const {
+        std::vector<std::string> v;
+        for (const std::string& e : journal)
+            if (e.rfind("value ", 0) == 0) v.push_back(e);
+        return v;
+    }
     CBoutonRotatifDouble* bouton = nullptr;
 };
 
@@ -334,15 +345,21 @@ TEST(CBoutonRotatifDouble, LAnneauSauteALAngleClique) {
         b.souris().Appui(c.x, c.y);
         for (const Deplacement& d : c.deplacements) b.souris().Deplacement(c.x + d.dx, c.y + d.dy, d.boutons);
         b.souris().Relachement(c.x, c.y, 0);
-        const std::vector<std::string> envois = b.faux.Journal("setParameterAutomated");
+        // The values go to the listener only (the editor sends them on), each once.
+        EXPECT_TRUE(b.faux.Journal("setParameterAutomated").empty());
+        const std::vector<std::string> envois = b.Valeurs();
         if (c.attendue >= 0.f) {
             ASSERT_FALSE(envois.empty());
             EXPECT_NEAR(b.bouton->ValeurAnneau(), c.attendue, 1e-6);
-            EXPECT_NEAR(b.faux.mValeurs[kAnneau], c.attendue, 1e-6);
+            char sAttendu[32];
+            std::snprintf(sAttendu, sizeof sAttendu, "value 20 %.4f", static_cast<double>(c.attendue));
+            EXPECT_EQ(envois.back(), sAttendu);
             EXPECT_EQ(b.ImageEn(102, 202), b.bouton->ImageAnneau());
         } else {
-            EXPECT_EQ(b.faux.Journal("setParameterAutomated").size(), c.deplacements.size());
+            EXPECT_EQ(envois.size(), c.deplacements.size());
         }
+        EXPECT_EQ(b.journal.front(), "begin 20");
+        EXPECT_EQ(b.journal.back(), "end 20");
         EXPECT_EQ(b.faux.Journal("IndiqueBoutons").back(), "IndiqueBoutons(0, 20)");
     }
     // A fine press never jumps; a centre press neither.
@@ -353,7 +370,7 @@ TEST(CBoutonRotatifDouble, LAnneauSauteALAngleClique) {
     }
     BancDouble b(0.6f, 0.3f);
     b.souris().Clic(133, 232);
-    EXPECT_TRUE(b.faux.Journal("setParameterAutomated").empty());
+    EXPECT_TRUE(b.Valeurs().empty());
 }
 
 TEST(CBoutonRotatifDouble, SensDeLAnneauSelonLeMode) {
@@ -376,8 +393,9 @@ TEST(CBoutonRotatifDouble, SensDeLAnneauSelonLeMode) {
         b.souris().Deplacement(c.x, 80);
         b.souris().Relachement(c.x, 80, 0);
         EXPECT_NEAR(b.bouton->ValeurAnneau(), c.attendue, 1e-5);
-        // Sent to the plug-in and told to the listener, under the ring's tag.
-        EXPECT_EQ(b.faux.Journal("setParameterAutomated").size(), 2u);
+        // Told to the listener once each (the editor sends them), under the ring's tag.
+        EXPECT_TRUE(b.faux.Journal("setParameterAutomated").empty());
+        EXPECT_EQ(b.Valeurs().size(), 2u);
         EXPECT_EQ(b.journal.front(), "begin 20");
         EXPECT_EQ(b.journal.back(), "end 20");
         EXPECT_EQ(b.journal.size(), 4u);
@@ -396,14 +414,13 @@ TEST(CBoutonRotatifDouble, LeCentreSousLePointeurEtSesTags) {
     EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 21", "value 21 0.6000", "end 21"}));
     EXPECT_EQ(b.faux.Journal(),
               (std::vector<std::string>{"RetourneModeDualKnob()", "IndiqueBoutons(2, 21)", "IndiqueBoutons(2, 21)",
-                                        "setParameterAutomated(21, 0.6)", "IndiqueBoutons(0, 21)"}));
-    // Command-click on the centre: the default is sent, the listener not told.
+                                        "IndiqueBoutons(0, 21)"}));
+    // Command-click on the centre: the default is told inside the press's gesture.
     b.faux.Efface();
     b.journal.clear();
     b.souris().Clic(130, 230, kCommande | kGauche);
     EXPECT_FLOAT_EQ(b.bouton->ValeurCentre(), 0.9f);
-    EXPECT_EQ(b.faux.Journal("setParameterAutomated"), (std::vector<std::string>{"setParameterAutomated(21, 0.9)"}));
-    EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 21", "end 21"}));
+    EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 21", "value 21 0.9000", "end 21"}));
 
     // GetIndexVST: the centre square, then the rest of the hit area.
     EXPECT_EQ(b.interface.GetIndexVST(130, 230), kCentre);
@@ -436,10 +453,11 @@ TEST(CBoutonRotatifDouble, MoletteFineSurLeCentreSeulement) {
         EXPECT_TRUE(b.souris().Molette(c.x, c.y, 2.f, c.boutons));
         const float v = c.tag == kCentre ? b.bouton->ValeurCentre() : b.bouton->ValeurAnneau();
         EXPECT_NEAR(v, c.attendue, 1e-6) << c.x << " " << c.boutons;
-        // The gesture names the part under the pointer; the listener hears no value.
+        // The gesture names the part under the pointer and holds its value.
         const std::string t = std::to_string(c.tag);
-        EXPECT_EQ(b.journal, (std::vector<std::string>{"begin " + t, "end " + t}));
-        EXPECT_EQ(b.faux.Journal("setParameterAutomated").size(), 1u);
+        char sValeur[32];
+        std::snprintf(sValeur, sizeof sValeur, "value %d %.4f", c.tag, static_cast<double>(c.attendue));
+        EXPECT_EQ(b.journal, (std::vector<std::string>{"begin " + t, sValeur, "end " + t}));
         EXPECT_EQ(b.faux.Journal("IndiqueBoutons").size(), c.boutons ? 1u : 0u);
     }
 }

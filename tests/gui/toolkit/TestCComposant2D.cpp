@@ -113,14 +113,14 @@ TEST_F(Joystick, TheWorkedExampleWithTheMoveOneEventBehind) {
     ElementDuPanneau(false);
     EXPECT_EQ(joy->GetRectElement(0), CRect(40, 40, 60, 60));
     Appui(50, 50);
-    // The press moves the grabbed element to the press point.
-    EXPECT_EQ(Envois(), (std::vector<std::string>{Envoi(kTagX, 0.5f), Envoi(kTagY, 0.5f)}));
+    // The press moves the grabbed element to the press point, where it
+    // stands already: the plug-in's values, not sent again.
+    EXPECT_TRUE(Envois().empty());
     EXPECT_EQ(journal, std::vector<std::string>{"begin 263"});
     Deplace(60, 30);
-    EXPECT_EQ(Envois().size(), 2u);  // the move applied the press point again: nothing new
+    EXPECT_TRUE(Envois().empty());  // the move applied the press point again: nothing new
     Deplace(60, 30);
-    EXPECT_EQ(Envois(), (std::vector<std::string>{Envoi(kTagX, 0.5f), Envoi(kTagY, 0.5f), Envoi(kTagX, 0.625f),
-                                                  Envoi(kTagY, 0.75f)}));
+    EXPECT_EQ(Envois(), (std::vector<std::string>{Envoi(kTagX, 0.625f), Envoi(kTagY, 0.75f)}));
     Relache(60, 30);
     EXPECT_EQ(journal, (std::vector<std::string>{"begin 263", "end 263"}));
     EXPECT_EQ(faux.Journal("IndiqueBoutons"),
@@ -178,7 +178,8 @@ TEST_F(Joystick, RangeModesShiftAndShortenTheTravel) {
     Pret();
     ASSERT_EQ(joy->GetRectElement(0), CRect(50, 40, 70, 60));
     Appui(69, 50);
-    ASSERT_EQ(Envois().size(), 2u);
+    // The height is the element's already: only x is sent.
+    ASSERT_EQ(Envois().size(), 1u);
     EXPECT_EQ(Envois()[0], Envoi(kTagX, 9.0f / 30.0f));
     Relache(69, 50);
 }

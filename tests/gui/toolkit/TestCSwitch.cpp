@@ -49,13 +49,14 @@ TEST(CSwitch, DeuxImagesBasculeAChaqueClic) {
     b.souris().Clic(110, 60);
     EXPECT_FLOAT_EQ(b.sw->getValue(), 0.25f);
     EXPECT_EQ(b.ImageEn(110, 60), 0);
-    EXPECT_EQ(b.journal, (Lignes{"value 7 0.7500", "begin 7", "end 7", "value 7 0.2500", "begin 7", "end 7"}));
+    // Each flip inside the gesture of its click.
+    EXPECT_EQ(b.journal, (Lignes{"begin 7", "value 7 0.7500", "end 7", "begin 7", "value 7 0.2500", "end 7"}));
     EXPECT_TRUE(b.faux.Journal().empty());  // a two-image switch reports no buttons
 
     // Command-click: the flip, then the platform's default 0, shown as the first image.
     b.journal.clear();
     b.souris().Clic(110, 60, kCommande | kGauche);
-    EXPECT_EQ(b.journal, (Lignes{"value 7 0.7500", "begin 7", "value 7 0.0000", "end 7"}));
+    EXPECT_EQ(b.journal, (Lignes{"begin 7", "value 7 0.7500", "value 7 0.0000", "end 7"}));
     EXPECT_EQ(b.ImageEn(110, 60), 0);
 }
 
@@ -155,10 +156,12 @@ TEST(CSwitchXPos, ModePositionCompteDepuisLeBas) {
         b.souris().Clic(110, 115 - c.first);
         EXPECT_NEAR(b.sw->getValue(), c.second, 1e-6) << c.first << " pixels above the bottom";
         EXPECT_EQ(b.faux.Journal(), (Lignes{"IndiqueBoutons(2, 7)", "IndiqueBoutons(0, 7)"}));
-        // The press opens a gesture, its release closes it.
-        ASSERT_EQ(b.journal.size(), 3u);
-        EXPECT_EQ(b.journal[1], "begin 7");
-        EXPECT_EQ(b.journal[2], "end 7");
+        // The press opens a gesture before its value, its release closes
+        // it; the position already held is not told again.
+        const Lignes attendu = c.second == 0.5f ? Lignes{"begin 7", "end 7"}
+                                                : Lignes{"begin 7", b.journal.size() > 1 ? b.journal[1] : "", "end 7"};
+        EXPECT_EQ(b.journal, attendu) << c.first;
+        if (c.second != 0.5f) EXPECT_EQ(b.journal.at(1).rfind("value 7 ", 0), 0u);
     }
     // Above the hit area: not handled.
     BancXPos b(3, 70, 0.5f, 0, 30);
@@ -188,8 +191,9 @@ TEST(CSwitchXPos, ModeCycleParPasDeSixPixels) {
         EXPECT_NEAR(b.sw->getValue(), p.attendue, 1e-6) << p.y;
     }
     b.souris().Relachement(115, 27, 0);
-    EXPECT_EQ(b.journal, (Lignes{"value 7 0.3750", "begin 7", "value 7 0.6250", "value 7 0.8750", "value 7 0.8750",
-                                 "value 7 0.6250", "end 7"}));
+    // Inside one gesture, each value once (the end of travel repeats none).
+    EXPECT_EQ(b.journal, (Lignes{"begin 7", "value 7 0.3750", "value 7 0.6250", "value 7 0.8750", "value 7 0.6250",
+                                 "end 7"}));
     EXPECT_EQ(b.ImageEn(115, 70), 2);
 
     // Clicks wrap: left on the last gives the first, right on the first the last.
@@ -214,8 +218,7 @@ TEST(CSwitchXPos, DeuxPositionsFinRevientAuRelachement) {
     c.souris().Relachement(115, 70, 0);
     EXPECT_FLOAT_EQ(c.sw->getValue(), 0.25f);
     EXPECT_EQ(c.ImageEn(115, 70), 0);
-    EXPECT_EQ(c.journal.front(), "value 7 0.7500");
-    EXPECT_EQ(c.journal.back(), "end 7");
+    EXPECT_EQ(c.journal, (Lignes{"begin 7", "value 7 0.7500", "value 7 0.2500", "end 7"}));
     // Position mode: the position clicked lasts while the button is held.
     BancXPos p(2, 40, 0.25f, 0);
     p.souris().Appui(115, 52, kDroit);
@@ -285,7 +288,7 @@ TEST(CKick, EnvoieTroisQuartsPuisUnQuart) {
     b.souris().Relachement(212, 61, 0);
     EXPECT_FLOAT_EQ(b.kick->getValue(), 0.25f);
     EXPECT_EQ(b.ImageEn(210, 60), 0);
-    EXPECT_EQ(b.journal, (Lignes{"value 7 0.7500", "begin 7", "value 7 0.2500", "end 7"}));
+    EXPECT_EQ(b.journal, (Lignes{"begin 7", "value 7 0.7500", "value 7 0.2500", "end 7"}));
     EXPECT_EQ(b.faux.Journal(), (Lignes{"IndiqueBoutons(2, 7)", "IndiqueBoutons(0, 7)"}));
     // The index flag 0: no parameter under the button.
     EXPECT_EQ(b.interface.GetIndexVST(210, 60), -1);
@@ -297,7 +300,7 @@ TEST(CKick, EnvoieTroisQuartsPuisUnQuart) {
     BancKick d(2, 0);
     d.souris().Clic(210, 60, kDroit);
     EXPECT_FLOAT_EQ(d.kick->getValue(), 0.75f);
-    EXPECT_EQ(d.journal, (Lignes{"value 7 0.7500"}));
+    EXPECT_EQ(d.journal, (Lignes{"begin 7", "value 7 0.7500", "end 7"}));
     EXPECT_EQ(d.faux.Journal(), (Lignes{"IndiqueBoutons(8, 7)"}));
 }
 

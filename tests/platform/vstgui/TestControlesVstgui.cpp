@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VSTGUI;
@@ -281,4 +283,55 @@ TEST(ControlesVstgui, ParamDisplayDrawsBackgroundAndTextAsStyled) {
         EXPECT_EQ(blanc, c.texte);
         EXPECT_FALSE(affichage->isDirty());
     }
+}
+
+// A press that ends without its release closes the control's gesture: the
+// owner letting the frame go (AbandonCapture), a pop-up taking the mouse, a
+// second press, the control leaving the tree. The values told in between
+// each differ from the one before.
+TEST(ControlesVstgui, APressLostWithoutReleaseEndsItsGesture) {
+    const std::vector<std::pair<const char*, std::function<void(CadreEssai&, CView*)>>> cas = {
+        {"the owner abandons the press", [](CadreEssai& c, CView*) { c.frame->AbandonCapture(); }},
+        {"a pop-up takes the mouse",
+         [](CadreEssai& c, CView*) {
+             auto* popup = new CView(CRect(50, 0, 90, 40));
+             c.frame->addView(popup);
+             c.frame->setModalView(popup);
+             c.frame->setModalView(nullptr);
+         }},
+        {"another press comes", [](CadreEssai& c, CView*) { c.injecteur.Appui(80, 250); }},
+        {"the control leaves the tree", [](CadreEssai& c, CView* v) { c.frame->removeView(v, false); }},
+    };
+    for (const auto& [sNom, fPerte] : cas) {
+        SCOPED_TRACE(sNom);
+        Journal journal;
+        CEcouteurEnregistreur ecouteur(&journal);
+        CEditeurEnregistreur editeur(&journal);
+        CadreEssai cadre(100, 300, &editeur);
+        auto* bouton = new CAnimKnob(CRect(0, 100, 20, 120), &ecouteur, 3, 64, 20, nullptr);
+        cadre.frame->addView(bouton);
+        bouton->setValue(0.2f);
+        cadre.injecteur.Appui(10, 110);
+        cadre.injecteur.Deplacement(10, 90);
+        cadre.injecteur.Deplacement(10, 90);
+        fPerte(cadre, bouton);
+        EXPECT_EQ(journal, (Journal{"begin 3", "editor begin 3", "value 3 0.3000", "end 3", "editor end 3"}));
+        // The release, if it still comes, tells nothing more.
+        journal.clear();
+        cadre.injecteur.Relachement(10, 90);
+        EXPECT_TRUE(journal.empty());
+    }
+}
+
+// A value told outside any gesture comes in a gesture of its own.
+TEST(ControlesVstgui, AValueOutsideAGestureComesInItsOwn) {
+    Journal journal;
+    CEcouteurEnregistreur ecouteur(&journal);
+    CEditeurEnregistreur editeur(&journal);
+    CadreEssai cadre(100, 300, &editeur);
+    auto* bouton = new CAnimKnob(CRect(0, 100, 20, 120), &ecouteur, 3, 64, 20, nullptr);
+    cadre.frame->addView(bouton);
+    bouton->setValue(0.4f);
+    bouton->valueChanged();
+    EXPECT_EQ(journal, (Journal{"begin 3", "editor begin 3", "value 3 0.4000", "end 3", "editor end 3"}));
 }

@@ -1,0 +1,74 @@
+#include "plugin/CTextesNavigateur.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "plugin/OutilsTexte.h"
+
+namespace {
+
+// Every library text is at most 63 characters and its terminator.
+constexpr int kTailleChamp = 64;
+
+enum : int {
+    kGroupeBas = 202,
+    kGroupeHaut = 203,
+    kPresetMatrice = 204,
+    kPresetSequencer = 205,
+    kNomPreset = 208,
+    kPremierChamp = 209,
+    kPremierTexteCourant = 219,
+};
+
+}  // namespace
+
+const CTextesNavigateur::tLecturePlace CTextesNavigateur::sChampsPlace[] = {
+    &CBibliothequePresets::RetourneNomBanque,      &CBibliothequePresets::RetourneNomAuteur,
+    &CBibliothequePresets::RetourneType,           &CBibliothequePresets::RetourneNomGenre,
+    &CBibliothequePresets::RetourneNomType,        &CBibliothequePresets::RetourneNomFeeling,
+    &CBibliothequePresets::RetourneNomProjet,      &CBibliothequePresets::RetourneDateCreation,
+    &CBibliothequePresets::RetourneDateModification, &CBibliothequePresets::RetourneNomFichier,
+};
+
+const CBibliothequePresets::eTexteCourant CTextesNavigateur::sTextesCourants[] = {
+    CBibliothequePresets::kTexteNom,   CBibliothequePresets::kTexteBanque,  CBibliothequePresets::kTexteAuteur,
+    CBibliothequePresets::kTexteGenre, CBibliothequePresets::kTexteType,    CBibliothequePresets::kTexteFeeling,
+    CBibliothequePresets::kTexteProjet,
+};
+
+void CTextesNavigateur::NomPetitPreset(CBibliothequePetitsPresets& b, int iNumero, int iModifie, char* sNom) const {
+    // Held within the catalogue; an empty catalogue leaves the text empty.
+    const int m = std::min(std::max(iNumero, 0), b.RetourneNombrePreset() - 1);
+    b.RetourneNomPreset(sNom, m);
+    if (iModifie != 0) texte::Ajoute(sNom, kTailleChamp, "*");
+}
+
+void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, char* texte, int iTaille) const {
+    if (texte == nullptr || iTaille < 1) return;
+    char sTexte[kTailleChamp] = {};
+    char sAutre[kTailleChamp] = {};
+    int s = -1, t = -1, p = -1;
+    mBibliotheque.PlaceCourante(s, t, p);
+    constexpr int kNbChamps = sizeof sChampsPlace / sizeof sChampsPlace[0];
+    constexpr int kNbTextes = sizeof sTextesCourants / sizeof sTextesCourants[0];
+    if (iIndex == kGroupeBas) {
+        mBibliotheque.RetourneNomGroupe(sTexte, sAutre, s, t);
+    } else if (iIndex == kGroupeHaut) {
+        mBibliotheque.RetourneNomGroupe(sAutre, sTexte, s, t);
+    } else if (iIndex == kPresetMatrice) {
+        NomPetitPreset(mMatrices, programme.mParametres.iNumPresetMatrice, programme.mParametres.iModifieMatrice, sTexte);
+    } else if (iIndex == kPresetSequencer) {
+        NomPetitPreset(mSequences, programme.mParametres.iNumPresetSequencer, programme.mParametres.iModifieSequencer, sTexte);
+    } else if (iIndex == kNomPreset) {
+        mBibliotheque.RetourneNomPreset(sAutre, sAutre, sTexte, s, t, p);
+        if (programme.mParametres.iModifie != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
+    } else if (iIndex >= kPremierChamp && iIndex < kPremierChamp + kNbChamps) {
+        (mBibliotheque.*sChampsPlace[iIndex - kPremierChamp])(sTexte, s, t, p);
+    } else if (iIndex >= kPremierTexteCourant && iIndex < kPremierTexteCourant + kNbTextes) {
+        // The texts change under the library's lock: copied under it.
+        std::lock_guard<std::recursive_mutex> g(mBibliotheque.Verrou());
+        texte::Copie(sTexte, kTailleChamp, mBibliotheque.TexteCourant(sTextesCourants[iIndex - kPremierTexteCourant]));
+    }
+    sTexte[kTailleChamp - 1] = '\0';
+    texte::Copie(texte, iTaille, sTexte);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "presets/CBibliothequePetitsPresets.h"
+#include "presets/CBibliothequePresets.h"
+#include "presets/ParamProgramme.h"
+
+// The texts of the preset browser's display items 202..205 and 208..225:
+// the group names at the browser place, the matrix and sequencer preset
+// names of the current program, the preset at the browser place with its
+// information fields, and the current-preset texts. Each row is answered by
+// the library operation of the same name; "*" follows a name while its
+// modified mark is set.
+//
+// A read: nothing here changes the libraries or the program (a matrix or
+// sequencer preset number out of its catalogue is clamped on a copy).
+class CTextesNavigateur {
+public:
+    CTextesNavigateur(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
+                      CBibliothequePetitsPresets& sequences)
+        : mBibliotheque(bibliotheque), mMatrices(matrices), mSequences(sequences) {}
+
+    // The text of iIndex for this program into texte (at most iTaille bytes
+    // with the terminator); the empty text for an index without a row.
+    void Texte(int iIndex, const ParamProgramme_3_0& programme, char* texte, int iTaille) const;
+
+    static constexpr int kPremierIndex = 202, kDernierIndex = 225;
+
+private:
+    using tLecturePlace = void (CBibliothequePresets::*)(char*, int, int, int);
+    // The rows 209..218: the field of the preset at the browser place.
+    static const tLecturePlace sChampsPlace[];
+    // The rows 219..225: the current-preset texts, in that order.
+    static const CBibliothequePresets::eTexteCourant sTextesCourants[];
+
+    void NomPetitPreset(CBibliothequePetitsPresets& b, int iNumero, int iModifie, char* sNom) const;
+
+    CBibliothequePresets& mBibliotheque;
+    CBibliothequePetitsPresets& mMatrices;
+    CBibliothequePetitsPresets& mSequences;
+};
