@@ -10,12 +10,12 @@ constexpr eRegleDecalage O = kDecalageOrigine;
 constexpr eRegleDecalage Z = kDecalageZero;
 
 const stPlacement sPlacementsChiffreLed[] = {
-    {kGenreSwitchXPos, 105, -1, 264, -1, 4, Z},
-    {kGenreSwitchXPos, 90, -1, 265, -1, 4, Z},
-    {kGenreSwitchXPos, 75, -1, 266, -1, 4, Z},
-    {kGenreSwitchXPos, 30, -1, 267, -1, 4, Z},
-    {kGenreSwitchXPos, 15, -1, 268, -1, 4, Z},
-    {kGenreSwitchXPos, 0, -1, 269, -1, 4, Z},
+    {kGenreSwitchXPos, 105, 0, 264, -1, 4, Z},
+    {kGenreSwitchXPos, 90, 0, 265, -1, 4, Z},
+    {kGenreSwitchXPos, 75, 0, 266, -1, 4, Z},
+    {kGenreSwitchXPos, 30, 0, 267, -1, 4, Z},
+    {kGenreSwitchXPos, 15, 0, 268, -1, 4, Z},
+    {kGenreSwitchXPos, 0, 0, 269, -1, 4, Z},
 };
 
 const stPlacement sPlacementsTexteLed[] = {
@@ -53,8 +53,8 @@ const stPlacement sPlacementsChoixNouveauPreset[] = {
 };
 
 const stPlacement sPlacementsEditNom[] = {
-    {kGenreEdit, 10, 10, 226, -1, 4, O},
-    {kGenreKick, 200, 5, 241, -1, 4, O},
+    {kGenreEdit, 10, 26, 226, -1, 4, O},
+    {kGenreKick, 200, 21, 241, -1, 4, O},
 };
 
 const stPlacement sPlacementsConfirmation[] = {
@@ -90,7 +90,7 @@ const stConteneur sTableConteneurs[kNombreConteneurs] = {
     {3010, 33, 59},         // sequencer page
     {3007, 33, 59},         // input page
     {3012, 33, 59},         // modules page
-    {2009, 69, 320},        // digit-LED overlay
+    {2009, 69, 319},        // digit-LED overlay
     {2009, 69, 320},        // sequencer-name overlay
     {2000, kCentre, 100},   // information overlay
     {2008, kCentre, 100},   // Help overlay

@@ -50,11 +50,11 @@ namespace {
 const ::testing::Environment* const kFinBibliotheques =
     ::testing::AddGlobalTestEnvironment(new EssaisGui::FinBibliothequesGui);
 
-// Knob of parameter 14: placed at (795, 70) on the panel, its look's centre
+// Knob of parameter 14: placed at (790, 70) on the panel, its look's centre
 // (and its frame marker) at (40, 32) inside it. 50 pixels of vertical drag
 // are a quarter of a knob's range.
 constexpr int kParametreBouton = 14;
-constexpr int kBoutonX = 795 + 40, kBoutonY = 70 + 32;
+constexpr int kBoutonX = 790 + 40, kBoutonY = 70 + 32;
 constexpr int kImagesBouton = 64;
 constexpr int kNumeroFond = 10000;
 

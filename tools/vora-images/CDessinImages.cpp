@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/editor/NomsMatrices.h"
 #include "plugin/CTableParametres.h"
 #include "tools/vora-images/MarqueImages.h"
 
@@ -63,10 +64,17 @@ double Largeur(cairo_t* cr, const std::string& t) {
     return e.x_advance;
 }
 
+// Where a line of text lands: its size after shrinking (down to 6) until
+// it fits its room, its start and baseline, and whether it still overflows.
+struct stLigne {
+    double taille, x0, base;
+    bool coupe;
+};
+
 // A line of text whose top lies at y; x is its left end, centre or right
-// end by the alignment. The size shrinks (down to 6) until it fits.
-void Texte(cairo_t* cr, const std::string& t, double x, double y, double place, char alignement, double taille,
-           bool gras = false) {
+// end by the alignment.
+stLigne MiseEnPage(cairo_t* cr, const std::string& t, double x, double y, double place, char alignement,
+                   double taille, bool gras) {
     Police(cr, taille, gras);
     while (place > 0 && Largeur(cr, t) > place && taille > 6.0) {
         taille -= 0.5;
@@ -76,8 +84,14 @@ void Texte(cairo_t* cr, const std::string& t, double x, double y, double place, 
     double x0 = x;
     if (alignement == 'c') x0 = x - w / 2;
     if (alignement == 'r') x0 = x - w;
-    cairo_move_to(cr, std::round(x0), std::round(y + taille * 0.95));
-    cairo_show_text(cr, t.c_str());
+    return {taille, std::round(x0), std::round(y + taille * 0.95), place > 0 && w > place + 0.5};
+}
+
+// The ink box of a line laid out by MiseEnPage (its font selected).
+CDessinImages::stTexteImprime Encre(cairo_t* cr, const std::string& t, const stLigne& l) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.c_str(), &e);
+    return {t, l.x0 + e.x_bearing, l.base + e.y_bearing, e.width, e.height, l.coupe};
 }
 
 // Text centred in a box, one line.
@@ -674,6 +688,107 @@ void EcritMarque(cairo_surface_t* surface, int x, int y, int valeur) {
     cairo_surface_mark_dirty(surface);
 }
 
+// Whole-pixel text positions, no subpixel hinting that could vary.
+void OptionsPolice(cairo_t* cr) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// A matrix's names: each row's name ends 3 pixels left of the matrix and is
+// centred on the row's holes (9 + 9c, 8.5 + 9r from the matrix's origin);
+// each column's name reads upwards from 3 pixels above the matrix, centred
+// on the column's holes. The label row's width and height are the rooms of
+// the row names and of the column names.
+constexpr double kTailleNomsMatrice = 7.0;
+void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
+                        std::vector<CDessinImages::stTexteImprime>* sortie) {
+    const stNomsMatrice* noms = NomsMatrice(e.iTag);
+    if (noms == nullptr) return;
+    cairo_font_extents_t fe;
+    auto imprime = [&](const char* nom, double x, double y, double place, bool vertical) {
+        if (nom == nullptr) return;
+        const std::string t = nom;
+        stLigne l = MiseEnPage(cr, t, 0, 0, place, vertical ? 'l' : 'r', kTailleNomsMatrice, false);
+        cairo_font_extents(cr, &fe);
+        const double milieu = std::round((fe.ascent - fe.descent) / 2);
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, t.c_str(), &te);
+        CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe};
+        if (!vertical) {
+            l.x0 += x;
+            l.base = std::round(y) + milieu;
+            boite.x = l.x0 + te.x_bearing;
+            boite.y = l.base + te.y_bearing;
+            boite.w = te.width;
+            boite.h = te.height;
+        } else {
+            // Rotated a quarter turn: the text starts at y and reads upwards.
+            const double bx = std::round(x) + milieu, by = std::round(y);
+            boite.x = bx + te.y_bearing;
+            boite.y = by - te.x_bearing - te.width;
+            boite.w = te.height;
+            boite.h = te.width;
+            if (dessine) {
+                cairo_save(cr);
+                cairo_translate(cr, bx, by);
+                cairo_rotate(cr, -kPi / 2);
+                cairo_move_to(cr, 0, 0);
+                cairo_show_text(cr, t.c_str());
+                cairo_restore(cr);
+            }
+        }
+        if (dessine && !vertical) {
+            cairo_move_to(cr, l.x0, l.base);
+            cairo_show_text(cr, t.c_str());
+        }
+        if (sortie) sortie->push_back(boite);
+    };
+    Couleur(cr, kTexte);
+    for (int r = 0; r < noms->iNbLignes; ++r)
+        imprime(noms->pLignes[r], e.iX - 3, e.iY + 8.5 + 9 * r, e.iLargeur, false);
+    for (int c = 0; c < noms->iNbColonnes; ++c)
+        imprime(noms->pColonnes[c], e.iX + 9 + 9 * c, e.iY - 3, e.iHauteur, true);
+}
+
+// The texts of one row of the label table, drawn when dessine, their boxes
+// added to sortie when given. A title's box itself is drawn by the caller.
+void Imprime(cairo_t* cr, const stEtiquette& e, bool dessine, std::vector<CDessinImages::stTexteImprime>* sortie) {
+    if (e.sGenre == "matrice") {
+        ImprimeNomsMatrice(cr, e, dessine, sortie);
+        return;
+    }
+    std::string texte = e.sTexte;
+    double x = e.iX, y = e.iY, place = e.iLargeur, taille = 7.5;
+    char alignement = e.cAlignement;
+    bool gras = false;
+    if (e.sGenre == "titre") {
+        const bool droite = e.cAlignement == 'r';
+        x = droite ? e.iX + e.iLargeur - 5 : e.iX + 5;
+        y = e.iY + 2;
+        place = e.iLargeur - 10;
+        alignement = droite ? 'r' : 'l';
+        taille = 8.0;
+        gras = true;
+        Couleur(cr, kAmbre);
+    } else if (e.sGenre == "texte") {
+        taille = e.iHauteur;
+        gras = e.iHauteur >= 12;
+        Couleur(cr, e.iHauteur >= 12 ? kAmbre : (e.iHauteur <= 8 ? kTexteDoux : kTexte));
+    } else {
+        if (texte.empty()) texte = CDessinImages::EtiquetteParametre(e.iTag);
+        Couleur(cr, kTexte);
+    }
+    const stLigne l = MiseEnPage(cr, texte, x, y, place, alignement, taille, gras);
+    if (dessine) {
+        cairo_move_to(cr, l.x0, l.base);
+        cairo_show_text(cr, texte.c_str());
+    }
+    if (sortie) sortie->push_back(Encre(cr, texte, l));
+}
+
 }  // namespace
 
 std::string CDessinImages::EtiquetteParametre(int tag) {
@@ -741,23 +856,22 @@ void CDessinImages::DessineFond(cairo_t* cr, const stImageManifeste& image) cons
             Couleur(cr, kBord);
             Arrondi(cr, e.iX + 0.5, e.iY + 0.5, e.iLargeur - 1, e.iHauteur - 1, 4);
             cairo_stroke(cr);
-            Couleur(cr, kAmbre);
-            const bool droite = e.cAlignement == 'r';
-            Texte(cr, e.sTexte, droite ? e.iX + e.iLargeur - 5 : e.iX + 5, e.iY + 2, e.iLargeur - 10, droite ? 'r' : 'l',
-                  8.0, true);
+            Imprime(cr, e, true, nullptr);
         }
     }
-    for (const stEtiquette& e : mManifeste.Etiquettes()) {
-        if (e.iFond != image.iNumero || e.sGenre == "titre") continue;
-        if (e.sGenre == "texte") {
-            Couleur(cr, e.iHauteur >= 12 ? kAmbre : (e.iHauteur <= 8 ? kTexteDoux : kTexte));
-            Texte(cr, e.sTexte, e.iX, e.iY, e.iLargeur, e.cAlignement, e.iHauteur, e.iHauteur >= 12);
-            continue;
-        }
-        const std::string texte = e.sTexte.empty() ? EtiquetteParametre(e.iTag) : e.sTexte;
-        Couleur(cr, kTexte);
-        Texte(cr, texte, e.iX, e.iY, e.iLargeur, e.cAlignement, 7.5);
-    }
+    for (const stEtiquette& e : mManifeste.Etiquettes())
+        if (e.iFond == image.iNumero && e.sGenre != "titre") Imprime(cr, e, true, nullptr);
+}
+
+std::vector<CDessinImages::stTexteImprime> CDessinImages::TextesImprimes(const stEtiquette& e) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    OptionsPolice(cr);
+    std::vector<stTexteImprime> textes;
+    Imprime(cr, e, false, &textes);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return textes;
 }
 
 void CDessinImages::DessineImage(cairo_t* cr, const stImageManifeste& im, int k) const {
@@ -798,12 +912,7 @@ cairo_surface_t* CDessinImages::Dessine(const stImageManifeste& im) const {
     if (!connu) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, im.iLargeur, im.iHauteur);
     cairo_t* cr = cairo_create(surface);
-    // Whole-pixel text positions, no subpixel hinting that could vary.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    OptionsPolice(cr);
     const int hImage = im.HauteurImage();
     for (int k = 0; k < im.iImages; ++k) {
         cairo_save(cr);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/vora-images/CManifesteImages.h"
 
@@ -12,6 +13,15 @@
 // pixels are written (one per frame of a strip, one per background).
 class CDessinImages {
 public:
+    // A text as a background prints it: its words and the box its ink
+    // covers on the background (measured with the drawing's own fonts and
+    // sizes); cut when it does not fit its room even at the smallest size.
+    struct stTexteImprime {
+        std::string sTexte;
+        double x = 0, y = 0, w = 0, h = 0;
+        bool bCoupe = false;
+    };
+
     explicit CDessinImages(const CManifesteImages& manifeste) : mManifeste(manifeste) {}
 
     // A new ARGB image of the row's size, drawn; the caller destroys it.
@@ -21,6 +31,11 @@ public:
     // The short label of a parameter tag, from the parameter table's long
     // name without the section's prefix; empty when the tag has no name.
     static std::string EtiquetteParametre(int tag);
+
+    // Every text a row of the label table prints: one for a label, a free
+    // text or a section title, one per named row and column for a matrix's
+    // names.
+    static std::vector<stTexteImprime> TextesImprimes(const stEtiquette& e);
 
 private:
     void DessineImage(cairo_t* cr, const stImageManifeste& image, int k) const;

@@ -109,7 +109,7 @@ bool CManifesteImages::LectureEtiquettes(const std::string& chemin) {
         stEtiquette e;
         const bool ok = c.size() == 9 && Entier(c[0], &e.iFond) && Entier(c[2], &e.iX) && Entier(c[3], &e.iY) &&
                         Entier(c[4], &e.iLargeur) && Entier(c[5], &e.iHauteur) && Entier(c[6], &e.iTag) &&
-                        c[8].size() == 1 && (c[1] == "etiquette" || c[1] == "titre" || c[1] == "texte");
+                        c[8].size() == 1 && (c[1] == "etiquette" || c[1] == "titre" || c[1] == "texte" || c[1] == "matrice");
         if (!ok) return false;
         e.sGenre = c[1];
         e.sTexte = c[7];

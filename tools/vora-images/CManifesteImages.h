@@ -33,7 +33,7 @@ struct stImageManifeste {
 // free text printed on a container's background.
 struct stEtiquette {
     int iFond = 0;            // resource number of the background
-    std::string sGenre;       // "etiquette", "titre" or "texte"
+    std::string sGenre;       // "etiquette", "titre", "texte" or "matrice" (the names of a matrix at x, y)
     int iX = 0, iY = 0, iLargeur = 0, iHauteur = 0;
     int iTag = -1;            // parameter tag whose name is printed when sTexte is empty
     std::string sTexte;

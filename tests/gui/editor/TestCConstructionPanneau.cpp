@@ -240,7 +240,7 @@ TEST_F(ConstructionPanneau, ContainersStandAtTheirOriginsHiddenExceptTheDigits) 
         {kConteneurModeJeux, 3003, 33, 59},           {kConteneurCouverture, 3008, 33, 58},
         {kConteneurEffets, 3011, 33, 59},             {kConteneurMatrice, 3009, 33, 59},
         {kConteneurSequencer, 3010, 33, 59},          {kConteneurEntree, 3007, 33, 59},
-        {kConteneurModules, 3012, 33, 59},            {kConteneurChiffreLed, 2009, 69, 320},
+        {kConteneurModules, 3012, 33, 59},            {kConteneurChiffreLed, 2009, 69, 319},
         {kConteneurTexteLed, 2009, 69, 320},          {kConteneurInformation, 2000, -1, 100},
         {kConteneurHelp, 2008, -1, 100},              {kConteneurAbout, 2006, -1, 100},
         {kConteneurChoixNouveauPreset, 2001, -1, 100}, {kConteneurEditNom, 2014, -1, 300},
@@ -305,16 +305,16 @@ TEST_F(ConstructionPanneau, PlacementsLandWhereTheirRowsAndOffsetRulesSay) {
         bool bRepondIndex;  // the kind answers GetIndexVST
     };
     const Cas cas[] = {
-        {kNombreConteneurs, 14, 795, 70, false, true},  {kNombreConteneurs, 129, 29, 362, false, true},
-        {kNombreConteneurs, 119, 914, 98, false, true}, {kNombreConteneurs, 263, 870, 473, false, false},
+        {kNombreConteneurs, 14, 790, 70, false, true},  {kNombreConteneurs, 129, 29, 362, false, true},
+        {kNombreConteneurs, 119, 902, 88, false, true}, {kNombreConteneurs, 263, 870, 458, false, false},
         {kNombreConteneurs, 253, 93, 544, false, false}, {kNombreConteneurs, 140, 281, 320, false, false},
-        {kConteneurModules, 39, -1, 10, false, true},   {kConteneurModules, 112, 212, 74, true, true},
-        {kConteneurModules, 114, 165, 152, false, true}, {kConteneurEffets, 147, 67, 85, false, true},
+        {kConteneurModules, 39, -1, 10, false, true},   {kConteneurModules, 112, 190, 95, true, true},
+        {kConteneurModules, 114, 160, 152, false, true}, {kConteneurEffets, 147, 67, 85, false, true},
         {kConteneurModeJeux, 128, 4, 78, false, true},  {kConteneurMatrice, 276, 260, 150, true, true},
         {kConteneurMatrice, 190, 400, 24, true, true},  {kConteneurMatrice, 161, 65, 88, false, false},
         {kConteneurSequencer, 167, 11, 24, true, true}, {kConteneurSequencer, 89, 200, 170, false, true},
         {kConteneurSequencer, 284, 24, 17, false, false}, {kConteneurEntree, 121, 291, 72, false, false},
-        {kConteneurChiffreLed, 264, 105, -1, true, true}, {kConteneurInformation, 201, 400, 115, false, false},
+        {kConteneurChiffreLed, 264, 105, 0, true, true}, {kConteneurInformation, 201, 400, 115, false, false},
         {kConteneurMIDI, 280, 70, 38, false, false},    {kConteneurAbout, 249, 62, 90, false, false},
     };
     for (const Cas& c : cas) {
@@ -339,8 +339,8 @@ TEST_F(ConstructionPanneau, PlacementsLandWhereTheirRowsAndOffsetRulesSay) {
     }
     // Where no page lies, the whole map answers the main panel's controls
     // at their centres.
-    for (const auto& p : {std::pair<int, CPoint>{14, CPoint(795 + 40, 70 + 32)}, {129, CPoint(29 + 40, 362 + 32)},
-                          {60, CPoint(850 + 40, 376 + 32)}, {55, CPoint(740 + 40, 552 + 32)}})
+    for (const auto& p : {std::pair<int, CPoint>{14, CPoint(790 + 40, 70 + 32)}, {129, CPoint(29 + 40, 362 + 32)},
+                          {60, CPoint(750 + 40, 453 + 32)}, {55, CPoint(740 + 40, 552 + 32)}})
         EXPECT_EQ(gui.GetIndexVST(static_cast<int>(p.second.x), static_cast<int>(p.second.y)), p.first) << p.first;
     // The joystick carries one element, on the two stick parameters.
     ASSERT_NE(construction.Joystick(), nullptr);

@@ -539,9 +539,11 @@ TEST_F(LooksPanneau, MatricesValeursDesLooks) {
         EXPECT_EQ(d->iHauteurCellule, 6) << i;
         EXPECT_EQ(d->iLargeurCellule, 6) << i;
         EXPECT_TRUE(d->bTransparent) << i;
-        // The last pin's image, centred on its point, lies inside the background.
+        // The last pin, centred on its point, shows inside the background:
+        // its dot (4 pixels left of the image's centre, at most 9 across) and
+        // the image's height.
         const long xPin = 13 + 9 * (c.colonnes - 1), yPin = 8 + 9 * (c.lignes - 1);
-        EXPECT_LE(xPin + d->pPin10->getWidth() / 2, d->pFond->getWidth()) << i;
+        EXPECT_LE(xPin - 4 + 9 / 2, d->pFond->getWidth()) << i;
         EXPECT_LE(yPin + d->pPin10->getHeight() / 2, d->pFond->getHeight()) << i;
     }
 }

@@ -227,7 +227,7 @@ TEST_F(FenetreViv3, ApresOuvertureEcouteursSwitchsBoutonCopieEtJoystick) {
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->getParentView(), Cadre());
     EXPECT_EQ(j->getViewSize().left, 870);
-    EXPECT_EQ(j->getViewSize().top, 473);
+    EXPECT_EQ(j->getViewSize().top, 458);
     ASSERT_EQ(j->GetNbElements(), 1);
     const long w = j->getViewSize().width(), h = j->getViewSize().height();
     // 62 at 0 and 61 at 1: the element in the top-left corner; 62 at 1 and

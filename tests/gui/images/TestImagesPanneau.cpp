@@ -211,10 +211,11 @@ void VerifieGeometrie(const Tailles& t) {
     EXPECT_LE(105 + t(16).w, t(2009).w);
     EXPECT_LE(-1 + t(16).hImage(), t(2009).h);
 
-    // Pin matrices: every hit cell, pin and light of rows x columns lies in
-    // its background (pitch 9, cells 6 x 6, first cell centre (7, 4), pins
-    // from (13, 8), column lights from x 6; rectangles half their size about
-    // their centres).
+    // Pin matrices: every hit cell, pin dot and light of rows x columns lies
+    // in its background (pitch 9, cells 6 x 6, first cell centre (7, 4), pin
+    // images from (13, 8) with their dots, at most 9 across, 4 pixels left of
+    // that, column lights from x 6; rectangles half their size about their
+    // centres).
     const struct {
         int fond, lignes, colonnes, ligneLumiere, yLigne, xLigne, colonneLumiere, yColonne;
     } matrices[] = {{6000, 16, 16, 6005, 6, 6, 6006, 2}, {6002, 15, 15, 6003, 7, 7, 6004, 3},
@@ -229,6 +230,10 @@ void VerifieGeometrie(const Tailles& t) {
     auto dedans = [](const stTaille& fond, long cx, long cy, long w, long h) {
         return cx - w / 2 >= 0 && cy - h / 2 >= 0 && cx + w / 2 <= fond.w && cy + h / 2 <= fond.h;
     };
+    // The trigger matrix (3 x 4) lies on the sequencer trigger matrix
+    // (6 x 7) at the same corner: it ends where the fifth column's hit cells
+    // begin, so those stay in sight and in reach.
+    EXPECT_LE(t(6010).w, 7 + 9 * 4 - 3);
     for (const auto& m : matrices) {
         const stTaille fond = t(m.fond), rl = t(m.ligneLumiere), cl = t(m.colonneLumiere);
         for (int r = 0; r < m.lignes; ++r) {
@@ -236,7 +241,7 @@ void VerifieGeometrie(const Tailles& t) {
                 << m.fond << " row light " << r;
             for (int c = 0; c < m.colonnes; ++c) {
                 EXPECT_TRUE(dedans(fond, 7 + 9 * c, 4 + 9 * r, 6, 6)) << m.fond << " cell " << r << "," << c;
-                EXPECT_TRUE(dedans(fond, 13 + 9 * c, 8 + 9 * r, pion.w, pion.h)) << m.fond << " pin " << r << "," << c;
+                EXPECT_TRUE(dedans(fond, 13 - 4 + 9 * c, 8 + 9 * r, 9, 9)) << m.fond << " pin " << r << "," << c;
             }
         }
         for (int c = 0; c < m.colonnes; ++c)

@@ -29,6 +29,10 @@
 #include "platform/vstgui/CCaptureFenetreX11.h"
 #include "support/vstgui/CServeurXEssai.h"
 #include "support/vstgui/FinBibliothequesGui.h"
+#include "gui/editor/DispositionPanneau.h"
+#include "gui/editor/NomsMatrices.h"
+#include "tools/vora-images/CDessinImages.h"
+#include "tools/vora-images/CManifesteImages.h"
 #include "tools/vora-images/MarqueImages.h"
 
 extern char** environ;
@@ -279,8 +283,8 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     }
     const fs::path ouvert = dossier.racine / "open.png";
     const fs::path glisse = dossier.racine / "dragged.png";
-    // Knob of parameter 14: placed at (795, 70), its look's centre at (40, 32).
-    constexpr int kCentreX = 795 + 40, kCentreY = 70 + 32;
+    // Knob of parameter 14: placed at (790, 70), its look's centre at (40, 32).
+    constexpr int kCentreX = 790 + 40, kCentreY = 70 + 32;
     std::ostringstream script;
     script << "wait 0.5\n"
            << "screenshot " << ouvert.string() << "\n"
@@ -383,8 +387,9 @@ constexpr int kFondCouverture = 3008, kFondModules = 3012;
 constexpr int kParametrePage = 166;  // the page parameter
 constexpr int kMarquePageX = 33 + 458, kMarqueCouvertureY = 58 + 230, kMarquePageY = 59 + 230;
 // The page selector at (32, 291): seven cells 40 wide, 18 high; the
-// modules cell is the second.
+// modules cell is the second, the pin-matrix cell the third.
 constexpr int kCelluleModulesX = 32 + 40 + 20, kCelluleModulesY = 291 + 9;
+constexpr int kCelluleMatriceX = 32 + 80 + 20;
 // The Help switch at (940, 0), 36 x 24; its overlay (420 x 300) centred at
 // y 100 in the 980-wide frame, marker at (418, 298).
 constexpr int kAideX = 940 + 18, kAideY = 12;
@@ -395,14 +400,63 @@ constexpr int kInfoX = 720 + 19, kInfoY = 12;
 constexpr int kFondInfo = 2000, kMarqueInfoX = 490 - 240 + 478, kMarqueInfoY = 100 + 318;
 // The option menu's face at (875, 0), 62 x 24.
 constexpr int kOptionX = 875 + 31, kOptionY = 12, kOptionBas = 24;
-// The main pin matrix at (585, 451): the hit cell of row r, column c is
+// The main pin matrix at (575, 468): the hit cell of row r, column c is
 // centred 9 + 9c, 8.5 + 9r from its corner, where the hole and the pin's dot
 // are drawn.
-constexpr int kMatriceX = 585, kMatriceY = 451;
+constexpr int kMatriceX = 575, kMatriceY = 468;
 constexpr int kLigne = 2, kColonne = 3;
 constexpr int kTrouX = kMatriceX + 9 + 9 * kColonne, kTrouY = kMatriceY + 8 + 9 * kLigne;
 constexpr int kDemiCellule = 4;
 constexpr int kDemiPion = 6;  // the pin image is 12 high
+
+// Every named row and column of the pin matrices a background carries is
+// printed on the screen: where the generator's own measure puts its name
+// (beside its row, above its column, the holes' centres 9 + 9c and
+// 8.5 + 9r from the matrix's corner), the screenshot shows light type.
+constexpr int kFondMatrice = 3009;
+void VerifieNomsDesMatrices(const CCaptureFenetreX11::stImage& im, int iFond) {
+    ASSERT_GT(im.iLargeur, 0);
+    CManifesteImages manifeste;
+    ASSERT_TRUE(manifeste.Lecture(VORA_DOSSIER_MANIFESTE)) << manifeste.Erreur();
+    int ox = 0, oy = 0;
+    if (iFond == kFondMatrice) {
+        ox = sTableConteneurs[kConteneurMatrice].x;
+        oy = sTableConteneurs[kConteneurMatrice].y;
+    }
+    int nMatrices = 0;
+    for (const stEtiquette& e : manifeste.Etiquettes()) {
+        if (e.iFond != iFond || e.sGenre != "matrice") continue;
+        const stNomsMatrice* noms = NomsMatrice(e.iTag);
+        ASSERT_NE(noms, nullptr) << e.iTag;
+        ++nMatrices;
+        const std::vector<CDessinImages::stTexteImprime> textes = CDessinImages::TextesImprimes(e);
+        std::size_t i = 0;
+        auto verifie = [&](const char* nom, bool colonne, int k) {
+            if (nom == nullptr) return;  // a menu names it
+            ASSERT_LT(i, textes.size());
+            const CDessinImages::stTexteImprime& t = textes[i++];
+            EXPECT_EQ(t.sTexte, nom);
+            const std::string ou = "matrix " + std::to_string(e.iTag) + (colonne ? " column " : " row ") +
+                                   std::to_string(k) + " \"" + nom + "\"";
+            if (colonne)
+                EXPECT_NEAR(t.x + t.w / 2, e.iX + 9 + 9 * k, 3.0) << ou;
+            else
+                EXPECT_NEAR(t.y + t.h / 2, e.iY + 8.5 + 9 * k, 3.0) << ou;
+            int clairs = 0;
+            for (int y = static_cast<int>(t.y); y <= static_cast<int>(t.y + t.h); ++y)
+                for (int x = static_cast<int>(t.x); x <= static_cast<int>(t.x + t.w); ++x) {
+                    if (x + ox >= im.iLargeur || y + oy >= im.iHauteur) continue;
+                    const std::uint32_t p = im.Pixel(x + ox, y + oy);
+                    clairs += ((p >> 16) & 0xFF) > 140 && ((p >> 8) & 0xFF) > 140 && (p & 0xFF) > 140 ? 1 : 0;
+                }
+            EXPECT_GE(clairs, 4) << ou << ": no type on the screen";
+        };
+        for (int r = 0; r < noms->iNbLignes; ++r) verifie(noms->pLignes[r], false, r);
+        for (int c = 0; c < noms->iNbColonnes; ++c) verifie(noms->pColonnes[c], true, c);
+        EXPECT_EQ(i, textes.size()) << e.iTag;
+    }
+    EXPECT_EQ(nMatrices, iFond == kFondMatrice ? 3 : 1);
+}
 
 bool InstrumentAEditeur() {
     CHoteVst hote;
@@ -444,6 +498,9 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
       << "screenshot " << P("5_help_overlay.png") << "\n"
       << "click " << kAideX << " " << kAideY << "\n"
       << "wait 0.2\n"
+      << "click " << kCelluleMatriceX << " " << kCelluleModulesY << "\n"
+      << "wait 0.2\n"
+      << "screenshot " << P("6_matrix_page.png") << "\n"
       << "move " << kOptionX << " " << kOptionY << "\n"
       << "wait 0.2\n"
       << "screenshot " << P("menu_0.png") << "\n"
@@ -502,6 +559,10 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     EXPECT_EQ(Marque(aide, kMarqueAideX, kMarqueAideY), kFondAide);
     EXPECT_NE(Marque(modules, kMarqueAideX, kMarqueAideY), kFondAide);
 
+    // The labelled grids: the main matrix on the panel, the page's matrices.
+    VerifieNomsDesMatrices(ouvert, kFondPanneau);
+    VerifieNomsDesMatrices(LitPixels(r / "6_matrix_page.png"), kFondMatrice);
+
     // The pop-up opens below the face: many pixels there change.
     const auto menu0 = LitPixels(r / "menu_0.png"), menu1 = LitPixels(r / "3_option_menu.png");
     EXPECT_GT(Differences(menu0, menu1, 0, kOptionBas, 980, 630), 400) << "no pop-up drawn";
@@ -528,8 +589,8 @@ TEST(FenetresPanneau, TwoInstancesDrawTheirOwnPanelsAndOneOutlivesTheOther) {
     constexpr int kInstances = 2;
     Window tFenetres[kInstances] = {};
     CHoteVst tHotes[kInstances];
-    // Knob 14's look: 64 frames, its marker at (40, 32) from its place (795, 70).
-    constexpr int kTagBouton = 14, kMarqueBoutonX = 795 + 40, kMarqueBoutonY = 70 + 32;
+    // Knob 14's look: 64 frames, its marker at (40, 32) from its place (790, 70).
+    constexpr int kTagBouton = 14, kMarqueBoutonX = 790 + 40, kMarqueBoutonY = 70 + 32;
     const float tValeurs[kInstances] = {0.0f, 1.0f};
     const int tImages[kInstances] = {0, 63};
     for (int i = 0; i < kInstances; ++i) {
