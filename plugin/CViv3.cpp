@@ -878,8 +878,9 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     setProgram(0);
     // 10. The kept program identified in the catalogue (stored as a new
-    // user preset when it is unknown), unless one of its texts was rejected.
-    if (iScore != 0) mBibliotheque.RechercheNumeroEnCours();
+    // user preset when it is unknown); one kept with corrections claims no
+    // preset (its next store takes a new number).
+    mBibliotheque.IdentifieEtatRestaure(iScore);
     // 11. Its texts become the current preset texts; its place is shown.
     const InfoPreset& info = ProgrammeCourantBloc().mInfo;
     char sTexteInfo[sizeof info.sNomPreset + 1];

@@ -14,6 +14,7 @@
 #include "presets/CMarqueurModif.h"
 #include "presets/CServicesPresets.h"
 #include "presets/CServicesPresetsAnnexes.h"
+#include "presets/CSyntaxeRecords.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Garde = std::lock_guard<std::recursive_mutex>;
 
 constexpr int kTagMatrice = 204, kTagSequenceur = 205;
 constexpr int kManquantsMax = 2;          // a third missing number in a row ends a scan
-constexpr int kEssaisNumero = 64;
+constexpr int kEssaisNumero = 4096;
 constexpr int kLongueurNom = 63;
 constexpr int kCompteurMax = 999999;      // a name's ".N" suffix saturates here
 constexpr int kPasAleatoires = 45;
@@ -86,10 +87,19 @@ void CBibliothequePetitsPresets::IndiqueModification() { mBibliotheque.IndiqueMo
 
 void CBibliothequePetitsPresets::Scan() {
     mCatalogue.clear();
+    mPris.clear();
     int iManquants = 0;
     for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
         InfoPreset info;
-        const int r = CFichierInformation::LectureInformationPreset(n, &info, Dossier(n));
+        const std::string sDossier = Dossier(n);
+        int r = CFichierInformation::LectureInformationPreset(n, &info, sDossier);
+        // A live information file counts only with its value file; a user
+        // number that holds files but no preset is taken, not missing.
+        if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
+        if (r == 1 && n >= NombreUsine() && !CFichierInformation::NumeroLibre(sDossier, n)) {
+            mPris.insert(n);
+            r = 2;
+        }
         if (r == 0) {
             mCatalogue[n] = info;
             iManquants = 0;
@@ -145,23 +155,31 @@ int CBibliothequePetitsPresets::NumeroLibre() {
     // Walk the numbers counting those the catalogue holds: one past the
     // number where the count reaches the entry count, or an earlier user
     // tombstone. Never below the factory count.
-    const int iEntrees = static_cast<int>(mCatalogue.size());
-    int iCompte = 0;
-    int iResultat = 0;
+    // The numbers taken on disk without an entry count as used; a number
+    // found taken joins them and the walk is made again.
     const std::string sUtilisateur = DossierUtilisateur();
-    for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
-        if (mCatalogue.count(n) != 0) ++iCompte;
-        if (iCompte >= iEntrees) {
-            iResultat = n + 1;
-            break;
+    for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
+        const int iEntrees = static_cast<int>(mCatalogue.size() + mPris.size());
+        int iCompte = 0;
+        int iResultat = 0;
+        for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
+            const bool bUtilise = mCatalogue.count(n) != 0 || mPris.count(n) != 0;
+            if (bUtilise) ++iCompte;
+            if (iCompte >= iEntrees) {
+                iResultat = n + 1;
+                break;
+            }
+            if (n >= NombreUsine() && !bUtilise && CFichierInformation::ExisteInformationPreset(1, n, sUtilisateur) == 2) {
+                iResultat = n;
+                break;
+            }
         }
-        if (n >= NombreUsine() && mCatalogue.count(n) == 0 &&
-            CFichierInformation::ExisteInformationPreset(1, n, sUtilisateur) == 2) {
-            iResultat = n;
-            break;
-        }
+        if (iResultat < NombreUsine()) iResultat = NombreUsine();
+        if (iResultat > CFichierInformation::kNumeroMax) return -1;
+        if (CFichierInformation::NumeroLibre(sUtilisateur, iResultat)) return iResultat;
+        mPris.insert(iResultat);
     }
-    return iResultat < NombreUsine() ? NombreUsine() : iResultat;
+    return -1;
 }
 
 int CBibliothequePetitsPresets::RechercheNumeroLibre() {
@@ -186,7 +204,7 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     const bool bSequences = iGenre == kSequences;
     if (bSequences) mServices.SetChargementProgramme(1);
     const std::string sNom = CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
-    std::FILE* f = sNom.empty() ? nullptr : std::fopen(sNom.c_str(), "rb");
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom);
     if (f == nullptr) {
         Numero(p) = 0;
         if (bSequences) mServices.SetChargementProgramme(0);
@@ -230,7 +248,7 @@ int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, co
         // information file that would not change is not rewritten, so that
         // the value file's rename is the store's one step.
         std::string sAncienne;
-        if (std::FILE* f = std::fopen(sNomInfo.c_str(), "rb")) {
+        if (std::FILE* f = CSyntaxeRecords::OuvreLecture(sNomInfo)) {
             char t[256];
             std::size_t n;
             while ((n = std::fread(t, 1, sizeof t, f)) > 0 && sAncienne.size() <= sInfo.size()) sAncienne.append(t, n);
@@ -258,31 +276,33 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
         for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, p.mParametres.fSequenceur[l]);
     int n = 0;
     char sNom[kLongueurNom + 1] = {};
+    // The store is rendered from a copy: a failed one leaves the program as it was.
+    ParamProgramme_3_0 copie = p;
     if (iNouveau) {
         n = NumeroLibre();
-        if (iReinit) Defauts(p);
+        if (n < 0) return 1;
+        if (iReinit) Defauts(copie);
     } else {
         n = entree.iNumeroPreset;
         if (n < NombreUsine()) return 1;  // factory numbers are never stored over
         std::memcpy(sNom, entree.sNomPreset, strnlen(entree.sNomPreset, kLongueurNom));
     }
-    const std::string sValeurs = iGenre == kMatrices ? CFichiersPetitsPresets::RenduMatrice(p)
-                                                     : CFichiersPetitsPresets::RenduSequenceur(p, mServices);
+    const std::string sValeurs = iGenre == kMatrices ? CFichiersPetitsPresets::RenduMatrice(copie)
+                                                     : CFichiersPetitsPresets::RenduSequenceur(copie, mServices);
     int r = 1;
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         if (iNouveau) std::snprintf(sNom, sizeof sNom, "Preset%.4d", n);
         r = Publie(n, CFichiersPetitsPresets::RenduInformation(sNom, n), sValeurs, iNouveau != 0);
         if (r != 2) break;
-        // Another instance took the number meanwhile: it joins the
-        // catalogue and the rule gives the next one.
-        InfoPreset autre;
-        if (CFichierInformation::LectureInformationPreset(n, &autre, DossierUtilisateur()) != 0)
-            CFichierInformation::Defauts(&autre, n);
-        mCatalogue[n] = autre;
+        // Another instance took the number meanwhile: it is taken, and the
+        // rule gives the next one.
+        mPris.insert(n);
         n = NumeroLibre();
         r = 1;
+        if (n < 0) break;
     }
     if (r != 0) return 1;
+    p = copie;
     IndiqueModification();
     EffaceMarques(p);
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
@@ -301,12 +321,13 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
 
 // ---- Editing ----
 
-void CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
+int CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
     Garde v(mBibliotheque.Verrou());
-    EcriturePreset(iReinit, 1);
+    const int r = EcriturePreset(iReinit, 1);
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
     else mServices.MiseAjourMenuPresetSequencer();
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+    return r;
 }
 
 void CBibliothequePetitsPresets::ChangePreset(int k) {
@@ -322,12 +343,12 @@ void CBibliothequePetitsPresets::ChangePreset(int k) {
     else mServices.MiseAjourMenuPresetSequencer();
 }
 
-void CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
+int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
     Garde v(mBibliotheque.Verrou());
     const int k = Numero(mServices.ProgrammeCourant());
-    if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return;
+    if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return 1;
     const auto itK = mCatalogue.find(k);
-    if (itK == mCatalogue.end()) return;  // a deleted number is not brought back by a name
+    if (itK == mCatalogue.end()) return 1;  // a deleted number is not brought back by a name
     // The unique name in a local copy; the caller's text is never written.
     char sNom[kLongueurNom + 1] = {};
     std::memcpy(sNom, sDemande, strnlen(sDemande, kLongueurNom));
@@ -357,13 +378,15 @@ void CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
         if (iBase + static_cast<std::size_t>(iSuffixe) > kLongueurNom) iBase = kLongueurNom - static_cast<std::size_t>(iSuffixe);
         std::memcpy(sNom + iBase, sSuffixe, static_cast<std::size_t>(iSuffixe) + 1);
     }
-    if (EcritureInformation(sNom, k) == 0) {
+    const int r = EcritureInformation(sNom, k);
+    if (r == 0) {
         std::memset(itK->second.sNomPreset, 0, sizeof itK->second.sNomPreset);
         std::memcpy(itK->second.sNomPreset, sNom, std::strlen(sNom));
     }
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
     else mServices.MiseAjourMenuPresetSequencer();
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
+    return r;
 }
 
 int CBibliothequePetitsPresets::EffacePreset(int k) {

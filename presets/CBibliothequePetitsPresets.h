@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "presets/InfoPreset.h"
@@ -43,8 +44,9 @@ public:
     // is returned untouched otherwise. A listed number without an entry
     // gives an empty name.
     char* RetourneNomPreset(char* s, int k);
-    void ChangeNomPreset(const char* sNom);
-    void NouveauPreset(int iReinit);
+    // Both answer 0 when the files were written, 1 when nothing was stored.
+    int ChangeNomPreset(const char* sNom);
+    int NouveauPreset(int iReinit);
     void ChangePreset(int k);
     // 0 when the preset was deleted (its tombstone written).
     int EffacePreset(int k);
@@ -87,5 +89,6 @@ private:
     CServicesPresets& mServices;
     CServicesPresetsAnnexes& mAnnexes;
     std::map<int, InfoPreset> mCatalogue;
+    std::set<int> mPris;  // user numbers taken on disk without an entry
     int iTaille = 0;
 };

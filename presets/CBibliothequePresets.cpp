@@ -7,10 +7,13 @@
 #include <cstring>
 
 #include "presets/CControleNoms.h"
+#include "presets/CConversionChunk.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CSyntaxeRecords.h"
+#include "presets/UsineEmbarquee.h"
 
 namespace {
 
@@ -30,6 +33,27 @@ void CopieTexte(char (&d)[N], const char* s) {
     std::memset(d + n, 0, N - n);
 }
 
+// A file of the embedded factory set as a read-only stream (nullptr when
+// the set has no such file).
+std::FILE* OuvreEmbarque(const char* sNom) {
+    for (int i = 0; i < kNbFichiersUsine; ++i)
+        if (std::strcmp(sFichiersUsine[i].sNom, sNom) == 0)
+            return ::fmemopen(const_cast<char*>(sFichiersUsine[i].pDonnees), sFichiersUsine[i].iTaille, "rb");
+    return nullptr;
+}
+
+// The embedded Init program's information, its bank saying that the
+// factory set is missing on disk (shown wherever the bank is).
+bool InfoEmbarquee(InfoPreset* pInfo) {
+    std::FILE* f = OuvreEmbarque("preset0000.inf");
+    if (f == nullptr) return false;
+    const int r = CFichierInformation::LectureInformationFlux(f, 0, pInfo);
+    std::fclose(f);
+    if (r != 0) return false;
+    CopieTexte(pInfo->sNomBanque, CBibliothequePresets::kBanqueUsineNonEcrite);
+    return true;
+}
+
 void EffaceMarques(ParamProgramme_3_0& p) {
     p.mParametres.iModifie = 0;
     p.mParametres.iModifieAffiche = 0;
@@ -44,6 +68,10 @@ CBibliothequePresets::CBibliothequePresets(CServicesPresets& services) : mServic
 void CBibliothequePresets::LectureRepertoireInstall() {
     Garde v(mVerrou);
     mDossiers.LectureRepertoireInstall();
+    // What a process killed in the middle of a write left behind.
+    const std::string& u = mDossiers.Utilisateur();
+    if (!u.empty())
+        for (const std::string& d : {u, u + "Matrix/", u + "Sequencer/"}) CEcritureSure::NettoieTemporaires(d);
 }
 
 std::string CBibliothequePresets::GetPtInstall() {
@@ -54,6 +82,11 @@ std::string CBibliothequePresets::GetPtInstall() {
 std::string CBibliothequePresets::DossierUtilisateur() {
     Garde v(mVerrou);
     return mDossiers.Utilisateur();
+}
+
+bool CBibliothequePresets::UsineNonEcrite() {
+    Garde v(mVerrou);
+    return mDossiers.UsineNonEcrite();
 }
 
 void CBibliothequePresets::RetireMarqueurDemarrage() {
@@ -77,6 +110,13 @@ int CBibliothequePresets::IndiqueModificationDisque() {
 
 void CBibliothequePresets::InitImageDisque() {
     mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur());
+    // A first start that could not write the factory set still plays its
+    // Init program, from memory.
+    InfoPreset init;
+    if (mDossiers.UsineNonEcrite() && mCatalogue.mCatalogue.count(0) == 0 && InfoEmbarquee(&init)) {
+        mCatalogue.mCatalogue[0] = init;
+        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+    }
     if (mCatalogue.mCatalogue.empty()) mArbre.Vide();
     else InitVecteurPresetTries();
 }
@@ -97,15 +137,20 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
 int CBibliothequePresets::RechercheNumeroEnCours() {
     Garde v(mVerrou);
     InfoPreset& info = mServices.ProgrammeCourant().mInfo;
-    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64))
+    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64)) {
+        // Not identified: the number it carries claims no preset.
+        MarqueNouveau(info);
         return -1;
+    }
     bool bPris = false;
+    const bool bUsine = info.iUsine == 1;
+    int iUsinePris = 0;
     // The whole catalogue is walked: the last matching entry wins.
     for (const auto& e : mCatalogue.mCatalogue) {
         const InfoPreset& c = e.second;
         if (std::strncmp(c.sNomPreset, info.sNomPreset, 64) != 0) continue;
         bool bCelle = false;
-        if (info.iUsine == 1) {
+        if (bUsine) {
             info.iNumeroPreset = e.first;
             CopieTexte(info.sNomBanque, c.sNomBanque);
             bCelle = true;
@@ -114,6 +159,7 @@ int CBibliothequePresets::RechercheNumeroEnCours() {
             bCelle = true;
         }
         if (bCelle) {
+            iUsinePris = c.iUsine;
             CopieTexte(info.sNomAuteur, c.sNomAuteur);
             CopieTexte(info.sNomProjet, c.sNomProjet);
             CopieTexte(info.sNomGenre, c.sNomGenre);
@@ -122,11 +168,20 @@ int CBibliothequePresets::RechercheNumeroEnCours() {
             bPris = true;
         }
     }
-    if (bPris) return 0;
+    if (bPris) {
+        // The entry's own flag: a program found as a user preset is one.
+        info.iUsine = iUsinePris;
+        return 0;
+    }
     // Unknown: stored as a new user preset with its own texts.
     const int n = AlloueNumero();
-    if (n < 0) return -1;
+    if (n < 0) {
+        MarqueNouveau(info);
+        return -1;
+    }
     info.iNumeroPreset = n;
+    // Stored into the user folder: a user preset, whatever flag it came with.
+    info.iUsine = 0;
     CopieInfoVersTextes(info);
     iNouveauPreset = mCatalogue.mCatalogue.empty() ? 1 : 0;
     // The number is fresh: it is published as a new one, never over a file
@@ -134,7 +189,28 @@ int CBibliothequePresets::RechercheNumeroEnCours() {
     bNumeroFrais = true;
     const int r = EcriturePreset(0);
     bNumeroFrais = false;
+    if (r != 0) MarqueNouveau(info);
     return r == 0 ? 1 : -1;
+}
+
+void CBibliothequePresets::MarqueNouveau(InfoPreset& info) {
+    info.iNumeroPreset = -1;
+    info.iUsine = 0;
+}
+
+int CBibliothequePresets::IdentifieEtatRestaure(int iScore) {
+    Garde v(mVerrou);
+    // Both programs are preset 0, loaded from the library.
+    if (iScore == CConversionChunk::kScoreInconnu) return 0;
+    if (iScore <= 0) {
+        // Kept with corrections: neither program may replace a preset it
+        // was not loaded from; each is a new preset for its next store.
+        ZoneChunk_3_0* z = mServices.Chunk();
+        MarqueNouveau(z->mProgrammeA.mInfo);
+        MarqueNouveau(z->mProgrammeB.mInfo);
+        return -1;
+    }
+    return RechercheNumeroEnCours();
 }
 
 void CBibliothequePresets::MajAPartirNom() {
@@ -158,15 +234,22 @@ int CBibliothequePresets::AlloueNumero() {
     // The disk decides: a live information file at the number means that
     // another instance took it since the last scan; it joins the catalogue
     // and the rule gives the next one.
+    // A number is free only when no file of it exists in any form (another
+    // instance's new preset, a value file whose information file was found
+    // damaged): those join the taken numbers and the rule gives the next.
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         const int n = mCatalogue.RechercheNumeroLibre();
         if (n > CCataloguePresets::kDernierNumero) return -1;
-        if (CFichierInformation::ExisteInformationPreset(1, n, mDossiers.Utilisateur()) != 0) return n;
+        const std::string& u = mDossiers.Utilisateur();
+        if (CFichierInformation::NumeroLibre(u, n)) return n;
+        // Another instance's new preset joins the catalogue.
         InfoPreset info;
-        if (CFichierInformation::LectureInformationPreset(n, &info, mDossiers.Utilisateur()) != 0)
-            CFichierInformation::Defauts(&info, n);
-        mCatalogue.mCatalogue[n] = info;
-        mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+        if (CFichierInformation::ValeursPresentes(u, n) && CFichierInformation::LectureInformationPreset(n, &info, u) == 0) {
+            mCatalogue.mCatalogue[n] = info;
+            mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
+        } else {
+            mCatalogue.mPris.insert(n);
+        }
     }
     return -1;
 }
@@ -396,13 +479,9 @@ int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, 
         // put it back.
         std::string sAncien;
         if (access(sNomValeurs.c_str(), F_OK) == 0) {
-            std::string sModele = sDossier + ".vora-ancien-XXXXXX";
-            const int fd = mkstemp(&sModele[0]);
-            if (fd < 0) return 1;
-            ::close(fd);
-            ::unlink(sModele.c_str());
-            if (::link(sNomValeurs.c_str(), sModele.c_str()) != 0) return 1;
-            sAncien = sModele;
+            sAncien = CEcritureSure::NomAncien(sDossier);
+            if (sAncien.empty() || ::link(sNomValeurs.c_str(), sAncien.c_str()) != 0) return 1;
+            CEcritureSure::PointArret();
         }
         if (valeurs.Publie() != CEcritureSure::kReussi) {
             if (!sAncien.empty()) ::unlink(sAncien.c_str());
@@ -414,6 +493,7 @@ int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, 
             return 1;
         }
         if (!sAncien.empty()) ::unlink(sAncien.c_str());
+        CEcritureSure::PointArret();
         return 0;
     }
     return CFichierInformation::PublieNouveauPreset(sDossier, iNumero, sInfo, sValeurs);
@@ -426,8 +506,12 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     InfoPreset& info = prog.mInfo;
     // The engine holds the working copy of the sequencer rows.
     for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
+    // What a failed store gives back: the program keeps its state.
+    const ParamProgramme_3_0 progAvant = prog;
     const InfoPreset infoAvant = info;
-    const bool bNouveau = iNouveauPreset != 0;
+    // A program that holds no user number (a factory preset, a program
+    // marked new) is never stored over another preset: it gets a new one.
+    const bool bNouveau = iNouveauPreset != 0 || info.iNumeroPreset < CCataloguePresets::kPremierUtilisateur;
     // The catalogue entry a failed store gives back (an overwritten preset's).
     const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(infoAvant.iNumeroPreset) != 0;
     const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[infoAvant.iNumeroPreset] : InfoPreset{};
@@ -445,6 +529,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mServices.ChangeStyleComposant(kTagSauvegarde, kStyleUtilisateur);
         mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
     }
+    // Whatever is stored into the user folder is a user preset.
+    info.iUsine = 0;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
     int r = 1;
@@ -462,6 +548,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         if (r != 2) break;
         // Another instance published this number meanwhile: the next one.
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
+        mCatalogue.mPris.insert(info.iNumeroPreset);
         const int n = AlloueNumero();
         if (n < 0) {
             r = 1;
@@ -485,13 +572,13 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
         if (bEntreeAvant) mCatalogue.mCatalogue[entreeAvant.iNumeroPreset] = entreeAvant;
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
-        info = infoAvant;
+        prog = progAvant;
         InitVecteurPresetTries();
         mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
         r = 1;
     }
     MiseAJourAffichePreset(1);
-    if (iReinit) {
+    if (iReinit && r == 0) {
         mServices.SetNumeroProgrammeCourant(-1);
         mServices.SetReprogrammation(1);
         mServices.setProgram(0);
@@ -505,7 +592,10 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.SetChargementProgramme(1);
     const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
     InfoPreset info;
-    if (CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier) != 0) {
+    int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
+    const bool bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
+    if (bEmbarque) iInfo = 0;
+    if (iInfo != 0) {
         mServices.SetChargementProgramme(0);
         return 1;
     }
@@ -515,7 +605,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     CopieInfoVersTextes(prog.mInfo);
     int r = 1;
     const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    std::FILE* f = std::fopen(sValeurs.c_str(), "rb");
+    std::FILE* f = bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
     if (f == nullptr) {
         mServices.SetChargementProgramme(0);
     } else {

@@ -26,12 +26,17 @@ public:
     // Current preset texts, in their order.
     enum eTexteCourant { kTexteNom, kTexteAuteur, kTexteBanque, kTexteType, kTexteProjet, kTexteGenre, kTexteFeeling, kNbTextes };
     static constexpr int kTagSauvegarde = 199;
-    static constexpr int kEssaisNumero = 64;
+    static constexpr int kEssaisNumero = 4096;
+    // The bank of the embedded Init program played when a first start could
+    // not write the factory set: the musician sees why the library is bare.
+    static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
 
     // Folders and marker.
     void LectureRepertoireInstall();
     std::string GetPtInstall();
     std::string DossierUtilisateur();
+    // True when this start could not write the factory set (see CDossiersPresets).
+    bool UsineNonEcrite();
     void RetireMarqueurDemarrage();   // start-up: an old "Modif" is removed
     int GetFichierModif();            // one marker poll: 1 when another instance changed the library
     int IndiqueModificationDisque();  // writes the marker (0, or 1 when it cannot be written)
@@ -40,9 +45,18 @@ public:
     void InitImageDisquePresets();
     void InitImageDisqueRecherchePreset();
     int RechercheNumeroEnCours();
+    // After a host's state restore, with the conversion's validity score:
+    // a block kept with corrections (score 0 or below) claims no preset
+    // (both programs are marked new: their next store takes a new number);
+    // a clean block's current program is identified (RechercheNumeroEnCours).
+    int IdentifieEtatRestaure(int iScore);
     void MajAPartirNom();
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();
+    // The next free user number on disk as well (RechercheNumeroLibre, past
+    // every number that holds a file in any form); -1 when none. The caller
+    // holds the lock.
+    int AlloueNumero();
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -127,7 +141,8 @@ private:
     void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
     void CopieTextesVersInfo(InfoPreset& info) const;
     void CopieInfoVersTextes(const InfoPreset& info);
-    int AlloueNumero();
+    // The program claims no preset: number -1, user flag.
+    static void MarqueNouveau(InfoPreset& info);
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);

@@ -4,6 +4,7 @@
 
 void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
     mCatalogue.clear();
+    mPris.clear();
     int iManquants = 0;
     bool bUsine = true;
     for (int n = 0; n <= kDernierNumero; ++n) {
@@ -13,6 +14,12 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
             r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
             // A delivered preset not yet active: activate it.
             if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
+        }
+        // A live information file counts only with its value file.
+        if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
+        if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) {
+            mPris.insert(n);
+            r = 2;
         }
         if (r == 2) {
             iManquants = 0;
@@ -35,11 +42,12 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {
-    if (mCatalogue.empty()) return kPremierUtilisateur;
+    if (mCatalogue.empty() && mPris.empty()) return kPremierUtilisateur;
+    std::set<int> utilises = mPris;
+    for (const auto& e : mCatalogue) utilises.insert(e.first);
     int iPrecedent = -1;  // the previous number above 1000, none at first
     int h = 0;
-    for (const auto& e : mCatalogue) {
-        const int u = e.first;
+    for (const int u : utilises) {
         h = u + 1;
         if (u > kPremierUtilisateur) {
             if ((iPrecedent < 0 || u != iPrecedent + 1) && u - 1 >= kPremierUtilisateur + 1) return u - 1;

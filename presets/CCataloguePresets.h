@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "presets/InfoPreset.h"
@@ -17,14 +18,21 @@ public:
     // Rebuilds the catalogue: numbers are walked from 0; three missing in a
     // row end the factory range (the walk goes on at 1000) and then the
     // scan. Tombstones are not listed and do not count as missing. A
-    // ".init" file found live where the ".inf" is missing is activated.
+    // ".init" file found live where the ".inf" is missing is activated. A
+    // live information file without its value file is set aside like a
+    // damaged one. User numbers that hold files but no listed preset (a
+    // value file alone, a damaged information file) are taken: they do not
+    // count as missing and go into mPris.
     void Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
 
     // The next free user number: 1000 for an empty catalogue; else the
     // highest number of the lowest gap among the user numbers above 1000,
-    // else one past the highest number, at least 1001.
+    // else one past the highest number, at least 1001. The taken numbers
+    // of mPris count as used.
     int RechercheNumeroLibre() const;
 
     std::map<int, InfoPreset> mCatalogue;
+    // User numbers taken on disk without a listed preset.
+    std::set<int> mPris;
     int iTaille = 0;
 };

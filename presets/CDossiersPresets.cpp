@@ -41,6 +41,7 @@ void CDossiersPresets::LectureRepertoireInstall() {
     }
 
     sUsine.clear();
+    bUsineNonEcrite = false;
     if (CDossiersSysteme::DossierUsineImpose(sUsine)) return;
     for (const std::string& s : CDossiersSysteme::DossiersUsinePossibles())
         if (CDossiersSysteme::Existe(s + kTemoinUsine)) {
@@ -50,23 +51,28 @@ void CDossiersPresets::LectureRepertoireInstall() {
     // A fresh machine: the embedded set, written once into the per-user data folder.
     std::string sDonnees;
     if (CDossiersSysteme::RepertoireDonneesUtilisateur(sDonnees) == 0) {
-        InstalleUsineEmbarquee(sDonnees);
+        bUsineNonEcrite = InstalleUsineEmbarquee(sDonnees) != 0;
         sUsine = sDonnees;
     }
 }
 
 int CDossiersPresets::InstalleUsineEmbarquee(const std::string& sDossier) {
     if (sDossier.empty() || CDossiersSysteme::CreeChemin(sDossier) != 0) return 1;
-    int r = 0;
-    // In table order, the information file last: it is what marks the
-    // folder as holding the set.
+    // In table order, the marking file apart: it goes last, after every
+    // other file was written (the first failure stops the install).
+    const stFichierEmbarque* pTemoin = nullptr;
     for (int i = 0; i < kNbFichiersUsine; ++i) {
         const stFichierEmbarque& f = sFichiersUsine[i];
+        if (std::string(f.sNom) == kTemoinUsine) {
+            pTemoin = &f;
+            continue;
+        }
         // The matrix and sequencer presets lie in their subfolders.
         const std::string sChemin = sDossier + f.sNom;
         if (CDossiersSysteme::CreeChemin(sChemin.substr(0, sChemin.rfind('/') + 1)) != 0 ||
             CEcritureSure::Ecrit(sChemin, f.pDonnees, f.iTaille) != CEcritureSure::kReussi)
-            r = 1;
+            return 1;
     }
-    return r;
+    if (pTemoin == nullptr) return 1;
+    return CEcritureSure::Ecrit(sDossier + pTemoin->sNom, pTemoin->pDonnees, pTemoin->iTaille) == CEcritureSure::kReussi ? 0 : 1;
 }

@@ -21,9 +21,18 @@ public:
     const std::string& Usine() const { return sUsine; }
 
     // Writes the embedded factory set into a folder (created with its
-    // parents). 0 when every file was written.
+    // parents). 0 when every file was written. The file that marks a folder
+    // as holding the set is written last, and only once every other file
+    // is in place: a set that could not be written whole is never taken for
+    // one, and the next start writes it again.
     static int InstalleUsineEmbarquee(const std::string& sDossier);
+
+    // True when this start had to write the embedded set and could not
+    // write all of it (a full or read-only disk): the library then plays
+    // the embedded Init program from memory.
+    bool UsineNonEcrite() const { return bUsineNonEcrite; }
 
     std::string sUtilisateur;
     std::string sUsine;
+    bool bUsineNonEcrite = false;
 };

@@ -52,11 +52,12 @@ std::string Entete() {
 bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, std::string& sSortie) {
     const std::string& sDossier = n > 999 ? b.Dossiers().Utilisateur() : b.Dossiers().Usine();
     std::string sValeurs;
-    std::FILE* f = CFichierInformation::NomFichier(sDossier, n, ".inf").empty()
-                       ? nullptr
-                       : std::fopen(CFichierInformation::NomFichier(sDossier, n, ".inf").c_str(), "rb");
+    // Files of our folders beyond any real size are not exported.
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(CFichierInformation::NomFichier(sDossier, n, ".inf"));
     if (f == nullptr) return false;
-    if (!LitFichierEntier(CFichierInformation::NomFichier(sDossier, n, ".prt"), sValeurs)) {
+    std::FILE* fValeurs = CSyntaxeRecords::OuvreLecture(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+    if (fValeurs != nullptr) std::fclose(fValeurs);
+    if (fValeurs == nullptr || !LitFichierEntier(CFichierInformation::NomFichier(sDossier, n, ".prt"), sValeurs)) {
         std::fclose(f);
         return false;
     }
@@ -102,23 +103,21 @@ public:
     void Record(const char* s, std::size_t n) override { sValeurs.append(s, n); }
     void FinPreset() override {
         const std::string& sDossier = b.Dossiers().Utilisateur();
-        const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
-        const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
         CFichierInformation::DateDuJour(info.sDateModification);
-        const std::string sInfo = CFichierInformation::Rendu(info);
-        CEcritureSure ecritInfo;
-        const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 &&
-                            ::access(sNomInfo.c_str(), F_OK) == 0;
-        bool bOk = valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) == CEcritureSure::kReussi &&
-                   ecritInfo.Prepare(sNomInfo, sInfo.data(), sInfo.size()) == CEcritureSure::kReussi &&
-                   (bTombe ? ecritInfo.Publie() : ecritInfo.PublieExclusif()) == CEcritureSure::kReussi;
-        if (bOk && valeurs.Publie() != CEcritureSure::kReussi) {
-            if (bTombe) CFichierInformation::EcritPierreTombale(sDossier, iNumero);
-            else ::unlink(sNomInfo.c_str());
-            bOk = false;
+        // Published as every new preset is: the value file claims the
+        // number, the information file comes last; a number taken
+        // meanwhile gives the next one.
+        int r = 2;
+        for (int iEssai = 0; iEssai < CBibliothequePresets::kEssaisNumero && r == 2; ++iEssai) {
+            info.iNumeroPreset = iNumero;
+            r = CFichierInformation::PublieNouveauPreset(sDossier, iNumero, CFichierInformation::Rendu(info), sValeurs);
+            if (r != 2) break;
+            b.Catalogue().mPris.insert(iNumero);
+            iNumero = b.AlloueNumero();
+            if (iNumero < 0) r = 1;
         }
         valeurs.Abandonne();
-        if (!bOk) return;
+        if (r != 0) return;
         b.Catalogue().mCatalogue[iNumero] = info;
         b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
         ++iPublies;
@@ -144,20 +143,7 @@ private:
             sBanque = sBase.substr(0, kLongueurTexte - sN.size()) + sN;
         }
     }
-    int Numero() {
-        // A live file at the number (another instance's) joins the catalogue
-        // and the rule gives the next one.
-        for (int iEssai = 0; iEssai < 64; ++iEssai) {
-            const int n = b.Catalogue().RechercheNumeroLibre();
-            if (n > CCataloguePresets::kDernierNumero) return -1;
-            if (CFichierInformation::ExisteInformationPreset(1, n, b.Dossiers().Utilisateur()) != 0) return n;
-            InfoPreset autre;
-            if (CFichierInformation::LectureInformationPreset(n, &autre, b.Dossiers().Utilisateur()) != 0)
-                CFichierInformation::Defauts(&autre, n);
-            b.Catalogue().mCatalogue[n] = autre;
-        }
-        return -1;
-    }
+    int Numero() { return b.AlloueNumero(); }
 
     CBibliothequePresets& b;
     InfoPreset info{};

@@ -11,8 +11,14 @@
 // (replaces the target) and an exclusive one (a hard link, which fails when
 // the target exists).
 //
+// Temporaries carry the writing process's id in their hidden names
+// (".vora-ecriture-<pid>-XXXXXX", ".vora-ancien-<pid>-XXXXXX"), so that
+// the next start removes those of a process that died mid-write, and never
+// one that a live process is still writing.
+//
 // A process-wide failure hook lets tests fail one step (CI runs as root,
-// whom read-only folders do not stop).
+// whom read-only folders do not stop), and a stop hook lets the presets
+// tool kill itself at a chosen step of its file work.
 class CEcritureSure {
 public:
     enum eEtape { kCreation, kEcriture, kFermeture, kPublication, kNbEtapes };
@@ -43,6 +49,23 @@ public:
     // fails; 0 clears that step. AnnuleEchecs clears all.
     static void FixeEchec(eEtape iEtape, int iRang);
     static void AnnuleEchecs();
+    // True while a failure set by FixeEchec has not happened yet.
+    static bool EchecEnAttente();
+
+    // A hidden name in sDossier for a hard link that keeps an old file
+    // while it is replaced (unique, not created). "" on failure.
+    static std::string NomAncien(const std::string& sDossier);
+    // Removes, in one folder, the temporaries of processes that no longer
+    // run (and those of older builds, which carry no process id); never a
+    // file of another name. Answers the number removed.
+    static int NettoieTemporaires(const std::string& sDossier);
+    // True for a hidden name of ours (a temporary or a kept old file).
+    static bool EstTemporaire(const char* sNom);
+
+    // The stop hook: the process kills itself (SIGKILL) at the iPas-th
+    // coming step of its file work; 0 disarms. PointArret marks one step.
+    static void FixeArret(int iPas);
+    static void PointArret();
 
 private:
     std::string sCible;

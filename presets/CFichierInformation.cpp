@@ -120,19 +120,51 @@ int CFichierInformation::PublieNouveauPreset(const std::string& sDossier, int iN
     const std::string sNomInfo = NomFichier(sDossier, iNumero, ".inf");
     const std::string sNomValeurs = NomFichier(sDossier, iNumero, ".prt");
     if (sNomInfo.empty()) return 1;
-    const bool bTombe = ExisteInformationPreset(1, iNumero, sDossier) == 2 && ::access(sNomInfo.c_str(), F_OK) == 0;
     CEcritureSure info, valeurs;
+    // Both temporaries first: a failure to write them changes nothing.
+    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
     if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    const int r = bTombe ? info.Publie() : info.PublieExclusif();
+    const int r = valeurs.PublieExclusif();
     if (r == CEcritureSure::kExiste) return 2;
     if (r != CEcritureSure::kReussi) return 1;
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi ||
-        valeurs.Publie() != CEcritureSure::kReussi) {
-        if (bTombe) EcritPierreTombale(sDossier, iNumero);
-        else ::unlink(sNomInfo.c_str());
-        return 1;
+    // The number is ours now. A live or damaged information file there is
+    // another preset's: it is never replaced.
+    const bool bTombe = ExisteInformationPreset(1, iNumero, sDossier) == 2 && ::access(sNomInfo.c_str(), F_OK) == 0;
+    const int r2 = bTombe ? info.Publie() : info.PublieExclusif();
+    if (r2 != CEcritureSure::kReussi) {
+        CEcritureSure::PointArret();
+        ::unlink(sNomValeurs.c_str());
+        return r2 == CEcritureSure::kExiste ? 2 : 1;
     }
     return 0;
+}
+
+bool CFichierInformation::ValeursPresentes(const std::string& sDossier, int iNumero) {
+    const std::string s = NomFichier(sDossier, iNumero, ".prt");
+    return !s.empty() && ::access(s.c_str(), F_OK) == 0;
+}
+
+bool CFichierInformation::NumeroLibre(const std::string& sDossier, int iNumero) {
+    const std::string sInfo = NomFichier(sDossier, iNumero, ".inf");
+    if (sInfo.empty()) return false;
+    if (ValeursPresentes(sDossier, iNumero)) return false;
+    for (const std::string& s : {sInfo + kSuffixeAbime, NomFichier(sDossier, iNumero, ".init")})
+        if (::access(s.c_str(), F_OK) == 0) return false;
+    if (::access(sInfo.c_str(), F_OK) != 0) return true;
+    // Only a tombstone leaves the number free; a file found damaged is set
+    // aside by the test and keeps the number.
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sInfo);
+    if (f == nullptr) return false;
+    const ePremierJeton c = ClassePremierJeton(f);
+    std::fclose(f);
+    return c == kTombe;
+}
+
+bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumero) {
+    if (ValeursPresentes(sDossier, iNumero)) return true;
+    const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
+    if (!sNom.empty()) std::rename(sNom.c_str(), (sNom + kSuffixeAbime).c_str());
+    return false;
 }
 
 int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo) {
@@ -228,8 +260,15 @@ void MetDeCote(const std::string& sNom) {
 int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier) {
     const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
     if (sNom.empty()) return 1;
-    std::FILE* f = std::fopen(sNom.c_str(), "rb");
-    if (f == nullptr) return 1;
+    bool bTropGrand = false;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom, &bTropGrand);
+    if (f == nullptr) {
+        // A file no writer of ours makes (far too large, not a plain file)
+        // is damaged; it is never read whole.
+        if (!bTropGrand) return 1;
+        MetDeCote(sNom);
+        return 2;
+    }
     ePremierJeton c = kVivant;
     const int r = LectureInformationFlux(f, iNumero, pInfo, &c);
     std::fclose(f);
@@ -240,8 +279,13 @@ int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo
 int CFichierInformation::ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier) {
     const std::string sNom = NomFichier(sDossier, iNumero, iSelecteur != 0 ? ".inf" : ".init");
     if (sNom.empty()) return 1;
-    std::FILE* f = std::fopen(sNom.c_str(), "rb");
-    if (f == nullptr) return 1;
+    bool bTropGrand = false;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom, &bTropGrand);
+    if (f == nullptr) {
+        if (!bTropGrand) return 1;
+        MetDeCote(sNom);
+        return 2;
+    }
     const ePremierJeton c = ClassePremierJeton(f);
     std::fclose(f);
     if (c == kAbime) MetDeCote(sNom);

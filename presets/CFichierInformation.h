@@ -38,9 +38,11 @@ public:
     static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
     // Writes the tombstone of a number. 0 or 1.
     static int EcritPierreTombale(const std::string& sDossier, int iNumero);
-    // Stores a new number's preset: the information file first, exclusively
-    // (a tombstone is replaced), then the value file; a failed value file
-    // takes the information file back (the tombstone where there was one).
+    // Stores a new number's preset so that a crash at any point leaves
+    // both files or no information file: the value file first, published
+    // only where no value file exists (it claims the number), then the
+    // information file (replacing a tombstone, never a live or damaged
+    // one). A failed information file takes the value file back.
     // 0 stored, 2 the number is taken meanwhile, 1 failure.
     static int PublieNouveauPreset(const std::string& sDossier, int iNumero, const std::string& sInfo,
                                    const std::string& sValeurs);
@@ -65,6 +67,18 @@ public:
     static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier);
     // Renames the ".init" file of the number to ".inf"; 0 on success.
     static int RenameInformationPreset(int iNumero, const std::string& sDossier);
+
+    // True when no file of the number exists in the folder in any form
+    // that holds or may hold a preset: no value file, no ".init", no
+    // damaged information file set aside, and an information file only
+    // as a tombstone. A free number may be given to a new preset.
+    static bool NumeroLibre(const std::string& sDossier, int iNumero);
+    // True when the value file of the number exists in the folder.
+    static bool ValeursPresentes(const std::string& sDossier, int iNumero);
+    // Sets a live information file without its value file aside like a
+    // damaged one (a crash of an older build between the two files).
+    // True when the value file is there.
+    static bool VerifieValeurs(const std::string& sDossier, int iNumero);
 
     // The defaults a whole-file read starts from.
     static void Defauts(InfoPreset* pInfo, int iNumero);

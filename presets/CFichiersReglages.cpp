@@ -118,7 +118,7 @@ void CFichiersReglages::LitOptions(std::FILE* f, ZoneChunk_3_0& z) {
 
 void CFichiersReglages::LectureOptions(const std::string& sDossier, ZoneChunk_3_0& z) {
     if (sDossier.empty()) return;
-    std::FILE* f = std::fopen((sDossier + kNomOptions).c_str(), "rb");
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sDossier + kNomOptions);
     if (f == nullptr) return;
     LitOptions(f, z);
     std::fclose(f);
@@ -192,7 +192,7 @@ void CFichiersReglages::LitDefaut(std::FILE* f, ParamProgramme_3_0& table) {
 int CFichiersReglages::LectureFichierDefaut(const std::string& sDossier, CServicesPresetsAnnexes& annexes) {
     if (sDossier.empty() || sDossier.size() > 200) return 0;
     annexes.InitValeurDefaut();
-    std::FILE* f = std::fopen((sDossier + kNomDefaut).c_str(), "rb");
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sDossier + kNomDefaut);
     if (f == nullptr) return 0;
     LitDefaut(f, annexes.TableDefaut());
     std::fclose(f);
@@ -236,7 +236,7 @@ void CFichiersReglages::LitMIDI(std::FILE* f, int (&iControleurs)[kNbParametresM
 void CFichiersReglages::LectureFichierMIDI(const std::string& sDossier, CServicesPresetsAnnexes& annexes,
                                            int (&iControleurs)[kNbParametresMidi]) {
     for (int& c : iControleurs) c = -1;
-    std::FILE* f = sDossier.empty() ? nullptr : std::fopen((sDossier + kNomMidi).c_str(), "rb");
+    std::FILE* f = sDossier.empty() ? nullptr : CSyntaxeRecords::OuvreLecture(sDossier + kNomMidi);
     if (f != nullptr) {
         LitMIDI(f, iControleurs);
         std::fclose(f);
@@ -262,7 +262,8 @@ int CFichiersReglages::FusionFichierMIDI(const std::string& sDossier, const int 
                                          const bool (&bChange)[kNbParametresMidi]) {
     if (sDossier.empty()) return 1;
     const std::string sChemin = sDossier + kNomMidi;
-    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    errno = 0;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
     if (f == nullptr && errno == ENOENT) return EcritureFichierMIDI(sDossier, iControleurs);
     bool bChangee = false;
     for (bool b : bChange) bChangee = bChangee || b;

@@ -1,6 +1,5 @@
 #include "presets/CMarqueurModif.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -49,9 +48,20 @@ CMarqueurModif::stLecture CMarqueurModif::Lit(std::FILE* f, int iInstance) {
 int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty()) return 0;
-    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
-    if (f == nullptr) return 0;
+    bool bTropGrand = false;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin, &bTropGrand);
+    if (f == nullptr) {
+        // Not a marker any instance wrote: it is removed unread.
+        if (bTropGrand) ::unlink(sChemin.c_str());
+        return 0;
+    }
     const stLecture l = Lit(f, iInstance);
+    // The content as read, for the acknowledgement below.
+    std::string sContenu;
+    std::rewind(f);
+    char t[512];
+    std::size_t iLus;
+    while ((iLus = std::fread(t, 1, sizeof t, f)) > 0) sContenu.append(t, iLus);
     std::fclose(f);
     if (l.bRetire) {
         ::unlink(sChemin.c_str());
@@ -63,15 +73,15 @@ int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance)
         ::unlink(sChemin.c_str());
         return 0;
     }
-    // The acknowledgement is appended in one write, so that concurrent
-    // appends of other instances are not mixed into it.
-    const int fd = ::open(sChemin.c_str(), O_WRONLY | O_APPEND);
-    if (fd < 0) return 0;
+    // The acknowledgement: the content read plus this instance's line,
+    // published by rename like every file we write, so that a link in the
+    // folder is replaced and never written through. An acknowledgement
+    // lost to another instance's concurrent one only makes that instance
+    // scan once more.
     char s[48];
     const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE#%.6d#\n", iInstance);
-    const bool bOk = ::write(fd, s, static_cast<std::size_t>(n)) == n;
-    ::close(fd);
-    if (!bOk) return 0;
+    sContenu.append(s, static_cast<std::size_t>(n));
+    if (CEcritureSure::Ecrit(sChemin, sContenu) != CEcritureSure::kReussi) return 0;
     return l.bIci ? 0 : 1;
 }
 

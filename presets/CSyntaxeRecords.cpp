@@ -1,6 +1,9 @@
 #include "presets/CSyntaxeRecords.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <climits>
@@ -21,6 +24,24 @@ locale_t LocaleC() {
 }
 
 }  // namespace
+
+std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTropGrand) {
+    if (pTropGrand) *pTropGrand = false;
+    if (sChemin.empty()) return nullptr;
+    // Non-blocking open: a pipe in our folder must not stop the reader.
+    const int fd = ::open(sChemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kTailleMaxFichier) {
+        if (pTropGrand) *pTropGrand = true;
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
 
 int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s) {
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // The text records of every settings and preset file: lines "!" key "#"
 // value "#" read token by token, and the number conversions both ways. The
@@ -12,6 +13,14 @@ class CSyntaxeRecords {
 public:
     static constexpr int kTailleJeton = 32;          // bytes of a token
     static constexpr int kTailleTampon = kTailleJeton + 1;
+    // No information, settings or preset file of ours comes near this size.
+    static constexpr long kTailleMaxFichier = 1L << 20;
+
+    // Opens a file of ours for reading ("rb"): nullptr when it cannot be
+    // opened, is not a regular file (a pipe would block the reader) or is
+    // larger than kTailleMaxFichier; *pTropGrand (when given) then says
+    // whether it exists but is not one we would read. Nothing is read.
+    static std::FILE* OuvreLecture(const std::string& sChemin, bool* pTropGrand = nullptr);
 
     // One token into s (33 bytes or more), NUL-terminated. Separators ("!",
     // "#", LF, CR) before it are skipped; inside it "!" is dropped and "#",

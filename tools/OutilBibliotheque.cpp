@@ -12,6 +12,7 @@
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
+#include "presets/CConversionChunk.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/CFichiersReglages.h"
 #include "presets/CEcritureSure.h"
@@ -75,6 +76,7 @@ struct stLibrairie {
 // "--". Answers 2 for an unknown operation, else 0.
 int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*>& ops) {
     CBibliothequePetitsPresets& p = bSequences ? l.q : l.m;
+    const char* sGenre = bSequences ? "sequencer" : "matrix";
     auto courant = [&] { return p.RetournePresetCourant(); };
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const std::string op = ops[i];
@@ -85,16 +87,26 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
                 std::printf("%d\t%d\t%s\n", e.first, e.first < p.NombreUsine() ? 1 : 0, e.second.sNomPreset);
             std::printf("--\n");
         } else if (op == "new") {
-            const int n = p.RechercheNumeroLibre();
-            p.NouveauPreset(0);
-            std::printf("new %d current %d\n", n, courant());
+            if (p.NouveauPreset(0) != 0) {
+                std::fprintf(stderr, "vora_presets: new %s preset not stored\n", sGenre);
+                return 1;
+            }
+            std::printf("new %d current %d\n", courant(), courant());
+        } else if (op == "store") {
+            // Over the program's current preset.
+            if (p.EcriturePreset(0, 0) != 0) {
+                std::fprintf(stderr, "vora_presets: %s preset %d not stored\n", sGenre, courant());
+                return 1;
+            }
+            std::printf("store %d\n", courant());
         } else if (op == "rename" && bArgument) {
-            p.ChangeNomPreset(ops[++i]);
-            char sNom[64] = {};
+            if (p.ChangeNomPreset(ops[++i]) != 0) {
+                std::fprintf(stderr, "vora_presets: %s preset %d not renamed\n", sGenre, courant());
+                return 1;
+            }
             const auto c = p.Catalogue();
             const auto it = c.find(courant());
             std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
-            (void)sNom;
         } else if (op == "delete" && bArgument && EntierArgument(ops[i + 1], k)) {
             ++i;
             std::printf("delete %d result %d\n", k, p.EffacePreset(k));
@@ -107,7 +119,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             const float* r = l.s.ProgrammeCourant().mParametres.fSequenceur[0];
             std::printf("random %.6f %.6f %.6f\n", r[0], r[1], r[2]);
         } else {
-            std::fprintf(stderr, "vora_presets: unknown %s operation %s\n", bSequences ? "sequencer" : "matrix", op.c_str());
+            std::fprintf(stderr, "vora_presets: unknown %s operation %s\n", sGenre, op.c_str());
             return 2;
         }
     }
@@ -268,6 +280,23 @@ void TextesDuProgramme(stLibrairie& l) {
     l.b.ChangeNomFeeling(i.sNomFeeling);
 }
 
+int Usage() {
+    std::fprintf(stderr, "usage:\n%s", UsageBibliotheque());
+    return 2;
+}
+
+}  // namespace
+
+float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle) {
+    for (const stChampProgramme& ch : sChampsProgramme)
+        if (ch.sCle != nullptr && std::strcmp(ch.sCle, sCle) == 0 && ch.iGenre == eGenreChamp::Float)
+            return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(&p) + ch.iOffset);
+    static float fAucun;
+    return &fAucun;
+}
+
+namespace {
+
 int GrainesTexte(const std::string& d) {
     const char* graines[] = {"!NOM_PRESET#Big Pad#\n!A#1.5e-01#\r\n", "#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#", "!USINE#01",
                              "!K#5,000000e-01#!K#-7#!K#nan#!K#1e400#!K#0x1p3#"};
@@ -384,14 +413,15 @@ int GrainesModif(const std::string& d) {
 
 const char* UsageBibliotheque() {
     return "       vora_presets [--prefs DIR] [--factory DIR] init|scan\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new]\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new | --over N] [--tag K]\n"
            "       vora_presets [--prefs DIR] [--factory DIR] recall CHUNK\n"
            "       vora_presets [--prefs DIR] [--factory DIR] load N OUT\n"
            "       vora_presets [--prefs DIR] [--factory DIR] delete S T P\n"
            "       vora_presets [--prefs DIR] [--factory DIR] poll K\n"
            "       vora_presets [--prefs DIR] [--factory DIR] export FILE BANK | export-one FILE BANK | import FILE\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] matrix list|new|rename NAME|delete K|load K ...\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|rename NAME|delete K|load K|random ...\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ...\n"
+           "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ...\n"
+           "       (any command) --kill-at N: the tool kills itself at the N-th step of its file work\n"
            "       vora_presets [--prefs DIR] [--factory DIR] settings\n"
            "       vora_presets factory-gen DATADIR [EMBEDDED_CPP]\n"
            "       vora_presets [--prefs DIR] [--factory DIR] factory-check\n"
@@ -404,6 +434,12 @@ int CommandeBibliotheque(int argc, char** argv) {
     bool bCrochet = false;
     std::vector<const char*> a;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--kill-at") == 0 && i + 1 < argc) {
+            int k = 0;
+            if (!EntierArgument(argv[++i], k)) return 2;
+            CEcritureSure::FixeArret(k);
+            continue;
+        }
         if ((std::strcmp(argv[i], "--prefs") == 0 || std::strcmp(argv[i], "--factory") == 0) && i + 1 < argc) {
             bCrochet = true;
             if (argv[i][2] == 'p') {
@@ -433,7 +469,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         return -1;
     }
     const bool bConnue = (sCommande == "init" && n == 1) || (sCommande == "scan" && n == 1) ||
-                         (sCommande == "save" && (n == 2 || (n == 3 && std::strcmp(a[2], "--new") == 0))) ||
+                         (sCommande == "save" && n >= 2) ||
                          (sCommande == "recall" && n == 2) || (sCommande == "load" && n == 3) ||
                          (sCommande == "delete" && n == 4) || (sCommande == "poll" && n == 2) ||
                          ((sCommande == "export" || sCommande == "export-one") && n == 3) ||
@@ -447,6 +483,8 @@ int CommandeBibliotheque(int argc, char** argv) {
         CBibliothequePresets b(s);
         b.LectureRepertoireInstall();
         std::printf("user %s\nfactory %s\n", b.DossierUtilisateur().c_str(), b.GetPtInstall().c_str());
+        if (b.UsineNonEcrite())
+            std::fprintf(stderr, "vora_presets: the factory presets could not be written; the built-in Init program plays\n");
         return b.DossierUtilisateur().empty() ? 1 : 0;
     }
     if (sCommande == "poll") {
@@ -485,25 +523,50 @@ int CommandeBibliotheque(int argc, char** argv) {
             return 1;
         }
         if (sCommande == "recall") {
-            // A block that needed corrections falls back to preset 0 in
-            // both programs (B last); a rejected text skips the search.
-            if (iScore < 1) {
+            // As the plug-in's state restore: only a block that neither byte
+            // order makes sense of falls back to preset 0 in both programs (B
+            // last); one kept with corrections claims no preset.
+            if (iScore == CConversionChunk::kScoreInconnu) {
                 l.s.Chunk()->fSelecteurAB = 0.0f;
                 l.b.LecturePreset(0);
                 l.s.Chunk()->fSelecteurAB = 1.0f;
                 l.b.LecturePreset(0);
             }
-            int r = -1;
-            if (iScore != 0) r = l.b.RechercheNumeroEnCours();
+            const int r = l.b.IdentifieEtatRestaure(iScore);
             std::printf("score %d number %d %s\n", iScore, l.s.ProgrammeCourant().mInfo.iNumeroPreset,
                         r == 0 ? "found" : r == 1 ? "stored" : "unchanged");
             return 0;
         }
+        // --new: a new preset; --over N: over preset N (the program is
+        // preset N's); --tag K: named "Kill K" with K thousandths in "GLIDE",
+        // so that a preset's two files can be told apart from any other's.
+        bool bNouveau = false;
+        ParamProgramme_3_0& prog = l.s.ProgrammeCourant();
+        for (std::size_t i = 2; i < n; ++i) {
+            int k = 0;
+            if (std::strcmp(a[i], "--new") == 0) {
+                bNouveau = true;
+            } else if (std::strcmp(a[i], "--over") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
+                prog.mInfo.iNumeroPreset = k;
+                prog.mInfo.iUsine = 0;
+                ++i;
+            } else if (std::strcmp(a[i], "--tag") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
+                std::snprintf(prog.mInfo.sNomPreset, sizeof prog.mInfo.sNomPreset, "Kill %d", k);
+                *ChampScalaire(prog, "GLIDE") = static_cast<float>(k) / 1000.0f;
+                ++i;
+            } else {
+                return Usage();
+            }
+        }
         TextesDuProgramme(l);
-        l.b.SetNouveauPreset(n == 3 ? 1 : 0);
+        l.b.SetNouveauPreset(bNouveau ? 1 : 0);
         const int r = l.b.EcriturePreset(0);
+        if (r != 0) {
+            std::fprintf(stderr, "vora_presets: preset not stored\n");
+            return 1;
+        }
         std::printf("result %d number %d\n", r, l.s.ProgrammeCourant().mInfo.iNumeroPreset);
-        return r;
+        return 0;
     }
     if (sCommande == "load") {
         int k;

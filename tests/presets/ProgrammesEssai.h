@@ -16,7 +16,13 @@ inline ParamProgramme_3_0 ProgrammeVarie() {
 
 // The folder of this test program's golden files, and the regeneration switch.
 inline std::string DossierGoldenPresets() {
+    // The build names the folder: a compiler cache may make __FILE__
+    // relative to the build folder, which is not the tests' working folder.
+#ifdef VORA_DOSSIER_ESSAIS_PRESETS
+    return std::string(VORA_DOSSIER_ESSAIS_PRESETS) + "golden/";
+#else
     std::string s = __FILE__;
     return s.substr(0, s.rfind('/') + 1) + "golden/";
+#endif
 }
 inline bool RegenereGolden() { return std::getenv("VORA_REGENERE_GOLDEN") != nullptr; }

@@ -235,11 +235,13 @@ TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
     ASSERT_EQ(CFichierInformation::LectureInformationPreset(1003, &lu, Utilisateur()), 0);
     EXPECT_STREQ(lu.sNomPreset, "Recalled");
     EXPECT_STREQ(lu.sNomBanque, "Host");
-    // Texts that fail the checks: nothing happens.
+    // Texts that fail the checks: nothing is written, and the number the
+    // program carried claims no preset any more.
     std::strcpy(i.sNomPreset, "Bad.Name");
-    i.iNumeroPreset = 5;
+    i.iNumeroPreset = 1001;
     EXPECT_EQ(b.RechercheNumeroEnCours(), -1);
-    EXPECT_EQ(i.iNumeroPreset, 5);
+    EXPECT_EQ(i.iNumeroPreset, -1);
+    EXPECT_EQ(b.TailleCatalogue(), 5);
 }
 
 TEST_F(CBibliothequeEssai, SuppressionDUnPreset) {

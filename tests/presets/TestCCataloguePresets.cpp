@@ -9,8 +9,10 @@
 
 namespace {
 
+// A preset: its information file (or ".init") and its value file.
 void EcritInfo(const std::string& sDossier, int n, const char* sExtension = ".inf") {
     EcritFichier(CFichierInformation::NomFichier(sDossier, n, sExtension), "!NOM_PRESET#P" + std::to_string(n) + "#\n");
+    EcritFichier(CFichierInformation::NomFichier(sDossier, n, ".prt"), "!VERSION_PRESET#2.000000e+00#\n");
 }
 
 std::vector<int> Numeros(const CCataloguePresets& c) {

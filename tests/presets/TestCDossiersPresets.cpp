@@ -224,3 +224,50 @@ TEST(CDossiersPresets, DossierUsineEtMachineNeuve) {
                                                                      "preset0001.prt", "preset0002.inf", "preset0002.prt"}));
     EXPECT_EQ(Contenu(sUser + "Sequencer/"), (std::vector<std::string>{"preset0000.inf", "preset0000.prt"}));
 }
+
+// A first start on a fresh machine whose disk fills while the factory set is
+// written: the set is not taken for written (its marking file is absent),
+// the start says so, and the embedded Init program is listed and plays as
+// it would from disk. The next start writes the whole set.
+TEST(CDossiersPresets, UsineNonEcriteJoueLInitEmbarque) {
+    CDossierTemporaire d;
+    stNettoieCrochet n;
+    CEnvironnementVariables v;
+    const std::string sDonnees = d.sRacine + "/data", sUsine = sDonnees + "/VORA-lab/VORA 3/";
+    v.Fixe("XDG_DATA_HOME", sDonnees.c_str());
+    v.Fixe("XDG_DATA_DIRS", (d.sRacine + "/none").c_str());
+    std::filesystem::create_directories(d.sRacine + "/prefs");
+    stCrochetDossiers c;
+    c.bPreferences = true;
+    c.sPreferences = d.sRacine + "/prefs";
+    c.bDonneesConfigurees = true;
+    c.sDonneesConfigurees = d.sRacine + "/conf/";
+    CDossiersSysteme::FixeCrochet(c);
+    ParamProgramme_3_0 attendu{};
+    InfoPreset infoAttendue{};
+    for (int iEchec : {3, kNbFichiersUsine, 0}) {
+        SCOPED_TRACE(iEchec);
+        if (iEchec != 0) CEcritureSure::FixeEchec(CEcritureSure::kPublication, iEchec);
+        CServicesPresetsFactice s;
+        CBibliothequePresets b(s);
+        b.LectureRepertoireInstall();
+        CEcritureSure::AnnuleEchecs();
+        b.InitImageDisquePresets();
+        EXPECT_EQ(b.UsineNonEcrite(), iEchec != 0);
+        EXPECT_EQ(ExisteFichier(sUsine + "preset0000.inf"), iEchec == 0);
+        ASSERT_EQ(b.TailleCatalogue(), 1);
+        ASSERT_EQ(b.LecturePreset(0), 0);
+        const InfoPreset& i = s.ProgrammeCourant().mInfo;
+        EXPECT_EQ(i.iUsine, 1);
+        if (iEchec != 0) {
+            EXPECT_STREQ(i.sNomBanque, CBibliothequePresets::kBanqueUsineNonEcrite);
+            attendu = s.ProgrammeCourant();
+            infoAttendue = i;
+        } else {
+            // From disk: the same program, its own bank.
+            EXPECT_EQ(std::memcmp(&s.ProgrammeCourant().mParametres, &attendu.mParametres, sizeof attendu.mParametres), 0);
+            EXPECT_STREQ(i.sNomPreset, infoAttendue.sNomPreset);
+            EXPECT_STRNE(i.sNomBanque, CBibliothequePresets::kBanqueUsineNonEcrite);
+        }
+    }
+}

@@ -1,0 +1,314 @@
+// The kill test of the preset library's writers, from outside: the presets
+// tool is killed (SIGKILL) a bounded number of times at random moments of
+// its writers (a new preset, a store over a preset, the settings files, new
+// and stored matrix and sequencer presets), half of the runs at a random
+// step of its file work (the tool's own stop hook), half from here after a
+// random delay. Then the library is started once more and checked:
+//   - every listed preset (programs, matrices, sequences) loads, and its two
+//     files belong to the same store;
+//   - every file is whole (each kind ends with its last record, the
+//     sequencer rows are all there), and none was set aside as damaged;
+//   - no temporary of a dead process remains;
+//   - no number was given twice: every completed "new" run got a number of
+//     its own, and that number still holds what the run wrote.
+// The verdict never depends on when a kill lands: the claims hold for
+// every moment; the moments are drawn from a fixed seed.
+//
+//   essai_arrets_presets TOOL DIR [RUNS] [SEED]
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CServicesAnnexesFactice.h"
+#include "CServicesPresetsFactice.h"
+#include "OutilBibliotheque.h"
+#include "platform/carbon/CDossiersSysteme.h"
+#include "presets/CBibliothequePetitsPresets.h"
+#include "presets/CBibliothequePresets.h"
+#include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+
+namespace {
+
+int iFautes = 0;
+
+void Faute(const std::string& s) {
+    std::printf("fault: %s\n", s.c_str());
+    ++iFautes;
+}
+
+struct stResultatOutil {
+    bool bTue = false;   // ended by SIGKILL
+    int iStatut = -1;    // exit status otherwise
+    std::string sSortie;
+};
+
+// Runs the tool; with iDelaiUs >= 0 kills it after that many microseconds.
+stResultatOutil Lance(const std::string& sOutil, const std::vector<std::string>& args, long iDelaiUs) {
+    int tube[2];
+    stResultatOutil res;
+    if (::pipe(tube) != 0) return res;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(tube[1], 1);
+        ::close(tube[0]);
+        ::close(tube[1]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(sOutil.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(sOutil.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(tube[1]);
+    if (iDelaiUs >= 0) {
+        ::usleep(static_cast<useconds_t>(iDelaiUs));
+        ::kill(pid, SIGKILL);
+    }
+    char t[4096];
+    ssize_t n;
+    while ((n = ::read(tube[0], t, sizeof t)) > 0) res.sSortie.append(t, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int iEtat = 0;
+    ::waitpid(pid, &iEtat, 0);
+    res.bTue = WIFSIGNALED(iEtat) && WTERMSIG(iEtat) == SIGKILL;
+    res.iStatut = WIFEXITED(iEtat) ? WEXITSTATUS(iEtat) : -1;
+    return res;
+}
+
+std::string LitTout(const std::string& s) {
+    std::string r;
+    if (std::FILE* f = std::fopen(s.c_str(), "rb")) {
+        char t[4096];
+        std::size_t n;
+        while ((n = std::fread(t, 1, sizeof t, f)) > 0) r.append(t, n);
+        std::fclose(f);
+    }
+    return r;
+}
+
+bool FinitPar(const std::string& s, const std::string& sFin) {
+    return s.size() >= sFin.size() && s.compare(s.size() - sFin.size(), sFin.size(), sFin) == 0;
+}
+
+// The last line of a text ("" when it does not end with a line feed).
+std::string DerniereLigne(const std::string& s) {
+    if (s.empty() || s.back() != '\n') return "";
+    const std::size_t i = s.rfind('\n', s.size() - 2);
+    return s.substr(i == std::string::npos ? 0 : i + 1);
+}
+
+// A value file's sequencer block is whole: nine rows of the count it states.
+bool SequenceurEntier(const std::string& s) {
+    const std::size_t i = s.find("!SEQUENCEUR#");
+    if (i == std::string::npos) return false;
+    const int n = std::atoi(s.c_str() + i + 12);
+    int iCellules = 0;
+    for (std::size_t j = s.find("!SEQUENCEUR", i + 1); j != std::string::npos; j = s.find("!SEQUENCEUR", j + 1)) ++iCellules;
+    return n >= 0 && iCellules == 9 * std::min(n, 128);
+}
+
+// Every file of one folder is whole; no temporary of a dead process, no
+// file set aside as damaged.
+void VerifieDossier(const std::string& sDossier, int iGenre) {
+    DIR* d = ::opendir(sDossier.c_str());
+    if (d == nullptr) {
+        Faute("no folder " + sDossier);
+        return;
+    }
+    std::vector<std::string> noms;
+    while (const dirent* e = ::readdir(d)) noms.push_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& sNom : noms) {
+        const std::string sChemin = sDossier + sNom;
+        if (CEcritureSure::EstTemporaire(sNom.c_str())) {
+            const std::size_t i = sNom.find_first_of("0123456789");
+            const long iPid = i == std::string::npos ? 0 : std::atol(sNom.c_str() + i);
+            if (iPid <= 0 || (::kill(static_cast<pid_t>(iPid), 0) != 0 && errno == ESRCH))
+                Faute("a dead writer's temporary remains: " + sChemin);
+            continue;
+        }
+        if (sNom.find(".damaged") != std::string::npos) Faute("set aside as damaged: " + sChemin);
+        const std::string s = LitTout(sChemin);
+        if (sNom.size() == 14 && sNom.compare(0, 6, "preset") == 0) {
+            const int n = std::atoi(sNom.c_str() + 6);
+            char sFin[48];
+            std::snprintf(sFin, sizeof sFin, "!NUMERO_PRESET#%.4d#\n", n);
+            if (FinitPar(sNom, ".inf") && s != CFichierInformation::kPierreTombale && !FinitPar(s, sFin))
+                Faute("information file not whole: " + sChemin);
+            if (FinitPar(sNom, ".prt")) {
+                const bool bEntier = iGenre == 0   ? DerniereLigne(s).rfind("!RINGMOD_REMOVE_DC#", 0) == 0 && SequenceurEntier(s)
+                                     : iGenre == 1 ? DerniereLigne(s).rfind("!MATRICE_SWITCH_TRIGG11#", 0) == 0
+                                                   : SequenceurEntier(s) && DerniereLigne(s).rfind("!SEQUENCEUR", 0) == 0;
+                if (!bEntier) Faute("value file not whole: " + sChemin);
+            }
+        }
+        if (sNom == "options" && !FinitPar(s, "!SAVE_IN_PROJECT#0#\n")) Faute("options not whole");
+        if (sNom == "ControlMIDI" && DerniereLigne(s).rfind("PARAM151#", 0) != 0) Faute("ControlMIDI not whole");
+        if (sNom == "InitSettings" && !(SequenceurEntier(s) && DerniereLigne(s).rfind("!RINGMOD_REMOVE_DC#", 0) == 0))
+            Faute("InitSettings not whole");
+    }
+}
+
+struct stEcrivain {
+    const char* sNom;
+    std::vector<std::string> args;  // after the folder options; "%K" becomes the run's tag
+    int iBibliotheque;              // for numbers: 0 programs, 1 matrices, 2 sequences, -1 none
+    bool bNouveau;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: essai_arrets_presets TOOL DIR [RUNS] [SEED]\n");
+        return 2;
+    }
+    const std::string sOutil = argv[1], sRacine = argv[2];
+    const int iTours = argc > 3 ? std::atoi(argv[3]) : 280;
+    const unsigned iGraine = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 32u;
+    std::error_code ec;
+    std::filesystem::remove_all(sRacine, ec);
+    std::filesystem::create_directories(sRacine + "/prefs");
+    std::filesystem::create_directories(sRacine + "/usine");
+    const std::vector<std::string> dossiers = {"--prefs", sRacine + "/prefs", "--factory", sRacine + "/usine"};
+    const std::string sBloc = sRacine + "/bloc.bin";
+    auto prepare = [&](std::vector<std::string> a) {
+        const stResultatOutil r = Lance(sOutil, a, -1);
+        if (r.iStatut != 0) {
+            std::printf("set-up failed: %s\n", r.sSortie.c_str());
+            std::exit(1);
+        }
+        return r.sSortie;
+    };
+    auto avecDossiers = [&](std::vector<std::string> a) {
+        a.insert(a.begin(), dossiers.begin(), dossiers.end());
+        return a;
+    };
+    prepare({"factory-gen", sRacine + "/usine"});
+    prepare({"chunk-gen", "3", "le", "varied", sBloc});
+    // The presets that the stores over a preset replace: 1001, matrix 3, sequence 1.
+    if (prepare(avecDossiers({"save", sBloc, "--new"})) != "result 0 number 1001\n" ||
+        prepare(avecDossiers({"matrix", "new"})) != "new 3 current 3\n" ||
+        prepare(avecDossiers({"sequencer", "new"})) != "new 1 current 1\n") {
+        std::printf("set-up: unexpected numbers\n");
+        return 1;
+    }
+
+    const stEcrivain ecrivains[] = {
+        {"save-new", {"save", sBloc, "--new", "--tag", "%K"}, 0, true},
+        {"save", {"save", sBloc, "--over", "1001", "--tag", "%K"}, 0, false},
+        {"settings", {"settings"}, -1, false},
+        {"matrix-new", {"matrix", "new"}, 1, true},
+        {"matrix-store", {"matrix", "load", "3", "store"}, 1, false},
+        {"sequencer-new", {"sequencer", "new"}, 2, true},
+        {"sequencer-store", {"sequencer", "load", "1", "store"}, 2, false},
+    };
+    constexpr int kNbEcrivains = sizeof ecrivains / sizeof ecrivains[0];
+    std::mt19937 alea(iGraine);
+    std::uniform_int_distribution<int> pas(1, 48);
+    std::uniform_int_distribution<long> delai(0, 20000);
+    int iTues = 0, iFinis = 0;
+    // Numbers given to completed "new" runs, per library; the tag of each program one.
+    std::map<int, int> donnes[3];
+    std::map<int, int> tagDuNumero;
+    for (int t = 0; t < iTours; ++t) {
+        const stEcrivain& e = ecrivains[t % kNbEcrivains];
+        std::vector<std::string> a = avecDossiers({});
+        for (std::string s : e.args) a.push_back(s == "%K" ? std::to_string(t + 1) : s);
+        const bool bCrochet = (t / kNbEcrivains) % 2 == 0;
+        if (bCrochet) {
+            a.push_back("--kill-at");
+            a.push_back(std::to_string(pas(alea)));
+        }
+        const stResultatOutil r = Lance(sOutil, a, bCrochet ? -1 : delai(alea));
+        if (r.bTue) {
+            ++iTues;
+            continue;
+        }
+        if (r.iStatut != 0) {
+            Faute(std::string(e.sNom) + " failed without being killed: " + r.sSortie);
+            continue;
+        }
+        ++iFinis;
+        if (!e.bNouveau) continue;
+        int n = -1;
+        if (std::sscanf(r.sSortie.c_str(), e.iBibliotheque == 0 ? "result 0 number %d" : "new %d", &n) != 1) {
+            Faute(std::string(e.sNom) + " printed " + r.sSortie);
+            continue;
+        }
+        if (!donnes[e.iBibliotheque].emplace(n, t + 1).second)
+            Faute(std::string(e.sNom) + " was given number " + std::to_string(n) + " twice");
+        if (e.iBibliotheque == 0) tagDuNumero[n] = t + 1;
+    }
+
+    // The next start, in this process.
+    stCrochetDossiers c;
+    c.bPreferences = c.bUsine = true;
+    c.sPreferences = sRacine + "/prefs";
+    c.sUsine = sRacine + "/usine/";
+    CDossiersSysteme::FixeCrochet(c);
+    CServicesPresetsFactice s(7);
+    CServicesAnnexesFactice an(s);
+    CBibliothequePresets b(s);
+    CBibliothequePetitsPresets m(CBibliothequePetitsPresets::kMatrices, b, s, an);
+    CBibliothequePetitsPresets q(CBibliothequePetitsPresets::kSequences, b, s, an);
+    b.LectureRepertoireInstall();
+    b.InitImageDisquePresets();
+    m.InitImageDisque();
+    q.InitImageDisque();
+    const std::string u = b.DossierUtilisateur();
+    VerifieDossier(u, 0);
+    VerifieDossier(u + "Matrix/", 1);
+    VerifieDossier(u + "Sequencer/", 2);
+
+    // Every listed program preset loads, and a tagged one's values are its own.
+    std::map<int, InfoPreset> catalogue;
+    {
+        std::lock_guard<std::recursive_mutex> v(b.Verrou());
+        catalogue = b.Catalogue().mCatalogue;
+    }
+    std::set<int> tags;
+    for (const auto& e : catalogue) {
+        if (b.LecturePreset(e.first) != 0) {
+            Faute("listed preset " + std::to_string(e.first) + " does not load");
+            continue;
+        }
+        int k = 0;
+        if (std::sscanf(e.second.sNomPreset, "Kill %d", &k) != 1) continue;
+        const float fGlide = *ChampScalaire(s.ProgrammeCourant(), "GLIDE");
+        if (std::fabs(fGlide - static_cast<float>(k) / 1000.0f) > 1e-6f)
+            Faute("preset " + std::to_string(e.first) + " holds another store's values");
+        if (!tags.insert(k).second) Faute("one store listed under two numbers: Kill " + std::to_string(k));
+    }
+    for (const auto& e : tagDuNumero) {
+        const auto it = catalogue.find(e.first);
+        char sAttendu[32];
+        std::snprintf(sAttendu, sizeof sAttendu, "Kill %d", e.second);
+        if (it == catalogue.end() || std::strcmp(it->second.sNomPreset, sAttendu) != 0)
+            Faute("new preset " + std::to_string(e.first) + " no longer holds its own store");
+    }
+    for (int g = 1; g <= 2; ++g) {
+        CBibliothequePetitsPresets& p = g == 1 ? m : q;
+        const auto cat = p.Catalogue();
+        for (const auto& e : cat)
+            if (p.LecturePreset(e.first) != 0) Faute("listed small preset " + std::to_string(e.first) + " does not load");
+        for (const auto& e : donnes[g])
+            if (cat.count(e.first) == 0) Faute("new small preset " + std::to_string(e.first) + " is not listed");
+    }
+    std::printf("runs %d killed %d completed %d presets %zu matrices %zu sequences %zu faults %d\n", iTours, iTues,
+                iFinis, catalogue.size(), m.Catalogue().size(), q.Catalogue().size(), iFautes);
+    return iFautes == 0 ? 0 : 1;
+}
