@@ -106,6 +106,8 @@ int CAlgoViv3::Init(float fe) {
     // 13. Delay and chorus.
     mDelai.Init(fe, N);
     mChorus.Init(fe, N);
+    mFonduDelai.Init(fe, N);
+    mFonduChorus.Init(fe, N);
 
     // 14. Output stage and input defaults.
     iBypass.store(0);
@@ -267,6 +269,8 @@ void CAlgoViv3::ChgtFreq(float fe) {
     tFiltresSortie[1].ChgtFreq(fe);
     mDelai.ChgtFreq(fe);
     mChorus.ChgtFreq(fe);
+    mFonduDelai.ChgtFreq(fe);
+    mFonduChorus.ChgtFreq(fe);
     // The noise generator and its colour filters keep the start-up rate.
 }
 
@@ -312,6 +316,8 @@ void CAlgoViv3::Fin() {
     tFiltresSortie[1].Fin();
     mDelai.Fin();
     mChorus.Fin();
+    mFonduDelai.Fin();
+    mFonduChorus.Fin();
 }
 
 // ---------------------------------------------------------------- notes
@@ -684,19 +690,23 @@ void CAlgoViv3::MixageEtSortie(float* pCanal1, float* pCanal2) {
     TraitementVuMetre();
     // 10.
     EtageSortie(pCanal1, pCanal2);
-    // 11, 12.
-    if (iDelaiOn.load(std::memory_order_relaxed) != 0) {
+    // 11, 12. Delay, then chorus, each cross-faded with the path without it
+    // while its switch changes; its lines are cleared once its output has
+    // left the mix.
+    if (mFonduDelai.Debut(iDelaiOn.load(std::memory_order_relaxed), pCanal1, pCanal2, N)) {
         if (pCanal2 != nullptr)
             mDelai.TraitementStereo(bus[kBusDelai1], bus[kBusDelai2], pCanal1, pCanal2, pCanal1, pCanal2, N);
         else
             mDelai.TraitementMono(bus[kBusDelai1], pCanal1, pCanal1, N);
     }
-    if (iChorusOn.load(std::memory_order_relaxed) != 0) {
+    if (mFonduDelai.Melange(pCanal1, pCanal2, N)) mDelai.Restart();
+    if (mFonduChorus.Debut(iChorusOn.load(std::memory_order_relaxed), pCanal1, pCanal2, N)) {
         if (pCanal2 != nullptr)
             mChorus.Traitement(pCanal1, pCanal2, pCanal1, pCanal2, N);
         else
             mChorus.TraitementMono(pCanal1, pCanal1, N);
     }
+    if (mFonduChorus.Melange(pCanal1, pCanal2, N)) mChorus.Restart();
 }
 
 void CAlgoViv3::TraitementModulationOut(float* pBus1, float* pBus2) {
@@ -971,14 +981,14 @@ void CAlgoViv3::SetFreqFiltreOut(int iCanal, float fFreq, int iMode) {
 void CAlgoViv3::SetDryWetDelai(float fMix, int iOn) {
     if (!std::isfinite(fMix)) return;
     mDelai.SetDryWet(fMix);
+    // The frame cross-fades to the new state and clears the lines itself.
     iDelaiOn.store(iOn, std::memory_order_relaxed);
-    if (iOn == 0) mDelai.Restart();
 }
 
 void CAlgoViv3::SetChorus(float fRate, float x1, float x2, float x3, int iType, int iOn) {
     if (!Finis({fRate, x1, x2, x3})) return;
+    // The frame cross-fades to the new state and clears the lines itself.
     iChorusOn.store(iOn, std::memory_order_relaxed);
-    if (iOn == 0) mChorus.Restart();
     mChorus.SetParamChorus(x1, x2, x3, iType, 0, 1.0f);
     mChorus.SetFreqChorus(fRate);
 }

@@ -7,6 +7,7 @@
 #include "dsp/effects/CChorus.h"
 #include "dsp/effects/CDelai.h"
 #include "dsp/effects/CEnvFollower.h"
+#include "dsp/effects/CFonduEffet.h"
 #include "dsp/effects/CPitchTracker.h"
 #include "dsp/effects/CSpringReverb.h"
 #include "dsp/effects/CTransientTracker.h"
@@ -338,6 +339,8 @@ public:
     CRingMod& RingMod() { return mRingMod; }
     CDelai& Delai() { return mDelai; }
     CChorus& Chorus() { return mChorus; }
+    const CFonduEffet& FonduDelai() const { return mFonduDelai; }
+    const CFonduEffet& FonduChorus() const { return mFonduChorus; }
     CPitchTracker& PitchTracker() { return mPitchTracker; }
     CTransientTracker& TransientTracker() { return mTransientTracker; }
     CEnvFollower& EnvFollower() { return mEnvFollower; }
@@ -468,6 +471,7 @@ private:
     CDelai mDelai;
     std::atomic<int> iChorusOn{0};
     CChorus mChorus;
+    CFonduEffet mFonduDelai, mFonduChorus;
 
     // Output queue: 3 frames per channel.
     std::unique_ptr<float[]> tFileSortie[2];

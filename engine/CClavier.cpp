@@ -76,7 +76,8 @@ int CClavier::Init(CGestionClaviers* pG, CSem* p1, CSem* p2, float fFreq, int n)
     }
     iDrone = 0;
     iGlisseChangee = 0;
-    iModeAffectation = 0;
+    iModeAffectation = kModeCirculaire;
+    iTouchePile = -1;
     iNbVoixUtilisees = 0;
     iCompteurAppuis = 0;
     iNbTouchesEnfoncees = 0;
@@ -226,26 +227,101 @@ void CClavier::GestionNoteOn(int iNote, int iVelocite) {
         Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 1.0f);
         return;
     }
-    // Circular allocation: the first free voice after the circular position;
-    // none free, the voice right after it is taken over (its key stays down
-    // without a voice).
-    int iVoie = -1;
-    for (int k = 0; k < iNbAffectation; ++k) {
-        iPositionCirculaire = PositionSuivante(iPositionCirculaire);
-        if (VoieLibre(tAffectation[iPositionCirculaire])) {
-            iVoie = tAffectation[iPositionCirculaire];
-            break;
-        }
+    if (EstModePile()) {
+        // The stack plays the key the priority names among the keys down
+        // (the new one included); when that is still the key it plays,
+        // nothing changes.
+        const int t = TouchePrioritaire();
+        if (t != iTouchePile) JouePile(t);
+        return;
     }
-    if (iVoie < 0) {
-        iPositionCirculaire = PositionSuivante(iPositionCirculaire);
-        iVoie = tAffectation[iPositionCirculaire];
-    } else {
-        ++iNbVoixUtilisees;
-    }
+    const int iVoie = VoieNoteOn();
     iNoteVoie[iVoie] = iNote;
     iVelociteVoie[iVoie] = iVelocite;
     TriggOnOff(iVoie, 1);
+}
+
+// The voice a note-on takes in the one-voice modes; a free voice joins the
+// voices in use, a voice taken over does not (its key stays down without a
+// voice).
+int CClavier::VoieNoteOn() {
+    if (iModeAffectation != kModePremiereLibre) return VoieCirculaire();
+    // The lowest free voice in list order; none free, the first listed one.
+    for (int i = 0; i < iNbAffectation; ++i)
+        if (VoieLibre(tAffectation[i])) {
+            ++iNbVoixUtilisees;
+            return tAffectation[i];
+        }
+    return tAffectation[0];
+}
+
+// The first free voice after the circular position; none free, the voice
+// right after it.
+int CClavier::VoieCirculaire() {
+    for (int k = 0; k < iNbAffectation; ++k) {
+        iPositionCirculaire = PositionSuivante(iPositionCirculaire);
+        if (VoieLibre(tAffectation[iPositionCirculaire])) {
+            ++iNbVoixUtilisees;
+            return tAffectation[iPositionCirculaire];
+        }
+    }
+    iPositionCirculaire = PositionSuivante(iPositionCirculaire);
+    return tAffectation[iPositionCirculaire];
+}
+
+// --- Stacked modes: one key on the first listed voices ---------------------------
+
+int CClavier::GetNbVoixPile() const {
+    const int n = iVoixParNote * (iTriphonique ? kFacteurTriphonique : 1);
+    return n < iNbAffectation ? n : iNbAffectation;
+}
+
+int CClavier::TouchePrioritaire() const {
+    if (iNbTouchesTriees <= 0) return -1;
+    return iModeAffectation == kModeMonoBasse ? tTouchesTriees[0] : tTouchesTriees[iNbTouchesTriees - 1];
+}
+
+void CClavier::JouePile(int iTouche) {
+    const bool bEnJeu = iTouchePile >= 0;
+    const int n = GetNbVoixPile();
+    iTouchePile = iTouche;
+    iNbVoixUtilisees = n;
+    for (int i = 0; i < n; ++i) {
+        const int v = tAffectation[i];
+        iNoteVoie[v] = iTouche;
+        iVelociteVoie[v] = tVelociteTouche[iTouche];
+        // Legato with the glide on: the stack glides to the new key under
+        // its held gate. Otherwise every key starts the voices again, as it
+        // does a voice that joined the stack silent (a polyphony raised).
+        if (!(bEnJeu && iLegato && iPortamento[v]) || VoieLibre(v)) TriggOnOff(v, 1);
+    }
+}
+
+void CClavier::NoteOffPile(int iNote) {
+    if (iNote != iTouchePile) return;  // a key the stack was not playing
+    // Back to the key the priority names among those still down (the pedal
+    // keeps its keys down); none, the stack is released.
+    const int t = TouchePrioritaire();
+    if (t >= 0) {
+        JouePile(t);
+        return;
+    }
+    iTouchePile = -1;
+    iNbVoixUtilisees = 0;
+    for (int i = 0; i < iNbAffectation; ++i) {
+        const int v = tAffectation[i];
+        if (iNoteVoie[v] == iNote) {
+            TriggOnOff(v, 0);
+            iNoteVoie[v] = -iNote;
+            iVelociteVoie[v] = -1;
+        }
+    }
+}
+
+void CClavier::TypeAffectation(int iMode, int iVoix) {
+    iModeAffectation = iMode;
+    iVoixParNote = BorneSure(iVoix, 1, kNbVoies);
+    iTouchePile = -1;
 }
 
 void CClavier::GestionNoteOffReelle(stNote n, int iFlag) {
@@ -263,6 +339,12 @@ void CClavier::GestionNoteOff(int iNote, int iVelocite) {
     if (iNbAffectation <= 0) {
         BufferSortie(kSortieTriggClavier)[0] = 0.0f;
         if (iNbTouchesEnfoncees == 0) Remplit(mSortiesClavier.Sortie(kSortieGateClavier), 0.0f);
+        return;
+    }
+    if (iNote == kNoteToutesOff) {
+        iTouchePile = -1;
+    } else if (EstModePile()) {
+        NoteOffPile(iNote);
         return;
     }
     if (iNbVoixUtilisees <= 0) return;

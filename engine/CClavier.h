@@ -20,10 +20,13 @@ class CSem;
 // through the per-voice output records of its owner (CGestionClaviers) and
 // its own keyboard-wide records.
 //
-// Only the circular allocation is built: the play modes the engine selects
-// never change it. The arpeggiator, the glide-amount offset, the pitch and
-// glide-rate modulation inputs and the portamento switch input are not built
-// (nothing in the instrument switches them on or connects them).
+// The allocation follows the play mode the engine hands over: circular
+// (mode 0), lowest free voice (2), or one key played by a stack of the first
+// listed voices with low-note (4) or high-note (5) priority; the voices of a
+// stack keep their own drift (the detune), so a stack is heard as one. The
+// arpeggiator, the glide-amount offset, the pitch and glide-rate modulation
+// inputs and the portamento switch input are not built (nothing in the
+// instrument switches them on or connects them).
 class CClavier {
 public:
     static constexpr int kNbVoies = 18;
@@ -48,6 +51,15 @@ public:
     // names no key (the glide pitch 60 is its released note).
     static constexpr int kNoteRepos = -60;
     static constexpr float kPitchRepos = 60.0f;
+
+    // Allocation modes. The engine selects 0, 2, 4 and 5; any other mode
+    // allocates as the circular one.
+    static constexpr int kModeCirculaire = 0;
+    static constexpr int kModePremiereLibre = 2;  // lowest free voice in list order
+    static constexpr int kModeMonoBasse = 4;      // one key, lowest down
+    static constexpr int kModeMonoHaute = 5;      // one key, highest down
+    // A triphonic sequencer plays three voice groups: a stack is three times as tall.
+    static constexpr int kFacteurTriphonique = 3;
 
     CClavier() = default;
     CClavier(const CClavier&) = delete;
@@ -76,9 +88,9 @@ public:
     void SetNbrPolyphonie(int n);
     void SetFootSwitch(int iOn, int iCanal);
     void SetModeTriphonique(int iFlag) { iTriphonique = iFlag; }
-    // The play mode reaches the keyboard here and changes nothing: the
-    // allocation stays circular with one voice per note.
-    void TypeAffectation(int, int) {}
+    // The play mode: allocation mode and voices per note (held to 1..18).
+    // The engine sends all notes off before it.
+    void TypeAffectation(int iMode, int iVoixParNote);
     int IsNoteMIDIActive(int iNote) const;
     void ReInitCircular() { iPositionCirculaire = -1; }
 
@@ -117,6 +129,13 @@ public:
     int GetToucheTriee(int i) const { return tTouchesTriees[i]; }
     int GetToucheBasse() const { return iToucheBasse; }
     int GetTriphonique() const { return iTriphonique; }
+    int GetModeAffectation() const { return iModeAffectation; }
+    int GetVoixParNote() const { return iVoixParNote; }
+    // Voices a key takes in the stacked modes: voices per note (three times
+    // with the triphonic flag), never more than the allocation list.
+    int GetNbVoixPile() const;
+    // Key the stack plays in the stacked modes, -1 while it is silent.
+    int GetTouchePile() const { return iTouchePile; }
     // First value of a keyboard-wide output (0 for a number it lacks).
     float ValeurSortie(int iSortie);
 
@@ -126,6 +145,12 @@ private:
 
     bool CanalAccepte(int iCanal) const { return iFiltreCanal < 0 || iFiltreCanal == iCanal; }
     bool VoieLibre(int iVoie) const;
+    bool EstModePile() const { return iModeAffectation == kModeMonoBasse || iModeAffectation == kModeMonoHaute; }
+    int VoieNoteOn();
+    int VoieCirculaire();
+    int TouchePrioritaire() const;
+    void JouePile(int iTouche);
+    void NoteOffPile(int iNote);
     int PositionSuivante(int iPosition) const;
     void RelacheTouche(int iNote);
     void TrieTouches();
@@ -174,7 +199,8 @@ private:
 
     int iDrone = 0;
     int iGlisseChangee = 0;
-    int iModeAffectation = 0;
+    int iModeAffectation = kModeCirculaire;
+    int iTouchePile = -1;
     int iNbVoixUtilisees = 0;
     int iCompteurAppuis = 0;
     int iNbTouchesEnfoncees = 0;
