@@ -255,7 +255,10 @@ TEST(CDossiersPresets, UsineNonEcriteJoueLInitEmbarque) {
         b.InitImageDisquePresets();
         EXPECT_EQ(b.UsineNonEcrite(), iEchec != 0);
         EXPECT_EQ(ExisteFichier(sUsine + "preset0000.inf"), iEchec == 0);
-        ASSERT_EQ(b.TailleCatalogue(), 1);
+        // A failure at the third file leaves only the embedded Init; at the
+        // last (Init's information file, the set's mark) the programs
+        // written before it are listed beside the embedded Init.
+        ASSERT_EQ(b.TailleCatalogue(), iEchec == 3 ? 1 : NombreProgrammesUsine());
         ASSERT_EQ(b.LecturePreset(0), 0);
         const InfoPreset& i = s.ProgrammeCourant().mInfo;
         EXPECT_EQ(i.iUsine, 1);
