@@ -167,7 +167,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
                        [this, index](char* t) { getParameterDisplay(index, t); });
             return 0;
         case effGetParamName:
-            TexteBorne(static_cast<char*>(ptr), kVstMaxParamStrLen,
+            TexteBorne(static_cast<char*>(ptr), kTailleNomParametreHote,
                        [this, index](char* t) { getParameterName(index, t); });
             return 0;
         case effSetSampleRate:

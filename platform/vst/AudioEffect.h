@@ -56,10 +56,15 @@ public:
     // callback. For edits made by the user in the editor.
     virtual void setParameterAutomated(VstInt32 index, float value);
     // Texts for the host (unit, value, short name). The buffer holds
-    // kTailleTamponTexte bytes; the host receives kVstMaxParamStrLen at most.
+    // kTailleTamponTexte bytes; the host receives kVstMaxParamStrLen bytes
+    // at most for the unit and the value, and a name's kVstMaxParamStrLen
+    // characters with their terminator (kTailleNomParametreHote).
     virtual void getParameterLabel(VstInt32 /*index*/, char* label) { label[0] = '\0'; }
     virtual void getParameterDisplay(VstInt32 /*index*/, char* text) { text[0] = '\0'; }
     virtual void getParameterName(VstInt32 /*index*/, char* text) { text[0] = '\0'; }
+    // Hosts size their name buffers for eight characters and the
+    // terminator: names that differ only in their eighth must stay apart.
+    static constexpr int kTailleNomParametreHote = kVstMaxParamStrLen + 1;
 
     // Programs. The number is passed through unchecked: the object decides
     // what a number outside its programs means.

@@ -39,10 +39,8 @@ using namespace banc_au;
 
 // The leak checker of the sanitizer build: while audio renders the meter's
 // needle moves, and the editor's idle then draws with cairo_fill on its X
-// surface; cairo keeps 32 bytes from one such fill past the editor's close
-// (the surface is finished and destroyed and the display closed before).
-// That allocation is cairo's own, so it is not reported here.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
+// surface; cairo keeps 32 bytes from one such fill past the editor's close.
+// The test run's suppression file names that cache (tests/lsan.supp).
 
 namespace {
 
@@ -259,9 +257,9 @@ TEST_F(PanneauAuReel, LePiloteMontreLePanneauALaTailleDeLEditeur) {
           << "mousemove --window %W " << kBoutonX << " " << kBoutonY - 25 << "\nwait 0.1\n"
           << "mouseup 1\nwait 0.2\n";
     }
-    // The driver keeps the font caches of the panel's text to its end; its
-    // own leaks are checked with the test double (test_au_fenetre).
-    const std::string sCommande = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '") + VORA_AU_HOST +
+    // The driver keeps the font caches of the panel's text to its end: the
+    // test run's suppression file names them.
+    const std::string sCommande = std::string("'") + VORA_AU_HOST +
                                   "' --root '" + kArbreBuild + "' --view 0.5 --screenshot '" + sCapture + "'" +
                                   (bGlisse ? " --actions '" + sActions + "'" : std::string()) + " > '" + sJournal +
                                   "' 2>&1";

@@ -256,7 +256,7 @@ TEST_F(AudioEffectEssai, TexteLongCoupeALaLimiteDuTamponHote) {
         VstIntPtr lReponse;
     } tCas[] = {
         {effGetProgramName, 24, 'p', 0},     {effGetParamLabel, 8, 'l', 0},   {effGetParamDisplay, 8, 'd', 0},
-        {effGetParamName, 8, 'n', 0},        {effGetProgramNameIndexed, 24, 'i', 1},
+        {effGetParamName, 9, 'n', 0},        {effGetProgramNameIndexed, 24, 'i', 1},
         {effGetEffectName, 32, 'e', 1},      {effGetVendorString, 64, 'v', 1},
         {effGetProductString, 64, 'r', 1},
     };

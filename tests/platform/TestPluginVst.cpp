@@ -122,7 +122,7 @@ TEST_F(PluginVst, TextesCoupesAuxLimitesSansDeborder) {
     EXPECT_EQ(Texte(effGetProductString, 64, 0, &r), Tronque(kProduit, 64));
     EXPECT_EQ(r, 1);
     EXPECT_EQ(Texte(effGetProgramName, 24), Tronque(kProgramme0, 24));
-    EXPECT_EQ(Texte(effGetParamName, 8), Tronque(kNomVolume, 8));
+    EXPECT_EQ(Texte(effGetParamName, 9), Tronque(kNomVolume, 9));
     EXPECT_EQ(Texte(effGetParamLabel, 8), Tronque(kUniteVolume, 8));
     EXPECT_EQ(Texte(effGetParamDisplay, 8), "0.50000");  // "0.500000" cut
     EXPECT_EQ(Texte(effGetProgramNameIndexed, 24, 0, &r), Tronque(kProgramme0, 24));

@@ -1,17 +1,23 @@
 // The render host program, run as a user runs it: on the test plug-in, with
-// the demo phrase and with a MIDI file written here with libsmf; the WAV it
-// writes is read back and measured.
+// the demo phrase and with MIDI files written here (with libsmf, or byte by
+// byte when they must be broken); the files it writes are read back and
+// measured, and a refusal or a failed write leaves no file behind.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "CPartition.h"
 #include "SmfInclus.h"
 #include "support/Mesures.h"
 
@@ -22,10 +28,13 @@ struct stExecution {
     std::string sSortie;
 };
 
-// Runs vora-render with the given arguments; stdout and stderr captured.
-stExecution Lance(const std::string& sArguments) {
+namespace fs = std::filesystem;
+
+// Runs vora-render with the given arguments (after sPrefixe, shell commands
+// that set up the process); stdout and stderr captured.
+stExecution Lance(const std::string& sArguments, const std::string& sPrefixe = "") {
     stExecution r;
-    const std::string sCommande = std::string("'") + VORA_RENDER + "' " + sArguments + " 2>&1";
+    const std::string sCommande = sPrefixe + std::string("'") + VORA_RENDER + "' " + sArguments + " 2>&1";
     FILE* f = popen(sCommande.c_str(), "r");
     if (f == nullptr) return r;
     char tLigne[512];
@@ -68,10 +77,46 @@ double Frequence(const stWav& w, double dDebut, double dFin) {
 const std::string kDossier = VORA_DOSSIER_ESSAIS;
 const std::string kPlugin = VORA_PLUGIN_TEST;
 
+// A fresh, empty folder of the test's own.
+std::string DossierVide(const std::string& sNom) {
+    const fs::path d = fs::path(kDossier) / sNom;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d.string();
+}
+
+std::size_t NombreFichiers(const std::string& sDossier) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(sDossier), fs::directory_iterator()));
+}
+
+void Ecrit(const std::string& sChemin, const std::vector<unsigned char>& t) {
+    std::ofstream f(sChemin, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
+}
+
+// A Standard MIDI File built byte by byte: format 0, 480 ticks per quarter,
+// one track holding the given event bytes (delta times included) and its end.
+std::vector<unsigned char> Smf(const std::vector<unsigned char>& tEvenements, bool bFin = true) {
+    std::vector<unsigned char> tPiste = tEvenements;
+    if (bFin) tPiste.insert(tPiste.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const std::uint32_t n = static_cast<std::uint32_t>(tPiste.size());
+    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    for (int k = 3; k >= 0; --k) t.push_back(static_cast<unsigned char>(n >> (8 * k)));
+    for (unsigned char c : tPiste) t.push_back(c);
+    return t;
+}
+
+// Two notes of the test plug-in, half a second each at 120 BPM.
+const std::vector<unsigned char> kDeuxNotes = {0x00, 0x90, 69, 100, 0x83, 0x60, 0x80, 69, 0,
+                                               0x00, 0x90, 76, 100, 0x83, 0x60, 0x80, 76, 0};
+
+std::size_t NombreLignes(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
 TEST(VoraRender, DemoRendueSurLePluginDeTest) {
     const std::string sWav = kDossier + "/rendu_demo.wav";
     std::remove(sWav.c_str());
-    const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + sWav + "' --rate 48000 --block 300 --tail 0.5");
+    const stExecution r =
+        Lance("--plugin '" + kPlugin + "' --out '" + sWav + "' --rate 48000 --block 300 --tail 0.5 --verbose");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
     // What it played: the phrase's notes, its length, the levels.
     EXPECT_NE(r.sSortie.find("note  60 C4"), std::string::npos) << r.sSortie;
@@ -118,7 +163,8 @@ TEST(VoraRender, FichierMidiEcritIciPuisJoue) {
         ASSERT_EQ(smf_save(pSmf, sMidi.c_str()), 0);
         smf_delete(pSmf);
     }
-    const stExecution r = Lance("'" + kPlugin + "' --midi '" + sMidi + "' --out '" + sWav + "' --block 64 --tail 0.25");
+    const stExecution r =
+        Lance("'" + kPlugin + "' --midi '" + sMidi + "' --out '" + sWav + "' --block 64 --tail 0.25 --verbose");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
     EXPECT_NE(r.sSortie.find("note  69 A4   channel  1 velocity 100 at    0.000 s for  0.500 s"), std::string::npos)
         << r.sSortie;
@@ -142,14 +188,187 @@ TEST(VoraRender, ErreursSignaleesParLeCodeDeSortie) {
         {"--block 0", 1},
         {"--tail", 1},
         {"--bogus", 1},
-        {"--plugin /nonexistent/vora3.so --out /dev/null", 2},
-        {"--plugin '" + kPlugin + "' --midi /nonexistent.mid --out /dev/null", 2},
+        {"--max-seconds 0", 1},
+        {"--plugin /nonexistent/vora3.so --out " + kDossier + "/jamais.wav", 2},
+        {"--plugin '" + kPlugin + "' --midi /nonexistent.mid --out " + kDossier + "/jamais.wav", 2},
     };
     for (const auto& c : tCas) {
         const stExecution r = Lance(c.sArguments);
         EXPECT_EQ(r.iCode, c.iCode) << c.sArguments << "\n" << r.sSortie;
         EXPECT_NE(r.sSortie.find("vora-render:"), std::string::npos) << r.sSortie;
     }
+    EXPECT_FALSE(fs::exists(kDossier + "/jamais.wav"));
+    // Rates the instrument does not play are refused with the range it plays.
+    for (const char* sFreq : {"8000", "11025", "500000"}) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --rate " + sFreq);
+        EXPECT_EQ(r.iCode, 1) << r.sSortie;
+        EXPECT_NE(r.sSortie.find("plays at 22050 to 384000 Hz"), std::string::npos) << r.sSortie;
+    }
+}
+
+// Broken and foreign MIDI files: each is refused on one line naming what is
+// wrong, before anything is rendered, and no output file appears.
+TEST(VoraRender, FichiersMidiMauvaisRefusesSurUneLigne) {
+    const std::string d = DossierVide("midi_mauvais");
+    std::vector<unsigned char> tLongue = Smf(kDeuxNotes);
+    tLongue[21] = 0x40;  // the track claims 64 bytes more than follow
+    std::vector<unsigned char> tCoupee = Smf({0x00, 0x90, 60}, false);  // a note-on without its velocity
+    std::vector<unsigned char> tDebut = Smf(kDeuxNotes);
+    tDebut.resize(26);   // the header and the start of the track: cut
+    std::vector<unsigned char> tHasard(4096);
+    std::mt19937 gen(7);
+    for (auto& c : tHasard) c = static_cast<unsigned char>(gen());
+    const std::vector<unsigned char> tEntete = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0};
+    std::vector<unsigned char> tSansPiste = tEntete;
+    tSansPiste[11] = 0;
+    std::vector<unsigned char> tVariableLongue = Smf({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100});
+    std::vector<unsigned char> tSansStatut = Smf({0x00, 60, 100});
+    const struct {
+        const char* sNom;
+        std::vector<unsigned char> tOctets;
+        const char* sMotif;
+    } tCas[] = {
+        {"longueur.mid", tLongue, "track 1 at byte 14 claims 64 bytes, only 22 follow"},
+        {"coupee.mid", tCoupee, "track 1: a channel message is cut by the end of its track at byte 22"},
+        {"debut.mid", tDebut, "claims 22 bytes, only 4 follow"},
+        {"entete.mid", tEntete, "the header announces 2 tracks, the file holds 0"},
+        {"sans_piste.mid", tSansPiste, "the header announces no tracks"},
+        {"vide.mid", {}, "empty file"},
+        {"hasard.mid", tHasard, "not a Standard MIDI File"},
+        {"variable.mid", tVariableLongue, "a delta time is cut or longer than four bytes"},
+        {"statut.mid", tSansStatut, "a data byte without a status"},
+        {"dossier.mid", {}, "is a folder"},
+        {"absent.mid", {}, "cannot open: No such file"},
+    };
+    for (const auto& c : tCas) {
+        const std::string sMidi = d + "/" + c.sNom;
+        if (std::string(c.sNom) == "dossier.mid")
+            fs::create_directory(sMidi);
+        else if (std::string(c.sNom) != "absent.mid")
+            Ecrit(sMidi, c.tOctets);
+        const std::size_t uAvant = NombreFichiers(d);
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + sMidi + "' --out '" + d + "/sortie.wav'");
+        EXPECT_EQ(r.iCode, 2) << c.sNom << "\n" << r.sSortie;
+        EXPECT_EQ(NombreLignes(r.sSortie), 1u) << c.sNom << "\n" << r.sSortie;
+        EXPECT_EQ(r.sSortie.rfind("vora-render: " + sMidi + ": ", 0), 0u) << r.sSortie;
+        EXPECT_NE(r.sSortie.find(c.sMotif), std::string::npos) << c.sNom << "\n" << r.sSortie;
+        EXPECT_EQ(NombreFichiers(d), uAvant) << c.sNom;
+    }
+}
+
+// The reader on mutated and cut copies of a sound file and on random bytes:
+// it accepts or refuses each with one line, never reads outside the bytes
+// (the sanitizer build checks), and what it accepts is in time order.
+TEST(VoraRender, LecteurMidiSurOctetsMutes) {
+    std::vector<unsigned char> tBase = kDeuxNotes;
+    tBase.insert(tBase.end(), {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x10, 0xF0, 0x02, 0x43, 0xF7, 0x00, 0xC0, 5});
+    const std::vector<unsigned char> tSain = Smf(tBase);
+    CPartition p;
+    ASSERT_TRUE(p.ChargeOctets(tSain, "sain")) << p.Erreur();
+    EXPECT_EQ(p.Notes().size(), 2u);
+    std::mt19937 gen(1234);
+    int nAcceptes = 0;
+    for (int k = 0; k < 3000; ++k) {
+        std::vector<unsigned char> t = tSain;
+        if (k % 3 == 0) {
+            t.resize(gen() % (t.size() + 1));
+        } else if (k % 3 == 1) {
+            for (int m = 0; m < 1 + k % 4; ++m) t[gen() % t.size()] = static_cast<unsigned char>(gen());
+        } else {
+            t.resize(gen() % 200);
+            for (auto& c : t) c = static_cast<unsigned char>(gen());
+            if (t.size() >= 4) std::copy_n("MThd", 4, t.begin());
+        }
+        if (p.ChargeOctets(t, "essai")) {
+            ++nAcceptes;
+            const auto& m = p.Messages();
+            for (std::size_t i = 1; i < m.size(); ++i) ASSERT_LE(m[i - 1].dTemps, m[i].dTemps);
+        } else {
+            ASSERT_FALSE(p.Erreur().empty());
+            ASSERT_EQ(p.Erreur().find('\n'), std::string::npos) << p.Erreur();
+            ASSERT_TRUE(p.Messages().empty());
+        }
+    }
+    EXPECT_GT(nAcceptes, 0);
+}
+
+// A sound file whose last note lies ten hours on is not rendered for ten
+// hours: --max-seconds bounds it, with a message.
+TEST(VoraRender, LongueurBorneeParMaxSecondes) {
+    const std::string d = DossierVide("midi_long");
+    std::vector<unsigned char> t = kDeuxNotes;
+    // 0x0FFFFFFF ticks (the largest delta) at 480 per half second: 77 hours.
+    t.insert(t.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x10, 0x80, 60, 0});
+    Ecrit(d + "/loin.mid", Smf(t));
+    const stExecution r =
+        Lance("--plugin '" + kPlugin + "' --midi '" + d + "/loin.mid' --out '" + d + "/loin.wav' --max-seconds 2");
+    ASSERT_EQ(r.iCode, 0) << r.sSortie;
+    EXPECT_NE(r.sSortie.find("the render stops at 2 s (--max-seconds): 2 later events left out"), std::string::npos)
+        << r.sSortie;
+    EXPECT_EQ(r.sSortie.find("note "), std::string::npos) << "notes are listed only with --verbose";
+    stWav w;
+    ASSERT_TRUE(LitWav(d + "/loin.wav", w));
+    EXPECT_EQ(w.tGauche.size(), 2u * 44100u);
+    EXPECT_NEAR(Frequence(w, 0.05, 0.45), 440.0, 0.1);
+}
+
+// Output that cannot be written whole: a device, a file-size limit that
+// makes the writes fail part way (as a full disk does), a folder that does
+// not exist. A non-zero exit, and nothing is left behind.
+TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
+    const std::string d = DossierVide("sortie_ratee");
+    const std::string sBase = "--plugin '" + kPlugin + "' ";
+    stExecution r = Lance(sBase + "--out /dev/full");
+    EXPECT_NE(r.iCode, 0) << r.sSortie;
+    EXPECT_EQ(r.sSortie.find("written"), std::string::npos) << r.sSortie;
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+
+    // 64 blocks of 512 bytes: the demo's 1.3 MB cannot fit.
+    r = Lance(sBase + "--out '" + d + "/plein.wav'", "trap '' XFSZ; ulimit -f 64; ");
+    EXPECT_EQ(r.iCode, 3) << r.sSortie;
+    EXPECT_NE(r.sSortie.find("vora-render: writing " + d + "/plein.wav failed"), std::string::npos) << r.sSortie;
+    EXPECT_EQ(r.sSortie.find("written"), std::string::npos) << r.sSortie;
+    EXPECT_EQ(NombreFichiers(d), 0u);
+
+    // A file already there is left as it was when the new one fails.
+    Ecrit(d + "/ancien.wav", {1, 2, 3});
+    r = Lance(sBase + "--out '" + d + "/ancien.wav'", "trap '' XFSZ; ulimit -f 64; ");
+    EXPECT_EQ(r.iCode, 3) << r.sSortie;
+    EXPECT_EQ(fs::file_size(d + "/ancien.wav"), 3u);
+    EXPECT_EQ(NombreFichiers(d), 1u);
+
+    r = Lance(sBase + "--out '" + d + "/absent/x.wav'");
+    EXPECT_EQ(r.iCode, 3) << r.sSortie;
+    EXPECT_FALSE(fs::exists(d + "/absent"));
+}
+
+// The format follows the extension: FLAC holds the same 24-bit samples as
+// WAV; Ogg Vorbis and AIFF read back at the same length; an extension the
+// tool does not write is refused before anything is rendered.
+TEST(VoraRender, FormatSelonLExtension) {
+    const std::string d = DossierVide("formats");
+    const std::string sBase = "--plugin '" + kPlugin + "' --tail 0.25 --out '" + d + "/demo";
+    stWav tWav[4];
+    const char* const tExtensions[] = {".wav", ".flac", ".aiff", ".ogg"};
+    for (int k = 0; k < 4; ++k) {
+        const stExecution r = Lance(sBase + tExtensions[k] + "'");
+        ASSERT_EQ(r.iCode, 0) << tExtensions[k] << "\n" << r.sSortie;
+        ASSERT_TRUE(LitWav(d + "/demo" + tExtensions[k], tWav[k])) << tExtensions[k];
+        EXPECT_EQ(tWav[k].tGauche.size(), tWav[0].tGauche.size()) << tExtensions[k];
+    }
+    EXPECT_EQ(tWav[1].tGauche, tWav[0].tGauche);
+    EXPECT_EQ(tWav[1].tDroite, tWav[0].tDroite);
+    EXPECT_EQ(tWav[2].tGauche, tWav[0].tGauche);
+    // Vorbis is lossy: the same tone, not the same samples.
+    EXPECT_NEAR(Frequence(tWav[3], 0.05, 0.4), Frequence(tWav[0], 0.05, 0.4), 1.0);
+    for (const char* sExt : {".mp3", ".txt", ""}) {
+        const stExecution r = Lance(sBase + "_x" + sExt + "'");
+        EXPECT_EQ(r.iCode, 1) << sExt << "\n" << r.sSortie;
+        EXPECT_NE(r.sSortie.find("unknown output format"), std::string::npos) << r.sSortie;
+    }
+    EXPECT_EQ(NombreFichiers(d), 4u);
 }
 
 }  // namespace

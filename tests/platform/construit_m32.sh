@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs the platform tests for 32-bit Intel (-m32) on a 64-bit
-# Debian machine. Needs g++-multilib. GoogleTest has no i386 package that
-# installs beside the amd64 one, so it is built here with -m32 from the
-# sources Debian's libgtest-dev ships (/usr/src/googletest).
+# Builds and runs the instrument for 32-bit Intel (-m32) on a 64-bit Debian
+# machine: the plug-in vora3.so with its panel, the window host vora-panel,
+# and the test programs of the modules, the engine, the presets, the plug-in
+# core, the plug-in through dlopen, the platform, and the window smoke test.
+# Needs g++-multilib and the i386 development packages of the panel
+# (dpkg --add-architecture i386; libcairo2-dev:i386 libx11-dev:i386
+# libxtst-dev:i386 libfontconfig-dev:i386), which install beside the amd64
+# ones. GoogleTest has no i386 package that installs beside the amd64 one,
+# so it is built here with -m32 from the sources Debian's libgtest-dev ships
+# (/usr/src/googletest). The render host needs 32-bit libsmf and libsndfile
+# and is left out by the configuration when they are absent.
 #
 #   tests/platform/construit_m32.sh [BUILD_DIR] [extra cmake arguments...]
-#
-# Builds every test program whose targets exist for -m32 (test_platform and
-# the test plug-in, the instrument's module vora3.so with test_plugin and
-# its dlopen tests test_vora3; the render host needs 32-bit libsmf/libsndfile and is
-# skipped by the configuration when they are absent), then runs them.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/../.." && pwd)"
 # Absolute, so that the prefix handed to CMake does not depend on its folder.
@@ -25,12 +27,29 @@ if [ ! -f "$gtest_i386/lib/libgtest.a" ]; then
   cmake --install "$dossier/gtest-build"
 fi
 
-# The 32-bit plug-in has no editor (VORA_GUI=OFF): the GUI kit needs cairo
-# and Xlib for i386, whose development packages would pull a second
-# architecture's libraries into every machine that builds the instrument.
-cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF -DVORA_GUI=OFF \
+# pkg-config answers for the i386 libraries only.
+export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
+cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
-cmake --build "$dossier/build" --target test_platform vora_plugin_test test_plugin test_vora3 vora3
-"$dossier/build/tests/test_platform"
-"$dossier/build/tests/test_plugin"
-"$dossier/build/tests/test_vora3"
+programmes=(test_dsp test_engine test_presets test_plugin test_vora3 test_platform test_vora_panel)
+cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${programmes[@]}"
+
+# Each program is a word-size check of its own: they run side by side, each
+# with its log, and every failure is shown.
+echec=0
+pids=()
+for p in "${programmes[@]}"; do
+  "$dossier/build/tests/$p" >"$dossier/$p.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!programmes[@]}"; do
+  p=${programmes[$i]}
+  if wait "${pids[$i]}"; then
+    echo "$p (32-bit): $(grep -E '^\[  PASSED  \]' "$dossier/$p.log")"
+  else
+    tail -n 60 "$dossier/$p.log"
+    echo "$p (32-bit) failed" >&2
+    echec=1
+  fi
+done
+exit "$echec"

@@ -15,14 +15,7 @@ inline ParamProgramme_3_0 ProgrammeVarie() {
 }
 
 // The folder of this test program's golden files, and the regeneration switch.
-inline std::string DossierGoldenPresets() {
-    // The build names the folder: a compiler cache may make __FILE__
-    // relative to the build folder, which is not the tests' working folder.
-#ifdef VORA_DOSSIER_ESSAIS_PRESETS
-    return std::string(VORA_DOSSIER_ESSAIS_PRESETS) + "golden/";
-#else
-    std::string s = __FILE__;
-    return s.substr(0, s.rfind('/') + 1) + "golden/";
-#endif
-}
+// The build names the folder: __FILE__ may be relative (a compiler cache
+// that rewrites paths), which would tie the lookup to the working folder.
+inline std::string DossierGoldenPresets() { return VORA_DOSSIER_GOLDEN_PRESETS "/"; }
 inline bool RegenereGolden() { return std::getenv("VORA_REGENERE_GOLDEN") != nullptr; }

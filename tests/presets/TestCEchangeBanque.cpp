@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "BibliothequeEssai.h"
@@ -127,8 +128,11 @@ TEST(CEchangeBanque, EnteteEtTextes) {
     EXPECT_EQ(CEchangeBanque::NomBanqueExport(std::string(80, 'z').c_str()).size(), 63u);
 }
 
-// A bank file cut at every byte imports exactly the presets whose
-// "!FIN_PRESET#" lies before the cut; the library publishes nothing else.
+// A bank file cut anywhere imports exactly the presets whose "!FIN_PRESET#"
+// lies before the cut; the library publishes nothing else. The cuts: every
+// byte around each record of the file's frame (header, information and
+// preset markers: where the reader changes state), plus a stride through
+// the value records between them.
 TEST_F(CEchangeEssai, FichierCoupe) {
     Bibliotheque();
     const std::string sFichier = env.sRacine + "/cut.zazu";
@@ -143,16 +147,30 @@ TEST_F(CEchangeEssai, FichierCoupe) {
         for (std::size_t f : fins) n += f <= iCoupe ? 1 : 0;
         return n;
     };
-    for (std::size_t iCoupe = 0; iCoupe <= s.size(); ++iCoupe)
-        ASSERT_EQ(Lit(s.substr(0, iCoupe)).iFinis, attendus(iCoupe)) << iCoupe;
+    std::vector<std::size_t> coupes;
+    for (std::size_t i = 0; i < s.size(); i = s.find('\n', i) + 1) {
+        const std::size_t j = std::min(s.find('\n', i), s.size());
+        const bool bCadre = s.compare(i, 7, "!DEBUT_") == 0 || s.compare(i, 5, "!FIN_") == 0 ||
+                            s.compare(i, 6, "!TYPE_") == 0 || s.compare(i, 9, "!VERSION#") == 0;
+        if (bCadre)
+            for (std::size_t c = i - std::min<std::size_t>(i, 2); c <= std::min(s.size(), j + 2); ++c) coupes.push_back(c);
+        if (j == s.size()) break;
+    }
+    for (std::size_t c = 0; c <= s.size(); c += 61) coupes.push_back(c);
+    coupes.push_back(s.size());
+    ASSERT_LT(coupes.size(), s.size() / 20) << "a fraction of the bytes";
+    for (std::size_t c : coupes) ASSERT_EQ(Lit(s.substr(0, c)).iFinis, attendus(c)) << c;
     const int iAvant = b.TailleCatalogue();
     int iTotal = 0;
-    for (std::size_t iCoupe = 0; iCoupe <= s.size(); iCoupe += s.size() / 40) {
-        for (std::size_t c : {iCoupe, std::min(s.size(), iCoupe + 1)}) {
-            EcritFichier(sFichier, s.substr(0, c));
-            ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier), attendus(c)) << c;
-            iTotal += attendus(c);
-        }
+    // Imports (each writes presets safely, so fewer): on either side of each
+    // preset's end and at a stride through the file.
+    std::vector<std::size_t> coupesImport;
+    for (std::size_t f : fins) coupesImport.insert(coupesImport.end(), {f - 1, f});
+    for (std::size_t c = 0; c <= s.size(); c += s.size() / 10) coupesImport.push_back(c);
+    for (std::size_t c : coupesImport) {
+        EcritFichier(sFichier, s.substr(0, c));
+        ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier), attendus(c)) << c;
+        iTotal += attendus(c);
     }
     EXPECT_TRUE(SansTemporaire(Utilisateur()));
     EXPECT_EQ(b.TailleCatalogue(), iAvant + iTotal);

@@ -1,8 +1,12 @@
 #include "CPartition.h"
 
-#include "SmfInclus.h"
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -12,7 +16,102 @@ int TailleMessage(int iStatut) {
     return iClasse == 0xC0 || iClasse == 0xD0 ? 2 : 3;
 }
 
+std::uint32_t Lit32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::uint32_t Lit16(const unsigned char* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
+
+// A channel message or a tempo change at its tick, as read from a track.
+struct stLu {
+    std::uint64_t uTick;
+    int iPiste;
+    unsigned char tOctets[3];
+    int iTaille;           // 2 or 3; 0 for a tempo change
+    std::uint32_t uTempo;  // microseconds per quarter note, for a tempo change
+};
+
+// Reads the events of one track's bytes [p, pFin). Answers an empty text
+// when the whole track is sound, else what is wrong at which byte (counted
+// from iDebut, the track data's place in the file).
+std::string LitPiste(const unsigned char* p, const unsigned char* pFin, long iDebut, int iPiste,
+                     std::vector<stLu>& tLus) {
+    const unsigned char* const pDepart = p;
+    auto Ou = [&](const unsigned char* q) { return " at byte " + std::to_string(iDebut + (q - pDepart)); };
+    // A variable-length number: at most four bytes, the last without bit 7.
+    auto LitVariable = [&](std::uint32_t& v) -> bool {
+        v = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (p >= pFin) return false;
+            const unsigned char c = *p++;
+            v = (v << 7) | (c & 0x7Fu);
+            if ((c & 0x80) == 0) return true;
+        }
+        return false;
+    };
+    std::uint64_t uTick = 0;
+    int iCourant = 0;  // running status
+    while (p < pFin) {
+        const unsigned char* const pEvenement = p;
+        std::uint32_t uDelta = 0;
+        if (!LitVariable(uDelta)) return "a delta time is cut or longer than four bytes" + Ou(pEvenement);
+        uTick += uDelta;
+        if (p >= pFin) return "an event is cut by the end of its track" + Ou(pEvenement);
+        const unsigned char c = *p;
+        if (c == 0xFF) {
+            ++p;
+            if (p >= pFin) return "a meta event is cut by the end of its track" + Ou(pEvenement);
+            const unsigned char cType = *p++;
+            std::uint32_t uLongueur = 0;
+            if (!LitVariable(uLongueur) || uLongueur > static_cast<std::uint32_t>(pFin - p))
+                return "a meta event runs past the end of its track" + Ou(pEvenement);
+            if (cType == 0x51) {
+                if (uLongueur != 3) return "a tempo event does not hold three bytes" + Ou(pEvenement);
+                const std::uint32_t uTempo = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                if (uTempo == 0) return "a tempo of zero" + Ou(pEvenement);
+                tLus.push_back(stLu{uTick, iPiste, {0, 0, 0}, 0, uTempo});
+            }
+            p += uLongueur;
+            // The end of the track: bytes after it are not events.
+            if (cType == 0x2F) return std::string();
+            iCourant = 0;
+        } else if (c == 0xF0 || c == 0xF7) {
+            ++p;
+            std::uint32_t uLongueur = 0;
+            if (!LitVariable(uLongueur) || uLongueur > static_cast<std::uint32_t>(pFin - p))
+                return "a system-exclusive event runs past the end of its track" + Ou(pEvenement);
+            p += uLongueur;
+            iCourant = 0;
+        } else if (c >= 0xF1) {
+            return "a system message that a file cannot hold" + Ou(pEvenement);
+        } else {
+            if (c & 0x80) {
+                iCourant = c;
+                ++p;
+            } else if (iCourant == 0) {
+                return "a data byte without a status" + Ou(pEvenement);
+            }
+            const int nDonnees = TailleMessage(iCourant) - 1;
+            if (pFin - p < nDonnees) return "a channel message is cut by the end of its track" + Ou(pEvenement);
+            stLu l{uTick, iPiste, {static_cast<unsigned char>(iCourant), 0, 0}, nDonnees + 1, 0};
+            for (int k = 0; k < nDonnees; ++k) {
+                if (p[k] & 0x80) return "a channel message with a status byte as its data" + Ou(pEvenement);
+                l.tOctets[1 + k] = p[k];
+            }
+            p += nDonnees;
+            tLus.push_back(l);
+        }
+    }
+    return std::string();
+}
+
 }  // namespace
+
+bool CPartition::Refuse(const std::string& sMotif) {
+    tMessages.clear();
+    sErreur = sOrigine + ": " + sMotif;
+    return false;
+}
 
 void CPartition::Ajoute(double dTemps, int iStatut, int iDonnee1, int iDonnee2) {
     stMessage m{};
@@ -28,25 +127,107 @@ bool CPartition::ChargeFichier(const std::string& sChemin) {
     tMessages.clear();
     sErreur.clear();
     sOrigine = sChemin;
-    smf_t* pSmf = smf_load(sChemin.c_str());
-    if (pSmf == nullptr) {
-        sErreur = "cannot read the MIDI file " + sChemin;
-        return false;
+    struct stat st {};
+    if (stat(sChemin.c_str(), &st) != 0) return Refuse(std::string("cannot open: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return Refuse("is a folder, not a MIDI file");
+    if (!S_ISREG(st.st_mode)) return Refuse("is not a regular file");
+    if (st.st_size > kTailleMaxFichier)
+        return Refuse("larger than " + std::to_string(kTailleMaxFichier) + " bytes: not a MIDI file this tool reads");
+    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    if (f == nullptr) return Refuse(std::string("cannot open: ") + std::strerror(errno));
+    std::vector<unsigned char> tOctets;
+    unsigned char tTampon[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(tTampon, 1, sizeof tTampon, f)) > 0) {
+        tOctets.insert(tOctets.end(), tTampon, tTampon + n);
+        if (static_cast<long>(tOctets.size()) > kTailleMaxFichier) break;
     }
-    // libsmf hands the events of every track merged in time order, with
-    // their times in seconds from the file's tempo map.
-    smf_rewind(pSmf);
-    while (smf_event_t* e = smf_get_next_event(pSmf)) {
-        if (smf_event_is_metadata(e) || e->midi_buffer_length < 2) continue;
-        const int iStatut = e->midi_buffer[0];
-        if (iStatut < 0x80 || iStatut >= 0xF0) continue;  // channel messages only
-        if (e->midi_buffer_length < TailleMessage(iStatut)) continue;
-        Ajoute(e->time_seconds, iStatut, e->midi_buffer[1], e->midi_buffer_length > 2 ? e->midi_buffer[2] : 0);
+    const bool bErreur = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bErreur) return Refuse("read error");
+    if (static_cast<long>(tOctets.size()) > kTailleMaxFichier) return Refuse("grew past its size limit while read");
+    return ChargeOctets(tOctets, sChemin);
+}
+
+bool CPartition::ChargeOctets(const std::vector<unsigned char>& tOctets, const std::string& sNom) {
+    tMessages.clear();
+    sErreur.clear();
+    sOrigine = sNom;
+    const long lTaille = static_cast<long>(tOctets.size());
+    if (lTaille == 0) return Refuse("empty file");
+    const unsigned char* const p = tOctets.data();
+    if (lTaille < 14 || std::memcmp(p, "MThd", 4) != 0) return Refuse("not a Standard MIDI File (no MThd header)");
+    const std::uint32_t uLongueurEntete = Lit32(p + 4);
+    if (uLongueurEntete < 6 || uLongueurEntete > static_cast<std::uint32_t>(lTaille - 8))
+        return Refuse("its header's length (" + std::to_string(uLongueurEntete) + ") is not that of a MIDI header");
+    const int iFormat = static_cast<int>(Lit16(p + 8));
+    const int iNbPistes = static_cast<int>(Lit16(p + 10));
+    const std::uint32_t uDivision = Lit16(p + 12);
+    if (iFormat > 2) return Refuse("unknown format " + std::to_string(iFormat));
+    if (iNbPistes == 0) return Refuse("the header announces no tracks");
+    // Seconds per tick: fixed for a time-code division, else set by the
+    // tempo (120 BPM until the first tempo event).
+    double dSecondesParTickFixe = 0.0;
+    if (uDivision & 0x8000) {
+        const int iImages = -static_cast<int>(static_cast<signed char>(uDivision >> 8));
+        const int iTicksParImage = static_cast<int>(uDivision & 0xFF);
+        if (iImages <= 0 || iTicksParImage == 0) return Refuse("a time-code division without frames or ticks");
+        dSecondesParTickFixe = 1.0 / (iImages * iTicksParImage);
+    } else if (uDivision == 0) {
+        return Refuse("a division of zero ticks per quarter note");
     }
-    smf_delete(pSmf);
-    std::stable_sort(tMessages.begin(), tMessages.end(),
-                     [](const stMessage& a, const stMessage& b) { return a.dTemps < b.dTemps; });
+
+    std::vector<stLu> tLus;
+    long lPos = 8 + static_cast<long>(uLongueurEntete);
+    int iPiste = 0;
+    while (lPos < lTaille && iPiste < iNbPistes) {
+        if (lTaille - lPos < 8) return Refuse("a chunk header is cut at byte " + std::to_string(lPos));
+        const std::uint32_t uLongueur = Lit32(p + lPos + 4);
+        const long lReste = lTaille - lPos - 8;
+        const bool bPiste = std::memcmp(p + lPos, "MTrk", 4) == 0;
+        if (uLongueur > static_cast<std::uint64_t>(lReste)) {
+            return Refuse(std::string(bPiste ? "track " + std::to_string(iPiste + 1) : "a chunk") + " at byte " +
+                          std::to_string(lPos) + " claims " + std::to_string(uLongueur) + " bytes, only " +
+                          std::to_string(lReste) + " follow (the file is cut)");
+        }
+        if (bPiste) {
+            const std::string sFaute =
+                LitPiste(p + lPos + 8, p + lPos + 8 + uLongueur, lPos + 8, iPiste, tLus);
+            if (!sFaute.empty()) return Refuse("track " + std::to_string(iPiste + 1) + ": " + sFaute);
+            ++iPiste;
+        }
+        // Chunks of other kinds are passed over.
+        lPos += 8 + static_cast<long>(uLongueur);
+    }
+    if (iPiste < iNbPistes)
+        return Refuse("the header announces " + std::to_string(iNbPistes) + " tracks, the file holds " +
+                      std::to_string(iPiste) + " (the file is cut)");
+
+    // Ticks to seconds: the tempo changes of every track form one map.
+    std::stable_sort(tLus.begin(), tLus.end(), [](const stLu& a, const stLu& b) { return a.uTick < b.uTick; });
+    std::uint64_t uTickTempo = 0;
+    double dSecondesTempo = 0.0;
+    double dSecondesParTick = dSecondesParTickFixe > 0.0 ? dSecondesParTickFixe : 0.5 / uDivision;
+    for (const stLu& l : tLus) {
+        const double dTemps = dSecondesTempo + static_cast<double>(l.uTick - uTickTempo) * dSecondesParTick;
+        if (l.iTaille == 0) {
+            if (dSecondesParTickFixe > 0.0) continue;
+            dSecondesTempo = dTemps;
+            uTickTempo = l.uTick;
+            dSecondesParTick = l.uTempo * 1e-6 / uDivision;
+            continue;
+        }
+        Ajoute(dTemps, l.tOctets[0], l.tOctets[1], l.tOctets[2]);
+    }
     return true;
+}
+
+std::size_t CPartition::CoupeA(double dSecondes) {
+    const auto it = std::find_if(tMessages.begin(), tMessages.end(),
+                                 [dSecondes](const stMessage& m) { return m.dTemps >= dSecondes; });
+    const std::size_t n = static_cast<std::size_t>(tMessages.end() - it);
+    tMessages.erase(it, tMessages.end());
+    return n;
 }
 
 void CPartition::ChargeDemo() {
@@ -68,22 +249,21 @@ void CPartition::ChargeDemo() {
 }
 
 std::vector<CPartition::stNote> CPartition::Notes() const {
+    // One pass: a note-off ends every note of its key and channel still open.
     std::vector<stNote> tNotes;
-    for (std::size_t i = 0; i < tMessages.size(); ++i) {
-        const stMessage& m = tMessages[i];
-        if ((m.tOctets[0] & 0xF0) != 0x90 || m.tOctets[2] == 0) continue;
-        stNote n{m.tOctets[1], m.tOctets[0] & 0x0F, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps};
-        for (std::size_t j = i + 1; j < tMessages.size(); ++j) {
-            const stMessage& f = tMessages[j];
-            const int iClasse = f.tOctets[0] & 0xF0;
-            const bool bFin = (iClasse == 0x80 || (iClasse == 0x90 && f.tOctets[2] == 0)) &&
-                              f.tOctets[1] == n.iNote && (f.tOctets[0] & 0x0F) == n.iCanal;
-            if (bFin) {
-                n.dDuree = f.dTemps - m.dTemps;
-                break;
-            }
+    std::vector<std::vector<std::size_t>> tOuvertes(16 * 128);
+    for (const stMessage& m : tMessages) {
+        const int iClasse = m.tOctets[0] & 0xF0;
+        const int iCanal = m.tOctets[0] & 0x0F;
+        const int iNote = m.tOctets[1];
+        auto& tOuverte = tOuvertes[static_cast<std::size_t>(iCanal * 128 + iNote)];
+        if (iClasse == 0x90 && m.tOctets[2] != 0) {
+            tOuverte.push_back(tNotes.size());
+            tNotes.push_back(stNote{iNote, iCanal, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps});
+        } else if (iClasse == 0x80 || iClasse == 0x90) {
+            for (std::size_t k : tOuverte) tNotes[k].dDuree = m.dTemps - tNotes[k].dDebut;
+            tOuverte.clear();
         }
-        tNotes.push_back(n);
     }
     return tNotes;
 }

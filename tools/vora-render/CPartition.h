@@ -6,6 +6,12 @@
 // What the render host plays: channel MIDI messages with their times in
 // seconds, in time order, from a Standard MIDI File (all tracks merged, the
 // file's tempo map applied) or from the built-in demo phrase.
+//
+// A file is read whole and checked before anything is played: its header,
+// every chunk's length against the file's end, every event against its
+// track's end, the variable-length numbers and the data bytes. A file that
+// fails any check is refused as a whole, with one line naming the first
+// fault and where it lies.
 class CPartition {
 public:
     struct stMessage {
@@ -21,11 +27,19 @@ public:
         double dDuree;            // seconds (to the end when never released)
     };
 
-    // Answers false, with Erreur() set, when the file cannot be read.
+    // Files larger than this are refused before they are read.
+    static constexpr long kTailleMaxFichier = 8L * 1024 * 1024;
+
+    // Answers false, with Erreur() set to one line, when the file cannot be
+    // read or is not a sound Standard MIDI File; nothing is kept then.
     bool ChargeFichier(const std::string& sChemin);
+    // Checks and reads a file's bytes (sOrigine names it in the messages).
+    bool ChargeOctets(const std::vector<unsigned char>& tOctets, const std::string& sOrigine);
     // A short phrase at 120 BPM: four rising notes from middle C, then a
     // C major chord.
     void ChargeDemo();
+    // Keeps the messages before dSecondes; answers how many were dropped.
+    std::size_t CoupeA(double dSecondes);
 
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.
@@ -38,6 +52,7 @@ public:
 
 private:
     void Ajoute(double dTemps, int iStatut, int iDonnee1, int iDonnee2);
+    bool Refuse(const std::string& sMotif);
 
     std::vector<stMessage> tMessages;
     std::string sErreur;

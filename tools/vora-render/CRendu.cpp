@@ -1,7 +1,5 @@
 #include "CRendu.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +9,13 @@ double EnDbfs(double a) { return a > 0.0 ? 20.0 * std::log10(a) : -400.0; }
 
 }  // namespace
 
-bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages& r) {
+long CRendu::Longueur(const CPartition& partition, const stReglages& r) {
+    const double dSecondes =
+        std::min(partition.DureeSecondes() + std::max(0.0, r.dQueueSecondes), std::max(0.0, r.dMaxSecondes));
+    return static_cast<long>(std::ceil(dSecondes * r.dFreqEch));
+}
+
+bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages& r, CSortieAudio& sortie) {
     sErreur.clear();
     AEffect* e = hote.Effet();
     if (e == nullptr) {
@@ -23,10 +27,10 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
         return false;
     }
     dFreqEch = r.dFreqEch;
-    const long lTotal =
-        static_cast<long>(std::ceil((partition.DureeSecondes() + std::max(0.0, r.dQueueSecondes)) * r.dFreqEch));
-    tGauche.assign(static_cast<std::size_t>(lTotal), 0.0f);
-    tDroite.assign(static_cast<std::size_t>(lTotal), 0.0f);
+    lEchantillons = 0;
+    dCrete = 0.0;
+    dSommeCarres = 0.0;
+    const long lTotal = Longueur(partition, r);
 
     // The plug-in gets as many buffers as it declares (at least two, the
     // first two kept); inputs, if any, stay silent.
@@ -64,48 +68,27 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
         if (!tBloc.empty()) hote.EnvoieEvenements(tBloc.data(), static_cast<int>(tBloc.size()));
         hote.Traite(pEntrees.empty() ? nullptr : pEntrees.data(), pSorties.data(), n);
         const bool bMono = e->numOutputs == 1;
-        std::copy_n(tSorties[0].data(), n, tGauche.data() + lPos);
-        std::copy_n(tSorties[bMono ? 0 : 1].data(), n, tDroite.data() + lPos);
+        if (!Garde(tSorties[0].data(), tSorties[bMono ? 0 : 1].data(), n, sortie)) break;
     }
     hote.Arrete();
-    return true;
+    return sErreur.empty();
 }
 
-bool CRendu::EcritWav(const std::string& sChemin) const {
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(std::lround(dFreqEch));
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    SNDFILE* f = sf_open(sChemin.c_str(), SFM_WRITE, &info);
-    if (f == nullptr) {
-        sErreur = "cannot write " + sChemin + ": " + sf_strerror(nullptr);
-        return false;
+bool CRendu::Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie) {
+    for (int i = 0; i < n; ++i) {
+        const double g = pGauche[i], d = pDroite[i];
+        dCrete = std::max({dCrete, std::fabs(g), std::fabs(d)});
+        dSommeCarres += g * g + d * d;
     }
-    // Samples beyond full scale are clipped, not wrapped.
-    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    std::vector<float> tEntrelace(tGauche.size() * 2);
-    for (std::size_t i = 0; i < tGauche.size(); ++i) {
-        tEntrelace[2 * i] = tGauche[i];
-        tEntrelace[2 * i + 1] = tDroite[i];
-    }
-    const sf_count_t nEcrits = sf_writef_float(f, tEntrelace.data(), static_cast<sf_count_t>(tGauche.size()));
-    const bool bOk = nEcrits == static_cast<sf_count_t>(tGauche.size());
-    if (!bOk) sErreur = "short write to " + sChemin;
-    sf_close(f);
-    return bOk;
+    lEchantillons += n;
+    if (sortie.Ecrit(pGauche, pDroite, n)) return true;
+    sErreur = sortie.Erreur();
+    return false;
 }
 
-double CRendu::CreteDb() const {
-    double dCrete = 0.0;
-    for (float x : tGauche) dCrete = std::max(dCrete, static_cast<double>(std::fabs(x)));
-    for (float x : tDroite) dCrete = std::max(dCrete, static_cast<double>(std::fabs(x)));
-    return EnDbfs(dCrete);
-}
+double CRendu::CreteDb() const { return EnDbfs(dCrete); }
 
 double CRendu::RmsDb() const {
-    if (tGauche.empty()) return -400.0;
-    double dSomme = 0.0;
-    for (float x : tGauche) dSomme += static_cast<double>(x) * x;
-    for (float x : tDroite) dSomme += static_cast<double>(x) * x;
-    return EnDbfs(std::sqrt(dSomme / (2.0 * static_cast<double>(tGauche.size()))));
+    if (lEchantillons == 0) return -400.0;
+    return EnDbfs(std::sqrt(dSommeCarres / (2.0 * static_cast<double>(lEchantillons))));
 }

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "CPartition.h"
+#include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
 
-// Renders a score through a loaded plug-in into stereo samples, block by
-// block as a host does: each block first gets the events that fall inside
-// it (offsets in samples from the block start), then processReplacing.
-// Writes the result as a 24-bit WAV file.
+// Renders a score through a loaded plug-in, block by block as a host does:
+// each block first gets the events that fall inside it (offsets in samples
+// from the block start), then processReplacing; each block's stereo output
+// goes straight to the output file, so memory does not grow with the length.
 class CRendu {
 public:
     struct stReglages {
@@ -17,23 +18,29 @@ public:
         int iTailleBloc = 512;
         double dQueueSecondes = 1.0;  // rendered after the last event
         double dTempo = 120.0;        // the host's transport tempo
+        double dMaxSecondes = 3600.0; // the render never runs longer
     };
 
-    // Renders the whole score plus the tail; the host must hold a loaded
-    // plug-in. Answers false with Erreur() set.
-    bool Rends(CHoteVst& hote, const CPartition& partition, const stReglages& reglages);
-    bool EcritWav(const std::string& sChemin) const;
+    // The length rendered: the score plus the tail, at most dMaxSecondes.
+    static long Longueur(const CPartition& partition, const stReglages& reglages);
 
-    const std::vector<float>& Gauche() const { return tGauche; }
-    const std::vector<float>& Droite() const { return tDroite; }
-    long NombreEchantillons() const { return static_cast<long>(tGauche.size()); }
+    // Renders the whole score plus the tail into the opened output; the
+    // host must hold a loaded plug-in. Answers false with Erreur() set.
+    bool Rends(CHoteVst& hote, const CPartition& partition, const stReglages& reglages, CSortieAudio& sortie);
+
+    long NombreEchantillons() const { return lEchantillons; }
     double FreqEch() const { return dFreqEch; }
     double CreteDb() const;  // largest magnitude of both channels, dBFS
     double RmsDb() const;    // RMS of both channels together, dBFS
     const std::string& Erreur() const { return sErreur; }
 
 private:
-    std::vector<float> tGauche, tDroite;
+    // Measures one block and appends it to the output.
+    bool Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie);
+
     double dFreqEch = 44100.0;
-    mutable std::string sErreur;
+    long lEchantillons = 0;
+    double dCrete = 0.0;
+    double dSommeCarres = 0.0;
+    std::string sErreur;
 };

@@ -2,29 +2,63 @@
 // module as a Linux host does, plays a Standard MIDI File (or a built-in demo
 // phrase) through it and writes the result to a WAV file, then prints what
 // it played and the output's peak and RMS levels.
+//
+// Exit codes: 0 written, 1 bad options, 2 the MIDI file or the plug-in
+// refused, 3 the render or the output file failed (nothing is left then).
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CPartition.h"
 #include "CRendu.h"
+#include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
 
 namespace {
 
+// The rates the instrument plays at: below 22.05 kHz its output section
+// leaves nothing audible.
+constexpr double kFreqMin = 22050.0;
+constexpr double kFreqMax = 384000.0;
+
+// The plug-in where `cmake --install` puts it.
+#ifdef VORA_PLUGIN_INSTALLE
+constexpr const char* kPluginInstalle = VORA_PLUGIN_INSTALLE;
+#else
+constexpr const char* kPluginInstalle = "/usr/local/lib/vst/vora3.so";
+#endif
+
 void Usage(std::FILE* f) {
     std::fprintf(f,
                  "usage: vora-render [options] [PLUGIN.so]\n"
-                 "  --plugin PATH   plug-in module (default ~/.vst/vora3.so)\n"
+                 "  --plugin PATH   plug-in module (default %s)\n"
                  "  --midi FILE     Standard MIDI File to play (default: the demo phrase)\n"
-                 "  --out FILE      WAV file to write (default demo.wav)\n"
-                 "  --rate HZ       sample rate, 8000..384000 (default 44100)\n"
+                 "  --out FILE      file to write, .wav .flac .ogg or .aiff (default demo.wav)\n"
+                 "  --rate HZ       sample rate, %.0f..%.0f (default 44100)\n"
                  "  --block N       block size in samples, 1..65536 (default 512)\n"
                  "  --tail SECONDS  rendered after the last event, 0..60 (default 1)\n"
-                 "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n");
+                 "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n"
+                 "  --max-seconds S the render stops there, 1..86400 (default 3600)\n"
+                 "  --verbose       one line per note played\n",
+                 kPluginInstalle, kFreqMin, kFreqMax);
+}
+
+// The temporary output being written, removed if the process is
+// interrupted (only unlink in the handler: it is async-signal-safe).
+char tTemporaireEnCours[4096] = {};
+
+extern "C" void Interrompu(int iSignal) {
+    if (tTemporaireEnCours[0] != '\0') unlink(tTemporaireEnCours);
+    std::signal(iSignal, SIG_DFL);
+    std::raise(iSignal);
 }
 
 // A number within [min, max] from a whole option argument, or false.
@@ -48,6 +82,7 @@ int main(int argc, char** argv) {
     // already playing). A caller's own setting is kept.
     setenv("VORA3_MINUTERIE_MANUELLE", "1", 0);
     std::string sPlugin, sMidi, sSortie = "demo.wav";
+    bool bBavard = false;
     CRendu::stReglages reglages;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -62,7 +97,17 @@ int main(int argc, char** argv) {
             sMidi = argv[++i];
         } else if (a == "--out" && pValeur != nullptr) {
             sSortie = argv[++i];
-        } else if (a == "--rate" && LitNombre(pValeur, 8000.0, 384000.0, d)) {
+        } else if (a == "--verbose") {
+            bBavard = true;
+        } else if (a == "--max-seconds" && LitNombre(pValeur, 1.0, 86400.0, d)) {
+            reglages.dMaxSecondes = d;
+            ++i;
+        } else if (a == "--rate" && pValeur != nullptr && LitNombre(pValeur, 1.0, 1e9, d) &&
+                   !(d >= kFreqMin && d <= kFreqMax)) {
+            std::fprintf(stderr, "vora-render: the instrument plays at %.0f to %.0f Hz, not at %s\n", kFreqMin,
+                         kFreqMax, pValeur);
+            return 1;
+        } else if (a == "--rate" && LitNombre(pValeur, kFreqMin, kFreqMax, d)) {
             reglages.dFreqEch = d;
             ++i;
         } else if (a == "--block" && LitNombre(pValeur, 1.0, 65536.0, d)) {
@@ -82,11 +127,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (sPlugin.empty()) {
-        const char* pMaison = std::getenv("HOME");
-        sPlugin = std::string(pMaison != nullptr ? pMaison : ".") + "/.vst/vora3.so";
-    }
+    if (sPlugin.empty()) sPlugin = kPluginInstalle;
 
+    // Everything outside is checked before any audio is made: the output's
+    // format and place, then the whole MIDI file.
+    if (!CSortieAudio::RefusFormat(sSortie).empty()) {
+        std::fprintf(stderr, "vora-render: %s\n", CSortieAudio::RefusFormat(sSortie).c_str());
+        return 1;
+    }
     CPartition partition;
     if (sMidi.empty()) {
         partition.ChargeDemo();
@@ -94,6 +142,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vora-render: %s\n", partition.Erreur().c_str());
         return 2;
     }
+    const std::size_t uCoupes = partition.CoupeA(reglages.dMaxSecondes);
+    if (uCoupes > 0)
+        std::printf("the render stops at %.0f s (--max-seconds): %zu later events left out\n", reglages.dMaxSecondes,
+                    uCoupes);
+
+    CSortieAudio sortie;
+    if (!sortie.Ouvre(sSortie, static_cast<int>(std::lround(reglages.dFreqEch)))) {
+        std::fprintf(stderr, "vora-render: %s\n", sortie.Erreur().c_str());
+        return 3;
+    }
+    std::snprintf(tTemporaireEnCours, sizeof tTemporaireEnCours, "%s", sortie.CheminTemporaire().c_str());
+    std::signal(SIGINT, Interrompu);
+    std::signal(SIGTERM, Interrompu);
+    std::signal(SIGHUP, Interrompu);
 
     CHoteVst hote;
     if (!hote.Charge(sPlugin.c_str())) {
@@ -105,22 +167,23 @@ int main(int argc, char** argv) {
     std::printf("plug-in %s \"%s\" (entry %s), %d outputs, %.0f Hz, blocks of %d\n", sPlugin.c_str(), tNom,
                 hote.EntreeUtilisee().c_str(), hote.Effet()->numOutputs, reglages.dFreqEch, reglages.iTailleBloc);
 
-    for (const CPartition::stNote& n : partition.Notes())
-        std::printf("note %3d %-4s channel %2d velocity %3d at %8.3f s for %6.3f s\n", n.iNote,
-                    CPartition::NomNote(n.iNote).c_str(), n.iCanal + 1, n.iVelocite, n.dDebut, n.dDuree);
+    const std::vector<CPartition::stNote> tNotes = partition.Notes();
+    if (bBavard) {
+        for (const CPartition::stNote& n : tNotes)
+            std::printf("note %3d %-4s channel %2d velocity %3d at %8.3f s for %6.3f s\n", n.iNote,
+                        CPartition::NomNote(n.iNote).c_str(), n.iCanal + 1, n.iVelocite, n.dDebut, n.dDuree);
+    }
 
     CRendu rendu;
-    if (!rendu.Rends(hote, partition, reglages)) {
-        std::fprintf(stderr, "vora-render: %s\n", rendu.Erreur().c_str());
-        return 3;
-    }
+    const bool bRendu = rendu.Rends(hote, partition, reglages, sortie);
     hote.Decharge();
-    if (!rendu.EcritWav(sSortie)) {
-        std::fprintf(stderr, "vora-render: %s\n", rendu.Erreur().c_str());
+    if (!bRendu || !sortie.Termine()) {
+        std::fprintf(stderr, "vora-render: %s\n", !bRendu ? rendu.Erreur().c_str() : sortie.Erreur().c_str());
         return 3;
     }
+    tTemporaireEnCours[0] = '\0';
     const double dDuree = static_cast<double>(rendu.NombreEchantillons()) / reglages.dFreqEch;
-    std::printf("played %zu notes from %s: %.3f s (%ld samples) written to %s\n", partition.Notes().size(),
+    std::printf("played %zu notes from %s: %.3f s (%ld samples) written to %s\n", tNotes.size(),
                 partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
     std::printf("peak %.2f dBFS, RMS %.2f dBFS%s\n", rendu.CreteDb(), rendu.RmsDb(),
                 rendu.CreteDb() <= -400.0 ? " (silent)" : "");

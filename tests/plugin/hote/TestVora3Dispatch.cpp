@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BancVora3.h"
+#include "plugin/CTableParametres.h"
 #include "platform/vst/ProprietesVst.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
@@ -209,30 +210,31 @@ TEST(Vora3Dispatch, AutomationDeLHoteNeMarquePas) {
     EXPECT_EQ(i.LitParametre(129), 1.0f / 6.0f) << "stored quantised";
 }
 
-// Short names reach the host cut to its 8-byte buffer; properties name the
+// Short names reach the host whole, in the nine bytes hosts give; properties name the
 // switches; indices outside the host's parameters answer nothing.
 TEST(Vora3Dispatch, NomsEtProprietesPourLHote) {
     CInstance i;
     ASSERT_TRUE(i.Charge());
-    struct {
-        int iIndex;
-        const char* sNom;  // the short name as the table holds it
-    } const cas[] = {{0, "O1CTune "}, {2, "O1SinVol"}, {14, "FiltrFre"}, {63, "Glide   "},
-                     {107, "OnGenOn "}, {151, ""},      {152, ""},         {-1, ""},
-                     {290, "FxRout  "}, {1000, ""}};
-    for (const auto& c : cas) {
+    // Every host parameter's name as the table holds it, its eight
+    // characters and the terminator, so 18 and 20 stay apart; nothing past
+    // the nine bytes is written; indices outside the host's 152 read empty.
+    for (int p = -1; p <= kNbParametresHote; ++p) {
         char t[32];
         std::memset(t, 'X', sizeof t);
-        i.hote.Dispatch(effGetParamName, c.iIndex, 0, t);
-        const std::size_t n = strnlen(t, sizeof t);
-        EXPECT_LE(n, 7u) << c.iIndex;
-        for (std::size_t k = 8; k < sizeof t; ++k) ASSERT_EQ(t[k], 'X') << "written past the host's buffer";
-        if (c.sNom[0] != '\0') {
-            EXPECT_EQ(std::string(t), std::string(c.sNom).substr(0, 7)) << c.iIndex;
-        } else if (c.iIndex != 151) {
-            EXPECT_EQ(n, 0u) << c.iIndex;
+        i.hote.Dispatch(effGetParamName, p, 0, t);
+        for (std::size_t k = 9; k < sizeof t; ++k) ASSERT_EQ(t[k], 'X') << "written past the host's buffer";
+        const stParametre* l = CTableParametres::Ligne(p);
+        const bool bHote = p >= 0 && p < kNbParametresHote;
+        EXPECT_EQ(std::string(t), bHote ? std::string(l->sNomCourt) : std::string()) << p;
+        if (bHote) {
+            EXPECT_EQ(std::strlen(t), 8u) << p;
         }
     }
+    char t18[16], t20[16];
+    i.hote.Dispatch(effGetParamName, 18, 0, t18);
+    i.hote.Dispatch(effGetParamName, 20, 0, t20);
+    EXPECT_STREQ(t18, "EnvVcaOn");
+    EXPECT_STREQ(t20, "EnvVcaOf");
     struct {
         int iIndex;
         VstIntPtr r;

@@ -121,7 +121,7 @@ TEST(Vora3Module, NomsDeProgrammeBornesALaLimiteVst) {
     Texte(i.hote, effGetProgramNameIndexed, 24, 1, &r);
     EXPECT_EQ(r, 0);
     EXPECT_LE(Texte(i.hote, effGetProgramName, 24).size(), 23u);
-    for (int p = 0; p < 152; p += 7) EXPECT_LE(Texte(i.hote, effGetParamName, 8, p).size(), 7u) << p;
+    for (int p = 0; p < 152; p += 7) EXPECT_EQ(Texte(i.hote, effGetParamName, 9, p).size(), 8u) << p;
 }
 
 // With no folder usable (no preferences, no data folder to install the

@@ -322,20 +322,6 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
 
 // ------------------------------------------------- the instrument's panel
 
-// The one block cairo's X backend keeps past the display's close (see the
-// panel test below), for the leak checker of a sanitizer build; this
-// program's own panels (two instances in process) meet it too.
-constexpr const char* kSuppressionFuiteCairo = "leak:CFenetreX11::Montre\n";
-
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return kSuppressionFuiteCairo; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-#endif
-
-namespace {
-
 // The font caches end with the program (one registration for the program).
 ::testing::Environment* const sFinBibliotheques =
     ::testing::AddGlobalTestEnvironment(new EssaisGui::FinBibliothequesGui);
@@ -510,24 +496,9 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
       << "key Escape\n"
       << "wait 0.2\n"
       << "close\n";
-    // Under a sanitizer build: cairo's X backend keeps one block (32 bytes,
-    // made once whatever the number of redraws) past the display's close
-    // when the panel has redrawn parts of itself; it is allocated inside
-    // cairo_fill of the window's upload, whose own objects are all released.
-    // Suppressed there only, so that any other leak still fails the run.
-    // (Full stacks are needed to see that frame: cairo has no frame pointers.)
-    const fs::path suppressions = r / "lsan.supp";
-    std::ofstream(suppressions) << kSuppressionFuiteCairo;
-    const char* pAsan = std::getenv("ASAN_OPTIONS");
-    const std::string sAsan = pAsan != nullptr ? pAsan : "";
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
-    setenv("ASAN_OPTIONS", (sAsan + (sAsan.empty() ? "" : ":") + "fast_unwind_on_malloc=0").c_str(), 1);
+    // Under a sanitizer build the tool's leak checker reads the test run's
+    // suppression file (cairo's and fontconfig's process caches).
     const stResultat res = Lance(r, VORA3_MODULE, s.str());
-    unsetenv("LSAN_OPTIONS");
-    if (pAsan != nullptr)
-        setenv("ASAN_OPTIONS", sAsan.c_str(), 1);
-    else
-        unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(res.iSortie, kSortieOk) << res.sErreurs << res.sJournal;
 
     const auto ouvert = LitPixels(r / "1_open.png");

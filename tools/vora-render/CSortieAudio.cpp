@@ -1,0 +1,155 @@
+#include "CSortieAudio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct stFormat {
+    const char* sExtension;
+    int iFormat;
+};
+
+// The extensions the tool writes, as data.
+const stFormat kFormats[] = {
+    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24},   {".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+    {".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},  {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+};
+
+// A sample as a 24-bit step in the top bits of an int, rounded to the
+// nearest step and clipped at full scale (NaN is silence). Done here, once,
+// so every format holds the same steps.
+int EnEntier24(float x) {
+    constexpr double kEchelle = 8388608.0;
+    const double d = std::isnan(x) ? 0.0 : std::nearbyint(static_cast<double>(x) * kEchelle);
+    const double dBorne = std::clamp(d, -kEchelle, kEchelle - 1.0);
+    return static_cast<int>(dBorne) * 256;
+}
+
+std::string Minuscules(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+CSortieAudio::~CSortieAudio() { Abandonne(); }
+
+int CSortieAudio::FormatDe(const std::string& sChemin) {
+    const std::size_t uBarre = sChemin.find_last_of('/');
+    const std::size_t uPoint = sChemin.find_last_of('.');
+    if (uPoint == std::string::npos || (uBarre != std::string::npos && uPoint < uBarre)) return 0;
+    const std::string sExtension = Minuscules(sChemin.substr(uPoint));
+    for (const stFormat& f : kFormats)
+        if (sExtension == f.sExtension) return f.iFormat;
+    return 0;
+}
+
+std::string CSortieAudio::RefusFormat(const std::string& sChemin) {
+    if (FormatDe(sChemin) != 0) return std::string();
+    return sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
+}
+
+bool CSortieAudio::Echec(const std::string& sMotif) {
+    sErreur = sMotif;
+    Abandonne();
+    return false;
+}
+
+void CSortieAudio::Abandonne() {
+    if (pFichier != nullptr) sf_close(pFichier);
+    pFichier = nullptr;
+    if (iDescripteur >= 0) close(iDescripteur);
+    iDescripteur = -1;
+    if (!sTemporaire.empty()) unlink(sTemporaire.c_str());
+    sTemporaire.clear();
+}
+
+bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
+    Abandonne();
+    sErreur.clear();
+    lEcrits = 0;
+    sCible = sChemin;
+    const int iFormat = FormatDe(sChemin);
+    if (iFormat == 0) {
+        sErreur = RefusFormat(sChemin);
+        return false;
+    }
+    // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
+    // or a folder at the target is refused before anything is rendered.
+    struct stat st {};
+    if (stat(sChemin.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        sErreur = sChemin + ": not a regular file, refused as the output";
+        return false;
+    }
+    const std::size_t uBarre = sChemin.find_last_of('/');
+    const std::string sDossier = uBarre == std::string::npos ? "." : sChemin.substr(0, uBarre + 1);
+    const std::string sNom = uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1);
+    std::string sModele = (uBarre == std::string::npos ? std::string() : sDossier) + "." + sNom + ".XXXXXX";
+    iDescripteur = mkstemp(sModele.data());
+    if (iDescripteur < 0) {
+        sErreur = "cannot write in the folder of " + sChemin + ": " + std::strerror(errno);
+        return false;
+    }
+    sTemporaire = sModele;
+    // mkstemp makes the file private; the finished file gets the usual mode.
+    const mode_t uMasque = umask(0);
+    umask(uMasque);
+    fchmod(iDescripteur, 0666 & ~uMasque);
+
+    SF_INFO info{};
+    info.samplerate = iFreqEch;
+    info.channels = 2;
+    info.format = iFormat;
+    if (!sf_format_check(&info)) return Echec(sChemin + ": this libsndfile cannot write that format at that rate");
+    pFichier = sf_open_fd(iDescripteur, SFM_WRITE, &info, SF_FALSE);
+    if (pFichier == nullptr) return Echec("cannot write " + sChemin + ": " + sf_strerror(nullptr));
+    return true;
+}
+
+bool CSortieAudio::Ecrit(const float* pGauche, const float* pDroite, int n) {
+    if (pFichier == nullptr) return false;
+    tEntrelace.resize(static_cast<std::size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        tEntrelace[static_cast<std::size_t>(2 * i)] = EnEntier24(pGauche[i]);
+        tEntrelace[static_cast<std::size_t>(2 * i + 1)] = EnEntier24(pDroite[i]);
+    }
+    const sf_count_t nEcrits = sf_writef_int(pFichier, tEntrelace.data(), n);
+    if (nEcrits != n || sf_error(pFichier) != SF_ERR_NO_ERROR)
+        return Echec("writing " + sCible + " failed: " + sf_strerror(pFichier) + " (" + std::strerror(errno) + ")");
+    lEcrits += n;
+    return true;
+}
+
+bool CSortieAudio::Termine() {
+    if (pFichier == nullptr) return false;
+    const int iFermeture = sf_close(pFichier);
+    pFichier = nullptr;
+    if (iFermeture != 0) return Echec("closing " + sCible + " failed: " + sf_error_number(iFermeture));
+    // The data must be on the disk before the name points at it.
+    if (fsync(iDescripteur) != 0) return Echec("writing " + sCible + " failed: " + std::strerror(errno));
+    const int iClos = close(iDescripteur);
+    iDescripteur = -1;
+    if (iClos != 0) return Echec("writing " + sCible + " failed: " + std::strerror(errno));
+    // Read back: the finished file must hold every frame written.
+    SF_INFO info{};
+    SNDFILE* pRelu = sf_open(sTemporaire.c_str(), SFM_READ, &info);
+    const sf_count_t nTrames = pRelu != nullptr ? info.frames : -1;
+    if (pRelu != nullptr) sf_close(pRelu);
+    if (nTrames != lEcrits)
+        return Echec("writing " + sCible + " failed: the file read back holds " + std::to_string(nTrames) +
+                     " frames of " + std::to_string(lEcrits));
+    if (std::rename(sTemporaire.c_str(), sCible.c_str()) != 0)
+        return Echec("cannot put the file in place as " + sCible + ": " + std::strerror(errno));
+    sTemporaire.clear();
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+// The render's output file, written safely: the samples go to a temporary
+// file in the target's folder, every write and the close are checked, the
+// finished file is read back for its length, and only then is it renamed
+// into place. A failure at any step removes the temporary file, so the
+// target is either the complete new file or untouched.
+//
+// The format follows the target's extension: .wav and .aiff (24-bit PCM),
+// .flac (24-bit), .ogg (Vorbis). Any other extension is refused.
+class CSortieAudio {
+public:
+    CSortieAudio() = default;
+    CSortieAudio(const CSortieAudio&) = delete;
+    CSortieAudio& operator=(const CSortieAudio&) = delete;
+    ~CSortieAudio();  // an unfinished file is removed
+
+    // The libsndfile format of a target's extension, or 0 for one refused.
+    static int FormatDe(const std::string& sChemin);
+    // Why a target's extension is refused, or the empty text.
+    static std::string RefusFormat(const std::string& sChemin);
+
+    // Checks the target and opens the temporary file. False with Erreur().
+    bool Ouvre(const std::string& sChemin, int iFreqEch);
+    // Appends n stereo frames. False with Erreur() (and the file removed).
+    bool Ecrit(const float* pGauche, const float* pDroite, int n);
+    // Closes, checks and renames into place. False with Erreur().
+    bool Termine();
+    // Closes and removes the temporary file.
+    void Abandonne();
+    // The temporary file's path while one is open (empty otherwise).
+    const std::string& CheminTemporaire() const { return sTemporaire; }
+
+    long NombreEchantillons() const { return lEcrits; }
+    const std::string& Erreur() const { return sErreur; }
+
+private:
+    bool Echec(const std::string& sMotif);
+
+    std::string sCible, sTemporaire;
+    SNDFILE* pFichier = nullptr;
+    int iDescripteur = -1;
+    long lEcrits = 0;
+    std::vector<int> tEntrelace;
+    std::string sErreur;
+};
