@@ -186,7 +186,6 @@ int CAlgoViv3::Init(float fe) {
 
     // 20, 21. Matrix cells and menu slots.
     mMatrices.Init();
-    iNbTramesSautees = 0;
     fAmountCouleurBruit = 1.0f;
     fGainPitchTracker = 1.0f;
     iOctavePitchTracker = 3;
@@ -375,12 +374,8 @@ int CAlgoViv3::Replace(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int
     }
     if (iBypass.load(std::memory_order_relaxed) != 0) {
         // Nothing renders, but the keyboard still takes the notes, so that a
-        // key released meanwhile does not hang when the bypass ends (they
-        // wait while an edit of the play mode holds the keyboard).
-        if (mExclusion.DebutTrame()) {
-            VideFileNotes();
-            mExclusion.FinTrame();
-        }
+        // key released meanwhile does not hang when the bypass ends.
+        VideFileNotes();
         if (pOut1 != nullptr) {
             if (pIn1 != nullptr) std::memmove(pOut1, pIn1, sizeof(float) * iNb);
             else Zero(pOut1, iNb);
@@ -529,15 +524,6 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
 // ---------------------------------------------------------------- engine frame
 
 void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
-    // An edit of the connections is under way on another thread: this
-    // frame is silence rather than a read of half-made connections.
-    if (!mExclusion.DebutTrame()) {
-        Zero(pCanal1, N);
-        Zero(pCanal2, N);
-        ++iNbTramesSautees;
-        ++iNbTrames;
-        return;
-    }
     // 1. Notes.
     VideFileNotes();
     // 2, 3. Keyboard controllers and joystick.
@@ -573,7 +559,6 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal1, N);
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
-    mExclusion.FinTrame();
     ++iNbTrames;
 }
 
@@ -857,7 +842,6 @@ void CAlgoViv3::SelectModeJeux(int iMode, int iClav, int iVoixParNote) {
     // Only values the keyboard and the voice groups can hold are kept.
     iMode = BorneSure(iMode, 0, kModeAffectationMax);
     iVoixParNote = BorneSure(iVoixParNote, 1, kVoixParNoteMax);
-    CExclusionTrame::CEdition edition(mExclusion);
     if (iMode == iModeAffectation && iClav == iClavier && iVoixParNote == iVoixParNoteDemande) return;
     iModeAffectation = iMode;
     iClavier = iClav;
@@ -866,14 +850,12 @@ void CAlgoViv3::SelectModeJeux(int iMode, int iClav, int iVoixParNote) {
 }
 
 void CAlgoViv3::SetSeqTriphonique(int iFlag) {
-    CExclusionTrame::CEdition edition(mExclusion);
     iTriphoniqueDemande = iFlag != 0 ? 1 : 0;
     if (iTriphoniqueDemande != iTriphoniqueApplique) AnalyseInterne();
     ProgModeJeuxInterne();
 }
 
 void CAlgoViv3::ProgModeJeux() {
-    CExclusionTrame::CEdition edition(mExclusion);
     ProgModeJeuxInterne();
 }
 
@@ -887,7 +869,6 @@ void CAlgoViv3::ProgModeJeuxInterne() {
 
 void CAlgoViv3::SetNbrPolyphonie(int n) {
     n = BorneSure(n, 1, kNbVoies);
-    CExclusionTrame::CEdition edition(mExclusion);
     if (n == iPolyphonie) return;
     if (n < iPolyphonie) {
         while (iPolyphonie > n) {
@@ -1288,22 +1269,18 @@ void CAlgoViv3::AnalyseInterne() {
 }
 
 void CAlgoViv3::AnalyseMatriceSwitch() {
-    CExclusionTrame::CEdition edition(mExclusion);
     AnalyseInterne();
 }
 
 void CAlgoViv3::SetMatriceSwitch(int iMatrice, const float* pValeurs, int iLignes, int iColonnes) {
-    CExclusionTrame::CEdition edition(mExclusion);
     if (mMatrices.SetMatrice(iMatrice, pValeurs, iLignes, iColonnes)) AnalyseInterne();
 }
 
 void CAlgoViv3::SetMenuSource(int iSlot, int iChoix) {
-    CExclusionTrame::CEdition edition(mExclusion);
     if (mMatrices.SetMenuSource(iSlot, iChoix)) AnalyseInterne();
 }
 
 void CAlgoViv3::SetMenuDestination(int iSlot, int iChoix) {
-    CExclusionTrame::CEdition edition(mExclusion);
     if (mMatrices.SetMenuDestination(iSlot, iChoix)) AnalyseInterne();
 }
 
@@ -1317,7 +1294,6 @@ constexpr int kLiensCouplage[3][2] = {{CAlgoViv3::kSrcTriggClavier, CAlgoViv3::k
 }  // namespace
 
 void CAlgoViv3::SetSeqClavier(int iOn) {
-    CExclusionTrame::CEdition edition(mExclusion);
     if (iOn != 0) {
         if (iCouplageClavier != 0) return;
         iModeAffectationSauve = iModeAffectation;
@@ -1343,7 +1319,6 @@ void CAlgoViv3::SetSeqClavier(int iOn) {
 
 void CAlgoViv3::SetPitchBendRange(float fDemiTons) {
     if (!std::isfinite(fDemiTons)) return;
-    CExclusionTrame::CEdition edition(mExclusion);
     fPitchBend = fDemiTons;
     for (int v = 0; v < kNbVoies; ++v)
         for (int d : {kDstOsc1Pitch, kDstOsc2Pitch, kDstOsc3Pitch}) GestionConnection(kAmount, kSrcPitchBend, d, fDemiTons, 0, v);
@@ -1510,7 +1485,6 @@ void CAlgoViv3::SetCouleurNoise(float fCouleur, float fGainDb) {
         db = kTableCouleurBruit[i] * (1.0f - f) + kTableCouleurBruit[i + 1] * f;
     }
     const float amount = static_cast<float>(std::pow(10.0, db / 20.0));
-    CExclusionTrame::CEdition edition(mExclusion);
     fAmountCouleurBruit = amount;
     constexpr float kFreqCouleur = 1000.0f, kQCouleur = 0.3f;
     constexpr int kTypePlateau = 10;

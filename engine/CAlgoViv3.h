@@ -18,7 +18,6 @@
 #include "dsp/modules/CRingMod.h"
 #include "dsp/modules/CTablesStatiques.h"
 #include "dsp/modules/stEchangeAudio.h"
-#include "engine/CExclusionTrame.h"
 #include "engine/CFileNotes.h"
 #include "engine/CGestionClaviers.h"
 #include "engine/CInterfaceConnexions.h"
@@ -33,16 +32,16 @@
 // frames of 44 samples at any rate (Synthese) and serves host blocks of any
 // length from them (Replace).
 //
-// Threads: the audio thread runs Replace (and with it Synthese and the note
-// queue's reader). TraitementNoteMidi may be called from any thread. The
-// engine's own settings that other threads change (bypass, gains, pans, input
-// levels and gate, joystick, effect switches) are atomics read at the next
-// piece, frame or sample. The structural edits (pin matrices, menus, the
-// keyboard-to-sequencer coupling, the pitch-bend range, the noise colour,
-// play modes and polyphony) run under the frame exclusion: they wait for a
-// frame in progress to end, and a frame that would start during one is
-// skipped as silence. Init, ChgtFreq and Fin run while the audio thread is
-// kept out (the plug-in silences processing around them).
+// Threads: the thread that renders owns the engine. Replace (and with it
+// Synthese and the note queue's reader), every setter, the structural edits
+// (pin matrices, menus, the keyboard-to-sequencer coupling, the pitch-bend
+// range, the noise colour, play modes and polyphony) and Restart run on it,
+// between frames; the plug-in hands changes from its other threads over
+// through its own queue. TraitementNoteMidi may be called from any thread.
+// The read-backs other threads make (meter, sequencer counters and marks,
+// note states) and the few settings that are atomics stay safe to use from
+// anywhere. Init, ChgtFreq and Fin run while the audio thread is kept out
+// (the plug-in silences processing around them).
 class CAlgoViv3 final : public CInterfaceConnexions {
 public:
     static constexpr int kNbVoies = 18;
@@ -291,8 +290,6 @@ public:
     // Told of every connection request carried out, one voice at a time (a
     // connection only when its source was found). Tests and debug dumps.
     void SetObservateurConnexions(CInterfaceConnexions* p) { pObservateur = p; }
-    // Frames skipped because an edit was under way.
-    std::uint64_t GetNbTramesSautees() const { return iNbTramesSautees; }
 
     // ------------------------------------------------------------ connections
     // Lookup of a source's record by id for one voice (one user more), or null.
@@ -439,11 +436,9 @@ private:
     int iVoixParNoteDemande = 1, iVoixParNoteApplique = 1;
     int iClavier = -1;
 
-    // Pin matrices and menu slots; the exclusion between edits and frames.
+    // Pin matrices and menu slots.
     CMatricesSwitch mMatrices;
-    CExclusionTrame mExclusion;
     CInterfaceConnexions* pObservateur = nullptr;
-    std::uint64_t iNbTramesSautees = 0;
     // Computed settings kept for read-back.
     float fAmountCouleurBruit = 1.0f;
     float fGainPitchTracker = 1.0f;

@@ -8,6 +8,7 @@
 #include "dsp/modules/OutilsSignal.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CTableParametres.h"
+#include "plugin/ValeursProgramme.h"
 #include "presets/ParamProgramme.h"
 #include "presets/ZoneChunk.h"
 
@@ -51,8 +52,10 @@ struct stContexteApplication {
 // LFO and sample-and-hold rates, clock rate, step count, chorus speed) write
 // the re-normalised value back into the program.
 //
-// Allocates nothing, takes no lock, touches no file: runs on any thread that
-// changes a parameter, the audio thread included.
+// Allocates nothing, takes no lock, touches no file: runs on the thread that
+// owns the engine (the audio thread, or the thread applying a state while
+// processing is suspended). Single stored values are read and written back
+// as relaxed atomics (ValeursProgramme.h).
 //
 // The groups are written once as a template over the engine so that a
 // recording double can stand in for CAlgoViv3 in tests.
@@ -215,12 +218,12 @@ public:
     // every finite value unchanged; 0 for an index without a float.
     static float Lu(const ParamProgramme_3_0& p, int iIndex) {
         const float* f = CTableParametres::AdresseValeur(p, iIndex);
-        return f != nullptr ? Fini(*f) : 0.0f;
+        return f != nullptr ? Fini(valeurs::Lit(*f)) : 0.0f;
     }
     // The stored float unchanged (plain numbers), 0 for an index without one.
     static float Brut(const ParamProgramme_3_0& p, int iIndex) {
         const float* f = CTableParametres::AdresseValeur(p, iIndex);
-        return f != nullptr ? *f : 0.0f;
+        return f != nullptr ? valeurs::Lit(*f) : 0.0f;
     }
     static float Fini(float v) {
         if (std::isfinite(v)) return v;
@@ -237,6 +240,18 @@ public:
     }
     // The stored float itself, for the conversions that write back.
     static float* Adresse(ParamProgramme_3_0& p, int iIndex) { return CTableParametres::AdresseValeur(p, iIndex); }
+    // A conversion that may write its re-normalised value back, run on a copy
+    // of the stored value (other threads read and store it at the same time):
+    // the copy is stored back when the conversion changed it.
+    template <class F>
+    static auto ParCopie(ParamProgramme_3_0& p, int iIndex, F&& f) {
+        float* a = Adresse(p, iIndex);
+        const float v0 = valeurs::Lit(*a);
+        float v = v0;
+        const auto r = f(&v);
+        if (!(v == v0)) valeurs::Ecrit(*a, v);
+        return r;
+    }
     static const float* BlocMatrice(const ParamProgramme_3_0& p, int k) {
         return reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(&p.mParametres.zMatrices.m2) +
                                               sGeometrieMatrices[k].iOffset);
@@ -348,7 +363,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             const stAccord& a = sAccords[n];
             // The low range (below 1/6) answers a frequency in Hz, the others a factor.
             const int bas = v(a.iRange) < 1.0f / 6.0f ? 1 : 0;
-            m.SetOscillateurCoarseTune(n, c.ParamVersTuneOsc(a.iTableOsc3, Adresse(p, a.iIndex), t, nt, direct, bas, 1));
+            m.SetOscillateurCoarseTune(n, ParCopie(p, a.iIndex, [&](float* q) { return c.ParamVersTuneOsc(a.iTableOsc3, q, t, nt, direct, bas, 1); }));
             break;
         }
         case eGroupe::RangeOsc: {
@@ -423,7 +438,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
         case eGroupe::Lfo: {
             // The tempo ratio is read from the rate as stored before a snap moves it.
             const int ratio = C::ParamToSyncLfo(v(34));
-            const float f = c.ParamVersFreqLfo(Adresse(p, 34), 0, t, nt);
+            const float f = ParCopie(p, 34, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
             m.SetLfoFreq(f, ratio, tempo, Sup(v(115)));
             m.SetLfoWave(sFormesLfo[C::PositionCinquiemes(v(114))], v(33), C::ParamVersTempsRelease(v(35)),
                          C::ParamVersTempsAttack(v(36)), C::ParamVersNiv10(v(37)));
@@ -431,7 +446,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
         }
         case eGroupe::SampleAndHold: {
             const int ratio = C::ParamToSyncClk(v(39));
-            const float f = c.ParamVersFreqLfo(Adresse(p, 39), 0, t, nt);
+            const float f = ParCopie(p, 39, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
             m.SetSampleAndHold(f, ratio, tempo, Sup(v(116)), C::ParamVersNiv10(v(38)));
             break;
         }
@@ -459,7 +474,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
                             C::ParamVersTempsRelease(v(52)));
             break;
         case eGroupe::PitchTracker: {
-            const float zero = c.ParamVersTuneOsc(0, Adresse(p, 68), t, nt, direct, 0, 1);
+            const float zero = ParCopie(p, 68, [&](float* q) { return c.ParamVersTuneOsc(0, q, t, nt, direct, 0, 1); });
             m.SetPitchTracker(C::ParamVersTempsTrack(v(67)), zero, C::ParamVersRangeOsc(2, v(121), t, nt), Sup(v(120)),
                               C::ParamVersNiv10(v(71)));
             break;
@@ -500,7 +515,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             m.SetDetune(v(66));
             break;
         case eGroupe::AccordGeneral:
-            m.SetGeneralTune(c.ParamVersTuneOsc(1, Adresse(p, 101), t, nt, direct, 0, 1));
+            m.SetGeneralTune(ParCopie(p, 101, [&](float* q) { return c.ParamVersTuneOsc(1, q, t, nt, direct, 0, 1); }));
             break;
         case eGroupe::OnOff:
             m.SetByPass(Inf(v(107)));
@@ -559,8 +574,8 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             const int mode = sModesHorloge[C::PositionTiers(v(130))];
             const int sync = Inf(v(135));
             const int ratio = C::ParamToSyncClk(v(88));
-            const int longueur = static_cast<int>(C::ParamVersNbrClock(Adresse(p, 131)));
-            const float rate = c.ParamVersClkRate(Adresse(p, 88), direct, t, nt);
+            const int longueur = static_cast<int>(ParCopie(p, 131, [&](float* q) { return C::ParamVersNbrClock(q); }));
+            const float rate = ParCopie(p, 88, [&](float* q) { return c.ParamVersClkRate(q, direct, t, nt); });
             m.SetSeqClock(rate, longueur, mode, sync, ratio, tempo);
             break;
         }
@@ -589,7 +604,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             if (direct == 0 && x.fValeurAppel < 0.5f) m.SetSeqClockReset();
             break;
         case eGroupe::SeqValeur:
-            if (direct == 0) m.SetSeqValeur(iIndex - 140, Fini(p.mParametres.fDernieresValeurs[iIndex - 140]));
+            if (direct == 0) m.SetSeqValeur(iIndex - 140, Fini(valeurs::Lit(p.mParametres.fDernieresValeurs[iIndex - 140])));
             break;
         case eGroupe::SeqRangees:
             for (int r = 0; r < kNbLignesSequenceur; ++r) m.SetSeqData(r, p.mParametres.fSequenceur[r]);
@@ -606,7 +621,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             break;
         }
         case eGroupe::Chorus: {
-            const float f = c.ParamVersFreqChorus(Adresse(p, 97), 0, t, nt);
+            const float f = ParCopie(p, 97, [&](float* q) { return c.ParamVersFreqChorus(q, 0, t, nt); });
             m.SetChorus(f, kChorusX1, v(98), v(99), C::PositionTiers(v(149)), Sup(v(148)));
             break;
         }
@@ -632,7 +647,7 @@ void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur
             std::atomic<int>* miroir = iIndex == 184 ? x.pMiroirGuiSuitPreset
                                        : iIndex == 185 ? x.pMiroirFreqAsBpm
                                                        : x.pMiroirOscAsFreq;
-            const float option = iIndex == 184 ? z.fGuiFollowPreset : iIndex == 185 ? z.fFreqAsBpm : z.fOscAsFreq;
+            const float option = valeurs::Lit(iIndex == 184 ? z.fGuiFollowPreset : iIndex == 185 ? z.fFreqAsBpm : z.fOscAsFreq);
             if (miroir != nullptr) miroir->store(Sup(option), std::memory_order_relaxed);
             break;
         }

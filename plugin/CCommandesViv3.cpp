@@ -8,6 +8,7 @@
 #include "plugin/CConversionsParametres.h"
 #include "plugin/MarquesProgramme.h"
 #include "plugin/CViv3.h"
+#include "plugin/ValeursProgramme.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ void CCommandesViv3::NbrPasSequence(int iIndex, ParamProgramme_3_0& prog, int iA
     else
         n = std::min(n + k, kNbrPasMax);
     const float v = CConversionsParametres::NbrClockVersParam(static_cast<float>(n));
-    if (float* f = Valeur(prog, kParamNbrPas)) *f = v;
+    if (float* f = Valeur(prog, kParamNbrPas)) valeurs::Ecrit(*f, v);
     // A complete nested call with this call's flag: the engine takes the
     // count and the panel redraws the digits and the display.
     mPlugin.DispatchParametre(kParamNbrPas, v, iAppelDirect);
@@ -370,7 +371,8 @@ void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_
     e.LectureCourbeSequencer(2 * iCouche, lignes[r], c);
     e.LectureCourbeSequencer(2 * iCouche + 1, lignes[r + 1], c);
     e.LectureTriggSequencer(iCouche, lignes[r + 2], c);
-    for (int i = r; i < r + kRangeesParCouche; ++i) mPlugin.mMoteur.SetSeqData(i, lignes[i]);
+    // The rows reach the engine through its owner.
+    mPlugin.AppliqueMoteur(CViv3::kParamRangeesSeq);
 }
 
 // ==================================================================== matrices and sequence
@@ -378,14 +380,15 @@ void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_
 void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     const int iCellules = CellulesMatrice(iId);
     if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
+    // The cells are rewritten apart from the audio thread's reads; the
+    // engine is re-wired by its owner, between two frames.
+    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
     float* pMatrice = Matrice(prog, iId);
     // Never past the matrix: the reserved floats and the sequencer rows
     // follow it in the program. The panel's buffer may be the matrix itself.
     std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
-    const int k = iId - kMatricePremiere;
-    const auto& g = CApplicationMoteur::sGeometrieMatrices[k];
-    mPlugin.mMoteur.SetMatriceSwitch(k, pMatrice, g.iLignes, g.iColonnes);
+    mPlugin.AppliqueMoteur(iId);
     // The marks are set whoever calls; the panel, when there is one, is told.
     CInterfaceEditeurViv3* e = mPlugin.Editeur();
     ParamProgramme_1_0_Old& p = prog.mParametres;
@@ -412,14 +415,32 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
 void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
     const int iCellules = CellulesMatrice(iId);
     if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
+    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
     std::memmove(pCellules, Matrice(prog, iId), sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
 }
 
 void CCommandesViv3::EffaceAllSeq(int iMode) {
-    CAlgoViv3& m = mPlugin.mMoteur;
-    m.SetEraseAll(iMode);
+    // The program takes the engine's rows, cleared as the engine clears its own: every
+    // step of every layer, or the current step of the current layer (values
+    // to the middle, flag off). The engine's erase runs on its owner.
+    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
-    for (int r = 0; r < kNbLignesSequenceur; ++r) m.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    float(&lignes)[kNbLignesSequenceur][kNbPasSequenceur] = prog.mParametres.fSequenceur;
+    for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, lignes[r]);
+    constexpr float kValeurNeutre = 0.5f;
+    if (iMode != 0) {
+        const int p = mPlugin.mMoteur.GetSeqCompteur(0);
+        const int c = CConversionsParametres::PositionTiers(mPlugin.LectureParametre(CViv3::kParamCoucheSeq));
+        if (p >= 0 && p < kNbPasSequenceur) {
+            lignes[kRangeesParCouche * c][p] = kValeurNeutre;
+            lignes[kRangeesParCouche * c + 1][p] = kValeurNeutre;
+            lignes[kRangeesParCouche * c + 2][p] = 0.0f;
+        }
+    } else {
+        for (int r = 0; r < kNbLignesSequenceur; ++r)
+            std::fill_n(lignes[r], kNbPasSequenceur, r % kRangeesParCouche == 2 ? 0.0f : kValeurNeutre);
+    }
+    mPlugin.EffacementSequenceurMoteur(iMode);
     if (CInterfaceEditeurViv3* e = mPlugin.Editeur()) mPlugin.RedessinSequenceur(*e, prog);
 }

@@ -24,8 +24,24 @@ bool CFonduProgramme::EnAttente() const {
     return Actif() && iAttente.load(std::memory_order_acquire) != 0 && Reprogrammation() > 0;
 }
 
+void CFonduProgramme::DemarreImmediat(float fFreqEch) {
+    const int n = LongueurPour(fFreqEch);
+    iLongueur.store(n, std::memory_order_relaxed);
+    iDemande.store(0, std::memory_order_relaxed);
+    iActif.store(1, std::memory_order_seq_cst);
+    iLongueurCourante = n;
+    iResteSortie = n;
+    iFaitEntree = 0;
+    iAttente.store(0, std::memory_order_release);
+}
+
 void CFonduProgramme::PrendDemande() {
     const int iNouvelle = iDemande.exchange(0, std::memory_order_acq_rel);
+    if (iNouvelle > 0 && bIgnoreDemandes) {
+        // Dropped: the fade under way stays active.
+        iActif.store(1, std::memory_order_seq_cst);
+        return;
+    }
     if (iNouvelle > 0) {
         iLongueurCourante = iNouvelle;
         iResteSortie = iNouvelle;

@@ -3,7 +3,9 @@
 #include <atomic>
 
 // The program-change fade: half a second of linear fade-out, silence until
-// the idle timer has re-applied the program, half a second of fade-in.
+// the audio thread has re-applied the program, half a second of fade-in. It
+// runs in stream time: every step is taken by the audio thread at a sample
+// of the stream.
 //
 // Phases as processing sees them: fading out -> waiting (the reprogramming
 // is due; silence) -> fading in -> off. Demarre (the host's program change,
@@ -27,6 +29,15 @@ public:
     void Demarre(float fFreqEch);
     // Cancels a fade (started or requested): the output is not muted.
     void Annule();
+    // Audio thread: starts a fade at once, at the next sample it processes
+    // (a MIDI program change at its own sample). Unlike a request, it is
+    // not dropped while requests are ignored.
+    void DemarreImmediat(float fFreqEch);
+    // Audio thread: while set, requests from other threads are dropped (a
+    // fade started by the audio thread runs to its end unmoved).
+    void IgnoreDemandes(bool b) { bIgnoreDemandes = b; }
+    // Audio thread: true while the output fades out.
+    bool EnSortie() const { return Actif() && iResteSortie > 0; }
 
     // Audio thread, before a piece is rendered: true while the output must
     // stay silent because the re-application is due after a fade-out; the
@@ -56,5 +67,6 @@ private:
     int iResteSortie = 0;
     int iFaitEntree = 0;
     int iLongueurCourante = 1;
+    bool bIgnoreDemandes = false;
     std::atomic<int> iAttente{0};
 };

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
 #include "plugin/MarquesProgramme.h"
+#include "plugin/ValeursProgramme.h"
 #include "presets/CConversionChunk.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/CFichiersReglages.h"
@@ -25,7 +27,49 @@ constexpr float kEchellePitchBend = 6.103515625e-05f;
 // The texts canDo answers 1 for.
 constexpr const char* kCapacites[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out"};
 
+// The instance whose engine this thread owns now (see PossedeMoteur).
+thread_local const CViv3* tlMoteurPossede = nullptr;
+
+// The engine entry for a sequencer erase in the change queue.
+constexpr int kEntreeEffacement = -2;
+
 }  // namespace
+
+// Marks the calling thread as the engine's owner for a scope.
+class CViv3::CPossessionMoteur {
+public:
+    explicit CPossessionMoteur(const CViv3* p) : pAvant(tlMoteurPossede) { tlMoteurPossede = p; }
+    ~CPossessionMoteur() { tlMoteurPossede = pAvant; }
+    CPossessionMoteur(const CPossessionMoteur&) = delete;
+    CPossessionMoteur& operator=(const CPossessionMoteur&) = delete;
+
+private:
+    const CViv3* pAvant;
+};
+
+bool CViv3::PossedeMoteur() const { return tlMoteurPossede == this; }
+
+// While processing is suspended, a thread other than the audio thread owns
+// the engine for a scope: the stored-state gate first (always before the
+// engine lock), then the engine lock; a block that a host renders meanwhile
+// anyway is silent, and one under way is waited for.
+class CViv3::CMoteurSuspendu {
+public:
+    explicit CMoteurSuspendu(CViv3& p)
+        : mPlugin(p), ecriture(p.mPorte), verrou(p.mVerrouMoteur), possession(&p) {
+        mPlugin.iReapplication.store(1, std::memory_order_seq_cst);
+        while (mPlugin.iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    }
+    ~CMoteurSuspendu() { mPlugin.iReapplication.store(0, std::memory_order_seq_cst); }
+    CMoteurSuspendu(const CMoteurSuspendu&) = delete;
+    CMoteurSuspendu& operator=(const CMoteurSuspendu&) = delete;
+
+private:
+    CViv3& mPlugin;
+    CPorteProgramme::CEcriture ecriture;
+    std::lock_guard<std::mutex> verrou;
+    CPossessionMoteur possession;
+};
 
 // ==================================================================== construction
 
@@ -45,6 +89,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
+    pChunkHote.reset(new ZoneChunk_3_0());
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -129,12 +174,30 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         PresetDefault();
         z.mProgrammeA.mParametres.iModifie = 1;
     }
-    // 23. The idle timer.
-    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
-    // 24. Start inside a fade with the re-application due.
+    // 24. The program applied to the engine before the first sample is
+    // rendered, without a fade: notes of the first block play it at its own
+    // level. No other thread reaches the engine yet.
     iProgrammeCourant = 0;
-    mFondu.SetReprogrammation(1);
-    DemarrageFondu();
+    {
+        CPossessionMoteur possession(this);
+        mFondu.SetReprogrammation(1);
+        Reprogrammation();
+        // The preset loads of step 21 asked for a fade: none at start-up.
+        mFondu.Annule();
+        // The engine's smoothing (output gain, pin amounts, levels) glides
+        // from its initial state to the program's values: it is run to them
+        // here, without notes, so that the first block plays the program at
+        // its own level.
+        float tTrame[2][64];
+        const int iEchantillons = static_cast<int>(kPreRoulementSecondes * kFreqEchDemarrage);
+        for (int k = 0; k < iEchantillons;) {
+            const int r = mMoteur.Replace(nullptr, nullptr, tTrame[0], tTrame[1], 64, 0, 2);
+            if (r <= 0) break;
+            k += r;
+        }
+    }
+    // 23. The idle timer, once the program is in place.
+    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.
     tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
@@ -247,7 +310,15 @@ void CViv3::setBlockSize(VstInt32 blockSize) {
     iTailleBlocPlugin = blockSize;
 }
 
-void CViv3::resume() { AudioEffectX::resume(); }
+void CViv3::resume() {
+    AudioEffectX::resume();
+    iEnMarche.store(1, std::memory_order_release);
+}
+
+void CViv3::suspend() {
+    AudioEffectX::suspend();
+    iEnMarche.store(0, std::memory_order_release);
+}
 
 void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
 
@@ -319,7 +390,7 @@ ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
 
 const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
     const ZoneChunk_3_0& z = *pChunk;
-    return z.fSelecteurAB >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
+    return valeurs::Lit(z.fSelecteurAB) >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
 }
 
 float* CViv3::AdresseGlobale(int i) const {
@@ -344,8 +415,8 @@ float* CViv3::AdresseGlobale(int i) const {
 float CViv3::LectureParametre(int iIndex) const {
     const ZoneChunk_3_0& z = *pChunk;
     switch (iIndex) {
-        case kParamBoutonA: return z.fSelecteurAB <= 0.5f ? 1.0f : 0.0f;
-        case kParamBoutonB: return z.fSelecteurAB > 0.5f ? 1.0f : 0.0f;
+        case kParamBoutonA: return valeurs::Lit(z.fSelecteurAB) <= 0.5f ? 1.0f : 0.0f;
+        case kParamBoutonB: return valeurs::Lit(z.fSelecteurAB) > 0.5f ? 1.0f : 0.0f;
         case kParamControleMidi:
             // The MIDI page's parameter may be -1 (none): held in range by GetControlMidi.
             return static_cast<float>(ControleMidiParametre(ParametreMidi()));
@@ -362,14 +433,17 @@ float CViv3::LectureParametre(int iIndex) const {
         s[sizeof s - 1] = '\0';
         return static_cast<float>(mBibliotheque.RetourneIndexListeChamp(kChampsListes[k], s));
     }
-    if (const float* g = AdresseGlobale(iIndex)) return *g;
+    if (const float* g = AdresseGlobale(iIndex)) return valeurs::Lit(*g);
     const float* f = CTableParametres::AdresseValeur(ProgrammeCourantBloc(), iIndex);
-    return f != nullptr ? *f : 0.0f;
+    return f != nullptr ? valeurs::Lit(*f) : 0.0f;
 }
 
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
+    // Away from the engine's thread, not in the middle of a load of the block.
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
     if (index == kParamClavierPanneau) {
         // The on-screen keyboard redrawn from the engine's note state.
         if (CInterfaceEditeurViv3* e = Editeur())
@@ -388,15 +462,27 @@ void CViv3::RedessineClavier(void* pHote) { static_cast<CViv3*>(pHote)->getParam
 // back. The host's entry and the plug-in's own changes (MIDI on the audio
 // thread, the tempo, the re-application on the timer) go through
 // ParametreDirect instead, so the panel's state never reaches them.
+bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
+    if (iIndex < 0 || iIndex >= kNbParametres) return true;
+    if (!std::isfinite(fValeur)) return false;
+    fValeur = std::clamp(fValeur, 0.0f, 1.0f);
+    return true;
+}
+
 void CViv3::setParameter(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
 }
 
-void CViv3::setParameterHote(VstInt32 index, float value) { ParametreDirect(index, value); }
+void CViv3::setParameterHote(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
+    ParametreDirect(index, value);
+}
 
 void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1, std::memory_order_relaxed); }
 
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, 0);
     // The panel's plain calls are direct again after an automated one.
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
@@ -405,6 +491,19 @@ void CViv3::setParameterAutomated(VstInt32 index, float value) {
 }
 
 void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
+    // Away from the engine's thread a call may rewrite many stored values
+    // (commands: preset loads, copies): it holds the gate, and its engine
+    // step is queued for the audio thread.
+    // While processing is suspended it owns the engine for the call instead.
+    std::optional<CMoteurSuspendu> suspendu;
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) {
+        if (TraitementEnMarche())
+            ecriture.emplace(mPorte);
+        else
+            suspendu.emplace(*this);
+    }
+    const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
@@ -424,11 +523,19 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
         DispatchParametre(kParamClavierSeq, 1.0f, iAppelDirect);
         DispatchParametre(kParamClavierSeq, v, iAppelDirect);
     }
-    // 5. Engine.
-    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
-    // 6, 7. Editor and edit marks, only with a panel.
+    // 5. Engine, by its owner.
+    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) {
+        if (bProprietaire)
+            ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
+        else
+            EnvoiMoteur(iIndex, fValeur, iAppelDirect);
+    }
+    // 6, 7. Editor and edit marks, only with a panel. A re-application on
+    // the engine's thread does not re-sort the preset browser (188, 189):
+    // the sort order is not changed by it, and the sort is the library's work.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
+    if (bProprietaire && bReapplicationEnCours && (iIndex == 188 || iIndex == 189)) return;
     EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
 }
@@ -437,15 +544,15 @@ void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
     ZoneChunk_3_0& z = *pChunk;
     if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
-        z.fSelecteurAB = fValeur < 0.5f ? 0.0f : 1.0f;
+        valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);
         return;
     }
     if (iIndex == kParamBoutonA) {
-        z.fSelecteurAB = fValeur < 0.5f ? 1.0f : 0.0f;
+        valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 1.0f : 0.0f);
         return;
     }
     if (float* g = AdresseGlobale(iIndex)) {
-        *g = fValeur;
+        valeurs::Ecrit(*g, fValeur);
         return;
     }
     if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
@@ -461,8 +568,8 @@ void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
         if (ChargementProgramme() != 0) return;
         const int k = iIndex - kParamValeurSeqA;
         const int s = std::clamp(mMoteur.GetSeqCompteur(0), 0, kNbPasSequenceur - 1);
-        prog.mParametres.fSequenceur[kRangeesValeursSeq[k]][s] = fValeur;
-        prog.mParametres.fDernieresValeurs[k] = fValeur;
+        valeurs::Ecrit(prog.mParametres.fSequenceur[kRangeesValeursSeq[k]][s], fValeur);
+        valeurs::Ecrit(prog.mParametres.fDernieresValeurs[k], fValeur);
         return;
     }
     float* f = CTableParametres::AdresseValeur(prog, iIndex);
@@ -471,7 +578,7 @@ void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     // The three-position switch is kept at the centre of its third.
     if (iIndex == kParamCoucheSeq) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
     // A re-application stores the value already there: no write then.
-    if (!(*f == v)) *f = v;
+    valeurs::EcritSiChange(*f, v);
 }
 
 void CViv3::StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
@@ -480,13 +587,13 @@ void CViv3::StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& pro
     float* haut = CTableParametres::AdresseValeur(prog, kParamVoisementHaut);
     // The band is kept in order by frequency: the other end follows.
     if (iIndex == kParamVoisementBas) {
-        if (!(*bas == fValeur)) *bas = fValeur;
+        valeurs::EcritSiChange(*bas, fValeur);
         const float f = C::ParamVersFreqVoisement(fValeur);
-        if (f > C::ParamVersFreqVoisement(*haut)) *haut = C::FreqVoisementVersParam(f);
+        if (f > C::ParamVersFreqVoisement(valeurs::Lit(*haut))) valeurs::Ecrit(*haut, C::FreqVoisementVersParam(f));
     } else {
-        if (!(*haut == fValeur)) *haut = fValeur;
+        valeurs::EcritSiChange(*haut, fValeur);
         const float f = C::ParamVersFreqVoisement(fValeur);
-        if (C::ParamVersFreqVoisement(*bas) > f) *bas = C::FreqVoisementVersParam(f);
+        if (C::ParamVersFreqVoisement(valeurs::Lit(*bas)) > f) valeurs::Ecrit(*bas, C::FreqVoisementVersParam(f));
     }
 }
 
@@ -510,7 +617,8 @@ void CViv3::CopieListeChamp(int iIndex, float fValeur) {
     }
 }
 
-void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme) {
+void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme,
+                              int iChargement) {
     // The conversions' texts go into a buffer of the call: the engine step
     // runs on the audio thread too, and the shared buffer is the panel's.
     char sTexteAppel[kTailleTexteApplication];
@@ -518,7 +626,7 @@ void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, Param
     stContexteApplication x;
     x.dTempoHote = dTempoHote;
     x.iAppelDirect = iAppelDirect;
-    x.iChargementProgramme = ChargementProgramme();
+    x.iChargementProgramme = iChargement >= 0 ? iChargement : ChargementProgramme();
     x.fValeurAppel = fValeur;
     x.iDroitOuShift = EtatDroitOuShift();
     x.sTexte = sTexteAppel;
@@ -676,6 +784,8 @@ char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, 
 char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
 
 char* CViv3::ParamToValue(int iIndex) {
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
     return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 
@@ -738,16 +848,19 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 }
 
 int CViv3::ImportBanque(char* sChemin) {
+    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
     return s.empty() ? 0 : CEchangeBanque::ImportBanque(mBibliotheque, s);
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
+    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
     return s.empty() ? -1 : CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque);
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {
+    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
     return s.empty() ? -1 : CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque);
 }
@@ -770,6 +883,9 @@ VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
             return 0;
         }
         if (opcode == effEditMouse) return e != nullptr ? e->mouse(index, iValeur) : 0;
+        // A host that runs the instance without its timer thread ticks it
+        // here (at fixed places of its render): 1 when a tick ran.
+        if (opcode == effIdle) return TicMinuterie() ? 1 : 0;
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     }
     // Request r = the complement of the opcode; undefined above 12.
@@ -806,14 +922,18 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void*, float flo
 }
 
 void CViv3::RedemarrageMoteur() {
-    // Every module and trigger reset. Kept apart from a block under way and
-    // from the rate change and the re-application, as those are: blocks
-    // meanwhile are silent.
-    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
-    iReapplication.store(1, std::memory_order_seq_cst);
-    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    // Every module and trigger reset, by the engine's owner: the audio
+    // thread before its next piece, or at once while processing is suspended.
+    if (PossedeMoteur()) {
+        mMoteur.Restart();
+        return;
+    }
+    if (TraitementEnMarche()) {
+        iRedemarrageDemande.store(1, std::memory_order_release);
+        return;
+    }
+    CMoteurSuspendu suspendu(*this);
     mMoteur.Restart();
-    iReapplication.store(0, std::memory_order_seq_cst);
 }
 
 // ==================================================================== default values
@@ -836,20 +956,37 @@ void CViv3::MiseAJourTableValeurDefaut(int iEcrit) {
 
 // ==================================================================== stored state
 
+bool CViv3::MoteurAJour() const {
+    return mFondu.Reprogrammation() == 0 && iChargementMidi.load(std::memory_order_acquire) == 0 &&
+           ChargementProgramme() == 0;
+}
+
 VstInt32 CViv3::getChunk(void** data, bool) {
     // The running sequencer changes its rows in the engine: they are the only
-    // values refreshed here.
-    ParamProgramme_3_0& p = ProgrammeCourantBloc();
-    for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
-    *data = pChunk.get();
+    // values refreshed here, and only once the engine holds the program's
+    // rows (a state loaded and not yet applied is handed back as loaded).
+    // The host copies the bytes after this call, on its own thread, while
+    // the other threads go on storing values into the live block: it gets a
+    // copy taken here, with no edit under way, in a block of its own that
+    // is allocated once (its pointer never changes).
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        if (MoteurAJour()) {
+            ParamProgramme_3_0& p = ProgrammeCourantBloc();
+            for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
+        }
+        std::memcpy(pChunkHote.get(), pChunk.get(), sizeof(ZoneChunk_3_0));
+    }
+    *data = pChunkHote.get();
     return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));
 }
 
 VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 1.
     if (data == nullptr || byteSize < 4) return 1;
-    // Not while the timer re-applies the program from the block.
-    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    {
+    // The audio thread reads nothing of the block while it is replaced.
+    CPorteProgramme::CEcriture ecriture(mPorte);
     ZoneChunk_3_0& z = *pChunk;
     // 2, 3.
     SetChargementProgramme(1);
@@ -902,13 +1039,17 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
     // 13 (no editor), 14.
     updateDisplay();
-    // 15. No muting: the next tick re-applies the loaded state.
+    // 15. No muting: the audio thread applies the loaded state before the
+    // first sample of its next block.
     mFondu.Annule();
     mFondu.SetReprogrammation(1);
     // 16. One editor idle (while the program is still loading it leaves the
     // sequencer rows alone), 17.
     IdleFunction();
     SetChargementProgramme(0);
+    }
+    // While processing is suspended nothing would apply it: at once.
+    if (!TraitementEnMarche()) ReprogrammationImmediate();
     return 0;
 }
 
@@ -920,20 +1061,31 @@ void CViv3::TimerProc(void*, void* pDonnees) {
 
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
-    // A bank select received before the program change chooses its group.
-    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
-    if (iBanque >= 0) ChangementBanqueMidi(iBanque);
-    if (iChangementProgramme.exchange(0, std::memory_order_acq_rel) != 0)
-        ChangementProgrammeMidi(iNumeroProgramme.load(std::memory_order_acquire));
-    if (mFondu.Reprogrammation() > 0) ReprogrammationSynchrone();
+    ExecuteChangementsMidi();
+    // The re-application is the audio thread's; only while processing is
+    // suspended does the tick carry it out.
+    if (mFondu.Reprogrammation() > 0 && !TraitementEnMarche()) ReprogrammationSynchrone();
     if (++iCompteurSondage >= 10) {
         iCompteurSondage = 0;
+        CPorteProgramme::CEcriture ecriture(mPorte);
         if (mBibliotheque.GetFichierModif() == 1) {
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
         }
     }
+}
+
+void CViv3::ExecuteChangementsMidi() {
+    // A bank select received before the program change chooses its group.
+    CPorteProgramme::CEcriture ecriture(mPorte);
+    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
+    if (iBanque >= 0) ChangementBanqueMidi(iBanque);
+    // Every program change published so far is taken; the last one loads.
+    const int n = iChangementProgramme.exchange(0, std::memory_order_acq_rel);
+    if (n == 0) return;
+    ChangementProgrammeMidi(iNumeroProgramme.load(std::memory_order_acquire));
+    iChargementMidi.fetch_sub(n, std::memory_order_acq_rel);
 }
 
 void CViv3::ChangementProgrammeMidi(int iProgramme) {
@@ -980,8 +1132,12 @@ void CViv3::IdleFunction() {
     if (iDemandeRafraichissement.exchange(0, std::memory_order_relaxed) != 0 && e != nullptr) e->setDurty();
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;
-    // Not while a program is loaded, nor under a dialog of the editor.
-    if (ChargementProgramme() == 0 && (e == nullptr || e->IsFenetreOuverte() == 0)) MiroirSequenceur(e);
+    // Not while a program is loaded or waits to be applied, nor under a
+    // dialog of the editor.
+    if (MoteurAJour() && (e == nullptr || e->IsFenetreOuverte() == 0)) {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        MiroirSequenceur(e);
+    }
     if (iVumetre >= RetourneRaffraichissementVumetre()) {
         iCompteurVumetre.store(0, std::memory_order_relaxed);
         if (e != nullptr) e->MiseAjourComposantGraphique(kTagVumetre, mMoteur.GetVuMetre() * 10.0f);
@@ -1034,22 +1190,102 @@ void CViv3::AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[
 }
 
 void CViv3::ReprogrammationSynchrone() {
-    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
-    // The engine is restarted and rebuilt: a block under way is waited for,
-    // and blocks meanwhile are silent.
-    iReapplication.store(1, std::memory_order_seq_cst);
-    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
-    ReprogrammationVerrouillee();
-    iReapplication.store(0, std::memory_order_seq_cst);
+    if (PossedeMoteur()) {
+        Reprogrammation();
+        return;
+    }
+    if (!TraitementEnMarche()) ReprogrammationImmediate();
 }
 
-void CViv3::ReprogrammationVerrouillee() {
-    if (mFondu.Reprogrammation() <= 0) return;  // done meanwhile by the other thread
+void CViv3::DemandeReapplication() {
+    mFondu.SetReprogrammation(1);
+    if (!PossedeMoteur() && !TraitementEnMarche()) ReprogrammationImmediate();
+}
+
+void CViv3::ReprogrammationImmediate() {
+    CMoteurSuspendu suspendu(*this);
+    Reprogrammation();
+}
+
+void CViv3::Reprogrammation() {
+    if (mFondu.Reprogrammation() <= 0) return;
     SetChargementProgramme(1);
+    bReapplicationEnCours = true;
     mMoteur.Restart();
-    for (int i = 0; i <= kDernierIndexMoteur; ++i) ParametreDirect(i, getParameter(i));
+    // The values as the host's entry keeps them: a state or preset carrying
+    // a value out of 0..1 has it held; a non-finite one takes the default.
+    for (int i = 0; i <= kDernierIndexMoteur; ++i) {
+        float v = LectureParametre(i);
+        if (!ValeurHoteTenue(i, v)) v = mDefauts.GetValeurDefaut(i);
+        ParametreDirect(i, v);
+    }
+    // Pending changes are in the program already.
+    iReapplicationComplete.store(0, std::memory_order_relaxed);
+    bReapplicationEnCours = false;
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
+}
+
+void CViv3::ReapplicationMoteur() {
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    for (int i = 0; i <= kDernierIndexMoteur; ++i) ApplicationMoteur(i, LectureParametre(i), 1, prog);
+}
+
+void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
+    CFileParametres::stEntree e;
+    e.iIndex = iIndex;
+    e.fValeur = fValeur;
+    e.iAppelDirect = iAppelDirect;
+    e.iChargement = ChargementProgramme();
+    if (!mFileParametres.Ajoute(e)) iReapplicationComplete.store(1, std::memory_order_release);
+}
+
+void CViv3::AppliqueMoteur(int iIndex, int iAppelDirect) {
+    if (PossedeMoteur()) {
+        ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
+    } else if (!TraitementEnMarche()) {
+        CMoteurSuspendu suspendu(*this);
+        ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
+    } else {
+        EnvoiMoteur(iIndex, LectureParametre(iIndex), iAppelDirect);
+    }
+}
+
+void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
+    if (PossedeMoteur()) {
+        mMoteur.SetEraseAll(iPasCourantSeul);
+        return;
+    }
+    if (!TraitementEnMarche()) {
+        CMoteurSuspendu suspendu(*this);
+        mMoteur.SetEraseAll(iPasCourantSeul);
+        return;
+    }
+    CFileParametres::stEntree e;
+    e.iIndex = kEntreeEffacement;
+    e.iAppelDirect = iPasCourantSeul;
+    if (!mFileParametres.Ajoute(e)) iEffacementDemande.store(iPasCourantSeul, std::memory_order_release);
+}
+
+void CViv3::VidangeFile() {
+    if (iReapplicationComplete.exchange(0, std::memory_order_acq_rel) != 0) {
+        // Entries may have been lost: everything again from the program.
+        CFileParametres::stEntree e;
+        while (mFileParametres.Retire(e))
+            if (e.iIndex == kEntreeEffacement) mMoteur.SetEraseAll(e.iAppelDirect);
+        ReapplicationMoteur();
+    }
+    const int iEffacement = iEffacementDemande.exchange(-1, std::memory_order_acq_rel);
+    if (iEffacement >= 0) mMoteur.SetEraseAll(iEffacement);
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    CFileParametres::stEntree e;
+    while (mFileParametres.Retire(e)) {
+        if (e.iIndex == kEntreeEffacement) {
+            mMoteur.SetEraseAll(e.iAppelDirect);
+            continue;
+        }
+        ApplicationMoteur(e.iIndex, e.fValeur, e.iAppelDirect, prog, e.iChargement);
+    }
 }
 
 // ==================================================================== audio
@@ -1126,6 +1362,7 @@ void CViv3::LissageControlMIDI(int iLongueurPiece) {
 
 VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
+    CPossessionMoteur possession(this);
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
         if (e == nullptr || e->type != kVstMidiType) continue;
@@ -1142,7 +1379,7 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
             case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
             case 0xB0:
                 if (d1 == 1) {
-                    ParametreDirect(kParamMolette, static_cast<float>(d2) * kEchelleMidi);
+                    ParametreAudio(1, static_cast<float>(d2) * kEchelleMidi);
                     ProgrammationControler(1, d2, iCanal);
                 } else if (d1 == 123) {
                     // Ignored.
@@ -1153,12 +1390,13 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
                 }
                 break;
             case 0xC0:
-                iNumeroProgramme.store(d1, std::memory_order_release);
-                iChangementProgramme.store(1, std::memory_order_release);
+                // Taken at its sample by the rendering of this block.
+                iNumeroChangementAudio = d1;
+                iDecalageChangementProgramme = std::max(0, static_cast<int>(iDecalage));
                 break;
             case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
             case 0xE0:
-                ParametreDirect(kParamPitchBend, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
+                ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
                 break;
             default: break;
         }
@@ -1176,14 +1414,79 @@ void CViv3::SuiviTempo() {
     for (int i : kParamsTempo) ParametreDirect(i, getParameter(i));
 }
 
+void CViv3::ParametreAudio(int k, float fValeur) {
+    // Pitch bend (0) or modulation wheel (1) at once, unless an edit of the
+    // stored state holds the gate: then before the next piece.
+    if (mPorte.EntreeAudio()) {
+        ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
+        mPorte.SortieAudio();
+        tValeursAudioEnAttente[k] = false;
+        return;
+    }
+    tValeursAudio[k] = fValeur;
+    tValeursAudioEnAttente[k] = true;
+}
+
+void CViv3::ChangementProgrammeAudio() {
+    // The fade-out starts at the change's sample; the timer (or, offline,
+    // this thread) loads the preset, and the re-application waits for the
+    // end of the fade-out and for the load.
+    iDecalageChangementProgramme = -1;
+    mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
+    mFondu.IgnoreDemandes(true);
+    bFonduMidi = true;
+    iChargementMidi.fetch_add(1, std::memory_order_acq_rel);
+    iNumeroProgramme.store(iNumeroChangementAudio, std::memory_order_release);
+    iChangementProgramme.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CViv3::AttenteChargementMidi() {
+    if (!bFonduMidi || mFondu.EnSortie() || iChargementMidi.load(std::memory_order_acquire) == 0) return;
+    // In real time the output keeps its silence until the timer has loaded
+    // the preset. Offline, and without a timer thread, the render waits for
+    // it, so that it is the same on every run.
+    if (iModeMinuterie != CMinuterie::eMode::Manuel && getCurrentProcessLevel() != kNiveauHorsLigne) return;
+    ExecuteChangementsMidi();
+    while (iChargementMidi.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+}
+
+void CViv3::AvantMorceau(int iMorceau) {
+    if (!mPorte.EntreeAudio()) return;  // an edit of the stored state: next piece
+    if (bTempoAVerifier) {
+        bTempoAVerifier = false;
+        SuiviTempo();
+    }
+    for (int k = 0; k < 2; ++k)
+        if (tValeursAudioEnAttente[k]) {
+            tValeursAudioEnAttente[k] = false;
+            ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, tValeursAudio[k]);
+        }
+    if (iRedemarrageDemande.exchange(0, std::memory_order_acq_rel) != 0) mMoteur.Restart();
+    VidangeFile();
+    // A due re-application runs here, except that the fade of a MIDI program
+    // change re-applies once, at the end of its fade-out, with its preset loaded.
+    if (mFondu.Reprogrammation() > 0 &&
+        !(bFonduMidi && (mFondu.EnSortie() || iChargementMidi.load(std::memory_order_acquire) != 0))) {
+        Reprogrammation();
+        if (bFonduMidi) {
+            bFonduMidi = false;
+            mFondu.IgnoreDemandes(false);
+        }
+    }
+    LissageControlMIDI(iMorceau);
+    mPorte.SortieAudio();
+}
+
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o1 = outputs != nullptr ? outputs[0] : nullptr;
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
     if (o1 == nullptr || n <= 0) {
         // No output buffer: nothing is written; the block's events are dropped.
         mFile.FinBloc();
+        iDecalageChangementProgramme = -1;
         return;
     }
+    CPossessionMoteur possession(this);
     iDansTraitement.store(1, std::memory_order_seq_cst);
     if (iChangementFreq.load(std::memory_order_seq_cst) != 0 || iReapplication.load(std::memory_order_seq_cst) != 0) {
         CFonduProgramme::Silence(o1, o2, n);
@@ -1193,10 +1496,12 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.FinBloc();
+        iDecalageChangementProgramme = -1;
         iDansTraitement.store(0, std::memory_order_release);
         return;
     }
-    SuiviTempo();
+    iEnMarche.store(1, std::memory_order_release);
+    bTempoAVerifier = true;
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
@@ -1205,31 +1510,23 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     auto joue = [this](int iNote, int iVelocite, int iCanal) { TraitEvenement(iNote, iVelocite, iCanal, 0); };
     int iPosition = 0, iReste = n;
     while (iReste > 0) {
-        const int iMorceau = iReste > N ? N : iReste;
+        // A program change starts its fade at its own sample: a piece ends there.
+        if (iDecalageChangementProgramme >= 0 && iDecalageChangementProgramme <= iPosition) ChangementProgrammeAudio();
+        int iMorceau = iReste > N ? N : iReste;
+        if (iDecalageChangementProgramme > iPosition && iDecalageChangementProgramme < iPosition + iMorceau)
+            iMorceau = iDecalageChangementProgramme - iPosition;
         // The events that fall in this piece are played before it; the last
         // piece plays whatever is left.
-        if (iReste > N)
+        if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        LissageControlMIDI(iMorceau);
+        AttenteChargementMidi();
+        AvantMorceau(iMorceau);
         float* p1 = o1 + iPosition;
         float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
-        bool bAttente = mFondu.AttenteAvantRendu();
-        if (bAttente) {
-            // The timer re-applies the program within one period in real
-            // time; when far more audio than that has gone by, the host
-            // renders faster than real time and the re-application is done here.
-            iEchantillonsAttente += iMorceau;
-            if (static_cast<float>(iEchantillonsAttente) > kAttenteHorsTempsReelSecondes * fFreqEchPlugin.load()) {
-                std::unique_lock<std::mutex> verrou(mVerrouMoteur, std::try_to_lock);
-                if (verrou.owns_lock()) ReprogrammationVerrouillee();
-                bAttente = mFondu.AttenteAvantRendu();
-            }
-        } else {
-            iEchantillonsAttente = 0;
-        }
-        if (bAttente) {
+        if (mFondu.AttenteAvantRendu()) {
+            // Faded out, the re-application awaited: the engine is not run.
             CFonduProgramme::Silence(p1, p2, iMorceau);
         } else {
             int iFait = 0;
@@ -1247,6 +1544,8 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iPosition += iMorceau;
         iReste -= iMorceau;
     }
+    // A change whose offset lies beyond the block is taken at its end.
+    if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
     iDansTraitement.store(0, std::memory_order_release);
 }

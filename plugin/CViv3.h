@@ -13,9 +13,11 @@
 #include "plugin/CControleursMidi.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
+#include "plugin/CFileParametres.h"
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
+#include "plugin/CPorteProgramme.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
@@ -37,11 +39,16 @@
 //
 // Threads. The host's audio thread runs processEvents and processReplacing
 // (and the parameter changes MIDI makes there); the idle timer runs on its
-// own thread; every other entry comes from the host's other threads. They
-// meet through atomics (built, rate-change, program-loading, pending program
-// change, the fade's flags) and through the engine's multi-writer note
-// queue; the plug-in's own note event queue is filled and drained on the
-// audio thread only.
+// own thread; every other entry comes from the host's other threads. The
+// audio thread owns the engine: the other threads store their values in the
+// program (relaxed atomics) and queue the index (CFileParametres), which the
+// audio thread drains before each engine frame; a loaded state, the start-up
+// program and the program-change fade's re-application are applied by the
+// audio thread at a fixed place of the stream (or at once, under the engine
+// lock, while processing is suspended). Edits of many stored values at once
+// are kept apart from the audio thread's reads by CPorteProgramme. The
+// plug-in's own note event queue is filled and drained on the audio thread
+// only; notes from elsewhere go to the engine's multi-writer note queue.
 // How an instance runs its idle timer: on its own thread (hosts), or ticked
 // by hand through TicMinuterie (tests).
 struct stOptionsViv3 {
@@ -78,10 +85,12 @@ public:
     static constexpr int kParamOnOff = 107;
     static constexpr int kParamsTempo[4] = {146, 135, 115, 116};
     static constexpr double kTempoMin = 1.0, kTempoMax = 350.0;
-    // Silence awaited after a fade-out beyond which the host evidently runs
-    // faster than real time (an offline render) and the audio thread
-    // re-applies the program itself: longer than one timer period.
-    static constexpr float kAttenteHorsTempsReelSecondes = 0.25f;
+    // The host's process level of an offline render
+    // (audioMasterGetCurrentProcessLevel): the audio thread may wait there.
+    static constexpr VstInt32 kNiveauHorsLigne = 4;
+    // Silence the engine runs through at start-up, after the program is
+    // applied, so that its smoothing has reached the program's values.
+    static constexpr float kPreRoulementSecondes = 0.5f;
     // Highest index a re-application sends again.
     static constexpr int kDernierIndexMoteur = 191;
 
@@ -125,6 +134,9 @@ public:
     void setSampleRate(float sampleRate) override;
     void setBlockSize(VstInt32 blockSize) override;
     void resume() override;
+    void suspend() override;
+    // True from the host's resume (or the first rendered block) to its suspend.
+    bool TraitementEnMarche() const { return iEnMarche.load(std::memory_order_acquire) != 0; }
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstInt32 processEvents(VstEvents* events) override;
 
@@ -190,7 +202,8 @@ public:
     // ---------------------------------------------------------------- editor-facing interface
     // The small operations the panel asks for and the forwarders of the
     // preset libraries (the operations of the interface the other sections
-    // implement are declared there). Texts handed in are checked for null
+    // implement are declared there). A forwarder that may change the current
+    // program holds the stored-state gate, taken before the library's lock. Texts handed in are checked for null
     // and bounded; null answer buffers are never written.
     void SetProgramEnCours(int iValeur) override { iAppelDirectPanneau.store(iValeur, std::memory_order_relaxed); }
     // The panel's direct-call state (1 between its edits).
@@ -216,24 +229,69 @@ public:
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) override;
     int RetourneNbrListeChamp(int iChamp) override { return mBibliotheque.RetourneNbrListeChamp(iChamp); }
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
-    void NouveauPreset(int iReinit) override { mBibliotheque.NouveauPreset(iReinit); }
-    int EffacePreset(int s, int t, int p) override { return mBibliotheque.EffacePreset(s, t, p); }
-    int EffaceBanque(int iNiveau, int iGroupe) override { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }
-    void ChangementUsine() override { mBibliotheque.ChangementUsine(); }
-    int ChangeAllNomGroupe(int iNiveau, char* sNom) override { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }
-    char* ChangeNomPreset(char* s) override { return mBibliotheque.ChangeNomPreset(s); }
-    void ChangePreset(int p) override { mBibliotheque.ChangePreset(p); }
-    void ChangeGroupePreset(int s, int t, int p) override { mBibliotheque.ChangeGroupePreset(s, t, p); }
+    void NouveauPreset(int iReinit) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mBibliotheque.NouveauPreset(iReinit);
+    }
+    int EffacePreset(int s, int t, int p) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.EffacePreset(s, t, p);
+    }
+    int EffaceBanque(int iNiveau, int iGroupe) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.EffaceBanque(iNiveau, iGroupe);
+    }
+    void ChangementUsine() override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mBibliotheque.ChangementUsine();
+    }
+    int ChangeAllNomGroupe(int iNiveau, char* sNom) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+    }
+    char* ChangeNomPreset(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomPreset(s);
+    }
+    void ChangePreset(int p) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mBibliotheque.ChangePreset(p);
+    }
+    void ChangeGroupePreset(int s, int t, int p) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mBibliotheque.ChangeGroupePreset(s, t, p);
+    }
     int ImportBanque(char* sChemin) override;
     int ExportBanque(char* sChemin, char* sBanque) override;
     int ExportPreset(char* sChemin, char* sBanque) override;
-    void InitImageDisqueRecherchePreset() override { mBibliotheque.InitImageDisqueRecherchePreset(); }
-    char* ChangeNomBanque(char* s) override { return mBibliotheque.ChangeNomBanque(s); }
-    char* ChangeNomAuteur(char* s) override { return mBibliotheque.ChangeNomAuteur(s); }
-    char* ChangeNomProjet(char* s) override { return mBibliotheque.ChangeNomProjet(s); }
-    char* ChangeNomGenre(char* s) override { return mBibliotheque.ChangeNomGenre(s); }
-    char* ChangeNomType(char* s) override { return mBibliotheque.ChangeNomType(s); }
-    char* ChangeNomFeeling(char* s) override { return mBibliotheque.ChangeNomFeeling(s); }
+    void InitImageDisqueRecherchePreset() override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mBibliotheque.InitImageDisqueRecherchePreset();
+    }
+    char* ChangeNomBanque(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomBanque(s);
+    }
+    char* ChangeNomAuteur(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomAuteur(s);
+    }
+    char* ChangeNomProjet(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomProjet(s);
+    }
+    char* ChangeNomGenre(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomGenre(s);
+    }
+    char* ChangeNomType(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomType(s);
+    }
+    char* ChangeNomFeeling(char* s) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mBibliotheque.ChangeNomFeeling(s);
+    }
     // The host's edit gestures and window size (the VST layer's own).
     bool beginEdit(VstInt32 index) override { return AudioEffectX::beginEdit(index); }
     bool endEdit(VstInt32 index) override { return AudioEffectX::endEdit(index); }
@@ -242,13 +300,26 @@ public:
     int RetourneNombrePresetMatrice() override { return mPresetsMatrice.RetourneNombrePreset(); }
     int RetourneUsineMatriceCourant() override { return mPresetsMatrice.RetourneUsineCourant(); }
     int RetournePresetMatriceCourant() override { return mPresetsMatrice.RetournePresetCourant(); }
-    void ChangeNomPresetMatrice(char* sNom) override { mPresetsMatrice.ChangeNomPreset(sNom); }
-    void NouveauPresetMatrice(int iReinit) override { mPresetsMatrice.NouveauPreset(iReinit); }
+    void ChangeNomPresetMatrice(char* sNom) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsMatrice.ChangeNomPreset(sNom);
+    }
+    void NouveauPresetMatrice(int iReinit) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsMatrice.NouveauPreset(iReinit);
+    }
     int EcriturePresetMatrice(int iReinit, int iNouveau) override {
+        CPorteProgramme::CEcriture e(mPorte);
         return mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
     }
-    void ChangePresetMatrice(int m) override { mPresetsMatrice.ChangePreset(m); }
-    int EffacePresetMatrice(int m) override { return mPresetsMatrice.EffacePreset(m); }
+    void ChangePresetMatrice(int m) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsMatrice.ChangePreset(m);
+    }
+    int EffacePresetMatrice(int m) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mPresetsMatrice.EffacePreset(m);
+    }
     // The factory folder; the text stays valid until the next call.
     const char* GetPtInstall() override;
     char* RetourneNomPresetSequencer(char* sNom, int m) override {
@@ -257,14 +328,30 @@ public:
     int RetourneNombrePresetSequencer() override { return mPresetsSequencer.RetourneNombrePreset(); }
     int RetourneUsineSequencerCourant() override { return mPresetsSequencer.RetourneUsineCourant(); }
     int RetournePresetSequencerCourant() override { return mPresetsSequencer.RetournePresetCourant(); }
-    void ChangeNomPresetSequencer(char* sNom) override { mPresetsSequencer.ChangeNomPreset(sNom); }
-    void NouveauPresetSequencer(int iReinit) override { mPresetsSequencer.NouveauPreset(iReinit); }
+    void ChangeNomPresetSequencer(char* sNom) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsSequencer.ChangeNomPreset(sNom);
+    }
+    void NouveauPresetSequencer(int iReinit) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsSequencer.NouveauPreset(iReinit);
+    }
     int EcriturePresetSequencer(int iReinit, int iNouveau) override {
+        CPorteProgramme::CEcriture e(mPorte);
         return mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
     }
-    void ChangePresetSequencer(int m) override { mPresetsSequencer.ChangePreset(m); }
-    int EffacePresetSequencer(int m) override { return mPresetsSequencer.EffacePreset(m); }
-    void RandomPresetSequencer() override { mPresetsSequencer.RandomPresetSequencer(); }
+    void ChangePresetSequencer(int m) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsSequencer.ChangePreset(m);
+    }
+    int EffacePresetSequencer(int m) override {
+        CPorteProgramme::CEcriture e(mPorte);
+        return mPresetsSequencer.EffacePreset(m);
+    }
+    void RandomPresetSequencer() override {
+        CPorteProgramme::CEcriture e(mPorte);
+        mPresetsSequencer.RandomPresetSequencer();
+    }
     // The settings files of the user folder: the options, the default settings
     // (LectureFichierDefaut answers 1 when the file was read).
     void LectureOptions() override;
@@ -317,12 +404,25 @@ public:
     int RetourneRaffraichissementVumetre() const;
     // One library marker poll: 1 when another instance changed a library.
     int GetFichierModif() { return mBibliotheque.GetFichierModif(); }
+    // The re-application the reprogramming-due flag asks for: carried out at
+    // once (under the engine lock) while processing is suspended; otherwise
+    // the audio thread carries it out before its next piece.
     void ReprogrammationSynchrone();
-    // The re-application itself; the caller holds mVerrouMoteur.
-    void ReprogrammationVerrouillee();
-    // Manual timer mode: one tick (false when no timer is installed).
+    // Asks for a re-application of the current program (engine restart and
+    // indices 0..191 applied again), as a loaded state does.
+    void DemandeReapplication();
+    // Manual timer mode: one tick (false when no timer is installed). A
+    // host ticks it through effIdle.
     bool TicMinuterie() { return mMinuterie.Tic(); }
+    // True while a MIDI program change waits for its preset to be loaded.
+    bool ChargementMidiEnAttente() const { return iChargementMidi.load(std::memory_order_acquire) != 0; }
+    // A host parameter's value as it is kept: finite values held to 0..1 for
+    // the host-visible indices 0..151, other indices as they are. False for a
+    // non-finite value of a host-visible index (kept out: the stored value stays).
+    static bool ValeurHoteTenue(int iIndex, float& fValeur);
     bool MinuterieInstallee() const { return mMinuterie.EstActive(); }
+    // Ticks the timer has run (tests meet the timer thread by them).
+    long NombreTics() const { return mMinuterie.NombreTics(); }
 
     // ---------------------------------------------------------------- default values
     float GetValeurDefaut(int iIndex) override { return mDefauts.GetValeurDefaut(iIndex); }
@@ -333,7 +433,7 @@ public:
     // ---------------------------------------------------------------- read-back (tests, editor)
     int EstConstruit() const { return iConstruit.load(std::memory_order_acquire); }
     int ChargementProgramme() const { return iChargementProgramme.load(std::memory_order_acquire); }
-    int ChangementProgrammeEnAttente() const { return iChangementProgramme.load(std::memory_order_acquire); }
+    int ChangementProgrammeEnAttente() const { return iChangementProgramme.load(std::memory_order_acquire) != 0 ? 1 : 0; }
     int NumeroProgrammeEnAttente() const { return iNumeroProgramme.load(std::memory_order_acquire); }
     const CFonduProgramme& Fondu() const { return mFondu; }
     const CFileEvenementsMidi& FileEvenements() const { return mFile; }
@@ -359,6 +459,15 @@ public:
     void GetSeqData(int iLigne, float* pDestination) override { mMoteur.GetSeqData(iLigne, pDestination); }
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
     void SetChargementProgramme(int i) override { iChargementProgramme.store(i, std::memory_order_release); }
+    // The engine step of one index, run by the thread that owns the engine:
+    // at once there, otherwise queued for the audio thread (matrix and
+    // sequencer edits of the panel's commands).
+    void AppliqueMoteur(int iIndex, int iAppelDirect = 1);
+    // The sequencer's erase (0 every step of every layer, else the current
+    // step of the current layer), carried out on the engine by its owner.
+    void EffacementSequenceurMoteur(int iPasCourantSeul);
+    // The gate of the edits of many stored values (see CPorteProgramme).
+    CPorteProgramme& Porte() { return mPorte; }
     void SetReprogrammation(int i) override { mFondu.SetReprogrammation(i); }
     // The direct-call state travels as an argument of the parameter dispatch
     // (the host's and the plug-in's own calls direct, setParameterAutomated
@@ -414,6 +523,39 @@ private:
 
     void initProcess();
     void DemarrageFondu();
+    // True on the thread that owns the engine now (the audio thread inside
+    // processing, or the thread applying a state while processing is
+    // suspended, or the constructor).
+    bool PossedeMoteur() const;
+    class CPossessionMoteur;
+    class CMoteurSuspendu;
+    // The re-application itself (engine restart, indices 0..191 applied
+    // again with the host values held); the caller owns the engine.
+    void Reprogrammation();
+    // Every index 0..191 sent to the engine again, without a restart (a
+    // full change queue).
+    void ReapplicationMoteur();
+    // The re-application at once while processing is suspended: under the
+    // engine lock, blocks meanwhile silent.
+    void ReprogrammationImmediate();
+    // Queues one engine step for the audio thread.
+    void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
+    // Audio thread, before each piece: the changes of the other threads,
+    // the due re-application, the tempo, the smoothing of the learned
+    // controllers; left for the next piece while a stored-state edit runs.
+    void AvantMorceau(int iMorceau);
+    void VidangeFile();
+    // Audio thread: a MIDI program change reached at its sample.
+    void ChangementProgrammeAudio();
+    // Audio thread, offline or timer-less: the pending MIDI load carried
+    // out (or waited for) before the re-application needs it.
+    void AttenteChargementMidi();
+    // The MIDI program changes and bank selects taken (timer, or the audio
+    // thread of an offline render).
+    void ExecuteChangementsMidi();
+    // True when the engine holds the current program's sequencer rows (no
+    // re-application or MIDI load pending).
+    bool MoteurAJour() const;
     // The engine restart of the private request, kept apart from processing.
     void RedemarrageMoteur();
     // The parameter dispatch, in its steps: store, modified mark, command,
@@ -429,7 +571,11 @@ private:
     void StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog);
     void CopieListeChamp(int iIndex, float fValeur);
     // The engine step of one index.
-    void ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme);
+    // iChargement: the program-loading flag the step sees (-1: the current one).
+    void ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme,
+                           int iChargement = -1);
+    // Audio thread: pitch bend (0) or modulation wheel (1) from MIDI.
+    void ParametreAudio(int k, float fValeur);
     void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog, int iAppelDirect);
     void EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog);
     void AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
@@ -471,6 +617,29 @@ private:
 
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
+    // The changes for the engine, and the gate of the stored-state edits.
+    CFileParametres mFileParametres;
+    CPorteProgramme mPorte;
+    // A full change queue asks for a whole re-application at the next piece.
+    std::atomic<int> iReapplicationComplete{0};
+    // An engine restart (private request) and a sequencer erase (-1 none)
+    // asked from another thread while processing runs.
+    std::atomic<int> iRedemarrageDemande{0};
+    std::atomic<int> iEffacementDemande{-1};
+    std::atomic<int> iEnMarche{0};
+    // MIDI program changes published at their sample and not yet loaded.
+    std::atomic<int> iChargementMidi{0};
+    // Audio thread only: the block's program change (its offset, -1 none,
+    // and number), the fade it started, the tempo still to follow, the pitch
+    // bend and modulation wheel values kept while an edit held the gate.
+    // The engine's owner while it re-applies the program.
+    bool bReapplicationEnCours = false;
+    int iDecalageChangementProgramme = -1;
+    int iNumeroChangementAudio = 0;
+    bool bFonduMidi = false;
+    bool bTempoAVerifier = false;
+    float tValeursAudio[2] = {0.0f, 0.0f};
+    bool tValeursAudioEnAttente[2] = {false, false};
     CMinuterie::eMode iModeMinuterie;
     std::atomic<int> iMiroirGuiSuitPreset{0}, iMiroirFreqAsBpm{0}, iMiroirOscAsFreq{0};
     std::atomic<int> iChargementProgramme{0};
@@ -486,6 +655,8 @@ private:
     CFonduProgramme mFondu;
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
+    // The copy getChunk hands to the host.
+    std::unique_ptr<ZoneChunk_3_0> pChunkHote;
     int iNumInstance = 0;
     int iCompteurSondage = 0;
     // Editor idle counters and the editor refresh request.
@@ -502,15 +673,12 @@ private:
     // MIDI controller state: the maps both ways, smoothing and learn.
     CControleursMidi mControleurs;
     CValeursDefaut mDefauts;
-    // Samples rendered while the re-application is awaited, and the claim of
-    // the one thread that carries out a re-application.
-    int iEchantillonsAttente = 0;
-    // Keeps the host's rate change and the re-application (timer thread, or
-    // the audio thread of an offline render, which only ever tries it) apart:
-    // both rebuild engine state. Never waited for on the audio thread.
+    // The engine lock: keeps the host's rate change, and a state applied or
+    // an engine restarted while processing is suspended, apart from each
+    // other. Never taken on the audio thread.
     std::mutex mVerrouMoteur;
-    // Set while the timer re-applies the program: processing outputs silence
-    // (as during a rate change) instead of running the engine beside it.
+    // Set while such a change rebuilds the engine: a block that comes
+    // meanwhile (a host that renders while suspended) outputs silence.
     std::atomic<int> iReapplication{0};
     std::atomic<int> iChangementFreq{0};
     std::atomic<int> iDansTraitement{0};

@@ -15,7 +15,11 @@ public:
     // The current program: A while the A/B selector is below 0.5, else B.
     ParamProgramme_3_0& ProgrammeCourant() {
         ZoneChunk_3_0* z = Chunk();
-        return z->fSelecteurAB < 0.5f ? z->mProgrammeA : z->mProgrammeB;
+        // The selector is read by the audio thread while other threads set
+        // it: a relaxed atomic read.
+        float f;
+        __atomic_load(&z->fSelecteurAB, &f, __ATOMIC_RELAXED);
+        return f < 0.5f ? z->mProgrammeA : z->mProgrammeB;
     }
 
     // Fills the current program from the default-value table (every value,

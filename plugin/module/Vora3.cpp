@@ -9,10 +9,11 @@
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     stOptionsViv3 options;
-    // A test host that renders faster than real time and wants results that
-    // do not depend on the wall clock asks for no timer thread: the
-    // re-application after a program-change fade is then always made by the
-    // audio thread once the silence has lasted longer than a timer period.
+    // A host that renders faster than real time and wants results that do
+    // not depend on the wall clock asks for no timer thread: it ticks the
+    // idle timer itself (effIdle) at fixed places of its render, and the
+    // audio thread carries out a MIDI program change's load itself when the
+    // fade-out ends before a tick has.
     const char* s = std::getenv("VORA3_MINUTERIE_MANUELLE");
     if (s != nullptr && std::strcmp(s, "1") == 0) options.iModeMinuterie = CMinuterie::eMode::Manuel;
     return new CViv3(audioMaster, options);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -229,6 +230,39 @@ TEST_F(AuReel, FichierMidiJoueDansLesDeuxModes) {
     ASSERT_FALSE(t[0].empty());
     EXPECT_GT(mesures::Crete(t[0]), 0.01);
     EXPECT_TRUE(t[0] == t[1]) << "the AU and direct renders differ";
+}
+
+// The driver saves a state made live (parameters set after initialisation);
+// restored through the unit and handed directly to the plug-in, it plays
+// the same samples as the live render, and sounds. Bytes that are no saved
+// state are refused in direct mode with a message, and nothing is rendered.
+TEST_F(AuReel, EtatSauveParLePiloteRejoueCommeEnDirect) {
+    const std::string sDossier = Env().racine.Chemin();
+    const std::string sEtat = sDossier + "/pilote.etat";
+    const std::string sReglages = " --set 14=0.3 --set 44=0.6 --set 20=0.2";
+    std::vector<float> t[3];
+    const std::string tArguments[3] = {sReglages + " --save-state " + Entre(sEtat),
+                                       " --restore-state " + Entre(sEtat),
+                                       " --direct --restore-state " + Entre(sEtat)};
+    for (int k = 0; k < 3; ++k) {
+        std::string s;
+        const std::string sWav = sDossier + "/etat" + std::to_string(k) + ".wav";
+        ASSERT_EQ(Pilote(tArguments[k] + " --out " + Entre(sWav), s), 0) << s;
+        t[k] = LitWav(sWav);
+    }
+    ASSERT_FALSE(t[0].empty());
+    EXPECT_GT(mesures::Crete(t[0]), 0.01);
+    EXPECT_TRUE(t[1] == t[0]) << "restored through the unit";
+    EXPECT_TRUE(t[2] == t[0]) << "restored directly";
+
+    const std::string sFaux = sDossier + "/faux.etat";
+    std::ofstream(sFaux) << "not a state";
+    std::string s;
+    const std::string sWav = sDossier + "/faux.wav";
+    std::remove(sWav.c_str());
+    EXPECT_NE(Pilote("--direct --restore-state " + Entre(sFaux) + " --out " + Entre(sWav), s), 0);
+    EXPECT_NE(s.find("refused"), std::string::npos) << s;
+    EXPECT_FALSE(std::ifstream(sWav).good());
 }
 
 // A tree without the plug-in: the driver says where it expected the bundle.

@@ -574,25 +574,15 @@ TEST(AlgoViv3Bout, AucuneAllocationAvecMatricesEtSetters) {
     EXPECT_EQ(compteur.Nombre(), 0u);
 }
 
-// Matrix and menu edits from a second thread while the audio thread renders:
-// nothing crashes, the output stays finite, and the connections left are
-// exactly those the final matrices make.
-TEST(AlgoViv3BoutConcurrent, EditionsDeMatricesPendantLeRendu) {
+// Matrix and menu edits between the frames of a render (the thread that
+// renders owns the engine; the plug-in hands edits over to it): the output
+// stays finite, and the connections left are exactly those the final
+// matrices make.
+TEST(AlgoViv3Bout, EditionsDeMatricesPendantLeRendu) {
     stMoteur b(44100.0f);
     PatchAudible(b, 0.8f);
-    std::atomic<int> fini{0};
     std::atomic<int> nonFinis{0};
-    std::thread audio([&] {
-        std::vector<float> g(256), d(256);
-        int k = 0;
-        while (fini.load() == 0 || k < 50) {
-            if (k % 40 == 0) b.m->TraitementNoteMidi(48 + k % 24, 1, 100);
-            for (int i = 0; i < 256;) i += b.m->Replace(nullptr, nullptr, &g[i], &d[i], 256 - i, 0, 2);
-            for (float x : g)
-                if (!std::isfinite(x)) nonFinis.fetch_add(1);
-            ++k;
-        }
-    });
+    std::vector<float> g(256), d(256);
     for (int r = 0; r < 150; ++r) {
         const int mat = r % 5;
         const int l = (r * 7) % CMatricesSwitch::NbLignes(mat);
@@ -601,9 +591,12 @@ TEST(AlgoViv3BoutConcurrent, EditionsDeMatricesPendantLeRendu) {
         if (r % 10 == 0) b.m->SetMenuSource(r % 2, r % 12);
         if (r % 15 == 0) b.m->SetMenuDestination(r % 4, r % 30);
         if (r % 25 == 0) b.m->SetSeqTriphonique(r % 2);
+        if (r % 40 == 0) b.m->TraitementNoteMidi(48 + r % 24, 1, 100);
+        // 50 samples: the edits fall on every phase of the engine frame.
+        for (int i = 0; i < 50;) i += b.m->Replace(nullptr, nullptr, &g[i], &d[i], 50 - i, 0, 2);
+        for (int i = 0; i < 50; ++i)
+            if (!std::isfinite(g[i])) nonFinis.fetch_add(1);
     }
-    fini.store(1);
-    audio.join();
     EXPECT_EQ(nonFinis.load(), 0);
     EXPECT_EQ(b.j.iDoublons, 0);
     EXPECT_EQ(b.j.iOrphelines, 0);

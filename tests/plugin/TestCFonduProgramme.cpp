@@ -51,6 +51,32 @@ TEST(FonduProgramme, AnnuleEtRedemarre) {
     EXPECT_EQ(a[1], 0.5f);
 }
 
+// A fade the audio thread starts itself runs at once, from the next sample;
+// while requests are ignored, a request from another thread neither restarts
+// it nor ends it.
+TEST(FonduProgramme, DemarreImmediatEtDemandesIgnorees) {
+    CFonduProgramme f;
+    f.DemarreImmediat(8.0f);  // 4 samples
+    f.IgnoreDemandes(true);
+    std::vector<float> a(2, 1.0f);
+    f.Applique(a.data(), nullptr, 2);
+    EXPECT_EQ(a, (std::vector<float>{0.75f, 0.5f}));
+    EXPECT_TRUE(f.EnSortie());
+    f.Demarre(8.0f);
+    std::vector<float> b(2, 1.0f);
+    f.Applique(b.data(), nullptr, 2);
+    EXPECT_EQ(b, (std::vector<float>{0.25f, 0.0f})) << "not restarted";
+    EXPECT_TRUE(f.Actif());
+    EXPECT_FALSE(f.EnSortie());
+    EXPECT_EQ(f.Reprogrammation(), 1);
+    f.IgnoreDemandes(false);
+    f.SetReprogrammation(0);
+    std::vector<float> c(4, 1.0f);
+    f.Applique(c.data(), nullptr, 4);
+    EXPECT_EQ(c, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_FALSE(f.Actif());
+}
+
 // The queue keeps its count at 127: the 128th and later events overwrite
 // the last entry and are never played.
 TEST(FileEvenementsMidi, CompteBorneEtOrdreDArrivee) {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "TestCViv3Essai.h"
-#include "presets/UsineEmbarquee.h"
+#include "support/AppelsVst.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/UsineEmbarquee.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -99,11 +100,11 @@ TEST(Viv3Demarrage, EtatApresConstruction) {
     EXPECT_EQ(z.fPopUpActive, 1.0f);
     EXPECT_EQ(z.fGuiFollowPreset, 1.0f);
     EXPECT_EQ(z.fOscAsFreq, 0.0f);
-    EXPECT_TRUE(p->Fondu().Actif());
-    EXPECT_EQ(p->Fondu().Reprogrammation(), 1);
-    EXPECT_EQ(p->Fondu().Longueur(), 22050);
+    // The program is applied before the first sample: no start-up fade.
+    EXPECT_FALSE(p->Fondu().Actif());
+    EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
     EXPECT_EQ(p->TempoHote(), 120.0);
-    EXPECT_EQ(p->ChargementProgramme(), 1) << "cleared by the first tick";
+    EXPECT_EQ(p->ChargementProgramme(), 0);
     // Preset 0 as its information file states it, in both programs.
     InfoPreset info;
     ASSERT_EQ(CFichierInformation::LectureInformationPreset(0, &info, p.env.Usine()), 0);
@@ -234,24 +235,20 @@ TEST(Viv3Instance, NumeroDeLaSourceDeLaBibliotheque) {
     EXPECT_LE(a->GetNumInstance(), 0x3FFFF);
 }
 
-// The fade against the timer's ticks: silent after the fade-out until a tick
-// re-applies the program, then back.
-TEST(Viv3Fondu, SilenceJusquAuTicPuisRetour) {
+// The fade in stream time, without any tick: half a second of fade-out, the
+// re-application by the audio thread at its end (the engine restarted, the
+// held note cut), half a second of fade-in.
+TEST(Viv3Fondu, EnTempsDuFlux) {
     auto p = Instance();
-    p->TicMinuterie();  // the first tick, at once
-    Rms(*p, 44100 * 2);
-    p->TicMinuterie();
     Rms(*p, 44100);
     p->Moteur().TraitementNoteMidi(69, 1, 100);
     ASSERT_GT(Rms(*p, 4410), 0.01f);
     p->setProgram(1);
     Rms(*p, 22050);
-    ASSERT_TRUE(p->Fondu().EnAttente());
-    // Silence, but less than the threshold after which the audio thread
-    // takes the re-application over.
-    EXPECT_EQ(Rms(*p, 4410), 0.0f);
+    EXPECT_TRUE(p->Fondu().EnAttente());
     EXPECT_EQ(p->Fondu().Reprogrammation(), 1);
-    p->TicMinuterie();
+    const float fApres = Rms(*p, 441);
+    EXPECT_LT(fApres, 1e-3f) << "re-applied: the note is gone";
     EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
     p->Moteur().TraitementNoteMidi(72, 1, 100);
     Rms(*p, 22050);
@@ -287,27 +284,29 @@ TEST(Viv3Instance, NumerosDistinctsDansLeProcessus) {
 }
 
 // The timer thread ticking beside processing and MIDI: the plug-in's flags
-// are atomics (run under ThreadSanitizer).
+// are atomics (run under ThreadSanitizer). A fixed number of blocks; at four
+// places the audio thread waits for the timer's next tick, so the two
+// threads overlap whatever their speeds.
 TEST(Viv3Concurrent, MinuterieEtTraitement) {
     auto p = Instance(CMinuterie::eMode::Fil);
     ASSERT_TRUE(p->MinuterieInstallee());
+    p->resume();
     std::vector<float> g(256), d(256);
     float* s[2] = {g.data(), d.data()};
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.midiData[0] = static_cast<char>(0x90);
-    e.midiData[1] = 60;
-    e.midiData[2] = 100;
+    VstMidiEvent e = Midi(0, 0x90, 60, 100);
     VstEventsN<1> liste{};
     liste.numEvents = 1;
     liste.events[0] = reinterpret_cast<VstEvent*>(&e);
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    int k = 0;
-    while (std::chrono::steady_clock::now() < fin) {
+    int iNonFinis = 0;
+    for (int k = 0; k < 800; ++k) {
+        if (k % 200 == 100) {
+            const long n = p->NombreTics();
+            while (p->NombreTics() == n) std::this_thread::yield();
+        }
         if (k % 50 == 0) p->processEvents(liste.Liste());
         if (k % 97 == 0) p->setProgram(k);
         p->processReplacing(nullptr, s, 256);
-        ++k;
+        for (float x : g) iNonFinis += std::isfinite(x) ? 0 : 1;
     }
-    SUCCEED() << k << " blocks";
+    EXPECT_EQ(iNonFinis, 0);
 }

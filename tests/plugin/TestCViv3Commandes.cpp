@@ -242,7 +242,10 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
         EXPECT_EQ(std::memcmp(r, ProgA(*p).mParametres.fSequenceur[4], sizeof r), 0);
         EXPECT_EQ(std::memcmp(&b, &ProgB(*p), sizeof b), 0);
         EXPECT_EQ(p->Fondu().Reprogrammation(), 1);
-        p->TicMinuterie();
+        // The audio thread re-applies before its next piece.
+        std::vector<float> g(44), d(44);
+        float* s[2] = {g.data(), d.data()};
+        p->processReplacing(nullptr, s, 44);
         p->Moteur().GetSeqData(4, r);
         EXPECT_EQ(std::memcmp(r, b.mParametres.fSequenceur[4], sizeof r), 0) << "B's rows in the engine";
     }

@@ -407,6 +407,7 @@ TEST(Viv3Dispatch, ClavierDuPanneauRedessine) {
     for (const stAppel& a : e.tAppels) EXPECT_EQ(a.v, a.a == 60 ? 1.0f : 0.0f) << a.a;
     e.tAppels.clear();
     p->setParameter(151, 0.0f);
+    p->processReplacing(nullptr, s, 441);  // the engine step, on the audio thread
     EXPECT_EQ(e.Nombre("Clavier"), 128);
 }
 

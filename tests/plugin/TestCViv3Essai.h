@@ -38,11 +38,12 @@ public:
         // tests that need one attach the recording panel.
         o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
         p = std::make_unique<CViv3>(r.hote, o);
-        // Program A from the default table with the known patch; the
-        // start-up's re-application, due at the first tick, applies it.
+        // Program A from the default table with the known patch, applied
+        // again (at once: processing has not started).
         if (r.bPatch && p->EstConstruit()) {
             p->PresetDefault();
             patch_usine::Applique(p->ProgrammeCourant());
+            p->DemandeReapplication();
         }
         if (r.bTic) p->TicMinuterie();
     }

@@ -193,14 +193,14 @@ TEST(Viv3Matrices, LeMoteurSuitLaMatrice) {
 
         std::vector<float> vide(256, 0.0f);
         p->SetMatriceFloat(160, vide.data(), 256);
+        rend(0.3);  // re-wired by the audio thread; the engine's 70 ms glide of the amounts
         EXPECT_GT(j.tActions[0], 0) << "connections removed";
-        rend(0.3);  // the engine's 70 ms glide of the amounts
         EXPECT_LT(mesures::Rms(rend(0.2)), avant * 1e-3) << fe;
 
         const int iConnexions = j.tActions[1];
         p->SetMatriceFloat(160, principale.data(), 256);
-        EXPECT_GT(j.tActions[1], iConnexions) << "connections made again";
         rend(0.3);
+        EXPECT_GT(j.tActions[1], iConnexions) << "connections made again";
         EXPECT_GT(mesures::Rms(rend(0.2)), avant * 0.5) << fe;
         p->Moteur().SetObservateurConnexions(nullptr);
     }

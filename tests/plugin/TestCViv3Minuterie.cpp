@@ -41,6 +41,12 @@ void Midi3(CViv3& p, int iStatut, int d1, int d2) {
     l.numEvents = 1;
     l.events[0] = reinterpret_cast<VstEvent*>(&e);
     p.processEvents(l.Liste());
+    // A program change is taken at its sample, by the rendering.
+    if (iStatut == 0xC0) {
+        float g = 0.0f, d = 0.0f;
+        float* s[2] = {&g, &d};
+        p.processReplacing(nullptr, s, 1);
+    }
 }
 
 // A user preset: its information file and an empty value file.
@@ -67,7 +73,7 @@ int GroupeDeTaille(CViv3& p, int n) {
 
 }  // namespace
 
-// A program change waits for the next tick; below 64 it loads that position
+// A program change reached by the rendering waits for the next tick; below 64 it loads that position
 // of the bank-selected group (wrapping: 10 in a group of 8 is position 2),
 // from 64 the matrix preset n - 64 (none beyond the list). A bank select at
 // or beyond the group count changes nothing.

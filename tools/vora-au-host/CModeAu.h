@@ -41,6 +41,10 @@ public:
     void Midi(unsigned char statut, unsigned char d1, unsigned char d2, long lDecalage) override;
     bool Rends(float* pGauche, float* pDroite, int iTrames, bool bEntrelace) override;
     void Redemarre() override;
+    // The unit offers a host no way to the plug-in's idle: in the timer-less
+    // mode the plug-in's audio thread carries out a MIDI program change's
+    // load itself at the end of its fade-out.
+    bool Tic() override { return false; }
     const std::string& Erreur() const override { return sErreur; }
 
     // The parameter list through property 3 (empty on failure).

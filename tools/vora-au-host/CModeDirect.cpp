@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "au/IdentiteAu.h"
+#include "platform/cf/ObjetsCF.h"
 #include "platform/vst/ChainesVst.h"
 #include "platform/vst/ProprietesVst.h"
 
@@ -93,6 +94,33 @@ bool CModeDirect::Rends(float* pGauche, float* pDroite, int iTrames, bool bEntre
 }
 
 void CModeDirect::Redemarre() { Dispatch(-4); }
+
+bool CModeDirect::RestaureEtat(const std::vector<unsigned char>& tOctets, std::string& sErreur) {
+    CFPropertyListRef liste = CFListeProprietesDepuisDonnees(tOctets.data(), static_cast<CFIndex>(tOctets.size()));
+    if (liste == nullptr || CFGetTypeID(liste) != CFDictionaryGetTypeID()) {
+        if (liste != nullptr) CFRelease(liste);
+        sErreur = "not a saved state of the unit";
+        return false;
+    }
+    const void* v = CFDictionaryGetValue(static_cast<CFDictionaryRef>(liste), CFSTR("data"));
+    bool bOk = false;
+    if (v == nullptr || CFGetTypeID(v) != CFDataGetTypeID()) {
+        sErreur = "the saved state holds no plug-in chunk";
+    } else {
+        const CFDataRef d = static_cast<CFDataRef>(v);
+        std::vector<unsigned char> tChunk;
+        if (const UInt8* p = CFDataGetBytePtr(d)) tChunk.assign(p, p + CFDataGetLength(d));
+        if (tChunk.empty()) {
+            sErreur = "the saved state's chunk is empty";
+        } else if (Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(tChunk.size()), tChunk.data()) != 0) {
+            sErreur = "the plug-in refused the saved chunk";
+        } else {
+            bOk = true;
+        }
+    }
+    CFRelease(liste);
+    return bOk;
+}
 
 VstIntPtr CModeDirect::RepondHote(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
     switch (opcode) {

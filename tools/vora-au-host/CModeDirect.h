@@ -25,7 +25,13 @@ public:
     void Midi(unsigned char statut, unsigned char d1, unsigned char d2, long lDecalage) override;
     bool Rends(float* pGauche, float* pDroite, int iTrames, bool bEntrelace) override;
     void Redemarre() override;
+    bool Tic() override { return CHoteVst::Dispatch(effIdle) != 0; }
     const std::string& Erreur() const override { return sErreurMode; }
+    // A state saved by the unit (our property-list bytes, the plug-in's
+    // chunk under the key "data") handed to the plug-in as the unit would:
+    // false, with the reason in sErreur, for bytes that are no such state
+    // or a chunk the plug-in refuses.
+    bool RestaureEtat(const std::vector<unsigned char>& tOctets, std::string& sErreur);
 
     // The bytes the unit's MIDI dispatch and operations send for a channel
     // message: note-on above velocity 0 keeps its bytes, note-off and

@@ -17,5 +17,8 @@ public:
     virtual bool Rends(float* pGauche, float* pDroite, int iTrames, bool bEntrelace) = 0;
     // The engine restart (the unit's Reset, or the private request -4).
     virtual void Redemarre() = 0;
+    // One tick of the plug-in's idle timer, which runs without its thread
+    // here (effIdle); false when the mode has no way to reach it.
+    virtual bool Tic() = 0;
     virtual const std::string& Erreur() const = 0;
 };

@@ -31,13 +31,24 @@ bool CSession::Joue(CModeJeu& mode, const CPartition& partition, const stReglage
     const std::size_t uBloc = static_cast<std::size_t>(r.iTailleBloc);
     std::vector<float> g(uBloc), d(uBloc);
 
+    // The plug-in's idle timer ticked at the first block boundary at or
+    // after every 0.2 s of audio, counted over the whole session.
+    const long lPeriodeTic = std::max(1L, std::lround(kPeriodeTicSecondes * r.dFreqEch));
+    long lFlux = 0;
+    auto tic = [&](int n) {
+        if (lFlux == 0 || lFlux / lPeriodeTic != (lFlux - n) / lPeriodeTic) mode.Tic();
+        lFlux += n;
+    };
+
     // Settle, then the restart at a fixed place.
     const long lStabilise = static_cast<long>(std::ceil(std::max(0.0, r.dStabilisation) * r.dFreqEch));
-    for (long lPos = 0; lPos < lStabilise; lPos += r.iTailleBloc)
+    for (long lPos = 0; lPos < lStabilise; lPos += r.iTailleBloc) {
+        tic(r.iTailleBloc);
         if (!mode.Rends(g.data(), d.data(), r.iTailleBloc, r.bEntrelace)) {
             sErreur = mode.Erreur().empty() ? "render failed" : mode.Erreur();
             return false;
         }
+    }
     mode.Redemarre();
 
     const long lTotal =
@@ -56,6 +67,7 @@ bool CSession::Joue(CModeJeu& mode, const CPartition& partition, const stReglage
                       std::max(0L, lEch - lPos));
             ++iProchain;
         }
+        tic(n);
         if (!mode.Rends(g.data(), d.data(), n, r.bEntrelace)) {
             sErreur = mode.Erreur().empty() ? "render failed" : mode.Erreur();
             return false;

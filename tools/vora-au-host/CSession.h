@@ -28,6 +28,9 @@ public:
         std::function<bool()> apresInitialisation;
     };
 
+    // Audio between two ticks of the plug-in's idle timer.
+    static constexpr double kPeriodeTicSecondes = 0.2;
+
     // False with Erreur() set.
     bool Joue(CModeJeu& mode, const CPartition& partition, const stReglages& reglages);
     // 32-bit float WAV, so that two renders compare sample for sample.

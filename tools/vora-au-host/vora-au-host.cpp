@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Renders run faster than real time: unless asked, the plug-in makes its
-    // timer's reprogramming on the audio thread at a fixed place, so that two
-    // runs give the same samples.
+    // Renders run faster than real time: unless asked, the plug-in runs
+    // without its timer thread and the session ticks it at fixed places of
+    // the stream, so that two runs give the same samples.
     if (!bFilMinuterie) setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
     FixeRacineSupportApplication(sRacine.c_str());
 
@@ -180,6 +180,17 @@ int main(int argc, char** argv) {
         std::printf("direct mode: %s\n", sModule.c_str());
         CModeDirect mode(sModule, transport);
         r.apresInitialisation = [&] {
+            if (!sRestaure.empty()) {
+                // The unit's saved state, played as the unit plays it, or refused.
+                std::ifstream f(sRestaure, std::ios::binary);
+                const std::vector<unsigned char> t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+                std::string sRaison = "the file is missing or empty";
+                if (t.empty() || !mode.RestaureEtat(t, sRaison)) {
+                    std::fprintf(stderr, "vora-au-host: state %s refused: %s\n", sRestaure.c_str(), sRaison.c_str());
+                    return false;
+                }
+                std::printf("state restored from %s (%zu bytes)\n", sRestaure.c_str(), t.size());
+            }
             iNombreParametres = mode.Effet()->numParams;
             for (const auto& p : tReglages) mode.Effet()->setParameter(mode.Effet(), static_cast<VstInt32>(p.first), p.second);
             return true;

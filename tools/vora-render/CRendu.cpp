@@ -71,6 +71,7 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
             if (static_cast<int>(tBloc.size()) < CHoteVst::kMaxEvenements) tBloc.push_back(ev);
             ++iProchain;
         }
+        TicMinuterie(hote, lPos, r);
         // Hosts call effProcessEvents only for blocks that have events.
         if (!tBloc.empty()) hote.EnvoieEvenements(tBloc.data(), static_cast<int>(tBloc.size()));
         hote.Traite(pEntrees.empty() ? nullptr : pEntrees.data(), pSorties.data(), n);
@@ -109,6 +110,16 @@ bool CRendu::ChargeProgramme(CHoteVst& hote, const stReglages& r) {
     for (long l = 0; l < lPreRoll; l += r.iTailleBloc)
         hote.Traite(nullptr, s, static_cast<int>(std::min<long>(r.iTailleBloc, lPreRoll - l)));
     return true;
+}
+
+void CRendu::TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r) {
+    // The instrument runs without its timer thread here: the render ticks
+    // its idle timer (effIdle) at the first block boundary at or after every
+    // 0.2 s of audio, a fixed place of the stream, so that MIDI program
+    // changes and library polls happen the same way on every run.
+    const long lPeriode = std::max(1L, std::lround(kPeriodeTicSecondes * r.dFreqEch));
+    const long lAvant = lPosition - r.iTailleBloc;
+    if (lPosition == 0 || lPosition / lPeriode != (lAvant < 0 ? -1 : lAvant / lPeriode)) hote.Dispatch(effIdle);
 }
 
 bool CRendu::Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie) {

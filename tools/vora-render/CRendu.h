@@ -38,6 +38,9 @@ public:
     double RmsDb() const;    // RMS of both channels together, dBFS
     const std::string& Erreur() const { return sErreur; }
 
+    // Audio between two ticks of the instrument's timer-less idle.
+    static constexpr double kPeriodeTicSecondes = 0.2;
+
 private:
     // Restores the factory program as the host restores a state, then
     // renders (and drops) the program-change fade that applies it, so that
@@ -46,6 +49,8 @@ private:
     static constexpr double kPreRollSecondes = 1.6;  // the fade out, the re-application, the fade in
     // Measures one block and appends it to the output.
     bool Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie);
+    // The tick of the block starting at lPosition, when one falls there.
+    static void TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r);
 
     double dFreqEch = 44100.0;
     long lEchantillons = 0;

@@ -82,11 +82,10 @@ bool LitNombre(const char* s, double dMin, double dMax, double& dValeur) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The render runs faster than real time. The instrument then makes the
-    // re-application of its program (after its start-up fade) on the audio
-    // thread at a fixed place instead of on its idle timer's thread, which
-    // would land anywhere in the render (and restart the engine under notes
-    // already playing). A caller's own setting is kept.
+    // The render runs faster than real time: the instrument runs without its
+    // timer thread, and the render ticks it at fixed places of the stream, so
+    // that its MIDI program changes are the same on every run. A caller's
+    // own setting is kept.
     setenv("VORA3_MINUTERIE_MANUELLE", "1", 0);
     std::string sPlugin, sMidi, sSortie = "demo.wav";
     const CProgrammesUsine programmes;

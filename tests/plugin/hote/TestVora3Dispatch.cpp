@@ -167,10 +167,11 @@ TEST(Vora3Dispatch, ReapplicationIdentiqueAuBitPres) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
-// A stored state loaded into an instance reaches its engine when 0..191 are
-// applied from the program: the loaded output filter then cuts the note as in
-// the instance that saved it.
-TEST(Vora3Dispatch, ReapplicationReconstruitLeMoteur) {
+// A stored state loaded into a running instance reaches its engine before
+// the next block, with no idle tick: the loaded output filter cuts the note
+// at once, as in the instance that saved it; applying 0..191 again from the
+// program changes nothing more.
+TEST(Vora3Dispatch, EtatChargeAppliqueAuBlocSuivant) {
     const double fe = 44100.0;
     std::vector<unsigned char> bloc;
     {
@@ -182,8 +183,6 @@ TEST(Vora3Dispatch, ReapplicationReconstruitLeMoteur) {
     CInstance i(fe);
     ASSERT_TRUE(i.Charge());
     i.Stabilise();
-    ASSERT_EQ(i.SetChunk(bloc), 0);
-    EXPECT_EQ(i.LitParametre(57), 0.0f);
     auto note = [&i, fe] {
         i.Evenements({Midi(0, 0x90, 69, 100)});
         const int n = i.Echantillons(0.4);
@@ -193,10 +192,14 @@ TEST(Vora3Dispatch, ReapplicationReconstruitLeMoteur) {
         return mesures::AmplitudeA(g.data() + n / 2, static_cast<std::size_t>(n / 2), 440.0, fe);
     };
     const double aAvant = note();
+    ASSERT_EQ(i.SetChunk(bloc), 0);
+    EXPECT_EQ(i.LitParametre(57), 0.0f);
+    const double aCharge = note();
     for (int p = 0; p <= 191; ++p) i.EcritParametre(p, i.LitParametre(p));
     const double aApres = note();
-    EXPECT_GT(aAvant, 0.01) << "the engine still runs the earlier program";
-    EXPECT_LT(aApres, 0.1 * aAvant);
+    EXPECT_GT(aAvant, 0.01) << "the start-up program";
+    EXPECT_LT(aCharge, 0.1 * aAvant) << "the loaded state plays from the next block";
+    EXPECT_NEAR(aApres, aCharge, 0.1 * aCharge + 1e-6);
 }
 
 // The host's automation never marks the program modified.

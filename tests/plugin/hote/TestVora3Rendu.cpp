@@ -139,10 +139,9 @@ TEST(Vora3Rendu, DeuxCentsNotesDansUnBloc) {
 }
 
 // setProgram with a new number fades out over exactly trunc(0.5 x rate)
-// samples, stays silent until the program has been re-applied (by the idle
-// timer, or by the audio thread when the host renders faster than real time)
-// and fades back in; the re-application restarts the engine, so the note
-// heard afterwards is one played during the silence.
+// samples; the audio thread re-applies the program there (an engine
+// restart) and the output fades back in from that sample, whatever the idle
+// timer does.
 TEST(Vora3Rendu, FonduDeChangementDeProgramme) {
     const struct {
         double fe;
@@ -165,8 +164,8 @@ TEST(Vora3Rendu, FonduDeChangementDeProgramme) {
         EXPECT_EQ(g[static_cast<std::size_t>(L - 1)], 0.0f);
         const double aDebut = mesures::Crete(g.data(), 200);
         EXPECT_NEAR(mesures::Crete(g.data() + L / 2 - 100, 200) / aDebut, 0.5, 0.05) << "linear";
-        EXPECT_EQ(mesures::Crete(g.data() + L - 1, 100), 0.0);
-        // A note played in the silence comes back with the fade-in.
+        EXPECT_LT(mesures::Crete(g.data() + L - 1, 100), 0.01 * aDebut) << "the fade-in starts from 0";
+        // A note played then comes back with the fade-in.
         i.Evenements({Midi(0, 0x80, 69, 0), Midi(1, 0x90, 72, 100)});
         const std::vector<float> h = i.Gauche(i.Echantillons(1.5), 100);
         long iRetour = -1;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+// Keeps the edits that rewrite many values of the stored-state block at once
+// (a loaded state or preset, matrix cells, sequencer rows, the A/B copy) apart
+// from the audio thread's reads of the block (the changes it drains into the
+// engine, a re-application), without ever making the audio thread wait.
+//
+// The audio thread asks to enter before it reads; while an edit is under way
+// it is refused at once and leaves its work for the next piece (the engine
+// keeps rendering what it holds). An editing thread marks its edit, then
+// waits for the audio thread's reading to end; edits from several threads
+// take turns, and a thread may nest edits (a preset load inside a command).
+// The marks are sequentially consistent, so the two sides never overlap, and
+// each side's release publishes its writes to the other.
+class CPorteProgramme {
+public:
+    // Audio thread: true when it may read (then SortieAudio after).
+    bool EntreeAudio() {
+        iAudio.store(1, std::memory_order_seq_cst);
+        if (iEcrivain.load(std::memory_order_seq_cst) == std::thread::id()) return true;
+        iAudio.store(0, std::memory_order_release);
+        return false;
+    }
+    void SortieAudio() { iAudio.store(0, std::memory_order_release); }
+
+    // Any other thread.
+    void EntreeEcriture() {
+        const std::thread::id moi = std::this_thread::get_id();
+        if (iEcrivain.load(std::memory_order_relaxed) == moi) {
+            ++iProfondeur;
+            return;
+        }
+        std::thread::id libre;
+        while (!iEcrivain.compare_exchange_weak(libre, moi, std::memory_order_seq_cst)) {
+            libre = std::thread::id();
+            std::this_thread::yield();
+        }
+        iProfondeur = 1;
+        while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    }
+    void SortieEcriture() {
+        if (--iProfondeur == 0) iEcrivain.store(std::thread::id(), std::memory_order_release);
+    }
+    // True while an edit is under way on some thread.
+    bool EcritureEnCours() const { return iEcrivain.load(std::memory_order_acquire) != std::thread::id(); }
+
+    class CEcriture {
+    public:
+        explicit CEcriture(CPorteProgramme& p) : mPorte(p) { mPorte.EntreeEcriture(); }
+        ~CEcriture() { mPorte.SortieEcriture(); }
+        CEcriture(const CEcriture&) = delete;
+        CEcriture& operator=(const CEcriture&) = delete;
+
+    private:
+        CPorteProgramme& mPorte;
+    };
+
+private:
+    std::atomic<int> iAudio{0};
+    std::atomic<std::thread::id> iEcrivain{};
+    // Touched only by the thread that holds the edit.
+    int iProfondeur = 0;
+};

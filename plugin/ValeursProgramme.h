@@ -1,0 +1,28 @@
+#pragma once
+
+// The parameter values of a program are plain floats of the stored-state
+// block (its byte layout is the chunk the host saves), so they cannot be
+// std::atomic members. A value is stored by the thread that changes it (the
+// host's automation, the panel, the timer, a learned controller on the audio
+// thread) and read by the others, the audio thread among them: these relaxed
+// atomic accesses keep single values free of data races without changing the
+// layout, as the modified marks are (MarquesProgramme.h). Edits of many
+// values at once (a loaded state or preset, a matrix, the sequencer rows) are
+// kept apart from the audio thread's reads by CPorteProgramme instead.
+namespace valeurs {
+
+inline float Lit(const float& f) {
+    float v;
+    __atomic_load(&f, &v, __ATOMIC_RELAXED);
+    return v;
+}
+
+inline void Ecrit(float& f, float v) { __atomic_store(&f, &v, __ATOMIC_RELAXED); }
+
+// Stores the value only when it differs (a re-application stores the value
+// already there: no write then). NaN is always written.
+inline void EcritSiChange(float& f, float v) {
+    if (!(Lit(f) == v)) Ecrit(f, v);
+}
+
+}  // namespace valeurs

@@ -1,0 +1,378 @@
+// Every change of state takes effect at a fixed sample of the stream: a
+// loaded state before the first sample of the next block, the start-up
+// program before the first sample, a MIDI program change's fade at its own
+// sample (offline, its preset load awaited), host values held to 0..1, and
+// the audio thread renders all of it without allocating.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
+#include "support/CompteurAllocations.h"
+#include "support/Mesures.h"
+
+namespace {
+
+struct stRendu {
+    std::vector<float> g, d;
+};
+
+// Renders n samples in blocks of iBloc; ev (when not empty) is sent with the
+// first block. iPas > 0 paces the render in real time.
+stRendu Rends(CViv3& p, int n, int iBloc, std::vector<VstMidiEvent> ev = {}, double dFreqEch = 0.0) {
+    stRendu r;
+    r.g.resize(static_cast<std::size_t>(n));
+    r.d.resize(static_cast<std::size_t>(n));
+    std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+    float* s[2] = {g.data(), d.data()};
+    const auto debut = std::chrono::steady_clock::now();
+    for (int k = 0; k < n; k += iBloc) {
+        if (k == 0 && !ev.empty()) {
+            VstEventsN<8> l{};
+            l.numEvents = static_cast<VstInt32>(ev.size());
+            for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+            p.processEvents(l.Liste());
+        }
+        const int m = std::min(iBloc, n - k);
+        p.processReplacing(nullptr, s, m);
+        std::copy_n(g.data(), m, r.g.data() + k);
+        std::copy_n(d.data(), m, r.d.data() + k);
+        if (dFreqEch > 0.0)
+            std::this_thread::sleep_until(debut + std::chrono::duration<double>((k + m) / dFreqEch));
+    }
+    return r;
+}
+
+std::vector<VstMidiEvent> Accord(int iDecalage) {
+    return {Midi(iDecalage, 0x90, 57, 100), Midi(iDecalage, 0x90, 60, 100), Midi(iDecalage, 0x90, 64, 100)};
+}
+
+double Crete(const std::vector<float>& v, std::size_t a, std::size_t b) {
+    double c = 0.0;
+    for (std::size_t i = a; i < b && i < v.size(); ++i) c = std::max(c, static_cast<double>(std::fabs(v[i])));
+    return c;
+}
+
+double RmsEntre(const std::vector<float>& v, std::size_t a, std::size_t b) {
+    double s = 0.0;
+    for (std::size_t i = a; i < b; ++i) s += static_cast<double>(v[i]) * v[i];
+    return std::sqrt(s / static_cast<double>(b - a));
+}
+
+// A state unlike the start-up program: the known patch with its oscillators
+// tuned up, another filter and envelope, and every layer-1 step on in the
+// sequencer rows. Made by an
+// instance of our own and taken with getChunk.
+std::vector<unsigned char> EtatDistinct() {
+    CInstanceEssai p;
+    ParamProgramme_3_0& prog = p->ProgrammeCourant();
+    for (int k = 0; k < kNbPasSequenceur; ++k) {
+        prog.mParametres.fSequenceur[0][k] = static_cast<float>(k % 7) / 7.0f;
+        prog.mParametres.fSequenceur[2][k] = 1.0f;
+    }
+    // The three oscillators tuned up, the filter and envelope moved.
+    for (int i : {0, 4, 8}) p->setParameter(i, 0.8f);
+    p->setParameter(14, 0.35f);
+    p->setParameter(15, 0.6f);
+    p->setParameter(20, 0.8f);
+    p->DemandeReapplication();
+    void* pDonnees = nullptr;
+    const VstInt32 n = p->getChunk(&pDonnees, false);
+    const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+    return std::vector<unsigned char>(o, o + n);
+}
+
+// What f renders, computed in a child process of its own, so that the
+// instance's draws start as in any fresh process (two instances of one
+// process draw differently); empty when the child failed.
+template <class F>
+std::vector<float> DansUnProcessus(F f) {
+    int tube[2];
+    if (pipe(tube) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(tube[0]);
+        const std::vector<float> v = f();
+        const std::size_t n = v.size();
+        const std::size_t o = sizeof(float) * n;
+        const bool bOk = write(tube[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n) &&
+                         write(tube[1], v.data(), o) == static_cast<ssize_t>(o);
+        close(tube[1]);
+        _exit(bOk ? 0 : 1);
+    }
+    close(tube[1]);
+    auto lit = [&](void* p, std::size_t reste) {
+        char* c = static_cast<char*>(p);
+        while (reste > 0) {
+            const ssize_t k = read(tube[0], c, reste);
+            if (k <= 0) return false;
+            c += k;
+            reste -= static_cast<std::size_t>(k);
+        }
+        return true;
+    };
+    std::size_t n = 0;
+    std::vector<float> v;
+    bool bOk = lit(&n, sizeof n);
+    if (bOk) {
+        v.resize(n);
+        bOk = lit(v.data(), sizeof(float) * n);
+    }
+    close(tube[0]);
+    int iEtat = 0;
+    waitpid(pid, &iEtat, 0);
+    if (!bOk || !WIFEXITED(iEtat) || WEXITSTATUS(iEtat) != 0) return {};
+    return v;
+}
+
+// Both channels one after the other.
+std::vector<float> Canaux(const stRendu& r) {
+    std::vector<float> v = r.g;
+    v.insert(v.end(), r.d.begin(), r.d.end());
+    return v;
+}
+
+// A new instance with its real timer thread, running, which loads a state
+// and renders at once; paced in real time or not.
+std::vector<float> RenduEnfant(const std::vector<unsigned char>& etat, float fe, int iBloc, bool bRythme, int n) {
+    return DansUnProcessus([&] {
+        CInstanceEssai::stReglages reg;
+        reg.iMode = CMinuterie::eMode::Fil;
+        reg.bPatch = false;
+        CInstanceEssai p(reg);
+        p->setSampleRate(fe);
+        p->resume();
+        Rends(*p, iBloc, iBloc);  // the host has been running
+        std::vector<unsigned char> c = etat;
+        p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        return Canaux(Rends(*p, n, iBloc, Accord(0), bRythme ? fe : 0.0));
+    });
+}
+
+}  // namespace
+
+// A loaded state plays from the first sample of the next block, whatever
+// the timer thread does: five renders faster than real time equal one paced
+// in real time, sample for sample, for host blocks of 64, 512 and 4096 at
+// three rates; and they play the loaded sound, not the start-up one.
+TEST(Viv3TempsDuFlux, EtatChargeJoueDesLeBlocSuivant) {
+    const std::vector<unsigned char> etat = EtatDistinct();
+    for (float fe : {44100.0f, 48000.0f, 96000.0f})
+        for (int iBloc : {64, 512, 4096}) {
+            const int n = static_cast<int>(0.3f * fe);
+            const std::vector<float> ref = RenduEnfant(etat, fe, iBloc, true, n);
+            ASSERT_EQ(ref.size(), 2 * static_cast<std::size_t>(n)) << fe << " " << iBloc;
+            EXPECT_GT(Crete(ref, 0, ref.size()), 0.01) << fe;
+            for (int essai = 0; essai < 5; ++essai)
+                ASSERT_TRUE(RenduEnfant(etat, fe, iBloc, false, n) == ref)
+                    << fe << " Hz, blocks of " << iBloc << ", run " << essai;
+        }
+    // The same chord on the start-up program sounds otherwise.
+    const std::vector<float> depart = DansUnProcessus([] {
+        CInstanceEssai::stReglages reg;
+        reg.iMode = CMinuterie::eMode::Fil;
+        reg.bPatch = false;
+        CInstanceEssai p(reg);
+        p->resume();
+        Rends(*p, 64, 64);
+        return Canaux(Rends(*p, 17640, 64, Accord(0)));
+    });
+    ASSERT_FALSE(depart.empty());
+    EXPECT_FALSE(depart == RenduEnfant(etat, 44100.0f, 64, false, 17640)) << "the loaded state is what plays";
+}
+
+// Saved right after a load, while the audio thread renders: the block
+// handed back is the loaded one, byte for byte, sequencer rows included,
+// before and after the audio thread has applied it.
+TEST(Viv3Concurrent, EtatSauveJusteApresLeChargement) {
+    const std::vector<unsigned char> etat = EtatDistinct();
+    CInstanceEssai::stReglages reg;
+    reg.iMode = CMinuterie::eMode::Fil;
+    reg.bPatch = false;
+    CInstanceEssai p(reg);
+    p->resume();
+    std::atomic<int> iBlocs{0};
+    std::thread audio([&] {
+        std::vector<float> g(256), d(256);
+        float* s[2] = {g.data(), d.data()};
+        for (int k = 0; k < 400; ++k) {
+            p->processReplacing(nullptr, s, 256);
+            iBlocs.store(k + 1, std::memory_order_release);
+        }
+    });
+    while (iBlocs.load(std::memory_order_acquire) < 20) std::this_thread::yield();
+    std::vector<unsigned char> c = etat;
+    ASSERT_EQ(p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    void* pDonnees = nullptr;
+    VstInt32 n = p->getChunk(&pDonnees, false);
+    ASSERT_EQ(static_cast<std::size_t>(n), etat.size());
+    EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved 1 ms after the load";
+    audio.join();
+    n = p->getChunk(&pDonnees, false);
+    EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved once the engine holds it";
+}
+
+// The start-up program sounds from the first sample: a chord in the first
+// block of a new instance peaks as the same chord 3 s later (within 1 dB)
+// and still sounds after 1 s.
+TEST(Viv3TempsDuFlux, AccordDuPremierBloc) {
+    for (float fe : {44100.0f, 48000.0f, 96000.0f}) {
+        const std::size_t n = static_cast<std::size_t>(1.5f * fe);
+        CInstanceEssai::stReglages reg;
+        reg.bPatch = false;
+        CInstanceEssai a(reg);
+        a->setSampleRate(fe);
+        const stRendu r1 = Rends(*a, static_cast<int>(n), 512, Accord(0));
+        CInstanceEssai b(reg);
+        b->setSampleRate(fe);
+        Rends(*b, static_cast<int>(3.0f * fe), 512);
+        const stRendu r2 = Rends(*b, static_cast<int>(n), 512, Accord(0));
+        const double c1 = Crete(r1.g, 0, n / 3), c2 = Crete(r2.g, 0, n / 3);
+        ASSERT_GT(c2, 1e-3) << fe;
+        EXPECT_NEAR(20.0 * std::log10(c1 / c2), 0.0, 1.0) << fe;
+        const std::size_t s = static_cast<std::size_t>(fe);
+        EXPECT_GT(RmsEntre(r1.g, s, s + s / 10), 0.1 * RmsEntre(r2.g, s, s + s / 10)) << fe << ": still sounding";
+    }
+}
+
+namespace {
+
+// A host whose process level is offline (4).
+VstIntPtr HoteHorsLigne(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterGetCurrentProcessLevel) return 4;
+    if (opcode == audioMasterVersion) return 2400;
+    return 0;
+}
+
+}  // namespace
+
+// A MIDI program change in the middle of an offline render, with the real
+// timer thread: the output is the same on every run, equal to the render
+// without the change up to the change's sample, and fades out from there.
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigne) {
+    constexpr int kBloc = 512;
+    constexpr int kDecalage = 300;   // in the 20th block
+    constexpr int kBlocChangement = 20;
+    const int n = 44100;
+    auto rendu = [&](bool bChangement) {
+      return DansUnProcessus([&] {
+        CInstanceEssai::stReglages reg;
+        reg.iMode = CMinuterie::eMode::Fil;
+        reg.hote = &HoteHorsLigne;
+        CInstanceEssai p(reg);
+        p->resume();
+        stRendu r;
+        r.g.resize(static_cast<std::size_t>(n));
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        for (int k = 0; k * kBloc < n; ++k) {
+            std::vector<VstMidiEvent> ev;
+            if (k == 0) ev = Accord(0);
+            if (k == kBlocChangement && bChangement) ev.push_back(Midi(kDecalage, 0xC0, 0, 0));
+            if (!ev.empty()) {
+                VstEventsN<8> l{};
+                l.numEvents = static_cast<VstInt32>(ev.size());
+                for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+                p->processEvents(l.Liste());
+            }
+            const int m = std::min(kBloc, n - k * kBloc);
+            p->processReplacing(nullptr, s, m);
+            std::copy_n(g.data(), m, r.g.data() + k * kBloc);
+        }
+        return r.g;
+      });
+    };
+    const std::vector<float> sans = rendu(false);
+    const std::vector<float> ref = rendu(true);
+    ASSERT_EQ(ref.size(), static_cast<std::size_t>(n));
+    ASSERT_EQ(sans.size(), ref.size());
+    const long e = kBlocChangement * kBloc + kDecalage;
+    EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + e, sans.begin())) << "the same up to the change";
+    EXPECT_FALSE(std::equal(ref.begin() + e, ref.begin() + e + 64, sans.begin() + e))
+        << "the fade-out starts at the change's sample";
+    EXPECT_EQ(ref[static_cast<std::size_t>(e + 22050)], 0.0f) << "faded out after half a second";
+    for (int essai = 0; essai < 4; ++essai) EXPECT_TRUE(rendu(true) == ref) << "run " << essai;
+}
+
+// The 152 host parameters set to out-of-range and non-finite values while a
+// chord plays: the output stays finite and equals the output with each
+// value held to 0..1 (a non-finite value: the value it had); back to their
+// values, the instance sounds as before.
+TEST(Viv3TempsDuFlux, ValeursHorsBornesTenues) {
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        bool bGarde;  // non-finite: the stored value stays
+        float tenue;
+    } tCas[] = {{std::nanf(""), true, 0.0f}, {kInf, true, 0.0f}, {-kInf, true, 0.0f},
+                {-1.0f, false, 0.0f},        {2.0f, false, 1.0f}, {1e30f, false, 1.0f}};
+    for (const auto& c : tCas) {
+        // iMode 0: the value itself, 1: the value held (or nothing for a
+        // non-finite one); then every parameter back to its value.
+        auto rendu = [&](int iMode) {
+            return DansUnProcessus([&] {
+                CInstanceEssai p;
+                p->resume();
+                std::vector<float> avant(CViv3::kNbParametres);
+                for (int i = 0; i < CViv3::kNbParametres; ++i) avant[static_cast<std::size_t>(i)] = p->getParameter(i);
+                std::vector<float> v = Canaux(Rends(*p, 4410, 441, Accord(0)));
+                for (int i = 0; i < CViv3::kNbParametres; ++i) {
+                    if (iMode == 0) p->setParameter(i, c.v);
+                    else if (!c.bGarde) p->setParameter(i, c.tenue);
+                }
+                // What is kept: the value held, or the one before.
+                for (int i = 0; i < CViv3::kNbParametres; ++i) v.push_back(p->getParameter(i));
+                const std::vector<float> w = Canaux(Rends(*p, 8820, 441));
+                v.insert(v.end(), w.begin(), w.end());
+                for (int i = 0; i < CViv3::kNbParametres; ++i) p->setParameter(i, avant[static_cast<std::size_t>(i)]);
+                const std::vector<float> x = Canaux(Rends(*p, 8820, 441));
+                v.insert(v.end(), x.begin(), x.end());
+                return v;
+            });
+        };
+        const std::vector<float> a = rendu(0), b = rendu(1);
+        ASSERT_EQ(a.size(), 2u * (4410 + 8820 + 8820) + CViv3::kNbParametres) << c.v;
+        for (float x : a) ASSERT_TRUE(std::isfinite(x)) << c.v;
+        EXPECT_TRUE(a == b) << c.v;
+        EXPECT_GT(Crete(a, a.size() - 2 * 8820, a.size() - 8820), 1e-3) << c.v << ": sounds again";
+    }
+}
+
+// A state applied, queued changes drained, a program change's fade and its
+// re-application, all on the audio thread: nothing allocates there.
+TEST(Viv3TempsDuFlux, AucuneAllocationSurLeFilAudio) {
+    CInstanceEssai p;
+    p->resume();
+    std::vector<unsigned char> etat = EtatDistinct();
+    std::vector<float> g(256), d(256);
+    float* s[2] = {g.data(), d.data()};
+    p->processReplacing(nullptr, s, 256);
+    p->setChunk(etat.data(), static_cast<VstInt32>(etat.size()), false);
+    for (int i = 0; i < 152; ++i) p->setParameter(i, p->getParameter(i));
+    std::vector<float> cellules(256);
+    p->GetMatriceFloat(160, cellules.data(), 256);
+    cellules[17] = 1.0f - cellules[17];
+    p->SetMatriceFloat(160, cellules.data(), 256);
+    p->setProgram(3);
+    VstMidiEvent e[2] = {Midi(10, 0x90, 60, 100), Midi(30, 0xE0, 0, 70)};
+    VstEventsN<2> l{};
+    l.numEvents = 2;
+    l.events[0] = reinterpret_cast<VstEvent*>(&e[0]);
+    l.events[1] = reinterpret_cast<VstEvent*>(&e[1]);
+    p->processEvents(l.Liste());
+    CCompteurAllocations compteur;
+    for (int k = 0; k < 200; ++k) p->processReplacing(nullptr, s, 256);  // past the fade and its re-application
+    EXPECT_EQ(compteur.Nombre(), 0u);
+    EXPECT_FALSE(p->Fondu().Actif());
+}
