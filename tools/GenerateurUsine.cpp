@@ -1,13 +1,16 @@
 #include "GenerateurUsine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "CServicesPresetsFactice.h"
+#include "CTableUsine.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CValeursDefaut.h"
 #include "presets/PatchUsine.h"
+#include "presets/CBibliothequePresets.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
@@ -56,7 +59,7 @@ ParamProgramme_3_0 ProgrammeUsine0() {
     return p;
 }
 
-std::vector<stFichierUsine> FichiersUsine() {
+std::vector<stFichierUsine> FichiersUsine(std::string* pErreur) {
     CValeursDefaut v;
     CServicesUsine s(v);
     const ParamProgramme_3_0 base = ProgrammeDefaut(v);
@@ -89,26 +92,57 @@ std::vector<stFichierUsine> FichiersUsine() {
                             CFichiersPetitsPresets::RenduInformation("Init", 0)});
     }
 
-    // Program preset 0: the default program with a patch that plays.
-    ParamProgramme_3_0 p = base;
-    patch_usine::Applique(p);
-    InfoPreset& i = p.mInfo;
-    Pose(i.sNomPreset, "Init");
-    Pose(i.sNomBanque, "Factory");
-    Pose(i.sNomAuteur, "VORA-lab");
-    Pose(i.sNomProjet, "Factory");
-    Pose(i.sNomGenre, "Init");
-    Pose(i.sNomType, "Init");
-    Pose(i.sNomFeeling, "Neutral");
-    // A fixed date: the set does not depend on the day it was made.
-    Pose(i.sDateCreation, " 12/12/2026");
-    Pose(i.sDateModification, " 12/12/2026");
-    i.iReserve = 0;
-    i.iUsine = 1;
-    i.iNumeroPreset = 0;
-    fichiers.push_back({CFichierInformation::NomFichier("./", 0, ".prt").substr(2), CFichierValeurs::Rendu(p, s)});
-    fichiers.push_back({CFichierInformation::NomFichier("./", 0, ".inf").substr(2), CFichierInformation::Rendu(i)});
+    // The programs of the table, program 0 last.
+    std::vector<ParamProgramme_3_0> programmes;
+    if (!ProgrammesUsine(programmes, pErreur)) return {};
+    for (std::size_t k = 1; k <= programmes.size(); ++k) {
+        ParamProgramme_3_0& p = programmes[k % programmes.size()];
+        const int n = p.mInfo.iNumeroPreset;
+        fichiers.push_back({CFichierInformation::NomFichier("./", n, ".prt").substr(2), CFichierValeurs::Rendu(p, s)});
+        fichiers.push_back({CFichierInformation::NomFichier("./", n, ".inf").substr(2), CFichierInformation::Rendu(p.mInfo)});
+    }
     return fichiers;
+}
+
+bool ProgrammesUsine(std::vector<ParamProgramme_3_0>& programmes, std::string* pErreur) {
+    programmes.clear();
+    CTableUsine table;
+    if (!table.Lecture(VORA_TABLE_USINE)) {
+        if (pErreur != nullptr) *pErreur = std::string(VORA_TABLE_USINE) + ": " + table.Erreur();
+        return false;
+    }
+    const ParamProgramme_3_0 base = ProgrammeUsine0();
+    for (const stProgrammeUsine& u : table.Programmes()) {
+        ParamProgramme_3_0 p = base;
+        std::string sErreur;
+        if (!CTableUsine::AppliqueReglages(u.sReglages, p, sErreur)) {
+            if (pErreur != nullptr) *pErreur = u.sNom + ": " + sErreur;
+            return false;
+        }
+        InfoPreset& i = p.mInfo;
+        Pose(i.sNomPreset, u.sNom.c_str());
+        Pose(i.sNomBanque, "Factory");
+        Pose(i.sNomAuteur, "VORA-lab");
+        Pose(i.sNomProjet, "Factory");
+        Pose(i.sNomGenre, u.sGenre.c_str());
+        Pose(i.sNomType, u.sType.c_str());
+        Pose(i.sNomFeeling, u.sFeeling.c_str());
+        // A fixed date: the set does not depend on the day it was made.
+        Pose(i.sDateCreation, " 12/12/2026");
+        Pose(i.sDateModification, " 12/12/2026");
+        i.iReserve = 0;
+        i.iUsine = 1;
+        i.iNumeroPreset = u.iNumero;
+        // Texts the library would refuse are refused here.
+        for (const char* t : {i.sNomPreset, i.sNomAuteur, i.sNomGenre, i.sNomType, i.sNomFeeling})
+            if (CBibliothequePresets::checkName(t, 64) != 1) {
+                if (pErreur != nullptr) *pErreur = u.sNom + ": a text the library refuses: " + t;
+                programmes.clear();
+                return false;
+            }
+        programmes.push_back(p);
+    }
+    return true;
 }
 
 std::string SourceUsineEmbarquee(const std::vector<stFichierUsine>& fichiers) {
@@ -128,7 +162,12 @@ std::string SourceUsineEmbarquee(const std::vector<stFichierUsine>& fichiers) {
 }
 
 int EcritUsine(const std::string& sDossierDonnees, const std::string& sSource) {
-    const std::vector<stFichierUsine> fichiers = FichiersUsine();
+    std::string sErreur;
+    const std::vector<stFichierUsine> fichiers = FichiersUsine(&sErreur);
+    if (fichiers.empty()) {
+        std::fprintf(stderr, "factory-gen: %s\n", sErreur.c_str());
+        return 1;
+    }
     std::string sDossier = sDossierDonnees;
     if (!sDossier.empty() && sDossier.back() != '/') sDossier += '/';
     for (const stFichierUsine& f : fichiers) {

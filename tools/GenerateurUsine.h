@@ -5,8 +5,10 @@
 
 // The factory set, made by the project's own code with the library's own
 // renderings:
-//   - program preset 0: the plug-in's default-value table's program (a
-//     whole-block reset's program A), factory flag 1;
+//   - program presets 0..15, from the table presets/ProgrammesUsine.tsv:
+//     preset 0 ("Init") the plug-in's default-value table's program (a
+//     whole-block reset's program A) with the factory patch, every other
+//     one that program with the settings of its line; factory flag 1;
 //   - matrix presets 0, 1 and 2: the table's three main pin matrices, then
 //     two pin layouts of the project's own choosing on that base;
 //   - sequencer preset 0: the table's sequencer rows, sequencer matrices
@@ -29,8 +31,13 @@ ParamProgramme_3_0 ProgrammeUsine0();
 
 // In installation order, each preset's value file before its information
 // file, and program preset 0's information file last (it marks a folder
-// as holding the set).
-std::vector<stFichierUsine> FichiersUsine();
+// as holding the set). Empty, with the reason in *pErreur, when the table
+// cannot be read or holds a setting that does not exist.
+std::vector<stFichierUsine> FichiersUsine(std::string* pErreur = nullptr);
+// The programs of the table in number order (program 0 first), with their
+// information. false, with the reason in *pErreur, when the table cannot be
+// read or holds a setting that does not exist.
+bool ProgrammesUsine(std::vector<ParamProgramme_3_0>& programmes, std::string* pErreur = nullptr);
 // The C++ source of the embedded copy.
 std::string SourceUsineEmbarquee(const std::vector<stFichierUsine>& fichiers);
 // Writes the set into sDossierDonnees (subfolders made as needed) and, when

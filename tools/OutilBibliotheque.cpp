@@ -19,6 +19,7 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
 #include "presets/ChampsProgramme.h"
+#include "plugin/CConversionsParametres.h"
 #include "support/presets/GenerateurChunk.h"
 
 namespace {
@@ -156,6 +157,38 @@ int VerifieUsine(stLibrairie& l) {
     if (c.mInfo.iUsine != 1 || CBibliothequePresets::checkName(c.mInfo.sNomPreset, 64) != 1 ||
         CBibliothequePresets::checkNameBanque(c.mInfo.sNomBanque, 64) != 1)
         faute("program preset 0's information");
+    // Every other program of the table loads as the generator made it: its
+    // scalars, its five matrices, its sequencer rows up to its event count
+    // and its information.
+    std::vector<ParamProgramme_3_0> programmes;
+    if (!ProgrammesUsine(programmes)) faute("the factory table");
+    for (std::size_t k = 1; k < programmes.size(); ++k) {
+        const ParamProgramme_3_0& a = programmes[k];
+        if (l.b.LecturePreset(static_cast<int>(k)) != 0) {
+            std::printf("fault: program preset %zu does not load\n", k);
+            ++iFautes;
+            continue;
+        }
+        bool bEgal = std::memcmp(&a.mParametres.zMatrices, &c.mParametres.zMatrices, sizeof a.mParametres.zMatrices) == 0;
+        for (const stChampProgramme& ch : sChampsProgramme)
+            if (ch.sCle != nullptr && ch.iGenre == eGenreChamp::Float && ch.iNombre == 1 &&
+                std::strcmp(ch.sCle, "GLOBAL_TUNE") != 0 && std::strcmp(ch.sCle, "ROUTE_EFFECTS") != 0)
+                bEgal = bEgal && std::memcmp(reinterpret_cast<const unsigned char*>(&a) + ch.iOffset,
+                                             reinterpret_cast<const unsigned char*>(&c) + ch.iOffset, 4) == 0;
+        float fCompte = *reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(&a) +
+                                                        sChampsProgramme[ChampParIndex(131)].iOffset);
+        const std::size_t n = static_cast<std::size_t>(CConversionsParametres::ParamVersNbrClock(&fCompte));
+        for (int r = 0; r < kNbLignesSequenceur; ++r)
+            bEgal = bEgal && std::memcmp(a.mParametres.fSequenceur[r], c.mParametres.fSequenceur[r], n * sizeof(float)) == 0;
+        bEgal = bEgal && std::strcmp(a.mInfo.sNomPreset, c.mInfo.sNomPreset) == 0 &&
+                std::strcmp(a.mInfo.sNomType, c.mInfo.sNomType) == 0 && c.mInfo.iUsine == 1 &&
+                c.mInfo.iNumeroPreset == static_cast<int>(k);
+        if (!bEgal) {
+            std::printf("fault: program preset %zu differs from its line of the table\n", k);
+            ++iFautes;
+        }
+    }
+    if (l.b.LecturePreset(0) != 0) faute("program preset 0 does not load again");
     for (CBibliothequePetitsPresets* b : {&l.m, &l.q}) {
         const auto cat = b->Catalogue();
         if (static_cast<int>(cat.size()) != b->NombreUsine()) faute("a small library's factory count");

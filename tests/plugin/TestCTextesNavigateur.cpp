@@ -71,8 +71,12 @@ TEST(TextesNavigateur, ChaqueLigneDuNavigateurSurUnPetitCatalogue) {
     prog.iModifieMatrice = 0;
     VerifieLignes(*p, {{204, "Init"}}, "below the first");
 
-    // The other group: the factory preset, loaded (its marks cleared).
-    f->ChangeGroupePreset(0, 1, 0);
+    // The other group: the factory preset Init (the group holds the factory
+    // programs by name), loaded (its marks cleared).
+    int iInit = 0;
+    while (iInit < f->RetourneNombrePreset(7, 0, 1) && p->Bibliotheque().SelectionPreset(0, 1, iInit) != 0) ++iInit;
+    ASSERT_LT(iInit, f->RetourneNombrePreset(7, 0, 1));
+    f->ChangeGroupePreset(0, 1, iInit);
     VerifieLignes(*p,
                   {{202, "Factory"}, {203, "VORA-lab"}, {208, "Init"}, {209, "Factory"}, {210, "VORA-lab"},
                    {211, "01"}, {212, "Init"}, {215, "Factory"}, {218, "preset0000"}, {219, "Init"},

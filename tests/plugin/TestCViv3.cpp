@@ -15,6 +15,7 @@
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/UsineEmbarquee.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(Viv3Demarrage, EtatApresConstruction) {
     EXPECT_EQ(std::memcmp(z.mProgrammeA.mParametres.fParametres, z.mProgrammeB.mParametres.fParametres,
                           sizeof z.mProgrammeA.mParametres.fParametres),
               0);
-    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), NombreProgrammesUsine());
     int s = -1, t = -1, k = -1;
     p->Bibliotheque().PlaceCourante(s, t, k);
     EXPECT_EQ(p->Bibliotheque().SelectionPreset(s, t, k), 0) << "the browser on preset 0";
@@ -211,7 +212,8 @@ TEST(Viv3Demarrage, MarqueurDeModification) {
     p.Demarre(r);
     EXPECT_FALSE(ExisteFichier(u + "Modif"));
     // Another instance stores a preset and announces it.
-    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    const int n = NombreProgrammesUsine();
+    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), n);
     InfoPreset i{};
     CFichierInformation::Defauts(&i, 1000);
     std::strcpy(i.sNomPreset, "Other");
@@ -221,9 +223,9 @@ TEST(Viv3Demarrage, MarqueurDeModification) {
     EcritFichier(u + "preset1000.prt", "");
     ASSERT_EQ(CMarqueurModif::Ecrit(u, iAutre), 0);
     for (int k = 0; k < 9; ++k) p->TicMinuterie();
-    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 1);
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), n);
     p->TicMinuterie();
-    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), 2);
+    EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), n + 1);
 }
 
 // Instance numbers come from the library's seeded source.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestCViv3Essai.h"
+#include "presets/UsineEmbarquee.h"
 #include "plugin/CViv3.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -85,7 +86,11 @@ void CataloguePlat(CViv3& p, int n) {
         b.NouveauPreset(0);
     }
     ASSERT_EQ(b.TailleCatalogue(), n);
+    // Stored as the state's selections too, so that a re-application
+    // keeps them.
     constexpr int kMenuAucun = 6;
+    p.setParameter(188, static_cast<float>(kMenuAucun));
+    p.setParameter(189, static_cast<float>(kMenuAucun));
     b.ChangementTriGroupe(7, kMenuAucun);
     b.ChangementTriGroupe(8, kMenuAucun);
     b.ChangePreset(0);
@@ -253,14 +258,16 @@ TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
         auto p = Instance();
         CEditeurEnregistreur e;
         if (bEditeur) p->AttacheEditeur(&e);
-        CataloguePlat(*p, 5);
+        // The factory programs and a few user presets, in one group.
+        const int n = NombreProgrammesUsine() + 4;
+        CataloguePlat(*p, n);
         CBibliothequePresets& b = p->Bibliotheque();
         stPlace x = Place(*p);
-        ASSERT_EQ(b.RetourneNombrePreset(7, x.s, x.t), 5);
+        ASSERT_EQ(b.RetourneNombrePreset(7, x.s, x.t), n);
         ASSERT_EQ(x.p, 0);
         struct {
             int iIndex, iPosition;
-        } const pas[] = {{257, 4}, {258, 0}, {258, 1}, {257, 0}, {257, 4}, {257, 3}};
+        } const pas[] = {{257, n - 1}, {258, 0}, {258, 1}, {257, 0}, {257, n - 1}, {257, n - 2}};
         for (const auto& c : pas) {
             e.Efface();
             Appui(*p, c.iIndex);

@@ -208,29 +208,33 @@ TEST(Viv3Dispatch, ListesDesChampsDInformation) {
         int iIndex;
         char* sProgramme;
         CBibliothequePresets::eTexteCourant iTexte;
-    } cas[] = {{227, info.sNomBanque, CBibliothequePresets::kTexteBanque},
-               {228, info.sNomAuteur, CBibliothequePresets::kTexteAuteur},
-               {229, info.sNomGenre, CBibliothequePresets::kTexteGenre},
-               {230, info.sNomType, CBibliothequePresets::kTexteType},
-               {231, info.sNomFeeling, CBibliothequePresets::kTexteFeeling},
-               {232, info.sNomProjet, CBibliothequePresets::kTexteProjet}};
+        int iChamp;  // the field's grouping code
+    } cas[] = {{227, info.sNomBanque, CBibliothequePresets::kTexteBanque, 0},
+               {228, info.sNomAuteur, CBibliothequePresets::kTexteAuteur, 1},
+               {229, info.sNomGenre, CBibliothequePresets::kTexteGenre, 5},
+               {230, info.sNomType, CBibliothequePresets::kTexteType, 6},
+               {231, info.sNomFeeling, CBibliothequePresets::kTexteFeeling, 4},
+               {232, info.sNomProjet, CBibliothequePresets::kTexteProjet, 2}};
     for (const auto& c : cas) {
-        // Preset 0 is the catalogue's only preset: its texts are entry 0.
-        EXPECT_EQ(p->getParameter(c.iIndex), 0.0f) << c.iIndex;
+        // Preset 0's texts are entries of the catalogue's lists.
+        const int n = b.RetourneNbrListeChamp(c.iChamp);
+        const int iPlace = b.RetourneIndexListeChamp(c.iChamp, c.sProgramme);
+        ASSERT_LT(iPlace, n) << c.iIndex;
+        EXPECT_EQ(p->getParameter(c.iIndex), static_cast<float>(iPlace)) << c.iIndex;
         const std::string sAvant = c.sProgramme;
         std::strcpy(c.sProgramme, "Zz");
-        EXPECT_EQ(p->getParameter(c.iIndex), 1.0f) << c.iIndex << " absent: the list's size";
+        EXPECT_EQ(p->getParameter(c.iIndex), static_cast<float>(n)) << c.iIndex << " absent: the list's size";
         b.ChangeNomBanque("x");
         b.ChangeNomAuteur("x");
         b.ChangeNomGenre("x");
         b.ChangeNomType("x");
         b.ChangeNomFeeling("x");
         b.ChangeNomProjet("x");
-        p->setParameter(c.iIndex, 1.0f);
+        p->setParameter(c.iIndex, static_cast<float>(n));
         EXPECT_STREQ(b.TexteCourant(c.iTexte), "x") << c.iIndex << " beyond the list: nothing copied";
-        p->setParameter(c.iIndex, 0.0f);
+        p->setParameter(c.iIndex, static_cast<float>(iPlace));
         EXPECT_EQ(std::string(b.TexteCourant(c.iTexte)), sAvant) << c.iIndex;
-        EXPECT_EQ(p->getParameter(c.iIndex), 1.0f) << "the program's own text is untouched";
+        EXPECT_EQ(p->getParameter(c.iIndex), static_cast<float>(n)) << "the program's own text is untouched";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TestCViv3Essai.h"
+#include "presets/UsineEmbarquee.h"
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
 #include "support/AppelsVst.h"
@@ -85,7 +87,8 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
     const char* const sNoms[8] = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
     for (int k = 0; k < 8; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", sNoms[k]);
     p.Demarre(r);
-    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 9);
+    const int n = NombreProgrammesUsine();
+    ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 8 + n);
     ASSERT_EQ(p->Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1), 2);
     const int t = GroupeDeTaille(*p, 8);
     ASSERT_GE(t, 0);
@@ -99,10 +102,13 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
     Midi3(*p, 0xC0, 5, 0);
     p->TicMinuterie();
     EXPECT_EQ(NumeroCourant(*p), 1005) << "still the group of 8";
-    Midi3(*p, 0xB0, 0, 1 - t);  // the factory group of 1
+    Midi3(*p, 0xB0, 0, 1 - t);  // the factory author's group, its first type
     Midi3(*p, 0xC0, 5, 0);
     p->TicMinuterie();
-    EXPECT_EQ(NumeroCourant(*p), 0);
+    const int m = p->Bibliotheque().RetourneNombrePreset(kNiveauBas, 0, 1 - t);
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(NumeroCourant(*p), p->Bibliotheque().SelectionPreset(0, 1 - t, 5 % m)) << "wrapped within the group";
+    EXPECT_LT(NumeroCourant(*p), 1000);
 
     // Matrix presets: the factory set holds 3.
     ASSERT_EQ(p->PresetsMatrice().RetourneNombrePreset(), 3);
@@ -112,7 +118,7 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
     Midi3(*p, 0xC0, 64 + 10, 0);
     p->TicMinuterie();
     EXPECT_EQ(p->PresetsMatrice().RetournePresetCourant(), 1) << "beyond the list: ignored";
-    EXPECT_EQ(NumeroCourant(*p), 0);
+    EXPECT_LT(NumeroCourant(*p), 1000);
 }
 
 // A program change into an empty list (the factory presets hidden, no user
@@ -285,18 +291,18 @@ TEST(Viv3DeuxInstances, PresetEnregistreEtMarqueur) {
     ASSERT_NE(d.a->GetNumInstance(), d.b->GetNumInstance());
     const std::string sMarqueur = d.env.Utilisateur() + "Modif";
     d.a->Bibliotheque().NouveauPreset(0);
-    ASSERT_EQ(d.a->Bibliotheque().TailleCatalogue(), 2);
+    ASSERT_EQ(d.a->Bibliotheque().TailleCatalogue(), NombreProgrammesUsine() + 1);
     ASSERT_TRUE(ExisteFichier(sMarqueur));
     Tics(*d.b, 9);
-    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 1) << "not before the 10th tick";
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), NombreProgrammesUsine()) << "not before the 10th tick";
     d.b->TicMinuterie();
-    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 2);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), NombreProgrammesUsine() + 1);
     Tics(*d.a, 10);
     EXPECT_TRUE(ExisteFichier(sMarqueur)) << "the writer answered";
     Tics(*d.a, 10);
     EXPECT_FALSE(ExisteFichier(sMarqueur)) << "and then removed it";
     Tics(*d.b, 10);
-    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), 2);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), NombreProgrammesUsine() + 1);
 }
 
 // Each instance binds its own parameter; whichever closes first, the file
@@ -344,4 +350,66 @@ TEST(Viv3DeuxInstances, SansChangementRienNEstEcrit) {
     const std::string s = d.Carte();
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 152);
     EXPECT_NE(s.find("PARAM7#-1#\n"), std::string::npos);
+}
+
+// The factory set of a fresh install over MIDI: with the browser grouping
+// presets by type (the top level, chosen by bank select) and nothing else,
+// a bank select and a program change reach each of the sixteen programs at
+// its place, which loads it (its number, its name, factory flag 1) and plays
+// it: an eight-note chord sounds, finite and below full scale.
+TEST(Viv3Minuterie, ChaqueProgrammeUsineParChangementDeProgramme) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    CBibliothequePresets& b = p->Bibliotheque();
+    ASSERT_EQ(b.TailleCatalogue(), 16);
+    p->setParameter(189, 3.0f);  // top level: "Type"
+    p->setParameter(188, 6.0f);  // second level: "All"
+    const int iTypes = b.RetourneNombreGroupe(kNiveauHaut, -1);
+    ASSERT_GT(iTypes, 8) << "the programs spread over many types";
+    std::vector<int> vus;
+    for (int t = 0; t < iTypes; ++t) {
+        const int n = b.RetourneNombrePreset(kNiveauHaut, 0, t);
+        for (int k = 0; k < n; ++k) {
+            const int iNumero = b.SelectionPreset(0, t, k);
+            Midi3(*p, 0xB0, 0, t);
+            Midi3(*p, 0xC0, k, 0);
+            p->TicMinuterie();
+            const InfoPreset& i = p->ProgrammeCourant().mInfo;
+            EXPECT_EQ(i.iNumeroPreset, iNumero);
+            EXPECT_EQ(i.iUsine, 1);
+            char sBas[64], sHaut[64], sNom[64];
+            b.RetourneNomPreset(sBas, sHaut, sNom, 0, t, k);
+            EXPECT_STREQ(i.sNomPreset, sNom);
+            EXPECT_STREQ(i.sNomType, sHaut) << "grouped by its type";
+            vus.push_back(i.iNumeroPreset);
+            // Through the fade and its re-application, then the chord.
+            for (int m = 0; m < 60; ++m) Bloc(*p, 441);
+            p->TicMinuterie();
+            for (int m = 0; m < 60; ++m) Bloc(*p, 441);
+            for (int note : {48, 52, 55, 59, 62, 64, 67, 71}) Midi3(*p, 0x90, note, 100);
+            double crete = 0.0;
+            bool bFini = true;
+            std::vector<float> g(441), d(441);
+            float* s[2] = {g.data(), d.data()};
+            for (int m = 0; m < 100; ++m) {
+                p->processReplacing(nullptr, s, 441);
+                for (int j = 0; j < 441; ++j) {
+                    bFini = bFini && std::isfinite(g[j]) && std::isfinite(d[j]);
+                    crete = std::max({crete, std::fabs(double(g[j])), std::fabs(double(d[j]))});
+                }
+            }
+            for (int note : {48, 52, 55, 59, 62, 64, 67, 71}) Midi3(*p, 0x80, note, 0);
+            EXPECT_TRUE(bFini) << sNom;
+            EXPECT_GT(crete, 0.01) << sNom << " sounds";
+            EXPECT_LT(crete, 1.0) << sNom;
+        }
+    }
+    std::sort(vus.begin(), vus.end());
+    std::vector<int> tous(16);
+    for (int k = 0; k < 16; ++k) tous[static_cast<std::size_t>(k)] = k;
+    EXPECT_EQ(vus, tous) << "each program once";
 }

@@ -211,7 +211,15 @@ TEST(CDossiersPresets, DossierUsineEtMachineNeuve) {
     EXPECT_EQ(p.Usine(), sUser);
     for (int k = 0; k < kNbFichiersUsine; ++k)
         EXPECT_EQ(LitFichier(sUser + sFichiersUsine[k].sNom), std::string(sFichiersUsine[k].pDonnees, sFichiersUsine[k].iTaille));
-    EXPECT_EQ(Contenu(sUser), (std::vector<std::string>{"Matrix", "Sequencer", "preset0000.inf", "preset0000.prt"}));
+    // The sixteen programs' two files each, and the two subfolders.
+    std::vector<std::string> attendu = {"Matrix", "Sequencer"};
+    for (int k = 0; k < 16; ++k) {
+        char s[32];
+        std::snprintf(s, sizeof s, "preset%04d.", k);
+        attendu.push_back(std::string(s) + "inf");
+        attendu.push_back(std::string(s) + "prt");
+    }
+    EXPECT_EQ(Contenu(sUser), attendu);
     EXPECT_EQ(Contenu(sUser + "Matrix/"), (std::vector<std::string>{"preset0000.inf", "preset0000.prt", "preset0001.inf",
                                                                      "preset0001.prt", "preset0002.inf", "preset0002.prt"}));
     EXPECT_EQ(Contenu(sUser + "Sequencer/"), (std::vector<std::string>{"preset0000.inf", "preset0000.prt"}));
@@ -247,7 +255,10 @@ TEST(CDossiersPresets, UsineNonEcriteJoueLInitEmbarque) {
         b.InitImageDisquePresets();
         EXPECT_EQ(b.UsineNonEcrite(), iEchec != 0);
         EXPECT_EQ(ExisteFichier(sUsine + "preset0000.inf"), iEchec == 0);
-        ASSERT_EQ(b.TailleCatalogue(), 1);
+        // A failure at the third file leaves only the embedded Init; at the
+        // last (Init's information file, the set's mark) the programs
+        // written before it are listed beside the embedded Init.
+        ASSERT_EQ(b.TailleCatalogue(), iEchec == 3 ? 1 : NombreProgrammesUsine());
         ASSERT_EQ(b.LecturePreset(0), 0);
         const InfoPreset& i = s.ProgrammeCourant().mInfo;
         EXPECT_EQ(i.iUsine, 1);

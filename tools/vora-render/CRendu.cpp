@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "presets/ZoneChunk.h"
 
 namespace {
 
@@ -47,6 +50,10 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
 
     hote.ChangeTempo(r.dTempo);
     hote.Demarre(r.dFreqEch, r.iTailleBloc);
+    if (r.pProgramme != nullptr && !ChargeProgramme(hote, r)) {
+        hote.Arrete();
+        return false;
+    }
     const auto& tMessages = partition.Messages();
     std::size_t iProchain = 0;
     for (long lPos = 0; lPos < lTotal; lPos += r.iTailleBloc) {
@@ -73,6 +80,36 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
     }
     hote.Arrete();
     return sErreur.empty();
+}
+
+bool CRendu::ChargeProgramme(CHoteVst& hote, const stReglages& r) {
+    void* p = nullptr;
+    const VstIntPtr n = hote.Dispatch(effGetChunk, 0, 0, &p);
+    if (p == nullptr || n != static_cast<VstIntPtr>(sizeof(ZoneChunk_3_0))) {
+        sErreur = "the plug-in's state is not the instrument's";
+        return false;
+    }
+    ZoneChunk_3_0 z;
+    std::memcpy(&z, p, sizeof z);
+    if (!CProgrammesUsine::Applique(*r.pProgramme, z.mProgrammeA)) {
+        sErreur = "the factory program cannot be read";
+        return false;
+    }
+    z.mProgrammeA.mParametres.iModifie = 0;
+    if (hote.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(sizeof z), &z) != 0) {
+        sErreur = "the plug-in refused the factory program";
+        return false;
+    }
+    // The restored state is applied inside a program-change fade (out,
+    // re-application, in), rendered here and dropped.
+    hote.Dispatch(effSetProgram, 0, 1);
+    hote.Dispatch(effSetProgram, 0, 0);
+    std::vector<float> g(static_cast<std::size_t>(r.iTailleBloc)), d(g.size());
+    float* s[2] = {g.data(), d.data()};
+    const long lPreRoll = std::lround(kPreRollSecondes * r.dFreqEch);
+    for (long l = 0; l < lPreRoll; l += r.iTailleBloc)
+        hote.Traite(nullptr, s, static_cast<int>(std::min<long>(r.iTailleBloc, lPreRoll - l)));
+    return true;
 }
 
 void CRendu::TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r) {

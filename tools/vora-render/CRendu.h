@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CPartition.h"
+#include "CProgrammesUsine.h"
 #include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
 
@@ -19,6 +20,9 @@ public:
         double dQueueSecondes = 1.0;  // rendered after the last event
         double dTempo = 120.0;        // the host's transport tempo
         double dMaxSecondes = 3600.0; // the render never runs longer
+        // A factory program restored as the instance's state before the
+        // score (nullptr: the instance's own start-up program).
+        const CProgrammesUsine::stEntree* pProgramme = nullptr;
     };
 
     // The length rendered: the score plus the tail, at most dMaxSecondes.
@@ -38,6 +42,11 @@ public:
     static constexpr double kPeriodeTicSecondes = 0.2;
 
 private:
+    // Restores the factory program as the host restores a state, then
+    // renders (and drops) the program-change fade that applies it, so that
+    // the score's first note plays the program.
+    bool ChargeProgramme(CHoteVst& hote, const stReglages& r);
+    static constexpr double kPreRollSecondes = 1.6;  // the fade out, the re-application, the fade in
     // Measures one block and appends it to the output.
     bool Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie);
     // The tick of the block starting at lPosition, when one falls there.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CPartition.h"
+#include "CProgrammesUsine.h"
 #include "CRendu.h"
 #include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
@@ -47,8 +48,14 @@ void Usage(std::FILE* f) {
                  "  --tail SECONDS  rendered after the last event, 0..60 (default 1)\n"
                  "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n"
                  "  --max-seconds S the render stops there, 1..86400 (default 3600)\n"
-                 "  --verbose       one line per note played\n",
+                 "  --program P     the factory program to play, by number or name (default: the\n"
+                 "                  instance's own, Init)\n"
+                 "  --verbose       one line per note played\n"
+                 "factory programs:\n",
                  kPluginInstalle, kFreqMin, kFreqMax);
+    const CProgrammesUsine programmes;
+    for (const CProgrammesUsine::stEntree& e : programmes.Entrees())
+        std::fprintf(f, "  %2d  %-20s %s\n", e.iNumero, e.sNom.c_str(), e.sType.c_str());
 }
 
 // The temporary output being written, removed if the process is
@@ -81,6 +88,7 @@ int main(int argc, char** argv) {
     // own setting is kept.
     setenv("VORA3_MINUTERIE_MANUELLE", "1", 0);
     std::string sPlugin, sMidi, sSortie = "demo.wav";
+    const CProgrammesUsine programmes;
     bool bBavard = false;
     CRendu::stReglages reglages;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +104,12 @@ int main(int argc, char** argv) {
             sMidi = argv[++i];
         } else if (a == "--out" && pValeur != nullptr) {
             sSortie = argv[++i];
+        } else if (a == "--program" && pValeur != nullptr) {
+            reglages.pProgramme = programmes.Trouve(argv[++i]);
+            if (reglages.pProgramme == nullptr) {
+                std::fprintf(stderr, "vora-render: no factory program %s (--help lists them)\n", pValeur);
+                return 1;
+            }
         } else if (a == "--verbose") {
             bBavard = true;
         } else if (a == "--max-seconds" && LitNombre(pValeur, 1.0, 86400.0, d)) {
@@ -165,6 +179,8 @@ int main(int argc, char** argv) {
     hote.Dispatch(effGetEffectName, 0, 0, tNom);
     std::printf("plug-in %s \"%s\" (entry %s), %d outputs, %.0f Hz, blocks of %d\n", sPlugin.c_str(), tNom,
                 hote.EntreeUtilisee().c_str(), hote.Effet()->numOutputs, reglages.dFreqEch, reglages.iTailleBloc);
+    if (reglages.pProgramme != nullptr)
+        std::printf("factory program %d \"%s\"\n", reglages.pProgramme->iNumero, reglages.pProgramme->sNom.c_str());
 
     const std::vector<CPartition::stNote> tNotes = partition.Notes();
     if (bBavard) {

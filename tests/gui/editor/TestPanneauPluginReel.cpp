@@ -6,6 +6,7 @@
 // recording host callback; the plug-in's other threads push into the open
 // window while the editor's thread idles, opens and closes it.
 
+#include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
 #include "gui/toolkit/CBoutonRotatif.h"
@@ -448,6 +449,56 @@ TEST_F(PanneauPluginReel, UneNoteDuClavierSonneEtAllumeSaTouche) {
     }).join();
     Dispatch(effEditIdle);
     EXPECT_FALSE(clavier->EstAllumee(iToucheMidi));
+}
+
+// The panel's preset menus over the factory set of a fresh install: its
+// group submenus (one per type, under the one author) hold the sixteen
+// programs; the choice of each entry, as its submenu reports it, loads that
+// program (number, name, factory flag) and, after the fade, a chord of it
+// sounds.
+TEST_F(PanneauPluginReel, ChaqueProgrammeUsineParLeMenuDuPanneau) {
+    Ouvre();
+    CBibliothequePresets& b = p->Bibliotheque();
+    ASSERT_EQ(b.TailleCatalogue(), 16);
+    ASSERT_EQ(b.RetourneNombreGroupe(8, -1), 1) << "one author";
+    const int iGroupes = b.RetourneNombreGroupe(7, 0);
+    std::vector<int> vus;
+    for (int g = 0; g < iGroupes; ++g)
+        for (int k = 0; k < b.RetourneNombrePreset(7, g, 0); ++k) {
+            CControl choix(CRect(0, 0, 1, 1), edit, CCommandesPanneau::kTagPremierGroupe + g);
+            choix.setMax(1000.0f);
+            choix.setValue(static_cast<float>(k));
+            edit->valueChanged(&choix);
+            Dispatch(effEditIdle);
+            const InfoPreset& i = p->ProgrammeCourant().mInfo;
+            EXPECT_EQ(i.iNumeroPreset, b.SelectionPreset(g, 0, k));
+            EXPECT_EQ(i.iUsine, 1);
+            char sBas[64], sHaut[64], sNom[64];
+            b.RetourneNomPreset(sBas, sHaut, sNom, g, 0, k);
+            EXPECT_STREQ(i.sNomPreset, sNom);
+            EXPECT_STREQ(i.sNomType, sBas) << "in the submenu of its type";
+            vus.push_back(i.iNumeroPreset);
+            for (int m = 0; m < 60; ++m) Rendu(441);
+            p->TicMinuterie();
+            for (int m = 0; m < 60; ++m) Rendu(441);
+            std::vector<VstMidiEvent> on, off;
+            for (int note : {48, 52, 55, 59, 62, 64, 67, 71}) {
+                on.push_back(Midi(0, 0x90, note, 100));
+                off.push_back(Midi(0, 0x80, note, 0));
+            }
+            VstEventsN<8> l{};
+            l.numEvents = 8;
+            for (int n = 0; n < 8; ++n) l.events[n] = reinterpret_cast<VstEvent*>(&on[static_cast<std::size_t>(n)]);
+            p->processEvents(l.Liste());
+            double rms = 0.0;
+            for (int m = 0; m < 60; ++m) rms = std::max(rms, Rendu(441));
+            EXPECT_GT(rms, 0.003) << sNom << " sounds";
+            for (int n = 0; n < 8; ++n) l.events[n] = reinterpret_cast<VstEvent*>(&off[static_cast<std::size_t>(n)]);
+            p->processEvents(l.Liste());
+        }
+    std::sort(vus.begin(), vus.end());
+    ASSERT_EQ(vus.size(), 16u);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(vus[static_cast<std::size_t>(k)], k);
 }
 
 TEST_F(PanneauPluginReel, ConcurrentPoussesEtReapplicationsPendantIdlesEtOuvertures) {
