@@ -20,14 +20,28 @@ public:
     // Audio thread: true when it may read (then SortieAudio after).
     bool EntreeAudio() {
         iAudio.store(1, std::memory_order_seq_cst);
-        if (iEcrivain.load(std::memory_order_seq_cst) == std::thread::id()) return true;
+        if (iEcrivain.load(std::memory_order_seq_cst) == std::thread::id()) {
+            sAudioTenu = this;
+            return true;
+        }
         iAudio.store(0, std::memory_order_release);
         return false;
     }
-    void SortieAudio() { iAudio.store(0, std::memory_order_release); }
+    void SortieAudio() {
+        sAudioTenu = nullptr;
+        iAudio.store(0, std::memory_order_release);
+    }
 
     // Any other thread.
     void EntreeEcriture() {
+        // The thread that reads as the audio side (a host that renders on its
+        // editor's thread, whose panel reads the block back during a
+        // re-application) already keeps every other writer waiting: its edit
+        // nests in its read instead of waiting for itself.
+        if (sAudioTenu == this) {
+            ++iImbricationAudio;
+            return;
+        }
         const std::thread::id moi = std::this_thread::get_id();
         if (iEcrivain.load(std::memory_order_relaxed) == moi) {
             ++iProfondeur;
@@ -42,6 +56,10 @@ public:
         while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     }
     void SortieEcriture() {
+        if (sAudioTenu == this && iImbricationAudio > 0) {
+            --iImbricationAudio;
+            return;
+        }
         if (--iProfondeur == 0) iEcrivain.store(std::thread::id(), std::memory_order_release);
     }
     // True while an edit is under way on some thread.
@@ -63,4 +81,8 @@ private:
     std::atomic<std::thread::id> iEcrivain{};
     // Touched only by the thread that holds the edit.
     int iProfondeur = 0;
+    // Touched only by the thread that holds the audio side.
+    int iImbricationAudio = 0;
+    // The gate whose audio side this thread holds, if any.
+    inline static thread_local const CPorteProgramme* sAudioTenu = nullptr;
 };

@@ -1061,15 +1061,18 @@ void CViv3::TimerProc(void*, void* pDonnees) {
 
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
-    // Offline, a MIDI program change is loaded by the audio thread itself at
-    // the end of its fade-out: loaded here, its values would reach the engine
-    // at a place that depends on this thread's timing. A host-driven tick
-    // (no timer thread) falls at a fixed place of the stream and may load it.
-    if (iModeMinuterie == CMinuterie::eMode::Manuel || getCurrentProcessLevel() != kNiveauHorsLigne)
-        ExecuteChangementsMidi();
     // The re-application is the audio thread's; only while processing is
     // suspended does the tick carry it out.
     if (mFondu.Reprogrammation() > 0 && !TraitementEnMarche()) ReprogrammationSynchrone();
+    // Offline, a timer thread leaves the program alone while the host renders:
+    // a MIDI program change is loaded by the audio thread itself at the end
+    // of its fade-out, and the library poll waits; either, done here, would
+    // edit the program at a place that depends on this thread's timing. A
+    // host-driven tick (no timer thread) falls at a fixed place of the stream.
+    if (iModeMinuterie != CMinuterie::eMode::Manuel && TraitementEnMarche() &&
+        getCurrentProcessLevel() == kNiveauHorsLigne)
+        return;
+    ExecuteChangementsMidi();
     if (++iCompteurSondage >= 10) {
         iCompteurSondage = 0;
         if (mBibliotheque.GetFichierModif() == 1) {

@@ -53,20 +53,30 @@ programmes=(test_dsp test_engine test_presets test_plugin test_vora3 test_platfo
 cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${programmes[@]}"
 
 # Each program is a word-size check of its own: they run side by side, each
-# with its log, and every failure is shown.
+# with its log, and every failure is shown. Under the emulator, which is
+# many times slower, each program is also cut into GoogleTest shards that
+# run side by side (every test still runs, once).
+parts=1
+[ ${#emulateur[@]} -eq 0 ] || parts=$(( $(nproc) > 1 ? $(nproc) : 2 ))
 echec=0
+noms=()
 pids=()
 for p in "${programmes[@]}"; do
-  "${emulateur[@]}" "$dossier/build/tests/$p" >"$dossier/$p.log" 2>&1 &
-  pids+=($!)
+  for ((k = 0; k < parts; k++)); do
+    journal="$dossier/$p.$k.log"
+    GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$k "${emulateur[@]}" "$dossier/build/tests/$p" >"$journal" 2>&1 &
+    pids+=($!)
+    noms+=("$journal")
+  done
 done
-for i in "${!programmes[@]}"; do
-  p=${programmes[$i]}
+for i in "${!noms[@]}"; do
+  journal=${noms[$i]}
+  nom=$(basename "$journal" .log)
   if wait "${pids[$i]}"; then
-    echo "$p (32-bit): $(grep -E '^\[  PASSED  \]' "$dossier/$p.log")"
+    echo "$nom (32-bit): $(grep -E '^\[  PASSED  \]' "$journal")"
   else
-    tail -n 60 "$dossier/$p.log"
-    echo "$p (32-bit) failed" >&2
+    tail -n 60 "$journal"
+    echo "$nom (32-bit) failed" >&2
     echec=1
   fi
 done

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,13 +50,10 @@ std::string Difference(const std::map<std::string, std::string>& a, const std::m
 }
 
 // A process id that no longer runs: a child that has exited and been reaped.
-pid_t PidMort() {
-    const pid_t p = ::fork();
-    if (p == 0) ::_exit(0);
-    int iEtat = 0;
-    ::waitpid(p, &iEtat, 0);
-    return p;
-}
+// A process id no process holds: above the kernel's largest (pid_max is at
+// most 2^22). A reaped child's id would do too, but the system may give it
+// to a new process at once while other tests run.
+pid_t PidMort() { return 99999999; }
 
 class CSauvegardesSures : public CPetitsPresetsEssai {
 protected:

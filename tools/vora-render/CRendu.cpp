@@ -100,10 +100,9 @@ bool CRendu::ChargeProgramme(CHoteVst& hote, const stReglages& r) {
         sErreur = "the plug-in refused the factory program";
         return false;
     }
-    // The restored state is applied inside a program-change fade (out,
-    // re-application, in), rendered here and dropped.
-    hote.Dispatch(effSetProgram, 0, 1);
-    hote.Dispatch(effSetProgram, 0, 0);
+    // The restored state is applied at the start of the next block; a short
+    // stretch rendered here and dropped lets the engine's smoothing of levels
+    // and amounts reach the program's values before the first note.
     std::vector<float> g(static_cast<std::size_t>(r.iTailleBloc)), d(g.size());
     float* s[2] = {g.data(), d.data()};
     const long lPreRoll = std::lround(kPreRollSecondes * r.dFreqEch);

@@ -46,7 +46,7 @@ private:
     // renders (and drops) the program-change fade that applies it, so that
     // the score's first note plays the program.
     bool ChargeProgramme(CHoteVst& hote, const stReglages& r);
-    static constexpr double kPreRollSecondes = 1.6;  // the fade out, the re-application, the fade in
+    static constexpr double kPreRollSecondes = 0.5;  // the smoothing of levels and amounts settles
     // Measures one block and appends it to the output.
     bool Garde(const float* pGauche, const float* pDroite, int n, CSortieAudio& sortie);
     // The tick of the block starting at lPosition, when one falls there.

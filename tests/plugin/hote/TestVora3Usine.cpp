@@ -441,15 +441,16 @@ stMesure Mesure(int k, const stClause& c, double fe) {
         m.bTient = ms >= arg(0);
     } else if (c.sGenre == "voix") {
         // arg(0) voices on one key: the key's power against the same program
-        // played on one voice ("Mono"), between n / 1.5 times (voices that
-        // drift apart) and 1.2 n^2 times (voices in phase).
+        // played on one voice ("Mono"), between n / 2 times (voices that
+        // drift apart: their phases, drawn per instance, can cancel part of
+        // the sum for a while) and 1.2 n^2 times (voices in phase).
         const double a = mesures::Rms(j.Joue({60}, 1.0, 0.5));
         j.i.EcritParametre(175, 2.0f);
         j.i.Gauche(j.i.Echantillons(0.1));
         const double b = mesures::Rms(j.Joue({60}, 1.0, 0.5));
         const double db = mesures::EnDb(a, b);
         m.sTexte = Format("one key %.1f dB above one voice", db);
-        m.bTient = db >= 10.0 * std::log10(arg(0) / 1.5) && db <= 10.0 * std::log10(1.2 * arg(0) * arg(0));
+        m.bTient = db >= 10.0 * std::log10(arg(0) / 2.0) && db <= 10.0 * std::log10(1.2 * arg(0) * arg(0));
     } else if (c.sGenre == "stereo") {
         std::vector<float> g, d;
         j.Joue({60, 64, 67}, 1.5, 0.0, g, d);
