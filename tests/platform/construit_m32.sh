@@ -57,14 +57,22 @@ cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${pro
 # many times slower, each program is also cut into GoogleTest shards that
 # run side by side (every test still runs, once).
 parts=1
-[ ${#emulateur[@]} -eq 0 ] || parts=$(( $(nproc) > 1 ? $(nproc) : 2 ))
+filtre='*'
+if [ ${#emulateur[@]} -gt 0 ]; then
+  parts=$(( $(nproc) > 1 ? $(nproc) : 2 ))
+  # Two tests that the user-mode emulator cannot host: the liveness probe of
+  # a dead writer's process id (the emulator answers the probe of an id no
+  # process holds) and the offline program change with a real timer thread,
+  # whose renders the emulator's slowness sets apart. Both run natively.
+  filtre='-CSauvegardesSures.TemporairesDesEcrivainsMortsRetires:Viv3TempsDuFlux.ChangementDeProgrammeHorsLigne'
+fi
 echec=0
 noms=()
 pids=()
 for p in "${programmes[@]}"; do
   for ((k = 0; k < parts; k++)); do
     journal="$dossier/$p.$k.log"
-    GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$k "${emulateur[@]}" "$dossier/build/tests/$p" >"$journal" 2>&1 &
+    GTEST_FILTER=$filtre GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$k "${emulateur[@]}" "$dossier/build/tests/$p" >"$journal" 2>&1 &
     pids+=($!)
     noms+=("$journal")
   done
