@@ -308,14 +308,7 @@ void CClavier::NoteOffPile(int iNote) {
     }
     iTouchePile = -1;
     iNbVoixUtilisees = 0;
-    for (int i = 0; i < iNbAffectation; ++i) {
-        const int v = tAffectation[i];
-        if (iNoteVoie[v] == iNote) {
-            TriggOnOff(v, 0);
-            iNoteVoie[v] = -iNote;
-            iVelociteVoie[v] = -1;
-        }
-    }
+    RelacheVoixDeNote(iNote);
 }
 
 void CClavier::TypeAffectation(int iMode, int iVoix) {
@@ -391,6 +384,12 @@ void CClavier::GestionNoteOff(int iNote, int iVelocite) {
         }
         bRelache = true;  // nobody waits: release, the count unchanged
     }
+    RelacheVoixDeNote(iNote);
+}
+
+void CClavier::RelacheVoixDeNote(int iNote) {
+    // Every listed voice playing the note is released and keeps the note,
+    // negated, for its release.
     for (int i = 0; i < iNbAffectation; ++i) {
         const int v = tAffectation[i];
         if (iNoteVoie[v] == iNote) {

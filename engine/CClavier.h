@@ -79,6 +79,7 @@ public:
     void GestionNoteOffReelle(stNote n, int iFlag = 0);
     void GestionNoteOff(int iNote, int iVelocite);
     // Raises (on) or lowers (off) a voice's gate and trigger.
+    void RelacheVoixDeNote(int iNote);
     void TriggOnOff(int iVoie, int iOn);
 
     void ProgrammationClavier(int iNoteBasse, int iNoteHaute, int iCanal);
