@@ -78,8 +78,9 @@ public:
     void GestionNoteOn(int iNote, int iVelocite);
     void GestionNoteOffReelle(stNote n, int iFlag = 0);
     void GestionNoteOff(int iNote, int iVelocite);
-    // Raises (on) or lowers (off) a voice's gate and trigger.
+    // Releases every listed voice that plays the note.
     void RelacheVoixDeNote(int iNote);
+    // Raises (on) or lowers (off) a voice's gate and trigger.
     void TriggOnOff(int iVoie, int iOn);
 
     void ProgrammationClavier(int iNoteBasse, int iNoteHaute, int iCanal);
