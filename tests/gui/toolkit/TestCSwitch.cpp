@@ -161,7 +161,9 @@ TEST(CSwitchXPos, ModePositionCompteDepuisLeBas) {
         const Lignes attendu = c.second == 0.5f ? Lignes{"begin 7", "end 7"}
                                                 : Lignes{"begin 7", b.journal.size() > 1 ? b.journal[1] : "", "end 7"};
         EXPECT_EQ(b.journal, attendu) << c.first;
-        if (c.second != 0.5f) EXPECT_EQ(b.journal.at(1).rfind("value 7 ", 0), 0u);
+        if (c.second != 0.5f) {
+            EXPECT_EQ(b.journal.at(1).rfind("value 7 ", 0), 0u);
+        }
     }
     // Above the hit area: not handled.
     BancXPos b(3, 70, 0.5f, 0, 30);
