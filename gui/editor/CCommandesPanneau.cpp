@@ -354,16 +354,17 @@ bool CCommandesPanneau::Commande(int iTag, float fValeur, VSTGUI::CControl* pCon
         case kTagCreeCopie:
             if (!Appui(fValeur)) {
                 const int iReinit = iTag == kTagCreeReinit ? 1 : 0;
+                bool bStocke = true;
                 if (bAttente[kAttenteNouveauPresetSequencer]) {
                     bAttente[kAttenteNouveauPresetSequencer] = false;
-                    f->NouveauPresetSequencer(iReinit);
+                    if (f->NouveauPresetSequencer(iReinit) != 0) bStocke = Refus(kAttenteNouveauPresetSequencer);
                 }
                 // A pending new matrix preset is created the same way.
                 if (bAttente[kAttenteNouveauPresetMatrice]) {
                     bAttente[kAttenteNouveauPresetMatrice] = false;
-                    f->NouveauPresetMatrice(iReinit);
+                    if (f->NouveauPresetMatrice(iReinit) != 0) bStocke = Refus(kAttenteNouveauPresetMatrice);
                 }
-                FermeOverlay(kConteneurChoixNouveauPreset, true);
+                if (bStocke) FermeOverlay(kConteneurChoixNouveauPreset, true);
             }
             return true;
         case kTagEffaceAllSeq:
@@ -535,13 +536,17 @@ void CCommandesPanneau::CommandeTexte(int iTag, VSTGUI::CControl* pControle) {
     std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
     if (checkName(sNouveauNom, kLongueurNom) == 0) return;
     switch (iTag) {
+        // A factory preset is named through a user copy; when the copy or
+        // the name is not stored, the field shows the stored name again.
         case kTagNomMatrice:
-            if (f->RetourneUsineMatriceCourant() != 0) f->NouveauPresetMatrice(0);
-            f->ChangeNomPresetMatrice(sNouveauNom);
+            if ((f->RetourneUsineMatriceCourant() != 0 && f->NouveauPresetMatrice(0) != 0) ||
+                f->ChangeNomPresetMatrice(sNouveauNom) != 0)
+                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
             break;
         case kTagNomSequencer:
-            if (f->RetourneUsineSequencerCourant() != 0) f->NouveauPresetSequencer(0);
-            f->ChangeNomPresetSequencer(sNouveauNom);
+            if ((f->RetourneUsineSequencerCourant() != 0 && f->NouveauPresetSequencer(0) != 0) ||
+                f->ChangeNomPresetSequencer(sNouveauNom) != 0)
+                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
             break;
         case 209:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomBanque(sNouveauNom);
@@ -642,12 +647,16 @@ void CCommandesPanneau::CommandeOui() {
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetMatrice)) {
-        f->EffacePresetMatrice(f->RetournePresetMatriceCourant());
-        FermeOverlay(kConteneurConfirmationPreset, true);
+        if (f->EffacePresetMatrice(f->RetournePresetMatriceCourant()) == 0)
+            FermeOverlay(kConteneurConfirmationPreset, true);
+        else
+            Refus(kAttenteEffacePresetMatrice);
     }
     if (prend(kAttenteEffacePresetSequencer)) {
-        f->EffacePresetSequencer(f->RetournePresetSequencerCourant());
-        FermeOverlay(kConteneurConfirmationPreset, true);
+        if (f->EffacePresetSequencer(f->RetournePresetSequencerCourant()) == 0)
+            FermeOverlay(kConteneurConfirmationPreset, true);
+        else
+            Refus(kAttenteEffacePresetSequencer);
     }
     if (prend(kAttenteEffaceBanque)) {
         f->EffaceBanque(kNiveauBanque, f->RetourneGroupeCourant(kNiveauBanque));
@@ -665,6 +674,16 @@ void CCommandesPanneau::CommandeOui() {
         bMidiParPlugin = false;
         FermeOverlay(kConteneurMIDI, false);
     }
+}
+
+bool CCommandesPanneau::Refus(eAttente eQuoi) {
+    // Nothing was stored: the overlay that asked stays up with its pending
+    // action (the user may try again or cancel), and the library menus tick
+    // the presets the plug-in still holds.
+    bAttente[eQuoi] = true;
+    CheckMenuMatrice();
+    CheckMenuSequencer();
+    return false;
 }
 
 void CCommandesPanneau::CommandeMenuMatrice(int v) {

@@ -162,6 +162,10 @@ private:
     void CommandeMisc(int v);
     void CommandeFermeture();
     void CommandeOui();
+    // A matrix or sequencer writer stored nothing: the pending action eQuoi
+    // is kept (its overlay stays up) and the library menus are re-ticked.
+    // Answers false (nothing stored).
+    bool Refus(eAttente eQuoi);
     void CommandeMenuMatrice(int v);
     void CommandeMenuSequencer(int v);
     void CommandeLed(bool bNom);
