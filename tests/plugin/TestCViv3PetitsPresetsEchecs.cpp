@@ -33,7 +33,8 @@ std::map<std::string, std::string> Photo(const std::string& sDossier) {
 std::vector<std::string> Catalogues(CViv3Fonctions& f) {
     std::vector<std::string> v;
     char s[64];
-    for (int i = 0; i < f.RetourneNombrePresetMatrice(); ++i) v.push_back("M " + std::string(f.RetourneNomPresetMatrice(s, i)));
+    for (int i = 0; i < f.RetourneNombrePresetMatrice(); ++i)
+        v.push_back("M " + std::string(f.RetourneNomPresetMatrice(s, i)));
     for (int i = 0; i < f.RetourneNombrePresetSequencer(); ++i)
         v.push_back("S " + std::string(f.RetourneNomPresetSequencer(s, i)));
     v.push_back("courants " + std::to_string(f.RetournePresetMatriceCourant()) + " " +
