@@ -300,13 +300,13 @@ public:
     int RetourneNombrePresetMatrice() override { return mPresetsMatrice.RetourneNombrePreset(); }
     int RetourneUsineMatriceCourant() override { return mPresetsMatrice.RetourneUsineCourant(); }
     int RetournePresetMatriceCourant() override { return mPresetsMatrice.RetournePresetCourant(); }
-    void ChangeNomPresetMatrice(char* sNom) override {
+    int ChangeNomPresetMatrice(char* sNom) override {
         CPorteProgramme::CEcriture e(mPorte);
-        mPresetsMatrice.ChangeNomPreset(sNom);
+        return mPresetsMatrice.ChangeNomPreset(sNom);
     }
-    void NouveauPresetMatrice(int iReinit) override {
+    int NouveauPresetMatrice(int iReinit) override {
         CPorteProgramme::CEcriture e(mPorte);
-        mPresetsMatrice.NouveauPreset(iReinit);
+        return mPresetsMatrice.NouveauPreset(iReinit);
     }
     int EcriturePresetMatrice(int iReinit, int iNouveau) override {
         CPorteProgramme::CEcriture e(mPorte);
@@ -328,13 +328,13 @@ public:
     int RetourneNombrePresetSequencer() override { return mPresetsSequencer.RetourneNombrePreset(); }
     int RetourneUsineSequencerCourant() override { return mPresetsSequencer.RetourneUsineCourant(); }
     int RetournePresetSequencerCourant() override { return mPresetsSequencer.RetournePresetCourant(); }
-    void ChangeNomPresetSequencer(char* sNom) override {
+    int ChangeNomPresetSequencer(char* sNom) override {
         CPorteProgramme::CEcriture e(mPorte);
-        mPresetsSequencer.ChangeNomPreset(sNom);
+        return mPresetsSequencer.ChangeNomPreset(sNom);
     }
-    void NouveauPresetSequencer(int iReinit) override {
+    int NouveauPresetSequencer(int iReinit) override {
         CPorteProgramme::CEcriture e(mPorte);
-        mPresetsSequencer.NouveauPreset(iReinit);
+        return mPresetsSequencer.NouveauPreset(iReinit);
     }
     int EcriturePresetSequencer(int iReinit, int iNouveau) override {
         CPorteProgramme::CEcriture e(mPorte);

@@ -19,26 +19,29 @@ public:
     virtual int LectureFichierDefaut() = 0;
     virtual void EcritureFichierDefaut() = 0;
 
-    // Matrix presets (catalogue entry m, counted from 0).
+    // Matrix presets (catalogue entry m, counted from 0). The writers
+    // (rename, new, store, delete) answer 0 when the files were written and
+    // 1 when nothing was stored (a read-only or full folder, a failed write,
+    // a factory number): the program and the catalogue are then as before.
     virtual char* RetourneNomPresetMatrice(char* sNom, int m) = 0;
     virtual int RetourneNombrePresetMatrice() = 0;
     virtual int RetourneUsineMatriceCourant() = 0;
     virtual int RetournePresetMatriceCourant() = 0;
-    virtual void ChangeNomPresetMatrice(char* sNom) = 0;
-    virtual void NouveauPresetMatrice(int iReinit) = 0;
+    virtual int ChangeNomPresetMatrice(char* sNom) = 0;
+    virtual int NouveauPresetMatrice(int iReinit) = 0;
     virtual int EcriturePresetMatrice(int iReinit, int iNouveau) = 0;
     virtual void ChangePresetMatrice(int m) = 0;
     virtual int EffacePresetMatrice(int m) = 0;
     // The factory folder, where the bank file dialogs start.
     virtual const char* GetPtInstall() = 0;
 
-    // Sequencer presets.
+    // Sequencer presets; the writers answer as the matrix ones.
     virtual char* RetourneNomPresetSequencer(char* sNom, int m) = 0;
     virtual int RetourneNombrePresetSequencer() = 0;
     virtual int RetourneUsineSequencerCourant() = 0;
     virtual int RetournePresetSequencerCourant() = 0;
-    virtual void ChangeNomPresetSequencer(char* sNom) = 0;
-    virtual void NouveauPresetSequencer(int iReinit) = 0;
+    virtual int ChangeNomPresetSequencer(char* sNom) = 0;
+    virtual int NouveauPresetSequencer(int iReinit) = 0;
     virtual int EcriturePresetSequencer(int iReinit, int iNouveau) = 0;
     virtual void ChangePresetSequencer(int m) = 0;
     virtual int EffacePresetSequencer(int m) = 0;

@@ -394,11 +394,11 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     if (k < NombreUsine() || !Permis()) return 1;
     // The tombstone first; the value file goes only once it is in place.
     const std::string sDossier = DossierUtilisateur();
-    const int r = CFichierInformation::EcritPierreTombale(sDossier, k);
-    if (r == 0) {
-        const std::string sValeurs = CFichierInformation::NomFichier(sDossier, k, ".prt");
-        if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
-    }
+    // A tombstone that cannot be written deletes nothing: the preset stays,
+    // and the program keeps its preset and its matrices or rows.
+    if (CFichierInformation::EcritPierreTombale(sDossier, k) != 0) return 1;
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, k, ".prt");
+    if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
     Numero(mServices.ProgrammeCourant()) = 0;
     LecturePreset(0);
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
@@ -406,7 +406,7 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
     Scan();
     IndiqueModification();
-    return r == 0 ? 0 : 1;
+    return 0;
 }
 
 // ---- Random sequence ----

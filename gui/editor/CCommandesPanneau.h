@@ -143,12 +143,45 @@ private:
     enum eFichier { kExportBanque, kImportBanque, kExportPreset };
 
     // The commands of tags 193 .. 283 (false: not a command, the value
-    // becomes a parameter change).
+    // becomes a parameter change): the handler of the tag's range in
+    // sCommandes.
     bool Commande(int iTag, float fValeur, VSTGUI::CControl* pControle);
-    void CommandeBanque(int v);
-    void CommandeGroupe(int v);
-    void CommandePreset(int v);
-    void CommandeSauvegarde(float fValeur);
+    // A command's handler, given the control's tag, value and control.
+    using Gestionnaire = void (CCommandesPanneau::*)(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    struct stCommande {
+        int iPremierTag, iDernierTag;
+        Gestionnaire pGestion;
+    };
+    // The table from tag range to handler (CCommandesPanneau.cpp).
+    static const stCommande sCommandes[];
+
+    // The handlers (menus give their entry as the value, kicks a press
+    // above one half, text fields their text).
+    void CommandeBanque(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeGroupe(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandePreset(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeMenuMatricePanneau(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeSauvegarde(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeInformation(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeNouveauPreset(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeTexte(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeNomEntre(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeListe(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeMenuOption(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeMenuMisc(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeFermeture(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeCreation(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeDemandeEffaceAllSeq(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeVideSequences(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeNon(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeOui(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeAide(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeControleurMidi(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeParametreMidi(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeMenuMatrice(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeMenuSequencer(int iTag, float fValeur, VSTGUI::CControl* pControle);
+    void CommandeLed(int iTag, float fValeur, VSTGUI::CControl* pControle);
+
     // The name of a user copy of the preset named sNom, into sCopie
     // (kTailleNom bytes): the name without a copy number, a blank and one
     // more than the highest copy number among the browser's names ("Init"
@@ -156,20 +189,24 @@ private:
     // The names' check refuses the full stop in preset names: a blank
     // stands before the number.
     void NomCopie(const char* sNom, char* sCopie);
-    void CommandeTexte(int iTag, VSTGUI::CControl* pControle);
-    void CommandeNomEntre(VSTGUI::CControl* pControle);
-    void CommandeListe(int iTag, int v);
+    // Entry v of the Misc sub-menu.
     void CommandeMisc(int v);
-    void CommandeFermeture();
-    void CommandeOui();
-    void CommandeMenuMatrice(int v);
-    void CommandeMenuSequencer(int v);
-    void CommandeLed(bool bNom);
     void Bascule(int iParametre);
+    // A matrix or sequencer writer stored nothing: the pending action eQuoi
+    // is kept (its overlay stays up) and the library menus are re-ticked.
+    // Answers false (nothing stored).
+    bool Refus(eAttente eQuoi);
+    // The LED area shows the sequencer preset's name (bNom) or the digits.
+    void Led(bool bNom);
     // A browser sub-menu entry (tags 299 and up).
     void ChoixNavigateur(int iTag, int iEntree);
     // The file dialog (save for the exports) and the facade call on success.
     void Fichier(eFichier eQuoi);
+
+    // The three preset menus of one shape, built by one builder from their
+    // kind's descriptor (CCommandesPanneauMenus.cpp).
+    enum eGenrePresets { kGenreProgrammes, kGenreMatrices, kGenreSequences, kNombreGenres };
+    void ConstructionMenuGenre(eGenrePresets eGenre);
 
     // Takes the sub-menus of the previous build out of the frame and the
     // listener map and releases them.

@@ -12,8 +12,8 @@ char* CViv3Interface::RetourneNomPresetMatrice(char* s, int m) { return pViv3->R
 int CViv3Interface::RetourneNombrePresetMatrice() { return pViv3->RetourneNombrePresetMatrice(); }
 int CViv3Interface::RetourneUsineMatriceCourant() { return pViv3->RetourneUsineMatriceCourant(); }
 int CViv3Interface::RetournePresetMatriceCourant() { return pViv3->RetournePresetMatriceCourant(); }
-void CViv3Interface::ChangeNomPresetMatrice(char* s) { pViv3->ChangeNomPresetMatrice(s); }
-void CViv3Interface::NouveauPresetMatrice(int r) { pViv3->NouveauPresetMatrice(r); }
+int CViv3Interface::ChangeNomPresetMatrice(char* s) { return pViv3->ChangeNomPresetMatrice(s); }
+int CViv3Interface::NouveauPresetMatrice(int r) { return pViv3->NouveauPresetMatrice(r); }
 int CViv3Interface::EcriturePresetMatrice(int r, int n) { return pViv3->EcriturePresetMatrice(r, n); }
 void CViv3Interface::ChangePresetMatrice(int m) { pViv3->ChangePresetMatrice(m); }
 int CViv3Interface::EffacePresetMatrice(int m) { return pViv3->EffacePresetMatrice(m); }
@@ -23,8 +23,8 @@ char* CViv3Interface::RetourneNomPresetSequencer(char* s, int m) { return pViv3-
 int CViv3Interface::RetourneNombrePresetSequencer() { return pViv3->RetourneNombrePresetSequencer(); }
 int CViv3Interface::RetourneUsineSequencerCourant() { return pViv3->RetourneUsineSequencerCourant(); }
 int CViv3Interface::RetournePresetSequencerCourant() { return pViv3->RetournePresetSequencerCourant(); }
-void CViv3Interface::ChangeNomPresetSequencer(char* s) { pViv3->ChangeNomPresetSequencer(s); }
-void CViv3Interface::NouveauPresetSequencer(int r) { pViv3->NouveauPresetSequencer(r); }
+int CViv3Interface::ChangeNomPresetSequencer(char* s) { return pViv3->ChangeNomPresetSequencer(s); }
+int CViv3Interface::NouveauPresetSequencer(int r) { return pViv3->NouveauPresetSequencer(r); }
 int CViv3Interface::EcriturePresetSequencer(int r, int n) { return pViv3->EcriturePresetSequencer(r, n); }
 void CViv3Interface::ChangePresetSequencer(int m) { pViv3->ChangePresetSequencer(m); }
 int CViv3Interface::EffacePresetSequencer(int m) { return pViv3->EffacePresetSequencer(m); }

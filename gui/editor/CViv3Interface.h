@@ -33,8 +33,8 @@ public:
     virtual int RetourneNombrePresetMatrice();
     virtual int RetourneUsineMatriceCourant();
     virtual int RetournePresetMatriceCourant();
-    virtual void ChangeNomPresetMatrice(char* sNom);
-    virtual void NouveauPresetMatrice(int iReinit);
+    virtual int ChangeNomPresetMatrice(char* sNom);
+    virtual int NouveauPresetMatrice(int iReinit);
     virtual int EcriturePresetMatrice(int iReinit, int iNouveau);
     virtual void ChangePresetMatrice(int m);
     virtual int EffacePresetMatrice(int m);
@@ -45,8 +45,8 @@ public:
     virtual int RetourneNombrePresetSequencer();
     virtual int RetourneUsineSequencerCourant();
     virtual int RetournePresetSequencerCourant();
-    virtual void ChangeNomPresetSequencer(char* sNom);
-    virtual void NouveauPresetSequencer(int iReinit);
+    virtual int ChangeNomPresetSequencer(char* sNom);
+    virtual int NouveauPresetSequencer(int iReinit);
     virtual int EcriturePresetSequencer(int iReinit, int iNouveau);
     virtual void ChangePresetSequencer(int m);
     virtual int EffacePresetSequencer(int m);

@@ -714,6 +714,97 @@ TEST_F(CommandesPanneau, NewPresetChoiceCreatesMatrixAndSequencerPresets) {
     EXPECT_TRUE(construction.Affiche(kConteneurChiffreLed));
 }
 
+// Every matrix and sequencer writer the panel reaches, answering that
+// nothing was stored: the overlay that asked stays up, modal, with its
+// pending action (the user may try again or cancel), the library menus tick
+// the presets the plug-in still holds, and a name field shows the stored
+// name again instead of the typed one. A refused factory copy renames nothing.
+TEST_F(CommandesPanneau, WritersThatStoreNothingLeaveTheirOverlayAndShowTheStoredName) {
+    faux.mReponses["RetournePresetMatriceCourant"] = 2;
+    faux.mReponses["RetournePresetSequencerCourant"] = 1;
+    Construit();
+    using A = CCommandesPanneau;
+    const struct {
+        const char* sEcrivain;
+        int iMenu, iEntree, iBouton;  // the menu entry that asks, the overlay's button
+        eConteneur eOverlay;
+        A::eAttente eAttente;
+    } overlays[] = {
+        {"NouveauPresetMatrice", 281, 4 + 1, 237, kConteneurChoixNouveauPreset, A::kAttenteNouveauPresetMatrice},
+        {"NouveauPresetMatrice", 281, 4 + 1, 238, kConteneurChoixNouveauPreset, A::kAttenteNouveauPresetMatrice},
+        {"NouveauPresetSequencer", 282, 3 + 3, 237, kConteneurChoixNouveauPreset, A::kAttenteNouveauPresetSequencer},
+        {"NouveauPresetSequencer", 282, 3 + 3, 238, kConteneurChoixNouveauPreset, A::kAttenteNouveauPresetSequencer},
+        {"EffacePresetMatrice", 281, 4 + 4, 247, kConteneurConfirmationPreset, A::kAttenteEffacePresetMatrice},
+        {"EffacePresetSequencer", 282, 3 + 6, 247, kConteneurConfirmationPreset, A::kAttenteEffacePresetSequencer},
+    };
+    for (const auto& c : overlays) {
+        SCOPED_TRACE(std::string(c.sEcrivain) + " " + std::to_string(c.iBouton));
+        faux.mReponses[c.sEcrivain] = 1;
+        faux.Efface();
+        EXPECT_TRUE(Choisit(c.iMenu, c.iEntree));
+        Kick(c.iBouton);
+        EXPECT_EQ(J(c.sEcrivain).size(), 1u);
+        EXPECT_TRUE(construction.Affiche(c.eOverlay));
+        EXPECT_EQ(commandes.EstModal(), 1);
+        EXPECT_TRUE(commandes.EnAttente(c.eAttente));
+        EXPECT_EQ(Coches(construction.Menu(281)), std::vector<int>{2});
+        EXPECT_EQ(Coches(construction.Menu(196)), std::vector<int>{2});
+        EXPECT_EQ(Coches(construction.Menu(282)), std::vector<int>{1});
+        // Stored at the second try: the overlay closes as usual.
+        faux.mReponses[c.sEcrivain] = 0;
+        Kick(c.iBouton);
+        EXPECT_EQ(J(c.sEcrivain).size(), 2u);
+        EXPECT_FALSE(construction.Affiche(c.eOverlay));
+        EXPECT_EQ(commandes.EstModal(), 0);
+        EXPECT_FALSE(commandes.EnAttente(c.eAttente));
+        // Refused again, then cancelled: closed, nothing pending.
+        faux.mReponses[c.sEcrivain] = 1;
+        EXPECT_TRUE(Choisit(c.iMenu, c.iEntree));
+        Kick(c.iBouton);
+        Kick(241);
+        EXPECT_FALSE(construction.Affiche(c.eOverlay));
+        EXPECT_FALSE(commandes.EnAttente(c.eAttente));
+        EXPECT_EQ(J(c.sEcrivain).size(), 3u);
+        faux.mReponses[c.sEcrivain] = 0;
+    }
+
+    // The name fields: a refused rename, or a refused user copy of a factory
+    // preset (then nothing is renamed), shows the stored name at once.
+    const struct {
+        int iTag;
+        const char* sUsine;
+        int iUsine;
+        const char* sRefuse;
+        const char* sRenomme;
+        std::size_t iRenommages;
+    } champs[] = {
+        {204, "RetourneUsineMatriceCourant", 0, "ChangeNomPresetMatrice", "ChangeNomPresetMatrice", 1},
+        {204, "RetourneUsineMatriceCourant", 1, "NouveauPresetMatrice", "ChangeNomPresetMatrice", 0},
+        {205, "RetourneUsineSequencerCourant", 0, "ChangeNomPresetSequencer", "ChangeNomPresetSequencer", 1},
+        {205, "RetourneUsineSequencerCourant", 1, "NouveauPresetSequencer", "ChangeNomPresetSequencer", 0},
+    };
+    for (const auto& c : champs) {
+        SCOPED_TRACE(std::string(c.sRefuse) + " " + std::to_string(c.iUsine));
+        auto* champ = dynamic_cast<CEditTexte*>(construction.Controle(c.iTag));
+        ASSERT_NE(champ, nullptr);
+        faux.mTextesValeur[c.iTag] = "Stored";
+        faux.mReponses[c.sUsine] = c.iUsine;
+        faux.mReponses[c.sRefuse] = 1;
+        faux.Efface();
+        champ->setText("Typed");
+        Change(c.iTag, 0.0f, "Typed");
+        EXPECT_EQ(J(c.sRenomme).size(), c.iRenommages);
+        EXPECT_STREQ(champ->getText(), "Stored");
+        // Stored: the field is left to the plug-in's own refresh.
+        faux.mReponses[c.sRefuse] = 0;
+        champ->setText("Typed");
+        Change(c.iTag, 0.0f, "Typed");
+        EXPECT_EQ(J(c.sRenomme).size(), c.iRenommages + 1);
+        EXPECT_STREQ(champ->getText(), "Typed");
+        faux.mReponses[c.sUsine] = 0;
+    }
+}
+
 TEST_F(CommandesPanneau, ClosingEveryOverlayClosesNameEntryAloneFirst) {
     Change(200, 0.75f);  // information, modal
     Change(228, 2.0f);   // name entry for a new author

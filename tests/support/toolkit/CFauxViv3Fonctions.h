@@ -224,8 +224,8 @@ public:
     int RetourneNombrePresetMatrice() override { return Entier("RetourneNombrePresetMatrice"); }
     int RetourneUsineMatriceCourant() override { return Entier("RetourneUsineMatriceCourant"); }
     int RetournePresetMatriceCourant() override { return Entier("RetournePresetMatriceCourant"); }
-    void ChangeNomPresetMatrice(char* s) override { Note("ChangeNomPresetMatrice", s); }
-    void NouveauPresetMatrice(int r) override { Note("NouveauPresetMatrice", r); }
+    int ChangeNomPresetMatrice(char* s) override { return Entier("ChangeNomPresetMatrice", s); }
+    int NouveauPresetMatrice(int r) override { return Entier("NouveauPresetMatrice", r); }
     int EcriturePresetMatrice(int r, int n) override { return Entier("EcriturePresetMatrice", r, n); }
     void ChangePresetMatrice(int m) override { Note("ChangePresetMatrice", m); }
     int EffacePresetMatrice(int m) override { return Entier("EffacePresetMatrice", m); }
@@ -237,8 +237,8 @@ public:
     int RetourneNombrePresetSequencer() override { return Entier("RetourneNombrePresetSequencer"); }
     int RetourneUsineSequencerCourant() override { return Entier("RetourneUsineSequencerCourant"); }
     int RetournePresetSequencerCourant() override { return Entier("RetournePresetSequencerCourant"); }
-    void ChangeNomPresetSequencer(char* s) override { Note("ChangeNomPresetSequencer", s); }
-    void NouveauPresetSequencer(int r) override { Note("NouveauPresetSequencer", r); }
+    int ChangeNomPresetSequencer(char* s) override { return Entier("ChangeNomPresetSequencer", s); }
+    int NouveauPresetSequencer(int r) override { return Entier("NouveauPresetSequencer", r); }
     int EcriturePresetSequencer(int r, int n) override { return Entier("EcriturePresetSequencer", r, n); }
     void ChangePresetSequencer(int m) override { Note("ChangePresetSequencer", m); }
     int EffacePresetSequencer(int m) override { return Entier("EffacePresetSequencer", m); }

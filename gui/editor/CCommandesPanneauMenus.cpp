@@ -1,0 +1,443 @@
+#include "gui/editor/CCommandesPanneau.h"
+
+#include "gui/editor/CCommandesPanneauCommun.h"
+#include "gui/editor/CConstructionPanneau.h"
+#include "gui/editor/CReceptionCommandes.h"
+#include "gui/editor/CViv3Interface.h"
+#include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CInterfaceComposantGraphique.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CMenuItem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// The editor window's menus: the browser menus (bank, group) with their
+// sub-menus, the three preset menus of one shape (programs, matrix presets,
+// sequencer presets) built by one builder over a table of the three kinds,
+// and the ticks of every menu from the plug-in's state.
+
+using namespace panneau_commandes;
+
+namespace {
+
+// The descriptor index of the browser and "Misc" sub-menus, and where the
+// framework puts them.
+constexpr int kLookSousMenu = 3;
+constexpr int kSousMenuX = 30;
+constexpr int kSousMenuY = 10;
+
+// Entries of the two "Sort By ..." sub-menus, and the entry showing each
+// grouping field code.
+const char* const sTableSousMenuTri[] = {"Bank Name", "Author Name", "Project Name", "Type Name",
+                                         "Style Name", "Feeling Name", "All Presets"};
+constexpr int kNbSousMenuTri = 7;
+constexpr int sEntreeTriParCode[kNbSousMenuTri] = {0, 1, 2, 6, 5, 4, 3};
+
+// The order in which the information overlay's lists show the current values.
+constexpr int sOrdreInfoPresets[] = {227, 230, 229, 228, 231, 232};
+
+// The Misc entries ticked from one option each (entry, parameter).
+struct stCocheMisc {
+    int iEntree;
+    int iParametre;
+};
+constexpr stCocheMisc sCochesMisc[] = {{5, 184}, {2, 185}, {3, 187}, {7, 181}, {9, 183}, {8, 182}};
+// The Misc entries of a three-way option: the first entry for value 0, the
+// second for 1, the third for anything else.
+constexpr stCocheMisc sChoixMisc[] = {{11, 180}, {15, 186}};
+
+// Unticks every entry of the menu and of the sub-menus below it.
+void Decoche(VSTGUI::COptionMenu* pMenu) {
+    if (pMenu == nullptr) return;
+    for (long i = 0; i < pMenu->getNbEntries(); ++i) {
+        pMenu->checkEntry(i, false);
+        if (VSTGUI::COptionMenu* s = pMenu->getSubMenu(i); s != nullptr && s != pMenu) Decoche(s);
+    }
+}
+
+// Ticks entry i and makes it current (nothing for an entry that is not there).
+void CocheCourant(VSTGUI::COptionMenu* pMenu, int i) {
+    if (pMenu == nullptr || i < 0 || i >= pMenu->getNbEntries()) return;
+    pMenu->checkEntry(i, true);
+    pMenu->setCurrent(i);
+}
+
+// ---- The three preset menus ----
+
+// Where a kind's presets are listed: the browser place (group, bank) for
+// the programs, nothing for the two small libraries.
+struct stPlace {
+    int g = 0, b = 0;
+};
+using Nom = char[CCommandesPanneau::kTailleNom];
+
+// One kind of preset menu. The entry lists end with null; a "%s" in an
+// entry takes the current preset's name.
+struct stGenrePresets {
+    int iTagMenu;   // the menu of the presets and the commands
+    int iTagListe;  // a second menu of the presets alone (-1: none)
+    // False when there is no place to list: the menu then holds sAucun alone.
+    bool (*pPlace)(CViv3Interface& f, stPlace& place);
+    const char* sAucun;
+    int (*pNombre)(CViv3Interface& f, const stPlace& place);
+    void (*pNom)(CViv3Interface& f, const stPlace& place, int k, Nom& sNom);
+    int (*pUsine)(CViv3Interface& f);
+    int (*pCourant)(CViv3Interface& f);
+    const char* const* pCommandes;    // after the presets, always
+    const char* const* pUtilisateur;  // then for a user preset
+    const char* const* pEfface;       // then for a user preset: its deletion
+    bool bEffaceSaufZero;             // no deletion while the current number is 0
+    void (CCommandesPanneau::*pCoche)();
+};
+
+bool PlaceNavigateur(CViv3Interface& f, stPlace& place) {
+    place.g = f.RetourneGroupeCourant(kNiveauGroupe);
+    if (place.g < 0) return false;
+    place.b = f.RetourneGroupeCourant(kNiveauBanque);
+    return true;
+}
+bool SansPlace(CViv3Interface&, stPlace&) { return true; }
+
+int NombreProgrammes(CViv3Interface& f, const stPlace& p) { return f.RetourneNombrePreset(kNiveauGroupe, p.g, p.b); }
+void NomProgramme(CViv3Interface& f, const stPlace& p, int k, Nom& sNom) {
+    char sBas[CCommandesPanneau::kTailleNom] = {}, sHaut[CCommandesPanneau::kTailleNom] = {};
+    f.RetourneNomPreset(sBas, sHaut, sNom, p.g, p.b, k);
+}
+int UsineProgramme(CViv3Interface& f) { return f.RetourneUsineCourant(); }
+int CourantProgramme(CViv3Interface& f) { return f.RetournePresetCourant(); }
+
+// A small library's name: the answer when the plug-in hands another text back.
+void Copie(const char* s, Nom& sNom) {
+    if (s != nullptr && s != sNom) std::snprintf(sNom, sizeof sNom, "%s", s);
+}
+int NombreMatrices(CViv3Interface& f, const stPlace&) { return f.RetourneNombrePresetMatrice(); }
+void NomMatrice(CViv3Interface& f, const stPlace&, int k, Nom& sNom) {
+    Copie(f.RetourneNomPresetMatrice(sNom, k), sNom);
+}
+int UsineMatrice(CViv3Interface& f) { return f.RetourneUsineMatriceCourant(); }
+int CourantMatrice(CViv3Interface& f) { return f.RetournePresetMatriceCourant(); }
+
+int NombreSequences(CViv3Interface& f, const stPlace&) { return f.RetourneNombrePresetSequencer(); }
+void NomSequence(CViv3Interface& f, const stPlace&, int k, Nom& sNom) {
+    Copie(f.RetourneNomPresetSequencer(sNom, k), sNom);
+}
+int UsineSequence(CViv3Interface& f) { return f.RetourneUsineSequencerCourant(); }
+int CourantSequence(CViv3Interface& f) { return f.RetournePresetSequencerCourant(); }
+
+const char* const sCommandesProgrammes[] = {"-", "Open Preset Information", "-", "Export Preset", nullptr};
+const char* const sEffaceProgramme[] = {"-", "Delete Preset : %s", nullptr};
+const char* const sCommandesMatrices[] = {"-", "New Matrix Preset", nullptr};
+const char* const sSauveMatrice[] = {"Save Matrix Preset: %s", nullptr};
+const char* const sEffaceMatrice[] = {"-", "Delete Matrix Preset: %s", nullptr};
+const char* const sCommandesSequences[] = {"-", "Random settings", "-", "New Sequencer Preset", nullptr};
+const char* const sSauveSequence[] = {"Save Sequencer Preset: %s", nullptr};
+const char* const sEffaceSequence[] = {"-", "Delete Sequencer Preset: %s", nullptr};
+const char* const sAucuneEntree[] = {nullptr};
+
+// The three kinds, in the order of CCommandesPanneau::eGenrePresets.
+const stGenrePresets sGenres[] = {
+    {kTagMenuPreset, -1, PlaceNavigateur, "No Presets available", NombreProgrammes, NomProgramme, UsineProgramme,
+     CourantProgramme, sCommandesProgrammes, sAucuneEntree, sEffaceProgramme, false,
+     &CCommandesPanneau::CheckMenuGroupe2},
+    {kTagMenuMatricePage, kTagMenuMatricePanneau, SansPlace, nullptr, NombreMatrices, NomMatrice, UsineMatrice,
+     CourantMatrice, sCommandesMatrices, sSauveMatrice, sEffaceMatrice, false, &CCommandesPanneau::CheckMenuMatrice},
+    {kTagMenuSequencer, -1, SansPlace, nullptr, NombreSequences, NomSequence, UsineSequence, CourantSequence,
+     sCommandesSequences, sSauveSequence, sEffaceSequence, true, &CCommandesPanneau::CheckMenuSequencer},
+};
+constexpr std::size_t kNombreDescripteurs = sizeof sGenres / sizeof sGenres[0];
+
+// Adds the entries of a null-ended list, each "%s" replaced by sNom.
+void AjoutEntrees(CChoix* pMenu, const char* const* pEntrees, const char* sNom) {
+    for (; *pEntrees != nullptr; ++pEntrees) {
+        std::string s = *pEntrees;
+        if (const std::size_t i = s.find("%s"); i != std::string::npos) s.replace(i, 2, sNom);
+        char sTexte[CCommandesPanneau::kTailleNom];
+        std::snprintf(sTexte, sizeof sTexte, "%s", s.c_str());
+        pMenu->AjoutMenu(sTexte, 1);
+    }
+}
+
+}  // namespace
+
+// ---- Menu builds --------------------------------------------------------------
+
+void CCommandesPanneau::LiberationSousMenus(std::vector<CChoix*>& vSousMenus) {
+    CInterfaceComposantGraphique* gui = fenetre.Framework();
+    VSTGUI::CFrame* pCadre = fenetre.Cadre();
+    for (CChoix* s : vSousMenus) {
+        if (gui) gui->removeParameterListener(static_cast<int>(s->getTag()), s);
+        if (pCadre) pCadre->removeView(s, true);
+    }
+    vSousMenus.clear();
+}
+
+CChoix* CCommandesPanneau::NouveauSousMenu(std::vector<CChoix*>& vSousMenus, int iTag, int iNombre,
+                                           const char* const* pEntrees) {
+    CInterfaceComposantGraphique* gui = fenetre.Framework();
+    if (gui == nullptr) return nullptr;
+    CChoix* s = gui->InitChoix(kSousMenuX, kSousMenuY, iTag, kLookSousMenu, iNombre, pEntrees, fenetre.Ecouteur(),
+                               nullptr);
+    if (s != nullptr) vSousMenus.push_back(s);
+    return s;
+}
+
+void CCommandesPanneau::AjoutSousMenu(CChoix* pMenu, CChoix* pSousMenu, const char* sTitre) {
+    // Without a sub-menu (no look to build it with) a disabled entry keeps
+    // the positions.
+    if (pSousMenu != nullptr) pMenu->AjoutSousMenu(pSousMenu, sTitre);
+    else pMenu->AjoutMenu(sTitre, 0);
+}
+
+CChoix* CCommandesPanneau::SousMenuPresets(std::vector<CChoix*>& vSousMenus, int iTag, int s, int t) {
+    CViv3Interface* f = Facade();
+    CChoix* pSous = NouveauSousMenu(vSousMenus, iTag, 0, nullptr);
+    if (pSous == nullptr) return nullptr;
+    const int np = f->RetourneNombrePreset(kNiveauGroupe, s, t);
+    for (int k = 0; k < np; ++k) {
+        char sBas[kTailleNom] = {}, sHaut[kTailleNom] = {}, sNom[kTailleNom] = {}, sTitre[kTailleNom];
+        f->RetourneNomPreset(sBas, sHaut, sNom, s, t, k);
+        Titre(sTitre, sNom);
+        pSous->AjoutMenu(sTitre, 1);
+    }
+    return pSous;
+}
+
+void CCommandesPanneau::ConstructionMenuGroupe2() {
+    CViv3Interface* f = Facade();
+    CChoix* pMenu = Menu(kTagMenuBanque);
+    if (f == nullptr || pMenu == nullptr) return;
+    pMenu->removeAllEntry();
+    LiberationSousMenus(vSousMenusBanque);
+    const int nb = f->RetourneNombreGroupe(kNiveauBanque, -1);
+    const int b = f->RetourneGroupeCourant(kNiveauBanque);
+    const int g = f->RetourneGroupeCourant(kNiveauGroupe);
+    const int nbMontres = nb < 0 ? 0 : (nb > kMaxEntreesNiveau ? kMaxEntreesNiveau : nb);
+    for (int i = 0; i < nbMontres; ++i) {
+        const int iTagBanque = kTagPremiereBanque + kMaxEntreesNiveau * i;
+        CChoix* pBanque = NouveauSousMenu(vSousMenusBanque, iTagBanque, 0, nullptr);
+        char t1[kTailleNom] = {}, t2[kTailleNom] = {}, sTitre[kTailleNom];
+        int nsg = f->RetourneNombreSousGroupe(kNiveauBanque, i);
+        if (nsg > kMaxEntreesNiveau) nsg = kMaxEntreesNiveau;
+        for (int j = 0; j < nsg && pBanque != nullptr; ++j) {
+            t1[0] = t2[0] = 0;
+            f->RetourneNomGroupe(t1, t2, j, i);
+            CChoix* pGroupe = SousMenuPresets(vSousMenusBanque, iTagBanque + j, j, i);
+            Titre(sTitre, t1);
+            AjoutSousMenu(pBanque, pGroupe, sTitre);
+        }
+        Titre(sTitre, t2);
+        AjoutSousMenu(pMenu, pBanque, sTitre);
+    }
+    char t1[kTailleNom] = {}, t2[kTailleNom] = {}, sTexte[kTailleNom];
+    f->RetourneNomGroupe(t1, t2, g, b);
+    auto position = [pMenu] { return static_cast<int>(pMenu->getNbEntries()); };
+    pMenu->AjoutMenu("-", 1);
+    iPositionBanque[kBanqueRename] = position();
+    pMenu->AjoutMenu("Rename ...", 1);
+    iPositionBanque[kBanqueDelete] = position();
+    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
+    pMenu->AjoutMenu(sTexte, 1);
+    pMenu->AjoutMenu("-", 1);
+    iPositionBanque[kBanqueExport] = position();
+    pMenu->AjoutMenu("Export Bank", 1);
+    iPositionBanque[kBanqueImport] = position();
+    pMenu->AjoutMenu("Import Bank", 1);
+    pMenu->AjoutMenu("-", 1);
+    iPositionBanque[kBanqueSort] = position();
+    AjoutSousMenu(pMenu, NouveauSousMenu(vSousMenusBanque, kTagTriBanque, kNbSousMenuTri, sTableSousMenuTri),
+                  "Sort By ...");
+    pMenu->AjoutMenu("-", 1);
+    iPositionBanque[kBanqueUsine] = position();
+    pMenu->AjoutMenu("Use Factory", 1);
+
+    ConstructionMenuGroupe1();
+    CheckMenuGroupe2();
+
+    for (const auto& l : sListes) {
+        CChoix* pListe = Menu(l.iTag);
+        if (pListe == nullptr) continue;
+        pListe->removeAllEntry();
+        const int c = f->RetourneNbrListeChamp(l.iChamp);
+        for (int i = 0; i < c; ++i) {
+            char sValeur[kTailleNom] = {}, sTitre[kTailleNom];
+            f->RetourneNomListeChamp(l.iChamp, sValeur, i);
+            Titre(sTitre, sValeur);
+            // The factory bank cannot be given to a preset.
+            const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
+            pListe->AjoutMenu(sTitre, bUsine ? 0 : 1);
+        }
+        pListe->AjoutMenu(l.sNouvelleValeur, 1);
+    }
+    MiseAJourInfoPresets();
+}
+
+void CCommandesPanneau::ConstructionMenuGroupe1() {
+    CViv3Interface* f = Facade();
+    CChoix* pMenu = Menu(kTagMenuGroupe);
+    if (f == nullptr || pMenu == nullptr) return;
+    pMenu->removeAllEntry();
+    LiberationSousMenus(vSousMenusGroupe);
+    const int b = f->RetourneGroupeCourant(kNiveauBanque);
+    const int g = f->RetourneGroupeCourant(kNiveauGroupe);
+    int n = f->RetourneNombreGroupe(kNiveauGroupe, -1);
+    if (n > kMaxEntreesNiveau) n = kMaxEntreesNiveau;
+    for (int i = 0; i < n; ++i) {
+        char t1[kTailleNom] = {}, t2[kTailleNom] = {}, sTitre[kTailleNom];
+        f->RetourneNomGroupe(t1, t2, i, b);
+        CChoix* pGroupe = SousMenuPresets(vSousMenusGroupe, kTagPremierGroupe + i, i, b);
+        Titre(sTitre, t1);
+        AjoutSousMenu(pMenu, pGroupe, sTitre);
+    }
+    char t1[kTailleNom] = {}, t2[kTailleNom] = {}, sTexte[kTailleNom];
+    f->RetourneNomGroupe(t1, t2, g, b);
+    auto position = [pMenu] { return static_cast<int>(pMenu->getNbEntries()); };
+    pMenu->AjoutMenu("-", 1);
+    iPositionGroupe[kGroupeRename] = position();
+    pMenu->AjoutMenu("Rename ...", 1);
+    iPositionGroupe[kGroupeDelete] = position();
+    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
+    pMenu->AjoutMenu(sTexte, 1);
+    pMenu->AjoutMenu("-", 1);
+    iPositionGroupe[kGroupeSort] = position();
+    AjoutSousMenu(pMenu, NouveauSousMenu(vSousMenusGroupe, kTagTriGroupe, kNbSousMenuTri, sTableSousMenuTri),
+                  "Sort By ...");
+}
+
+void CCommandesPanneau::ConstructionMenuPresets() { ConstructionMenuGenre(kGenreProgrammes); }
+void CCommandesPanneau::ConstructionMenuPresetsMatrice() { ConstructionMenuGenre(kGenreMatrices); }
+void CCommandesPanneau::ConstructionMenuPresetsSequencer() { ConstructionMenuGenre(kGenreSequences); }
+
+void CCommandesPanneau::ConstructionMenuGenre(eGenrePresets eGenre) {
+    static_assert(kNombreDescripteurs == kNombreGenres, "one descriptor per kind");
+    const stGenrePresets& d = sGenres[eGenre];
+    CViv3Interface* f = Facade();
+    CChoix* const pMenus[] = {Menu(d.iTagMenu), d.iTagListe >= 0 ? Menu(d.iTagListe) : nullptr};
+    if (f == nullptr || (pMenus[0] == nullptr && pMenus[1] == nullptr)) return;
+    for (CChoix* m : pMenus)
+        if (m) m->removeAllEntry();
+    stPlace place;
+    if (!d.pPlace(*f, place)) {
+        if (pMenus[0] != nullptr) pMenus[0]->AjoutMenu(d.sAucun, 1);
+        return;
+    }
+    const int n = d.pNombre(*f, place);
+    for (int k = 0; k < n; ++k) {
+        Nom sNom = {};
+        char sTitre[kTailleNom];
+        d.pNom(*f, place, k, sNom);
+        Titre(sTitre, sNom);
+        for (CChoix* m : pMenus)
+            if (m) m->AjoutMenu(sTitre, 1);
+    }
+    if (CChoix* pMenu = pMenus[0]) {
+        AjoutEntrees(pMenu, d.pCommandes, "");
+        if (d.pUsine(*f) == 0) {
+            const int iCourant = d.pCourant(*f);
+            Nom sCourant = {};
+            d.pNom(*f, place, iCourant, sCourant);
+            AjoutEntrees(pMenu, d.pUtilisateur, sCourant);
+            if (!d.bEffaceSaufZero || iCourant != 0) AjoutEntrees(pMenu, d.pEfface, sCourant);
+        }
+    }
+    (this->*d.pCoche)();
+}
+
+// ---- Ticks --------------------------------------------------------------------
+
+void CCommandesPanneau::TickTri(VSTGUI::COptionMenu* pSousMenu, int iCode) {
+    if (pSousMenu == nullptr) return;
+    Decoche(pSousMenu);
+    if (iCode >= 0 && iCode < kNbSousMenuTri) pSousMenu->checkEntry(sEntreeTriParCode[iCode], true);
+}
+
+void CCommandesPanneau::CheckMenuGroupe2() {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || !fenetre.EstOuvert() || fenetre.ReconstructionPresetsEnAttente()) return;
+    if (f->RetourneNombreGroupe(kNiveauBanque, -1) < 0) return;
+    const int iTriGroupe = f->RetourneTriCourant(kNiveauGroupe);
+    const int iTriBanque = f->RetourneTriCourant(kNiveauBanque);
+    const int b = f->RetourneGroupeCourant(kNiveauBanque);
+    const int g = f->RetourneGroupeCourant(kNiveauGroupe);
+    const int p = f->RetournePresetCourant();
+
+    if (CChoix* pPreset = Menu(kTagMenuPreset)) {
+        Decoche(pPreset);
+        CocheCourant(pPreset, p);
+    }
+    if (CChoix* pGroupe = Menu(kTagMenuGroupe)) {
+        Decoche(pGroupe);
+        if (iPositionGroupe[kGroupeSort] >= 0) TickTri(pGroupe->getSubMenu(iPositionGroupe[kGroupeSort]), iTriGroupe);
+        if (g >= 0 && g < iPositionGroupe[kGroupeRename] - 1) {
+            CocheCourant(pGroupe, g);
+            CocheCourant(pGroupe->getSubMenu(g), p);
+        }
+    }
+    if (CChoix* pBanque = Menu(kTagMenuBanque)) {
+        Decoche(pBanque);
+        if (iPositionBanque[kBanqueSort] >= 0) TickTri(pBanque->getSubMenu(iPositionBanque[kBanqueSort]), iTriBanque);
+        if (b >= 0 && b < iPositionBanque[kBanqueRename] - 1) {
+            CocheCourant(pBanque, b);
+            VSTGUI::COptionMenu* pSousBanque = pBanque->getSubMenu(b);
+            CocheCourant(pSousBanque, g);
+            if (pSousBanque != nullptr && g >= 0) CocheCourant(pSousBanque->getSubMenu(g), p);
+        }
+        if (iPositionBanque[kBanqueUsine] >= 0)
+            pBanque->checkEntry(iPositionBanque[kBanqueUsine], f->RetourneUseFactory() != 0);
+    }
+    MiseAJourInfoPresets();
+}
+
+void CCommandesPanneau::CheckMenuMatrice() {
+    CViv3Interface* f = Facade();
+    if (f == nullptr) return;
+    const int iCourant = f->RetournePresetMatriceCourant();
+    for (int iTag : {kTagMenuMatricePanneau, kTagMenuMatricePage}) {
+        if (CChoix* m = Menu(iTag)) {
+            Decoche(m);
+            CocheCourant(m, iCourant);
+        }
+    }
+}
+
+void CCommandesPanneau::CheckMenuSequencer() {
+    CViv3Interface* f = Facade();
+    CChoix* m = Menu(kTagMenuSequencer);
+    if (f == nullptr || m == nullptr) return;
+    Decoche(m);
+    CocheCourant(m, f->RetournePresetSequencerCourant());
+}
+
+void CCommandesPanneau::CheckMenuOption() {
+    CViv3Interface* f = Facade();
+    if (f == nullptr) return;
+    if (CChoix* m = Menu(kTagMenuOption)) {
+        m->checkEntry(2, false);
+        m->checkEntry(4, false);
+    }
+    CConstructionPanneau* c = fenetre.Construction();
+    CChoix* pMisc = c ? c->MenuMisc() : nullptr;
+    if (pMisc == nullptr) return;
+    for (const auto& e : sCochesMisc) pMisc->checkEntry(e.iEntree, f->getParameter(e.iParametre) >= 0.5f);
+    for (const auto& e : sChoixMisc) {
+        const float v = f->getParameter(e.iParametre);
+        const int iChoix = v == 0.0f ? 0 : (v == 1.0f ? 1 : 2);
+        for (int k = 0; k < 3; ++k) pMisc->checkEntry(e.iEntree + k, k == iChoix);
+    }
+    pMisc->checkEntry(0, false);
+}
+
+void CCommandesPanneau::MiseAJourInfoPresets() {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || !fenetre.EstOuvert()) return;
+    CInterfaceComposantGraphique* gui = fenetre.Framework();
+    for (int iTag : sOrdreInfoPresets) {
+        const int i = static_cast<int>(f->getParameter(iTag));
+        if (CChoix* m = Menu(iTag)) m->setCurrent(i);
+        if (gui) gui->MiseAjourComposantGraphique(iTag, static_cast<float>(i));
+    }
+    fenetre.CadreSale();
+    for (int iTag : {kTagMenuPreset, kTagMenuGroupe, kTagMenuBanque})
+        if (CChoix* m = Menu(iTag)) m->looseFocus();
+}

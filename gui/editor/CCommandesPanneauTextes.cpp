@@ -1,0 +1,256 @@
+#include "gui/editor/CCommandesPanneau.h"
+
+#include "gui/editor/CCommandesPanneauCommun.h"
+#include "gui/editor/CConstructionPanneau.h"
+#include "gui/editor/CReceptionCommandes.h"
+#include "gui/editor/CViv3Interface.h"
+#include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/MBox.h"
+#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CTextEdit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// The editor window's text commands: the name fields, the name entry, the
+// information lists and the controller field; the name and controller
+// checks; the bank and preset file flows through the file dialog.
+
+using namespace panneau_commandes;
+
+namespace {
+
+const stListeInformation* Liste(int iTag) {
+    for (const auto& l : sListes)
+        if (l.iTag == iTag) return &l;
+    return nullptr;
+}
+
+// The text of a text field (empty for another control).
+const char* TexteDe(VSTGUI::CControl* pControle) {
+    auto* pEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControle);
+    return pEdit ? pEdit->getText() : "";
+}
+
+bool RetourAppuye(VSTGUI::CControl* pControle) {
+    auto* pEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControle);
+    return pEdit != nullptr && pEdit->getRetourAppuye();
+}
+
+}  // namespace
+
+// ---- Name fields and lists ------------------------------------------------------
+
+void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
+    CViv3Interface* f = Facade();
+    constexpr size_t kLongueurMax = 63;
+    std::string sBase(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    // The name without its copy number: a blank and digits to its end.
+    size_t i = sBase.size();
+    while (i > 0 && sBase[i - 1] >= '0' && sBase[i - 1] <= '9') --i;
+    if (i < sBase.size() && i >= 2 && sBase[i - 1] == ' ') sBase.resize(i - 1);
+    long lPlusHaut = 0;
+    const int nHaut = f->RetourneNombreGroupe(kNiveauBanque, -1);
+    for (int t = 0; t < nHaut; ++t) {
+        const int nBas = f->RetourneNombreSousGroupe(kNiveauBanque, t);
+        for (int s = 0; s < nBas; ++s) {
+            const int n = f->RetourneNombrePreset(kNiveauGroupe, s, t);
+            for (int p = 0; p < n; ++p) {
+                char a[64] = {}, b[64] = {}, c[64] = {};
+                f->RetourneNomPreset(a, b, c, s, t, p);
+                const size_t l = strnlen(c, sizeof c);
+                if (l <= sBase.size() + 1 || std::strncmp(c, sBase.c_str(), sBase.size()) != 0 || c[sBase.size()] != ' ')
+                    continue;
+                long lNumero = 0;
+                bool bChiffres = true;
+                for (size_t k = sBase.size() + 1; k < l && bChiffres; ++k) {
+                    bChiffres = c[k] >= '0' && c[k] <= '9';
+                    if (bChiffres && lNumero < 100000000) lNumero = lNumero * 10 + (c[k] - '0');
+                }
+                if (bChiffres) lPlusHaut = std::max(lPlusHaut, lNumero);
+            }
+        }
+    }
+    char sSuffixe[24];
+    std::snprintf(sSuffixe, sizeof sSuffixe, " %ld", lPlusHaut + 1);
+    const size_t lSuffixe = std::strlen(sSuffixe);
+    if (sBase.size() + lSuffixe > kLongueurMax) sBase.resize(kLongueurMax - lSuffixe);
+    std::snprintf(sCopie, kTailleNom, "%s%s", sBase.c_str(), sSuffixe);
+}
+
+void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pControle) {
+    CViv3Interface* f = Facade();
+    std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
+    if (checkName(sNouveauNom, kLongueurNom) == 0) return;
+    switch (iTag) {
+        // A factory preset is named through a user copy; when the copy or
+        // the name is not stored, the field shows the stored name again.
+        case kTagNomMatrice:
+            if ((f->RetourneUsineMatriceCourant() != 0 && f->NouveauPresetMatrice(0) != 0) ||
+                f->ChangeNomPresetMatrice(sNouveauNom) != 0)
+                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+            break;
+        case kTagNomSequencer:
+            if ((f->RetourneUsineSequencerCourant() != 0 && f->NouveauPresetSequencer(0) != 0) ||
+                f->ChangeNomPresetSequencer(sNouveauNom) != 0)
+                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+            break;
+        case 209:
+            if (f->RetourneUsineCourant() == 0) f->ChangeNomBanque(sNouveauNom);
+            break;
+        case 210:
+            if (f->RetourneUsineCourant() == 0) f->ChangeNomAuteur(sNouveauNom);
+            break;
+        case 212: f->ChangeNomGenre(sNouveauNom); break;
+        case 213: f->ChangeNomType(sNouveauNom); break;
+        case 214: f->ChangeNomFeeling(sNouveauNom); break;
+        case 215: f->ChangeNomProjet(sNouveauNom); break;
+        case kTagNomPreset: f->ChangeNomPreset(sNouveauNom); break;
+        default: break;
+    }
+}
+
+void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle) {
+    CViv3Interface* f = Facade();
+    std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
+    if (checkName(sNouveauNom, kLongueurNom) == 0) return;
+    for (const auto& l : sListes) {
+        if (!bAttente[l.eAttente]) continue;
+        (f->*l.pRenomme)(sNouveauNom);
+        if (CChoix* m = Menu(l.iTag)) m->setEntry(f->RetourneNbrListeChamp(l.iChamp), sNouveauNom, 1);
+        bAttente[l.eAttente] = false;
+    }
+    const bool bRetour = RetourAppuye(pControle);
+    const struct {
+        eAttente e;
+        int iNiveau;
+    } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
+    for (const auto& r : renommes) {
+        if (!bAttente[r.e] || !bRetour) continue;
+        // The factory bank's name is reserved.
+        if (std::strcmp(sNouveauNom, "Factory") != 0) f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        bAttente[r.e] = false;
+        FermeOverlay(kConteneurEditRename, false);
+    }
+    FermeOverlay(kConteneurEditNom, false);
+}
+
+void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*) {
+    const int v = static_cast<int>(fValeur);
+    const stListeInformation* l = Liste(iTag);
+    if (l == nullptr) return;
+    if (v < Facade()->RetourneNbrListeChamp(l->iChamp)) {
+        Facade()->setParameterAutomated(iTag, static_cast<float>(v));
+    } else if (!fenetre.EstAffiche(kConteneurEditNom)) {
+        MontreOverlay(kConteneurEditNom, false);
+        bAttente[l->eAttente] = true;
+    }
+}
+
+void CCommandesPanneau::CommandeControleurMidi(int, float, VSTGUI::CControl* pControle) {
+    int c = 0;
+    if (LectureControleur(TexteDe(pControle), c)) Facade()->setParameter(kTagControleurMidi, static_cast<float>(c));
+}
+
+// ---- Files ------------------------------------------------------------------
+
+void CCommandesPanneau::Fichier(eFichier eQuoi) {
+    CViv3Interface* f = Facade();
+    char sExtension[] = "zazu";
+    char sFiltre[] = "*.zazu";
+    char sDescription[] = "VORA 3 Files (*.zazu)|*.zazu|All Files (*.*)|*.*||";
+    char sDossier[kTailleNom];
+    const char* sInstall = f->GetPtInstall();
+    std::snprintf(sDossier, sizeof sDossier, "%s", sInstall ? sInstall : "");
+
+    MBox* pBoite = new MBox();
+    pBoite->setFrame(fenetre.Cadre());
+    const bool bOuvre = eQuoi == kImportBanque;
+    const int iReponse = pBoite->FichierDialogue(sNouveauNom, bOuvre, sExtension, sFiltre, sDescription, sDossier);
+    pBoite->forget();
+    const bool bChoisi = iReponse == 1;
+
+    if (eQuoi == kImportBanque) {
+        if (bChoisi) f->ImportBanque(sNouveauNom);
+        else CheckMenuGroupe2();
+        fenetre.CadreSale();
+        return;
+    }
+    if (bChoisi) {
+        CheckNomFichier(sNouveauNom, sNouveauNom2);
+        if (eQuoi == kExportBanque) f->ExportBanque(sNouveauNom, sNouveauNom2);
+        else f->ExportPreset(sNouveauNom, sNouveauNom2);
+    }
+    fenetre.CadreSale();
+    CheckMenuGroupe2();
+}
+
+// ---- Checks -------------------------------------------------------------------
+
+int CCommandesPanneau::checkName(const char* sTexte, int iMax) {
+    if (sTexte == nullptr || iMax <= 0) return 0;
+    const size_t n = strnlen(sTexte, static_cast<size_t>(iMax));
+    if (n == 0 || n >= static_cast<size_t>(iMax)) return 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = sTexte[i];
+        const bool bLettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!bLettre && std::strchr("_()+-. /&", c) == nullptr) return 0;
+    }
+    return 1;
+}
+
+int CCommandesPanneau::checkNumMIDI(const char* sTexte, int iMax) {
+    if (sTexte == nullptr || iMax <= 0) return 0;
+    const size_t n = strnlen(sTexte, static_cast<size_t>(iMax));
+    if (n >= static_cast<size_t>(iMax)) return 0;
+    if (std::strcmp(sTexte, "None") == 0 || std::strcmp(sTexte, "none") == 0 || std::strcmp(sTexte, "NONE") == 0)
+        return 1;
+    if (n == 0) return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (sTexte[i] != '-' && (sTexte[i] < '0' || sTexte[i] > '9')) return 0;
+    return 1;
+}
+
+bool CCommandesPanneau::LectureControleur(const char* sTexte, int& iControleur) {
+    constexpr int kMinControleur = -1;  // no controller
+    constexpr int kMaxControleur = 127;
+    if (checkNumMIDI(sTexte, kLongueurNom) == 0) return false;
+    if (sTexte[0] == 'N' || sTexte[0] == 'n') {
+        iControleur = kMinControleur;
+        return true;
+    }
+    // A lone minus sign reads as 0, as the original number conversion did.
+    if (std::strcmp(sTexte, "-") == 0) {
+        iControleur = 0;
+        return true;
+    }
+    errno = 0;
+    char* pFin = nullptr;
+    const long l = std::strtol(sTexte, &pFin, 10);
+    if (errno == ERANGE || pFin == sTexte || *pFin != 0) return false;
+    if (l < kMinControleur || l > kMaxControleur) return false;
+    iControleur = static_cast<int>(l);
+    return true;
+}
+
+void CCommandesPanneau::CheckNomFichier(const char* sChemin, char* sNom) {
+    if (sNom == nullptr) return;
+    char sCourt[64];
+    const char* sDernier = sChemin ? std::strrchr(sChemin, '/') : nullptr;
+    const char* sPart = sDernier ? sDernier + 1 : (sChemin ? sChemin : "");
+    std::snprintf(sCourt, sizeof sCourt, "%s", sPart);
+    std::snprintf(sNom, kTailleNom, "%s", sCourt);
+}
+
+int CCommandesPanneau::OuvrirWebPage(const char* sAdresse) {
+    // No caller in the system; opening a browser from a plug-in is left out
+    // on purpose: the answers stay those of an address that cannot be made.
+    constexpr int kAdresseNulle = 3;
+    constexpr int kAdresseInvalide = -4960;
+    return sAdresse == nullptr ? kAdresseNulle : kAdresseInvalide;
+}

@@ -1,0 +1,102 @@
+// The matrix and sequencer preset writers as the panel reaches them (the
+// plug-in's editor-facing interface): a write that fails at any step of the
+// safe write answers 1, and the user folder, the stored state and both
+// catalogues stay as they were; the same writers answer 0 when the files
+// are written.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "plugin/CViv3Fonctions.h"
+#include "presets/CEcritureSure.h"
+
+namespace {
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> Photo(const std::string& sDossier) {
+    std::map<std::string, std::string> m;
+    std::error_code e;
+    for (const auto& x : std::filesystem::recursive_directory_iterator(sDossier, e))
+        if (x.is_regular_file()) m[x.path().string()] = LitFichier(x.path().string());
+    return m;
+}
+
+// Both catalogues as the panel lists them, and the current numbers.
+std::vector<std::string> Catalogues(CViv3Fonctions& f) {
+    std::vector<std::string> v;
+    char s[64];
+    for (int i = 0; i < f.RetourneNombrePresetMatrice(); ++i)
+        v.push_back("M " + std::string(f.RetourneNomPresetMatrice(s, i)));
+    for (int i = 0; i < f.RetourneNombrePresetSequencer(); ++i)
+        v.push_back("S " + std::string(f.RetourneNomPresetSequencer(s, i)));
+    v.push_back("courants " + std::to_string(f.RetournePresetMatriceCourant()) + " " +
+                std::to_string(f.RetournePresetSequencerCourant()));
+    return v;
+}
+
+struct stEcrivain {
+    const char* sNom;
+    std::function<int(CViv3Fonctions&)> fEcrit;
+};
+
+const std::vector<stEcrivain>& Ecrivains() {
+    static char sNom[] = "Renamed";
+    static const std::vector<stEcrivain> v = {
+        {"NouveauPresetMatrice(0)", [](CViv3Fonctions& f) { return f.NouveauPresetMatrice(0); }},
+        {"NouveauPresetMatrice(1)", [](CViv3Fonctions& f) { return f.NouveauPresetMatrice(1); }},
+        {"ChangeNomPresetMatrice", [](CViv3Fonctions& f) { return f.ChangeNomPresetMatrice(sNom); }},
+        {"EcriturePresetMatrice", [](CViv3Fonctions& f) { return f.EcriturePresetMatrice(0, 0); }},
+        {"EffacePresetMatrice",
+         [](CViv3Fonctions& f) { return f.EffacePresetMatrice(f.RetournePresetMatriceCourant()); }},
+        {"NouveauPresetSequencer(0)", [](CViv3Fonctions& f) { return f.NouveauPresetSequencer(0); }},
+        {"NouveauPresetSequencer(1)", [](CViv3Fonctions& f) { return f.NouveauPresetSequencer(1); }},
+        {"ChangeNomPresetSequencer", [](CViv3Fonctions& f) { return f.ChangeNomPresetSequencer(sNom); }},
+        {"EcriturePresetSequencer", [](CViv3Fonctions& f) { return f.EcriturePresetSequencer(0, 0); }},
+        {"EffacePresetSequencer",
+         [](CViv3Fonctions& f) { return f.EffacePresetSequencer(f.RetournePresetSequencerCourant()); }},
+    };
+    return v;
+}
+
+}  // namespace
+
+// Each writer with a failure at each step of the safe write: the answer says
+// nothing was stored, and nothing changed, on disk or in the instance.
+TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    // A user matrix and sequencer preset, current, so that every writer has
+    // a user preset to store over, rename and delete.
+    ASSERT_EQ(f.NouveauPresetMatrice(0), 0);
+    ASSERT_EQ(f.NouveauPresetSequencer(0), 0);
+    ASSERT_EQ(f.RetourneUsineMatriceCourant(), 0);
+    ASSERT_EQ(f.RetourneUsineSequencerCourant(), 0);
+    const std::string sUtilisateur = p.env.Utilisateur();
+    for (const stEcrivain& e : Ecrivains()) {
+        for (int iEtape = 0; iEtape < CEcritureSure::kNbEtapes; ++iEtape) {
+            SCOPED_TRACE(std::string(e.sNom) + " step " + std::to_string(iEtape));
+            const auto avantDisque = Photo(sUtilisateur);
+            const auto avantCatalogues = Catalogues(f);
+            const ZoneChunk_3_0 avant = *p->Chunk();
+            CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(iEtape), 1);
+            EXPECT_EQ(e.fEcrit(f), 1);
+            const bool bEchecAttendu = CEcritureSure::EchecEnAttente();
+            CEcritureSure::AnnuleEchecs();
+            EXPECT_FALSE(bEchecAttendu) << "the writer never reached the failed step";
+            EXPECT_EQ(Photo(sUtilisateur), avantDisque);
+            EXPECT_EQ(Catalogues(f), avantCatalogues);
+            EXPECT_EQ(std::memcmp(&avant, p->Chunk(), sizeof avant), 0);
+        }
+    }
+    // Without a failure each writer stores (the deleters take the current
+    // preset away, after its twin writers).
+    for (const stEcrivain& e : Ecrivains()) EXPECT_EQ(e.fEcrit(f), 0) << e.sNom;
+}
