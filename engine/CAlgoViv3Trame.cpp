@@ -1,0 +1,328 @@
+#include "engine/CAlgoViv3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/modules/OutilsSignal.h"
+#include "engine/AlgoViv3Interne.h"
+
+// CAlgoViv3: the note queue, host blocks served from engine frames, the
+// engine frame itself and the joystick's smoothing.
+
+using algo_viv3::Zero;
+
+namespace {
+
+constexpr float kEcartRampeNiveau = 0.001f;
+// Joystick: jumps above this follow the fast smoothing, smaller moves the slow one.
+constexpr float kSautJoystick = 0.5f;
+constexpr float kEcartJoystick = 0.0001f;
+
+}  // namespace
+
+// ---------------------------------------------------------------- notes
+
+void CAlgoViv3::TraitementNoteMidi(int iNote, int iOn, int iVelocite) {
+    stEvenementNote e;
+    e.iVelocite = iVelocite;
+    if (iOn == 1) {
+        e.iType = stEvenementNote::kNoteOn;
+        e.iNote = std::clamp(iNote, 0, 127);
+    } else if (iNote == kNoteToutesOff) {
+        e.iType = stEvenementNote::kToutesNotesOff;
+        e.iNote = kNoteToutesOff;
+    } else {
+        e.iType = stEvenementNote::kNoteOff;
+        e.iNote = iNote;
+    }
+    mFileNotes.Ajoute(e);
+}
+
+// Hands every waiting event to the keyboard, oldest first. A note-on of note
+// 0 reaches it as a note-off of note 0 (note 0 is no playable key).
+void CAlgoViv3::VideFileNotes() {
+    stEvenementNote e;
+    while (mFileNotes.Retire(e)) {
+        stNote n;
+        n.iVelocite = e.iVelocite;
+        switch (e.iType) {
+            case stEvenementNote::kNoteOn:
+                n.iNote = e.iNote;
+                n.iOn = e.iNote > 0 ? 1 : 0;
+                break;
+            case stEvenementNote::kToutesNotesOff:
+                n.iNote = kNoteToutesOff;
+                n.iOn = 0;
+                break;
+            default:
+                n.iNote = e.iNote;
+                n.iOn = 0;
+                break;
+        }
+        mClaviers.TraitementNote(n);
+    }
+}
+
+// ---------------------------------------------------------------- host blocks
+
+int CAlgoViv3::Replace(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb, int iNbEntrees,
+                       int iNbSorties) {
+    if (iNb <= 0) return 0;
+    if (iInitialise.load(std::memory_order_acquire) == 0) {
+        Zero(pOut1, iNb);
+        Zero(pOut2, iNb);
+        return iNb;
+    }
+    if (iBypass.load(std::memory_order_relaxed) != 0) {
+        // Nothing renders, but the keyboard still takes the notes, so that a
+        // key released meanwhile does not hang when the bypass ends.
+        VideFileNotes();
+        if (pOut1 != nullptr) {
+            if (pIn1 != nullptr) std::memmove(pOut1, pIn1, sizeof(float) * iNb);
+            else Zero(pOut1, iNb);
+        }
+        if (iNbEntrees == 2) {
+            if (pOut2 != nullptr) {
+                if (pIn2 != nullptr) std::memmove(pOut2, pIn2, sizeof(float) * iNb);
+                else Zero(pOut2, iNb);
+            }
+        } else if (iNbSorties == 2) {
+            Zero(pOut2, iNb);
+        }
+        return iNb;
+    }
+
+    const int m = std::min(N, iNb);
+    float* e1 = (iNbEntrees == 1 || iNbEntrees == 2) ? pIn1 : nullptr;
+    float* e2 = iNbEntrees == 2 ? pIn2 : nullptr;
+    float* s2 = iNbSorties == 2 ? pOut2 : nullptr;
+    Traitement(e1, e2, pOut1, s2, m);
+
+    // Output gain: a per-sample one-pole toward the target (70 ms).
+    const float G = fGainSortieCible.load(std::memory_order_relaxed);
+    const float k = fCoefGlisseEch;
+    float g = fGainSortie;
+    for (int i = 0; i < m; ++i) {
+        g -= (g - G) * k;
+        if (pOut1 != nullptr) pOut1[i] *= g;
+        if (s2 != nullptr) s2[i] *= g;
+    }
+    Annule(g);
+    fGainSortie = g;
+    return m;
+}
+
+void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb) {
+    // A second input only counts with a first one.
+    if (pIn1 == nullptr) pIn2 = nullptr;
+    float& dc1 = tEtatDC[0];
+    float& dc2 = tEtatDC[1];
+    Annule(dc1);
+    Annule(dc2);
+    float k = fCoefPorte;
+    const float a = fPoleDC, b = fUnMoinsPoleDC;
+
+    // 2. Input stage: gate, then a DC blocker per channel into the input queue.
+    if (pIn1 == nullptr) {
+        dc1 = dc2 = 0.0f;
+        Zero(tEcritureEntree[0], iNb);
+        Zero(tEcritureEntree[1], iNb);
+    } else {
+        if (pIn2 == nullptr) {
+            Zero(tEcritureEntree[1], iNb);
+            dc2 = 0.0f;
+        }
+        const float fOuverture = fSeuilOuverture.load(std::memory_order_relaxed);
+        const float fFermeture = fSeuilFermeture.load(std::memory_order_relaxed);
+        float* q1 = tEcritureEntree[0];
+        float* q2 = tEcritureEntree[1];
+        for (int i = 0; i < iNb; ++i) {
+            const float x = pIn2 != nullptr ? (pIn1[i] + pIn2[i]) * 0.5f : pIn1[i];
+            if (!iPorteOuverte && std::fabs(x) > fOuverture) {
+                iPorteOuverte = 1;
+                k = fCoefAttaquePorte.load(std::memory_order_relaxed);
+            } else if (iPorteOuverte && std::fabs(x) < fFermeture) {
+                iPorteOuverte = 0;
+                k = fCoefReleasePorte.load(std::memory_order_relaxed);
+            }
+            if (!iPorteOuverte) Annule(fGainPorte);
+            fGainPorte += ((iPorteOuverte ? 1.0f : 0.0f) - fGainPorte) * k;
+
+            float y = fGainPorte * pIn1[i];
+            dc1 = a * dc1 + b * y;
+            float r = y - dc1;
+            q1[i] = std::fabs(r) < kSeuilAnnulationFloat ? 0.0f : r;
+            if (pIn2 != nullptr) {
+                y = fGainPorte * pIn2[i];
+                dc2 = a * dc2 + b * y;
+                r = y - dc2;
+                q2[i] = std::fabs(r) < kSeuilAnnulationFloat ? 0.0f : r;
+            }
+        }
+        // 3. Flushes after the loop; a non-finite host sample must not leave a
+        // blocker stuck at +-inf or NaN.
+        Annule(dc1);
+        Annule(dc2);
+        Annule(fGainPorte);
+        RepareNonFini(dc1);
+        RepareNonFini(dc2);
+    }
+    // 4.
+    fCoefPorte = k;
+
+    // 5. Input queue: keep the frame the engine reads at N..2N-1.
+    iRemplissageEntree += iNb;
+    if (iRemplissageEntree > 3 * N) {
+        iRemplissageEntree -= N;
+        for (int c = 0; c < 2; ++c) tEcritureEntree[c] -= N;
+        float* f1 = tFileEntree[0].get();
+        std::memmove(f1, f1 + N, sizeof(float) * iRemplissageEntree);
+        if (pIn2 != nullptr) {
+            float* f2 = tFileEntree[1].get();
+            std::memmove(f2, f2 + N, sizeof(float) * iRemplissageEntree);
+        }
+    }
+
+    // 6. Output queue: render a frame when fewer samples wait than asked for.
+    float* o1 = tFileSortie[0].get();
+    float* o2 = tFileSortie[1].get();
+    if (iDisponible < iNb) {
+        std::memmove(o1, o1 + iPositionLecture, sizeof(float) * iDisponible);
+        if (pOut2 != nullptr) std::memmove(o2, o2 + iPositionLecture, sizeof(float) * iDisponible);
+        Synthese(o1 + iDisponible, pOut2 != nullptr ? o2 + iDisponible : nullptr);
+        iDisponible += N;
+        iPositionLecture = 0;
+    }
+
+    // 7. Hand the piece out.
+    tLectureSortie[0] = o1 + iPositionLecture;
+    tLectureSortie[1] = o2 + iPositionLecture;
+    iDisponible -= iNb;
+    iPositionLecture += iNb;
+
+    // 8. Output DC blockers.
+    float* tSorties[2] = {pOut1, pOut2};
+    for (int c = 0; c < 2; ++c) {
+        float* out = tSorties[c];
+        if (out == nullptr) continue;
+        std::memcpy(out, tLectureSortie[c], sizeof(float) * iNb);
+        float& s = tEtatDC[2 + c];
+        Annule(s);
+        for (int i = 0; i < iNb; ++i) {
+            s = s * a + b * out[i];
+            out[i] -= s;
+        }
+        Annule(s);
+        // An infinite sample would hold the blocker at +-inf (or NaN) for good.
+        RepareNonFini(s);
+    }
+
+    // 9.
+    tEcritureEntree[0] += iNb;
+    tEcritureEntree[1] += iNb;
+}
+
+// ---------------------------------------------------------------- engine frame
+
+void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
+    // 1. Notes.
+    VideFileNotes();
+    // 2, 3. Keyboard controllers and joystick.
+    mClaviers.LissageControles(0, 0);
+    LissageControles();
+    // 4. Sequencer.
+    mSequenceur.Traitement();
+    // 5. Analysers, on the input frames before level scaling.
+    const float* e1 = tSortiesEntree[0].sEchange.pBuffer;
+    const float* e2 = tSortiesEntree[1].sEchange.pBuffer;
+    mPitchTracker.TraitementBuffer(e1, e2);
+    mTransientTracker.TraitementBuffer(e1, e2);
+    mEnvFollower.TraitementBuffer(e1, e2);
+    // 6. Input levels.
+    NiveauxEntree();
+    // 7. Noise, for the channels switched on in the previous frame.
+    mBruit.Traitement();
+    mBruit.PonderationMixage(-1);
+    // 8. Voices, each with its noise channel and colour filter.
+    for (int v = 0; v < kNbVoies; ++v) {
+        CSem& s = tVoies[v];
+        s.TraitementEnveloppes();
+        const int a = s.Eveillee();
+        mBruit.ActiveVoie(v, a);
+        tFiltresCouleur[v].Actif(a);
+        tFiltresCouleur[v].Traitement();
+        s.Traitement();
+    }
+    // 9. This frame's one-frame triggers end here.
+    mClaviers.ReInitTrigg();
+    mSequenceur.ReInitTrigg();
+    // 10, 11. Outputs.
+    Zero(pCanal1, N);
+    Zero(pCanal2, N);
+    MixageEtSortie(pCanal1, pCanal2);
+    ++iNbTrames;
+}
+
+void CAlgoViv3::NiveauxEntree() {
+    for (int c = 0; c < 2; ++c) tNiveauEntreeCopie[c] = tNiveauEntreeCible[c].load(std::memory_order_relaxed);
+    const float t1 = tNiveauEntreeCopie[0], t2 = tNiveauEntreeCopie[1];
+    float& c1 = tNiveauEntree[0];
+    float& c2 = tNiveauEntree[1];
+    const bool bRampe = std::fabs(t1 - c1) > kEcartRampeNiveau || std::fabs(t2 - c2) > kEcartRampeNiveau;
+    const float k = fCoefGlisseEch;
+    float* f1 = tSortiesEntree[0].sEchange.pBuffer;
+    float* f2 = tSortiesEntree[1].sEchange.pBuffer;
+    // Both frames are scaled while input 1 is in use (whatever input 2 does).
+    const bool bUtilisee = tSortiesEntree[0].iUtilisee != 0;
+    if (bRampe) {
+        for (int i = 0; i < N; ++i) {
+            c1 += (t1 - c1) * k;
+            c2 += (t2 - c2) * k;
+            if (bUtilisee) {
+                f1[i] *= c1;
+                f2[i] *= c2;
+            }
+        }
+        Annule(c1);
+        Annule(c2);
+    } else {
+        c1 = t1;
+        c2 = t2;
+        if (bUtilisee)
+            for (int i = 0; i < N; ++i) {
+                f1[i] *= t1;
+                f2[i] *= t2;
+            }
+    }
+}
+
+// ---------------------------------------------------------------- joystick
+
+void CAlgoViv3::LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant) {
+    float* b = s.sEchange.pBuffer;
+    if (s.iUtilisee != 0) {
+        const float d = fCourant - fCible;
+        if (std::fabs(d) < kEcartJoystick) {
+            fCourant = fCible;
+            for (int i = 0; i < N; ++i) b[i] = fCourant;
+        } else {
+            const float k = std::fabs(d) > kSautJoystick ? fCoefJoystickRapide : fCoefJoystickLent;
+            for (int i = 0; i < N; ++i) {
+                fCourant -= (fCourant - fCible) * k;
+                Annule(fCourant);
+                b[i] = fCourant;
+            }
+        }
+        s.iEcrite = 1;
+    } else if (s.iEcrite == 1) {
+        s.iEcrite = 0;
+        fCourant = fCible;
+        Zero(b, N);
+    }
+}
+
+void CAlgoViv3::LissageControles() {
+    LissageJoystick(tSortiesJoystick[0], fJoystickVCible.load(std::memory_order_relaxed), fJoystickV);
+    LissageJoystick(tSortiesJoystick[1], fJoystickHCible.load(std::memory_order_relaxed), fJoystickH);
+}
