@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "dsp/modules/OutilsSignal.h"
 #include "engine/AlgoViv3Interne.h"
 
 // CAlgoViv3: construction and lifecycle (Init, ChgtFreq, Restart, Fin). The
@@ -11,7 +12,6 @@
 // CAlgoViv3Connexions (play modes, connections and pin matrices) and
 // CAlgoViv3Reglages (setters).
 
-using algo_viv3::Coef;
 
 CAlgoViv3::CAlgoViv3() {
     iInitialise.store(0);
@@ -228,12 +228,12 @@ void CAlgoViv3::ChgtFreq(float fe) {
     fPeriode = 1.0f / fe;
     fPoleDC = static_cast<float>(std::pow(10.0, -16.0 / fe));
     fUnMoinsPoleDC = 1.0f - fPoleDC;
-    fCoefVuMetre = Coef(10.0, ms, N);
-    fCoefModulation = Coef(5.0, ms);
-    fCoefGlisseEch = Coef(fTempsGlisseControle, ms);
-    fCoefGlisseTrame = Coef(fTempsGlisseControle, ms, N);
-    fCoefJoystickLent = Coef(50.0, ms);
-    fCoefJoystickRapide = Coef(10.0, ms);
+    fCoefVuMetre = CoefLissage(10.0, ms, N);
+    fCoefModulation = CoefLissage(5.0, ms);
+    fCoefGlisseEch = CoefLissage(fTempsGlisseControle, ms);
+    fCoefGlisseTrame = CoefLissage(fTempsGlisseControle, ms, N);
+    fCoefJoystickLent = CoefLissage(50.0, ms);
+    fCoefJoystickRapide = CoefLissage(10.0, ms);
     // The gate's attack and release coefficients follow the rate as well.
     CoefficientsPorte();
 

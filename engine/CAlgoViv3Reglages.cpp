@@ -11,7 +11,6 @@
 // CAlgoViv3: the setters (engine's own settings, voices, keyboard,
 // sequencer and global modules).
 
-using algo_viv3::Coef;
 
 // ---------------------------------------------------------------- engine's own settings
 
@@ -76,8 +75,8 @@ void CAlgoViv3::SetGateEntree(float fSeuilDb, float fOuvertureDb, float fFermetu
 
 void CAlgoViv3::CoefficientsPorte() {
     const double ms = fFreqEch / 1000.0;
-    fCoefAttaquePorte.store(Coef(fTempsAttaquePorte.load(std::memory_order_relaxed), ms), std::memory_order_relaxed);
-    fCoefReleasePorte.store(Coef(fTempsReleasePorte.load(std::memory_order_relaxed), ms), std::memory_order_relaxed);
+    fCoefAttaquePorte.store(CoefLissage(fTempsAttaquePorte.load(std::memory_order_relaxed), ms), std::memory_order_relaxed);
+    fCoefReleasePorte.store(CoefLissage(fTempsReleasePorte.load(std::memory_order_relaxed), ms), std::memory_order_relaxed);
 }
 
 void CAlgoViv3::SetFreqFiltreOut(int iCanal, float fFreq, int iMode) {
