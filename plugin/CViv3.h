@@ -396,7 +396,7 @@ public:
     static void TimerProc(void* pMinuterie, void* pDonnees);
     void IdleFunctionNonGUI();
     // The editor's idle: redraw request, meter, sequencer mirror and step digits.
-    void IdleFunction();
+    void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
     void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
     int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }

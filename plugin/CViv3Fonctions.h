@@ -4,7 +4,7 @@
 
 // The instrument's extension of the editor-facing interface: the options and
 // default-settings files, the matrix and sequencer preset libraries, random
-// and cleared sequences. No data; its operations follow those of
+// and cleared sequences, the editor's idle. No data; its operations follow those of
 // CFonctionsVST in a fixed order (new ones only at the end).
 class CViv3Fonctions : public CFonctionsVST {
 public:
@@ -48,4 +48,8 @@ public:
     virtual void RandomPresetSequencer() = 0;
     // Clears the sequencer's rows (the mode chooses which).
     virtual void EffaceAllSeq(int iMode) = 0;
+
+    // The editor's idle, on the editor's thread: the redraw request, the
+    // meter, the sequencer display and its values at the current step.
+    virtual void IdleFunction() = 0;
 };

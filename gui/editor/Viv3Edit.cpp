@@ -13,7 +13,6 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CViewContainer.h"
-#include "plugin/CViv3.h"
 
 using namespace VSTGUI;
 
@@ -83,11 +82,9 @@ Viv3Edit::~Viv3Edit() {
 
 bool Viv3Edit::open(void* ptr) {
     if (!AEffGUIEditor::open(ptr)) return false;
-    // The plug-in is reached through its extension interface (a cross-cast:
-    // the plug-in object is built by now) and, for its display refresh, as
-    // itself when it is the instrument (not on a test double).
+    // The plug-in is reached only through its extension interface (a
+    // cross-cast: the plug-in object is built by now).
     pFonctions = dynamic_cast<CViv3Fonctions*>(effect);
-    pViv3 = dynamic_cast<CViv3*>(effect);
     if (pFond == nullptr || pFonctions == nullptr) {
         AEffGUIEditor::close();
         return false;
@@ -184,7 +181,7 @@ void Viv3Edit::idle() {
     if (iOuvert == 0 || frame == nullptr || ModalDuCadre()) return;
     if (pCommandes->EstModal() == 0) {
         // 2. The plug-in's display refresh, then the hover step.
-        if (pViv3 != nullptr) pViv3->IdleFunction();
+        pFonctions->IdleFunction();
         EtapeSurvol();
     } else if (EstAffiche(kConteneurMIDI)) {
         // 3. The MIDI page's parameter menu lights while the mouse is over it.

@@ -25,7 +25,6 @@ class CCommandesPanneau;
 class CConstructionPanneau;
 class CMatriceSwitch;
 class CPopUp;
-class CViv3;
 class CViv3Fonctions;
 class CViv3Interface;
 class CViv3InterfaceGUI;
@@ -205,7 +204,6 @@ private:
 
     int iOuvert = 0;
     CViv3Fonctions* pFonctions = nullptr;  // the plug-in seen as its facade's target (null: open fails)
-    CViv3* pViv3 = nullptr;                // for its display refresh (null on a fake)
     CViv3Interface* pInterface = nullptr;
     CViv3InterfaceGUI* pInterfaceGUI = nullptr;
     std::unique_ptr<CConstructionPanneau> pConstruction;

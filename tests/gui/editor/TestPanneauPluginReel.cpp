@@ -573,4 +573,24 @@ TEST_F(PanneauPluginReel, CinquanteOuverturesEtFermetures) {
     EXPECT_FLOAT_EQ(Controle(kTagBouton)->getValue(), p->getParameter(kTagBouton));
 }
 
+// The host opens the instrument's editor headless: every knob shows the
+// plug-in's value, and a value set from another thread reaches its knob at
+// the next idle.
+TEST_F(PanneauPluginReel, LaFenetreSuitLesParametresDuPlugin) {
+    ASSERT_EQ(e->flags & effFlagsHasEditor, effFlagsHasEditor);
+    Ouvre();
+    for (int i = 0; i < 2; ++i) Dispatch(effEditIdle);
+    ASSERT_TRUE(edit->EstOuvert());
+    for (int iTag = 0; iTag < 152; ++iTag) {
+        if (auto* b = dynamic_cast<CBoutonRotatif*>(Cp().Controle(iTag))) {
+            EXPECT_FLOAT_EQ(b->getValue(), p->getParameter(iTag)) << iTag;
+        }
+    }
+    std::thread([&] { p->setParameter(kTagBouton, 0.8125f); }).join();
+    Dispatch(effEditIdle);
+    EXPECT_FLOAT_EQ(Controle(kTagBouton)->getValue(), 0.8125f);
+    Dispatch(effEditClose);
+    EXPECT_EQ(edit->getFrame(), nullptr);
+}
+
 #endif  // VORA_MANIFESTE_IMAGES

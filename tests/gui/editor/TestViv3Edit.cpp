@@ -22,10 +22,7 @@
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CViewContainer.h"
-#include "plugin/CViv3.h"
 #include "plugin/FabriqueEditeur.h"
-#include "presets/CDossiersPresets.h"
-#include "presets/EnvironnementPresets.h"
 #include "support/CompteurAllocations.h"
 #include "support/toolkit/CFauxViv3Fonctions.h"
 
@@ -696,6 +693,26 @@ TEST_F(FenetreViv3, LaFabriqueDonneLaFenetre) {
     EXPECT_NE(dynamic_cast<CInterfaceEditeurViv3*>(e.get()), nullptr);
 }
 
+// The panel's idle runs the plug-in's display refresh through the
+// editor-facing interface, once per idle, not while a modal page is up nor
+// while the window is closed.
+TEST_F(FenetreViv3, LIdleAppelleCeluiDuPluginParSonInterface) {
+    edit->idle();
+    EXPECT_EQ(plugin.iIdleFunction, 0) << "closed";
+    Ouvre();
+    const int n = plugin.iIdleFunction;
+    edit->idle();
+    edit->idle();
+    EXPECT_EQ(plugin.iIdleFunction, n + 2);
+    edit->OpenCloseFenetreMIDI(1, 0);
+    ASSERT_NE(edit->IsFenetreOuverte(), 0);
+    edit->idle();
+    EXPECT_EQ(plugin.iIdleFunction, n + 2) << "a modal page is up";
+    edit->OpenCloseFenetreMIDI(0, 0);
+    edit->idle();
+    EXPECT_EQ(plugin.iIdleFunction, n + 3);
+}
+
 TEST_F(FenetreViv3, VingtOuverturesEtFermeturesNeLaissentRien) {
     // Under the sanitizer build the leak check sees what the cycles leave.
     const int iInstances = CGestionBitMap::NombreInstances();
@@ -711,34 +728,6 @@ TEST_F(FenetreViv3, VingtOuverturesEtFermeturesNeLaissentRien) {
     EXPECT_EQ(CGestionBitMap::NombreInstances(), iInstances);
     edit.reset();
     EXPECT_EQ(CGestionBitMap::NombreInstances(), iInstances - 1);
-}
-
-TEST_F(FenetreViv3, SurLeVraiPluginLaFenetreSuitSesParametres) {
-    // The instrument with the build's factory: the host opens its editor
-    // headless, every knob shows the plug-in's value, and a value set from
-    // another thread reaches its knob at the next idle.
-    CEnvironnementPresets env;
-    CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
-    stOptionsViv3 o;
-    o.iModeMinuterie = CMinuterie::eMode::Manuel;
-    auto p = std::make_unique<CViv3>(nullptr, o);
-    AEffect* e = p->getAeffect();
-    ASSERT_EQ(e->flags & effFlagsHasEditor, effFlagsHasEditor);
-    auto* f = dynamic_cast<Viv3Edit*>(p->getEditor());
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 1);
-    for (int i = 0; i < 3; ++i) e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-    ASSERT_TRUE(f->EstOuvert());
-    for (int iTag = 0; iTag < 152; ++iTag) {
-        if (auto* b = dynamic_cast<CBoutonRotatif*>(f->Construction()->Controle(iTag))) {
-            EXPECT_FLOAT_EQ(b->getValue(), p->getParameter(iTag)) << iTag;
-        }
-    }
-    std::thread([&] { p->setParameter(kTagBouton, 0.8125f); }).join();
-    e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-    EXPECT_FLOAT_EQ(dynamic_cast<CControl*>(f->Construction()->Controle(kTagBouton))->getValue(), 0.8125f);
-    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(f->getFrame(), nullptr);
 }
 
 #endif  // VORA_MANIFESTE_IMAGES

@@ -244,6 +244,9 @@ public:
     int EffacePresetSequencer(int m) override { return Entier("EffacePresetSequencer", m); }
     void RandomPresetSequencer() override { Note("RandomPresetSequencer"); }
     void EffaceAllSeq(int m) override { Note("EffaceAllSeq", m); }
+    // The editor's idle: counted, not written (the panel idles all the time).
+    void IdleFunction() override { ++iIdleFunction; }
+    int iIdleFunction = 0;
 
     // The plug-in's one shared text buffer (texts handed out live here).
     static constexpr size_t kTailleTexte = 256;
