@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "plugin/OutilsTexte.h"
-#include "presets/ChampsProgramme.h"
+#include "presets/FloatsParIndex.h"
 
 namespace {
 
@@ -240,19 +240,8 @@ const char* const sSuffixesEnveloppe[4][3] = {
 // The type index of the envelope whose form a unit or a name follows.
 constexpr int kTypeEnveloppe[3] = {111, 112, 113};
 
-// Program offsets by index, worked out once from the stored layout's field
-// table: -1 where an index has no float of its own.
-constexpr std::array<int, kIndexMaxStocke + 1> CalculeOffsets() {
-    std::array<int, kIndexMaxStocke + 1> t{};
-    for (int i = 0; i <= kIndexMaxStocke; ++i) {
-        t[i] = -1;
-        const int c = ChampParIndex(i);
-        if (c >= 0 && sChampsProgramme[c].iGenre == eGenreChamp::Float && sChampsProgramme[c].iNombre == 1)
-            t[i] = sChampsProgramme[c].iOffset;
-    }
-    return t;
-}
-constexpr std::array<int, kIndexMaxStocke + 1> sOffsets = CalculeOffsets();
+// The stored indices are the field table's.
+static_assert(kIndexMaxStocke == kIndexMaxFloat);
 
 // The switch that selects the low range of an oscillator: below 1/6.
 bool GammeBasse(float fRange) { return fRange < 1.0f / 6.0f; }
@@ -371,9 +360,7 @@ int CTableParametres::GetNomParametre(const ParamProgramme_3_0* pProgramme, char
 }
 
 float* CTableParametres::AdresseValeur(ParamProgramme_3_0& programme, int iIndex) {
-    if (iIndex < 0 || iIndex > kIndexMaxStocke || sOffsets[iIndex] < 0) return nullptr;
-    // The offsets name floats of the parameter part, which starts the program.
-    return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(&programme.mParametres) + sOffsets[iIndex]);
+    return FloatParIndex(programme, iIndex);
 }
 
 const float* CTableParametres::AdresseValeur(const ParamProgramme_3_0& programme, int iIndex) {

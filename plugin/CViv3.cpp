@@ -130,15 +130,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 11. The block zeroed and the global options' defaults.
     iProgrammeCourant = 0;
     ZoneChunk_3_0& z = *pChunk;
-    std::memset(&z, 0, sizeof z);
-    z.fGainOutOn = 0.0f;
-    z.fIncrWheel = 0.0f;
-    z.fPopUpActive = 1.0f;
-    z.fNomPopUpActive = 1.0f;
-    z.fPopUpSwitchActive = 1.0f;
-    z.fGuiFollowPreset = 1.0f;
-    z.fFreqAsBpm = 0.0f;
-    z.fRafraichissementVumetre = 0.0f;
+    CValeursDefaut::InitBloc(z);
     // 12. The user's options over them.
     LectureOptions();
     iMiroirGuiSuitPreset.store(z.fGuiFollowPreset >= 0.5f ? 1 : 0);

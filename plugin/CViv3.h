@@ -21,7 +21,7 @@
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
-#include "plugin/CValeursDefaut.h"
+#include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/FabriqueEditeur.h"
 #include "presets/CBibliothequePetitsPresets.h"

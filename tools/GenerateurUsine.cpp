@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
-#include "CServicesPresetsFactice.h"
+#include "CServicesUsine.h"
 #include "CTableUsine.h"
-#include "plugin/CConversionsParametres.h"
-#include "plugin/CValeursDefaut.h"
 #include "presets/PatchUsine.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CEcritureSure.h"
@@ -24,33 +21,12 @@ void Pose(char (&d)[N], const char* s) {
     std::strncpy(d, s, N - 1);
 }
 
-// The services the renderings ask for, answered as the plug-in does: its
-// sequencer event-count conversion and its default-value table.
-class CServicesUsine : public CServicesPresetsFactice {
-public:
-    explicit CServicesUsine(const CValeursDefaut& v) : CServicesPresetsFactice(0), mValeurs(v) {}
-    int ParamVersNbrClock(float* pValeur) override {
-        return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
-    }
-    const ParamProgramme_3_0& TableValeursDefaut() override { return mValeurs.Table(); }
-
-private:
-    const CValeursDefaut& mValeurs;
-};
-
-// The table's program as a whole-block reset leaves it in program A
-// (GLOBAL_TUNE at its centre, the page shown with the preset).
-ParamProgramme_3_0 ProgrammeDefaut(CValeursDefaut& v) {
-    std::unique_ptr<ZoneChunk_3_0> z(new ZoneChunk_3_0());
-    v.InitTotalePresetDefault(*z, 1, 0, 1);
-    return z->mProgrammeA;
-}
-
 }  // namespace
 
 ParamProgramme_3_0 ProgrammeUsineDefaut() {
-    CValeursDefaut v;
-    return ProgrammeDefaut(v);
+    // Program A of a new instance after its reset.
+    CServicesUsine s;
+    return s.Chunk()->mProgrammeA;
 }
 
 ParamProgramme_3_0 ProgrammeUsine0() {
@@ -60,9 +36,8 @@ ParamProgramme_3_0 ProgrammeUsine0() {
 }
 
 std::vector<stFichierUsine> FichiersUsine(std::string* pErreur) {
-    CValeursDefaut v;
-    CServicesUsine s(v);
-    const ParamProgramme_3_0 base = ProgrammeDefaut(v);
+    CServicesUsine s;
+    const ParamProgramme_3_0 base = s.Chunk()->mProgrammeA;
     std::vector<stFichierUsine> fichiers;
 
     // Matrix presets: the table's matrices; every main pin on the diagonal

@@ -23,7 +23,9 @@ struct stFichierUsine {
 
 #include "presets/ParamProgramme.h"
 
-// The default-value table's program the factory presets start from.
+// The program the factory presets start from: program A of a new instance
+// after the plug-in's own reset (plugin/defauts), the default-value table's
+// program.
 ParamProgramme_3_0 ProgrammeUsineDefaut();
 // What factory program preset 0 holds: the default program with the
 // factory patch laid over it.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "plugin/CTableParametres.h"
-#include "plugin/CValeursDefaut.h"
+#include "plugin/defauts/CValeursDefaut.h"
 
 namespace {
 
@@ -129,4 +129,20 @@ TEST(ValeursDefaut, ProgrammeCourantEnDefaut) {
     EXPECT_EQ(t[12], 9.0f) << "12 floats";
     EXPECT_EQ(s[65], -0.5f);
     EXPECT_EQ(s[66], 9.0f) << "66 floats";
+}
+
+// The table's entries are the indices the parameter table gives a scalar
+// preset key, with the pitch bend, the last sequencer values and the
+// keyboard hold; the table finds them through the value files' key table,
+// which must name the same indices.
+TEST(ValeursDefaut, EntreesSelonLaTableDesParametres) {
+    for (int i = -1; i <= kNbIndex; ++i) {
+        char sCle[kTailleCle];
+        float f = 0.0f;
+        const bool bScalaire = CTableParametres::GetNomParametre(nullptr, sCle, &f, i) == kCleScalaire;
+        const bool bEntree = bScalaire || i == 64 || i == 151 || (i >= 140 && i <= 145);
+        CValeursDefaut d;
+        EXPECT_EQ(d.SetValeurDefaut(i, 0.125f), bEntree && i != 64) << "index " << i;
+        EXPECT_EQ(d.GetValeurDefaut(i), bEntree && i != 64 ? 0.125f : (i == 64 ? 0.5f : 0.0f)) << "index " << i;
+    }
 }

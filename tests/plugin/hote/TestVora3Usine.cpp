@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "BancVora3.h"
+#include "GenerateurUsine.h"
 #include "presets/CFichierValeurs.h"
+#include "presets/ChampsProgramme.h"
 #include "support/Mesures.h"
 
 using namespace banc_vora3;
@@ -526,3 +528,64 @@ INSTANTIATE_TEST_SUITE_P(Usine, Vora3UsineProgramme,
                              return "Programme" + std::to_string(std::get<0>(i.param)) + "_" +
                                     std::to_string(static_cast<int>(std::get<1>(i.param)));
                          });
+
+namespace {
+
+// The three-position switch of the sequencer layer, and its position.
+constexpr int kIndexCoucheSequenceur = 129;
+int Tiers(float f) { return f < 1.0f / 3.0f ? 0 : (f < 2.0f / 3.0f ? 1 : 2); }
+
+}  // namespace
+
+// The generator's Init program is a new instance's reset program with the
+// factory patch: every float of the parameter part (values, pins, menus,
+// sequencer rows, the floats no index addresses), as the instance holds it
+// once its start-up has filled program A from its own default-value table
+// (an empty default-settings file keeps the factory table and makes the
+// start-up do so). Names, marks and preset information are the instance's.
+TEST(Vora3Usine, InitEgaleLaReinitialisationDUneInstanceNeuve) {
+    std::vector<ParamProgramme_3_0> programmes;
+    std::string sErreur;
+    ASSERT_TRUE(ProgrammesUsine(programmes, &sErreur)) << sErreur;
+    ASSERT_FALSE(programmes.empty());
+    const ParamProgramme_3_0& init = programmes[0];
+    ASSERT_STREQ(init.mInfo.sNomPreset, "Init");
+
+    CRacine racine;
+    std::filesystem::create_directories(racine.Utilisateur() + "Matrix");
+    std::filesystem::create_directories(racine.Utilisateur() + "Sequencer");
+    std::ofstream(racine.Utilisateur() + "InitSettings", std::ios::binary);
+    setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
+    CHoteVst hote;
+    ASSERT_TRUE(hote.Charge(kModule));
+    hote.Demarre(44100.0, 512);
+    void* pBloc = nullptr;
+    ASSERT_EQ(hote.Dispatch(effGetChunk, 0, 0, &pBloc), static_cast<VstIntPtr>(sizeof(ZoneChunk_3_0)));
+    ZoneChunk_3_0 z;
+    std::memcpy(&z, pBloc, sizeof z);
+    hote.Decharge();
+    ParamProgramme_3_0 a = z.mProgrammeA;
+    EXPECT_EQ(a.mParametres.iModifie, 1) << "program A filled from the default table";
+    patch_usine::Applique(a);
+
+    const unsigned char* pInit = reinterpret_cast<const unsigned char*>(&init);
+    const unsigned char* pInstance = reinterpret_cast<const unsigned char*>(&a);
+    for (const stChampProgramme& c : sChampsProgramme) {
+        if (c.iGenre != eGenreChamp::Float) continue;
+        for (int k = 0; k < c.iNombre; ++k) {
+            const int o = c.iOffset + 4 * k;
+            float fInit, fInstance;
+            std::memcpy(&fInit, pInit + o, 4);
+            std::memcpy(&fInstance, pInstance + o, 4);
+            if (c.iIndex == kIndexCoucheSequenceur) {
+                // Applied at start-up, the sequencer layer switch is stored at
+                // the centre of its third: the same layer.
+                EXPECT_EQ(Tiers(fInstance), Tiers(fInit)) << "SEQ_LAYER123: generated " << fInit << ", instance " << fInstance;
+                continue;
+            }
+            EXPECT_EQ(std::memcmp(pInit + o, pInstance + o, 4), 0)
+                << (c.sCle != nullptr ? c.sCle : "(no key)") << "[" << k << "] at byte " << o << ": generated " << fInit
+                << ", instance " << fInstance;
+        }
+    }
+}

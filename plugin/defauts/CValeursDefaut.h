@@ -62,6 +62,11 @@ public:
     // The global options and the reserved tail stay.
     void InitTotalePresetDefault(ZoneChunk_3_0& z, int iResetTuning, int iNumInstance, int iGuiSuitPreset);
 
+    // The block as a new instance starts it, before its options are read
+    // and its reset: every byte zero, then the global options' construction
+    // values (pop-ups and their names shown, the panel following presets).
+    static void InitBloc(ZoneChunk_3_0& z);
+
     // Copies of the table's matrices and sequencer rows.
     void DefaultMatriceSwitch(float* pCellules) const;          // 256
     void DefaultMatriceSwitchSup(float* pCellules) const;       // 225
@@ -85,7 +90,7 @@ private:
     // The floats no parameter index addresses but the table still carries.
     static void CopieFloatsSansIndex(ParamProgramme_1_0_Old& dest, const ParamProgramme_1_0_Old& source);
     static void CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& dest, const ParamProgramme_1_0_Old& source);
-    static bool AEntree(int iIndex);
+    bool AEntree(int iIndex) const;
 
     ParamProgramme_3_0 mTable;
 };

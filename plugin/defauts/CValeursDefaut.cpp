@@ -1,11 +1,13 @@
-#include "plugin/CValeursDefaut.h"
+#include "plugin/defauts/CValeursDefaut.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "plugin/CTableParametres.h"
 #include "presets/CConversionChunk.h"
+#include "presets/CFichierValeurs.h"
+#include "presets/CSyntaxeRecords.h"
+#include "presets/FloatsParIndex.h"
 
 // Factory values by parameter index. Every index that stores a program float
 // appears once (a test walks the index table against this list).
@@ -52,7 +54,7 @@ void CValeursDefaut::InitValeurDefaut() {
     std::memset(&mTable, 0, sizeof mTable);
     for (const stPlage& p : sValeursUsine)
         for (int i = p.iPremier; i <= p.iDernier; ++i)
-            if (float* f = CTableParametres::AdresseValeur(mTable, i)) *f = p.fValeur;
+            if (float* f = FloatParIndex(mTable, i)) *f = p.fValeur;
     ParamProgramme_1_0_Old& t = mTable.mParametres;
     t.fParametres[kFloatSansIndex24] = 0.0f;
     t.fParametres[kFloatSansIndex48] = 0.0f;
@@ -62,22 +64,23 @@ void CValeursDefaut::InitValeurDefaut() {
     // Matrices and sequencer rows stay zero from the fill above.
 }
 
-bool CValeursDefaut::AEntree(int iIndex) {
+bool CValeursDefaut::AEntree(int iIndex) const {
     if (iIndex == kIndexPitchBend || iIndex == 151 || (iIndex >= 140 && iIndex <= 145)) return true;
-    char sCle[kTailleCle];
+    // The indices with a scalar preset key (the value files' key table).
+    char sCle[CSyntaxeRecords::kTailleTampon];
     float fIgnore = 0.0f;
-    return CTableParametres::GetNomParametre(nullptr, sCle, &fIgnore, iIndex) == kCleScalaire;
+    return CFichierValeurs::GetNomParametre(&mTable, sCle, &fIgnore, iIndex) == 1;
 }
 
 float CValeursDefaut::GetValeurDefaut(int iIndex) const {
     if (!AEntree(iIndex)) return 0.0f;
-    const float* f = CTableParametres::AdresseValeur(mTable, iIndex);
+    const float* f = FloatParIndex(mTable, iIndex);
     return f != nullptr ? *f : 0.0f;
 }
 
 bool CValeursDefaut::SetValeurDefaut(int iIndex, float fValeur) {
     if (iIndex == kIndexPitchBend || !AEntree(iIndex)) return false;
-    float* f = CTableParametres::AdresseValeur(mTable, iIndex);
+    float* f = FloatParIndex(mTable, iIndex);
     if (f == nullptr) return false;
     *f = fValeur;
     return true;
@@ -105,13 +108,13 @@ void CValeursDefaut::CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& d, const 
 }
 
 void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& programme) {
-    for (int i = 0; i <= kIndexMaxStocke; ++i) {
+    for (int i = 0; i <= kIndexMaxFloat; ++i) {
         if (i == kIndexPitchBend) continue;  // the table keeps its own
-        const float* s = CTableParametres::AdresseValeur(programme, i);
-        float* d = CTableParametres::AdresseValeur(mTable, i);
+        const float* s = FloatParIndex(programme, i);
+        float* d = FloatParIndex(mTable, i);
         if (s != nullptr && d != nullptr) *d = *s;
     }
-    for (int i = 140; i <= 145; ++i) *CTableParametres::AdresseValeur(mTable, i) = 0.5f;
+    for (int i = 140; i <= 145; ++i) *FloatParIndex(mTable, i) = 0.5f;
     CopieFloatsSansIndex(mTable.mParametres, programme.mParametres);
     CopieMatricesEtSequenceur(mTable.mParametres, programme.mParametres);
 }
@@ -144,11 +147,11 @@ void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiS
     p.iModifieMatrice = 0;
     p.iModifieMatriceAffiche = 0;
     p.iNumPresetSequencer = 0;
-    for (int i = 0; i <= kIndexMaxStocke; ++i) {
+    for (int i = 0; i <= kIndexMaxFloat; ++i) {
         if (i == kIndexGlobalTune) continue;
         if (i == kIndexSelectAffichage && iGuiSuitPreset == 0) continue;
-        float* d = CTableParametres::AdresseValeur(prog, i);
-        const float* s = CTableParametres::AdresseValeur(mTable, i);
+        float* d = FloatParIndex(prog, i);
+        const float* s = FloatParIndex(mTable, i);
         if (d != nullptr && s != nullptr) *d = *s;
     }
     CopieFloatsSansIndex(p, mTable.mParametres);
@@ -170,9 +173,21 @@ void CValeursDefaut::InitTotalePresetDefault(ZoneChunk_3_0& z, int iResetTuning,
     z.fSelecteurAB = 0.0f;
     PresetDefault(z, iNumInstance, iGuiSuitPreset);
     if (iResetTuning != 0) {
-        *CTableParametres::AdresseValeur(z.mProgrammeA, kIndexGlobalTune) = 0.5f;
-        *CTableParametres::AdresseValeur(z.mProgrammeB, kIndexGlobalTune) = 0.5f;
+        *FloatParIndex(z.mProgrammeA, kIndexGlobalTune) = 0.5f;
+        *FloatParIndex(z.mProgrammeB, kIndexGlobalTune) = 0.5f;
     }
+}
+
+void CValeursDefaut::InitBloc(ZoneChunk_3_0& z) {
+    std::memset(&z, 0, sizeof z);
+    z.fGainOutOn = 0.0f;
+    z.fIncrWheel = 0.0f;
+    z.fPopUpActive = 1.0f;
+    z.fNomPopUpActive = 1.0f;
+    z.fPopUpSwitchActive = 1.0f;
+    z.fGuiFollowPreset = 1.0f;
+    z.fFreqAsBpm = 0.0f;
+    z.fRafraichissementVumetre = 0.0f;
 }
 
 void CValeursDefaut::DefaultMatriceSwitch(float* c) const {
