@@ -298,9 +298,9 @@ struct stNomsEnveloppe {
     int iParametres[4];
 };
 const stNomsEnveloppe sNomsEnveloppes[3] = {
-    {"Vca Envelop", 111, {18, 19, 20, 22}},
-    {"Sup1 Envelop", 112, {24, 25, 26, 27}},
-    {"Sup2 Envelop", 113, {29, 30, 31, 32}},
+    {"Vca Envelop", ENV_VCA_TYPE, {ENV_VCA_TEMPS_ON, ENV_VCA_RELEASE, ENV_VCA_TEMPS_OFF, ENV_TRAPEZ_LEVEL}},
+    {"Sup1 Envelop", ENV_SUP_TYPE, {ENV_SUP_TEMPS_ON, ENV_SUP_RELEASE, ENV_SUP_TEMPS_OFF, ENV_SUP_TRAPEZ_LEVEL}},
+    {"Sup2 Envelop", ENV_SUP2_TYPE, {ENV_SUP2_TEMPS_ON, ENV_SUP2_RELEASE, ENV_SUP2_TEMPS_OFF, ENV_SUP2_TRAPEZ_LEVEL}},
 };
 const char* const sSuffixesEnveloppe[4][3] = {
     {" On Time", " Decay Time", " On/Decay Time"},
@@ -310,7 +310,7 @@ const char* const sSuffixesEnveloppe[4][3] = {
 };
 
 // The type index of the envelope whose form a unit or a name follows.
-constexpr int kTypeEnveloppe[3] = {111, 112, 113};
+constexpr int kTypeEnveloppe[3] = {ENV_VCA_TYPE, ENV_SUP_TYPE, ENV_SUP2_TYPE};
 
 // Program offsets by index, worked out once from the stored layout's field
 // table: -1 where an index has no float of its own.
@@ -333,7 +333,7 @@ bool GammeBasse(float fRange) { return fRange < 1.0f / 6.0f; }
 
 const stParametre* CTableParametres::Ligne(int iIndex) {
     if (iIndex < 0 || iIndex >= kNbIndex) return nullptr;
-    if (iIndex < 192) return &sParametres[iIndex];
+    if (iIndex < RINGMOD_REMOVE_DC + 1) return &sParametres[iIndex];
     if (iIndex == kIndexRouteEffets) return &sRouteEffets;
     return &sCommande;
 }
@@ -360,7 +360,7 @@ char* CTableParametres::ParamName(int iIndex, int iMode, char* texte, int iTaill
 
 char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const {
     texte::Vide(texte, iTaille);
-    if (iIndex < 0 || iIndex > 150) return texte;
+    if (iIndex < 0 || iIndex > REVERB_TYPE) return texte;
     const char* bpmOuHz = mEtat.MiroirFreqAsBpm() != 0 ? "Bpm" : "Hz";
     const char* u = "";
     switch (Ligne(iIndex)->iUnite) {
@@ -372,7 +372,9 @@ char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const 
         case U::DemiTon: u = "semi-tone"; break;
         case U::AccordOsc: {
             // Coarse tunes 0, 4, 8 follow the ranges 108, 109, 110.
-            const int range = 108 + iIndex / 4;
+            const int range = iIndex == COARSE_TUNE_OSCILLATEUR1   ? RANGE_OSCILLATEUR1
+                              : iIndex == COARSE_TUNE_OSCILLATEUR2 ? RANGE_OSCILLATEUR2
+                                                                   : RANGE_OSCILLATEUR3;
             if (GammeBasse(mEtat.ValeurStockee(range)))
                 u = bpmOuHz;
             else
@@ -380,20 +382,20 @@ char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const 
             break;
         }
         case U::DecayEnv: {
-            const int env = iIndex < 23 ? 0 : (iIndex < 28 ? 1 : 2);
+            const int env = iIndex < ENV_SUP_ATTAQUE ? 0 : (iIndex < ENV_SUP2_ATTAQUE ? 1 : 2);
             u = mEtat.ValeurStockee(kTypeEnveloppe[env]) < 0.5f ? "ms" : "";
             break;
         }
         case U::OffEnv: u = mEtat.ValeurStockee(iIndex) < 1.0f ? "ms" : ""; break;
         case U::VitesseSync: {
-            const int sync = iIndex == 34 ? 115 : 116;
+            const int sync = iIndex == LFO1_FREQ ? LFO1_TEMPO_SYNCHRO : SAMPLE_HOLD_TEMPO_SYNCHRO;
             u = mEtat.ValeurStockee(sync) >= 0.5f ? "" : bpmOuHz;
             break;
         }
-        case U::HorlogeSeq: u = mEtat.ValeurStockee(135) < 0.5f ? "" : bpmOuHz; break;
+        case U::HorlogeSeq: u = mEtat.ValeurStockee(SEQ_SYNCHRO_TEMPO) < 0.5f ? "" : bpmOuHz; break;
         case U::SustainSeq: u = mEtat.ValeurStockee(iIndex) == 0.0f ? "Trig only" : "Steps"; break;
         // The delay follows the tempo from 0.5 up, as it plays.
-        case U::TempsDelai: u = mEtat.ValeurStockee(146) < 0.5f ? "ms" : ""; break;
+        case U::TempsDelai: u = mEtat.ValeurStockee(DELAY_SYNCHRO) < 0.5f ? "ms" : ""; break;
         case U::VitesseChorus: u = bpmOuHz; break;
     }
     return texte::Copie(texte, iTaille, u);
@@ -408,10 +410,10 @@ int CTableParametres::getParameterProperties(int iIndex, VstParameterProperties*
     std::memset(pProprietes->shortLabel, 0, sizeof(pProprietes->shortLabel));
     std::memcpy(pProprietes->shortLabel, court, std::strlen(court));
     if (TestParametreMidifiable(iIndex) == 0) return 0;
-    if (iIndex == 107) {
+    if (iIndex == ACTIF_GENERAL) {
         pProprietes->flags = kVstParameterIsSwitch;
         pProprietes->stepInteger = 2;
-    } else if (iIndex >= 108 && iIndex <= 110) {
+    } else if (iIndex >= RANGE_OSCILLATEUR1 && iIndex <= RANGE_OSCILLATEUR3) {
         pProprietes->flags = kVstParameterIsSwitch;
         pProprietes->stepInteger = 5;
     }
@@ -424,7 +426,7 @@ int CTableParametres::TestParametreMidifiable(int iIndex) {
 }
 
 int CTableParametres::GetTypeComposantGraphique(int iTag) const {
-    return iTag == 199 && mEtat.UsineProgrammeCourant() == 1 ? 1 : 0;
+    return iTag == SAUVEGARDE && mEtat.UsineProgrammeCourant() == 1 ? 1 : 0;
 }
 
 int CTableParametres::GetNomParametre(const ParamProgramme_3_0* pProgramme, char* cle, float* pValeur, int iIndex) {

@@ -63,7 +63,7 @@ void CValeursDefaut::InitValeurDefaut() {
 }
 
 bool CValeursDefaut::AEntree(int iIndex) {
-    if (iIndex == kIndexPitchBend || iIndex == 151 || (iIndex >= 140 && iIndex <= 145)) return true;
+    if (iIndex == kIndexPitchBend || iIndex == KEYB_HOLD || (iIndex >= SEQ_VALUE_A && iIndex <= SEQ_VALUE_F)) return true;
     char sCle[kTailleCle];
     float fIgnore = 0.0f;
     return CTableParametres::GetNomParametre(nullptr, sCle, &fIgnore, iIndex) == kCleScalaire;
@@ -111,7 +111,7 @@ void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& progra
         float* d = CTableParametres::AdresseValeur(mTable, i);
         if (s != nullptr && d != nullptr) *d = *s;
     }
-    for (int i = 140; i <= 145; ++i) *CTableParametres::AdresseValeur(mTable, i) = 0.5f;
+    for (int i = SEQ_VALUE_A; i <= SEQ_VALUE_F; ++i) *CTableParametres::AdresseValeur(mTable, i) = 0.5f;
     CopieFloatsSansIndex(mTable.mParametres, programme.mParametres);
     CopieMatricesEtSequenceur(mTable.mParametres, programme.mParametres);
 }
