@@ -22,39 +22,39 @@
 namespace {
 
 // Control tags of the panel's commands and of the controls they touch.
-constexpr int kTagPage = 166;
-constexpr int kTagTriGroupe = 188;
-constexpr int kTagTriBanque = 189;
-constexpr int kTagMenuBanque = 193;
-constexpr int kTagMenuGroupe = 194;
-constexpr int kTagMenuPreset = 195;
-constexpr int kTagMenuMatricePanneau = 196;
-constexpr int kTagSauvegarde = 199;
-constexpr int kTagInformation = 200;
-constexpr int kTagNouveauPreset = 201;
-constexpr int kTagNomMatrice = 204;
-constexpr int kTagNomSequencer = 205;
-constexpr int kTagNomPreset = 219;
-constexpr int kTagNomEntre = 226;
-constexpr int kTagMenuOption = 233;
-constexpr int kTagMenuMisc = 234;
-constexpr int kTagFermeture = 236;
-constexpr int kTagCreeReinit = 237;
-constexpr int kTagCreeCopie = 238;
-constexpr int kTagEffaceAllSeq = 239;
-constexpr int kTagVideSequences = 240;
-constexpr int kTagNon = 241;
-constexpr int kTagOui = 247;
-constexpr int kTagHelp = 252;
-constexpr int kTagControleurMidi = 277;
-constexpr int kTagAffichageMidi = 279;
-constexpr int kTagParametreMidi = 280;
-constexpr int kTagMenuMatricePage = 281;
-constexpr int kTagMenuSequencer = 282;
-constexpr int kTagLed = 283;
-constexpr int kDernierTagCommande = 283;
-constexpr int kPremierTagCommande = 193;
-constexpr int kDernierTag = 298;
+constexpr int kTagPage = SELECT_AFFICHAGE;
+constexpr int kTagTriGroupe = TRI_NIVEAU2;
+constexpr int kTagTriBanque = TRI_NIVEAU1;
+constexpr int kTagMenuBanque = MENU_BANQUE;
+constexpr int kTagMenuGroupe = MENU_GROUPE;
+constexpr int kTagMenuPreset = MENU_PRESET;
+constexpr int kTagMenuMatricePanneau = MENU_MATRICE_PANNEAU;
+constexpr int kTagSauvegarde = SAUVEGARDE;
+constexpr int kTagInformation = NOUVEAU_PRESET;
+constexpr int kTagNouveauPreset = CREE_PRESET;
+constexpr int kTagNomMatrice = NOM_PRESET_MATRICE;
+constexpr int kTagNomSequencer = NOM_PRESET_SEQUENCER;
+constexpr int kTagNomPreset = COURANT_NOM;
+constexpr int kTagNomEntre = NOM_ENTRE;
+constexpr int kTagMenuOption = MENU_OPTION;
+constexpr int kTagMenuMisc = MENU_MISC;
+constexpr int kTagFermeture = FERMETURE;
+constexpr int kTagCreeReinit = CREE_REINIT;
+constexpr int kTagCreeCopie = CREE_COPIE;
+constexpr int kTagEffaceAllSeq = EFFACE_ALL_SEQ;
+constexpr int kTagVideSequences = VIDE_SEQUENCES;
+constexpr int kTagNon = BOUTON_NON;
+constexpr int kTagOui = BOUTON_OUI;
+constexpr int kTagHelp = BOUTON_AIDE;
+constexpr int kTagControleurMidi = CONTROLEUR_MIDI;
+constexpr int kTagAffichageMidi = AFFICHAGE_MIDI;
+constexpr int kTagParametreMidi = PARAMETRE_MIDI;
+constexpr int kTagMenuMatricePage = MENU_MATRICE_PAGE;
+constexpr int kTagMenuSequencer = MENU_SEQUENCER;
+constexpr int kTagLed = BOUTON_LED;
+constexpr int kDernierTagCommande = BOUTON_LED;
+constexpr int kPremierTagCommande = MENU_BANQUE;
+constexpr int kDernierTag = DERNIER_INDEX;
 
 // Tree levels of the browser (the facade's level selectors).
 constexpr int kNiveauBanque = 8;
@@ -320,20 +320,20 @@ bool CCommandesPanneau::Commande(int iTag, float fValeur, VSTGUI::CControl* pCon
         }
         case kTagNomMatrice:
         case kTagNomSequencer:
-        case 209:
-        case 210:
-        case 212:
-        case 213:
-        case 214:
-        case 215:
+        case INFO_BANQUE:
+        case INFO_AUTEUR:
+        case INFO_GENRE:
+        case INFO_TYPE:
+        case INFO_FEELING:
+        case INFO_PROJET:
         case kTagNomPreset: CommandeTexte(iTag, pControle); return true;
         case kTagNomEntre: CommandeNomEntre(pControle); return true;
-        case 227:
-        case 228:
-        case 229:
-        case 230:
-        case 231:
-        case 232: CommandeListe(iTag, v); return true;
+        case LISTE_BANQUE:
+        case LISTE_AUTEUR:
+        case LISTE_GENRE:
+        case LISTE_TYPE:
+        case LISTE_FEELING:
+        case LISTE_PROJET: CommandeListe(iTag, v); return true;
         case kTagMenuOption:
             if (v == 4) {
                 MontreOverlay(kConteneurAbout, true);
@@ -543,16 +543,16 @@ void CCommandesPanneau::CommandeTexte(int iTag, VSTGUI::CControl* pControle) {
             if (f->RetourneUsineSequencerCourant() != 0) f->NouveauPresetSequencer(0);
             f->ChangeNomPresetSequencer(sNouveauNom);
             break;
-        case 209:
+        case INFO_BANQUE:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomBanque(sNouveauNom);
             break;
-        case 210:
+        case INFO_AUTEUR:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomAuteur(sNouveauNom);
             break;
-        case 212: f->ChangeNomGenre(sNouveauNom); break;
-        case 213: f->ChangeNomType(sNouveauNom); break;
-        case 214: f->ChangeNomFeeling(sNouveauNom); break;
-        case 215: f->ChangeNomProjet(sNouveauNom); break;
+        case INFO_GENRE: f->ChangeNomGenre(sNouveauNom); break;
+        case INFO_TYPE: f->ChangeNomType(sNouveauNom); break;
+        case INFO_FEELING: f->ChangeNomFeeling(sNouveauNom); break;
+        case INFO_PROJET: f->ChangeNomProjet(sNouveauNom); break;
         case kTagNomPreset: f->ChangeNomPreset(sNouveauNom); break;
         default: break;
     }
