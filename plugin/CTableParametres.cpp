@@ -213,11 +213,11 @@ constexpr stParametre sParametres[RINGMOD_REMOVE_DC + 1] = {
 };
 
 // The enumeration against the table: its dense part is the table's length,
-// the host range and the named routing index are the counts', and every
-// name of a keyed row is that row's preset key.
+// the host range, the highest stored index and the whole space are the
+// counts', and every name of a keyed row is that row's preset key.
 static_assert(std::size(sParametres) == RINGMOD_REMOVE_DC + 1);
 static_assert(KEYB_HOLD + 1 == kNbParametresHote);
-static_assert(ROUTE_EFFECTS == kIndexRouteEffets);
+static_assert(ROUTE_EFFECTS == kIndexRouteEffets && ROUTE_EFFECTS == kIndexMaxStocke);
 static_assert(DERNIER_INDEX + 1 == kNbIndex);
 constexpr bool MemeTexte(const char* a, const char* b) {
     while (*a != 0 && *a == *b) ++a, ++b;
