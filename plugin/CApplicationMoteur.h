@@ -8,11 +8,13 @@
 #include "dsp/modules/OutilsSignal.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CTableParametres.h"
+#include "plugin/IndexParametres.h"
 #include "plugin/ValeursProgramme.h"
 #include "presets/ParamProgramme.h"
 #include "presets/ZoneChunk.h"
 
 class CAlgoViv3;
+class CInterfaceReglagesMoteur;
 
 // What the engine step reads of the plug-in object besides the program: one
 // per call, filled by the parameter dispatch. Nothing here is owned.
@@ -57,18 +59,20 @@ struct stContexteApplication {
 // processing is suspended). Single stored values are read and written back
 // as relaxed atomics (ValeursProgramme.h).
 //
-// The groups are written once as a template over the engine so that a
-// recording double can stand in for CAlgoViv3 in tests.
+// The groups are written once (CApplicationMoteur.cpp), one function per
+// group, over the engine itself or over its setters' interface, through which
+// a recording double stands in for CAlgoViv3 in tests.
 class CApplicationMoteur {
 public:
-    static constexpr int kNbIndexMoteur = 192;  // indices 0..191 reach the engine
+    static constexpr int kNbIndexMoteur = RINGMOD_REMOVE_DC + 1;  // indices 0..191 reach the engine
 
     // The engine step of one index; indices outside 0..191 do nothing.
     static void Applique(int iIndex, ParamProgramme_3_0& programme, CAlgoViv3& moteur,
                          const CConversionsParametres& conversions, const stContexteApplication& contexte);
 
-    template <class TMoteur>
-    static void AppliqueVers(int iIndex, ParamProgramme_3_0& programme, TMoteur& moteur,
+    // The same step over the engine's setters as an interface (a recording
+    // double in tests).
+    static void AppliqueVers(int iIndex, ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,
                              const CConversionsParametres& conversions, const stContexteApplication& contexte);
 
     // ------------------------------------------------------------ groups
@@ -129,6 +133,7 @@ public:
         MenuSource,        // 154, 155
         MenuDestination,   // 156..159
         Option,            // 184, 185, 187
+        Nombre,            // the count of groups, not a group
     };
     static constexpr eGroupe Groupe(int iIndex) {
         return iIndex >= 0 && iIndex < kNbIndexMoteur ? sGroupes[iIndex] : eGroupe::Aucun;
@@ -140,25 +145,32 @@ public:
     struct stAccord {
         int iIndex, iRange, iTableOsc3;
     };
-    static constexpr stAccord sAccords[3] = {{0, 108, 0}, {4, 109, 0}, {8, 110, 1}};
+    static constexpr stAccord sAccords[3] = {{COARSE_TUNE_OSCILLATEUR1, RANGE_OSCILLATEUR1, 0},
+                                              {COARSE_TUNE_OSCILLATEUR2, RANGE_OSCILLATEUR2, 0},
+                                              {COARSE_TUNE_OSCILLATEUR3, RANGE_OSCILLATEUR3, 1}};
     // Range switch of oscillator n and the conversion's kind (1 oscillator 3).
     static constexpr int sGenresRange[3] = {0, 0, 1};
     // Width of oscillator n: the table (0 saw, 1 square).
     struct stLargeur {
         int iIndex, iOscillateur, iCarre;
     };
-    static constexpr stLargeur sLargeurs[3] = {{1, 0, 0}, {5, 1, 1}, {9, 2, 1}};
+    static constexpr stLargeur sLargeurs[3] = {
+        {WIDTH_OSCILLATEUR1, 0, 0}, {WIDTH_OSCILLATEUR2, 1, 1}, {WIDTH_OSCILLATEUR3, 2, 1}};
     // Output levels: oscillator, level table (0 up to 1, 1 up to 1.33), output.
     struct stNiveauOsc {
         int iIndex, iOscillateur, iNiv133, iSortie;
     };
-    static constexpr stNiveauOsc sNiveauxOsc[6] = {{2, 0, 0, 1},  {3, 0, 1, 3},  {6, 1, 1, 2},
-                                                    {7, 1, 1, 4},  {10, 2, 1, 2}, {11, 2, 0, 4}};
+    static constexpr stNiveauOsc sNiveauxOsc[6] = {
+        {LEVEL_SINE_OSCILLATEUR1, 0, 0, 1},   {LEVEL_SAW_OSCILLATEUR1, 0, 1, 3}, {LEVEL_SQUARE_OSCILLATEUR2, 1, 1, 2},
+        {LEVEL_SAW_OSCILLATEUR2, 1, 1, 4},    {LEVEL_SQUARE_OSCILLATEUR3, 2, 1, 2}, {LEVEL_SAW_OSCILLATEUR3, 2, 0, 4}};
     // Envelope n: the four times and the form switch.
     struct stEnveloppe {
         int t1, t2, t3, t4, iForme;
     };
-    static constexpr stEnveloppe sEnveloppes[3] = {{17, 18, 19, 20, 111}, {23, 24, 25, 26, 112}, {28, 29, 30, 31, 113}};
+    static constexpr stEnveloppe sEnveloppes[3] = {
+        {ENV_VCA_ATTAQUE, ENV_VCA_TEMPS_ON, ENV_VCA_RELEASE, ENV_VCA_TEMPS_OFF, ENV_VCA_TYPE},
+        {ENV_SUP_ATTAQUE, ENV_SUP_TEMPS_ON, ENV_SUP_RELEASE, ENV_SUP_TEMPS_OFF, ENV_SUP_TYPE},
+        {ENV_SUP2_ATTAQUE, ENV_SUP2_TEMPS_ON, ENV_SUP2_RELEASE, ENV_SUP2_TEMPS_OFF, ENV_SUP2_TYPE}};
     // LFO wave by fifth of the wave switch ("Square", "Rampe", "Saw", "Triangle", "Sine").
     static constexpr int sFormesLfo[5] = {3, 2, 1, 4, 0};
     // Voice filter type by third of the type switch.
@@ -170,7 +182,8 @@ public:
     struct stFiltreSortie {
         int iFrequence, iSelecteur, iCanal;
     };
-    static constexpr stFiltreSortie sFiltresSortie[2] = {{57, 122, 0}, {58, 123, 1}};
+    static constexpr stFiltreSortie sFiltresSortie[2] = {{OUTPUT_FREQ1, OUTPUT_FILTRE_ON1, 0},
+                                                         {OUTPUT_FREQ2, OUTPUT_FILTRE_ON2, 1}};
     // Sequencer clock mode by third of the step-mode switch
     // ("StepByStep", "StepByTrigg", "Off").
     static constexpr int sModesHorloge[3] = {1, 2, 0};
@@ -180,7 +193,9 @@ public:
     struct stNiveauxSeq {
         int iNiveauA, iNiveauB, iGlisse;
     };
-    static constexpr stNiveauxSeq sNiveauxSeq[3] = {{79, 80, 85}, {81, 82, 86}, {83, 84, 87}};
+    static constexpr stNiveauxSeq sNiveauxSeq[3] = {{SEQ_RANGE_A, SEQ_RANGE_B, SEQ_SLEW_A},
+                                                       {SEQ_RANGE_C, SEQ_RANGE_D, SEQ_SLEW_C},
+                                                       {SEQ_RANGE_E, SEQ_RANGE_F, SEQ_SLEW_E}};
     // Play-mode menu entries 0..5: allocation mode (-1: low or high note
     // priority by the priority switch, modes 4 and 5) and voices per note.
     struct stModeJeu {
@@ -261,6 +276,13 @@ private:
     static constexpr int Sup(float v) { return v >= 0.5f ? 1 : 0; }
     static constexpr int Inf(float v) { return v < 0.5f ? 1 : 0; }
 
+    // One call of the step, a function per group (CApplicationMoteur.cpp).
+    template <class TMoteur>
+    struct stGroupes;
+    template <class TMoteur>
+    static void AppliqueGroupe(int iIndex, ParamProgramme_3_0& programme, TMoteur& moteur,
+                               const CConversionsParametres& conversions, const stContexteApplication& contexte);
+
     static constexpr eGroupe sGroupes[kNbIndexMoteur] = {
         // 0..11
         eGroupe::AccordOsc, eGroupe::LargeurOsc, eGroupe::NiveauOsc, eGroupe::NiveauOsc,
@@ -340,316 +362,3 @@ private:
         eGroupe::FacteurFiltre, eGroupe::RingModDC,
     };
 };
-
-// ==================================================================== groups
-
-template <class TMoteur>
-void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& p, TMoteur& m,
-                                       const CConversionsParametres& c, const stContexteApplication& x) {
-    using C = CConversionsParametres;
-    char* const t = x.sTexte;
-    const int nt = x.iTailleTexte;
-    const int direct = x.iAppelDirect;
-    const float tempo = static_cast<float>(x.dTempoHote);
-    auto v = [&p](int i) { return Lu(p, i); };
-
-    switch (Groupe(iIndex)) {
-        case eGroupe::Aucun:
-            break;
-
-        // ---------------------------------------------------------------- oscillators
-        case eGroupe::AccordOsc: {
-            const int n = iIndex / 4;
-            const stAccord& a = sAccords[n];
-            // The low range (below 1/6) answers a frequency in Hz, the others a factor.
-            const int bas = v(a.iRange) < 1.0f / 6.0f ? 1 : 0;
-            m.SetOscillateurCoarseTune(n, ParCopie(p, a.iIndex, [&](float* q) { return c.ParamVersTuneOsc(a.iTableOsc3, q, t, nt, direct, bas, 1); }));
-            break;
-        }
-        case eGroupe::RangeOsc: {
-            const int n = iIndex - 108;
-            m.SetOscillateurRange(n, C::ParamVersRangeOsc(sGenresRange[n], v(iIndex), t, nt));
-            break;
-        }
-        case eGroupe::LargeurOsc:
-            for (const stLargeur& l : sLargeurs)
-                if (l.iIndex == iIndex) m.SetOscillateurWidth(l.iOscillateur, C::ParamVersWidth(v(iIndex), l.iCarre));
-            break;
-        case eGroupe::NiveauOsc:
-            for (const stNiveauOsc& l : sNiveauxOsc)
-                if (l.iIndex == iIndex)
-                    m.SetOscillateurLevel(l.iOscillateur,
-                                          l.iNiv133 != 0 ? C::ParamVersNiv133(v(iIndex)) : C::ParamVersNiv10(v(iIndex)),
-                                          l.iSortie);
-            break;
-
-        // ---------------------------------------------------------------- noise and filter
-        case eGroupe::CouleurBruit:
-            m.SetCouleurNoise(v(12), C::ParamVersGainFiltreStatique(v(12)));
-            break;
-        case eGroupe::NiveauBruit:
-            m.SetLevelNoise(C::ParamVersNiv10(v(13)));
-            break;
-        case eGroupe::Filtre:
-            m.SetFiltreDynamique(sTypesFiltre[C::PositionTiers(v(119))], C::ParamVersFreqFiltreDynamique(v(14)),
-                                 C::ParamVersResFiltreDynamique(v(15), v(119)), 0.0f, C::ParamVersNiv10(v(16)));
-            break;
-
-        // ---------------------------------------------------------------- envelopes
-        case eGroupe::Enveloppe: {
-            int n = 0;
-            for (int k = 0; k < 3; ++k) {
-                const stEnveloppe& e = sEnveloppes[k];
-                if (iIndex == e.t1 || iIndex == e.t2 || iIndex == e.t3 || iIndex == e.t4 || iIndex == e.iForme) n = k;
-            }
-            const stEnveloppe& e = sEnveloppes[n];
-            // All three envelopes are ADSR from 0.5, as their names and texts say.
-            if (!C::EstAdsr(v(e.iForme))) {
-                // Trapezoid: attack, on time, decay, off time; it loops unless the
-                // off time stands at its very top.
-                m.SetEnveloppeType(n, 1, 1, v(e.t4) == 1.0f ? 0 : 1);
-                m.SetEnveloppeAttaque(n, C::ParamVersTempsAttack(v(e.t1)));
-                m.SetEnveloppeOn(n, C::ParamVersTempsOn(v(e.t2)));
-                m.SetEnveloppeDecay(n, C::ParamVersTempsRelease(v(e.t3)));
-                m.SetEnveloppeSustain(n, 0.0f);
-                m.SetEnveloppeRelease(n, 0.0f);
-                m.SetEnveloppeOff(n, C::ParamVersTempsOff(v(e.t4)));
-            } else {
-                // ADSR: the decay reads the attack table, T3 is the sustain level.
-                m.SetEnveloppeType(n, 1, 0, 0);
-                m.SetEnveloppeAttaque(n, C::ParamVersTempsAttack(v(e.t1)));
-                m.SetEnveloppeOn(n, 0.0f);
-                m.SetEnveloppeDecay(n, C::ParamVersTempsAttack(v(e.t2)));
-                m.SetEnveloppeSustain(n, v(e.t3));
-                m.SetEnveloppeRelease(n, C::ParamVersTempsRelease(v(e.t4)));
-                m.SetEnveloppeOff(n, 0.0f);
-            }
-            break;
-        }
-        case eGroupe::NiveauVca:
-            m.SetVCALevel(0, C::ParamVersNiv10(v(21)));
-            m.SetEnveloppeLevel(0, C::ParamVersNiv10(v(22)));
-            break;
-        case eGroupe::NiveauEnveloppe:
-            m.SetEnveloppeLevel(iIndex == 27 ? 1 : 2, C::ParamVersNiv10(v(iIndex)));
-            break;
-
-        // ---------------------------------------------------------------- LFO, sample and hold, voltage processor
-        case eGroupe::Lfo: {
-            // The tempo ratio is read from the rate as stored before a snap moves it.
-            const int ratio = C::ParamToSyncLfo(v(34));
-            const float f = ParCopie(p, 34, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
-            m.SetLfoFreq(f, ratio, tempo, Sup(v(115)));
-            m.SetLfoWave(sFormesLfo[C::PositionCinquiemes(v(114))], v(33), C::ParamVersTempsRelease(v(35)),
-                         C::ParamVersTempsAttack(v(36)), C::ParamVersNiv10(v(37)));
-            break;
-        }
-        case eGroupe::SampleAndHold: {
-            const int ratio = C::ParamToSyncClk(v(39));
-            const float f = ParCopie(p, 39, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
-            m.SetSampleAndHold(f, ratio, tempo, Sup(v(116)), C::ParamVersNiv10(v(38)));
-            break;
-        }
-        case eGroupe::VoltageProcessor:
-            m.SetVoltageProcessor(Sup(v(117)), Sup(v(118)), C::ParamVersTempsAttack(v(40)),
-                                  C::ParamVersTempsAttack(v(41)), C::ParamVersNiv10(v(42)));
-            break;
-
-        // ---------------------------------------------------------------- ring, reverb, inputs, analysers
-        case eGroupe::RingMod:
-            m.SetGainRingMod(C::ParamVersNiv10(v(43)));
-            break;
-        case eGroupe::RingModDC:
-            m.SetRingModDC(Sup(v(191)));
-            break;
-        case eGroupe::Reverb:
-            m.SetGainReverbe(v(44), C::ParamVersNiv10(v(45)), C::PositionTiers(v(150)));
-            break;
-        case eGroupe::NiveauEntree:
-            m.SetLevelEntreeVoie(C::ParamVersNiv20(v(iIndex)), iIndex - 46);
-            break;
-        case eGroupe::Porte:
-            m.SetGateEntree(C::ParamVersSeuilGate(v(48)), C::ParamVersSeuilAbsVoisement(v(49)),
-                            C::ParamVersSeuilAbsVoisement(v(50)), C::ParamVersTempsAttack(v(51)),
-                            C::ParamVersTempsRelease(v(52)));
-            break;
-        case eGroupe::PitchTracker: {
-            const float zero = ParCopie(p, 68, [&](float* q) { return c.ParamVersTuneOsc(0, q, t, nt, direct, 0, 1); });
-            m.SetPitchTracker(C::ParamVersTempsTrack(v(67)), zero, C::ParamVersRangeOsc(2, v(121), t, nt), Sup(v(120)),
-                              C::ParamVersNiv10(v(71)));
-            break;
-        }
-        case eGroupe::PitchTrackerAlgo:
-            m.SetPitchTrackerAlgo(C::ParamVersFreqVoisement(v(69)), C::ParamVersFreqVoisement(v(70)), 0);
-            break;
-        case eGroupe::TransientTracker:
-            // The tracker's first value is its time setting, 73.
-            m.SetTransientTracker(v(73), v(72), C::ParamVersTempsGlide(v(74)), C::ParamVersNiv10(v(75)));
-            break;
-        case eGroupe::EnvFollower:
-            m.SetEnvFollow(C::ParamVersTempsGlide(v(76)), C::ParamVersTempsGlide(v(77)), C::ParamVersNiv10(v(78)));
-            break;
-
-        // ---------------------------------------------------------------- output stage, joystick, general
-        case eGroupe::Sortie:
-            m.SetPanSynthese(Position(v(53)), Position(v(54)));
-            m.SetGainOut(C::ParamVersNiv20(v(100)), C::ParamVersNiv10(v(55)), C::ParamVersNiv10(v(56)));
-            break;
-        case eGroupe::FiltreSortie: {
-            const stFiltreSortie& s = sFiltresSortie[(iIndex == 57 || iIndex == 122) ? 0 : 1];
-            const int k = C::PositionTiers(v(s.iSelecteur));
-            m.SetFreqFiltreOut(s.iCanal, C::ParamVersFreqFiltreStatique(v(s.iFrequence), sTablesFiltreSortie[k]),
-                               sModesFiltreSortie[k]);
-            break;
-        }
-        case eGroupe::Joystick: {
-            // Centred positions: 0.5 gives 0, 0 and 1 minus and plus the range.
-            const float ph = Position(v(62)), pv = Position(v(61));
-            const float rh = Position(v(60)), rv = Position(v(59));
-            const float h = (ph + ph) * rh - rh;
-            const float vert = (pv + pv) * rv - rv;
-            m.SetStick(h, vert);
-            break;
-        }
-        case eGroupe::Detune:
-            m.SetDetune(v(66));
-            break;
-        case eGroupe::AccordGeneral:
-            m.SetGeneralTune(ParCopie(p, 101, [&](float* q) { return c.ParamVersTuneOsc(1, q, t, nt, direct, 0, 1); }));
-            break;
-        case eGroupe::OnOff:
-            m.SetByPass(Inf(v(107)));
-            break;
-        case eGroupe::FacteurFiltre:
-            m.SetFltFactor4(Sup(v(190)));
-            break;
-
-        // ---------------------------------------------------------------- keyboard and performance
-        case eGroupe::Glide:
-            m.SetGlide(C::ParamVersTempsGlide(v(63)), Sup(v(125)), Sup(v(124)), Sup(v(126)), 0, -1);
-            break;
-        case eGroupe::PitchBend:
-            m.SetPitchBend((v(64) + v(64)) - 1.0f, -1);
-            break;
-        case eGroupe::Molette:
-            m.SetMolette(v(65), -1);
-            break;
-        case eGroupe::PlagesControleurs:
-            m.SetControllerRange(v(102), v(103), v(104), 2.0f * v(105), 2.0f * v(106));
-            break;
-        case eGroupe::PlagePitchBend:
-            m.SetPitchBendRange(C::ParamVersPitchBendRange(v(128)));
-            break;
-        case eGroupe::Maintien:
-            m.SetFootSwitch(Sup(v(151)), -1);
-            if (v(151) < 0.5f && x.pRedessineClavier != nullptr) x.pRedessineClavier(x.pHote);
-            break;
-        case eGroupe::TriggClavier:
-            if (x.iChargementProgramme == 0 && x.fValeurAppel < 0.5f) m.GenereTriggClavier();
-            break;
-
-        // ---------------------------------------------------------------- play mode and polyphony
-        case eGroupe::ModeJeu: {
-            m.SetNbrPolyphonie(Entree(Brut(p, 176), kEntreePolyphonieMax) + 1);
-            m.SetSeqTriphonique(Inf(v(134)));
-            // The play-mode menu entry is compared exactly with 0..5.
-            const float f = Brut(p, 175);
-            stModeJeu mode = kModeJeuAutre;
-            for (int k = 0; k < kNbModesJeu; ++k)
-                if (f == static_cast<float>(k)) mode = sModesJeu[k];
-            if (mode.iAffectation < 0)
-                mode.iAffectation = Sup(v(127)) != 0 ? kAffectationPrioriteHaute : kAffectationPrioriteBasse;
-            m.SelectModeJeux(mode.iAffectation, -1, mode.iVoixParNote);
-            break;
-        }
-
-        // ---------------------------------------------------------------- sequencer
-        case eGroupe::SeqNiveaux:
-            for (int k = 0; k < 3; ++k) {
-                const stNiveauxSeq& s = sNiveauxSeq[k];
-                m.SetSeqOutLevel(k, 2.0f * v(s.iNiveauA), 2.0f * v(s.iNiveauB), C::ParamVersTempsGlide(v(s.iGlisse)));
-            }
-            break;
-        case eGroupe::SeqHorloge: {
-            const int mode = sModesHorloge[C::PositionTiers(v(130))];
-            const int sync = Inf(v(135));
-            const int ratio = C::ParamToSyncClk(v(88));
-            const int longueur = static_cast<int>(ParCopie(p, 131, [&](float* q) { return C::ParamVersNbrClock(q); }));
-            const float rate = ParCopie(p, 88, [&](float* q) { return c.ParamVersClkRate(q, direct, t, nt); });
-            m.SetSeqClock(rate, longueur, mode, sync, ratio, tempo);
-            break;
-        }
-        case eGroupe::SeqSustain:
-            m.SetSeqSustainTime(10.0f * v(iIndex), iIndex - 89);
-            break;
-        case eGroupe::SeqCouche:
-            m.SetSeqLayer(C::PositionTiers(v(129)));
-            break;
-        case eGroupe::SeqClavier:
-            m.SetSeqClavier(Inf(v(132)));
-            break;
-        case eGroupe::SeqSens:
-            m.SetSeqReverse(sSensSeq[C::PositionTiers(v(133))]);
-            break;
-        case eGroupe::SeqPasSuivant:
-            if (direct == 0 && x.fValeurAppel < 0.5f) m.SeqNextStep(x.iDroitOuShift != 0 ? 1 : 0);
-            break;
-        case eGroupe::SeqDepart:
-            if (direct == 0 && x.fValeurAppel < 0.5f) m.SetSeqClockOn(1);
-            break;
-        case eGroupe::SeqArret:
-            if (direct == 0 && x.fValeurAppel < 0.5f) m.SetSeqClockOn(0);
-            break;
-        case eGroupe::SeqReset:
-            if (direct == 0 && x.fValeurAppel < 0.5f) m.SetSeqClockReset();
-            break;
-        case eGroupe::SeqValeur:
-            if (direct == 0) m.SetSeqValeur(iIndex - 140, Fini(valeurs::Lit(p.mParametres.fDernieresValeurs[iIndex - 140])));
-            break;
-        case eGroupe::SeqRangees:
-            for (int r = 0; r < kNbLignesSequenceur; ++r) m.SetSeqData(r, p.mParametres.fSequenceur[r]);
-            break;
-
-        // ---------------------------------------------------------------- delay and chorus
-        case eGroupe::Delai: {
-            const int sync = Sup(v(146));
-            // The tempo ratio indices are held within the 26 divisions.
-            m.SetTempsDelai(C::ParamVersTempsOff(v(92)), C::ParamVersTempsOff(v(93)), C::RapportTempoDelai(v(92), sync),
-                            C::RapportTempoDelai(v(93), sync), tempo, sync);
-            m.SetLevelDelai(v(94), v(95));
-            m.SetDryWetDelai(v(96), Sup(v(147)));
-            break;
-        }
-        case eGroupe::Chorus: {
-            const float f = ParCopie(p, 97, [&](float* q) { return c.ParamVersFreqChorus(q, 0, t, nt); });
-            m.SetChorus(f, kChorusX1, v(98), v(99), C::PositionTiers(v(149)), Sup(v(148)));
-            break;
-        }
-
-        // ---------------------------------------------------------------- pin matrices and menus
-        case eGroupe::Matrice: {
-            // The call's value is not used: the index names the stored matrix to send.
-            const int k = iIndex - 160;
-            m.SetMatriceSwitch(k, BlocMatrice(p, k), sGeometrieMatrices[k].iLignes, sGeometrieMatrices[k].iColonnes);
-            break;
-        }
-        case eGroupe::MenuSource:
-            m.SetMenuSource(iIndex - 154, Entree(Brut(p, iIndex), kEntreeMenuSourceMax));
-            break;
-        case eGroupe::MenuDestination:
-            m.SetMenuDestination(iIndex - 156, Entree(Brut(p, iIndex), kEntreeMenuDestinationMax));
-            break;
-
-        // ---------------------------------------------------------------- option mirrors
-        case eGroupe::Option: {
-            if (x.pZone == nullptr) break;
-            const ZoneChunk_3_0& z = *x.pZone;
-            std::atomic<int>* miroir = iIndex == 184 ? x.pMiroirGuiSuitPreset
-                                       : iIndex == 185 ? x.pMiroirFreqAsBpm
-                                                       : x.pMiroirOscAsFreq;
-            const float option = valeurs::Lit(iIndex == 184 ? z.fGuiFollowPreset : iIndex == 185 ? z.fFreqAsBpm : z.fOscAsFreq);
-            if (miroir != nullptr) miroir->store(Sup(option), std::memory_order_relaxed);
-            break;
-        }
-    }
-}

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "plugin/IndexParametres.h"
+
 class CViv3;
 class CInterfaceEditeurViv3;
 struct ParamProgramme_3_0;
@@ -25,32 +27,32 @@ struct ParamProgramme_3_0;
 class CCommandesViv3 {
 public:
     // Command and control indices.
-    static constexpr int kMatricePremiere = 160, kMatriceDerniere = 164;
-    static constexpr int kModeJeu = 175;
-    static constexpr int kSelecteurAB = 178;
-    static constexpr int kOptionsPremiere = 179, kOptionsDerniere = 187;
-    static constexpr int kOptionSansFichier = 183;  // the one option whose change leaves the options file
-    static constexpr int kTriNiveau2 = 188, kTriNiveau1 = 189;
-    static constexpr int kCopieAB = 198;
-    static constexpr int kSauvegarde = 199;
-    static constexpr int kNouveauGardeNom = 200;
-    static constexpr int kBoutonA = 250, kBoutonB = 251;
-    static constexpr int kPresetPrecedent = 257, kPresetSuivant = 258;
-    static constexpr int kMatricePrecedente = 259, kMatriceSuivante = 260;
-    static constexpr int kSequencePrecedente = 261, kSequenceSuivante = 262;
-    static constexpr int kPasUnites = 264, kPasDizaines = 265, kPasDizainesRapide = 266;
-    static constexpr int kNbrPasUnites = 267, kNbrPasDizaines = 268, kNbrPasDizainesRapide = 269;
-    static constexpr int kCourbePremiere = 270, kCourbeDerniere = 275;
-    static constexpr int kSelecteurPin = 276;
-    static constexpr int kChampControleur = 277, kBoutonApprentissage = 278;
-    static constexpr int kAffichageCourbes = 284;
-    static constexpr int kZoomAvant = 285, kZoomArriere = 286;
-    static constexpr int kMarqueModifie1 = 294, kMarqueModifie2 = 295;
+    static constexpr int kMatricePremiere = MATRICE_SWITCH, kMatriceDerniere = MATRICE_SWITCH_SEQ_TRIGG;
+    static constexpr int kModeJeu = MODE_JEUX;
+    static constexpr int kSelecteurAB = SELECT_AB;
+    static constexpr int kOptionsPremiere = GAIN_OUT_ON, kOptionsDerniere = OSC_AS_FREQ;
+    static constexpr int kOptionSansFichier = POP_UP_SWITCH_ACTIVE;  // the one option whose change leaves the options file
+    static constexpr int kTriNiveau2 = TRI_NIVEAU2, kTriNiveau1 = TRI_NIVEAU1;
+    static constexpr int kCopieAB = COPIE_A_B;
+    static constexpr int kSauvegarde = SAUVEGARDE;
+    static constexpr int kNouveauGardeNom = NOUVEAU_PRESET;
+    static constexpr int kBoutonA = BOUTON_A, kBoutonB = BOUTON_B;
+    static constexpr int kPresetPrecedent = PRESET_PRECEDENT, kPresetSuivant = PRESET_SUIVANT;
+    static constexpr int kMatricePrecedente = MATRICE_PRECEDENTE, kMatriceSuivante = MATRICE_SUIVANTE;
+    static constexpr int kSequencePrecedente = SEQUENCE_PRECEDENTE, kSequenceSuivante = SEQUENCE_SUIVANTE;
+    static constexpr int kPasUnites = PAS_UNITES, kPasDizaines = PAS_DIZAINES, kPasDizainesRapide = PAS_DIZAINES_RAPIDE;
+    static constexpr int kNbrPasUnites = NBR_PAS_UNITES, kNbrPasDizaines = NBR_PAS_DIZAINES, kNbrPasDizainesRapide = NBR_PAS_DIZAINES_RAPIDE;
+    static constexpr int kCourbePremiere = COURBE1, kCourbeDerniere = COURBE6;
+    static constexpr int kSelecteurPin = SELECTEUR_PIN;
+    static constexpr int kChampControleur = CONTROLEUR_MIDI, kBoutonApprentissage = APPRENTISSAGE_MIDI;
+    static constexpr int kAffichageCourbes = AFFICHAGE_COURBES;
+    static constexpr int kZoomAvant = ZOOM_AVANT, kZoomArriere = ZOOM_ARRIERE;
+    static constexpr int kMarqueModifie1 = MARQUE_MODIFIE1, kMarqueModifie2 = MARQUE_MODIFIE2;
     // Parameters and tags the commands read, write or tell.
-    static constexpr int kParamNbrPas = 131;
-    static constexpr int kParamFenetreZoom = 173;
-    static constexpr int kParamZoom = 174;
-    static constexpr int kTagMarqueModifie = 208, kTagMarqueMatrice = 204, kTagMarqueSequencer = 205;
+    static constexpr int kParamNbrPas = SEQ_NRB_CLOCK;
+    static constexpr int kParamFenetreZoom = SEQ_ZOOM_OCTAVE_OFFSET;
+    static constexpr int kParamZoom = SEQ_ZOOM_OCTAVE;
+    static constexpr int kTagMarqueModifie = INFO_NOM, kTagMarqueMatrice = NOM_PRESET_MATRICE, kTagMarqueSequencer = NOM_PRESET_SEQUENCER;
     // The browser tree's second level, as the library names its levels.
     static constexpr int kNiveauArbre2 = 7, kNiveauArbre1 = 8;
     // Step counts the steppers keep to, and the step of the fast digit.

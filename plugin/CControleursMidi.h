@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "plugin/IndexParametres.h"
+
 // The MIDI controller state of one plug-in instance: the controller map in
 // both directions (a controller number per host parameter, up to 16
 // parameters per controller), the smoothing list of the controllers being
@@ -37,7 +39,7 @@ class CControleursMidi {
 public:
     static constexpr int kNbControleurs = 128;
     static constexpr int kNbSlots = 16;          // parameters per controller
-    static constexpr int kNbParametres = 152;    // the host parameters, the only ones bound
+    static constexpr int kNbParametres = KEYB_HOLD + 1;    // the host parameters, the only ones bound
     static constexpr int kTailleLissage = 128;   // entries; 127 usable
     static constexpr int kTailleApprentissage = 16;  // entries; 15 usable
     static constexpr int kControleurBankSelect = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "plugin/IndexParametres.h"
 #include "plugin/OutilsTexte.h"
 #include "presets/FloatsParIndex.h"
 
@@ -15,7 +16,7 @@ using L = eLieuParam;
 
 // Indices 0..191: the host parameters, then the internal values, options and
 // value blocks. Rows hold the names exactly, blanks included.
-const stParametre sParametres[192] = {
+constexpr stParametre sParametres[RINGMOD_REMOVE_DC + 1] = {
     {"COARSE_TUNE_OSCILLATEUR1", "O1CTune ", "Vco1 Coarse Tune", U::AccordOsc, G::Continu, 0, 0.5f, L::Programme},  // 0
     {"WIDTH_OSCILLATEUR1", "O1Width ", "Vco1 Width", U::Pourcent, G::Continu, 0, 0.5f, L::Programme},  // 1
     {"LEVEL_SINE_OSCILLATEUR1", "O1SinVol", "Vco1 Sine Level", U::Pourcent, G::Continu, 0, 0.5f, L::Programme},  // 2
@@ -211,9 +212,80 @@ const stParametre sParametres[192] = {
     {"RINGMOD_REMOVE_DC", nullptr, nullptr, U::Vide, G::Switch, 2, 0.0f, L::Programme},  // 191
 };
 
+// The enumeration against the table: its dense part is the table's length,
+// the host range, the highest stored index and the whole space are the
+// counts', and every name of a keyed row is that row's preset key.
+static_assert(std::size(sParametres) == RINGMOD_REMOVE_DC + 1);
+static_assert(KEYB_HOLD + 1 == kNbParametresHote);
+static_assert(ROUTE_EFFECTS == kIndexRouteEffets && ROUTE_EFFECTS == kIndexMaxStocke);
+static_assert(DERNIER_INDEX + 1 == kNbIndex);
+constexpr bool MemeTexte(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+#define VORA_NOM_EST_CLE(nom) static_assert(MemeTexte(sParametres[nom].sCle, #nom), #nom);
+VORA_NOM_EST_CLE(COARSE_TUNE_OSCILLATEUR1) VORA_NOM_EST_CLE(WIDTH_OSCILLATEUR1)
+VORA_NOM_EST_CLE(LEVEL_SINE_OSCILLATEUR1) VORA_NOM_EST_CLE(LEVEL_SAW_OSCILLATEUR1)
+VORA_NOM_EST_CLE(COARSE_TUNE_OSCILLATEUR2) VORA_NOM_EST_CLE(WIDTH_OSCILLATEUR2)
+VORA_NOM_EST_CLE(LEVEL_SQUARE_OSCILLATEUR2) VORA_NOM_EST_CLE(LEVEL_SAW_OSCILLATEUR2)
+VORA_NOM_EST_CLE(COARSE_TUNE_OSCILLATEUR3) VORA_NOM_EST_CLE(WIDTH_OSCILLATEUR3)
+VORA_NOM_EST_CLE(LEVEL_SQUARE_OSCILLATEUR3) VORA_NOM_EST_CLE(LEVEL_SAW_OSCILLATEUR3) VORA_NOM_EST_CLE(COULEUR_NOISE)
+VORA_NOM_EST_CLE(LEVEL_NOISE) VORA_NOM_EST_CLE(FREQUENCE_FILTRE) VORA_NOM_EST_CLE(RESONNANCE_FILTRE)
+VORA_NOM_EST_CLE(VOLUME_FILTRE) VORA_NOM_EST_CLE(ENV_VCA_ATTAQUE) VORA_NOM_EST_CLE(ENV_VCA_TEMPS_ON)
+VORA_NOM_EST_CLE(ENV_VCA_RELEASE) VORA_NOM_EST_CLE(ENV_VCA_TEMPS_OFF) VORA_NOM_EST_CLE(ENV_VCA_LEVEL)
+VORA_NOM_EST_CLE(ENV_TRAPEZ_LEVEL) VORA_NOM_EST_CLE(ENV_SUP_ATTAQUE) VORA_NOM_EST_CLE(ENV_SUP_TEMPS_ON)
+VORA_NOM_EST_CLE(ENV_SUP_RELEASE) VORA_NOM_EST_CLE(ENV_SUP_TEMPS_OFF) VORA_NOM_EST_CLE(ENV_SUP_TRAPEZ_LEVEL)
+VORA_NOM_EST_CLE(ENV_SUP2_ATTAQUE) VORA_NOM_EST_CLE(ENV_SUP2_TEMPS_ON) VORA_NOM_EST_CLE(ENV_SUP2_RELEASE)
+VORA_NOM_EST_CLE(ENV_SUP2_TEMPS_OFF) VORA_NOM_EST_CLE(ENV_SUP2_TRAPEZ_LEVEL) VORA_NOM_EST_CLE(LFO1_WIDTH)
+VORA_NOM_EST_CLE(LFO1_FREQ) VORA_NOM_EST_CLE(LFO1_DELAY) VORA_NOM_EST_CLE(LFO1_FADE_DELAY)
+VORA_NOM_EST_CLE(LFO1_LEVEL) VORA_NOM_EST_CLE(SAMPLE_HOLD_LEVEL) VORA_NOM_EST_CLE(SAMPLE_HOLD_RATE)
+VORA_NOM_EST_CLE(VOLTAGE_PROCESSOR_ATTACK) VORA_NOM_EST_CLE(VOLTAGE_PROCESSOR_RELEASE)
+VORA_NOM_EST_CLE(VOLTAGE_PROCESSOR_LEVEL) VORA_NOM_EST_CLE(RING_MOD_LEVEL) VORA_NOM_EST_CLE(REVERB_MIX)
+VORA_NOM_EST_CLE(REVERB_LEVEL) VORA_NOM_EST_CLE(INPUT_LEVEL1) VORA_NOM_EST_CLE(INPUT_LEVEL2)
+VORA_NOM_EST_CLE(LEVEL_GATE_ENTREE) VORA_NOM_EST_CLE(OPENING_GATE_ENTREE) VORA_NOM_EST_CLE(CLOSING_GATE_ENTREE)
+VORA_NOM_EST_CLE(ATTAQUE_GATE_ENTREE) VORA_NOM_EST_CLE(RELEASE_GATE_ENTREE) VORA_NOM_EST_CLE(PAN_LEFT)
+VORA_NOM_EST_CLE(PAN_RIGHT) VORA_NOM_EST_CLE(OUTPUT_LEVEL1) VORA_NOM_EST_CLE(OUTPUT_LEVEL2)
+VORA_NOM_EST_CLE(OUTPUT_FREQ1) VORA_NOM_EST_CLE(OUTPUT_FREQ2) VORA_NOM_EST_CLE(STICK_RANGE_V)
+VORA_NOM_EST_CLE(STICK_RANGE_H) VORA_NOM_EST_CLE(STICK_V) VORA_NOM_EST_CLE(STICK_H) VORA_NOM_EST_CLE(GLIDE)
+VORA_NOM_EST_CLE(MOLETTE) VORA_NOM_EST_CLE(DETUNE) VORA_NOM_EST_CLE(PITCH_QUALITY) VORA_NOM_EST_CLE(PITCH_SET_ZERO)
+VORA_NOM_EST_CLE(PITCH_LOW_FREQ) VORA_NOM_EST_CLE(PITCH_HIGH_FREQ) VORA_NOM_EST_CLE(PITCH_OUT_LEVEL)
+VORA_NOM_EST_CLE(TRANSIENT_SENSIVITY) VORA_NOM_EST_CLE(TRANSIENT_TIME) VORA_NOM_EST_CLE(TRANSIENT_RELEASE_TIME)
+VORA_NOM_EST_CLE(TRANSIENT_OUT_LEVEL) VORA_NOM_EST_CLE(ENVFOLLOW_ATTACK_TIME) VORA_NOM_EST_CLE(ENVFOLLOW_RELEASE_TIME)
+VORA_NOM_EST_CLE(ENVFOLLOW_OUT_LEVEL) VORA_NOM_EST_CLE(SEQ_RANGE_A) VORA_NOM_EST_CLE(SEQ_RANGE_B)
+VORA_NOM_EST_CLE(SEQ_RANGE_C) VORA_NOM_EST_CLE(SEQ_RANGE_D) VORA_NOM_EST_CLE(SEQ_RANGE_E)
+VORA_NOM_EST_CLE(SEQ_RANGE_F) VORA_NOM_EST_CLE(SEQ_SLEW_A) VORA_NOM_EST_CLE(SEQ_SLEW_C) VORA_NOM_EST_CLE(SEQ_SLEW_E)
+VORA_NOM_EST_CLE(SEQ_CLOCK_RATE) VORA_NOM_EST_CLE(SEQ_SUSTAIN_TIME1) VORA_NOM_EST_CLE(SEQ_SUSTAIN_TIME2)
+VORA_NOM_EST_CLE(SEQ_SUSTAIN_TIME3) VORA_NOM_EST_CLE(DELAY_TIME_LEFT) VORA_NOM_EST_CLE(DELAY_TIME_RIGHT)
+VORA_NOM_EST_CLE(DELAY_FEEDBACK_LEFT) VORA_NOM_EST_CLE(DELAY_FEEDBACK_RIGHT) VORA_NOM_EST_CLE(DELAY_DRYWET)
+VORA_NOM_EST_CLE(CHORUS_SPEED) VORA_NOM_EST_CLE(CHORUS_AMOUNT) VORA_NOM_EST_CLE(CHORUS_DRYWET)
+VORA_NOM_EST_CLE(OUTPUT_LEVEL_GENERAL) VORA_NOM_EST_CLE(GLOBAL_TUNE) VORA_NOM_EST_CLE(MOLETTE_AMOUNT)
+VORA_NOM_EST_CLE(VELOCITE_AMOUNT) VORA_NOM_EST_CLE(AFTERTOUCH_AMOUNT) VORA_NOM_EST_CLE(SUIVI_AMOUNT)
+VORA_NOM_EST_CLE(SUIVI_AMOUNT2) VORA_NOM_EST_CLE(ACTIF_GENERAL) VORA_NOM_EST_CLE(RANGE_OSCILLATEUR1)
+VORA_NOM_EST_CLE(RANGE_OSCILLATEUR2) VORA_NOM_EST_CLE(RANGE_OSCILLATEUR3) VORA_NOM_EST_CLE(ENV_VCA_TYPE)
+VORA_NOM_EST_CLE(ENV_SUP_TYPE) VORA_NOM_EST_CLE(ENV_SUP2_TYPE) VORA_NOM_EST_CLE(LFO1_WAVE)
+VORA_NOM_EST_CLE(LFO1_TEMPO_SYNCHRO) VORA_NOM_EST_CLE(SAMPLE_HOLD_TEMPO_SYNCHRO)
+VORA_NOM_EST_CLE(VOLTAGE_PROCESSOR_TYPE) VORA_NOM_EST_CLE(VOLTAGE_PROCESSOR_INV) VORA_NOM_EST_CLE(TYPE_FILTRE)
+VORA_NOM_EST_CLE(PITCH_SNAP_FREQ) VORA_NOM_EST_CLE(PITCH_RANGE) VORA_NOM_EST_CLE(OUTPUT_FILTRE_ON1)
+VORA_NOM_EST_CLE(OUTPUT_FILTRE_ON2) VORA_NOM_EST_CLE(LEGATO_ON) VORA_NOM_EST_CLE(PORTAMENTO_ON)
+VORA_NOM_EST_CLE(GLISSENDO_ON) VORA_NOM_EST_CLE(MODE_JEUX_PRIORITE) VORA_NOM_EST_CLE(PITCH_BEND_RANGE)
+VORA_NOM_EST_CLE(SEQ_LAYER123) VORA_NOM_EST_CLE(SEQ_PAS_PAS) VORA_NOM_EST_CLE(SEQ_NRB_CLOCK)
+VORA_NOM_EST_CLE(SEQ_CONNECTION_CLAVIER) VORA_NOM_EST_CLE(SEQ_REVERSE) VORA_NOM_EST_CLE(SEQ_TRIPHONIQUE)
+VORA_NOM_EST_CLE(SEQ_SYNCHRO_TEMPO) VORA_NOM_EST_CLE(DELAY_SYNCHRO) VORA_NOM_EST_CLE(DELAY_ON)
+VORA_NOM_EST_CLE(CHORUS_ON) VORA_NOM_EST_CLE(CHORUS_TYPE) VORA_NOM_EST_CLE(REVERB_TYPE) VORA_NOM_EST_CLE(MENU_SOURCE1)
+VORA_NOM_EST_CLE(MENU_SOURCE2) VORA_NOM_EST_CLE(MENU_DESTINATION1) VORA_NOM_EST_CLE(MENU_DESTINATION2)
+VORA_NOM_EST_CLE(MENU_DESTINATION3) VORA_NOM_EST_CLE(MENU_DESTINATION4) VORA_NOM_EST_CLE(MATRICE_SWITCH)
+VORA_NOM_EST_CLE(MATRICE_SWITCH_SUP) VORA_NOM_EST_CLE(MATRICE_SWITCH_TRIGG) VORA_NOM_EST_CLE(MATRICE_SWITCH_SEQ_SUP)
+VORA_NOM_EST_CLE(MATRICE_SWITCH_SEQ_TRIGG) VORA_NOM_EST_CLE(SEQUENCEUR) VORA_NOM_EST_CLE(SELECT_AFFICHAGE)
+VORA_NOM_EST_CLE(SEQ_CHECK1) VORA_NOM_EST_CLE(SEQ_CHECK2) VORA_NOM_EST_CLE(SEQ_CHECK3) VORA_NOM_EST_CLE(SEQ_CHECK4)
+VORA_NOM_EST_CLE(SEQ_CHECK5) VORA_NOM_EST_CLE(SEQ_CHECK6) VORA_NOM_EST_CLE(SEQ_ZOOM_OCTAVE_OFFSET)
+VORA_NOM_EST_CLE(SEQ_ZOOM_OCTAVE) VORA_NOM_EST_CLE(MODE_JEUX) VORA_NOM_EST_CLE(NBR_VOICE_POLYPHONY)
+VORA_NOM_EST_CLE(FLT_FACTOR_4) VORA_NOM_EST_CLE(RINGMOD_REMOVE_DC)
+#undef VORA_NOM_EST_CLE
+
 // The effects routing, the one named index above the host's range.
-const stParametre sRouteEffets = {"ROUTE_EFFECTS", "FxRout  ", "Effects Routing", U::Vide, G::Switch, 2, 0.0f,
+constexpr stParametre sRouteEffets = {"ROUTE_EFFECTS", "FxRout  ", "Effects Routing", U::Vide, G::Switch, 2, 0.0f,
                                   L::Programme};
+static_assert(MemeTexte(sRouteEffets.sCle, "ROUTE_EFFECTS"));
 // Panel commands and display items 192..289 and 291..298.
 const stParametre sCommande = {nullptr, nullptr, nullptr, U::Vide, G::Commande, 0, kSansDefaut, L::Aucun};
 
@@ -226,9 +298,9 @@ struct stNomsEnveloppe {
     int iParametres[4];
 };
 const stNomsEnveloppe sNomsEnveloppes[3] = {
-    {"Vca Envelop", 111, {18, 19, 20, 22}},
-    {"Sup1 Envelop", 112, {24, 25, 26, 27}},
-    {"Sup2 Envelop", 113, {29, 30, 31, 32}},
+    {"Vca Envelop", ENV_VCA_TYPE, {ENV_VCA_TEMPS_ON, ENV_VCA_RELEASE, ENV_VCA_TEMPS_OFF, ENV_TRAPEZ_LEVEL}},
+    {"Sup1 Envelop", ENV_SUP_TYPE, {ENV_SUP_TEMPS_ON, ENV_SUP_RELEASE, ENV_SUP_TEMPS_OFF, ENV_SUP_TRAPEZ_LEVEL}},
+    {"Sup2 Envelop", ENV_SUP2_TYPE, {ENV_SUP2_TEMPS_ON, ENV_SUP2_RELEASE, ENV_SUP2_TEMPS_OFF, ENV_SUP2_TRAPEZ_LEVEL}},
 };
 const char* const sSuffixesEnveloppe[4][3] = {
     {" On Time", " Decay Time", " On/Decay Time"},
@@ -238,7 +310,7 @@ const char* const sSuffixesEnveloppe[4][3] = {
 };
 
 // The type index of the envelope whose form a unit or a name follows.
-constexpr int kTypeEnveloppe[3] = {111, 112, 113};
+constexpr int kTypeEnveloppe[3] = {ENV_VCA_TYPE, ENV_SUP_TYPE, ENV_SUP2_TYPE};
 
 // The stored indices are the field table's.
 static_assert(kIndexMaxStocke == kIndexMaxFloat);
@@ -250,7 +322,7 @@ bool GammeBasse(float fRange) { return fRange < 1.0f / 6.0f; }
 
 const stParametre* CTableParametres::Ligne(int iIndex) {
     if (iIndex < 0 || iIndex >= kNbIndex) return nullptr;
-    if (iIndex < 192) return &sParametres[iIndex];
+    if (iIndex < RINGMOD_REMOVE_DC + 1) return &sParametres[iIndex];
     if (iIndex == kIndexRouteEffets) return &sRouteEffets;
     return &sCommande;
 }
@@ -277,7 +349,7 @@ char* CTableParametres::ParamName(int iIndex, int iMode, char* texte, int iTaill
 
 char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const {
     texte::Vide(texte, iTaille);
-    if (iIndex < 0 || iIndex > 150) return texte;
+    if (iIndex < 0 || iIndex > REVERB_TYPE) return texte;
     const char* bpmOuHz = mEtat.MiroirFreqAsBpm() != 0 ? "Bpm" : "Hz";
     const char* u = "";
     switch (Ligne(iIndex)->iUnite) {
@@ -289,7 +361,9 @@ char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const 
         case U::DemiTon: u = "semi-tone"; break;
         case U::AccordOsc: {
             // Coarse tunes 0, 4, 8 follow the ranges 108, 109, 110.
-            const int range = 108 + iIndex / 4;
+            const int range = iIndex == COARSE_TUNE_OSCILLATEUR1   ? RANGE_OSCILLATEUR1
+                              : iIndex == COARSE_TUNE_OSCILLATEUR2 ? RANGE_OSCILLATEUR2
+                                                                   : RANGE_OSCILLATEUR3;
             if (GammeBasse(mEtat.ValeurStockee(range)))
                 u = bpmOuHz;
             else
@@ -297,20 +371,20 @@ char* CTableParametres::ParamToUnit(int iIndex, char* texte, int iTaille) const 
             break;
         }
         case U::DecayEnv: {
-            const int env = iIndex < 23 ? 0 : (iIndex < 28 ? 1 : 2);
+            const int env = iIndex < ENV_SUP_ATTAQUE ? 0 : (iIndex < ENV_SUP2_ATTAQUE ? 1 : 2);
             u = mEtat.ValeurStockee(kTypeEnveloppe[env]) < 0.5f ? "ms" : "";
             break;
         }
         case U::OffEnv: u = mEtat.ValeurStockee(iIndex) < 1.0f ? "ms" : ""; break;
         case U::VitesseSync: {
-            const int sync = iIndex == 34 ? 115 : 116;
+            const int sync = iIndex == LFO1_FREQ ? LFO1_TEMPO_SYNCHRO : SAMPLE_HOLD_TEMPO_SYNCHRO;
             u = mEtat.ValeurStockee(sync) >= 0.5f ? "" : bpmOuHz;
             break;
         }
-        case U::HorlogeSeq: u = mEtat.ValeurStockee(135) < 0.5f ? "" : bpmOuHz; break;
+        case U::HorlogeSeq: u = mEtat.ValeurStockee(SEQ_SYNCHRO_TEMPO) < 0.5f ? "" : bpmOuHz; break;
         case U::SustainSeq: u = mEtat.ValeurStockee(iIndex) == 0.0f ? "Trig only" : "Steps"; break;
         // The delay follows the tempo from 0.5 up, as it plays.
-        case U::TempsDelai: u = mEtat.ValeurStockee(146) < 0.5f ? "ms" : ""; break;
+        case U::TempsDelai: u = mEtat.ValeurStockee(DELAY_SYNCHRO) < 0.5f ? "ms" : ""; break;
         case U::VitesseChorus: u = bpmOuHz; break;
     }
     return texte::Copie(texte, iTaille, u);
@@ -325,10 +399,10 @@ int CTableParametres::getParameterProperties(int iIndex, VstParameterProperties*
     std::memset(pProprietes->shortLabel, 0, sizeof(pProprietes->shortLabel));
     std::memcpy(pProprietes->shortLabel, court, std::strlen(court));
     if (TestParametreMidifiable(iIndex) == 0) return 0;
-    if (iIndex == 107) {
+    if (iIndex == ACTIF_GENERAL) {
         pProprietes->flags = kVstParameterIsSwitch;
         pProprietes->stepInteger = 2;
-    } else if (iIndex >= 108 && iIndex <= 110) {
+    } else if (iIndex >= RANGE_OSCILLATEUR1 && iIndex <= RANGE_OSCILLATEUR3) {
         pProprietes->flags = kVstParameterIsSwitch;
         pProprietes->stepInteger = 5;
     }
@@ -341,7 +415,7 @@ int CTableParametres::TestParametreMidifiable(int iIndex) {
 }
 
 int CTableParametres::GetTypeComposantGraphique(int iTag) const {
-    return iTag == 199 && mEtat.UsineProgrammeCourant() == 1 ? 1 : 0;
+    return iTag == SAUVEGARDE && mEtat.UsineProgrammeCourant() == 1 ? 1 : 0;
 }
 
 int CTableParametres::GetNomParametre(const ParamProgramme_3_0* pProgramme, char* cle, float* pValeur, int iIndex) {

@@ -11,13 +11,13 @@ namespace {
 constexpr int kTailleChamp = 64;
 
 enum : int {
-    kGroupeBas = 202,
-    kGroupeHaut = 203,
-    kPresetMatrice = 204,
-    kPresetSequencer = 205,
-    kNomPreset = 208,
-    kPremierChamp = 209,
-    kPremierTexteCourant = 219,
+    kGroupeBas = GROUPE_BAS,
+    kGroupeHaut = GROUPE_HAUT,
+    kPresetMatrice = NOM_PRESET_MATRICE,
+    kPresetSequencer = NOM_PRESET_SEQUENCER,
+    kNomPreset = INFO_NOM,
+    kPremierChamp = INFO_BANQUE,
+    kPremierTexteCourant = COURANT_NOM,
 };
 
 }  // namespace

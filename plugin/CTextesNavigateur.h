@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/IndexParametres.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/ParamProgramme.h"
@@ -23,7 +24,7 @@ public:
     // with the terminator); the empty text for an index without a row.
     void Texte(int iIndex, const ParamProgramme_3_0& programme, char* texte, int iTaille) const;
 
-    static constexpr int kPremierIndex = 202, kDernierIndex = 225;
+    static constexpr int kPremierIndex = GROUPE_BAS, kDernierIndex = COURANT_PROJET;
 
 private:
     using tLecturePlace = void (CBibliothequePresets::*)(char*, int, int, int);

@@ -388,18 +388,18 @@ const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
 float* CViv3::AdresseGlobale(int i) const {
     ZoneChunk_3_0& z = *pChunk;
     switch (i) {
-        case 178: return &z.fSelecteurAB;
-        case 179: return &z.fGainOutOn;
-        case 180: return &z.fIncrWheel;
-        case 181: return &z.fPopUpActive;
-        case 182: return &z.fNomPopUpActive;
-        case 183: return &z.fPopUpSwitchActive;
-        case 184: return &z.fGuiFollowPreset;
-        case 185: return &z.fFreqAsBpm;
-        case 186: return &z.fRafraichissementVumetre;
-        case 187: return &z.fOscAsFreq;
-        case 188: return &z.fSelectionGroupe1;
-        case 189: return &z.fSelectionGroupe2;
+        case SELECT_AB: return &z.fSelecteurAB;
+        case GAIN_OUT_ON: return &z.fGainOutOn;
+        case INCR_WHEEL: return &z.fIncrWheel;
+        case POP_UP_ACTIVE: return &z.fPopUpActive;
+        case NOM_POP_UP_ACTIVE: return &z.fNomPopUpActive;
+        case POP_UP_SWITCH_ACTIVE: return &z.fPopUpSwitchActive;
+        case GUI_FOLLOW_PRESET: return &z.fGuiFollowPreset;
+        case FREQ_AS_BPM: return &z.fFreqAsBpm;
+        case RAFRAICHISSEMENT_VUMETRE: return &z.fRafraichissementVumetre;
+        case OSC_AS_FREQ: return &z.fOscAsFreq;
+        case TRI_NIVEAU2: return &z.fSelectionGroupe1;
+        case TRI_NIVEAU1: return &z.fSelectionGroupe2;
         default: return nullptr;
     }
 }
@@ -503,11 +503,11 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     EtapeStockage(iIndex, fValeur, prog);
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
-        !(iIndex >= 136 && iIndex <= 139) && iIndex != 153 && !(iIndex >= 178 && iIndex <= 189))
+        !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1))
         marques::Pose(prog.mParametres.iModifie, 1);
     // 4. Commands.
     if (iAppelDirect == 0) {
-        if (iIndex >= 152 && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
+        if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
     } else if (iIndex == kParamRangeesSeq) {
         // The sequencer's keyboard connection switched on and back, so the
         // engine sees the rows with the connection made.
@@ -527,7 +527,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // the sort order is not changed by it, and the sort is the library's work.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
-    if (bProprietaire && bReapplicationEnCours && (iIndex == 188 || iIndex == 189)) return;
+    if (bProprietaire && bReapplicationEnCours && (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1)) return;
     EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
 }
@@ -600,11 +600,11 @@ void CViv3::CopieListeChamp(int iIndex, float fValeur) {
     s[0] = '\0';
     mBibliotheque.RetourneNomListeChamp(iChamp, s, n);
     switch (iIndex) {
-        case 227: mBibliotheque.ChangeNomBanque(s); break;
-        case 228: mBibliotheque.ChangeNomAuteur(s); break;
-        case 229: mBibliotheque.ChangeNomGenre(s); break;
-        case 230: mBibliotheque.ChangeNomType(s); break;
-        case 231: mBibliotheque.ChangeNomFeeling(s); break;
+        case LISTE_BANQUE: mBibliotheque.ChangeNomBanque(s); break;
+        case LISTE_AUTEUR: mBibliotheque.ChangeNomAuteur(s); break;
+        case LISTE_GENRE: mBibliotheque.ChangeNomGenre(s); break;
+        case LISTE_TYPE: mBibliotheque.ChangeNomType(s); break;
+        case LISTE_FEELING: mBibliotheque.ChangeNomFeeling(s); break;
         default: mBibliotheque.ChangeNomProjet(s); break;
     }
 }
@@ -638,37 +638,37 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
                          int iAppelDirect) {
     auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
     if (iIndex < 0 || iIndex > kDernierIndexMoteur) {
-        if (iIndex == 188 || iIndex == 189 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
-            (iIndex >= 264 && iIndex <= 278) || (iIndex >= 284 && iIndex <= 286))
+        if (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
+            (iIndex >= PAS_UNITES && iIndex <= APPRENTISSAGE_MIDI) || (iIndex >= AFFICHAGE_COURBES && iIndex <= ZOOM_ARRIERE))
             mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect);
         else
             e.MiseAjourComposantGraphique(iIndex, fValeur);
         return;
     }
     switch (iIndex) {
-        case 61:
-        case 62: e.MiseAjourComposantGraphique(kTagJoystick, fValeur); break;
+        case STICK_V:
+        case STICK_H: e.MiseAjourComposantGraphique(kTagJoystick, fValeur); break;
         case kParamVoisementBas:
         case kParamVoisementHaut:
             e.MiseAjourComposantGraphique(kParamVoisementBas, getParameter(kParamVoisementBas));
             e.MiseAjourComposantGraphique(kParamVoisementHaut, getParameter(kParamVoisementHaut));
             break;
-        case 89:
-        case 90:
-        case 91:
-            for (int d = 0; d < 6; ++d) e.MiseAJourTempsStep(10.0f * lu(89 + d / 2), d);
-            for (int i = 89; i <= 91; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+        case SEQ_SUSTAIN_TIME1:
+        case SEQ_SUSTAIN_TIME2:
+        case SEQ_SUSTAIN_TIME3:
+            for (int d = 0; d < 6; ++d) e.MiseAJourTempsStep(10.0f * lu(SEQ_SUSTAIN_TIME1 + d / 2), d);
+            for (int i = SEQ_SUSTAIN_TIME1; i <= SEQ_SUSTAIN_TIME3; ++i) e.MiseAjourComposantGraphique(i, lu(i));
             break;
         case kParamNbrPasSeq:
             ChiffresNbrPas(e);
             e.MiseAjourComposantGraphique(kParamNbrPasSeq, getParameter(kParamNbrPasSeq));
             RedessinSequenceur(e, prog);
             break;
-        case 136: case 137: case 138: case 139:
+        case SEQ_NEXT_STEP: case SEQ_CLOCK_START: case SEQ_CLOCK_STOP: case SEQ_CLOCK_RESET:
             e.MiseAjourComposantGraphique(iIndex, fValeur);
             break;
-        case 140: case 141: case 142: case 143: case 144: case 145: case kParamRangeesSeq:
-        case 167: case 168: case 169: case 170: case 171: case 172: case 173: case 174:
+        case SEQ_VALUE_A: case SEQ_VALUE_B: case SEQ_VALUE_C: case SEQ_VALUE_D: case SEQ_VALUE_E: case SEQ_VALUE_F: case kParamRangeesSeq:
+        case SEQ_CHECK1: case SEQ_CHECK2: case SEQ_CHECK3: case SEQ_CHECK4: case SEQ_CHECK5: case SEQ_CHECK6: case SEQ_ZOOM_OCTAVE_OFFSET: case SEQ_ZOOM_OCTAVE:
             AffichageSequenceur(e, prog);
             break;
         case kParamPage:
@@ -684,8 +684,8 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
             e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
             break;
         }
-        case 188:
-        case 189: mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect); break;
+        case TRI_NIVEAU2:
+        case TRI_NIVEAU1: mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect); break;
         default: e.MiseAjourComposantGraphique(iIndex, getParameter(iIndex)); break;
     }
 }
@@ -718,17 +718,17 @@ void CViv3::RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pro
 
 void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
     auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
-    for (int k = 0; k < 6; ++k) e.SelectCourbe(k, lu(167 + k) >= 0.5f ? 1 : 0);
+    for (int k = 0; k < 6; ++k) e.SelectCourbe(k, lu(SEQ_CHECK1 + k) >= 0.5f ? 1 : 0);
     // Zoom 1 four times, 2 twice magnified, 4 unmagnified.
-    const int iTiers = CConversionsParametres::PositionTiers(lu(174));
+    const int iTiers = CConversionsParametres::PositionTiers(lu(SEQ_ZOOM_OCTAVE));
     constexpr int kZooms[3] = {1, 2, 4};
     constexpr int kTypesZoom[3] = {1, 2, 0};
-    e.SelectZoomOctave(kZooms[iTiers], lu(173));
-    e.MiseAjourComposantGraphique(173, getParameter(173));
+    e.SelectZoomOctave(kZooms[iTiers], lu(SEQ_ZOOM_OCTAVE_OFFSET));
+    e.MiseAjourComposantGraphique(SEQ_ZOOM_OCTAVE_OFFSET, getParameter(SEQ_ZOOM_OCTAVE_OFFSET));
     e.MiseAjourComposantGraphique(kParamRangeesSeq, getParameter(kParamRangeesSeq));
     RedessinSequenceur(e, prog);
-    for (int i = 167; i <= 172; ++i) e.MiseAjourComposantGraphique(i, lu(i));
-    e.ChangementTypeComposant(173, kTypesZoom[iTiers]);
+    for (int i = SEQ_CHECK1; i <= SEQ_CHECK6; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+    e.ChangementTypeComposant(SEQ_ZOOM_OCTAVE_OFFSET, kTypesZoom[iTiers]);
 }
 
 void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {

@@ -24,6 +24,7 @@
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/FabriqueEditeur.h"
+#include "plugin/IndexParametres.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CMarqueurModif.h"
@@ -72,7 +73,7 @@ public:
 
     static constexpr VstInt32 kIdUnique = CodeQuatreCar("VoVc");
     static constexpr int kNbProgrammes = 1;
-    static constexpr int kNbParametres = 152;
+    static constexpr int kNbParametres = kNbParametresHote;
     static constexpr int kNbSorties = 2;
     static constexpr const char* kNomProduit = "VORA 3";
     static constexpr const char* kNomFabricant = "VORA-lab";
@@ -80,10 +81,10 @@ public:
     static constexpr int kTailleTexte = 512;
     static constexpr int kNumInstanceMax = 0x3FFFF;
     // Parameters the intake and the tempo follower set.
-    static constexpr int kParamPitchBend = 64;
-    static constexpr int kParamMolette = 65;
-    static constexpr int kParamOnOff = 107;
-    static constexpr int kParamsTempo[4] = {146, 135, 115, 116};
+    static constexpr int kParamPitchBend = PITCH_BEND;
+    static constexpr int kParamMolette = MOLETTE;
+    static constexpr int kParamOnOff = ACTIF_GENERAL;
+    static constexpr int kParamsTempo[4] = {DELAY_SYNCHRO, SEQ_SYNCHRO_TEMPO, LFO1_TEMPO_SYNCHRO, SAMPLE_HOLD_TEMPO_SYNCHRO};
     static constexpr double kTempoMin = 1.0, kTempoMax = 350.0;
     // The host's process level of an offline render
     // (audioMasterGetCurrentProcessLevel): the audio thread may wait there.
@@ -92,22 +93,22 @@ public:
     // applied, so that its smoothing has reached the program's values.
     static constexpr float kPreRoulementSecondes = 0.5f;
     // Highest index a re-application sends again.
-    static constexpr int kDernierIndexMoteur = 191;
+    static constexpr int kDernierIndexMoteur = RINGMOD_REMOVE_DC;
 
     // Parameter indices the dispatch treats apart.
-    static constexpr int kParamVoisementBas = 69, kParamVoisementHaut = 70;
-    static constexpr int kParamCoucheSeq = 129;
-    static constexpr int kParamNbrPasSeq = 131;
-    static constexpr int kParamClavierSeq = 132;
-    static constexpr int kParamValeurSeqA = 140, kParamValeurSeqF = 145;
-    static constexpr int kParamRangeesSeq = 165;
-    static constexpr int kParamPage = 166;
-    static constexpr int kParamClavierPanneau = 177;
-    static constexpr int kParamSelecteurAB = 178;
-    static constexpr int kParamBoutonA = 250, kParamBoutonB = 251;
-    static constexpr int kParamListeBanque = 227, kParamListeProjet = 232;
-    static constexpr int kParamControleMidi = 277;
-    static constexpr int kDernierIndexCommande = 295;
+    static constexpr int kParamVoisementBas = PITCH_LOW_FREQ, kParamVoisementHaut = PITCH_HIGH_FREQ;
+    static constexpr int kParamCoucheSeq = SEQ_LAYER123;
+    static constexpr int kParamNbrPasSeq = SEQ_NRB_CLOCK;
+    static constexpr int kParamClavierSeq = SEQ_CONNECTION_CLAVIER;
+    static constexpr int kParamValeurSeqA = SEQ_VALUE_A, kParamValeurSeqF = SEQ_VALUE_F;
+    static constexpr int kParamRangeesSeq = SEQUENCEUR;
+    static constexpr int kParamPage = SELECT_AFFICHAGE;
+    static constexpr int kParamClavierPanneau = REDESSINE_CLAVIER;
+    static constexpr int kParamSelecteurAB = SELECT_AB;
+    static constexpr int kParamBoutonA = BOUTON_A, kParamBoutonB = BOUTON_B;
+    static constexpr int kParamListeBanque = LISTE_BANQUE, kParamListeProjet = LISTE_PROJET;
+    static constexpr int kParamControleMidi = CONTROLEUR_MIDI;
+    static constexpr int kDernierIndexCommande = MARQUE_MODIFIE2;
     // Sequencer rows of the values A..F (140..145) and the flag rows.
     static constexpr int kRangeesValeursSeq[6] = {0, 1, 3, 4, 6, 7};
     static constexpr int kRangeesDrapeauxSeq[3] = {2, 5, 8};
@@ -115,15 +116,15 @@ public:
     // (0 bank, 1 author, 2 project, 4 feeling, 5 genre, 6 type).
     static constexpr int kChampsListes[6] = {0, 1, 5, 6, 4, 2};
     // Panel control tags the dispatch tells besides the parameters' own.
-    static constexpr int kTagJoystick = 263;
-    static constexpr int kTagClavier = 253;
-    static constexpr int kTagCopieAB = 198;
-    static constexpr int kTagsChiffresPas[3] = {267, 268, 269};  // units, tens, hundreds
-    static constexpr int kTagsChiffresPasCourant[3] = {264, 265, 266};  // the current step + 1
-    static constexpr int kTagVumetre = 254;
+    static constexpr int kTagJoystick = JOYSTICK_PANNEAU;
+    static constexpr int kTagClavier = CLAVIER_PANNEAU;
+    static constexpr int kTagCopieAB = COPIE_A_B;
+    static constexpr int kTagsChiffresPas[3] = {NBR_PAS_UNITES, NBR_PAS_DIZAINES, NBR_PAS_DIZAINES_RAPIDE};  // units, tens, hundreds
+    static constexpr int kTagsChiffresPasCourant[3] = {PAS_UNITES, PAS_DIZAINES, PAS_DIZAINES_RAPIDE};  // the current step + 1
+    static constexpr int kTagVumetre = VUMETRE;
     // Editor idles between two engine idle hooks.
     static constexpr int kIdlesMoteur = 80;
-    static constexpr int kTagMarqueModifie = 208, kTagMarqueMatrice = 204, kTagMarqueSequencer = 205;
+    static constexpr int kTagMarqueModifie = INFO_NOM, kTagMarqueMatrice = NOM_PRESET_MATRICE, kTagMarqueSequencer = NOM_PRESET_SEQUENCER;
     // Size of the text buffer an engine step's conversions write into.
     static constexpr int kTailleTexteApplication = 64;
 
@@ -611,9 +612,9 @@ private:
     // program modified), the host not told.
     static void AppliqueControleur(void* pHote, int iParametre, float fValeur);
     // Keyboard hold: the pedal shows on its control; it keeps released keys lit.
-    static constexpr int kParamClavierTenu = 151;
+    static constexpr int kParamClavierTenu = KEYB_HOLD;
     // The MIDI page's controller number and learn button.
-    static constexpr int kParamBoutonApprentissage = 278;
+    static constexpr int kParamBoutonApprentissage = APPRENTISSAGE_MIDI;
 
     // Members, in the order the object is built.
     CMinuterie mMinuterie;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "plugin/IndexParametres.h"
+
 class CReceptionAppelsDifferes;
 
 // The calls the plug-in makes on its panel from threads other than the
@@ -33,9 +35,9 @@ class CReceptionAppelsDifferes;
 // constructor and lives as long as the editor object.
 class CAppelsDifferes {
 public:
-    static constexpr int kNbTags = 299;        // control tags 0..298
+    static constexpr int kNbTags = DERNIER_INDEX + 1;        // control tags 0..298
     static constexpr int kNbNotes = 128;
-    static constexpr int kTagClavier = 253;    // the on-screen keyboard
+    static constexpr int kTagClavier = CLAVIER_PANNEAU;    // the on-screen keyboard
     static constexpr int kNbPasMax = 128;      // steps of a sequencer row
     // Records of the queue. Sending the sequencer rows again makes about
     // twenty ordered calls (nine rows, the curves' selections, looks); 256

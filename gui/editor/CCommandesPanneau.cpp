@@ -34,11 +34,11 @@ struct stActionMisc {
     float fValeur;
 };
 const stActionMisc sTableMisc[] = {
-    {kMiscValeursDefaut, 0, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscBascule, 185, 0.0f}, {kMiscBascule, 187, 0.0f},
-    {kMiscRien, 0, 0.0f},          {kMiscBascule, 184, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscBascule, 181, 0.0f},
-    {kMiscBascule, 182, 0.0f},     {kMiscBascule, 183, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscFixe, 180, 0.0f},
-    {kMiscFixe, 180, 1.0f},        {kMiscFixe, 180, 2.0f},    {kMiscRien, 0, 0.0f},   {kMiscFixe, 186, 0.0f},
-    {kMiscFixe, 186, 1.0f},        {kMiscFixe, 186, 2.0f},
+    {kMiscValeursDefaut, 0, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscBascule, FREQ_AS_BPM, 0.0f}, {kMiscBascule, OSC_AS_FREQ, 0.0f},
+    {kMiscRien, 0, 0.0f},          {kMiscBascule, GUI_FOLLOW_PRESET, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscBascule, POP_UP_ACTIVE, 0.0f},
+    {kMiscBascule, NOM_POP_UP_ACTIVE, 0.0f},     {kMiscBascule, POP_UP_SWITCH_ACTIVE, 0.0f}, {kMiscRien, 0, 0.0f},   {kMiscFixe, INCR_WHEEL, 0.0f},
+    {kMiscFixe, INCR_WHEEL, 1.0f},        {kMiscFixe, INCR_WHEEL, 2.0f},    {kMiscRien, 0, 0.0f},   {kMiscFixe, RAFRAICHISSEMENT_VUMETRE, 0.0f},
+    {kMiscFixe, RAFRAICHISSEMENT_VUMETRE, 1.0f},        {kMiscFixe, RAFRAICHISSEMENT_VUMETRE, 2.0f},
 };
 constexpr int kNbMisc = static_cast<int>(sizeof sTableMisc / sizeof sTableMisc[0]);
 static_assert(kNbMisc == 18, "the Misc sub-menu has 18 entries");
@@ -174,11 +174,11 @@ const C::stCommande C::sCommandes[] = {
     {kTagInformation, kTagInformation, &C::CommandeInformation},
     {kTagNouveauPreset, kTagNouveauPreset, &C::CommandeNouveauPreset},
     {kTagNomMatrice, kTagNomSequencer, &C::CommandeTexte},
-    {209, 210, &C::CommandeTexte},
-    {212, 215, &C::CommandeTexte},
+    {INFO_BANQUE, INFO_AUTEUR, &C::CommandeTexte},
+    {INFO_GENRE, INFO_PROJET, &C::CommandeTexte},
     {kTagNomPreset, kTagNomPreset, &C::CommandeTexte},
     {kTagNomEntre, kTagNomEntre, &C::CommandeNomEntre},
-    {227, 232, &C::CommandeListe},
+    {LISTE_BANQUE, LISTE_PROJET, &C::CommandeListe},
     {kTagMenuOption, kTagMenuOption, &C::CommandeMenuOption},
     {kTagMenuMisc, kTagMenuMisc, &C::CommandeMenuMisc},
     {kTagFermeture, kTagFermeture, &C::CommandeFermeture},

@@ -2,6 +2,7 @@
 
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
+#include "plugin/IndexParametres.h"
 
 #include <cstdio>
 
@@ -11,36 +12,36 @@
 namespace panneau_commandes {
 
 // Control tags of the panel's commands and of the controls they touch.
-constexpr int kTagPage = 166;
-constexpr int kTagTriGroupe = 188;
-constexpr int kTagTriBanque = 189;
-constexpr int kTagMenuBanque = 193;
-constexpr int kTagMenuGroupe = 194;
-constexpr int kTagMenuPreset = 195;
-constexpr int kTagMenuMatricePanneau = 196;
-constexpr int kTagSauvegarde = 199;
-constexpr int kTagInformation = 200;
-constexpr int kTagNouveauPreset = 201;
-constexpr int kTagNomMatrice = 204;
-constexpr int kTagNomSequencer = 205;
-constexpr int kTagNomPreset = 219;
-constexpr int kTagNomEntre = 226;
-constexpr int kTagMenuOption = 233;
-constexpr int kTagMenuMisc = 234;
-constexpr int kTagFermeture = 236;
-constexpr int kTagCreeReinit = 237;
-constexpr int kTagCreeCopie = 238;
-constexpr int kTagEffaceAllSeq = 239;
-constexpr int kTagVideSequences = 240;
-constexpr int kTagNon = 241;
-constexpr int kTagOui = 247;
-constexpr int kTagHelp = 252;
-constexpr int kTagControleurMidi = 277;
-constexpr int kTagAffichageMidi = 279;
-constexpr int kTagParametreMidi = 280;
-constexpr int kTagMenuMatricePage = 281;
-constexpr int kTagMenuSequencer = 282;
-constexpr int kTagLed = 283;
+constexpr int kTagPage = SELECT_AFFICHAGE;
+constexpr int kTagTriGroupe = TRI_NIVEAU2;
+constexpr int kTagTriBanque = TRI_NIVEAU1;
+constexpr int kTagMenuBanque = MENU_BANQUE;
+constexpr int kTagMenuGroupe = MENU_GROUPE;
+constexpr int kTagMenuPreset = MENU_PRESET;
+constexpr int kTagMenuMatricePanneau = MENU_MATRICE_PANNEAU;
+constexpr int kTagSauvegarde = SAUVEGARDE;
+constexpr int kTagInformation = NOUVEAU_PRESET;
+constexpr int kTagNouveauPreset = CREE_PRESET;
+constexpr int kTagNomMatrice = NOM_PRESET_MATRICE;
+constexpr int kTagNomSequencer = NOM_PRESET_SEQUENCER;
+constexpr int kTagNomPreset = COURANT_NOM;
+constexpr int kTagNomEntre = NOM_ENTRE;
+constexpr int kTagMenuOption = MENU_OPTION;
+constexpr int kTagMenuMisc = MENU_MISC;
+constexpr int kTagFermeture = FERMETURE;
+constexpr int kTagCreeReinit = CREE_REINIT;
+constexpr int kTagCreeCopie = CREE_COPIE;
+constexpr int kTagEffaceAllSeq = EFFACE_ALL_SEQ;
+constexpr int kTagVideSequences = VIDE_SEQUENCES;
+constexpr int kTagNon = BOUTON_NON;
+constexpr int kTagOui = BOUTON_OUI;
+constexpr int kTagHelp = BOUTON_AIDE;
+constexpr int kTagControleurMidi = CONTROLEUR_MIDI;
+constexpr int kTagAffichageMidi = AFFICHAGE_MIDI;
+constexpr int kTagParametreMidi = PARAMETRE_MIDI;
+constexpr int kTagMenuMatricePage = MENU_MATRICE_PAGE;
+constexpr int kTagMenuSequencer = MENU_SEQUENCER;
+constexpr int kTagLed = BOUTON_LED;
 constexpr int kDernierTagCommande = 283;
 constexpr int kPremierTagCommande = 193;
 constexpr int kDernierTag = 298;

@@ -36,17 +36,17 @@ constexpr int kNbSousMenuTri = 7;
 constexpr int sEntreeTriParCode[kNbSousMenuTri] = {0, 1, 2, 6, 5, 4, 3};
 
 // The order in which the information overlay's lists show the current values.
-constexpr int sOrdreInfoPresets[] = {227, 230, 229, 228, 231, 232};
+constexpr int sOrdreInfoPresets[] = {LISTE_BANQUE, LISTE_TYPE, LISTE_GENRE, LISTE_AUTEUR, LISTE_FEELING, LISTE_PROJET};
 
 // The Misc entries ticked from one option each (entry, parameter).
 struct stCocheMisc {
     int iEntree;
     int iParametre;
 };
-constexpr stCocheMisc sCochesMisc[] = {{5, 184}, {2, 185}, {3, 187}, {7, 181}, {9, 183}, {8, 182}};
+constexpr stCocheMisc sCochesMisc[] = {{5, GUI_FOLLOW_PRESET}, {2, FREQ_AS_BPM}, {3, OSC_AS_FREQ}, {7, POP_UP_ACTIVE}, {9, POP_UP_SWITCH_ACTIVE}, {8, NOM_POP_UP_ACTIVE}};
 // The Misc entries of a three-way option: the first entry for value 0, the
 // second for 1, the third for anything else.
-constexpr stCocheMisc sChoixMisc[] = {{11, 180}, {15, 186}};
+constexpr stCocheMisc sChoixMisc[] = {{11, INCR_WHEEL}, {15, RAFRAICHISSEMENT_VUMETRE}};
 
 // Unticks every entry of the menu and of the sub-menus below it.
 void Decoche(VSTGUI::COptionMenu* pMenu) {

@@ -100,16 +100,16 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
                 f->ChangeNomPresetSequencer(sNouveauNom) != 0)
                 fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
             break;
-        case 209:
+        case INFO_BANQUE:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomBanque(sNouveauNom);
             break;
-        case 210:
+        case INFO_AUTEUR:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomAuteur(sNouveauNom);
             break;
-        case 212: f->ChangeNomGenre(sNouveauNom); break;
-        case 213: f->ChangeNomType(sNouveauNom); break;
-        case 214: f->ChangeNomFeeling(sNouveauNom); break;
-        case 215: f->ChangeNomProjet(sNouveauNom); break;
+        case INFO_GENRE: f->ChangeNomGenre(sNouveauNom); break;
+        case INFO_TYPE: f->ChangeNomType(sNouveauNom); break;
+        case INFO_FEELING: f->ChangeNomFeeling(sNouveauNom); break;
+        case INFO_PROJET: f->ChangeNomProjet(sNouveauNom); break;
         case kTagNomPreset: f->ChangeNomPreset(sNouveauNom); break;
         default: break;
     }

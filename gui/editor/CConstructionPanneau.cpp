@@ -27,31 +27,31 @@ using namespace VSTGUI;
 
 namespace {
 // Tags the builders' steps name.
-constexpr int kTagMenuOption = 233;
-constexpr int kTagJoystick = 263;
-constexpr int kTagJoystickX = 62;  // the stick's two parameters
-constexpr int kTagJoystickY = 61;
-constexpr int kTagDernierSwitchPanneau = 130;  // the digit-LED overlay goes on after it
-constexpr int kTagSwitchLed = 283;
-constexpr int kTagParametreReapplique = 131;
-constexpr int kTagBoutonCopie = 198;
-constexpr int kTagSelecteurAB = 178;
-constexpr int kTagTriGroupe1 = 189;
-constexpr int kTagTriGroupe2 = 188;
-constexpr int kTagModeJeu = 175;
-constexpr int kTagPolyphonie = 176;
-constexpr int kTagSelecteurPin = 276;
-constexpr int kTagPremiereSource = 154;
-constexpr int kTagDerniereSource = 155;
-constexpr int kTagPremiereDestination = 156;
-constexpr int kTagDerniereDestination = 159;
-constexpr int kTagPremierMarqueCourbe = 270;  // the display switches of the six curves
-constexpr int kTagDernierMarqueCourbe = 275;
-constexpr int kTagFaderSequencer = 173;
-constexpr int kTagMenuMIDI = 280;
-constexpr int kTagPremiereMatrice = 160;
+constexpr int kTagMenuOption = MENU_OPTION;
+constexpr int kTagJoystick = JOYSTICK_PANNEAU;
+constexpr int kTagJoystickX = STICK_H;  // the stick's two parameters
+constexpr int kTagJoystickY = STICK_V;
+constexpr int kTagDernierSwitchPanneau = SEQ_PAS_PAS;  // the digit-LED overlay goes on after it
+constexpr int kTagSwitchLed = BOUTON_LED;
+constexpr int kTagParametreReapplique = SEQ_NRB_CLOCK;
+constexpr int kTagBoutonCopie = COPIE_A_B;
+constexpr int kTagSelecteurAB = SELECT_AB;
+constexpr int kTagTriGroupe1 = TRI_NIVEAU1;
+constexpr int kTagTriGroupe2 = TRI_NIVEAU2;
+constexpr int kTagModeJeu = MODE_JEUX;
+constexpr int kTagPolyphonie = NBR_VOICE_POLYPHONY;
+constexpr int kTagSelecteurPin = SELECTEUR_PIN;
+constexpr int kTagPremiereSource = MENU_SOURCE1;
+constexpr int kTagDerniereSource = MENU_SOURCE2;
+constexpr int kTagPremiereDestination = MENU_DESTINATION1;
+constexpr int kTagDerniereDestination = MENU_DESTINATION4;
+constexpr int kTagPremierMarqueCourbe = COURBE1;  // the display switches of the six curves
+constexpr int kTagDernierMarqueCourbe = COURBE6;
+constexpr int kTagFaderSequencer = SEQ_ZOOM_OCTAVE_OFFSET;
+constexpr int kTagMenuMIDI = PARAMETRE_MIDI;
+constexpr int kTagPremiereMatrice = MATRICE_SWITCH;
 constexpr int kNombreMatrices = 5;
-constexpr int kNombreParametresHote = 152;  // the MIDI parameter menu names parameters 0 .. 151
+constexpr int kNombreParametresHote = KEYB_HOLD + 1;  // the MIDI parameter menu names parameters 0 .. 151
 
 // Images the steps hand to controls.
 constexpr int kImageElementJoystick = 1034;

@@ -2,6 +2,7 @@
 
 #include "gui/editor/DispositionPanneau.h"
 #include "gui/editor/TextesMenusPanneau.h"
+#include "plugin/IndexParametres.h"
 
 namespace VSTGUI {
 class CControlListener;
@@ -37,7 +38,7 @@ class CMatriceSwitch;
 // only.
 class CConstructionPanneau {
 public:
-    static constexpr int kNombreTags = 299;  // control tags 0 .. 298
+    static constexpr int kNombreTags = DERNIER_INDEX + 1;  // control tags 0 .. 298
 
     CConstructionPanneau(CInterfaceComposantGraphique& interface, VSTGUI::CFrame* pFrame,
                          VSTGUI::CControlListener* pEcouteur, CReceptionConstruction* pEditeur);

@@ -1,5 +1,7 @@
 #include "gui/editor/NomsMatrices.h"
 
+#include "plugin/IndexParametres.h"
+
 namespace {
 
 // Main matrix: oscillators, noise, audio inputs, filter, envelope 1, VCA,
@@ -33,11 +35,11 @@ const char* const sColonnesSeqTrigger[7] = {"Trap.", "Env1", "Env2", "LFO", "Sta
 }  // namespace
 
 const stNomsMatrice sNomsMatrices[kNbNomsMatrices] = {
-    {160, 16, 16, sLignesPrincipale, sColonnesPrincipale},
-    {161, 15, 15, sLignesSupplementaire, sColonnesSupplementaire},
-    {162, 3, 4, sLignesTrigger, sColonnesTrigger},
-    {163, 6, 11, sLignesSeqSupplementaire, sColonnesSupplementaire},
-    {164, 6, 7, sLignesSeqTrigger, sColonnesSeqTrigger},
+    {MATRICE_SWITCH, 16, 16, sLignesPrincipale, sColonnesPrincipale},
+    {MATRICE_SWITCH_SUP, 15, 15, sLignesSupplementaire, sColonnesSupplementaire},
+    {MATRICE_SWITCH_TRIGG, 3, 4, sLignesTrigger, sColonnesTrigger},
+    {MATRICE_SWITCH_SEQ_SUP, 6, 11, sLignesSeqSupplementaire, sColonnesSupplementaire},
+    {MATRICE_SWITCH_SEQ_TRIGG, 6, 7, sLignesSeqTrigger, sColonnesSeqTrigger},
 };
 
 const stNomsMatrice* NomsMatrice(int iTag) {

@@ -21,26 +21,26 @@ constexpr int kImageFond = 10000;
 constexpr int kNombreTags = CAppelsDifferes::kNbTags;
 constexpr int kTagClavier = CAppelsDifferes::kTagClavier;
 // Options read through the facade (on above 0.5).
-constexpr int kOptionPopUp = 181;
-constexpr int kOptionPopUpNom = 182;
-constexpr int kOptionPopUpSurvol = 183;
+constexpr int kOptionPopUp = POP_UP_ACTIVE;
+constexpr int kOptionPopUpNom = NOM_POP_UP_ACTIVE;
+constexpr int kOptionPopUpSurvol = POP_UP_SWITCH_ACTIVE;
 // Parameters the opening brings up to date.
-constexpr int kParamEnvoiSequencer = 165;  // 0: the plug-in sends the sequencer rows again
-constexpr int kParamFaderSequencer = 173;
-constexpr int kParamZoomSequencer = 174;
-constexpr int kParamPolyphonie = 176;
-constexpr int kParamLu = 177;
+constexpr int kParamEnvoiSequencer = SEQUENCEUR;  // 0: the plug-in sends the sequencer rows again
+constexpr int kParamFaderSequencer = SEQ_ZOOM_OCTAVE_OFFSET;
+constexpr int kParamZoomSequencer = SEQ_ZOOM_OCTAVE;
+constexpr int kParamPolyphonie = NBR_VOICE_POLYPHONY;
+constexpr int kParamLu = REDESSINE_CLAVIER;
 // The menus the unused clearing operations empty.
-constexpr int kTagMenuPreset = 195;
-constexpr int kTagMenuMatricePanneau = 196;
-constexpr int kTagMenuMatricePage = 281;
-constexpr int kTagMenuSequencer = 282;
+constexpr int kTagMenuPreset = MENU_PRESET;
+constexpr int kTagMenuMatricePanneau = MENU_MATRICE_PANNEAU;
+constexpr int kTagMenuMatricePage = MENU_MATRICE_PAGE;
+constexpr int kTagMenuSequencer = MENU_SEQUENCER;
 // Pin matrices: main panel, pin-matrix page's four.
-constexpr int kTagMatricePanneau = 160;
-constexpr int kTagMatriceSup = 161;
-constexpr int kTagMatriceTrigg = 162;
-constexpr int kTagMatriceSeqSup = 163;
-constexpr int kTagMatriceSeqTrigg = 164;
+constexpr int kTagMatricePanneau = MATRICE_SWITCH;
+constexpr int kTagMatriceSup = MATRICE_SWITCH_SUP;
+constexpr int kTagMatriceTrigg = MATRICE_SWITCH_TRIGG;
+constexpr int kTagMatriceSeqSup = MATRICE_SWITCH_SEQ_SUP;
+constexpr int kTagMatriceSeqTrigg = MATRICE_SWITCH_SEQ_TRIGG;
 // Matrix 161 lies 100 pixels below matrix 163 on the page: its column under
 // the point is lit from the point moved up by that much.
 constexpr int kDecalageMatriceSup = 100;
@@ -536,7 +536,7 @@ void Viv3Edit::CadreSale() {
 // ==================================================================== pop-up and hover
 
 bool Viv3Edit::IsIndexPopup(int iIndex) {
-    return (iIndex >= 0 && iIndex <= 106) || iIndex == 108 || iIndex == 109 || iIndex == 110 || iIndex == 128;
+    return (iIndex >= 0 && iIndex <= SUIVI_AMOUNT2) || iIndex == RANGE_OSCILLATEUR1 || iIndex == RANGE_OSCILLATEUR2 || iIndex == RANGE_OSCILLATEUR3 || iIndex == PITCH_BEND_RANGE;
 }
 
 void Viv3Edit::SetPositionPopUp(int iIndex, int iAvecNom, int iMode) {

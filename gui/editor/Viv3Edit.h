@@ -9,6 +9,7 @@
 #include "platform/vstgui/CControlListener.h"
 #include "platform/vstgui/CPoint.h"
 #include "plugin/CInterfaceEditeurViv3.h"
+#include "plugin/IndexParametres.h"
 
 #include <memory>
 
@@ -68,13 +69,13 @@ public:
     };
 
     // Tags this window works with by number.
-    static constexpr int kTagPage = 166;
-    static constexpr int kTagSauve = 199;
-    static constexpr int kTagLedTexte = 205;
-    static constexpr int kTagHelp = 252;
-    static constexpr int kTagPopUp = 256;
-    static constexpr int kTagMenuMidi = 280;
-    static constexpr int kTagCourbe = 284;
+    static constexpr int kTagPage = SELECT_AFFICHAGE;
+    static constexpr int kTagSauve = SAUVEGARDE;
+    static constexpr int kTagLedTexte = NOM_PRESET_SEQUENCER;
+    static constexpr int kTagHelp = BOUTON_AIDE;
+    static constexpr int kTagPopUp = POP_UP_VALEUR;
+    static constexpr int kTagMenuMidi = PARAMETRE_MIDI;
+    static constexpr int kTagCourbe = AFFICHAGE_COURBES;
     // The pop-up's fixed placement limits (frame coordinates) and offsets.
     static constexpr int kLimitePopUpX = 490;
     static constexpr int kLimitePopUpY = 45;

@@ -65,7 +65,7 @@ void CValeursDefaut::InitValeurDefaut() {
 }
 
 bool CValeursDefaut::AEntree(int iIndex) const {
-    if (iIndex == kIndexPitchBend || iIndex == 151 || (iIndex >= 140 && iIndex <= 145)) return true;
+    if (iIndex == kIndexPitchBend || iIndex == KEYB_HOLD || (iIndex >= SEQ_VALUE_A && iIndex <= SEQ_VALUE_F)) return true;
     // The indices with a scalar preset key (the value files' key table).
     char sCle[CSyntaxeRecords::kTailleTampon];
     float fIgnore = 0.0f;
@@ -114,7 +114,7 @@ void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& progra
         float* d = FloatParIndex(mTable, i);
         if (s != nullptr && d != nullptr) *d = *s;
     }
-    for (int i = 140; i <= 145; ++i) *FloatParIndex(mTable, i) = 0.5f;
+    for (int i = SEQ_VALUE_A; i <= SEQ_VALUE_F; ++i) *FloatParIndex(mTable, i) = 0.5f;
     CopieFloatsSansIndex(mTable.mParametres, programme.mParametres);
     CopieMatricesEtSequenceur(mTable.mParametres, programme.mParametres);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/IndexParametres.h"
 #include "presets/ZoneChunk.h"
 
 // The default-value table: one program's worth of values from which new and
@@ -18,9 +19,9 @@ public:
     // Product name in default program names and the default information text.
     static constexpr const char* kNomProduit = "VORA 3";
     static constexpr const char* kTexteInfoDefaut = "default";
-    static constexpr int kIndexGlobalTune = 101;
-    static constexpr int kIndexSelectAffichage = 166;
-    static constexpr int kIndexPitchBend = 64;
+    static constexpr int kIndexGlobalTune = GLOBAL_TUNE;
+    static constexpr int kIndexSelectAffichage = SELECT_AFFICHAGE;
+    static constexpr int kIndexPitchBend = PITCH_BEND;
 
     // One run of parameter indices sharing a factory value.
     struct stPlage {

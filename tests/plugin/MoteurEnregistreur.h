@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin/CInterfaceReglagesMoteur.h"
+
 // A recording engine double for the parameter application: every setter the
 // application calls writes one line "Name(arg,arg,...)" into a journal
 // (floats with nine significant digits, so equal lines mean equal floats;
@@ -41,7 +43,7 @@ std::string Appel(const char* nom, A... a) {
 
 }  // namespace enregistreur
 
-class CMoteurEnregistreur {
+class CMoteurEnregistreur : public CInterfaceReglagesMoteur {
 public:
     std::vector<std::string> tJournal;
     std::map<std::string, std::string> tEtat;

@@ -45,9 +45,9 @@ constexpr stCouche kCouches[] = {
     {"vora_dsp_effects", 4, eColonne::Coeur},
     {"vora_engine", 5, eColonne::Coeur},
     {"vora_presets", 5, eColonne::Coeur},
-    {"vora_plugin_defauts", 6, eColonne::Coeur},
     {"vora_interfaces_editeur", 6, eColonne::Commune},
-    {"vora_plugin", 7, eColonne::Coeur},
+    {"vora_plugin_defauts", 7, eColonne::Coeur},
+    {"vora_plugin", 8, eColonne::Coeur},
     {"vora_gui_toolkit", 7, eColonne::Panneau},
     {"vora_gui_editor", 8, eColonne::Panneau},
     // The panel factories: one of them goes into the module beside the
