@@ -29,6 +29,8 @@ constexpr const char* kCapacites[] = {"receiveVstEvents", "receiveVstMidiEvent",
 
 // The instance whose engine this thread owns now (see PossedeMoteur).
 thread_local const CViv3* tlMoteurPossede = nullptr;
+// The instance whose idle tick runs on this thread now (see MoteurParLaFile).
+thread_local const CViv3* tlTicEnCours = nullptr;
 
 // The engine entry for a sequencer erase in the change queue.
 constexpr int kEntreeEffacement = -2;
@@ -48,6 +50,8 @@ private:
 };
 
 bool CViv3::PossedeMoteur() const { return tlMoteurPossede == this; }
+
+bool CViv3::MoteurParLaFile() const { return TraitementEnMarche() || tlTicEnCours == this; }
 
 // While processing is suspended, a thread other than the audio thread owns
 // the engine for a scope: the stored-state gate first (always before the
@@ -189,7 +193,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         }
     }
     // 23. The idle timer, once the program is in place.
-    mMinuterie.Demarre(CMinuterie::kPeriodeIdle, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
+    mMinuterie.Demarre(options.dPeriodeMinuterie, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.
     tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
@@ -490,7 +494,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     std::optional<CMoteurSuspendu> suspendu;
     std::optional<CPorteProgramme::CEcriture> ecriture;
     if (!PossedeMoteur()) {
-        if (TraitementEnMarche())
+        if (MoteurParLaFile())
             ecriture.emplace(mPorte);
         else
             suspendu.emplace(*this);
@@ -920,7 +924,7 @@ void CViv3::RedemarrageMoteur() {
         mMoteur.Restart();
         return;
     }
-    if (TraitementEnMarche()) {
+    if (MoteurParLaFile()) {
         iRedemarrageDemande.store(1, std::memory_order_release);
         return;
     }
@@ -1053,9 +1057,21 @@ void CViv3::TimerProc(void*, void* pDonnees) {
 
 void CViv3::IdleFunctionNonGUI() {
     if (!EstConstruit()) return;
-    // The re-application is the audio thread's; only while processing is
-    // suspended does the tick carry it out.
-    if (mFondu.Reprogrammation() > 0 && !TraitementEnMarche()) ReprogrammationSynchrone();
+    // The tick never takes the engine, not even while processing is
+    // suspended: the host may resume and render on its own thread at any
+    // moment, and a block that met the engine taken here would be output as
+    // silence, the engine not run, at a place set by this thread's timing. A
+    // due re-application is the audio thread's, before the first sample of
+    // its next block (the thread that loads a state or asks for a
+    // re-application while suspended carries it out itself); the engine
+    // steps of what the tick loads go through the change queue.
+    const CViv3* pAvant = tlTicEnCours;
+    tlTicEnCours = this;
+    TicSansMoteur();
+    tlTicEnCours = pAvant;
+}
+
+void CViv3::TicSansMoteur() {
     // Offline, a timer thread leaves the program alone while the host renders:
     // a MIDI program change is loaded by the audio thread itself at the end
     // of its fade-out, and the library poll waits; either, done here, would
@@ -1193,14 +1209,6 @@ void CViv3::AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[
     e.MiseAjourComposantGraphique(tTags[0], (static_cast<float>(u) + 0.5f) / 10.0f);
 }
 
-void CViv3::ReprogrammationSynchrone() {
-    if (PossedeMoteur()) {
-        Reprogrammation();
-        return;
-    }
-    if (!TraitementEnMarche()) ReprogrammationImmediate();
-}
-
 void CViv3::DemandeReapplication() {
     mFondu.SetReprogrammation(1);
     if (!PossedeMoteur() && !TraitementEnMarche()) ReprogrammationImmediate();
@@ -1247,7 +1255,7 @@ void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
 void CViv3::AppliqueMoteur(int iIndex, int iAppelDirect) {
     if (PossedeMoteur()) {
         ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
-    } else if (!TraitementEnMarche()) {
+    } else if (!MoteurParLaFile()) {
         CMoteurSuspendu suspendu(*this);
         ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
     } else {
@@ -1260,7 +1268,7 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
         mMoteur.SetEraseAll(iPasCourantSeul);
         return;
     }
-    if (!TraitementEnMarche()) {
+    if (!MoteurParLaFile()) {
         CMoteurSuspendu suspendu(*this);
         mMoteur.SetEraseAll(iPasCourantSeul);
         return;

@@ -54,6 +54,8 @@
 // by hand through TicMinuterie (tests).
 struct stOptionsViv3 {
     CMinuterie::eMode iModeMinuterie = CMinuterie::eMode::Fil;
+    // The timer thread's period, seconds (tests tick it as fast as they can).
+    double dPeriodeMinuterie = CMinuterie::kPeriodeIdle;
     // The panel factory; null takes the build's own (CreationEditeurViv3).
     tFabriqueEditeurViv3 pFabriqueEditeur = nullptr;
 };
@@ -405,10 +407,6 @@ public:
     int RetourneRaffraichissementVumetre() const;
     // One library marker poll: 1 when another instance changed a library.
     int GetFichierModif() { return mBibliotheque.GetFichierModif(); }
-    // The re-application the reprogramming-due flag asks for: carried out at
-    // once (under the engine lock) while processing is suspended; otherwise
-    // the audio thread carries it out before its next piece.
-    void ReprogrammationSynchrone();
     // Asks for a re-application of the current program (engine restart and
     // indices 0..191 applied again), as a loaded state does.
     void DemandeReapplication();
@@ -528,6 +526,13 @@ private:
     // processing, or the thread applying a state while processing is
     // suspended, or the constructor).
     bool PossedeMoteur() const;
+    // True when an engine step from this thread goes through the change
+    // queue (processing runs, or this thread runs the idle tick, which never
+    // takes the engine); false when the thread takes the engine itself while
+    // processing is suspended.
+    bool MoteurParLaFile() const;
+    // The idle tick's work: MIDI program changes and the library poll.
+    void TicSansMoteur();
     class CPossessionMoteur;
     class CMoteurSuspendu;
     // The re-application itself (engine restart, indices 0..191 applied

@@ -60,11 +60,10 @@ parts=1
 filtre='*'
 if [ ${#emulateur[@]} -gt 0 ]; then
   parts=$(( $(nproc) > 1 ? $(nproc) : 2 ))
-  # Two tests that the user-mode emulator cannot host: the liveness probe of
-  # a dead writer's process id (the emulator answers the probe of an id no
-  # process holds) and the offline program change with a real timer thread,
-  # whose renders the emulator's slowness sets apart. Both run natively.
-  filtre='-CSauvegardesSures.TemporairesDesEcrivainsMortsRetires:Viv3TempsDuFlux.ChangementDeProgrammeHorsLigne'
+  # A test that the user-mode emulator cannot host: the liveness probe of a
+  # dead writer's process id (the emulator answers the probe of an id no
+  # process holds). It runs natively.
+  filtre='-CSauvegardesSures.TemporairesDesEcrivainsMortsRetires'
 fi
 echec=0
 noms=()

@@ -274,7 +274,7 @@ TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
             x = Place(*p);
             EXPECT_EQ(x.p, c.iPosition) << c.iIndex;
             EXPECT_EQ(ProgA(*p).mInfo.iNumeroPreset, b.SelectionPreset(x.s, x.t, c.iPosition)) << c.iIndex;
-            EXPECT_EQ(p->Fondu().Reprogrammation(), 1) << "loaded: re-applied at the next tick";
+            EXPECT_EQ(p->Fondu().Reprogrammation(), 1) << "loaded: re-applied before the next block";
             p->TicMinuterie();
             if (bEditeur) {
                 EXPECT_GT(e.Nombre("CheckMenuGroupe2"), 0);

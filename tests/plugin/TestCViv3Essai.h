@@ -21,6 +21,7 @@ public:
         bool bPatch = true;   // the known patch in the current program
         bool bTic = false;    // the first timer tick (the start-up's re-application) done
         audioMasterCallback hote = nullptr;
+        double dPeriode = CMinuterie::kPeriodeIdle;  // the timer thread's period
     };
 
     CInstanceEssai() : CInstanceEssai(stReglages{}) {}
@@ -34,6 +35,7 @@ public:
         p.reset();
         stOptionsViv3 o;
         o.iModeMinuterie = r.iMode;
+        o.dPeriodeMinuterie = r.dPeriode;
         // No panel (the build's factory would give the real window): the
         // tests that need one attach the recording panel.
         o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };

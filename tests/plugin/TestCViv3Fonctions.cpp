@@ -185,7 +185,7 @@ TEST(Viv3Fonctions, GestesEtTailleDeFenetreVersLHote) {
 
 // The panel's direct-call state: while it is 0 the panel's plain
 // setParameter marks the program and runs like the user's edit; the host's
-// entry, the audio thread's MIDI changes and the timer's re-application stay
+// entry, the audio thread's MIDI changes and its re-application stay
 // direct. An automated call, the end of a typed value or a stored-state load
 // make the panel's plain calls direct again.
 TEST(Viv3Fonctions, EtatDAppelDirectDuPanneau) {
@@ -213,7 +213,9 @@ TEST(Viv3Fonctions, EtatDAppelDirectDuPanneau) {
         << "the audio thread's wheel";
     EXPECT_EQ(marque([&] {
                   p->SetReprogrammation(1);
-                  p->TicMinuterie();  // the re-application of 0..191
+                  std::vector<float> g(64), d(64);
+                  float* s[2] = {g.data(), d.data()};
+                  p->processReplacing(nullptr, s, 64);  // the re-application of 0..191
                   EXPECT_EQ(p->Fondu().Reprogrammation(), 0) << "carried out";
               }),
               0)

@@ -255,54 +255,103 @@ VstIntPtr HoteHorsLigne(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, f
     return 0;
 }
 
+// An offline render with the real timer thread ticking every dPeriode
+// seconds: iChargements times the host loads a state while processing is
+// suspended, then resumes and renders a block at once; then a chord, and in
+// the 20th block after it (when bChangement) a MIDI program change. Each
+// render in a fresh process; channel 1 from the chord on.
+struct stChangementHorsLigne {
+    static constexpr int kBloc = 512;
+    static constexpr int kDecalage = 300;  // in the 20th block
+    static constexpr int kBlocChangement = 20;
+    static constexpr int n = 44100;
+    static constexpr long kEchantillon = kBlocChangement * kBloc + kDecalage;
+
+    double dPeriode = CMinuterie::kPeriodeIdle;
+    int iChargements = 0;
+    std::vector<unsigned char> etat;
+
+    std::vector<float> Rendu(bool bChangement) const {
+        return DansUnProcessus([&] {
+            CInstanceEssai::stReglages reg;
+            reg.iMode = CMinuterie::eMode::Fil;
+            reg.hote = &HoteHorsLigne;
+            reg.dPeriode = dPeriode;
+            CInstanceEssai p(reg);
+            p->resume();
+            std::vector<float> g(kBloc), d(kBloc);
+            float* s[2] = {g.data(), d.data()};
+            std::vector<float> v;
+            for (int k = 0; k < iChargements; ++k) {
+                p->suspend();
+                std::vector<unsigned char> c = etat;
+                p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+                p->resume();
+                Envoie(*p, Accord(k % 64));
+                p->processReplacing(nullptr, s, kBloc);
+                v.insert(v.end(), g.begin(), g.end());
+            }
+            std::vector<float> r(static_cast<std::size_t>(n));
+            for (int k = 0; k * kBloc < n; ++k) {
+                std::vector<VstMidiEvent> ev;
+                if (k == 0) ev = Accord(0);
+                if (k == kBlocChangement && bChangement) ev.push_back(Midi(kDecalage, 0xC0, 0, 0));
+                Envoie(*p, ev);
+                const int m = std::min(kBloc, n - k * kBloc);
+                p->processReplacing(nullptr, s, m);
+                std::copy_n(g.data(), m, r.data() + k * kBloc);
+            }
+            // The blocks after each load come last: the render itself first.
+            r.insert(r.end(), v.begin(), v.end());
+            return r;
+        });
+    }
+
+    static void Envoie(CViv3& p, std::vector<VstMidiEvent> ev) {
+        if (ev.empty()) return;
+        VstEventsN<8> l{};
+        l.numEvents = static_cast<VstInt32>(ev.size());
+        for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+        p.processEvents(l.Liste());
+    }
+
+    // The same on every run, equal to the render without the change up to
+    // the change's sample, fading out from there, silent half a second on.
+    void Verifie(int iEssais) const {
+        const std::vector<float> sans = Rendu(false);
+        const std::vector<float> ref = Rendu(true);
+        ASSERT_EQ(ref.size(), static_cast<std::size_t>(n + iChargements * kBloc));
+        ASSERT_EQ(sans.size(), ref.size());
+        const long e = kEchantillon;
+        EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + e, sans.begin())) << "the same up to the change";
+        EXPECT_TRUE(std::equal(ref.begin() + n, ref.end(), sans.begin() + n)) << "the same after each load";
+        EXPECT_FALSE(std::equal(ref.begin() + e, ref.begin() + e + 64, sans.begin() + e))
+            << "the fade-out starts at the change's sample";
+        EXPECT_EQ(ref[static_cast<std::size_t>(e + 22050)], 0.0f) << "faded out after half a second";
+        for (int essai = 0; essai < iEssais; ++essai) EXPECT_TRUE(Rendu(true) == ref) << "run " << essai;
+    }
+};
+
 }  // namespace
 
 // A MIDI program change in the middle of an offline render, with the real
 // timer thread: the output is the same on every run, equal to the render
 // without the change up to the change's sample, and fades out from there.
 TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigne) {
-    constexpr int kBloc = 512;
-    constexpr int kDecalage = 300;   // in the 20th block
-    constexpr int kBlocChangement = 20;
-    const int n = 44100;
-    auto rendu = [&](bool bChangement) {
-      return DansUnProcessus([&] {
-        CInstanceEssai::stReglages reg;
-        reg.iMode = CMinuterie::eMode::Fil;
-        reg.hote = &HoteHorsLigne;
-        CInstanceEssai p(reg);
-        p->resume();
-        stRendu r;
-        r.g.resize(static_cast<std::size_t>(n));
-        std::vector<float> g(kBloc), d(kBloc);
-        float* s[2] = {g.data(), d.data()};
-        for (int k = 0; k * kBloc < n; ++k) {
-            std::vector<VstMidiEvent> ev;
-            if (k == 0) ev = Accord(0);
-            if (k == kBlocChangement && bChangement) ev.push_back(Midi(kDecalage, 0xC0, 0, 0));
-            if (!ev.empty()) {
-                VstEventsN<8> l{};
-                l.numEvents = static_cast<VstInt32>(ev.size());
-                for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
-                p->processEvents(l.Liste());
-            }
-            const int m = std::min(kBloc, n - k * kBloc);
-            p->processReplacing(nullptr, s, m);
-            std::copy_n(g.data(), m, r.g.data() + k * kBloc);
-        }
-        return r.g;
-      });
-    };
-    const std::vector<float> sans = rendu(false);
-    const std::vector<float> ref = rendu(true);
-    ASSERT_EQ(ref.size(), static_cast<std::size_t>(n));
-    ASSERT_EQ(sans.size(), ref.size());
-    const long e = kBlocChangement * kBloc + kDecalage;
-    EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + e, sans.begin())) << "the same up to the change";
-    EXPECT_FALSE(std::equal(ref.begin() + e, ref.begin() + e + 64, sans.begin() + e))
-        << "the fade-out starts at the change's sample";
-    EXPECT_EQ(ref[static_cast<std::size_t>(e + 22050)], 0.0f) << "faded out after half a second";
-    for (int essai = 0; essai < 4; ++essai) EXPECT_TRUE(rendu(true) == ref) << "run " << essai;
+    stChangementHorsLigne c;
+    c.Verifie(4);
+}
+
+// The same with the timer thread ticking as fast as it can, and the host
+// loading a state while processing is suspended and rendering at once, many
+// times: whenever the ticks fall, they never reach the engine, so no block
+// is silenced or put off by them and every run renders alike.
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigneMinuterieHostile) {
+    stChangementHorsLigne c;
+    c.dPeriode = 1e-5;
+    c.iChargements = 24;
+    c.etat = EtatDistinct();
+    c.Verifie(6);
 }
 
 // The 152 host parameters set to out-of-range and non-finite values while a

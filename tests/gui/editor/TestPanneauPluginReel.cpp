@@ -502,8 +502,8 @@ TEST_F(PanneauPluginReel, ChaqueProgrammeUsineParLeMenuDuPanneau) {
 }
 
 TEST_F(PanneauPluginReel, ConcurrentPoussesEtReapplicationsPendantIdlesEtOuvertures) {
-    // The audio thread pushes values and key lights as fast as it can, the
-    // timer thread re-applies the parameters and sends the sequencer rows,
+    // One thread pushes values and key lights as fast as it can, the audio
+    // thread re-applies the parameters and sends the sequencer rows,
     // while the editor's thread idles and opens and closes the window 50
     // times.
     Ouvre();
@@ -525,12 +525,15 @@ TEST_F(PanneauPluginReel, ConcurrentPoussesEtReapplicationsPendantIdlesEtOuvertu
         // The last values, once the re-application has stopped.
         for (int iTag = 0; iTag < 152; ++iTag) edit->MiseAjourComposantGraphique(iTag, ValeurFinale(iTag));
     });
-    // The timer's own work: the re-application after a program change
-    // (every index 0..191 set again from getParameter), then the rows.
+    // The audio thread's re-application after a program change (every index
+    // 0..191 set again from the stored values) before its block, then the
+    // rows.
     std::thread reapplique([&] {
+        std::vector<float> g(64), d(64);
+        float* s[2] = {g.data(), d.data()};
         while (!bFin.load()) {
             p->SetReprogrammation(1);
-            p->TicMinuterie();
+            p->processReplacing(nullptr, s, 64);
             p->setParameter(165, 0.0f);  // the sequencer rows
             iToursReapplique.fetch_add(1);
         }
