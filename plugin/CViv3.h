@@ -23,8 +23,9 @@
 #include "plugin/CTextesParametres.h"
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
-#include "plugin/FabriqueEditeur.h"
 #include "plugin/IndexParametres.h"
+#include "plugin/stConstantesViv3.h"
+#include "plugin/stOptionsViv3.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CMarqueurModif.h"
@@ -50,85 +51,20 @@
 // are kept apart from the audio thread's reads by CPorteProgramme. The
 // plug-in's own note event queue is filled and drained on the audio thread
 // only; notes from elsewhere go to the engine's multi-writer note queue.
-// How an instance runs its idle timer: on its own thread (hosts), or ticked
-// by hand through TicMinuterie (tests).
-struct stOptionsViv3 {
-    CMinuterie::eMode iModeMinuterie = CMinuterie::eMode::Fil;
-    // The timer thread's period, seconds (tests tick it as fast as they can).
-    double dPeriodeMinuterie = CMinuterie::kPeriodeIdle;
-    // The panel factory; null takes the build's own (CreationEditeurViv3).
-    tFabriqueEditeurViv3 pFabriqueEditeur = nullptr;
-};
-
+//
 // The panel reaches it only through its second base, the editor-facing
 // interface CViv3Fonctions.
 class CViv3 : public AudioEffectX,
               public CViv3Fonctions,
               public CServicesPresets,
               public CServicesPresetsAnnexes,
-              public CInterfaceEtatParametres {
+              public CInterfaceEtatParametres,
+              public stConstantesViv3 {
 public:
     // The program preset library.
     using tBibliotheque = CBibliothequePresets;
 
     using stOptions = stOptionsViv3;
-
-    static constexpr VstInt32 kIdUnique = CodeQuatreCar("VoVc");
-    static constexpr int kNbProgrammes = 1;
-    static constexpr int kNbParametres = kNbParametresHote;
-    static constexpr int kNbSorties = 2;
-    static constexpr const char* kNomProduit = "VORA 3";
-    static constexpr const char* kNomFabricant = "VORA-lab";
-    static constexpr float kFreqEchDemarrage = 44100.0f;
-    static constexpr int kTailleTexte = 512;
-    static constexpr int kNumInstanceMax = 0x3FFFF;
-    // Parameters the intake and the tempo follower set.
-    static constexpr int kParamPitchBend = PITCH_BEND;
-    static constexpr int kParamMolette = MOLETTE;
-    static constexpr int kParamOnOff = ACTIF_GENERAL;
-    static constexpr int kParamsTempo[4] = {DELAY_SYNCHRO, SEQ_SYNCHRO_TEMPO, LFO1_TEMPO_SYNCHRO, SAMPLE_HOLD_TEMPO_SYNCHRO};
-    static constexpr double kTempoMin = 1.0, kTempoMax = 350.0;
-    // The host's process level of an offline render
-    // (audioMasterGetCurrentProcessLevel): the audio thread may wait there.
-    static constexpr VstInt32 kNiveauHorsLigne = 4;
-    // Silence the engine runs through at start-up, after the program is
-    // applied, so that its smoothing has reached the program's values.
-    static constexpr float kPreRoulementSecondes = 0.5f;
-    // Highest index a re-application sends again.
-    static constexpr int kDernierIndexMoteur = RINGMOD_REMOVE_DC;
-
-    // Parameter indices the dispatch treats apart.
-    static constexpr int kParamVoisementBas = PITCH_LOW_FREQ, kParamVoisementHaut = PITCH_HIGH_FREQ;
-    static constexpr int kParamCoucheSeq = SEQ_LAYER123;
-    static constexpr int kParamNbrPasSeq = SEQ_NRB_CLOCK;
-    static constexpr int kParamClavierSeq = SEQ_CONNECTION_CLAVIER;
-    static constexpr int kParamValeurSeqA = SEQ_VALUE_A, kParamValeurSeqF = SEQ_VALUE_F;
-    static constexpr int kParamRangeesSeq = SEQUENCEUR;
-    static constexpr int kParamPage = SELECT_AFFICHAGE;
-    static constexpr int kParamClavierPanneau = REDESSINE_CLAVIER;
-    static constexpr int kParamSelecteurAB = SELECT_AB;
-    static constexpr int kParamBoutonA = BOUTON_A, kParamBoutonB = BOUTON_B;
-    static constexpr int kParamListeBanque = LISTE_BANQUE, kParamListeProjet = LISTE_PROJET;
-    static constexpr int kParamControleMidi = CONTROLEUR_MIDI;
-    static constexpr int kDernierIndexCommande = MARQUE_MODIFIE2;
-    // Sequencer rows of the values A..F (140..145) and the flag rows.
-    static constexpr int kRangeesValeursSeq[6] = {0, 1, 3, 4, 6, 7};
-    static constexpr int kRangeesDrapeauxSeq[3] = {2, 5, 8};
-    // Field numbers of the field-value lists read and copied by 227..232
-    // (0 bank, 1 author, 2 project, 4 feeling, 5 genre, 6 type).
-    static constexpr int kChampsListes[6] = {0, 1, 5, 6, 4, 2};
-    // Panel control tags the dispatch tells besides the parameters' own.
-    static constexpr int kTagJoystick = JOYSTICK_PANNEAU;
-    static constexpr int kTagClavier = CLAVIER_PANNEAU;
-    static constexpr int kTagCopieAB = COPIE_A_B;
-    static constexpr int kTagsChiffresPas[3] = {NBR_PAS_UNITES, NBR_PAS_DIZAINES, NBR_PAS_DIZAINES_RAPIDE};  // units, tens, hundreds
-    static constexpr int kTagsChiffresPasCourant[3] = {PAS_UNITES, PAS_DIZAINES, PAS_DIZAINES_RAPIDE};  // the current step + 1
-    static constexpr int kTagVumetre = VUMETRE;
-    // Editor idles between two engine idle hooks.
-    static constexpr int kIdlesMoteur = 80;
-    static constexpr int kTagMarqueModifie = INFO_NOM, kTagMarqueMatrice = NOM_PRESET_MATRICE, kTagMarqueSequencer = NOM_PRESET_SEQUENCER;
-    // Size of the text buffer an engine step's conversions write into.
-    static constexpr int kTailleTexteApplication = 64;
 
     explicit CViv3(audioMasterCallback audioMaster, const stOptions& options = {});
     ~CViv3() override;
@@ -222,79 +158,30 @@ public:
     int RetourneUsineCourant() override { return mBibliotheque.RetourneUsineCourant(); }
     int RetournePresetCourant() override { return mBibliotheque.RetournePresetCourant(); }
     int RetourneNombreGroupe(int iNiveau, int t) override { return mBibliotheque.RetourneNombreGroupe(iNiveau, t); }
-    int RetourneNombreSousGroupe(int iNiveau, int t) override {
-        return mBibliotheque.RetourneNombreSousGroupe(iNiveau, t);
-    }
-    int RetourneNombrePreset(int iNiveau, int s, int t) override {
-        return mBibliotheque.RetourneNombrePreset(iNiveau, s, t);
-    }
+    int RetourneNombreSousGroupe(int iNiveau, int t) override;
+    int RetourneNombrePreset(int iNiveau, int s, int t) override;
     void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) override;
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) override;
     int RetourneNbrListeChamp(int iChamp) override { return mBibliotheque.RetourneNbrListeChamp(iChamp); }
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
-    void NouveauPreset(int iReinit) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mBibliotheque.NouveauPreset(iReinit);
-    }
-    int EffacePreset(int s, int t, int p) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.EffacePreset(s, t, p);
-    }
-    int EffaceBanque(int iNiveau, int iGroupe) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.EffaceBanque(iNiveau, iGroupe);
-    }
-    void ChangementUsine() override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mBibliotheque.ChangementUsine();
-    }
-    int ChangeAllNomGroupe(int iNiveau, char* sNom) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
-    }
-    char* ChangeNomPreset(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomPreset(s);
-    }
-    void ChangePreset(int p) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mBibliotheque.ChangePreset(p);
-    }
-    void ChangeGroupePreset(int s, int t, int p) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mBibliotheque.ChangeGroupePreset(s, t, p);
-    }
+    void NouveauPreset(int iReinit) override;
+    int EffacePreset(int s, int t, int p) override;
+    int EffaceBanque(int iNiveau, int iGroupe) override;
+    void ChangementUsine() override;
+    int ChangeAllNomGroupe(int iNiveau, char* sNom) override;
+    char* ChangeNomPreset(char* s) override;
+    void ChangePreset(int p) override;
+    void ChangeGroupePreset(int s, int t, int p) override;
     int ImportBanque(char* sChemin) override;
     int ExportBanque(char* sChemin, char* sBanque) override;
     int ExportPreset(char* sChemin, char* sBanque) override;
-    void InitImageDisqueRecherchePreset() override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mBibliotheque.InitImageDisqueRecherchePreset();
-    }
-    char* ChangeNomBanque(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomBanque(s);
-    }
-    char* ChangeNomAuteur(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomAuteur(s);
-    }
-    char* ChangeNomProjet(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomProjet(s);
-    }
-    char* ChangeNomGenre(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomGenre(s);
-    }
-    char* ChangeNomType(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomType(s);
-    }
-    char* ChangeNomFeeling(char* s) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mBibliotheque.ChangeNomFeeling(s);
-    }
+    void InitImageDisqueRecherchePreset() override;
+    char* ChangeNomBanque(char* s) override;
+    char* ChangeNomAuteur(char* s) override;
+    char* ChangeNomProjet(char* s) override;
+    char* ChangeNomGenre(char* s) override;
+    char* ChangeNomType(char* s) override;
+    char* ChangeNomFeeling(char* s) override;
     // The host's edit gestures and window size (the VST layer's own).
     bool beginEdit(VstInt32 index) override { return AudioEffectX::beginEdit(index); }
     bool endEdit(VstInt32 index) override { return AudioEffectX::endEdit(index); }
@@ -303,58 +190,23 @@ public:
     int RetourneNombrePresetMatrice() override { return mPresetsMatrice.RetourneNombrePreset(); }
     int RetourneUsineMatriceCourant() override { return mPresetsMatrice.RetourneUsineCourant(); }
     int RetournePresetMatriceCourant() override { return mPresetsMatrice.RetournePresetCourant(); }
-    int ChangeNomPresetMatrice(char* sNom) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsMatrice.ChangeNomPreset(sNom);
-    }
-    int NouveauPresetMatrice(int iReinit) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsMatrice.NouveauPreset(iReinit);
-    }
-    int EcriturePresetMatrice(int iReinit, int iNouveau) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
-    }
-    void ChangePresetMatrice(int m) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mPresetsMatrice.ChangePreset(m);
-    }
-    int EffacePresetMatrice(int m) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsMatrice.EffacePreset(m);
-    }
+    int ChangeNomPresetMatrice(char* sNom) override;
+    int NouveauPresetMatrice(int iReinit) override;
+    int EcriturePresetMatrice(int iReinit, int iNouveau) override;
+    void ChangePresetMatrice(int m) override;
+    int EffacePresetMatrice(int m) override;
     // The factory folder; the text stays valid until the next call.
     const char* GetPtInstall() override;
-    char* RetourneNomPresetSequencer(char* sNom, int m) override {
-        return mPresetsSequencer.RetourneNomPreset(sNom, m);
-    }
+    char* RetourneNomPresetSequencer(char* sNom, int m) override;
     int RetourneNombrePresetSequencer() override { return mPresetsSequencer.RetourneNombrePreset(); }
     int RetourneUsineSequencerCourant() override { return mPresetsSequencer.RetourneUsineCourant(); }
     int RetournePresetSequencerCourant() override { return mPresetsSequencer.RetournePresetCourant(); }
-    int ChangeNomPresetSequencer(char* sNom) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsSequencer.ChangeNomPreset(sNom);
-    }
-    int NouveauPresetSequencer(int iReinit) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsSequencer.NouveauPreset(iReinit);
-    }
-    int EcriturePresetSequencer(int iReinit, int iNouveau) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
-    }
-    void ChangePresetSequencer(int m) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mPresetsSequencer.ChangePreset(m);
-    }
-    int EffacePresetSequencer(int m) override {
-        CPorteProgramme::CEcriture e(mPorte);
-        return mPresetsSequencer.EffacePreset(m);
-    }
-    void RandomPresetSequencer() override {
-        CPorteProgramme::CEcriture e(mPorte);
-        mPresetsSequencer.RandomPresetSequencer();
-    }
+    int ChangeNomPresetSequencer(char* sNom) override;
+    int NouveauPresetSequencer(int iReinit) override;
+    int EcriturePresetSequencer(int iReinit, int iNouveau) override;
+    void ChangePresetSequencer(int m) override;
+    int EffacePresetSequencer(int m) override;
+    void RandomPresetSequencer() override;
     // The settings files of the user folder: the options, the default settings
     // (LectureFichierDefaut answers 1 when the file was read).
     void LectureOptions() override;

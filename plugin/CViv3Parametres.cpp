@@ -1,0 +1,431 @@
+#include "plugin/CViv3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "plugin/MarquesProgramme.h"
+#include "plugin/ValeursProgramme.h"
+#include "plugin/Viv3Interne.h"
+
+// CViv3: the parameter dispatch (store, modified mark, command, engine,
+// editor, edit marks), the values as the host and the panel read them,
+// the editor step and the parameters' names, units and value texts.
+
+// ==================================================================== parameters
+
+ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
+
+const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
+    const ZoneChunk_3_0& z = *pChunk;
+    return valeurs::Lit(z.fSelecteurAB) >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
+}
+
+float* CViv3::AdresseGlobale(int i) const {
+    ZoneChunk_3_0& z = *pChunk;
+    switch (i) {
+        case SELECT_AB: return &z.fSelecteurAB;
+        case GAIN_OUT_ON: return &z.fGainOutOn;
+        case INCR_WHEEL: return &z.fIncrWheel;
+        case POP_UP_ACTIVE: return &z.fPopUpActive;
+        case NOM_POP_UP_ACTIVE: return &z.fNomPopUpActive;
+        case POP_UP_SWITCH_ACTIVE: return &z.fPopUpSwitchActive;
+        case GUI_FOLLOW_PRESET: return &z.fGuiFollowPreset;
+        case FREQ_AS_BPM: return &z.fFreqAsBpm;
+        case RAFRAICHISSEMENT_VUMETRE: return &z.fRafraichissementVumetre;
+        case OSC_AS_FREQ: return &z.fOscAsFreq;
+        case TRI_NIVEAU2: return &z.fSelectionGroupe1;
+        case TRI_NIVEAU1: return &z.fSelectionGroupe2;
+        default: return nullptr;
+    }
+}
+
+float CViv3::LectureParametre(int iIndex) const {
+    const ZoneChunk_3_0& z = *pChunk;
+    switch (iIndex) {
+        case kParamBoutonA: return valeurs::Lit(z.fSelecteurAB) <= 0.5f ? 1.0f : 0.0f;
+        case kParamBoutonB: return valeurs::Lit(z.fSelecteurAB) > 0.5f ? 1.0f : 0.0f;
+        case kParamControleMidi:
+            // The MIDI page's parameter may be -1 (none): held in range by GetControlMidi.
+            return static_cast<float>(ControleMidiParametre(ParametreMidi()));
+        default: break;
+    }
+    if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
+        const InfoPreset& info = ProgrammeCourantBloc().mInfo;
+        const char* const tTextes[6] = {info.sNomBanque, info.sNomAuteur, info.sNomGenre,
+                                        info.sNomType,   info.sNomFeeling, info.sNomProjet};
+        const int k = iIndex - kParamListeBanque;
+        // The stored text may fill its field without a terminator.
+        char s[sizeof info.sNomBanque + 1];
+        std::memcpy(s, tTextes[k], sizeof info.sNomBanque);
+        s[sizeof s - 1] = '\0';
+        return static_cast<float>(mBibliotheque.RetourneIndexListeChamp(kChampsListes[k], s));
+    }
+    if (const float* g = AdresseGlobale(iIndex)) return valeurs::Lit(*g);
+    const float* f = CTableParametres::AdresseValeur(ProgrammeCourantBloc(), iIndex);
+    return f != nullptr ? valeurs::Lit(*f) : 0.0f;
+}
+
+float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
+
+float CViv3::getParameter(VstInt32 index) {
+    // Away from the engine's thread, not in the middle of a load of the block.
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
+    if (index == kParamClavierPanneau) {
+        // The on-screen keyboard redrawn from the engine's note state.
+        if (CInterfaceEditeurViv3* e = Editeur())
+            for (int n = 0; n < 128; ++n) e->MiseAJourClavier(kTagClavier, n, mMoteur.IsNoteActive(n) != 0 ? 1 : 0);
+        return 0.0f;
+    }
+    return LectureParametre(index);
+}
+
+void CViv3::RedessineClavier(void* pHote) { static_cast<CViv3*>(pHote)->getParameter(kParamClavierPanneau); }
+
+// One operation serves the VST layer, the editor-facing interface and the
+// preset libraries: a direct call unless the panel set its direct-call state
+// to 0 (SetProgramEnCours), which makes every call through here act as the
+// user's edit until an automated call, a typed value's end or a load sets it
+// back. The host's entry and the plug-in's own changes (MIDI on the audio
+// thread, the tempo, the re-application on the timer) go through
+// ParametreDirect instead, so the panel's state never reaches them.
+bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
+    if (iIndex < 0 || iIndex >= kNbParametres) return true;
+    if (!std::isfinite(fValeur)) return false;
+    fValeur = std::clamp(fValeur, 0.0f, 1.0f);
+    return true;
+}
+
+void CViv3::setParameter(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
+    DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+}
+
+void CViv3::setParameterHote(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
+    ParametreDirect(index, value);
+}
+
+void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1, std::memory_order_relaxed); }
+
+void CViv3::setParameterAutomated(VstInt32 index, float value) {
+    if (!ValeurHoteTenue(index, value)) return;
+    DispatchParametre(index, value, 0);
+    // The panel's plain calls are direct again after an automated one.
+    iAppelDirectPanneau.store(1, std::memory_order_relaxed);
+    // Only the host's own parameters are reported to it.
+    if (index >= 0 && index < kNbParametres) AppelHote(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
+    // Away from the engine's thread a call may rewrite many stored values
+    // (commands: preset loads, copies): it holds the gate, and its engine
+    // step is queued for the audio thread.
+    // While processing is suspended it owns the engine for the call instead.
+    std::optional<CMoteurSuspendu> suspendu;
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) {
+        if (MoteurParLaFile())
+            ecriture.emplace(mPorte);
+        else
+            suspendu.emplace(*this);
+    }
+    const bool bProprietaire = PossedeMoteur();
+    // 1. The current program, taken once: a change of the selector in this
+    // call does not move the later steps to the other program.
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    // 2. Store.
+    EtapeStockage(iIndex, fValeur, prog);
+    // 3. Modified mark, for the user's own edits of the program's parameters.
+    if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
+        !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1))
+        marques::Pose(prog.mParametres.iModifie, 1);
+    // 4. Commands.
+    if (iAppelDirect == 0) {
+        if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
+    } else if (iIndex == kParamRangeesSeq) {
+        // The sequencer's keyboard connection switched on and back, so the
+        // engine sees the rows with the connection made.
+        const float v = getParameter(kParamClavierSeq);
+        DispatchParametre(kParamClavierSeq, 1.0f, iAppelDirect);
+        DispatchParametre(kParamClavierSeq, v, iAppelDirect);
+    }
+    // 5. Engine, by its owner.
+    if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) {
+        if (bProprietaire)
+            ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
+        else
+            EnvoiMoteur(iIndex, fValeur, iAppelDirect);
+    }
+    // 6, 7. Editor and edit marks, only with a panel. A re-application on
+    // the engine's thread does not re-sort the preset browser (188, 189):
+    // the sort order is not changed by it, and the sort is the library's work.
+    CInterfaceEditeurViv3* e = Editeur();
+    if (e == nullptr) return;
+    if (bProprietaire && bReapplicationEnCours && (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1)) return;
+    EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
+    EtapeMarquesEdition(*e, fValeur, prog);
+}
+
+void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
+    ZoneChunk_3_0& z = *pChunk;
+    if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
+        valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);
+        return;
+    }
+    if (iIndex == kParamBoutonA) {
+        valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 1.0f : 0.0f);
+        return;
+    }
+    if (float* g = AdresseGlobale(iIndex)) {
+        valeurs::Ecrit(*g, fValeur);
+        return;
+    }
+    if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
+        CopieListeChamp(iIndex, fValeur);
+        return;
+    }
+    if (iIndex == kParamVoisementBas || iIndex == kParamVoisementHaut) {
+        StockageVoisement(iIndex, fValeur, prog);
+        return;
+    }
+    if (iIndex >= kParamValeurSeqA && iIndex <= kParamValeurSeqF) {
+        // Written at the engine's current step, not while a program is loaded.
+        if (ChargementProgramme() != 0) return;
+        const int k = iIndex - kParamValeurSeqA;
+        const int s = std::clamp(mMoteur.GetSeqCompteur(0), 0, kNbPasSequenceur - 1);
+        valeurs::Ecrit(prog.mParametres.fSequenceur[kRangeesValeursSeq[k]][s], fValeur);
+        valeurs::Ecrit(prog.mParametres.fDernieresValeurs[k], fValeur);
+        return;
+    }
+    float* f = CTableParametres::AdresseValeur(prog, iIndex);
+    if (f == nullptr) return;
+    float v = fValeur;
+    // The three-position switch is kept at the centre of its third.
+    if (iIndex == kParamCoucheSeq) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
+    // A re-application stores the value already there: no write then.
+    valeurs::EcritSiChange(*f, v);
+}
+
+void CViv3::StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
+    using C = CConversionsParametres;
+    float* bas = CTableParametres::AdresseValeur(prog, kParamVoisementBas);
+    float* haut = CTableParametres::AdresseValeur(prog, kParamVoisementHaut);
+    // The band is kept in order by frequency: the other end follows.
+    if (iIndex == kParamVoisementBas) {
+        valeurs::EcritSiChange(*bas, fValeur);
+        const float f = C::ParamVersFreqVoisement(fValeur);
+        if (f > C::ParamVersFreqVoisement(valeurs::Lit(*haut))) valeurs::Ecrit(*haut, C::FreqVoisementVersParam(f));
+    } else {
+        valeurs::EcritSiChange(*haut, fValeur);
+        const float f = C::ParamVersFreqVoisement(fValeur);
+        if (C::ParamVersFreqVoisement(valeurs::Lit(*bas)) > f) valeurs::Ecrit(*bas, C::FreqVoisementVersParam(f));
+    }
+}
+
+void CViv3::CopieListeChamp(int iIndex, float fValeur) {
+    // The entry number truncated toward zero; NaN and numbers outside the
+    // list copy nothing.
+    if (!(fValeur > -1.0f && fValeur < 2147483520.0f)) return;
+    const int n = static_cast<int>(fValeur);
+    const int iChamp = kChampsListes[iIndex - kParamListeBanque];
+    if (n < 0 || n >= mBibliotheque.RetourneNbrListeChamp(iChamp)) return;
+    char s[kTailleTexte];
+    s[0] = '\0';
+    mBibliotheque.RetourneNomListeChamp(iChamp, s, n);
+    switch (iIndex) {
+        case LISTE_BANQUE: mBibliotheque.ChangeNomBanque(s); break;
+        case LISTE_AUTEUR: mBibliotheque.ChangeNomAuteur(s); break;
+        case LISTE_GENRE: mBibliotheque.ChangeNomGenre(s); break;
+        case LISTE_TYPE: mBibliotheque.ChangeNomType(s); break;
+        case LISTE_FEELING: mBibliotheque.ChangeNomFeeling(s); break;
+        default: mBibliotheque.ChangeNomProjet(s); break;
+    }
+}
+
+void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme,
+                              int iChargement) {
+    // The conversions' texts go into a buffer of the call: the engine step
+    // runs on the audio thread too, and the shared buffer is the panel's.
+    char sTexteAppel[kTailleTexteApplication];
+    sTexteAppel[0] = '\0';
+    stContexteApplication x;
+    x.dTempoHote = dTempoHote;
+    x.iAppelDirect = iAppelDirect;
+    x.iChargementProgramme = iChargement >= 0 ? iChargement : ChargementProgramme();
+    x.fValeurAppel = fValeur;
+    x.iDroitOuShift = EtatDroitOuShift();
+    x.sTexte = sTexteAppel;
+    x.iTailleTexte = kTailleTexteApplication;
+    x.pZone = pChunk.get();
+    x.pMiroirGuiSuitPreset = &iMiroirGuiSuitPreset;
+    x.pMiroirFreqAsBpm = &iMiroirFreqAsBpm;
+    x.pMiroirOscAsFreq = &iMiroirOscAsFreq;
+    x.pRedessineClavier = &CViv3::RedessineClavier;
+    x.pHote = this;
+    CApplicationMoteur::Applique(iIndex, programme, mMoteur, mConversions, x);
+}
+
+// ==================================================================== editor step
+
+void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog,
+                         int iAppelDirect) {
+    auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
+    if (iIndex < 0 || iIndex > kDernierIndexMoteur) {
+        if (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
+            (iIndex >= PAS_UNITES && iIndex <= APPRENTISSAGE_MIDI) || (iIndex >= AFFICHAGE_COURBES && iIndex <= ZOOM_ARRIERE))
+            mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect);
+        else
+            e.MiseAjourComposantGraphique(iIndex, fValeur);
+        return;
+    }
+    switch (iIndex) {
+        case STICK_V:
+        case STICK_H: e.MiseAjourComposantGraphique(kTagJoystick, fValeur); break;
+        case kParamVoisementBas:
+        case kParamVoisementHaut:
+            e.MiseAjourComposantGraphique(kParamVoisementBas, getParameter(kParamVoisementBas));
+            e.MiseAjourComposantGraphique(kParamVoisementHaut, getParameter(kParamVoisementHaut));
+            break;
+        case SEQ_SUSTAIN_TIME1:
+        case SEQ_SUSTAIN_TIME2:
+        case SEQ_SUSTAIN_TIME3:
+            for (int d = 0; d < 6; ++d) e.MiseAJourTempsStep(10.0f * lu(SEQ_SUSTAIN_TIME1 + d / 2), d);
+            for (int i = SEQ_SUSTAIN_TIME1; i <= SEQ_SUSTAIN_TIME3; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+            break;
+        case kParamNbrPasSeq:
+            ChiffresNbrPas(e);
+            e.MiseAjourComposantGraphique(kParamNbrPasSeq, getParameter(kParamNbrPasSeq));
+            RedessinSequenceur(e, prog);
+            break;
+        case SEQ_NEXT_STEP: case SEQ_CLOCK_START: case SEQ_CLOCK_STOP: case SEQ_CLOCK_RESET:
+            e.MiseAjourComposantGraphique(iIndex, fValeur);
+            break;
+        case SEQ_VALUE_A: case SEQ_VALUE_B: case SEQ_VALUE_C: case SEQ_VALUE_D: case SEQ_VALUE_E: case SEQ_VALUE_F: case kParamRangeesSeq:
+        case SEQ_CHECK1: case SEQ_CHECK2: case SEQ_CHECK3: case SEQ_CHECK4: case SEQ_CHECK5: case SEQ_CHECK6: case SEQ_ZOOM_OCTAVE_OFFSET: case SEQ_ZOOM_OCTAVE:
+            AffichageSequenceur(e, prog);
+            break;
+        case kParamPage:
+            if (e.IsFenetreOuverte() != 0) break;
+            e.MiseAJourModule(fValeur);
+            e.MiseAjourComposantGraphique(kParamPage, fValeur);
+            break;
+        case kParamSelecteurAB: {
+            // The copy button shows the direction of the copy.
+            const int b = pChunk->fSelecteurAB < 0.5f ? 1 : 0;
+            e.ChangementTypeComposant(kTagCopieAB, 1 - b);
+            e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
+            e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
+            break;
+        }
+        case TRI_NIVEAU2:
+        case TRI_NIVEAU1: mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect); break;
+        default: e.MiseAjourComposantGraphique(iIndex, getParameter(iIndex)); break;
+    }
+}
+
+void CViv3::EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog) {
+    // The shown copy takes the mark; the panel is told when it changed.
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    auto change = [](int& iMarque, int& iAffiche) {
+        const int m = marques::Lit(iMarque);
+        return marques::Echange(iAffiche, m) != m;
+    };
+    if (change(p.iModifie, p.iModifieAffiche)) e.MiseAjourComposantGraphique(kTagMarqueModifie, fValeur);
+    if (change(p.iModifieMatrice, p.iModifieMatriceAffiche)) {
+        e.MiseAjourComposantGraphique(kTagMarqueMatrice, fValeur);
+        e.MiseAjourMenuPresetMatrice();
+    }
+    if (change(p.iModifieSequencer, p.iModifieSequencerAffiche)) {
+        e.MiseAjourComposantGraphique(kTagMarqueSequencer, fValeur);
+        e.MiseAjourMenuPresetSequencer();
+    }
+}
+
+void CViv3::RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
+    // The step count on a copy of the stored value: a display changes nothing.
+    float v = CApplicationMoteur::Brut(prog, kParamNbrPasSeq);
+    const int n = static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v));
+    for (int k = 0; k < 6; ++k) e.MiseAJourCourbeSequencer(k, prog.mParametres.fSequenceur[kRangeesValeursSeq[k]], n);
+    for (int k = 0; k < 3; ++k) e.MiseAJourTriggSequencer(k, prog.mParametres.fSequenceur[kRangeesDrapeauxSeq[k]], n);
+}
+
+void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {
+    auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
+    for (int k = 0; k < 6; ++k) e.SelectCourbe(k, lu(SEQ_CHECK1 + k) >= 0.5f ? 1 : 0);
+    // Zoom 1 four times, 2 twice magnified, 4 unmagnified.
+    const int iTiers = CConversionsParametres::PositionTiers(lu(SEQ_ZOOM_OCTAVE));
+    constexpr int kZooms[3] = {1, 2, 4};
+    constexpr int kTypesZoom[3] = {1, 2, 0};
+    e.SelectZoomOctave(kZooms[iTiers], lu(SEQ_ZOOM_OCTAVE_OFFSET));
+    e.MiseAjourComposantGraphique(SEQ_ZOOM_OCTAVE_OFFSET, getParameter(SEQ_ZOOM_OCTAVE_OFFSET));
+    e.MiseAjourComposantGraphique(kParamRangeesSeq, getParameter(kParamRangeesSeq));
+    RedessinSequenceur(e, prog);
+    for (int i = SEQ_CHECK1; i <= SEQ_CHECK6; ++i) e.MiseAjourComposantGraphique(i, lu(i));
+    e.ChangementTypeComposant(SEQ_ZOOM_OCTAVE_OFFSET, kTypesZoom[iTiers]);
+}
+
+void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {
+    AfficheChiffres(e, mMoteur.GetSeqCompteur(1), kTagsChiffresPas);
+}
+
+void CViv3::MiseAjourComposantGraphique(int iTag, float fValeur) {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourComposantGraphique(iTag, fValeur);
+}
+
+void CViv3::ChangeStyleComposant(int iTag, int iStyle) {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->ChangementTypeComposant(iTag, iStyle);
+}
+
+void CViv3::MiseAjourMenuPreset() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPreset();
+}
+
+void CViv3::CheckMenuGroupe2() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->CheckMenuGroupe2();
+}
+
+void CViv3::MiseAjourMenuPresetMatrice() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPresetMatrice();
+}
+
+void CViv3::MiseAjourMenuPresetSequencer() {
+    if (CInterfaceEditeurViv3* e = Editeur()) e->MiseAjourMenuPresetSequencer();
+}
+
+// ==================================================================== names, units, texts
+
+void CViv3::getParameterName(VstInt32 index, char* text) {
+    // The whole short name into the layer's scratch buffer; the layer cuts
+    // the host's copy to the VST limit.
+    CTableParametres::getParameterName(index, text, kTailleNomCourt + 1);
+}
+
+bool CViv3::getParameterProperties(VstInt32 index, VstParameterProperties* p) {
+    return mTable.getParameterProperties(index, p) != 0;
+}
+
+char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, iMode, sTexte, kTailleTexte); }
+
+char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
+
+char* CViv3::ParamToValue(int iIndex) {
+    std::optional<CPorteProgramme::CEcriture> ecriture;
+    if (!PossedeMoteur()) ecriture.emplace(mPorte);
+    return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
+}
+
+int CViv3::ControleMidiParametre(int iParametre) const { return mControleurs.GetControlMidi(iParametre); }
+
+int CViv3::UsineProgrammeCourant() const { return ProgrammeCourantBloc().mInfo.iUsine; }
+
+void CViv3::TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const {
+    mTextesNavigateur.Texte(iIndex, ProgrammeCourantBloc(), texte, iTaille);
+}
+
+int CViv3::ParamVersNbrClock(float* pValeur) {
+    return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+}

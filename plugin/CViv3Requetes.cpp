@@ -1,0 +1,73 @@
+#include "plugin/CViv3.h"
+
+#include "platform/vst/AEffEditor.h"
+#include "plugin/Viv3Interne.h"
+
+// CViv3: the dispatcher's private requests, the panel's vendor-specific
+// wheel turn and the engine restart they ask for.
+
+// ==================================================================== private requests
+
+VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    CInterfaceEditeurViv3* e = Editeur();
+    // The value argument is pointer-wide; the requests use it as an int.
+    const int iValeur = static_cast<int>(value);
+    if (opcode >= 0) {
+        // The old editor requests, kept for wrappers that draw and click.
+        if (opcode == effEditDraw) {
+            if (e != nullptr) e->draw(static_cast<ERect*>(ptr));
+            return 0;
+        }
+        if (opcode == effEditMouse) return e != nullptr ? e->mouse(index, iValeur) : 0;
+        // A host that runs the instance without its timer thread ticks it
+        // here (at fixed places of its render): 1 when a tick ran.
+        if (opcode == effIdle) return TicMinuterie() ? 1 : 0;
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
+    // Request r = the complement of the opcode; undefined above 12.
+    const unsigned r = ~static_cast<unsigned>(opcode);
+    if (r > static_cast<unsigned>(kDernierePrivee)) return 0;
+    switch (r) {
+        case 0:
+            if (e != nullptr) e->draw(static_cast<ERect*>(ptr));
+            return 0;
+        case 1: return e != nullptr ? e->mouse(index, iValeur) : 0;
+        case 2: return e != nullptr && e->onWheel(opt) ? 1 : 0;
+        case kPriveeRedemarrage: RedemarrageMoteur(); return 0;
+        case kPriveeLatence:
+            // The pointer is the caller's place for a float; null writes nothing.
+            if (ptr != nullptr) *static_cast<float*>(ptr) = GetDelay();
+            return 0;
+        case 10:
+            // The value text of the option for the parameter, in the shared text buffer.
+            if (ptr != nullptr)
+                *static_cast<char**>(ptr) = mTextes.ConvertParamToValue(index, opt, sTexte, kTailleTexte);
+            return 0;
+        case 11:
+            if (ptr != nullptr) *static_cast<char**>(ptr) = ParamToUnit(index);
+            return 0;
+        case 12: return e != nullptr ? e->GetIndexVST(index, static_cast<int>(opt)) : -1;
+        default: return 0;  // requests 4..8
+    }
+}
+
+VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void*, float floatArg) {
+    CInterfaceEditeurViv3* e = Editeur();
+    if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
+    return e->onWheel(floatArg) ? 1 : 0;
+}
+
+void CViv3::RedemarrageMoteur() {
+    // Every module and trigger reset, by the engine's owner: the audio
+    // thread before its next piece, or at once while processing is suspended.
+    if (PossedeMoteur()) {
+        mMoteur.Restart();
+        return;
+    }
+    if (MoteurParLaFile()) {
+        iRedemarrageDemande.store(1, std::memory_order_release);
+        return;
+    }
+    CMoteurSuspendu suspendu(*this);
+    mMoteur.Restart();
+}
