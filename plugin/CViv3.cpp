@@ -9,6 +9,7 @@
 
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
+#include "plugin/FabriqueEditeur.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: construction and destruction, the processing state at start-up,
