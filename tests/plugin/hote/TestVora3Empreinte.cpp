@@ -10,7 +10,11 @@
 // Everything is fixed: a fresh instance over a fresh folder, no timer thread
 // (the idle is ticked at fixed places of the stream, as vora-render does),
 // events at fixed samples. The hashes are those of x86-64 (SSE arithmetic,
-// this libm); elsewhere the tests are skipped.
+// this libm); elsewhere the tests are skipped. Instances draw their random
+// values (oscillator drift, noise) from a sequence the module starts once
+// per process, so the hashes are those of a process in which these are the
+// first instances: ctest runs every test in a process of its own; run by
+// hand, give the program this test's name as its filter.
 
 #include <gtest/gtest.h>
 
