@@ -1,11 +1,12 @@
 #include "plugin/CViv3.h"
+#include "plugin/ValeursProgramme.h"
 
 // CViv3: the panel's small operations of the editor-facing interface (wheel
 // increment, channels in use, mouse buttons and modifier keys).
 
 float CViv3::RetourneIncrementMolette() {
     // The options menu stores the plain numbers 0, 1 or 2; compared exactly.
-    const float f = pChunk->fIncrWheel;
+    const float f = valeurs::Lit(pChunk->fIncrWheel);
     if (f == 0.0f) return 0.01f;
     if (f == 1.0f) return 0.05f;
     return 0.1f;

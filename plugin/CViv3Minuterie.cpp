@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: the idle timer's tick (MIDI program changes and bank selects
@@ -103,7 +104,7 @@ void CViv3::ChangementBanqueMidi(int iBanque) {
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {
-    const float r = pChunk->fRafraichissementVumetre;
+    const float r = valeurs::Lit(pChunk->fRafraichissementVumetre);
     return r == 0.0f ? 10 : (r == 1.0f ? 5 : 2);
 }
 

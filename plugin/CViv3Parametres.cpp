@@ -315,7 +315,7 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
             break;
         case kParamSelecteurAB: {
             // The copy button shows the direction of the copy.
-            const int b = pChunk->fSelecteurAB < 0.5f ? 1 : 0;
+            const int b = valeurs::Lit(pChunk->fSelecteurAB) < 0.5f ? 1 : 0;
             e.ChangementTypeComposant(kTagCopieAB, 1 - b);
             e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
             e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
