@@ -169,8 +169,9 @@ bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumer
 
 int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo) {
     char sCle[CSyntaxeRecords::kTailleTampon];
-    char sValeur[CSyntaxeRecords::kTailleTampon];
-    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) return -1;
+    char sValeur[sizeof pInfo->sNomPreset];
+    int iFin = -1;
+    if (CSyntaxeRecords::LectureChaine(f, sCle, &iFin) == 1) return -1;
     struct stCleTexte {
         const char* sCle;
         char* pChamp;
@@ -189,8 +190,12 @@ int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* 
     };
     for (const stCleTexte& t : textes) {
         if (std::strcmp(sCle, t.sCle) != 0) continue;
-        const int r = CSyntaxeRecords::LectureChaine(f, sValeur);
-        // A token holds 32 bytes; a date field 16: never more than 15 and the NUL.
+        // The value is the record's field as written, an empty one
+        // included (the writer puts "!KEY##"). A key not ended by "#" (a
+        // hand-made file) keeps the token rule: its value is the next token.
+        const int r = iFin == '#' ? CSyntaxeRecords::LectureValeurTexte(f, sValeur, sizeof sValeur)
+                                  : CSyntaxeRecords::LectureChaine(f, sValeur);
+        // A text field holds 63 bytes and the NUL, a date field 15.
         const std::size_t n = strnlen(sValeur, t.iTaille - 1);
         std::memcpy(t.pChamp, sValeur, n);
         std::memset(t.pChamp + n, 0, t.iTaille - n);
@@ -214,6 +219,7 @@ int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* 
 
 CFichierInformation::ePremierJeton CFichierInformation::ClassePremierJeton(std::FILE* f) {
     char s[CSyntaxeRecords::kTailleTampon];
+    CSyntaxeRecords::SauteMarqueOrdre(f);
     CSyntaxeRecords::LectureChaine(f, s);
     if (CControleNoms::checkName(s, 64) == 0) return kAbime;
     if (std::strcmp(s, "removed") == 0) return kTombe;
@@ -240,6 +246,7 @@ int CFichierInformation::LectureInformationFlux(std::FILE* f, int iNumero, InfoP
     if (pClasse) *pClasse = c;
     if (c != kVivant) return 2;
     std::rewind(f);
+    CSyntaxeRecords::SauteMarqueOrdre(f);
     Defauts(pInfo, iNumero);
     while (LectureParametresInformation(f, pInfo) != -1) {
     }

@@ -229,6 +229,7 @@ float CFichierValeurs::LitEnregistrements(std::FILE* f, ParamProgramme_3_0* pPro
     stMatricesFormat2& m = p.zMatrices.m2;
     float fVersion = 1.0f;
     char sCle[CSyntaxeRecords::kTailleTampon];
+    CSyntaxeRecords::SauteMarqueOrdre(f);
     while (CSyntaxeRecords::LectureChaine(f, sCle) == 0) {
         float v = 0.0f;
         if (std::strcmp(sCle, "VERSION_PRESET") == 0) {
@@ -314,6 +315,7 @@ float CFichierValeurs::LectureVersionPreset(const std::string& sChemin) {
     if (f == nullptr) return 1.0f;
     char sCle[CSyntaxeRecords::kTailleTampon];
     float fVersion = 1.0f;
+    CSyntaxeRecords::SauteMarqueOrdre(f);
     if (CSyntaxeRecords::LectureChaine(f, sCle) == 0 && std::strcmp(sCle, "VERSION_PRESET") == 0)
         CSyntaxeRecords::LectureFloat(f, &fVersion);
     std::fclose(f);

@@ -43,9 +43,10 @@ std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTrop
     return f;
 }
 
-int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s) {
+int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s, int* pFin) {
     int n = 0;
     int c;
+    if (pFin) *pFin = -1;
     // Skip phase: separators before the token.
     do {
         c = std::fgetc(f);
@@ -63,11 +64,44 @@ int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s) {
             return 1;
         }
         if (c == '!') continue;
-        if (c == '#' || c == '\n' || c == '\r') break;
+        if (c == '#' || c == '\n' || c == '\r') {
+            if (pFin) *pFin = c;
+            break;
+        }
         s[n++] = static_cast<char>(c);
     }
     s[n] = 0;
     return 0;
+}
+
+int CSyntaxeRecords::LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille) {
+    std::size_t n = 0;
+    int r = 0;
+    for (;;) {
+        const int c = std::fgetc(f);
+        if (c == EOF) {
+            r = 1;
+            break;
+        }
+        if (c == '#' || c == '\n' || c == '\r') break;
+        if (c == '!') continue;
+        if (n + 1 < iTaille) s[n++] = static_cast<char>(c);
+    }
+    if (iTaille > 0) s[n] = 0;
+    return r;
+}
+
+void CSyntaxeRecords::SauteMarqueOrdre(std::FILE* f) {
+    static const unsigned char kMarque[3] = {0xEF, 0xBB, 0xBF};
+    const long iDebut = std::ftell(f);
+    for (const unsigned char m : kMarque) {
+        const int c = std::fgetc(f);
+        if (c != m) {
+            if (iDebut >= 0) std::fseek(f, iDebut, SEEK_SET);
+            else if (c != EOF) std::ungetc(c, f);
+            return;
+        }
+    }
 }
 
 int CSyntaxeRecords::LectureEntier(std::FILE* f, int* pValeur) {

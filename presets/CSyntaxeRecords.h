@@ -27,7 +27,19 @@ public:
     // LF or CR end it (consumed); it ends without reading further once 32
     // bytes are stored. Answers 1 when the end of the file was met while
     // reading it (the bytes stored so far are the token), else 0.
-    static int LectureChaine(std::FILE* f, char* s);
+    // *pFin (when given) receives the byte that ended the token ("#", LF or
+    // CR), or -1 when it ended full or at the end of the file.
+    static int LectureChaine(std::FILE* f, char* s, int* pFin = nullptr);
+    // The value of a record whose key ended with "#": every byte up to the
+    // next "#", LF or CR (consumed) or the end of the file, "!" dropped, so
+    // an empty value reads empty. At most iTaille - 1 bytes are kept (the
+    // rest of the value is read and dropped); s is NUL-terminated. Answers
+    // 1 when the end of the file was met, else 0.
+    static int LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille);
+    // Steps over a UTF-8 byte-order mark at the stream's position (an
+    // editor may put one at the start of a file); anything else is left
+    // unread.
+    static void SauteMarqueOrdre(std::FILE* f);
     // One token and its integer (atoi rules) or decimal (atof rules)
     // conversion, stored also at the end of the file.
     static int LectureEntier(std::FILE* f, int* pValeur);

@@ -72,16 +72,20 @@ TEST_F(CFichierInformationTest, LectureDesFichiersParticuliers) {
         const char* sAuteur;
         const char* sDate;
     } cas[] = {
-        {"40-letter name", "!NOM_PRESET#" + std::string(32, 'N') + "ABCDEFGH#\n!NOM_BANQUE#B#\n!NOM_AUTEUR#Zoe#\n", 0,
-         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", "B", "Zoe", "-"},
+        {"40-letter name read whole", "!NOM_PRESET#" + std::string(32, 'N') + "ABCDEFGH#\n!NOM_BANQUE#B#\n!NOM_AUTEUR#Zoe#\n", 0,
+         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNABCDEFGH", "B", "Zoe", "-"},
+        {"80-letter name cut to 63", "!NOM_PRESET#" + std::string(80, 'N') + "#\n!NOM_BANQUE#B#\n", 0,
+         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", "B", "VORA-lab", "-"},
         {"name only", "!NOM_PRESET#Solo#\n", 0, "Solo", "BankDefault", "VORA-lab", "-"},
-        {"empty bank shifts", "!NOM_PRESET#P#\n!NOM_BANQUE##\n!NOM_AUTEUR#Ann#\n", 0, "P", "NOM_AUTEUR", "VORA-lab", "-"},
+        {"empty bank reads empty", "!NOM_PRESET#P#\n!NOM_BANQUE##\n!NOM_AUTEUR#Ann#\n", 0, "P", "", "Ann", "-"},
+        {"byte-order mark", "\xEF\xBB\xBF!NOM_PRESET#P#\n!NOM_BANQUE#B#\r\n", 0, "P", "B", "VORA-lab", "-"},
+        {"key without # keeps the token rule", "!NOM_PRESET#P#\n!NOM_AUTEUR\nEve#\n", 0, "P", "BankDefault", "Eve", "-"},
         {"long date cut to 15", "!NOM_PRESET#P#\n!DATE_CREATION# 01/02/2026abcdefghij#\n", 0, "P", "BankDefault", "VORA-lab",
          " 01/02/2026abcd"},
         {"last record without #", "!NOM_PRESET#P#\n!NOM_AUTEUR#Eve", 0, "P", "BankDefault", "Eve", "-"},
         {"tombstone", "!removed#", 2, nullptr, nullptr, nullptr, nullptr},
         {"empty file", "", 2, nullptr, nullptr, nullptr, nullptr},
-        {"byte-order mark", "\xEF\xBB\xBF!NOM_PRESET#P#\n", 2, nullptr, nullptr, nullptr, nullptr},
+        {"half a byte-order mark", "\xEF\xBB!NOM_PRESET#P#\n", 2, nullptr, nullptr, nullptr, nullptr},
         {"dot in the first token", "!NOM.PRESET#P#\n", 2, nullptr, nullptr, nullptr, nullptr},
     };
     for (const auto& c : cas) {
@@ -109,6 +113,24 @@ TEST_F(CFichierInformationTest, LectureDesFichiersParticuliers) {
         EcritFichier(Chemin(5), c.sContenu);
         EXPECT_EQ(CFichierInformation::ExisteInformationPreset(1, 5, Dossier()), 2) << c.sNom;
         EXPECT_EQ(ExisteFichier(Chemin(5)), bTombe) << c.sNom;
+    }
+}
+
+// Every text the name checks accept, the empty one included, reads back as
+// written, and the records after it keep their fields.
+TEST_F(CFichierInformationTest, TextesRelusCommeEcrits) {
+    const std::string s63(63, 'x');
+    const char* textes[] = {"", "A", "Tour (2026)", "v1.2", s63.c_str(), "A&B (x)/y+z-_"};
+    for (const char* t : textes) {
+        for (int iChamp = 0; iChamp < 7; ++iChamp) {
+            InfoPreset i = Info(21);
+            char* champs[] = {i.sNomPreset, i.sNomBanque, i.sNomAuteur, i.sNomProjet, i.sNomGenre, i.sNomType, i.sNomFeeling};
+            std::strcpy(champs[iChamp], t);
+            ASSERT_EQ(CFichierInformation::EcritureInformationPreset(Dossier(), i), 0);
+            InfoPreset r{};
+            ASSERT_EQ(CFichierInformation::LectureInformationPreset(21, &r, Dossier()), 0) << t;
+            EXPECT_EQ(CFichierInformation::Rendu(r), CFichierInformation::Rendu(i)) << "text \"" << t << "\" in field " << iChamp;
+        }
     }
 }
 

@@ -255,7 +255,7 @@ TEST(CBibliothequePresets, ReglesDesNomsAuxBords) {
 }
 
 // A 31-character date is cut to 15 characters and the records after it are
-// still read; a 40-character name reads back as 32.
+// still read; a 40-character name reads back whole.
 TEST(CFichierInformation, DatesLonguesCoupeesSansPerdreLaSuite) {
     CDossierTemporaire d;
     const std::string sDossier = d.sRacine + "/";
@@ -266,7 +266,7 @@ TEST(CFichierInformation, DatesLonguesCoupeesSansPerdreLaSuite) {
                      "#\n!DATE_MODIFICATION#" + sDate31 + "#\n!NOM_TYPE#Pad#\n!USINE#01#\n!NOM_FEELING#Warm#\n");
     InfoPreset i;
     ASSERT_EQ(CFichierInformation::LectureInformationPreset(5, &i, sDossier), 0);
-    EXPECT_EQ(std::string(i.sNomPreset), std::string(32, 'N'));
+    EXPECT_EQ(std::string(i.sNomPreset), std::string(40, 'N'));
     EXPECT_STREQ(i.sNomBanque, "Bank");
     EXPECT_EQ(std::string(i.sDateCreation), sDate31.substr(0, 15));
     EXPECT_EQ(std::string(i.sDateModification), sDate31.substr(0, 15));
