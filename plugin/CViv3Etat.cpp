@@ -67,9 +67,11 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     iProgrammeCourant = 1;
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     setProgram(0);
-    // 10. The kept program identified in the catalogue (stored as a new
-    // user preset when it is unknown); one kept with corrections claims no
-    // preset (its next store takes a new number).
+    // 10. The kept programs identified in the catalogue (by the number the
+    // block carries, confirmed by name and bank; else by name among presets
+    // of their own kind); one unknown, or kept with corrections, claims no
+    // preset (its next store takes a new number). The block stays as the
+    // host gave it: nothing of the catalogue is copied into it.
     mBibliotheque.IdentifieEtatRestaure(iScore);
     // 11. Its texts become the current preset texts; its place is shown.
     const InfoPreset& info = ProgrammeCourantBloc().mInfo;
@@ -86,7 +88,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     mBibliotheque.ChangeNomGenre(texte(info.sNomGenre));
     mBibliotheque.ChangeNomType(texte(info.sNomType));
     mBibliotheque.ChangeNomFeeling(texte(info.sNomFeeling));
-    mBibliotheque.MiseAJourIndexCourant(info.iNumeroPreset);
+    const int iIdentifie = mBibliotheque.NumeroIdentifie();
+    mBibliotheque.MiseAJourIndexCourant(iIdentifie >= 0 ? iIdentifie : info.iNumeroPreset);
     // 12.
     tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,94 +131,87 @@ void CBibliothequePresets::InitImageDisquePresets() {
 void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     Garde v(mVerrou);
     InitImageDisque();
-    RechercheNumeroEnCours();
-    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    // What the program was loaded from stays its identity: a preset that
+    // another instance deleted or replaced meanwhile is found out by the
+    // next store, which then takes a new number (never brought back here).
+    MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
+}
+
+COriginePreset& CBibliothequePresets::Origine(const ParamProgramme_3_0& p) {
+    return &p == &mServices.Chunk()->mProgrammeB ? mOrigines[1] : mOrigines[0];
+}
+
+int CBibliothequePresets::NumeroIdentifie() {
+    Garde v(mVerrou);
+    return OrigineCourante().Numero(mServices.ProgrammeCourant().mInfo);
+}
+
+int CBibliothequePresets::NumeroAffiche() {
+    const int n = NumeroIdentifie();
+    return n >= 0 ? n : mServices.ProgrammeCourant().mInfo.iNumeroPreset;
+}
+
+void CBibliothequePresets::NoteOrigine() {
+    Garde v(mVerrou);
+    const InfoPreset& info = mServices.ProgrammeCourant().mInfo;
+    OrigineCourante().Note(info.iNumeroPreset, info.iNumeroPreset, Dossier(info.iNumeroPreset));
+}
+
+int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
+    COriginePreset& origine = Origine(p);
+    origine.Oublie();
+    const InfoPreset& info = p.mInfo;
+    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64))
+        return -1;
+    // A factory-flagged block is one of the factory presets, any other one
+    // of the user's: it is never taken for a preset of the other kind.
+    const int iGenre = info.iUsine == 1 ? 1 : 0;
+    auto memeNom = [&info](const InfoPreset& c) { return std::strncmp(c.sNomPreset, info.sNomPreset, 64) == 0; };
+    auto memeBanque = [&info](const InfoPreset& c) { return std::strncmp(c.sNomBanque, info.sNomBanque, 64) == 0; };
+    int m = -1;
+    // The number the block carries, confirmed by its name and bank.
+    const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
+    if (it != mCatalogue.mCatalogue.end() && it->second.iUsine == iGenre && memeNom(it->second) && memeBanque(it->second))
+        m = it->first;
+    // Else by name (a user block: and bank) among its own kind; the last
+    // matching entry wins.
+    if (m < 0)
+        for (const auto& e : mCatalogue.mCatalogue)
+            if (e.second.iUsine == iGenre && memeNom(e.second) && (iGenre == 1 || memeBanque(e.second))) m = e.first;
+    if (m < 0) return -1;
+    origine.Note(m, info.iNumeroPreset, Dossier(m));
+    return origine.Numero(info) >= 0 ? 0 : -1;
 }
 
 int CBibliothequePresets::RechercheNumeroEnCours() {
     Garde v(mVerrou);
-    InfoPreset& info = mServices.ProgrammeCourant().mInfo;
-    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64)) {
-        // Not identified: the number it carries claims no preset.
-        MarqueNouveau(info);
-        return -1;
-    }
-    bool bPris = false;
-    const bool bUsine = info.iUsine == 1;
-    int iUsinePris = 0;
-    // The whole catalogue is walked: the last matching entry wins.
-    for (const auto& e : mCatalogue.mCatalogue) {
-        const InfoPreset& c = e.second;
-        if (std::strncmp(c.sNomPreset, info.sNomPreset, 64) != 0) continue;
-        bool bCelle = false;
-        if (bUsine) {
-            info.iNumeroPreset = e.first;
-            CopieTexte(info.sNomBanque, c.sNomBanque);
-            bCelle = true;
-        } else if (std::strncmp(c.sNomBanque, info.sNomBanque, 64) == 0) {
-            info.iNumeroPreset = e.first;
-            bCelle = true;
-        }
-        if (bCelle) {
-            iUsinePris = c.iUsine;
-            CopieTexte(info.sNomAuteur, c.sNomAuteur);
-            CopieTexte(info.sNomProjet, c.sNomProjet);
-            CopieTexte(info.sNomGenre, c.sNomGenre);
-            CopieTexte(info.sNomType, c.sNomType);
-            CopieTexte(info.sNomFeeling, c.sNomFeeling);
-            bPris = true;
-        }
-    }
-    if (bPris) {
-        // The entry's own flag: a program found as a user preset is one.
-        info.iUsine = iUsinePris;
-        return 0;
-    }
-    // Unknown: stored as a new user preset with its own texts.
-    const int n = AlloueNumero();
-    if (n < 0) {
-        MarqueNouveau(info);
-        return -1;
-    }
-    info.iNumeroPreset = n;
-    // Stored into the user folder: a user preset, whatever flag it came with.
-    info.iUsine = 0;
-    CopieInfoVersTextes(info);
-    iNouveauPreset = mCatalogue.mCatalogue.empty() ? 1 : 0;
-    // The number is fresh: it is published as a new one, never over a file
-    // that another instance may have written there meanwhile.
-    bNumeroFrais = true;
-    const int r = EcriturePreset(0);
-    bNumeroFrais = false;
-    if (r != 0) MarqueNouveau(info);
-    return r == 0 ? 1 : -1;
-}
-
-void CBibliothequePresets::MarqueNouveau(InfoPreset& info) {
-    info.iNumeroPreset = -1;
-    info.iUsine = 0;
+    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    // A program that knows what it was loaded from keeps it.
+    if (Origine(p).Numero(p.mInfo) >= 0) return 0;
+    return IdentifieProgramme(p);
 }
 
 int CBibliothequePresets::IdentifieEtatRestaure(int iScore) {
     Garde v(mVerrou);
     // Both programs are preset 0, loaded from the library.
     if (iScore == CConversionChunk::kScoreInconnu) return 0;
-    if (iScore <= 0) {
-        // Kept with corrections: neither program may replace a preset it
-        // was not loaded from; each is a new preset for its next store.
-        ZoneChunk_3_0* z = mServices.Chunk();
-        MarqueNouveau(z->mProgrammeA.mInfo);
-        MarqueNouveau(z->mProgrammeB.mInfo);
-        return -1;
-    }
-    return RechercheNumeroEnCours();
+    ZoneChunk_3_0* z = mServices.Chunk();
+    mOrigines[0].Oublie();
+    mOrigines[1].Oublie();
+    // Kept with corrections: neither program may replace a preset it was
+    // not loaded from; each is a new preset for its next store.
+    if (iScore <= 0) return -1;
+    ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
+    ParamProgramme_3_0& autre = &courant == &z->mProgrammeA ? z->mProgrammeB : z->mProgrammeA;
+    IdentifieProgramme(autre);
+    return IdentifieProgramme(courant);
 }
 
 void CBibliothequePresets::MajAPartirNom() {
     Garde v(mVerrou);
     RechercheNumeroEnCours();
-    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(0);
 }
 
@@ -245,6 +240,7 @@ int CBibliothequePresets::AlloueNumero() {
         // Another instance's new preset joins the catalogue.
         InfoPreset info;
         if (CFichierInformation::ValeursPresentes(u, n) && CFichierInformation::LectureInformationPreset(n, &info, u) == 0) {
+            info.iUsine = 0;  // the folder decides
             mCatalogue.mCatalogue[n] = info;
             mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         } else {
@@ -420,6 +416,10 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             if (mArbre.Serie(kNiveauBas, sg.first, d, k)) ajouteSerie(d, k);
         }
     }
+    // The current program's own preset, unchanged until now, stays its own
+    // once renamed here.
+    COriginePreset& origine = OrigineCourante();
+    const bool bOrigine = origine.Confirmee(courant, mDossiers.Utilisateur());
     int iEcrits = 0;
     for (int iNumero : numeros) {
         InfoPreset info;
@@ -438,8 +438,11 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         InitImageDisque();
         MiseAJourIndexCourant(courant.iNumeroPreset);
         InfoPreset info;
-        if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, mDossiers.Utilisateur()) == 0)
+        if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, mDossiers.Utilisateur()) == 0) {
+            info.iUsine = 0;
             courant = info;
+        }
+        if (bOrigine) origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, mDossiers.Utilisateur());
         MiseAJourAffichePreset(1);
     }
     return iEcrits;
@@ -508,13 +511,21 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
     // What a failed store gives back: the program keeps its state.
     const ParamProgramme_3_0 progAvant = prog;
-    const InfoPreset infoAvant = info;
-    // A program that holds no user number (a factory preset, a program
-    // marked new) is never stored over another preset: it gets a new one.
-    const bool bNouveau = iNouveauPreset != 0 || info.iNumeroPreset < CCataloguePresets::kPremierUtilisateur;
+    // A store writes only over the user preset the program was loaded from,
+    // and only while the folder still holds that preset's files as they
+    // were loaded. A program that claims no preset (a factory one, one
+    // marked new, a host's unknown one), or whose preset was deleted,
+    // replaced or stored again by another instance meanwhile, is stored as
+    // a new preset instead: the browser then shows it under its new number.
+    COriginePreset& origine = Origine(prog);
+    const int iOrigine = origine.Numero(info);
+    const bool bPerime = iNouveauPreset == 0 && iOrigine >= CCataloguePresets::kPremierUtilisateur &&
+                         !origine.Confirmee(info, mDossiers.Utilisateur());
+    const bool bNouveau = iNouveauPreset != 0 || iOrigine < CCataloguePresets::kPremierUtilisateur || bPerime;
+    if (!bNouveau) info.iNumeroPreset = iOrigine;
     // The catalogue entry a failed store gives back (an overwritten preset's).
-    const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(infoAvant.iNumeroPreset) != 0;
-    const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[infoAvant.iNumeroPreset] : InfoPreset{};
+    const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(iOrigine) != 0;
+    const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[iOrigine] : InfoPreset{};
     if (bNouveau) {
         const int n = AlloueNumero();
         if (n < 0) return 1;
@@ -534,7 +545,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
     int r = 1;
-    const bool bEcrase = !bNouveau && !bNumeroFrais && CFichierInformation::ExisteInformationPreset(1, info.iNumeroPreset, mDossiers.Utilisateur()) == 0;
+    const bool bEcrase = !bNouveau;
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         CopieTextesVersInfo(info);
         auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
@@ -558,7 +569,12 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         r = 1;
     }
     if (r == 0) {
+        origine.Note(info.iNumeroPreset, info.iNumeroPreset, mDossiers.Utilisateur());
         IndiqueModificationDisque();
+        if (bPerime) {
+            MarqueEntree(info.iNumeroPreset, kSuffixeNouveau);
+            mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
+        }
         InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
         std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
         if (InfoPreset* e = mArbre.ResoutModifiable(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition))
@@ -595,47 +611,66 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
     const bool bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
     if (bEmbarque) iInfo = 0;
-    if (iInfo != 0) {
+    // The value file is opened before anything changes: a preset whose
+    // values cannot be read is not taken as that preset (the program keeps
+    // its sound, its name and what it was loaded from, so a store never
+    // writes that sound under the unreadable preset's number), and the
+    // browser goes back to the program's own place.
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    std::FILE* f = iInfo != 0 ? nullptr : bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
+    if (f == nullptr) {
+        if (iInfo == 0) MarqueEntree(iNumero, kSuffixeIllisible);
+        mArbre.MiseAJourIndexCourant(NumeroAffiche());
         mServices.SetChargementProgramme(0);
         return 1;
     }
+    // The folder decides the kind: a file in the user folder flagged
+    // factory by hand is a user preset.
+    info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     prog.mInfo = info;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(prog.mInfo);
-    int r = 1;
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    std::FILE* f = bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
-    if (f == nullptr) {
-        mServices.SetChargementProgramme(0);
-    } else {
-        mServices.NoteOnOff(-1, 0, 0);
-        mServices.PresetDefault();
-        CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());
-        std::fclose(f);
-        mServices.SetNumeroProgrammeCourant(-1);
-        mServices.SetAppelDirect(1);
-        mServices.SetReprogrammation(1);
-        mServices.setProgram(0);
-        if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(prog);
-        mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
-        mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);
-        mServices.MiseAjourMenuPresetMatrice();
-        mServices.MiseAjourMenuPresetSequencer();
-        mServices.SetBypass(0);
-        r = 0;
-    }
+    mServices.NoteOnOff(-1, 0, 0);
+    mServices.PresetDefault();
+    CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());
+    // What the program now is: this preset, as the bytes just read.
+    if (bEmbarque) Origine(prog).Oublie();
+    else Origine(prog).Note(iNumero, iNumero, sDossier, f);
+    std::fclose(f);
+    mServices.SetNumeroProgrammeCourant(-1);
+    mServices.SetAppelDirect(1);
+    mServices.SetReprogrammation(1);
+    mServices.setProgram(0);
+    if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(prog);
+    mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);
+    mServices.MiseAjourMenuPresetMatrice();
+    mServices.MiseAjourMenuPresetSequencer();
+    mServices.SetBypass(0);
     mServices.ChangeStyleComposant(kTagSauvegarde, prog.mInfo.iUsine == 1 ? kStyleUsine : kStyleUtilisateur);
     mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
     EffaceMarques(prog);
     mServices.updateDisplay();
-    return r;
+    return 0;
 }
 
 float CBibliothequePresets::LectureVersionPreset(int iNumero) {
     Garde v(mVerrou);
     const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
     return CFichierValeurs::LectureVersionPreset(CFichierInformation::NomFichier(sDossier, iNumero, ".prt"));
+}
+
+void CBibliothequePresets::MarqueEntree(int iNumero, const char* sSuffixe) {
+    auto it = mCatalogue.mCatalogue.find(iNumero);
+    if (it == mCatalogue.mCatalogue.end()) return;
+    char* sNom = it->second.sNomPreset;
+    const std::size_t iSuffixe = std::strlen(sSuffixe);
+    const std::size_t n = strnlen(sNom, sizeof it->second.sNomPreset - 1);
+    if (n >= iSuffixe && std::strcmp(sNom + n - iSuffixe, sSuffixe) == 0) return;
+    const std::size_t iGarde = std::min(n, sizeof it->second.sNomPreset - 1 - iSuffixe);
+    std::memcpy(sNom + iGarde, sSuffixe, iSuffixe + 1);
+    InitVecteurPresetTries();
 }
 
 // ---- Browser tree ----

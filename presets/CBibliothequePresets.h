@@ -7,6 +7,7 @@
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
+#include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
 
 // The program preset library of one instance: its folders, catalogue,
@@ -30,6 +31,11 @@ public:
     // The bank of the embedded Init program played when a first start could
     // not write the factory set: the musician sees why the library is bare.
     static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
+    // Added to a preset's browser name (until the next scan): its value
+    // file cannot be read; a store found its preset deleted, replaced or
+    // stored by another instance and made this new preset instead.
+    static constexpr const char* kSuffixeIllisible = " (unreadable)";
+    static constexpr const char* kSuffixeNouveau = " (stored as new)";
 
     // Folders and marker.
     void LectureRepertoireInstall();
@@ -43,13 +49,27 @@ public:
 
     // Catalogue.
     void InitImageDisquePresets();
+    // A rescan (another instance changed the library): the current program
+    // keeps what it was loaded from and is placed in the new tree. Nothing
+    // is stored.
     void InitImageDisqueRecherchePreset();
+    // Identifies the current program when it claims no preset yet: 0 when
+    // it is a preset of the catalogue (see IdentifieProgramme), -1 when it
+    // is none (its next store takes a new number). Nothing is stored and
+    // the program's block is not changed.
     int RechercheNumeroEnCours();
     // After a host's state restore, with the conversion's validity score:
     // a block kept with corrections (score 0 or below) claims no preset
-    // (both programs are marked new: their next store takes a new number);
-    // a clean block's current program is identified (RechercheNumeroEnCours).
+    // (its next store takes a new number); a clean block's programs are
+    // identified. The block stays as loaded. 0 when the current program is
+    // a preset of the catalogue, else -1.
     int IdentifieEtatRestaure(int iScore);
+    // The preset the current program was loaded from (see COriginePreset),
+    // -1 when it claims none.
+    int NumeroIdentifie();
+    // The current program is the preset its information carries, as the
+    // folder holds it now (for a caller that set the program up itself).
+    void NoteOrigine();
     void MajAPartirNom();
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();
@@ -141,8 +161,23 @@ private:
     void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
     void CopieTextesVersInfo(InfoPreset& info) const;
     void CopieInfoVersTextes(const InfoPreset& info);
-    // The program claims no preset: number -1, user flag.
-    static void MarqueNouveau(InfoPreset& info);
+    // The record of what a program (A or B of the block) was loaded from.
+    COriginePreset& Origine(const ParamProgramme_3_0& p);
+    COriginePreset& OrigineCourante() { return Origine(mServices.ProgrammeCourant()); }
+    // The number the browser places for the current program: the preset it
+    // was loaded from, else the number its information carries.
+    int NumeroAffiche();
+    // A host recall: the program is the preset at the number its block
+    // carries when that preset has the block's name and bank; else the last
+    // preset of the block's own kind (factory or user) with its name (and,
+    // for a user block, its bank); else none.
+    int IdentifieProgramme(ParamProgramme_3_0& p);
+    // The catalogue entry of a preset says something in the browser (the
+    // suffix after its name, until the next scan or store of it).
+    void MarqueEntree(int iNumero, const char* sSuffixe);
+    const std::string& Dossier(int iNumero) {
+        return iNumero < CCataloguePresets::kPremierUtilisateur ? mDossiers.Usine() : mDossiers.Utilisateur();
+    }
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
@@ -156,7 +191,7 @@ private:
     CCataloguePresets mCatalogue;
     CArbrePresets mArbre;
     int iNouveauPreset = 0;
-    bool bNumeroFrais = false;  // the store in progress is of a number just allocated
+    COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores

@@ -34,7 +34,13 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
             }
         } else {
             InfoPreset info;
-            if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) mCatalogue[n] = info;
+            if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) {
+                // The folder decides the kind, not the file's flag: a preset
+                // of the user folder flagged factory by hand is the user's
+                // (it can be deleted and stored over).
+                info.iUsine = n < kPremierUtilisateur ? 1 : 0;
+                mCatalogue[n] = info;
+            }
             iManquants = 0;
         }
     }

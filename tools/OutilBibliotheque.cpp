@@ -532,9 +532,10 @@ int CommandeBibliotheque(int argc, char** argv) {
                 l.s.Chunk()->fSelecteurAB = 1.0f;
                 l.b.LecturePreset(0);
             }
+            // The preset the program is found to be (nothing is stored: an
+            // unknown program is a new preset for its next store).
             const int r = l.b.IdentifieEtatRestaure(iScore);
-            std::printf("score %d number %d %s\n", iScore, l.s.ProgrammeCourant().mInfo.iNumeroPreset,
-                        r == 0 ? "found" : r == 1 ? "stored" : "unchanged");
+            std::printf("score %d number %d %s\n", iScore, r == 0 ? l.b.NumeroIdentifie() : -1, r == 0 ? "found" : "new");
             return 0;
         }
         // --new: a new preset; --over N: over preset N (the program is
@@ -560,6 +561,8 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
         TextesDuProgramme(l);
         l.b.SetNouveauPreset(bNouveau ? 1 : 0);
+        // --over: the program is preset N's as the folder holds it now.
+        if (!bNouveau) l.b.NoteOrigine();
         const int r = l.b.EcriturePreset(0);
         if (r != 0) {
             std::fprintf(stderr, "vora_presets: preset not stored\n");

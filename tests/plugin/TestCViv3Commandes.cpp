@@ -163,16 +163,21 @@ TEST(Viv3Commandes, SauvegardeUsineNEcritRien) {
     std::snprintf(sNom, sizeof sNom, "preset%.4d.prt", n);
     const std::string sValeurs = sUtilisateur + sNom;
     ASSERT_TRUE(ExisteFichier(sValeurs));
-    std::filesystem::remove(sValeurs);
+    // (The files stay: a store writes over its preset only while they are
+    // as they were loaded.)
+    const std::string sAvant = LitFichier(sValeurs);
+    p->setParameterAutomated(5, 0.125f);
     ProgA(*p).mParametres.iModifie = 1;
     p->setParameterAutomated(199, 1.0f);
     p->setParameterAutomated(199, 0.0f);
-    EXPECT_TRUE(ExisteFichier(sValeurs));
+    EXPECT_NE(LitFichier(sValeurs), sAvant);
+    EXPECT_EQ(ProgA(*p).mInfo.iNumeroPreset, n);
     EXPECT_EQ(ProgA(*p).mParametres.iModifie, 0) << "saved: the mark is cleared";
     EXPECT_EQ(p->Commandes().Verrou(), 1);
-    std::filesystem::remove(sValeurs);
+    const std::string sApres = LitFichier(sValeurs);
+    p->setParameterAutomated(5, 0.625f);
     p->setParameterAutomated(199, 0.0f);
-    EXPECT_FALSE(ExisteFichier(sValeurs)) << "a second release saves nothing";
+    EXPECT_EQ(LitFichier(sValeurs), sApres) << "a second release saves nothing";
     // The file bears the number only, whatever the name.
     for (const std::string& s : Contenu(sUtilisateur)) EXPECT_EQ(s.find("Utilisateur"), std::string::npos) << s;
 }

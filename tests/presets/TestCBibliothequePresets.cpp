@@ -27,11 +27,14 @@ TEST_F(CBibliothequeEssai, LectureDUnPresetEtSesResultats) {
         EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), static_cast<float>(n) / 100000.0f);
         EXPECT_EQ(Courant().mInfo.iNumeroPreset, n);
         EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteNom), n == 999 ? "Fac" : "User");
+        // The folder gives the kind (and the save key's look).
+        EXPECT_EQ(Courant().mInfo.iUsine, n == 999 ? 1 : 0);
         const std::vector<std::string> attendus = {
             "SetChargementProgramme 1", "NoteOnOff -1 0 0", "PresetDefault", "SetNumeroProgrammeCourant -1",
             "SetAppelDirect 1", "SetReprogrammation 1", "setProgram 0", "MiseAjourComposantGraphique 204 0",
             "MiseAjourComposantGraphique 205 0", "MiseAjourMenuPresetMatrice", "MiseAjourMenuPresetSequencer",
-            "SetBypass 0", "ChangeStyleComposant 199 0", "ChangeStyleComposant 205 0", "updateDisplay"};
+            "SetBypass 0", n == 999 ? "ChangeStyleComposant 199 1" : "ChangeStyleComposant 199 0", "ChangeStyleComposant 205 0",
+            "updateDisplay"};
         EXPECT_EQ(Appels(), attendus);
         EXPECT_EQ(s.iChargement, 1);  // cleared by the reprogramming that follows
     }
@@ -43,13 +46,13 @@ TEST_F(CBibliothequeEssai, LectureDUnPresetEtSesResultats) {
         EXPECT_EQ(std::memcmp(&avant, s.Chunk(), sizeof avant), 0) << n;
         EXPECT_EQ(s.iChargement, 0) << n;
     }
-    // A missing value file: 1, the new information taken and the old values kept.
+    // A missing value file: 1, the block untouched (neither the values nor
+    // the information of the preset that cannot be loaded).
     EcritPreset(Utilisateur(), 1002, {"NoValues"});
     std::remove(Fichier(1002, ".prt").c_str());
-    const float fAvant = FloatProgramme(Courant(), kIndexGlide);
+    const ZoneChunk_3_0 avant = *s.Chunk();
     EXPECT_EQ(b.LecturePreset(1002), 1);
-    EXPECT_STREQ(Courant().mInfo.sNomPreset, "NoValues");
-    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), fAvant);
+    EXPECT_EQ(std::memcmp(&avant, s.Chunk(), sizeof avant), 0);
     EXPECT_EQ(s.iChargement, 0);
     // An empty value file loads the defaults.
     EcritFichier(Fichier(1002, ".prt"), "");
@@ -204,44 +207,250 @@ TEST_F(CBibliothequeEssai, NumeroPrisParUneAutreInstance) {
     EXPECT_STREQ(i.sNomPreset, "Theirs");
 }
 
+// A host recall finds its preset by the number the block carries (confirmed
+// by name and bank), else by name (and, for a user block, bank) among
+// presets of its own kind, the last one winning; else none. Nothing is
+// stored and the block stays as loaded.
 TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
     EcritPreset(Usine(), 0, {"Init", "Factory", "VORA-lab", "Basic", 1});
+    EcritPreset(Usine(), 1, {"Round Bass", "Factory", "VORA-lab", "Bass", 1});
     EcritPreset(Utilisateur(), 1000, {"Pad", "Bank", "Ann"});
     EcritPreset(Utilisateur(), 1001, {"Pad", "Bank", "Bob"});
     EcritPreset(Utilisateur(), 1002, {"Pad", "Other", "Cid"});
+    EcritPreset(Utilisateur(), 1003, {"Round Bass", "Factory", "Ann"});
+    EcritPreset(Utilisateur(), 1004, {"Round Bass", "Factory", "Bob"});
     b.InitImageDisquePresets();
-    InfoPreset& i = Courant().mInfo;
-    // The last matching entry of the same bank wins.
-    std::strcpy(i.sNomPreset, "Pad");
-    std::strcpy(i.sNomBanque, "Bank");
-    std::strcpy(i.sNomAuteur, "X");
-    i.iUsine = 0;
-    EXPECT_EQ(b.RechercheNumeroEnCours(), 0);
-    EXPECT_EQ(i.iNumeroPreset, 1001);
-    EXPECT_STREQ(i.sNomAuteur, "Bob");
-    // A factory program takes the entry's bank too.
-    std::strcpy(i.sNomBanque, "Nope");
-    i.iUsine = 1;
-    EXPECT_EQ(b.RechercheNumeroEnCours(), 0);
-    EXPECT_EQ(i.iNumeroPreset, 1002);
-    EXPECT_STREQ(i.sNomBanque, "Other");
-    // Unknown: stored as a new user preset under the allocation rule.
-    std::strcpy(i.sNomPreset, "Recalled");
-    std::strcpy(i.sNomBanque, "Host");
-    i.iUsine = 0;
-    EXPECT_EQ(b.RechercheNumeroEnCours(), 1);
-    EXPECT_EQ(i.iNumeroPreset, 1003);
-    InfoPreset lu;
-    ASSERT_EQ(CFichierInformation::LectureInformationPreset(1003, &lu, Utilisateur()), 0);
-    EXPECT_STREQ(lu.sNomPreset, "Recalled");
-    EXPECT_STREQ(lu.sNomBanque, "Host");
-    // Texts that fail the checks: nothing is written, and the number the
-    // program carried claims no preset any more.
-    std::strcpy(i.sNomPreset, "Bad.Name");
-    i.iNumeroPreset = 1001;
-    EXPECT_EQ(b.RechercheNumeroEnCours(), -1);
-    EXPECT_EQ(i.iNumeroPreset, -1);
-    EXPECT_EQ(b.TailleCatalogue(), 5);
+    struct {
+        int iNumero, iUsine;
+        const char *sNom, *sBanque;
+        int iTrouve;
+    } cas[] = {
+        {1000, 0, "Pad", "Bank", 1000},               // its own number, though 1001 has the same texts
+        {1001, 0, "Pad", "Bank", 1001},
+        {1009, 0, "Pad", "Bank", 1001},               // a number not held: the last of the same name and bank
+        {1002, 0, "Pad", "Bank", 1001},               // the number holds another bank
+        {1, 1, "Round Bass", "Factory", 1},
+        {7, 1, "Round Bass", "Factory", 1},           // never the user's copies 1003, 1004
+        {7, 1, "Round Bass", "Elsewhere", 1},         // a factory block: by name among factory presets
+        {1003, 1, "Round Bass", "Factory", 1},        // a factory block is never a user preset
+        {1003, 0, "Round Bass", "Factory", 1003},
+        {1, 0, "Round Bass", "Factory", 1004},        // a user block is never a factory preset
+        {1000, 0, "Recalled", "Host", -1},            // unknown: a new preset for its next store
+        {1001, 0, "Bad.Name", "Bank", -1},            // texts the checks refuse
+    };
+    for (const auto& c : cas) {
+        InfoPreset& i = Courant().mInfo;
+        CFichierInformation::Defauts(&i, c.iNumero);
+        std::strcpy(i.sNomPreset, c.sNom);
+        std::strcpy(i.sNomBanque, c.sBanque);
+        std::strcpy(i.sNomGenre, "Mine");
+        i.iUsine = c.iUsine;
+        const ZoneChunk_3_0 avant = *s.Chunk();
+        EXPECT_EQ(b.IdentifieEtatRestaure(1), c.iTrouve >= 0 ? 0 : -1) << c.iNumero << " " << c.sNom;
+        EXPECT_EQ(b.NumeroIdentifie(), c.iTrouve) << c.iNumero << " " << c.sNom;
+        EXPECT_EQ(std::memcmp(&avant, s.Chunk(), sizeof avant), 0) << c.iNumero << " " << c.sNom;
+    }
+    EXPECT_EQ(b.TailleCatalogue(), 7);
+    EXPECT_FALSE(ExisteFichier(Fichier(1005, ".inf")));
+}
+
+// What a recall or a load found is what a store writes over: the preset
+// the program is, never one with the same texts; a factory program or an
+// unknown one is stored as a new preset.
+TEST_F(CBibliothequeEssai, EnregistrementApresRappel) {
+    struct {
+        int iNumero, iUsine;
+        const char *sNom, *sBanque;
+        int iEcrit;  // the number the store writes
+    } cas[] = {
+        {1001, 0, "Round Bass", "Factory", 1001},  // not 1002, the higher one with the same texts
+        {1002, 0, "Round Bass", "Factory", 1002},
+        {1, 1, "Round Bass", "Factory", 1003},     // the factory program: never over the user's copies
+        {1000, 0, "Unknown", "Host", 1003},
+    };
+    for (const auto& c : cas) {
+        CEnvironnementPresets e;
+        CServicesPresetsFactice s2(1);
+        CBibliothequePresets b2(s2);
+        b2.LectureRepertoireInstall();
+        EcritPreset(e.Usine(), 1, {"Round Bass", "Factory", "VORA-lab", "Bass", 1});
+        EcritPreset(e.Utilisateur(), 1001, {"Round Bass", "Factory", "Ann"});
+        EcritPreset(e.Utilisateur(), 1002, {"Round Bass", "Factory", "Ann"});
+        b2.InitImageDisquePresets();
+        ParamProgramme_3_0& p = s2.ProgrammeCourant();
+        CFichierInformation::Defauts(&p.mInfo, c.iNumero);
+        std::strcpy(p.mInfo.sNomPreset, c.sNom);
+        std::strcpy(p.mInfo.sNomBanque, c.sBanque);
+        p.mInfo.iUsine = c.iUsine;
+        FloatProgramme(p, kIndexGlide) = 0.5f;
+        b2.IdentifieEtatRestaure(1);
+        TextesComplets(b2, c.sNom);
+        ASSERT_EQ(b2.EcriturePreset(0), 0) << c.iNumero;
+        EXPECT_EQ(p.mInfo.iNumeroPreset, c.iEcrit) << c.iNumero;
+        // Every other preset keeps its values.
+        for (int n : {1001, 1002}) {
+            ASSERT_EQ(b2.LecturePreset(n), 0);
+            EXPECT_EQ(FloatProgramme(p, kIndexGlide), n == c.iEcrit ? 0.5f : n / 100000.0f) << c.iNumero << " " << n;
+        }
+    }
+}
+
+// Instance A has 1002 loaded; instance B deletes it, and (or not) stores a
+// new preset that takes the freed number; A polls the marker (or not) and
+// stores: 1002 is never overwritten nor brought back, A's sound becomes a
+// new preset.
+TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
+    struct {
+        bool bReemploi, bSondage;
+    } cas[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cas) {
+        CEnvironnementPresets e;
+        CServicesPresetsFactice sa(1), sb(2);
+        CBibliothequePresets a(sa), bb(sb);
+        a.LectureRepertoireInstall();
+        bb.LectureRepertoireInstall();
+        for (int n : {1000, 1001, 1002, 1003}) EcritPreset(e.Utilisateur(), n, {("P" + std::to_string(n)).c_str()});
+        a.InitImageDisquePresets();
+        bb.InitImageDisquePresets();
+        ASSERT_EQ(a.LecturePreset(1002), 0);
+        // B deletes 1002: it is position 2 of the one group (P1000..P1003).
+        ASSERT_EQ(bb.SelectionPreset(0, 0, 2), 1002);
+        ASSERT_EQ(bb.EffacePreset(0, 0, 2), 0);
+        const std::string sTag = c.bReemploi ? "reuse" : "no reuse";
+        if (c.bReemploi) {
+            TextesComplets(bb, "Brand New");
+            FloatProgramme(sb.ProgrammeCourant(), kIndexGlide) = 0.25f;
+            bb.NouveauPreset(0);
+            ASSERT_EQ(sb.ProgrammeCourant().mInfo.iNumeroPreset, 1002) << sTag;
+        }
+        const std::string sInfo = LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf"));
+        const std::string sValeurs = c.bReemploi ? LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".prt")) : "";
+        if (c.bSondage) {
+            EXPECT_EQ(a.GetFichierModif(), 1);
+            a.InitImageDisqueRecherchePreset();
+            // The poll stores nothing.
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf")), sInfo) << sTag;
+            EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1004, ".inf"))) << sTag;
+        }
+        TextesComplets(a, "P1002");
+        FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.75f;
+        ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;
+        const int n = sa.ProgrammeCourant().mInfo.iNumeroPreset;
+        if (c.bReemploi) {
+            // "Brand New" keeps its number, texts and values.
+            EXPECT_EQ(n, 1004) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf")), sInfo) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".prt")), sValeurs) << sTag;
+        } else {
+            // A new preset by the allocation rule over what the instance knows.
+            EXPECT_EQ(sInfo, "!removed#") << sTag;
+        }
+        InfoPreset lu;
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &lu, e.Utilisateur()), 0) << sTag;
+        EXPECT_STREQ(lu.sNomPreset, "P1002") << sTag;
+        // The browser shows the new preset, selected, and says what happened.
+        int sp, tp, pp;
+        a.PlaceCourante(sp, tp, pp);
+        EXPECT_EQ(a.SelectionPreset(sp, tp, pp), n) << sTag;
+        EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002 (stored as new)") << sTag;
+        // A store again: over its own new preset now.
+        FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.5f;
+        ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;
+        EXPECT_EQ(sa.ProgrammeCourant().mInfo.iNumeroPreset, n) << sTag;
+    }
+}
+
+// Another instance stores the same preset meanwhile: a store of the older
+// load does not replace it.
+TEST_F(CBibliothequeEssai, EnregistrementDUneAutreInstance) {
+    CServicesPresetsFactice s2(2);
+    CBibliothequePresets b2(s2);
+    b2.LectureRepertoireInstall();
+    EcritPreset(Utilisateur(), 1000, {"Mine"});
+    b.InitImageDisquePresets();
+    b2.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    ASSERT_EQ(b2.LecturePreset(1000), 0);
+    TextesComplets(b2, "Mine");
+    FloatProgramme(s2.ProgrammeCourant(), kIndexGlide) = 0.25f;
+    ASSERT_EQ(b2.EcriturePreset(0), 0);
+    ASSERT_EQ(s2.ProgrammeCourant().mInfo.iNumeroPreset, 1000);
+    TextesComplets(b, "Mine");
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.25f);
+}
+
+// A preset whose value file cannot be read is not taken: the program and
+// the browser keep what played, the browser says why, and a store writes
+// over the preset that plays, never under the unreadable one's number.
+TEST_F(CBibliothequeEssai, FichierDeValeursIllisible) {
+    EcritPreset(Utilisateur(), 1000, {"A"});
+    EcritPreset(Utilisateur(), 1001, {"B"});
+    // Larger than any file of ours: never read.
+    EcritFichier(Fichier(1001, ".prt"), std::string((1 << 20) + 1, '!'));
+    const std::string sAvant = LitFichier(Fichier(1001, ".prt"));
+    b.InitImageDisquePresets();
+    b.ChangeGroupePreset(0, 0, 0);
+    ASSERT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    b.ChangeGroupePreset(0, 0, 1);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "A");
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 1000 / 100000.0f);
+    EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteNom), "A");
+    int sp, tp, pp;
+    b.PlaceCourante(sp, tp, pp);
+    EXPECT_EQ(pp, 0);
+    char sBas[64], sHaut[64], sNom[64];
+    b.RetourneNomPreset(sBas, sHaut, sNom, 0, 0, 1);
+    EXPECT_STREQ(sNom, "B (unreadable)");
+    EXPECT_EQ(b.LecturePreset(1001), 1);
+    FloatProgramme(Courant(), kIndexGlide) = 0.5f;
+    TextesComplets(b, "A");
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".prt")), sAvant);
+}
+
+// A preset in the user folder flagged factory by hand is a user preset:
+// listed as one, stored over and deleted.
+TEST_F(CBibliothequeEssai, DrapeauUsineALaMainDansLeDossierUtilisateur) {
+    EcritPreset(Utilisateur(), 1000, {"Hand", "Bank", "Ann", "Pad", 1});
+    EcritPreset(Utilisateur(), 1001, {"Other"});
+    b.InitImageDisquePresets();
+    EXPECT_EQ(b.Catalogue().mCatalogue.at(1000).iUsine, 0);
+    ASSERT_EQ(b.SelectionPreset(0, 0, 0), 1000);
+    ASSERT_EQ(b.LecturePreset(1000), 0);
+    EXPECT_EQ(Courant().mInfo.iUsine, 0);
+    FloatProgramme(Courant(), kIndexGlide) = 0.5f;
+    TextesComplets(b, "Hand");
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.SelectionPreset(0, 0, 0), 1000);
+    EXPECT_EQ(b.EffacePreset(0, 0, 0), 0);
+    EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), "!removed#");
+}
+
+// Texts stored through the library read back as written, an empty one
+// included; the information file may start with a byte-order mark.
+TEST_F(CBibliothequeEssai, TextesVidesEtMarqueDOrdre) {
+    TextesComplets(b, "Empty genre");
+    b.ChangeNomGenre("");
+    b.ChangeNomProjet("");
+    b.NouveauPreset(0);
+    const int n = Courant().mInfo.iNumeroPreset;
+    ASSERT_GE(n, 1000);
+    // The same file as an editor that adds a byte-order mark saves it.
+    EcritFichier(Fichier(n, ".inf"), "\xEF\xBB\xBF" + LitFichier(Fichier(n, ".inf")));
+    b.InitImageDisquePresets();
+    EXPECT_EQ(b.TailleCatalogue(), 1);
+    ASSERT_EQ(b.LecturePreset(n), 0);
+    EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteGenre), "");
+    EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteProjet), "");
+    EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteType), "Pad");
+    EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteFeeling), "Warm");
 }
 
 TEST_F(CBibliothequeEssai, SuppressionDUnPreset) {
@@ -330,8 +539,8 @@ TEST_F(CBibliothequeEssai, TextesDuPanneau) {
     EXPECT_EQ(CBibliothequePresets::checkName(s64.c_str(), 64), 0);
 }
 
-// Two instances recall unknown programs at once: distinct numbers, no
-// preset overwritten.
+// Two instances store recalled unknown programs at once: distinct numbers,
+// no preset overwritten.
 TEST(CBibliothequePresetsFils, DeuxInstancesEnregistrentEnMemeTemps) {
     CEnvironnementPresets env;
     constexpr int kInstances = 4, kParInstance = 5;
@@ -356,7 +565,10 @@ TEST(CBibliothequePresetsFils, DeuxInstancesEnregistrentEnMemeTemps) {
                 std::strcpy(info.sNomBanque, "Host");
                 std::strcpy(info.sNomAuteur, "Ann");
                 info.iUsine = 0;
-                EXPECT_EQ(biblios[i]->RechercheNumeroEnCours(), 1);
+                EXPECT_EQ(biblios[i]->IdentifieEtatRestaure(1), -1);
+                biblios[i]->ChangeNomPreset(info.sNomPreset);
+                biblios[i]->ChangeNomBanque("Host");
+                EXPECT_EQ(biblios[i]->EcriturePreset(0), 0);
             }
         });
     for (std::thread& f : fils) f.join();
@@ -405,8 +617,10 @@ TEST_F(CBibliothequeEssai, StockageIndependantDeLaLocale) {
     b.InitImageDisquePresets();
     TextesComplets(b, "Locale");
     b.SetNouveauPreset(0);
-    Courant().mInfo.iNumeroPreset = 1000;
     FloatProgramme(Courant(), kIndexGlide) = 0.123456789f;
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    ASSERT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    // Stored again over its own preset: the files the comparison starts from.
     const ParamProgramme_3_0 source = Courant();
     ASSERT_EQ(b.EcriturePreset(0), 0);
     const std::string sC = LitFichier(Fichier(1000, ".prt")), sInfoC = LitFichier(Fichier(1000, ".inf"));

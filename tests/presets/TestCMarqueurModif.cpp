@@ -88,11 +88,11 @@ TEST_F(CBibliothequeEssai, UneAutreInstanceApprendLeChangement) {
     EXPECT_EQ(b2.GetFichierModif(), 1);
     EXPECT_EQ(b.GetFichierModif(), 0);
     // The rescan finds the new preset; instance 2's own program ("default"
-    // texts, in no entry) is then stored as a new user preset, which
-    // instance 1 learns of in turn.
+    // texts, in no entry) is not stored: instance 1 hears of nothing.
     b2.InitImageDisqueRecherchePreset();
-    EXPECT_EQ(b2.TailleCatalogue(), 2);
-    EXPECT_EQ(b.GetFichierModif(), 1);
+    EXPECT_EQ(b2.TailleCatalogue(), 1);
+    EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(Utilisateur(), 1001, ".inf")));
+    EXPECT_EQ(b.GetFichierModif(), 0);
     EXPECT_EQ(b2.GetFichierModif(), 0);
     EXPECT_EQ(b.GetFichierModif(), 0);
     EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));

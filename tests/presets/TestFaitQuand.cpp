@@ -170,7 +170,8 @@ TEST(CBibliothequeDeuxInstances, CataloguesPerimesNumerosDistincts) {
     EXPECT_FALSE(ExisteFichier(env.Utilisateur() + "Modif"));
 }
 
-// An unknown program recalled by the host becomes a whole user preset.
+// An unknown program recalled by the host claims no preset; its store
+// makes a whole new user preset.
 TEST_F(CBibliothequeEssai, ProgrammeInconnuStockeEnEntier) {
     EcritPreset(Utilisateur(), 1000, {"Known"});
     b.InitImageDisquePresets();
@@ -180,7 +181,11 @@ TEST_F(CBibliothequeEssai, ProgrammeInconnuStockeEnEntier) {
     std::strcpy(i.sNomBanque, "Host");
     i.iUsine = 0;
     FloatProgramme(Courant(), kIndexGlide) = 0.375f;
-    EXPECT_EQ(b.RechercheNumeroEnCours(), 1);
+    EXPECT_EQ(b.IdentifieEtatRestaure(1), -1);
+    EXPECT_FALSE(ExisteFichier(Fichier(1001, ".inf")));
+    // The save command, with the recalled program's texts as the restore sets them.
+    b.ChangeNomBanque("Host");
+    ASSERT_EQ(b.EcriturePreset(0), 0);
     EXPECT_EQ(i.iNumeroPreset, 1001);
     EXPECT_TRUE(ExisteFichier(Fichier(1001, ".inf")));
     EXPECT_TRUE(ExisteFichier(Fichier(1001, ".prt")));

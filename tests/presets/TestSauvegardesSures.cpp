@@ -283,8 +283,9 @@ TEST_F(CSauvegardesSures, TemporairesDesEcrivainsMortsRetires) {
 // A host state whose program was kept with corrections (a rejected text)
 // carries number 1001, which is another preset here: the save that follows
 // makes a new user preset and leaves 1001 byte for byte. A clean state of
-// an unknown program that carries the factory flag is stored as a user
-// preset, which can be deleted.
+// an unknown program that carries the factory flag claims no preset; its
+// save makes a user preset, which can be deleted. The blocks stay as the
+// host gave them.
 TEST_F(CSauvegardesSures, UnProgrammeRestaureNeRevendiqueAucunPreset) {
     EcritPreset(U(), 1000, {"First"});
     EcritPreset(U(), 1001, {"Keep1"});
@@ -300,9 +301,10 @@ TEST_F(CSauvegardesSures, UnProgrammeRestaureNeRevendiqueAucunPreset) {
     z.fSelecteurAB = 0.0f;
     const int iScore = ChargeChunkHote(*s.Chunk(), &z, sizeof z);
     ASSERT_EQ(iScore, 0);
-    b.IdentifieEtatRestaure(iScore);
-    EXPECT_EQ(s.Chunk()->mProgrammeA.mInfo.iNumeroPreset, -1);
-    EXPECT_EQ(s.Chunk()->mProgrammeB.mInfo.iNumeroPreset, -1);
+    EXPECT_EQ(b.IdentifieEtatRestaure(iScore), -1);
+    EXPECT_EQ(b.NumeroIdentifie(), -1);
+    EXPECT_EQ(s.Chunk()->mProgrammeA.mInfo.iNumeroPreset, 1001);
+    EXPECT_EQ(s.Chunk()->mProgrammeB.mInfo.iNumeroPreset, 1001);
     // The save command: the program's own texts, over its own number.
     const InfoPreset& c = Courant().mInfo;
     b.ChangeNomPreset(c.sNomPreset);
@@ -327,7 +329,12 @@ TEST_F(CSauvegardesSures, UnProgrammeRestaureNeRevendiqueAucunPreset) {
     z.mProgrammeA.mInfo.iUsine = 1;
     z.fSelecteurAB = 0.0f;
     ASSERT_EQ(ChargeChunkHote(*s.Chunk(), &z, sizeof z), 1);
-    ASSERT_EQ(b.IdentifieEtatRestaure(1), 1);
+    ASSERT_EQ(b.IdentifieEtatRestaure(1), -1);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 17);
+    EXPECT_EQ(Courant().mInfo.iUsine, 1);
+    b.ChangeNomPreset("Recalled");
+    b.ChangeNomBanque("Host");
+    ASSERT_EQ(b.EcriturePreset(0), 0);
     const int k = Courant().mInfo.iNumeroPreset;
     EXPECT_GE(k, 1000);
     EXPECT_EQ(Courant().mInfo.iUsine, 0);

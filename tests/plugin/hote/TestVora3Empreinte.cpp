@@ -62,7 +62,7 @@ constexpr stAttendu kAttendus[] = {
     {"demo 96000", "107ca7c24837adb9"},
     {"moved 44100", "149d9bec79d94a05"},
     {"moved 96000", "6449cc07decdc1f8"},
-    {"chunk", "1bef656eb183ccf1"},
+    {"chunk", "40babad0c7c4d117"},
 };
 
 std::string Attendu(const std::string& sNom) {

@@ -1,0 +1,43 @@
+#include "presets/COriginePreset.h"
+
+#include "presets/CFichierInformation.h"
+#include "presets/CSyntaxeRecords.h"
+
+std::uint64_t COriginePreset::EmpreinteFlux(std::FILE* f) {
+    if (f == nullptr) return 0;
+    std::rewind(f);
+    std::uint64_t h = 14695981039346656037ULL;
+    unsigned char t[4096];
+    std::size_t n;
+    while ((n = std::fread(t, 1, sizeof t, f)) > 0)
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ t[i]) * 1099511628211ULL;
+    // 0 stands for "none": a real fingerprint never takes it.
+    return h == 0 ? 1 : h;
+}
+
+std::uint64_t COriginePreset::EmpreinteFichier(const std::string& sChemin) {
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
+    const std::uint64_t h = EmpreinteFlux(f);
+    if (f != nullptr) std::fclose(f);
+    return h;
+}
+
+void COriginePreset::Note(int n, int iBloc, const std::string& sDossier) {
+    Note(n, iBloc, sDossier, nullptr);
+}
+
+void COriginePreset::Note(int n, int iBloc, const std::string& sDossier, std::FILE* fValeurs) {
+    iNumero = n;
+    iNumeroBloc = iBloc;
+    iInfo = EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".inf"));
+    iValeurs = fValeurs != nullptr ? EmpreinteFlux(fValeurs)
+                                   : EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+    // A preset whose files cannot be read is no preset to write over.
+    if (iInfo == 0 || iValeurs == 0) Oublie();
+}
+
+bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossier) const {
+    if (iNumero < 0 || Numero(bloc) != iNumero) return false;
+    return EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".inf")) == iInfo &&
+           EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".prt")) == iValeurs;
+}

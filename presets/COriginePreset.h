@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "presets/InfoPreset.h"
+
+// What a program was loaded from: the preset number it is, and the
+// fingerprints of that preset's two files as they were when the program
+// took them. A store writes over that preset only while the disk still
+// holds exactly those files: a preset deleted, replaced by another one at
+// the same number, or stored meanwhile by another instance is never
+// overwritten by a program loaded before.
+//
+// The record also keeps the number the program's own information carried
+// when it was made: a program applied by any other path (its number
+// changed) no longer matches it and claims no preset.
+class COriginePreset {
+public:
+    // Claims no preset: its next store takes a new number.
+    void Oublie() { *this = COriginePreset(); }
+    // The program whose information carries iNumeroBloc is preset iNumero,
+    // as the folder holds it now (iNumero's files read again).
+    void Note(int iNumero, int iNumeroBloc, const std::string& sDossier);
+    // The same, the value file's bytes fingerprinted from the stream they
+    // were just read from (rewound and read again).
+    void Note(int iNumero, int iNumeroBloc, const std::string& sDossier, std::FILE* fValeurs);
+    // The preset number the program is, or -1 when it is none: recorded for
+    // a program whose information still carries the recorded number.
+    int Numero(const InfoPreset& bloc) const { return bloc.iNumeroPreset == iNumeroBloc ? iNumero : -1; }
+    // True when the program is that preset and the folder still holds its
+    // two files unchanged.
+    bool Confirmee(const InfoPreset& bloc, const std::string& sDossier) const;
+
+    // FNV-1a over a stream's bytes from its start; 0 for none.
+    static std::uint64_t EmpreinteFlux(std::FILE* f);
+    // The same over a file of ours (0 when it cannot be read).
+    static std::uint64_t EmpreinteFichier(const std::string& sChemin);
+
+private:
+    int iNumero = -1;
+    int iNumeroBloc = -1;
+    std::uint64_t iInfo = 0;
+    std::uint64_t iValeurs = 0;
+};
