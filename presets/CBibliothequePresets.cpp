@@ -436,7 +436,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     }
     if (iEcrits > 0) {
         InitImageDisque();
-        MiseAJourIndexCourant(courant.iNumeroPreset);
+        MiseAJourIndexCourant(NumeroAffiche());
         InfoPreset info;
         if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, mDossiers.Utilisateur()) == 0) {
             info.iUsine = 0;
@@ -460,7 +460,7 @@ void CBibliothequePresets::ChangementUsine() {
         MiseAJourAffichePreset(1);
         return;
     }
-    MiseAJourIndexCourant(p.mInfo.iNumeroPreset);
+    MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
 }
 
@@ -590,7 +590,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         prog = progAvant;
         InitVecteurPresetTries();
-        mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
+        mArbre.MiseAJourIndexCourant(NumeroAffiche());
         r = 1;
     }
     MiseAJourAffichePreset(1);
@@ -707,7 +707,7 @@ void CBibliothequePresets::ChangementTriGroupe(int iNiveau, int iMenu) {
         else mArbre.iChampHaut = iChamp;
     }
     TriListePresets();
-    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
 }
 
