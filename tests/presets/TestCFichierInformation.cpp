@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "EnvironnementPresets.h"
+#include "presets/CControleNoms.h"
 #include "presets/CFichierInformation.h"
 
 namespace {
@@ -131,6 +133,60 @@ TEST_F(CFichierInformationTest, TextesRelusCommeEcrits) {
             ASSERT_EQ(CFichierInformation::LectureInformationPreset(21, &r, Dossier()), 0) << t;
             EXPECT_EQ(CFichierInformation::Rendu(r), CFichierInformation::Rendu(i)) << "text \"" << t << "\" in field " << iChamp;
         }
+    }
+}
+
+// Random texts the checks accept round-trip; random and mutated files
+// (byte-order marks, empty fields, cut records) read without a text
+// running past its field.
+TEST_F(CFichierInformationTest, TextesAleatoiresEtFichiersMutes) {
+    std::mt19937 g(2026);
+    std::uniform_int_distribution<int> longueur(0, 63), caractere(32, 126);
+    for (int k = 0; k < 40; ++k) {
+        InfoPreset i = Info(22);
+        for (char* c : {i.sNomPreset, i.sNomBanque, i.sNomAuteur, i.sNomProjet, i.sNomGenre, i.sNomType, i.sNomFeeling}) {
+            std::string t;
+            for (int n = longueur(g); static_cast<int>(t.size()) < n;) {
+                const char x = static_cast<char>(caractere(g));
+                const char u[2] = {x, 0};
+                if (CControleNoms::CaracteresAcceptes(u)) t += x;
+            }
+            std::memset(c, 0, 64);
+            std::memcpy(c, t.data(), t.size());
+        }
+        ASSERT_EQ(CFichierInformation::EcritureInformationPreset(Dossier(), i), 0);
+        InfoPreset r{};
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(22, &r, Dossier()), 0);
+        ASSERT_EQ(CFichierInformation::Rendu(r), CFichierInformation::Rendu(i)) << k;
+    }
+    InfoPreset base = Info(23);
+    base.sNomGenre[0] = 0;
+    const std::string sBase = "\xEF\xBB\xBF" + CFichierInformation::Rendu(base);
+    std::uniform_int_distribution<int> octet(0, 255);
+    for (int k = 0; k < 1000; ++k) {
+        std::string t = sBase;
+        std::uniform_int_distribution<std::size_t> place(0, t.size() - 1);
+        const int iMutations = 1 + k % 8;
+        for (int m = 0; m < iMutations; ++m) {
+            const std::size_t p = place(g);
+            switch (octet(g) % 4) {
+                case 0: t[p] = static_cast<char>(octet(g)); break;
+                case 1: t.erase(p, 1 + p % 5); break;
+                case 2: t.insert(p, 1, "#!\n\r"[octet(g) % 4]); break;
+                default: t.resize(p); break;
+            }
+            if (t.empty()) break;
+            place = std::uniform_int_distribution<std::size_t>(0, t.size() - 1);
+        }
+        EcritFichier(Chemin(23), t);
+        std::remove((Chemin(23) + ".damaged").c_str());
+        InfoPreset r = Info(23);
+        const int iResultat = CFichierInformation::LectureInformationPreset(23, &r, Dossier());
+        ASSERT_TRUE(iResultat == 0 || iResultat == 2) << k;
+        for (const char* c : {r.sNomPreset, r.sNomBanque, r.sNomAuteur, r.sNomProjet, r.sNomGenre, r.sNomType, r.sNomFeeling})
+            ASSERT_LT(strnlen(c, 64), 64u) << k;
+        ASSERT_LT(strnlen(r.sDateCreation, 16), 16u) << k;
+        ASSERT_LT(strnlen(r.sDateModification, 16), 16u) << k;
     }
 }
 
