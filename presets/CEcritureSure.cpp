@@ -22,8 +22,9 @@ std::atomic<int> sRefus{0};
 std::atomic<int> sPlein{0};
 
 constexpr const char* kPrefixeEcriture = ".vora-ecriture-";
-// Kept old files of older builds, and the journals of CJournalEcriture.
+// Old files an older build kept while it replaced them.
 constexpr const char* kPrefixeAncien = ".vora-ancien-";
+// The journals of CJournalEcriture: completed at start, never swept blindly.
 constexpr const char* kPrefixeJournal = ".vora-journal-";
 
 bool Commence(const char* s, const char* sPrefixe) { return std::strncmp(s, sPrefixe, std::strlen(sPrefixe)) == 0; }

@@ -34,55 +34,70 @@ int NumeroValeurs(const char* s) {
 
 bool Existe(const std::string& s) { return ::access(s.c_str(), F_OK) == 0; }
 
+// The journal's list for a store of the value file, then the information
+// file (bValeurs false: the store removes the value file).
+std::vector<CJournalEcriture::stFichier> Paire(const std::string& sNomValeurs, bool bValeurs, const std::string& sValeurs,
+                                               const std::string& sNomInfo, const std::string& sInfo) {
+    std::vector<CJournalEcriture::stFichier> v(2);
+    v[0].sNom = NomSeul(sNomValeurs);
+    v[0].bNouveau = bValeurs;
+    v[0].sContenu = sValeurs;
+    v[1].sNom = NomSeul(sNomInfo);
+    v[1].sContenu = sInfo;
+    return v;
+}
+
+// A store of both files up to its first publication: both temporaries
+// written (a failure there changes nothing, the old preset stays
+// byte-identical), then the journal that a kill leaves for the next start.
+struct stStore {
+    bool Prepare(const std::string& sDossier, int iNumero, const std::string& sInfo, const std::string& sValeurs) {
+        return Noms(sDossier, iNumero, sNomInfo, sNomValeurs) &&
+               valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) == CEcritureSure::kReussi &&
+               info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) == CEcritureSure::kReussi &&
+               j.Ouvre(sDossier, Paire(sNomValeurs, true, sValeurs, sNomInfo, sInfo)) == 0;
+    }
+    std::string sNomInfo, sNomValeurs;
+    CEcritureSure info, valeurs;
+    CJournalEcriture j;
+};
+
 }  // namespace
 
 int CPublicationPreset::Nouveau(const std::string& sDossier, int iNumero, const std::string& sInfo,
                                 const std::string& sValeurs) {
-    std::string sNomInfo, sNomValeurs;
-    if (!Noms(sDossier, iNumero, sNomInfo, sNomValeurs)) return 1;
-    CEcritureSure info, valeurs;
-    // Both temporaries first: a failure to write them changes nothing.
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
-    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    CJournalEcriture j;
-    if (j.Ouvre(sDossier, {{NomSeul(sNomValeurs), true, sValeurs}, {NomSeul(sNomInfo), true, sInfo}}) != 0) return 1;
-    const int r = valeurs.PublieExclusif();
+    stStore x;
+    if (!x.Prepare(sDossier, iNumero, sInfo, sValeurs)) return 1;
+    const int r = x.valeurs.PublieExclusif();
     if (r != CEcritureSure::kReussi) {
         // Nothing of ours was published: the files there are another's.
-        j.Abandonne();
+        x.j.Abandonne();
         return r == CEcritureSure::kExiste ? 2 : 1;
     }
     // The number is ours now. A live or damaged information file there is
     // another preset's: it is never replaced.
-    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 && Existe(sNomInfo);
-    const int r2 = bTombe ? info.Publie() : info.PublieExclusif();
+    const bool bTombe = CFichierInformation::ExisteInformationPreset(1, iNumero, sDossier) == 2 && Existe(x.sNomInfo);
+    const int r2 = bTombe ? x.info.Publie() : x.info.PublieExclusif();
     if (r2 != CEcritureSure::kReussi) {
         CEcritureSure::PointArret();
-        ::unlink(sNomValeurs.c_str());
-        j.Abandonne();
+        ::unlink(x.sNomValeurs.c_str());
+        x.j.Abandonne();
         return r2 == CEcritureSure::kExiste ? 2 : 1;
     }
-    j.Valide();
+    x.j.Valide();
     CEcritureSure::PointArret();
     return 0;
 }
 
 int CPublicationPreset::Ecrase(const std::string& sDossier, int iNumero, const std::string& sInfo,
                                const std::string& sValeurs) {
-    std::string sNomInfo, sNomValeurs;
-    if (!Noms(sDossier, iNumero, sNomInfo, sNomValeurs)) return 1;
-    CEcritureSure info, valeurs;
-    // Both temporaries first: a failure before the renames leaves the old
-    // preset byte-identical.
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
-    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    CJournalEcriture j;
-    if (j.Ouvre(sDossier, {{NomSeul(sNomValeurs), true, sValeurs}, {NomSeul(sNomInfo), true, sInfo}}) != 0) return 1;
-    if (valeurs.Publie() != CEcritureSure::kReussi || info.Publie() != CEcritureSure::kReussi) {
-        j.Retablit();
+    stStore x;
+    if (!x.Prepare(sDossier, iNumero, sInfo, sValeurs)) return 1;
+    if (x.valeurs.Publie() != CEcritureSure::kReussi || x.info.Publie() != CEcritureSure::kReussi) {
+        x.j.Retablit();
         return 1;
     }
-    j.Valide();
+    x.j.Valide();
     CEcritureSure::PointArret();
     return 0;
 }
@@ -92,7 +107,7 @@ int CPublicationPreset::Supprime(const std::string& sDossier, int iNumero) {
     if (!Noms(sDossier, iNumero, sNomInfo, sNomValeurs)) return 1;
     const std::string sTombe = CFichierInformation::kPierreTombale;
     CJournalEcriture j;
-    if (j.Ouvre(sDossier, {{NomSeul(sNomValeurs), false, {}}, {NomSeul(sNomInfo), true, sTombe}}) != 0) return 1;
+    if (j.Ouvre(sDossier, Paire(sNomValeurs, false, std::string(), sNomInfo, sTombe)) != 0) return 1;
     // The tombstone first; the value file goes only once it is in place.
     if (CEcritureSure::Ecrit(sNomInfo, sTombe) != CEcritureSure::kReussi) {
         j.Abandonne();
