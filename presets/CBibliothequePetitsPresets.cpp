@@ -12,6 +12,7 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CFichiersPetitsPresets.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CPublicationPreset.h"
 #include "presets/CServicesPresets.h"
 #include "presets/CServicesPresetsAnnexes.h"
 #include "presets/CSyntaxeRecords.h"
@@ -239,28 +240,8 @@ int CBibliothequePetitsPresets::EcritureInformation(const char* sNom, int iNumer
 
 int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bNouveau) {
     const std::string sDossier = DossierUtilisateur();
-    const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
-    const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    if (sNomInfo.empty()) return 1;
-    if (!bNouveau) {
-        CEcritureSure info, valeurs;
-        // Both temporaries first: a failure leaves the old preset whole. An
-        // information file that would not change is not rewritten, so that
-        // the value file's rename is the store's one step.
-        std::string sAncienne;
-        if (std::FILE* f = CSyntaxeRecords::OuvreLecture(sNomInfo)) {
-            char t[256];
-            std::size_t n;
-            while ((n = std::fread(t, 1, sizeof t, f)) > 0 && sAncienne.size() <= sInfo.size()) sAncienne.append(t, n);
-            std::fclose(f);
-        }
-        const bool bInfo = sAncienne != sInfo;
-        if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
-        if (bInfo && info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-        if (valeurs.Publie() != CEcritureSure::kReussi) return 1;
-        return !bInfo || info.Publie() == CEcritureSure::kReussi ? 0 : 1;
-    }
-    return CFichierInformation::PublieNouveauPreset(sDossier, iNumero, sInfo, sValeurs);
+    return bNouveau ? CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs)
+                    : CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
@@ -396,9 +377,7 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     const std::string sDossier = DossierUtilisateur();
     // A tombstone that cannot be written deletes nothing: the preset stays,
     // and the program keeps its preset and its matrices or rows.
-    if (CFichierInformation::EcritPierreTombale(sDossier, k) != 0) return 1;
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, k, ".prt");
-    if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
+    if (CPublicationPreset::Supprime(sDossier, k) != 0) return 1;
     Numero(mServices.ProgrammeCourant()) = 0;
     LecturePreset(0);
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();

@@ -14,6 +14,7 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CPublicationPreset.h"
 #include "presets/CSyntaxeRecords.h"
 #include "presets/UsineEmbarquee.h"
 
@@ -70,10 +71,15 @@ CBibliothequePresets::CBibliothequePresets(CServicesPresets& services) : mServic
 void CBibliothequePresets::LectureRepertoireInstall() {
     Garde v(mVerrou);
     mDossiers.LectureRepertoireInstall();
-    // What a process killed in the middle of a write left behind.
+    // What a process killed in the middle of a write left behind, in every
+    // folder we write: the user folders, and the factory set's folder that
+    // a first start writes (a system folder is only read: nothing there is ours).
     const std::string& u = mDossiers.Utilisateur();
     if (!u.empty())
-        for (const std::string& d : {u, u + "Matrix/", u + "Sequencer/"}) CEcritureSure::NettoieTemporaires(d);
+        for (const std::string& d : {u, u + "Matrix/", u + "Sequencer/"}) CPublicationPreset::Reprend(d, true);
+    const std::string& f = mDossiers.Usine();
+    if (!f.empty() && ::access(f.c_str(), W_OK) == 0)
+        for (const std::string& d : {f, f + "Matrix/", f + "Sequencer/"}) CPublicationPreset::Reprend(d, false);
 }
 
 std::string CBibliothequePresets::GetPtInstall() {
@@ -329,12 +335,7 @@ void CBibliothequePresets::NouveauPreset(int iReinit) {
 }
 
 int CBibliothequePresets::SupprimeFichiers(int iNumero) {
-    // The tombstone first; the value file goes only once it is in place.
-    const std::string& sDossier = mDossiers.Utilisateur();
-    if (CFichierInformation::EcritPierreTombale(sDossier, iNumero) != 0) return 1;
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    if (!sValeurs.empty()) ::unlink(sValeurs.c_str());
-    return 0;
+    return CPublicationPreset::Supprime(mDossiers.Utilisateur(), iNumero);
 }
 
 void CBibliothequePresets::ChargePlace(int s, int t, int p) {
@@ -468,38 +469,8 @@ void CBibliothequePresets::ChangementUsine() {
 
 int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase) {
     const std::string& sDossier = mDossiers.Utilisateur();
-    const std::string sNomInfo = CFichierInformation::NomFichier(sDossier, iNumero, ".inf");
-    const std::string sNomValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    if (sNomInfo.empty()) return 1;
-    if (bEcrase) {
-        CEcritureSure info, valeurs;
-        // Both temporaries first: a failure before the renames leaves the old
-        // preset byte-identical.
-        if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
-        if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-        // The old value file stays linked under a hidden name until the
-        // information file is in place, so that a failed second rename can
-        // put it back.
-        std::string sAncien;
-        if (access(sNomValeurs.c_str(), F_OK) == 0) {
-            sAncien = CEcritureSure::NomAncien(sDossier);
-            if (sAncien.empty() || ::link(sNomValeurs.c_str(), sAncien.c_str()) != 0) return 1;
-            CEcritureSure::PointArret();
-        }
-        if (valeurs.Publie() != CEcritureSure::kReussi) {
-            if (!sAncien.empty()) ::unlink(sAncien.c_str());
-            return 1;
-        }
-        if (info.Publie() != CEcritureSure::kReussi) {
-            if (!sAncien.empty()) std::rename(sAncien.c_str(), sNomValeurs.c_str());
-            else ::unlink(sNomValeurs.c_str());
-            return 1;
-        }
-        if (!sAncien.empty()) ::unlink(sAncien.c_str());
-        CEcritureSure::PointArret();
-        return 0;
-    }
-    return CFichierInformation::PublieNouveauPreset(sDossier, iNumero, sInfo, sValeurs);
+    return bEcrase ? CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs)
+                   : CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePresets::EcriturePreset(int iReinit) {

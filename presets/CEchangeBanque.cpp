@@ -10,6 +10,7 @@
 #include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
+#include "presets/CPublicationPreset.h"
 #include "presets/CSyntaxeRecords.h"
 #include "presets/ChampsProgramme.h"
 
@@ -83,6 +84,7 @@ public:
     explicit CPuitsBibliotheque(CBibliothequePresets& bib) : b(bib) {}
 
     bool DebutPreset(const InfoPreset& infoLue) override {
+        ++iVus;
         info = infoLue;
         sValeurs.clear();
         if (!bBanque) {
@@ -110,7 +112,7 @@ public:
         int r = 2;
         for (int iEssai = 0; iEssai < CBibliothequePresets::kEssaisNumero && r == 2; ++iEssai) {
             info.iNumeroPreset = iNumero;
-            r = CFichierInformation::PublieNouveauPreset(sDossier, iNumero, CFichierInformation::Rendu(info), sValeurs);
+            r = CPublicationPreset::Nouveau(sDossier, iNumero, CFichierInformation::Rendu(info), sValeurs);
             if (r != 2) break;
             b.Catalogue().mPris.insert(iNumero);
             iNumero = b.AlloueNumero();
@@ -125,6 +127,7 @@ public:
     void Abandon() override { valeurs.Abandonne(); }
 
     int iPublies = 0;
+    int iVus = 0;
 
 private:
     bool BanquePrise(const std::string& s) const {
@@ -279,14 +282,16 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
     return iEcrits;
 }
 
-int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier) {
+int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal) {
     Garde v(b.Verrou());
+    if (pTotal) *pTotal = 0;
     if (!b.Dossiers().UtilisateurPermis()) return 0;
     std::FILE* f = std::fopen(sFichier.c_str(), "rb");
     if (f == nullptr) return 0;
     CPuitsBibliotheque puits(b);
     LitEchange(f, puits);
     std::fclose(f);
+    if (pTotal) *pTotal = puits.iVus;
     if (puits.iPublies > 0) {
         b.IndiqueModificationDisque();
         b.InitVecteurPresetTries();

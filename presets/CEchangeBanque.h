@@ -50,6 +50,7 @@ public:
 
     static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
     static int ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
-    // Answers the number of presets published.
-    static int ImportBanque(CBibliothequePresets& b, const std::string& sFichier);
+    // Answers the number of presets published; *pTotal (when given) gets
+    // the number of presets the file began, so that a partial import shows.
+    static int ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal = nullptr);
 };

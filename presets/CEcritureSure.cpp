@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,14 +18,35 @@ namespace {
 
 std::atomic<int> sEchecs[CEcritureSure::kNbEtapes];
 std::atomic<int> sArret{0};
+std::atomic<int> sRefus{0};
+std::atomic<int> sPlein{0};
 
 constexpr const char* kPrefixeEcriture = ".vora-ecriture-";
+// Old files an older build kept while it replaced them.
 constexpr const char* kPrefixeAncien = ".vora-ancien-";
+// The journals of CJournalEcriture: completed at start, never swept blindly.
+constexpr const char* kPrefixeJournal = ".vora-journal-";
 
-// The hidden name of a temporary or kept file of this process, with the
-// XXXXXX that mkstemp fills.
-std::string Modele(const std::string& sDossier, const char* sPrefixe) {
-    return sDossier + sPrefixe + std::to_string(static_cast<long>(::getpid())) + "-XXXXXX";
+bool Commence(const char* s, const char* sPrefixe) { return std::strncmp(s, sPrefixe, std::strlen(sPrefixe)) == 0; }
+
+// The errors of a folder that has no hard links.
+bool SansLiens(int iErreur) { return iErreur == EPERM || iErreur == EOPNOTSUPP || iErreur == EXDEV || iErreur == ENOSYS; }
+
+// rename that never replaces: 0, or -1 with errno (EEXIST when the target exists).
+int RenommeSansRemplacer(const char* sAvant, const char* sApres) {
+    if (sRefus.load(std::memory_order_relaxed) & CEcritureSure::kRefusRenommageExclusif) {
+        errno = EINVAL;
+        return -1;
+    }
+#ifdef SYS_renameat2
+    constexpr unsigned kNePasRemplacer = 1;  // RENAME_NOREPLACE
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, sAvant, AT_FDCWD, sApres, kNePasRemplacer));
+#else
+    (void)sAvant;
+    (void)sApres;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 // True when the hook makes this occurrence of the step fail.
@@ -33,6 +56,15 @@ bool Echoue(CEcritureSure::eEtape iEtape) {
         if (sEchecs[iEtape].compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return n == 1;
     }
     return false;
+}
+
+// True when the full-disk hook makes this write fail (and every later one).
+bool Plein() {
+    int n = sPlein.load(std::memory_order_relaxed);
+    while (n > 1) {
+        if (sPlein.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return false;
+    }
+    return n == 1;
 }
 
 std::string Dossier(const std::string& sChemin) {
@@ -47,21 +79,18 @@ int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonne
     if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') return kEchec;
     // A hidden name in the same folder: the scans probe only "presetNNNN..."
     // and the settings names, and a rename within one folder is atomic.
-    std::string sModele = Modele(Dossier(sCibleDemandee), kPrefixeEcriture);
-    std::vector<char> nom(sModele.begin(), sModele.end());
-    nom.push_back(0);
     PointArret();
     if (Echoue(kCreation)) return kEchec;
-    const int fd = ::mkstemp(nom.data());
+    const int fd = CreeVerrouille(Dossier(sCibleDemandee), kPrefixeEcriture, &sTemporaire);
     if (fd < 0) return kEchec;
-    sTemporaire = nom.data();
+    iFd = fd;
     sCible = sCibleDemandee;
     bool bOk = ::fchmod(fd, 0644) == 0;
     const char* p = static_cast<const char*>(pDonnees);
     std::size_t iReste = iTaille;
     while (bOk && iReste > 0) {
         PointArret();
-        if (Echoue(kEcriture)) {
+        if (Echoue(kEcriture) || Plein()) {
             bOk = false;
             break;
         }
@@ -77,12 +106,12 @@ int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonne
         p += n;
         iReste -= static_cast<std::size_t>(n);
     }
-    if (bOk && iTaille == 0 && Echoue(kEcriture)) bOk = false;
+    if (bOk && iTaille == 0 && (Echoue(kEcriture) || Plein())) bOk = false;
     PointArret();
     if (bOk && ::fsync(fd) != 0) bOk = false;
     PointArret();
+    // The descriptor stays open, and the lock held, until the publication.
     if (Echoue(kFermeture)) bOk = false;
-    if (::close(fd) != 0) bOk = false;
     if (!bOk) {
         Abandonne();
         return kEchec;
@@ -98,6 +127,7 @@ int CEcritureSure::Publie() {
         return kEchec;
     }
     sTemporaire.clear();
+    Ferme();
     PointArret();
     return kReussi;
 }
@@ -109,14 +139,51 @@ int CEcritureSure::PublieExclusif() {
         Abandonne();
         return kEchec;
     }
-    if (::link(sTemporaire.c_str(), sCible.c_str()) != 0) {
+    int iLien = -1;
+    if (sRefus.load(std::memory_order_relaxed) & kRefusLien) errno = EPERM;
+    else iLien = ::link(sTemporaire.c_str(), sCible.c_str());
+    if (iLien != 0) {
         const int iErreur = errno;
+        if (SansLiens(iErreur)) return PublieSansLien();
         Abandonne();
         return iErreur == EEXIST ? kExiste : kEchec;
     }
     PointArret();
-    ::unlink(sTemporaire.c_str());
+    Abandonne();
+    PointArret();
+    return kReussi;
+}
+
+int CEcritureSure::PublieSansLien() {
+    // A rename that refuses to replace: one step, as the link.
+    if (RenommeSansRemplacer(sTemporaire.c_str(), sCible.c_str()) == 0) {
+        sTemporaire.clear();
+        Ferme();
+        PointArret();
+        return kReussi;
+    }
+    if (errno == EEXIST) {
+        Abandonne();
+        return kExiste;
+    }
+    // Last: the target's name is claimed by an exclusive create, then the
+    // whole content replaces the empty file claimed (the callers publish a
+    // value file this way before the information file that lists it).
+    const int fd = ::open(sCible.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int iErreur = errno;
+        Abandonne();
+        return iErreur == EEXIST ? kExiste : kEchec;
+    }
+    ::close(fd);
+    PointArret();
+    if (std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
+        ::unlink(sCible.c_str());
+        Abandonne();
+        return kEchec;
+    }
     sTemporaire.clear();
+    Ferme();
     PointArret();
     return kReussi;
 }
@@ -124,6 +191,12 @@ int CEcritureSure::PublieExclusif() {
 void CEcritureSure::Abandonne() {
     if (!sTemporaire.empty()) ::unlink(sTemporaire.c_str());
     sTemporaire.clear();
+    Ferme();
+}
+
+void CEcritureSure::Ferme() {
+    if (iFd >= 0) ::close(iFd);
+    iFd = -1;
 }
 
 int CEcritureSure::Ecrit(const std::string& sCible, const void* pDonnees, std::size_t iTaille) {
@@ -142,48 +215,70 @@ bool CEcritureSure::EchecEnAttente() {
 
 void CEcritureSure::AnnuleEchecs() {
     for (std::atomic<int>& e : sEchecs) e.store(0, std::memory_order_relaxed);
+    sPlein.store(0, std::memory_order_relaxed);
 }
 
-std::string CEcritureSure::NomAncien(const std::string& sDossier) {
-    std::string sModele = Modele(sDossier, kPrefixeAncien);
-    const int fd = ::mkstemp(&sModele[0]);
-    if (fd < 0) return std::string();
-    ::close(fd);
-    // Only the unique name is wanted: the caller links the old file there.
-    ::unlink(sModele.c_str());
-    return sModele;
+void CEcritureSure::FixePlein(int iRang) { sPlein.store(iRang, std::memory_order_relaxed); }
+
+void CEcritureSure::FixeRefus(int iMasque) { sRefus.store(iMasque, std::memory_order_relaxed); }
+
+int CEcritureSure::CreeVerrouille(const std::string& sDossier, const char* sPrefixe, std::string* pNom) {
+    for (int iEssai = 0; iEssai < 8; ++iEssai) {
+        std::string sModele = sDossier + sPrefixe + "XXXXXX";
+        std::vector<char> nom(sModele.begin(), sModele.end());
+        nom.push_back(0);
+        const int fd = ::mkostemp(nom.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A start's sweep may take the lock of the new file first and remove
+        // it: the lock is then ours on an unlinked file, and a new one is made.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            *pNom = nom.data();
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
+int CEcritureSure::PrendVerrouMort(const std::string& sChemin) {
+    const int fd = ::open(sChemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool CEcritureSure::EstTemporaire(const char* sNom) {
-    return std::strncmp(sNom, kPrefixeEcriture, std::strlen(kPrefixeEcriture)) == 0 ||
-           std::strncmp(sNom, kPrefixeAncien, std::strlen(kPrefixeAncien)) == 0;
+    return Commence(sNom, kPrefixeEcriture) || Commence(sNom, kPrefixeAncien) || Commence(sNom, kPrefixeJournal);
 }
 
 int CEcritureSure::NettoieTemporaires(const std::string& sDossier) {
     if (sDossier.empty()) return 0;
     DIR* d = ::opendir(sDossier.c_str());
     if (d == nullptr) return 0;
-    std::vector<std::string> morts;
-    while (const dirent* e = ::readdir(d)) {
-        const char* sNom = e->d_name;
-        if (!EstTemporaire(sNom)) continue;
-        const char* p = sNom + (sNom[6] == 'e' ? std::strlen(kPrefixeEcriture) : std::strlen(kPrefixeAncien));
-        // "<pid>-XXXXXX": the writer's id; a name without one is an older
-        // build's, whose writer is gone.
-        long iPid = 0;
-        const char* q = p;
-        while (*q >= '0' && *q <= '9' && iPid < 100000000L) iPid = iPid * 10 + (*q++ - '0');
-        const bool bAvecPid = q != p && *q == '-' && iPid > 0;
-        if (bAvecPid) {
-            if (iPid == static_cast<long>(::getpid())) continue;
-            if (::kill(static_cast<pid_t>(iPid), 0) == 0 || errno != ESRCH) continue;
-        }
-        morts.push_back(sDossier + sNom);
-    }
+    std::vector<std::string> noms;
+    while (const dirent* e = ::readdir(d))
+        if (Commence(e->d_name, kPrefixeEcriture) || Commence(e->d_name, kPrefixeAncien)) noms.push_back(e->d_name);
     ::closedir(d);
     int n = 0;
-    for (const std::string& s : morts)
-        if (::unlink(s.c_str()) == 0) ++n;
+    for (const std::string& sNom : noms) {
+        const std::string sChemin = sDossier + sNom;
+        // A lock nobody holds: its writer is gone (or never locked it: an
+        // older build's). The file is removed while the lock is ours.
+        const int fd = PrendVerrouMort(sChemin);
+        if (fd < 0) {
+            // A link under our hidden name is no writer's: removed, never followed.
+            struct stat st {};
+            if (::lstat(sChemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(sChemin.c_str()) == 0) ++n;
+            continue;
+        }
+        if (::unlink(sChemin.c_str()) == 0) ++n;
+        ::close(fd);
+    }
     return n;
 }
 

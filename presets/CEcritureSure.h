@@ -24,6 +24,10 @@ public:
     enum eEtape { kCreation, kEcriture, kFermeture, kPublication, kNbEtapes };
     enum eResultat { kReussi = 0, kEchec = 1, kExiste = 2 };
 
+    // What the folder refuses, for tests of folders without hard links or
+    // without a non-replacing rename (process-wide).
+    enum eRefus { kRefusLien = 1, kRefusRenommageExclusif = 2 };
+
     CEcritureSure() = default;
     ~CEcritureSure() { Abandonne(); }
     CEcritureSure(const CEcritureSure&) = delete;
@@ -51,15 +55,26 @@ public:
     static void AnnuleEchecs();
     // True while a failure set by FixeEchec has not happened yet.
     static bool EchecEnAttente();
+    // A full disk: from the iRang-th coming write on (1 = the next), every
+    // write fails; 0 clears.
+    static void FixePlein(int iRang);
 
-    // A hidden name in sDossier for a hard link that keeps an old file
-    // while it is replaced (unique, not created). "" on failure.
-    static std::string NomAncien(const std::string& sDossier);
-    // Removes, in one folder, the temporaries of processes that no longer
-    // run (and those of older builds, which carry no process id); never a
-    // file of another name. Answers the number removed.
+    // The refusals of eRefus (a mask) that the coming publications meet; 0 clears.
+    static void FixeRefus(int iMasque);
+
+    // A new hidden file in sDossier named sPrefixe + XXXXXX, created, locked
+    // (flock) and still linked once the lock is held. The descriptor, or -1;
+    // *pNom gets its path.
+    static int CreeVerrouille(const std::string& sDossier, const char* sPrefixe, std::string* pNom);
+    // Opens sChemin and takes its lock without waiting, when no live
+    // writer holds it and the file is still there: the descriptor, or -1.
+    static int PrendVerrouMort(const std::string& sChemin);
+
+    // Removes, in one folder, the temporaries whose writer no longer holds
+    // their lock (and kept old files of older builds); never a file of
+    // another name. Answers the number removed.
     static int NettoieTemporaires(const std::string& sDossier);
-    // True for a hidden name of ours (a temporary or a kept old file).
+    // True for a hidden name of ours (a temporary, a journal, a kept old file).
     static bool EstTemporaire(const char* sNom);
 
     // The stop hook: the process kills itself (SIGKILL) at the iPas-th
@@ -68,6 +83,11 @@ public:
     static void PointArret();
 
 private:
+    void Ferme();
+    // The exclusive publication where the folder refuses hard links.
+    int PublieSansLien();
+
     std::string sCible;
     std::string sTemporaire;
+    int iFd = -1;  // the temporary, open and locked until published or abandoned
 };

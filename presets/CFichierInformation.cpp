@@ -115,30 +115,6 @@ int CFichierInformation::EcritPierreTombale(const std::string& sDossier, int iNu
     return CEcritureSure::Ecrit(sNom, kPierreTombale, std::strlen(kPierreTombale)) == CEcritureSure::kReussi ? 0 : 1;
 }
 
-int CFichierInformation::PublieNouveauPreset(const std::string& sDossier, int iNumero, const std::string& sInfo,
-                                             const std::string& sValeurs) {
-    const std::string sNomInfo = NomFichier(sDossier, iNumero, ".inf");
-    const std::string sNomValeurs = NomFichier(sDossier, iNumero, ".prt");
-    if (sNomInfo.empty()) return 1;
-    CEcritureSure info, valeurs;
-    // Both temporaries first: a failure to write them changes nothing.
-    if (valeurs.Prepare(sNomValeurs, sValeurs.data(), sValeurs.size()) != CEcritureSure::kReussi) return 1;
-    if (info.Prepare(sNomInfo, sInfo.data(), sInfo.size()) != CEcritureSure::kReussi) return 1;
-    const int r = valeurs.PublieExclusif();
-    if (r == CEcritureSure::kExiste) return 2;
-    if (r != CEcritureSure::kReussi) return 1;
-    // The number is ours now. A live or damaged information file there is
-    // another preset's: it is never replaced.
-    const bool bTombe = ExisteInformationPreset(1, iNumero, sDossier) == 2 && ::access(sNomInfo.c_str(), F_OK) == 0;
-    const int r2 = bTombe ? info.Publie() : info.PublieExclusif();
-    if (r2 != CEcritureSure::kReussi) {
-        CEcritureSure::PointArret();
-        ::unlink(sNomValeurs.c_str());
-        return r2 == CEcritureSure::kExiste ? 2 : 1;
-    }
-    return 0;
-}
-
 bool CFichierInformation::ValeursPresentes(const std::string& sDossier, int iNumero) {
     const std::string s = NomFichier(sDossier, iNumero, ".prt");
     return !s.empty() && ::access(s.c_str(), F_OK) == 0;

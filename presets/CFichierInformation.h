@@ -38,15 +38,6 @@ public:
     static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
     // Writes the tombstone of a number. 0 or 1.
     static int EcritPierreTombale(const std::string& sDossier, int iNumero);
-    // Stores a new number's preset so that a crash at any point leaves
-    // both files or no information file: the value file first, published
-    // only where no value file exists (it claims the number), then the
-    // information file (replacing a tombstone, never a live or damaged
-    // one). A failed information file takes the value file back.
-    // 0 stored, 2 the number is taken meanwhile, 1 failure.
-    static int PublieNouveauPreset(const std::string& sDossier, int iNumero, const std::string& sInfo,
-                                   const std::string& sValeurs);
-
     // One record: -1 when the end of the file was reached while reading its
     // last token, 2 for "DEBUT_INFORMATION", 3 for "FIN_INFORMATION", 1 for
     // a "NUMERO_PRESET" that differs from the record's number, else 0.

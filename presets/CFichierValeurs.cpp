@@ -311,7 +311,7 @@ std::string CFichierValeurs::Rendu(ParamProgramme_3_0& programme, CServicesPrese
 }
 
 float CFichierValeurs::LectureVersionPreset(const std::string& sChemin) {
-    std::FILE* f = sChemin.empty() ? nullptr : std::fopen(sChemin.c_str(), "rb");
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
     if (f == nullptr) return 1.0f;
     char sCle[CSyntaxeRecords::kTailleTampon];
     float fVersion = 1.0f;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -28,9 +29,14 @@ locale_t LocaleC() {
 std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTropGrand) {
     if (pTropGrand) *pTropGrand = false;
     if (sChemin.empty()) return nullptr;
-    // Non-blocking open: a pipe in our folder must not stop the reader.
-    const int fd = ::open(sChemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    // Non-blocking open: a pipe in our folder must not stop the reader. A
+    // link is never followed out of our folders: it reads as a file no
+    // writer of ours makes (a damaged one).
+    const int fd = ::open(sChemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (pTropGrand && errno == ELOOP) *pTropGrand = true;
+        return nullptr;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kTailleMaxFichier) {
         if (pTropGrand) *pTropGrand = true;

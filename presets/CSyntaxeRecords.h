@@ -17,8 +17,9 @@ public:
     static constexpr long kTailleMaxFichier = 1L << 20;
 
     // Opens a file of ours for reading ("rb"): nullptr when it cannot be
-    // opened, is not a regular file (a pipe would block the reader) or is
-    // larger than kTailleMaxFichier; *pTropGrand (when given) then says
+    // opened, is a link (never followed out of our folders), is not a
+    // regular file (a pipe would block the reader) or is larger than
+    // kTailleMaxFichier; *pTropGrand (when given) then says
     // whether it exists but is not one we would read. Nothing is read.
     static std::FILE* OuvreLecture(const std::string& sChemin, bool* pTropGrand = nullptr);
 

@@ -1,14 +1,19 @@
 // The kill test of the preset library's writers, from outside: the presets
 // tool is killed (SIGKILL) a bounded number of times at random moments of
 // its writers (a new preset, a store over a preset, the settings files, new
-// and stored matrix and sequencer presets), half of the runs at a random
-// step of its file work (the tool's own stop hook), half from here after a
-// random delay. Then the library is started once more and checked:
+// and stored matrix and sequencer presets, a first start's factory set),
+// half of the runs at a random step of its file work (the tool's own stop
+// hook), half from here after a random delay.
+//   - after every run over preset 1001, a start: the preset holds its two
+//     files from before the run or both from the run, never a mix;
+//   - after every first start, a start: the factory set's folder holds every
+//     file whole and nothing else.
+// Then the library is started once more and checked:
 //   - every listed preset (programs, matrices, sequences) loads, and its two
 //     files belong to the same store;
 //   - every file is whole (each kind ends with its last record, the
 //     sequencer rows are all there), and none was set aside as damaged;
-//   - no temporary of a dead process remains;
+//   - no temporary and no journal remains (no writer runs any more);
 //   - no number was given twice: every completed "new" run got a number of
 //     its own, and that number still holds what the run wrote.
 // The verdict never depends on when a kill lands: the claims hold for
@@ -134,10 +139,7 @@ void VerifieDossier(const std::string& sDossier, int iGenre) {
     for (const std::string& sNom : noms) {
         const std::string sChemin = sDossier + sNom;
         if (CEcritureSure::EstTemporaire(sNom.c_str())) {
-            const std::size_t i = sNom.find_first_of("0123456789");
-            const long iPid = i == std::string::npos ? 0 : std::atol(sNom.c_str() + i);
-            if (iPid <= 0 || (::kill(static_cast<pid_t>(iPid), 0) != 0 && errno == ESRCH))
-                Faute("a dead writer's temporary remains: " + sChemin);
+            Faute("a dead writer's temporary remains: " + sChemin);
             continue;
         }
         if (sNom.find(".damaged") != std::string::npos) Faute("set aside as damaged: " + sChemin);
@@ -160,6 +162,30 @@ void VerifieDossier(const std::string& sDossier, int iGenre) {
         if (sNom == "InitSettings" && !(SequenceurEntier(s) && DerniereLigne(s).rfind("!RINGMOD_REMOVE_DC#", 0) == 0))
             Faute("InitSettings not whole");
     }
+}
+
+// Every file of the generated factory set (sModele) is in sDossier with the
+// same bytes, and nothing else is there.
+void VerifieUsine(const std::string& sModele, const std::string& sDossier, int iTour) {
+    std::error_code e;
+    std::set<std::string> vus;
+    for (const auto& x : std::filesystem::recursive_directory_iterator(sModele, e)) {
+        if (!x.is_regular_file()) continue;
+        const std::string sRelatif = x.path().string().substr(sModele.size());
+        vus.insert(sRelatif);
+        if (LitTout(sDossier + sRelatif) != LitTout(x.path().string()))
+            Faute("run " + std::to_string(iTour) + ": factory file not whole after the next start: " + sRelatif);
+    }
+    for (const auto& x : std::filesystem::recursive_directory_iterator(sDossier, e))
+        if (!x.is_directory() && vus.count(x.path().string().substr(sDossier.size())) == 0)
+            Faute("run " + std::to_string(iTour) + ": left in the factory folder: " + x.path().string());
+}
+
+// The "GLIDE" record of a store tagged K.
+std::string RecordTag(int k) {
+    char s[64];
+    std::snprintf(s, sizeof s, "!GLIDE#%e#\n", static_cast<double>(static_cast<float>(k) / 1000.0f));
+    return s;
 }
 
 struct stEcrivain {
@@ -198,6 +224,18 @@ int main(int argc, char** argv) {
         return a;
     };
     prepare({"factory-gen", sRacine + "/usine"});
+    // A first start writes the factory set into the per-user data folder
+    // when no folder holds one: only this test's folders are looked at.
+    const std::string sDonnees = sRacine + "/donnees";
+    const std::string sUsineEcrite = sDonnees + "/VORA-lab/VORA 3/";
+    ::setenv("XDG_DATA_HOME", sDonnees.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (sRacine + "/aucun").c_str(), 1);
+    const std::vector<std::string> premierDemarrage = {"--prefs", sRacine + "/prefs", "init"};
+    prepare(premierDemarrage);
+    // A factory set installed where the build points (outside this test)
+    // is found first: the first-start runs are then left out.
+    const bool bPremierDemarrage = std::filesystem::exists(sUsineEcrite + "Sequencer");
+    if (!bPremierDemarrage) std::printf("a factory set is installed: first-start runs left out\n");
     prepare({"chunk-gen", "3", "le", "varied", sBloc});
     // The presets that the stores over a preset replace: 1001, matrix 3, sequence 1.
     if (prepare(avecDossiers({"save", sBloc, "--new"})) != "result 0 number 1001\n" ||
@@ -215,10 +253,13 @@ int main(int argc, char** argv) {
         {"matrix-store", {"matrix", "load", "3", "store"}, 1, false},
         {"sequencer-new", {"sequencer", "new"}, 2, true},
         {"sequencer-store", {"sequencer", "load", "1", "store"}, 2, false},
+        {"first-start", {"init"}, -1, false},
     };
+    const std::string sUtilisateur = sRacine + "/prefs/VORA-lab/VORA 3/User/";
     constexpr int kNbEcrivains = sizeof ecrivains / sizeof ecrivains[0];
     std::mt19937 alea(iGraine);
     std::uniform_int_distribution<int> pas(1, 48);
+    std::uniform_int_distribution<int> pasUsine(1, 260);
     std::uniform_int_distribution<long> delai(0, 20000);
     int iTues = 0, iFinis = 0;
     // Numbers given to completed "new" runs, per library; the tag of each program one.
@@ -226,14 +267,35 @@ int main(int argc, char** argv) {
     std::map<int, int> tagDuNumero;
     for (int t = 0; t < iTours; ++t) {
         const stEcrivain& e = ecrivains[t % kNbEcrivains];
-        std::vector<std::string> a = avecDossiers({});
+        const bool bUsine = std::strcmp(e.sNom, "first-start") == 0;
+        if (bUsine && !bPremierDemarrage) continue;
+        std::vector<std::string> a = bUsine ? std::vector<std::string>{"--prefs", sRacine + "/prefs"} : avecDossiers({});
         for (std::string s : e.args) a.push_back(s == "%K" ? std::to_string(t + 1) : s);
         const bool bCrochet = (t / kNbEcrivains) % 2 == 0;
         if (bCrochet) {
             a.push_back("--kill-at");
-            a.push_back(std::to_string(pas(alea)));
+            a.push_back(std::to_string(bUsine ? pasUsine(alea) : pas(alea)));
         }
+        if (bUsine) std::filesystem::remove_all(sDonnees, ec);
+        const bool bSur1001 = std::strcmp(e.sNom, "save") == 0;
+        const std::string sInfoAvant = LitTout(sUtilisateur + "preset1001.inf");
+        const std::string sValeursAvant = LitTout(sUtilisateur + "preset1001.prt");
         const stResultatOutil r = Lance(sOutil, a, bCrochet ? -1 : delai(alea));
+        if (bUsine || bSur1001) {
+            // The next start, then the preset or the factory set as it finds them.
+            const stResultatOutil rDemarrage = Lance(sOutil, bUsine ? premierDemarrage : avecDossiers({"scan"}), -1);
+            if (rDemarrage.iStatut != 0) Faute("run " + std::to_string(t) + ": the next start failed");
+            if (bUsine) VerifieUsine(sRacine + "/usine/", sUsineEcrite, t);
+        }
+        if (bSur1001) {
+            const std::string sInfo = LitTout(sUtilisateur + "preset1001.inf");
+            const std::string sValeurs = LitTout(sUtilisateur + "preset1001.prt");
+            const bool bAncien = sInfo == sInfoAvant && sValeurs == sValeursAvant;
+            const bool bNeuf = sInfo.find("!NOM_PRESET#Kill " + std::to_string(t + 1) + "#") != std::string::npos &&
+                               sValeurs.find(RecordTag(t + 1)) != std::string::npos;
+            if (!bAncien && !bNeuf) Faute("run " + std::to_string(t) + ": preset 1001 is neither whole-old nor whole-new");
+            if (!r.bTue && !bNeuf) Faute("run " + std::to_string(t) + ": a completed store over 1001 is not there");
+        }
         if (r.bTue) {
             ++iTues;
             continue;

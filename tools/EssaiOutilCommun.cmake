@@ -20,3 +20,18 @@ function(attend motif)
     message(FATAL_ERROR "expected ${motif}, got:\n${sortie}")
   endif()
 endfunction()
+
+# echoue(<arguments>): the run must fail: a nonzero exit and exactly one
+# line on the standard error, left in `erreur`.
+function(echoue)
+  execute_process(COMMAND ${avant_outil} ${OUTIL} ${apres_outil} ${ARGN}
+                  RESULT_VARIABLE r OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs)
+  if(r EQUAL 0)
+    message(FATAL_ERROR "vora_presets ${ARGN}: exit 0 where a failure was due\n${sortie}${erreurs}")
+  endif()
+  if(NOT erreurs MATCHES "^vora_presets: [^\n]+\n$")
+    message(FATAL_ERROR "vora_presets ${ARGN}: exit ${r} without one line on stderr:\n${erreurs}")
+  endif()
+  set(sortie "${sortie}" PARENT_SCOPE)
+  set(erreur "${erreurs}" PARENT_SCOPE)
+endfunction()

@@ -84,8 +84,10 @@ attend("^load 1 current 1\nnew 3 current 3\nrename 3 Mine\n0\t1\tInit\n1\t1\tDia
 identiques("${usine}Matrix/preset0001.prt" "${utilisateur}Matrix/preset0003.prt")
 lance(matrix new rename Mine)
 attend("^new 4 current 4\nrename 4 Mine.1\n$")
-lance(matrix delete 2 delete 3 list)
-attend("^delete 2 result 1\ndelete 3 result 0\n0\t1\tInit\n1\t1\tDiagonal\n2\t1\tSup diagonal\n4\t0\tMine.1\n--\n$")
+echoue(matrix delete 2)
+attend("^delete 2 result 1\n$")
+lance(matrix delete 3 list)
+attend("^delete 3 result 0\n0\t1\tInit\n1\t1\tDiagonal\n2\t1\tSup diagonal\n4\t0\tMine.1\n--\n$")
 
 # Sequencer presets: factory 0, a random sequence stored as a new preset.
 lance(sequencer list)

@@ -109,7 +109,12 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
         } else if (op == "delete" && bArgument && EntierArgument(ops[i + 1], k)) {
             ++i;
-            std::printf("delete %d result %d\n", k, p.EffacePreset(k));
+            const int r = p.EffacePreset(k);
+            std::printf("delete %d result %d\n", k, r);
+            if (r != 0) {
+                std::fprintf(stderr, "vora_presets: %s preset %d not deleted\n", sGenre, k);
+                return 1;
+            }
         } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
             ++i;
             p.ChangePreset(k);
@@ -214,7 +219,9 @@ int VerifieUsine(stLibrairie& l) {
         if (c.mParametres.fSequenceur[l][0] != attendu.mParametres.fSequenceur[l][0])
             faute("sequencer preset 0's rows are not the table's");
     std::printf(iFautes == 0 ? "factory ok\n" : "factory faulty\n");
-    return iFautes == 0 ? 0 : 1;
+    if (iFautes == 0) return 0;
+    std::fprintf(stderr, "vora_presets: %d faults in the factory set\n", iFautes);
+    return 1;
 }
 
 // Writes "options", "InitSettings" and "ControlMIDI" into the user folder
@@ -422,6 +429,7 @@ const char* UsageBibliotheque() {
            "       vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ...\n"
            "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ...\n"
            "       (any command) --kill-at N: the tool kills itself at the N-th step of its file work\n"
+           "       (any command) --disk-full-after N: every file write after the N-th fails, as on a full disk\n"
            "       vora_presets [--prefs DIR] [--factory DIR] settings\n"
            "       vora_presets factory-gen DATADIR [EMBEDDED_CPP]\n"
            "       vora_presets [--prefs DIR] [--factory DIR] factory-check\n"
@@ -438,6 +446,12 @@ int CommandeBibliotheque(int argc, char** argv) {
             int k = 0;
             if (!EntierArgument(argv[++i], k)) return 2;
             CEcritureSure::FixeArret(k);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--disk-full-after") == 0 && i + 1 < argc) {
+            int k = 0;
+            if (!EntierArgument(argv[++i], k) || k < 0) return 2;
+            CEcritureSure::FixePlein(k + 1);
             continue;
         }
         if ((std::strcmp(argv[i], "--prefs") == 0 || std::strcmp(argv[i], "--factory") == 0) && i + 1 < argc) {
@@ -459,13 +473,19 @@ int CommandeBibliotheque(int argc, char** argv) {
     if (sCommande == "factory-gen" && (n == 2 || n == 3)) return EcritUsine(a[1], n == 3 ? a[2] : "");
     if (sCommande == "fuzz-seeds" && n == 3) {
         const std::string sCible = a[1];
-        if (sCible == "texte") return GrainesTexte(a[2]);
-        if (sCible == "preset") return GrainesPreset(a[2]);
-        if (sCible == "information") return GrainesInformation(a[2]);
-        if (sCible == "modif") return GrainesModif(a[2]);
-        if (sCible == "import") return GrainesImport(a[2]);
-        if (sCible == "reglages") return GrainesReglages(a[2]);
-        if (sCible == "petits_presets") return GrainesPetitsPresets(a[2]);
+        using Graines = int (*)(const std::string&);
+        const struct {
+            const char* sNom;
+            Graines pGraines;
+        } cibles[] = {{"texte", GrainesTexte},   {"preset", GrainesPreset},     {"information", GrainesInformation},
+                      {"modif", GrainesModif},   {"import", GrainesImport},     {"reglages", GrainesReglages},
+                      {"petits_presets", GrainesPetitsPresets}};
+        for (const auto& c : cibles) {
+            if (sCible != c.sNom) continue;
+            if (c.pGraines(a[2]) == 0) return 0;
+            std::fprintf(stderr, "vora_presets: cannot write the %s seeds into %s\n", c.sNom, a[2]);
+            return 1;
+        }
         return -1;
     }
     const bool bConnue = (sCommande == "init" && n == 1) || (sCommande == "scan" && n == 1) ||
@@ -483,9 +503,15 @@ int CommandeBibliotheque(int argc, char** argv) {
         CBibliothequePresets b(s);
         b.LectureRepertoireInstall();
         std::printf("user %s\nfactory %s\n", b.DossierUtilisateur().c_str(), b.GetPtInstall().c_str());
-        if (b.UsineNonEcrite())
+        if (b.DossierUtilisateur().empty()) {
+            std::fprintf(stderr, "vora_presets: no user folder could be made\n");
+            return 1;
+        }
+        if (b.UsineNonEcrite()) {
             std::fprintf(stderr, "vora_presets: the factory presets could not be written; the built-in Init program plays\n");
-        return b.DossierUtilisateur().empty() ? 1 : 0;
+            return 1;
+        }
+        return 0;
     }
     if (sCommande == "poll") {
         int k;
@@ -503,12 +529,18 @@ int CommandeBibliotheque(int argc, char** argv) {
         const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2])
                                             : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
         std::printf("exported %d\n", r);
-        return r > 0 ? 0 : 1;
+        if (r > 0) return 0;
+        std::fprintf(stderr, "vora_presets: nothing exported to %s\n", a[1]);
+        return 1;
     }
     if (sCommande == "import") {
-        const int r = CEchangeBanque::ImportBanque(l.b, a[1]);
+        int iTotal = 0;
+        const int r = CEchangeBanque::ImportBanque(l.b, a[1], &iTotal);
         std::printf("imported %d\n", r);
-        return r > 0 ? 0 : 1;
+        if (r > 0 && r == iTotal) return 0;
+        if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s\n", a[1]);
+        else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s\n", r, iTotal, a[1]);
+        return 1;
     }
     if (sCommande == "matrix" || sCommande == "sequencer")
         return PetitsPresets(l, sCommande == "sequencer", std::vector<const char*>(a.begin() + 1, a.end()));
@@ -576,9 +608,11 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (!EntierArgument(a[1], k)) return 2;
         const int r = l.b.LecturePreset(k);
         std::FILE* f = std::fopen(a[2], "wb");
-        const bool bOk = f && std::fwrite(l.s.Chunk(), sizeof(ZoneChunk_3_0), 1, f) == 1;
-        if (f) std::fclose(f);
+        bool bOk = f && std::fwrite(l.s.Chunk(), sizeof(ZoneChunk_3_0), 1, f) == 1;
+        if (f && std::fclose(f) != 0) bOk = false;
         std::printf("result %d\n", r);
+        if (!bOk) std::fprintf(stderr, "vora_presets: cannot write %s\n", a[2]);
+        else if (r != 0) std::fprintf(stderr, "vora_presets: preset %d not loaded\n", k);
         return bOk ? r : 1;
     }
     // delete S T P
@@ -586,5 +620,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return 2;
     const int r = l.b.EffacePreset(s, t, p);
     std::printf("result %d\n", r);
-    return 0;
+    if (r == 0) return 0;
+    std::fprintf(stderr, "vora_presets: no preset deleted at %d %d %d\n", s, t, p);
+    return 1;
 }

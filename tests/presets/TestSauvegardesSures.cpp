@@ -197,7 +197,7 @@ TEST_F(CSauvegardesSures, EcrivainEnEchecNeChangeRien) {
 }
 
 // A link in our folder (the marker, a settings file, a value file) is
-// replaced by the write; its target is never touched.
+// replaced by the write, and never read; its target is never touched.
 TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
     EcritPreset(U(), 1000, {"Linked"});
     Rescanne();
@@ -207,8 +207,6 @@ TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
         std::function<int()> ecrit;
     } cas[] = {
         {"Modif", [&] { return b.IndiqueModificationDisque(); }},
-        // The poll's acknowledgement of another instance's change.
-        {"Modif", [&] { return b.GetFichierModif() == 1 ? 0 : 1; }},
         {"options", [&] { return CFichiersReglages::EcritureOptions(U(), *s.Chunk()); }},
         {"preset1000.prt", [&] {
              b.LecturePreset(1000);
@@ -227,6 +225,14 @@ TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
         EXPECT_FALSE(std::filesystem::is_symlink(U() + c.sNom));
         EXPECT_TRUE(std::filesystem::is_regular_file(U() + c.sNom));
     }
+    // A marker that is a link is not read: the poll removes the link unread.
+    const std::string sContenu = "!NUM_INSTANCE_MOD#000099#\n";
+    EcritFichier(sCible, sContenu);
+    std::filesystem::remove(U() + "Modif");
+    std::filesystem::create_symlink(sCible, U() + "Modif");
+    EXPECT_EQ(b.GetFichierModif(), 0);
+    EXPECT_EQ(LitFichier(sCible), sContenu);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(U() + "Modif")));
 }
 
 // Files no writer of ours makes (100 MB, a pipe) are never read: an
@@ -260,14 +266,15 @@ TEST_F(CSauvegardesSures, FichiersDemesuresJamaisLus) {
     EXPECT_EQ(m.LecturePreset(3), 1);
 }
 
-// The next start removes the temporaries of writers that died (and of
-// older builds, which carry no process id), never those of a live process
-// or any other file.
+// The next start removes the temporaries that no writer holds locked
+// (those of older builds, named after a process id, included), never any
+// other file. A temporary a live writer holds stays
+// (CPublicationPresetTest.TemporaireTenuParUnProcessusVivantGarde).
 TEST_F(CSauvegardesSures, TemporairesDesEcrivainsMortsRetires) {
     const std::string sMort = std::to_string(PidMort()), sVivant = std::to_string(::getpid());
     const std::vector<std::string> morts = {".vora-ecriture-" + sMort + "-a1B2c3", ".vora-ancien-" + sMort + "-Zz9yY8",
-                                            ".vora-ecriture-Q1w2E3"};
-    const std::vector<std::string> gardes = {".vora-ecriture-" + sVivant + "-k3e4p5", "preset1000.prt", ".other"};
+                                            ".vora-ecriture-Q1w2E3", ".vora-ecriture-" + sVivant + "-k3e4p5"};
+    const std::vector<std::string> gardes = {"presetDummy.inf", ".other", ".vora-other"};
     for (const std::string& d : {U(), UtilisateurDe(kM), UtilisateurDe(kS)})
         for (const auto& v : {morts, gardes})
             for (const std::string& n : v) EcritFichier(d + n, "x");
