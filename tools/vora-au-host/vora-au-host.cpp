@@ -17,6 +17,7 @@
 #include "CModeVue.h"
 #include "CPartition.h"
 #include "COptionNombre.h"
+#include "COptionTexte.h"
 #include "CSession.h"
 #include "CTransportHote.h"
 #include "au/IdentiteAu.h"
@@ -85,11 +86,7 @@ int main(int argc, char** argv) {
         {"--settle", 0.0, 60.0, false, "s", &r.dStabilisation},
         {"--view", 0.0, 600.0, false, "s", &dVue},
     };
-    // The options that take a text.
-    const struct {
-        const char* sNom;
-        std::string* pValeur;
-    } tTextes[] = {{"--root", &sRacine},         {"--midi", &sMidi},          {"--out", &sSortie},
+    const COptionTexte tTextes[] = {{"--root", &sRacine},         {"--midi", &sMidi},          {"--out", &sSortie},
                    {"--save-state", &sSauve},    {"--restore-state", &sRestaure}, {"--screenshot", &vue.sCapture},
                    {"--actions", &vue.sActions}};
     // The options without a value.
@@ -119,16 +116,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (a == "--view") bVue = true;
-        bConnue = iNombre > 0;
-        for (const auto& o : tTextes) {
-            if (a != o.sNom) continue;
-            if (v == nullptr) {
-                std::fprintf(stderr, "vora-au-host: %s needs a value\n", o.sNom);
-                return 1;
-            }
-            *o.pValeur = v;
-            bConnue = true;
-        }
+        const int iTexte = COptionTexte::LitDans(tTextes, "vora-au-host", a, v);
+        if (iTexte == 0) return 1;
+        bConnue = iNombre > 0 || iTexte > 0;
         if (a == "--set") {
             const std::string s = v != nullptr ? v : "";
             const std::size_t egal = s.find('=');

@@ -34,19 +34,25 @@ endif()
 
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
-if(NOT TARGET PkgConfig::VORA_SNDFILE)
-  pkg_check_modules(VORA_SNDFILE QUIET IMPORTED_TARGET GLOBAL sndfile)
-endif()
-if(TARGET PkgConfig::VORA_SNDFILE)
-  cmake_push_check_state(RESET)
-  set(CMAKE_REQUIRED_LIBRARIES PkgConfig::VORA_SNDFILE)
-  set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles([[
+# Finds pkg-config's module as the global target PkgConfig::<cible> and
+# checks that the program source links with it; sets <resultat> (cached).
+function(vora_rendu_cherche cible module source resultat)
+  if(NOT TARGET PkgConfig::${cible})
+    pkg_check_modules(${cible} QUIET IMPORTED_TARGET GLOBAL ${module})
+  endif()
+  if(TARGET PkgConfig::${cible})
+    cmake_push_check_state(RESET)
+    set(CMAKE_REQUIRED_LIBRARIES PkgConfig::${cible})
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_cxx_source_compiles("${source}" ${resultat})
+    cmake_pop_check_state()
+  endif()
+endfunction()
+
+vora_rendu_cherche(VORA_SNDFILE sndfile [[
 #include <sndfile.h>
 int main() { return sf_version_string() != nullptr ? 0 : 1; }
 ]] VORA_SNDFILE_LIE)
-  cmake_pop_check_state()
-endif()
 if(NOT TARGET PkgConfig::VORA_SNDFILE OR NOT VORA_SNDFILE_LIE)
   vora_rendu_manque(sndfile "The render host vora-render needs libsndfile, missing for this target: install "
     "libsndfile1-dev (Debian package; for -m32 libsndfile1-dev:i386), or configure with -DVORA_RENDU=OFF to "
@@ -58,20 +64,11 @@ set(VORA_RENDU_POSSIBLE ON)
 if(NOT VORA_TESTS)
   return()
 endif()
-if(NOT TARGET PkgConfig::VORA_SMF)
-  pkg_check_modules(VORA_SMF QUIET IMPORTED_TARGET GLOBAL smf)
-endif()
-if(TARGET PkgConfig::VORA_SMF)
-  cmake_push_check_state(RESET)
-  set(CMAKE_REQUIRED_LIBRARIES PkgConfig::VORA_SMF)
-  set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles([[
+vora_rendu_cherche(VORA_SMF smf [[
 #include <glib.h>
 #include <smf.h>
 int main() { smf_t* s = smf_new(); smf_delete(s); return 0; }
 ]] VORA_SMF_LIE)
-  cmake_pop_check_state()
-endif()
 if(NOT TARGET PkgConfig::VORA_SMF OR NOT VORA_SMF_LIE)
   vora_rendu_manque(smf "The render host's tests need libsmf, missing for this target: install libsmf-dev "
     "(Debian package), or configure with -DVORA_TESTS=OFF or -DVORA_RENDU=OFF.")

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "COptionNombre.h"
+#include "COptionTexte.h"
 #include "CPartition.h"
 #include "CProgrammesUsine.h"
 #include "CRendu.h"
@@ -90,11 +91,7 @@ int main(int argc, char** argv) {
         {"--tempo", 1.0, 999.0, false, "BPM", &reglages.dTempo},
         {"--max-seconds", 1.0, 86400.0, false, "s", &reglages.dMaxSecondes},
     };
-    // The options that take a text.
-    const struct {
-        const char* sNom;
-        std::string* pValeur;
-    } tTextes[] = {{"--plugin", &sPlugin}, {"--midi", &sMidi}, {"--out", &sSortie}};
+    const COptionTexte tTextes[] = {{"--plugin", &sPlugin}, {"--midi", &sMidi}, {"--out", &sSortie}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* pValeur = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -107,17 +104,9 @@ int main(int argc, char** argv) {
             continue;
         }
         const int iNombre = COptionNombre::LitDans(tNombres, "vora-render", a, pValeur);
-        if (iNombre == 0) return 1;
-        bool bConnue = iNombre > 0;
-        for (const auto& o : tTextes) {
-            if (a != o.sNom) continue;
-            if (pValeur == nullptr) {
-                std::fprintf(stderr, "vora-render: %s needs a value\n", o.sNom);
-                return 1;
-            }
-            *o.pValeur = pValeur;
-            bConnue = true;
-        }
+        const int iTexte = COptionTexte::LitDans(tTextes, "vora-render", a, pValeur);
+        if (iNombre == 0 || iTexte == 0) return 1;
+        bool bConnue = iNombre > 0 || iTexte > 0;
         if (a == "--program") {
             if (pValeur == nullptr) {
                 std::fprintf(stderr, "vora-render: --program needs a value (a number or name; --help lists them)\n");
