@@ -80,15 +80,17 @@ int main(int argc, char** argv) {
     bool bVue = false;
     double dFreq = r.dFreqEch, dBloc = r.iTailleBloc, dVue = 0.0;
     const COptionNombre tNombres[] = {
-        {"--rate", 44100.0, 96000.0, true, "Hz", &dFreq},
+        {"--rate", 44100.0, 96000.0, true, "Hz", &dFreq, "44100, 48000 or 96000 Hz"},
         {"--block", 1.0, 8192.0, true, "samples", &dBloc},
         {"--tail", 0.0, 60.0, false, "s", &r.dQueueSecondes},
         {"--settle", 0.0, 60.0, false, "s", &r.dStabilisation},
         {"--view", 0.0, 600.0, false, "s", &dVue},
     };
-    const COptionTexte tTextes[] = {{"--root", &sRacine},         {"--midi", &sMidi},          {"--out", &sSortie},
-                   {"--save-state", &sSauve},    {"--restore-state", &sRestaure}, {"--screenshot", &vue.sCapture},
-                   {"--actions", &vue.sActions}};
+    const COptionTexte tTextes[] = {
+        {"--root", &sRacine},        {"--midi", &sMidi},           {"--out", &sSortie},
+        {"--save-state", &sSauve},   {"--restore-state", &sRestaure}, {"--screenshot", &vue.sCapture},
+        {"--actions", &vue.sActions},
+    };
     // The options without a value.
     const struct {
         const char* sNom;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
         const int iNombre = COptionNombre::LitDans(tNombres, "vora-au-host", a, v);
         if (iNombre == 0) return 1;
         if (a == "--rate" && dFreq != 44100.0 && dFreq != 48000.0 && dFreq != 96000.0) {
-            std::fprintf(stderr, "vora-au-host: bad value for --rate: \"%s\" (allowed: 44100, 48000 or 96000 Hz)\n", v);
+            std::fprintf(stderr, "vora-au-host: bad value for --rate: \"%s\" (allowed: %s)\n", v, tNombres[0].sPermis);
             return 1;
         }
         if (a == "--view") bVue = true;
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
             const std::string s = v != nullptr ? v : "";
             const std::size_t egal = s.find('=');
             double id = 0.0, val = 0.0;
-            const COptionNombre oId{"--set ID", 0.0, 999999.0, true, "", &id}, oVal{"--set VALUE", 0.0, 1.0, false, "", &val};
+            const COptionNombre oId{"--set ID", 0.0, 999999.0, true, "", &id};
+            const COptionNombre oVal{"--set VALUE", 0.0, 1.0, false, "", &val};
             if (egal == std::string::npos || !oId.Lit("vora-au-host", s.substr(0, egal).c_str()) ||
                 !oVal.Lit("vora-au-host", s.substr(egal + 1).c_str())) {
                 if (egal == std::string::npos)

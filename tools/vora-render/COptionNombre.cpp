@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 std::string COptionNombre::Permis() const {
+    if (sPermis != nullptr) return sPermis;
     char t[160];
     std::snprintf(t, sizeof t, "%s%g to %g%s%s", bEntier ? "a whole number from " : "", dMin, dMax,
                   *sUnite != '\0' ? " " : "", sUnite);

@@ -14,8 +14,10 @@ struct COptionNombre {
     bool bEntier;        // whole numbers only
     const char* sUnite;  // "Hz"
     double* pValeur;     // where a good value goes
+    const char* sPermis = nullptr;  // the allowed values in words, when the range says too much
 
-    // "22050 to 384000 Hz", "a whole number from 1 to 65536 samples".
+
+    // "22050 to 384000 Hz", "a whole number from 1 to 65536 samples", or sPermis.
     std::string Permis() const;
     // The whole argument s (nullptr: the option was last on the line) as a
     // number in range into *pValeur; else false, with the one-line refusal
