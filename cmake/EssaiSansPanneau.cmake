@@ -1,6 +1,7 @@
 # Configure on a machine without the panel's libraries (pkg-config finds
 # none of them): with the panel on, the default, configure stops and names
-# the missing packages; with -DVORA_GUI=OFF it succeeds. Arguments: SOURCES
+# the missing packages; with -DVORA_GUI=OFF (and -DVORA_RENDU=OFF: libsndfile
+# is missing too) it succeeds. Arguments: SOURCES
 # (the source tree), ESSAI (a scratch folder of its own), GENERATEUR.
 cmake_policy(SET CMP0007 NEW)
 file(REMOVE_RECURSE "${ESSAI}")
@@ -22,6 +23,7 @@ foreach(paquet libcairo2-dev libx11-dev libxtst-dev libfontconfig-dev "-DVORA_GU
 endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCES}" -B "${ESSAI}/sans" -G "${GENERATEUR}" ${options} -DVORA_GUI=OFF
+                        -DVORA_RENDU=OFF
                 RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "configure with -DVORA_GUI=OFF failed: exit ${r}\n${o}${e}")

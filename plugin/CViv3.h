@@ -105,7 +105,8 @@ public:
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return CTextesParametres::kVersionModule; }
     VstInt32 canDo(const char* text) override;
-    VstInt32 getPlugCategory() override { return kPlugCategEffect; }
+    // An instrument: hosts list it among synthesizers, beside effFlagsIsSynth.
+    VstInt32 getPlugCategory() override { return kPlugCategSynth; }
 
     // ---------------------------------------------------------------- panel-facing texts
     // Each answer is built in the shared text buffer and stays valid until

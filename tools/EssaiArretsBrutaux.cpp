@@ -198,8 +198,16 @@ struct stEcrivain {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: essai_arrets_presets TOOL DIR [RUNS] [SEED]\n");
+    const std::string sPremier = argc > 1 ? argv[1] : "";
+    if (sPremier == "--help" || sPremier == "-h") {
+        std::printf("usage: essai_arrets_presets TOOL DIR [RUNS] [SEED]\n"
+                    "kills the presets tool TOOL at random steps of its writers RUNS times (280) in DIR\n"
+                    "(emptied first), from SEED (32), then checks the libraries; exit 0 when all holds\n");
+        return 0;
+    }
+    if (argc < 3 || argc > 5 || sPremier.rfind("-", 0) == 0) {
+        std::fprintf(stderr, "essai_arrets_presets: bad arguments at \"%s\" (it takes TOOL DIR [RUNS] [SEED]; --help)\n",
+                     sPremier.c_str());
         return 2;
     }
     const std::string sOutil = argv[1], sRacine = argv[2];

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dsp/filters/CFiltrage12dB.h"
@@ -212,7 +213,18 @@ void Ecrit(const char* nom, const char* taille, const std::vector<int>& v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string a = argv[1];
+        if (a == "--help" || a == "-h") {
+            std::printf("usage: genere_corrections_plateau_cloche > dsp/filters/TablesCorrectionPlateauCloche.cpp\n"
+                        "fits the block filter's shelf and bell correction lengths and writes the table's\n"
+                        "source file to standard output (it takes no arguments; run from the repository root)\n");
+            return 0;
+        }
+        std::fprintf(stderr, "genere_corrections_plateau_cloche: takes no arguments, not %s (--help)\n", a.c_str());
+        return 2;
+    }
     CFiltrage12dB filtre;
     filtre.Init(static_cast<float>(kFs), 44);
     filtre.SetCorrection(1);

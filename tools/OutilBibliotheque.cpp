@@ -287,8 +287,9 @@ void TextesDuProgramme(stLibrairie& l) {
     l.b.ChangeNomFeeling(i.sNomFeeling);
 }
 
+// A command line the tool does not take: one line (--help gives the usage).
 int Usage() {
-    std::fprintf(stderr, "usage:\n%s", UsageBibliotheque());
+    std::fprintf(stderr, "vora_presets: bad arguments (--help lists the commands)\n");
     return 2;
 }
 
@@ -444,7 +445,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kill-at") == 0 && i + 1 < argc) {
             int k = 0;
-            if (!EntierArgument(argv[++i], k)) return 2;
+            if (!EntierArgument(argv[++i], k)) return Usage();
             CEcritureSure::FixeArret(k);
             continue;
         }
@@ -515,7 +516,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     if (sCommande == "poll") {
         int k;
-        if (!EntierArgument(a[1], k)) return 2;
+        if (!EntierArgument(a[1], k)) return Usage();
         stLibrairie l(k);
         std::printf("%d\n", l.b.GetFichierModif());
         return 0;
@@ -605,7 +606,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     if (sCommande == "load") {
         int k;
-        if (!EntierArgument(a[1], k)) return 2;
+        if (!EntierArgument(a[1], k)) return Usage();
         const int r = l.b.LecturePreset(k);
         std::FILE* f = std::fopen(a[2], "wb");
         bool bOk = f && std::fwrite(l.s.Chunk(), sizeof(ZoneChunk_3_0), 1, f) == 1;
@@ -617,7 +618,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     // delete S T P
     int s, t, p;
-    if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return 2;
+    if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return Usage();
     const int r = l.b.EffacePreset(s, t, p);
     std::printf("result %d\n", r);
     if (r == 0) return 0;

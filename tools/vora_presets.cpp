@@ -14,13 +14,20 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+void Usage(std::FILE* f) {
+    std::fprintf(f,
                  "usage: vora_presets chunk-gen 3|2|1old|1 le|be reset|varied OUT\n"
                  "       vora_presets chunk-load IN OUT\n"
                  "       vora_presets fuzz-seeds chunk DIR\n"
                  "%s",
                  UsageBibliotheque());
+}
+
+// A command line the tool does not take: one line, exit 2.
+int Refuse(int argc, char** argv) {
+    std::string sLigne;
+    for (int i = 1; i < argc; ++i) sLigne += std::string(i > 1 ? " " : "") + argv[i];
+    std::fprintf(stderr, "vora_presets: bad command line: %s (--help lists the commands)\n", sLigne.c_str());
     return 2;
 }
 
@@ -42,11 +49,11 @@ bool Lit(const std::string& sChemin, std::vector<unsigned char>& v) {
     return bOk;
 }
 
-int ChunkGen(const char* sDisposition, const char* sOrdre, const char* sRemplissage, const char* sSortie) {
+int ChunkGen(int argc, char** argv, const char* sDisposition, const char* sOrdre, const char* sRemplissage, const char* sSortie) {
     const eDispositionChunk d = DispositionParNom(sDisposition);
     const bool bLe = std::strcmp(sOrdre, "le") == 0, bBe = std::strcmp(sOrdre, "be") == 0;
     const bool bReinit = std::strcmp(sRemplissage, "reset") == 0, bVarie = std::strcmp(sRemplissage, "varied") == 0;
-    if (d == kDispositionAucune || !(bLe || bBe) || !(bReinit || bVarie)) return Usage();
+    if (d == kDispositionAucune || !(bLe || bBe) || !(bReinit || bVarie)) return Refuse(argc, argv);
     const std::vector<unsigned char> bloc = GenereChunk(d, bBe, bVarie ? eRemplissage::Varie : eRemplissage::Reinit);
     if (!Ecrit(sSortie, bloc.data(), bloc.size())) {
         std::fprintf(stderr, "vora_presets: cannot write %s\n", sSortie);
@@ -76,8 +83,8 @@ int ChunkLoad(const char* sEntree, const char* sSortie) {
 }
 
 // Seeds of fuzz_chunk: every layout in both byte orders, reset and varied.
-int FuzzSeeds(const char* sCible, const std::string& sDossier) {
-    if (std::strcmp(sCible, "chunk") != 0) return Usage();
+int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDossier) {
+    if (std::strcmp(sCible, "chunk") != 0) return Refuse(argc, argv);
     for (int d = 0; d < kNbDispositions; ++d)
         for (int iInverse = 0; iInverse < 2; ++iInverse)
             for (int iVarie = 0; iVarie < 2; ++iVarie) {
@@ -96,12 +103,16 @@ int FuzzSeeds(const char* sCible, const std::string& sDossier) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        Usage(stdout);
+        return 0;
+    }
+    if (argc < 2) return Refuse(argc, argv);
     const int r = CommandeBibliotheque(argc, argv);
     if (r >= 0) return r;
     const std::string sCommande = argv[1];
-    if (sCommande == "chunk-gen" && argc == 6) return ChunkGen(argv[2], argv[3], argv[4], argv[5]);
+    if (sCommande == "chunk-gen" && argc == 6) return ChunkGen(argc, argv, argv[2], argv[3], argv[4], argv[5]);
     if (sCommande == "chunk-load" && argc == 4) return ChunkLoad(argv[2], argv[3]);
-    if (sCommande == "fuzz-seeds" && argc == 4) return FuzzSeeds(argv[2], argv[3]);
-    return Usage();
+    if (sCommande == "fuzz-seeds" && argc == 4) return FuzzSeeds(argc, argv, argv[2], argv[3]);
+    return Refuse(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "platform/vstgui/CDrawContext.h"
 
+#include <algorithm>
+
 namespace VSTGUI {
 
 namespace {
@@ -109,8 +111,20 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     cairo_font_extents(cr, &police);
     cairo_text_extents_t mesure;
     cairo_text_extents(cr, texte, &mesure);
+    // A text wider than its rectangle is drawn smaller, down to two thirds
+    // of its size, so that it shows whole instead of cut at both ends.
+    constexpr double kReductionMin = 2.0 / 3.0;
+    const double dTailleMin = pPolice->getSize() * kReductionMin;
+    for (double dTaille = pPolice->getSize(); mesure.x_advance > r.width() && dTaille > dTailleMin;) {
+        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * r.width() / mesure.x_advance));
+        cairo_set_font_size(cr, dTaille);
+        cairo_font_extents(cr, &police);
+        cairo_text_extents(cr, texte, &mesure);
+    }
     double x = r.left;
-    if (alignement == kTexteCentre)
+    if (mesure.x_advance > r.width())
+        x = r.left;  // still too wide: its beginning shows
+    else if (alignement == kTexteCentre)
         x = r.left + (r.width() - mesure.x_advance) / 2.0;
     else if (alignement == kTexteDroite)
         x = r.right - mesure.x_advance;

@@ -7,9 +7,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "CVueHote.h"
@@ -221,3 +223,29 @@ TEST_F(VueAuFenetre, LePiloteMontreLaVueEtLaCapture) {
     const int r = std::system(sSansFenetre.c_str());
     EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 2) << r;
 }
+
+namespace {
+
+// Without a display, a screenshot or an action script cannot be had: the
+// driver says so on one line before anything opens, and ends with its
+// display code.
+TEST(PiloteSansAffichage, CaptureOuActionsRefuseesSurUneLigne) {
+    for (const char* sOptions : {"--view 0.1 --screenshot vue.png", "--view 0.1 --actions a.txt",
+                                 "--view 0.1 --windowless --screenshot vue.png"}) {
+        const std::string sCommande =
+            std::string("env -u DISPLAY '") + VORA_AU_HOST + "' --root '" + kArbreBuild + "' " + sOptions + " 2>&1 >/dev/null";
+        FILE* f = popen(sCommande.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::string sErreurs;
+        char t[512];
+        while (std::fgets(t, sizeof t, f) != nullptr) sErreurs += t;
+        const int r = pclose(f);
+        EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 4) << sOptions << ": " << r;
+        EXPECT_NE(sErreurs.find("vora-au-host: --screenshot and --actions need an X display"), std::string::npos)
+            << sErreurs;
+        EXPECT_EQ(std::count(sErreurs.begin(), sErreurs.end(), '\n'), 1) << sErreurs;
+        EXPECT_FALSE(std::filesystem::exists("vue.png"));
+    }
+}
+
+}  // namespace

@@ -198,12 +198,87 @@ TEST(VoraRender, ErreursSignaleesParLeCodeDeSortie) {
         EXPECT_NE(r.sSortie.find("vora-render:"), std::string::npos) << r.sSortie;
     }
     EXPECT_FALSE(fs::exists(kDossier + "/jamais.wav"));
-    // Rates the instrument does not play are refused with the range it plays.
-    for (const char* sFreq : {"8000", "11025", "500000"}) {
-        const stExecution r = Lance("--plugin '" + kPlugin + "' --rate " + sFreq);
+}
+
+// Every bad value of a numeric option is refused before anything loads, on
+// one line naming the option, the value and the allowed range, and no file
+// is written.
+TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
+    const std::string d = DossierVide("valeurs_mauvaises");
+    const struct {
+        const char* sOption;
+        const char* sPermis;
+        std::vector<std::string> tValeurs;
+    } tCas[] = {
+        {"--rate", "22050 to 384000 Hz", {"0", "abc", "-5", "nan", "inf", "1e10", "8000", "500000", "44100x", ""}},
+        {"--max-seconds", "1 to 86400 s", {"0", "-1", "abc", "0.5", "86401", "nan"}},
+        {"--block", "a whole number from 1 to 65536 samples", {"0", "1.5", "65537", "-512", "x"}},
+        {"--tail", "0 to 60 s", {"-1", "61", "1s"}},
+        {"--tempo", "1 to 999 BPM", {"0", "1000", "fast"}},
+    };
+    for (const auto& c : tCas) {
+        for (const std::string& v : c.tValeurs) {
+            // The plug-in does not exist: a refusal after the options would exit 2.
+            const stExecution r = Lance("--plugin /nonexistent/vora3.so --out '" + d + "/x.wav' " + c.sOption + " '" +
+                                        v + "'");
+            EXPECT_EQ(r.iCode, 1) << c.sOption << " " << v << "\n" << r.sSortie;
+            EXPECT_EQ(r.sSortie, std::string("vora-render: bad value for ") + c.sOption + ": \"" + v +
+                                     "\" (allowed: " + c.sPermis + ")\n");
+        }
+        // An option without its value names what it takes.
+        const stExecution r = Lance(std::string("--plugin /nonexistent/vora3.so ") + c.sOption);
         EXPECT_EQ(r.iCode, 1) << r.sSortie;
-        EXPECT_NE(r.sSortie.find("plays at 22050 to 384000 Hz"), std::string::npos) << r.sSortie;
+        EXPECT_EQ(r.sSortie, std::string("vora-render: ") + c.sOption + " needs a value (" + c.sPermis + ")\n");
     }
+    for (const char* sArguments : {"--bogus", "--out", "--program", "--program Nothing", "a.so b.so"}) {
+        const stExecution r = Lance(sArguments);
+        EXPECT_EQ(r.iCode, 1) << sArguments << "\n" << r.sSortie;
+        EXPECT_EQ(NombreLignes(r.sSortie), 1u) << sArguments << "\n" << r.sSortie;
+    }
+    EXPECT_EQ(NombreFichiers(d), 0u);
+}
+
+// A note released after --max-seconds sounds to the limit, which is the
+// file's length; the tool says what it left out and which notes it held.
+TEST(VoraRender, NoteTenueAuDelaDeMaxSecondes) {
+    const std::string d = DossierVide("note_tenue");
+    // A4 from 0 s, released at 5 s (4800 ticks), and a note-on at 5 s.
+    Ecrit(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100, 0xA5, 0x40, 0x80, 69, 0, 0x00, 0x90, 72, 100}));
+    for (double dFreq : {44100.0, 96000.0}) {
+        const std::string sWav = d + "/tenue.wav";
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/tenue.mid' --out '" + sWav +
+                                    "' --max-seconds 2 --verbose --rate " + std::to_string(static_cast<int>(dFreq)));
+        ASSERT_EQ(r.iCode, 0) << r.sSortie;
+        EXPECT_NE(r.sSortie.find("the render stops at 2 s (--max-seconds): 2 later events left out, 1 of them "
+                                 "note-ons; 1 held note sound to the end"),
+                  std::string::npos)
+            << r.sSortie;
+        EXPECT_NE(r.sSortie.find("at    0.000 s for  2.000 s (held to the end)"), std::string::npos) << r.sSortie;
+        stWav w;
+        ASSERT_TRUE(LitWav(sWav, w));
+        EXPECT_EQ(w.tGauche.size(), static_cast<std::size_t>(2.0 * dFreq));
+        // Still the held A at the very end of the file.
+        EXPECT_NEAR(Frequence(w, 1.5, 1.99), 440.0, 0.1);
+    }
+}
+
+// Vorbis takes rates up to 200 kHz: a higher rate is refused before the
+// plug-in loads, on one line naming the highest, and nothing is written;
+// at the highest itself the file is written.
+TEST(VoraRender, OggAuDelaDe200kHzRefuseAvantChargement) {
+    const std::string d = DossierVide("ogg_frequences");
+    stExecution r = Lance("--plugin /nonexistent/vora3.so --rate 256000 --out '" + d + "/haut.ogg'");
+    EXPECT_EQ(r.iCode, 1) << r.sSortie;
+    EXPECT_EQ(r.sSortie, "vora-render: " + d +
+                             "/haut.ogg: Ogg Vorbis is written at 200000 Hz at most, not at 256000 Hz "
+                             "(.wav, .flac and .aiff take every rate)\n");
+    EXPECT_EQ(NombreFichiers(d), 0u);
+    r = Lance("--plugin '" + kPlugin + "' --rate 200000 --tail 0 --out '" + d + "/limite.ogg'");
+    ASSERT_EQ(r.iCode, 0) << r.sSortie;
+    stWav w;
+    ASSERT_TRUE(LitWav(d + "/limite.ogg", w));
+    EXPECT_EQ(w.iFreqEch, 200000);
+    EXPECT_NEAR(Frequence(w, 0.05, 0.4), 261.6256, 1.0);
 }
 
 // Broken and foreign MIDI files: each is refused on one line naming what is

@@ -8,8 +8,8 @@
 # libxtst-dev:i386 libfontconfig-dev:i386), which install beside the amd64
 # ones. GoogleTest has no i386 package that installs beside the amd64 one,
 # so it is built here with -m32 from the sources Debian's libgtest-dev ships
-# (/usr/src/googletest). The render host needs 32-bit libsmf and libsndfile
-# and is left out by the configuration when they are absent.
+# (/usr/src/googletest). The render host and the Audio Unit driver are left
+# out (-DVORA_RENDU=OFF): they are delivered for x86-64 only.
 #
 #   tests/platform/construit_m32.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail
@@ -47,7 +47,7 @@ fi
 
 # pkg-config answers for the i386 libraries only.
 export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
-cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF \
+cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF -DVORA_RENDU=OFF \
   -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
 programmes=(test_dsp test_engine test_presets test_plugin test_vora3 test_platform test_vora_panel)
 cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${programmes[@]}"

@@ -29,6 +29,22 @@ void Rejoue(const fs::path& chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string sNom = fs::path(argv[0]).filename().string();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::printf("usage: %s FOLDER|FILE...\n"
+                        "runs the fuzz target's entry function on every file of the folders (hidden files\n"
+                        "skipped) and on the files given; an absent path is skipped. Exit 0 when at least\n"
+                        "one input was replayed, 1 when none was found, 2 for an option.\n",
+                        sNom.c_str());
+            return 0;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s (it takes folders and files; --help)\n", sNom.c_str(), a.c_str());
+            return 2;
+        }
+    }
     int iNombre = 0;
     for (int i = 1; i < argc; ++i) {
         const fs::path p(argv[i]);

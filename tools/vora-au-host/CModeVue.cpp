@@ -107,6 +107,16 @@ int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
 #ifdef VORA_HOTE_X11
     if (!o.bSansFenetre && NSAffichageDisponible()) affichage = XOpenDisplay(nullptr);
 #endif
+    // A screenshot or xdotool actions need the window: without a display,
+    // say so before anything opens.
+    if (affichage == nullptr && (!o.sCapture.empty() || !o.sActions.empty())) {
+        const char* sAffichage = std::getenv("DISPLAY");
+        std::fprintf(stderr, "vora-au-host: --screenshot and --actions need an X display, and %s (run it under xvfb-run)\n",
+                     o.bSansFenetre ? "--windowless asks for none"
+                     : sAffichage == nullptr || *sAffichage == '\0' ? "DISPLAY is not set"
+                                                                   : "the one DISPLAY names does not open");
+        return 4;
+    }
     NSFixeAffichage(affichage);
     std::printf("view: %s\n", affichage != nullptr ? "in an X11 window" : "windowless (no display)");
     EventLoopRef boucle = GetCurrentEventLoop();
@@ -125,6 +135,7 @@ int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
             NSView* v = hote.Ouvre();
             if (v == nullptr) {
                 std::printf("view: %s\n", hote.Erreur().c_str());
+                std::fprintf(stderr, "vora-au-host: the view did not open: %s\n", hote.Erreur().c_str());
                 iResultat = 2;
                 // The factory's view (if any) still idles until released.
                 BoucleTournePendant(boucle, o.dSecondes);

@@ -5,7 +5,6 @@
 // plug-in of the same tree with exactly the calls the wrapper sends, so
 // that the two renders can be compared sample for sample.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include "CModeDirect.h"
 #include "CModeVue.h"
 #include "CPartition.h"
+#include "COptionNombre.h"
+#include "COptionTexte.h"
 #include "CSession.h"
 #include "CTransportHote.h"
 #include "au/IdentiteAu.h"
@@ -50,16 +51,6 @@ void Usage(std::FILE* f) {
                  "  --windowless          with --view: no display, even when one could open\n");
 }
 
-bool LitNombre(const char* s, double dMin, double dMax, double& d) {
-    if (s == nullptr || *s == '\0') return false;
-    char* pFin = nullptr;
-    errno = 0;
-    const double v = std::strtod(s, &pFin);
-    if (errno != 0 || *pFin != '\0' || !(v >= dMin && v <= dMax)) return false;
-    d = v;
-    return true;
-}
-
 std::string Code(unsigned int c) {
     std::string s;
     for (int k = 3; k >= 0; --k) s += static_cast<char>((c >> (8 * k)) & 0xFF);
@@ -87,71 +78,74 @@ int main(int argc, char** argv) {
     CSession::stReglages r;
     stOptionsVue vue;
     bool bVue = false;
+    double dFreq = r.dFreqEch, dBloc = r.iTailleBloc, dVue = 0.0;
+    const COptionNombre tNombres[] = {
+        {"--rate", 44100.0, 96000.0, true, "Hz", &dFreq, "44100, 48000 or 96000 Hz"},
+        {"--block", 1.0, 8192.0, true, "samples", &dBloc},
+        {"--tail", 0.0, 60.0, false, "s", &r.dQueueSecondes},
+        {"--settle", 0.0, 60.0, false, "s", &r.dStabilisation},
+        {"--view", 0.0, 600.0, false, "s", &dVue},
+    };
+    const COptionTexte tTextes[] = {
+        {"--root", &sRacine},        {"--midi", &sMidi},           {"--out", &sSortie},
+        {"--save-state", &sSauve},   {"--restore-state", &sRestaure}, {"--screenshot", &vue.sCapture},
+        {"--actions", &vue.sActions},
+    };
+    // The options without a value.
+    const struct {
+        const char* sNom;
+        bool* pValeur;
+    } tDrapeaux[] = {{"--direct", &bDirect}, {"--interleaved", &r.bEntrelace}, {"--params", &bParams},
+                     {"--mono", &bMono},     {"--windowless", &vue.bSansFenetre}, {"--timer-thread", &bFilMinuterie}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        double d = 0.0;
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
-        } else if (a == "--root" && v != nullptr) {
-            sRacine = argv[++i];
-        } else if (a == "--direct") {
-            bDirect = true;
-        } else if (a == "--midi" && v != nullptr) {
-            sMidi = argv[++i];
-        } else if (a == "--out" && v != nullptr) {
-            sSortie = argv[++i];
-        } else if (a == "--rate" && LitNombre(v, 1.0, 384000.0, d) && (d == 44100.0 || d == 48000.0 || d == 96000.0)) {
-            r.dFreqEch = d;
-            ++i;
-        } else if (a == "--block" && LitNombre(v, 1.0, 8192.0, d) && d == static_cast<int>(d)) {
-            r.iTailleBloc = static_cast<int>(d);
-            ++i;
-        } else if (a == "--interleaved") {
-            r.bEntrelace = true;
-        } else if (a == "--tail" && LitNombre(v, 0.0, 60.0, d)) {
-            r.dQueueSecondes = d;
-            ++i;
-        } else if (a == "--settle" && LitNombre(v, 0.0, 60.0, d)) {
-            r.dStabilisation = d;
-            ++i;
-        } else if (a == "--set" && v != nullptr) {
-            const std::string s = argv[++i];
+        }
+        bool bConnue = false;
+        for (const auto& o : tDrapeaux) {
+            if (a != o.sNom) continue;
+            *o.pValeur = true;
+            bConnue = true;
+        }
+        if (bConnue) continue;
+        const int iNombre = COptionNombre::LitDans(tNombres, "vora-au-host", a, v);
+        if (iNombre == 0) return 1;
+        if (a == "--rate" && dFreq != 44100.0 && dFreq != 48000.0 && dFreq != 96000.0) {
+            std::fprintf(stderr, "vora-au-host: bad value for --rate: \"%s\" (allowed: %s)\n", v, tNombres[0].sPermis);
+            return 1;
+        }
+        if (a == "--view") bVue = true;
+        const int iTexte = COptionTexte::LitDans(tTextes, "vora-au-host", a, v);
+        if (iTexte == 0) return 1;
+        bConnue = iNombre > 0 || iTexte > 0;
+        if (a == "--set") {
+            const std::string s = v != nullptr ? v : "";
             const std::size_t egal = s.find('=');
             double id = 0.0, val = 0.0;
-            if (egal == std::string::npos || !LitNombre(s.substr(0, egal).c_str(), 0.0, 1e6, id) ||
-                !LitNombre(s.substr(egal + 1).c_str(), 0.0, 1.0, val)) {
-                std::fprintf(stderr, "vora-au-host: bad --set %s (ID=VALUE, VALUE 0..1)\n", s.c_str());
+            const COptionNombre oId{"--set ID", 0.0, 999999.0, true, "", &id};
+            const COptionNombre oVal{"--set VALUE", 0.0, 1.0, false, "", &val};
+            if (egal == std::string::npos || !oId.Lit("vora-au-host", s.substr(0, egal).c_str()) ||
+                !oVal.Lit("vora-au-host", s.substr(egal + 1).c_str())) {
+                if (egal == std::string::npos)
+                    std::fprintf(stderr, "vora-au-host: bad value for --set: \"%s\" (allowed: ID=VALUE, VALUE 0 to 1)\n",
+                                 s.c_str());
                 return 1;
             }
             tReglages.emplace_back(static_cast<unsigned>(id), static_cast<float>(val));
-        } else if (a == "--save-state" && v != nullptr) {
-            sSauve = argv[++i];
-        } else if (a == "--restore-state" && v != nullptr) {
-            sRestaure = argv[++i];
-        } else if (a == "--params") {
-            bParams = true;
-        } else if (a == "--mono") {
-            bMono = true;
-        } else if (a == "--view" && LitNombre(v, 0.0, 600.0, d)) {
-            bVue = true;
-            vue.dSecondes = d;
-            ++i;
-        } else if (a == "--screenshot" && v != nullptr) {
-            vue.sCapture = argv[++i];
-        } else if (a == "--actions" && v != nullptr) {
-            vue.sActions = argv[++i];
-        } else if (a == "--windowless") {
-            vue.bSansFenetre = true;
-        } else if (a == "--timer-thread") {
-            bFilMinuterie = true;
-        } else {
-            std::fprintf(stderr, "vora-au-host: bad option or value: %s\n", a.c_str());
-            Usage(stderr);
+            bConnue = true;
+        }
+        if (!bConnue) {
+            std::fprintf(stderr, "vora-au-host: unknown option %s (--help lists the options)\n", a.c_str());
             return 1;
         }
+        ++i;
     }
+    r.dFreqEch = dFreq;
+    r.iTailleBloc = static_cast<int>(dBloc);
+    vue.dSecondes = dVue;
     // Renders run faster than real time: unless asked, the plug-in runs
     // without its timer thread and the session ticks it at fixed places of
     // the stream, so that two runs give the same samples.

@@ -13,8 +13,16 @@
 #include "tools/vora-images/CManifesteImages.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <manifest folder> <output folder>\n", argv[0]);
+    const std::string sPremier = argc > 1 ? argv[1] : "";
+    if (sPremier == "--help" || sPremier == "-h") {
+        std::printf("usage: vora-images MANIFEST_FOLDER OUTPUT_FOLDER\n"
+                    "draws the panel's images from MANIFEST_FOLDER/manifeste.tsv and etiquettes.tsv into\n"
+                    "OUTPUT_FOLDER (made if absent), one bmpNNNNN.png per resource number\n");
+        return 0;
+    }
+    if (argc != 3 || sPremier.rfind("-", 0) == 0) {
+        std::fprintf(stderr, "vora-images: bad arguments at \"%s\" (it takes MANIFEST_FOLDER OUTPUT_FOLDER; --help)\n",
+                     sPremier.c_str());
         return 2;
     }
     CManifesteImages manifeste;

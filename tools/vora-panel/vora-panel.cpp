@@ -4,7 +4,6 @@
 // panel's requests to the host and runs a script of clicks, drags, keys,
 // waits and screenshots.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "CFenetrePanneau.h"
+#include "COptionNombre.h"
 #include "CHotePanneau.h"
 #include "CScriptPanneau.h"
 #include "CSessionPanneau.h"
@@ -59,48 +59,46 @@ void Usage(std::FILE* f) {
         f);
 }
 
-bool LitNombre(const char* p, double dMin, double dMax, double& v) {
-    char* pFin = nullptr;
-    errno = 0;
-    v = std::strtod(p, &pFin);
-    return pFin != p && *pFin == '\0' && errno == 0 && v >= dMin && v <= dMax;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string sModule, sScript, sJournal;
     double dSecondes = -1.0;
     double dFrequence = kFrequenceIdleDefaut;
+    const COptionNombre tNombres[] = {
+        {"--seconds", 0.0, CScriptPanneau::kAttenteMax, false, "s", &dSecondes},
+        {"--rate", kFrequenceIdleMin, kFrequenceIdleMax, false, "Hz", &dFrequence},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool bSuite = i + 1 < argc;
+        const int iNombre = COptionNombre::LitDans(tNombres, "vora-panel", a, bSuite ? argv[i + 1] : nullptr);
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return kSortieOk;
+        } else if (iNombre == 0) {
+            return kSortieUsage;
+        } else if (iNombre > 0) {
+            ++i;
         } else if (a == "--script" && bSuite) {
             sScript = argv[++i];
         } else if (a == "--log" && bSuite) {
             sJournal = argv[++i];
-        } else if (a == "--seconds" && bSuite) {
-            if (!LitNombre(argv[++i], 0.0, CScriptPanneau::kAttenteMax, dSecondes)) {
-                std::fprintf(stderr, "vora-panel: bad --seconds %s\n", argv[i]);
-                return kSortieUsage;
-            }
-        } else if (a == "--rate" && bSuite) {
-            if (!LitNombre(argv[++i], kFrequenceIdleMin, kFrequenceIdleMax, dFrequence)) {
-                std::fprintf(stderr, "vora-panel: bad --rate %s (1 to 200)\n", argv[i]);
-                return kSortieUsage;
-            }
-        } else if (a.rfind("--", 0) != 0 && sModule.empty()) {
+        } else if (a == "--script" || a == "--log") {
+            std::fprintf(stderr, "vora-panel: %s needs a value\n", a.c_str());
+            return kSortieUsage;
+        } else if (a.rfind("-", 0) != 0 && sModule.empty()) {
             sModule = a;
+        } else if (a.rfind("-", 0) != 0) {
+            std::fprintf(stderr, "vora-panel: one plug-in only: %s after %s\n", a.c_str(), sModule.c_str());
+            return kSortieUsage;
         } else {
-            Usage(stderr);
+            std::fprintf(stderr, "vora-panel: unknown option %s (--help lists the options)\n", a.c_str());
             return kSortieUsage;
         }
     }
     if (sModule.empty()) {
-        Usage(stderr);
+        std::fprintf(stderr, "vora-panel: no plug-in given (usage: vora-panel [options] PLUGIN.so; --help for more)\n");
         return kSortieUsage;
     }
 

@@ -125,6 +125,7 @@ void CPartition::Ajoute(double dTemps, int iStatut, int iDonnee1, int iDonnee2) 
 
 bool CPartition::ChargeFichier(const std::string& sChemin) {
     tMessages.clear();
+    dFin = 0.0;
     sErreur.clear();
     sOrigine = sChemin;
     struct stat st {};
@@ -151,6 +152,7 @@ bool CPartition::ChargeFichier(const std::string& sChemin) {
 
 bool CPartition::ChargeOctets(const std::vector<unsigned char>& tOctets, const std::string& sNom) {
     tMessages.clear();
+    dFin = 0.0;
     sErreur.clear();
     sOrigine = sNom;
     const long lTaille = static_cast<long>(tOctets.size());
@@ -222,16 +224,26 @@ bool CPartition::ChargeOctets(const std::vector<unsigned char>& tOctets, const s
     return true;
 }
 
-std::size_t CPartition::CoupeA(double dSecondes) {
+CPartition::stCoupe CPartition::CoupeA(double dSecondes) {
     const auto it = std::find_if(tMessages.begin(), tMessages.end(),
                                  [dSecondes](const stMessage& m) { return m.dTemps >= dSecondes; });
-    const std::size_t n = static_cast<std::size_t>(tMessages.end() - it);
+    stCoupe c;
+    c.uEvenements = static_cast<std::size_t>(tMessages.end() - it);
+    if (c.uEvenements == 0) return c;
+    c.uNotesNonJouees = static_cast<std::size_t>(std::count_if(it, tMessages.end(), [](const stMessage& m) {
+        return (m.tOctets[0] & 0xF0) == 0x90 && m.tOctets[2] != 0;
+    }));
     tMessages.erase(it, tMessages.end());
-    return n;
+    dFin = dSecondes;
+    const std::vector<stNote> tNotes = Notes();
+    c.uNotesTenues = static_cast<std::size_t>(
+        std::count_if(tNotes.begin(), tNotes.end(), [](const stNote& n) { return n.bTenue; }));
+    return c;
 }
 
 void CPartition::ChargeDemo() {
     tMessages.clear();
+    dFin = 0.0;
     sErreur.clear();
     sOrigine = "the demo phrase";
     // 120 BPM: a quarter note is half a second; each note is held 90 %.
@@ -259,9 +271,12 @@ std::vector<CPartition::stNote> CPartition::Notes() const {
         auto& tOuverte = tOuvertes[static_cast<std::size_t>(iCanal * 128 + iNote)];
         if (iClasse == 0x90 && m.tOctets[2] != 0) {
             tOuverte.push_back(tNotes.size());
-            tNotes.push_back(stNote{iNote, iCanal, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps});
+            tNotes.push_back(stNote{iNote, iCanal, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps, true});
         } else if (iClasse == 0x80 || iClasse == 0x90) {
-            for (std::size_t k : tOuverte) tNotes[k].dDuree = m.dTemps - tNotes[k].dDebut;
+            for (std::size_t k : tOuverte) {
+                tNotes[k].dDuree = m.dTemps - tNotes[k].dDebut;
+                tNotes[k].bTenue = false;
+            }
             tOuverte.clear();
         }
     }

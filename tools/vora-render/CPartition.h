@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ public:
         int iVelocite;
         double dDebut;            // seconds
         double dDuree;            // seconds (to the end when never released)
+        bool bTenue = false;      // never released: sounds to the end
+    };
+    // What a cut left out.
+    struct stCoupe {
+        std::size_t uEvenements = 0;     // messages at or after the cut
+        std::size_t uNotesNonJouees = 0; // of them, note-ons
+        std::size_t uNotesTenues = 0;    // notes started before the cut and released after it
     };
 
     // Files larger than this are refused before they are read.
@@ -38,13 +47,16 @@ public:
     // A short phrase at 120 BPM: four rising notes from middle C, then a
     // C major chord.
     void ChargeDemo();
-    // Keeps the messages before dSecondes; answers how many were dropped.
-    std::size_t CoupeA(double dSecondes);
+    // Keeps the messages before dSecondes and, when any was dropped, makes
+    // dSecondes the score's end, so that a note released after it is held
+    // to it. Answers what was dropped.
+    stCoupe CoupeA(double dSecondes);
 
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.
     std::vector<stNote> Notes() const;
-    double DureeSecondes() const { return tMessages.empty() ? 0.0 : tMessages.back().dTemps; }
+    // The last message's time, or the cut's when a cut dropped messages.
+    double DureeSecondes() const { return std::max(dFin, tMessages.empty() ? 0.0 : tMessages.back().dTemps); }
     const std::string& Erreur() const { return sErreur; }
     const std::string& Origine() const { return sOrigine; }
 
@@ -55,6 +67,7 @@ private:
     bool Refuse(const std::string& sMotif);
 
     std::vector<stMessage> tMessages;
+    double dFin = 0.0;  // the end set by a cut
     std::string sErreur;
     std::string sOrigine;
 };

@@ -16,13 +16,17 @@ namespace {
 struct stFormat {
     const char* sExtension;
     int iFormat;
+    const char* sNom;
+    int iFreqMax;  // the highest rate the format's encoder takes (0: any the instrument plays)
 };
 
 // The extensions the tool writes, as data.
 const stFormat kFormats[] = {
-    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24},   {".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-    {".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},  {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "WAV", 0},
+    {".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "AIFF", 0},
+    {".aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "AIFF", 0},
+    {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC", 0},
+    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", CSortieAudio::kFreqMaxVorbis},
 };
 
 // A sample as a 24-bit step in the top bits of an int, rounded to the
@@ -44,19 +48,32 @@ std::string Minuscules(std::string s) {
 
 CSortieAudio::~CSortieAudio() { Abandonne(); }
 
-int CSortieAudio::FormatDe(const std::string& sChemin) {
+namespace {
+
+const stFormat* FormatDeChemin(const std::string& sChemin) {
     const std::size_t uBarre = sChemin.find_last_of('/');
     const std::size_t uPoint = sChemin.find_last_of('.');
-    if (uPoint == std::string::npos || (uBarre != std::string::npos && uPoint < uBarre)) return 0;
+    if (uPoint == std::string::npos || (uBarre != std::string::npos && uPoint < uBarre)) return nullptr;
     const std::string sExtension = Minuscules(sChemin.substr(uPoint));
     for (const stFormat& f : kFormats)
-        if (sExtension == f.sExtension) return f.iFormat;
-    return 0;
+        if (sExtension == f.sExtension) return &f;
+    return nullptr;
 }
 
-std::string CSortieAudio::RefusFormat(const std::string& sChemin) {
-    if (FormatDe(sChemin) != 0) return std::string();
-    return sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
+}  // namespace
+
+int CSortieAudio::FormatDe(const std::string& sChemin) {
+    const stFormat* f = FormatDeChemin(sChemin);
+    return f != nullptr ? f->iFormat : 0;
+}
+
+std::string CSortieAudio::RefusFormat(const std::string& sChemin, int iFreqEch) {
+    const stFormat* f = FormatDeChemin(sChemin);
+    if (f == nullptr) return sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
+    if (f->iFreqMax > 0 && iFreqEch > f->iFreqMax)
+        return sChemin + ": " + f->sNom + " is written at " + std::to_string(f->iFreqMax) + " Hz at most, not at " +
+               std::to_string(iFreqEch) + " Hz (.wav, .flac and .aiff take every rate)";
+    return std::string();
 }
 
 bool CSortieAudio::Echec(const std::string& sMotif) {
@@ -80,8 +97,8 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     lEcrits = 0;
     sCible = sChemin;
     const int iFormat = FormatDe(sChemin);
-    if (iFormat == 0) {
-        sErreur = RefusFormat(sChemin);
+    if (!RefusFormat(sChemin, iFreqEch).empty()) {
+        sErreur = RefusFormat(sChemin, iFreqEch);
         return false;
     }
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)

@@ -12,7 +12,8 @@
 // target is either the complete new file or untouched.
 //
 // The format follows the target's extension: .wav and .aiff (24-bit PCM),
-// .flac (24-bit), .ogg (Vorbis). Any other extension is refused.
+// .flac (24-bit), .ogg (Vorbis, at kFreqMaxVorbis at most: libvorbis's
+// encoder refuses higher rates). Any other extension is refused.
 class CSortieAudio {
 public:
     CSortieAudio() = default;
@@ -20,10 +21,15 @@ public:
     CSortieAudio& operator=(const CSortieAudio&) = delete;
     ~CSortieAudio();  // an unfinished file is removed
 
+    // The highest rate libvorbis encodes (libsndfile opens a file at a
+    // higher rate and then fails at the first write).
+    static constexpr int kFreqMaxVorbis = 200000;
+
     // The libsndfile format of a target's extension, or 0 for one refused.
     static int FormatDe(const std::string& sChemin);
-    // Why a target's extension is refused, or the empty text.
-    static std::string RefusFormat(const std::string& sChemin);
+    // Why a target's extension, or its format at that rate, is refused, or
+    // the empty text.
+    static std::string RefusFormat(const std::string& sChemin, int iFreqEch);
 
     // Checks the target and opens the temporary file. False with Erreur().
     bool Ouvre(const std::string& sChemin, int iFreqEch);

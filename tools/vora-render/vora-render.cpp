@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "COptionNombre.h"
+#include "COptionTexte.h"
 #include "CPartition.h"
 #include "CProgrammesUsine.h"
 #include "CRendu.h"
@@ -42,17 +43,19 @@ void Usage(std::FILE* f) {
                  "usage: vora-render [options] [PLUGIN.so]\n"
                  "  --plugin PATH   plug-in module (default %s)\n"
                  "  --midi FILE     Standard MIDI File to play (default: the demo phrase)\n"
-                 "  --out FILE      file to write, .wav .flac .ogg or .aiff (default demo.wav)\n"
+                 "  --out FILE      file to write, .wav .flac .ogg or .aiff (default demo.wav);\n"
+                 "                  .ogg up to %d Hz\n"
                  "  --rate HZ       sample rate, %.0f..%.0f (default 44100)\n"
                  "  --block N       block size in samples, 1..65536 (default 512)\n"
                  "  --tail SECONDS  rendered after the last event, 0..60 (default 1)\n"
                  "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n"
-                 "  --max-seconds S the render stops there, 1..86400 (default 3600)\n"
+                 "  --max-seconds S the render stops there, notes still held sounding to it,\n"
+                 "                  1..86400 (default 3600)\n"
                  "  --program P     the factory program to play, by number or name (default: the\n"
                  "                  instance's own, Init)\n"
                  "  --verbose       one line per note played\n"
                  "factory programs:\n",
-                 kPluginInstalle, kFreqMin, kFreqMax);
+                 kPluginInstalle, CSortieAudio::kFreqMaxVorbis, kFreqMin, kFreqMax);
     const CProgrammesUsine programmes;
     for (const CProgrammesUsine::stEntree& e : programmes.Entrees())
         std::fprintf(f, "  %2d  %-20s %s\n", e.iNumero, e.sNom.c_str(), e.sType.c_str());
@@ -68,17 +71,6 @@ extern "C" void Interrompu(int iSignal) {
     std::raise(iSignal);
 }
 
-// A number within [min, max] from a whole option argument, or false.
-bool LitNombre(const char* s, double dMin, double dMax, double& dValeur) {
-    if (s == nullptr || *s == '\0') return false;
-    char* pFin = nullptr;
-    errno = 0;
-    const double d = std::strtod(s, &pFin);
-    if (errno != 0 || *pFin != '\0' || !(d >= dMin && d <= dMax)) return false;
-    dValeur = d;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,61 +83,62 @@ int main(int argc, char** argv) {
     const CProgrammesUsine programmes;
     bool bBavard = false;
     CRendu::stReglages reglages;
+    double dBloc = reglages.iTailleBloc;
+    const COptionNombre tNombres[] = {
+        {"--rate", kFreqMin, kFreqMax, false, "Hz", &reglages.dFreqEch},
+        {"--block", 1.0, 65536.0, true, "samples", &dBloc},
+        {"--tail", 0.0, 60.0, false, "s", &reglages.dQueueSecondes},
+        {"--tempo", 1.0, 999.0, false, "BPM", &reglages.dTempo},
+        {"--max-seconds", 1.0, 86400.0, false, "s", &reglages.dMaxSecondes},
+    };
+    const COptionTexte tTextes[] = {{"--plugin", &sPlugin}, {"--midi", &sMidi}, {"--out", &sSortie}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* pValeur = i + 1 < argc ? argv[i + 1] : nullptr;
-        double d = 0.0;
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
-        } else if (a == "--plugin" && pValeur != nullptr) {
-            sPlugin = argv[++i];
-        } else if (a == "--midi" && pValeur != nullptr) {
-            sMidi = argv[++i];
-        } else if (a == "--out" && pValeur != nullptr) {
-            sSortie = argv[++i];
-        } else if (a == "--program" && pValeur != nullptr) {
-            reglages.pProgramme = programmes.Trouve(argv[++i]);
+        }
+        if (a == "--verbose") {
+            bBavard = true;
+            continue;
+        }
+        const int iNombre = COptionNombre::LitDans(tNombres, "vora-render", a, pValeur);
+        const int iTexte = COptionTexte::LitDans(tTextes, "vora-render", a, pValeur);
+        if (iNombre == 0 || iTexte == 0) return 1;
+        bool bConnue = iNombre > 0 || iTexte > 0;
+        if (a == "--program") {
+            if (pValeur == nullptr) {
+                std::fprintf(stderr, "vora-render: --program needs a value (a number or name; --help lists them)\n");
+                return 1;
+            }
+            reglages.pProgramme = programmes.Trouve(pValeur);
             if (reglages.pProgramme == nullptr) {
                 std::fprintf(stderr, "vora-render: no factory program %s (--help lists them)\n", pValeur);
                 return 1;
             }
-        } else if (a == "--verbose") {
-            bBavard = true;
-        } else if (a == "--max-seconds" && LitNombre(pValeur, 1.0, 86400.0, d)) {
-            reglages.dMaxSecondes = d;
-            ++i;
-        } else if (a == "--rate" && pValeur != nullptr && LitNombre(pValeur, 1.0, 1e9, d) &&
-                   !(d >= kFreqMin && d <= kFreqMax)) {
-            std::fprintf(stderr, "vora-render: the instrument plays at %.0f to %.0f Hz, not at %s\n", kFreqMin,
-                         kFreqMax, pValeur);
-            return 1;
-        } else if (a == "--rate" && LitNombre(pValeur, kFreqMin, kFreqMax, d)) {
-            reglages.dFreqEch = d;
-            ++i;
-        } else if (a == "--block" && LitNombre(pValeur, 1.0, 65536.0, d)) {
-            reglages.iTailleBloc = static_cast<int>(d);
-            ++i;
-        } else if (a == "--tail" && LitNombre(pValeur, 0.0, 60.0, d)) {
-            reglages.dQueueSecondes = d;
-            ++i;
-        } else if (a == "--tempo" && LitNombre(pValeur, 1.0, 999.0, d)) {
-            reglages.dTempo = d;
+            bConnue = true;
+        }
+        if (bConnue) {
             ++i;
         } else if (!a.empty() && a[0] != '-' && sPlugin.empty()) {
             sPlugin = a;
+        } else if (!a.empty() && a[0] != '-') {
+            std::fprintf(stderr, "vora-render: one plug-in only: %s after %s\n", a.c_str(), sPlugin.c_str());
+            return 1;
         } else {
-            std::fprintf(stderr, "vora-render: bad option or value: %s\n", a.c_str());
-            Usage(stderr);
+            std::fprintf(stderr, "vora-render: unknown option %s (--help lists the options)\n", a.c_str());
             return 1;
         }
     }
+    reglages.iTailleBloc = static_cast<int>(dBloc);
     if (sPlugin.empty()) sPlugin = kPluginInstalle;
 
     // Everything outside is checked before any audio is made: the output's
     // format and place, then the whole MIDI file.
-    if (!CSortieAudio::RefusFormat(sSortie).empty()) {
-        std::fprintf(stderr, "vora-render: %s\n", CSortieAudio::RefusFormat(sSortie).c_str());
+    const int iFreqEch = static_cast<int>(std::lround(reglages.dFreqEch));
+    if (!CSortieAudio::RefusFormat(sSortie, iFreqEch).empty()) {
+        std::fprintf(stderr, "vora-render: %s\n", CSortieAudio::RefusFormat(sSortie, iFreqEch).c_str());
         return 1;
     }
     CPartition partition;
@@ -155,13 +148,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vora-render: %s\n", partition.Erreur().c_str());
         return 2;
     }
-    const std::size_t uCoupes = partition.CoupeA(reglages.dMaxSecondes);
-    if (uCoupes > 0)
-        std::printf("the render stops at %.0f s (--max-seconds): %zu later events left out\n", reglages.dMaxSecondes,
-                    uCoupes);
+    const CPartition::stCoupe coupe = partition.CoupeA(reglages.dMaxSecondes);
+    if (coupe.uEvenements > 0)
+        std::printf("the render stops at %g s (--max-seconds): %zu later events left out, %zu of them note-ons; "
+                    "%zu held %s sound to the end\n",
+                    reglages.dMaxSecondes, coupe.uEvenements, coupe.uNotesNonJouees, coupe.uNotesTenues,
+                    coupe.uNotesTenues == 1 ? "note" : "notes");
 
     CSortieAudio sortie;
-    if (!sortie.Ouvre(sSortie, static_cast<int>(std::lround(reglages.dFreqEch)))) {
+    if (!sortie.Ouvre(sSortie, iFreqEch)) {
         std::fprintf(stderr, "vora-render: %s\n", sortie.Erreur().c_str());
         return 3;
     }
@@ -185,8 +180,9 @@ int main(int argc, char** argv) {
     const std::vector<CPartition::stNote> tNotes = partition.Notes();
     if (bBavard) {
         for (const CPartition::stNote& n : tNotes)
-            std::printf("note %3d %-4s channel %2d velocity %3d at %8.3f s for %6.3f s\n", n.iNote,
-                        CPartition::NomNote(n.iNote).c_str(), n.iCanal + 1, n.iVelocite, n.dDebut, n.dDuree);
+            std::printf("note %3d %-4s channel %2d velocity %3d at %8.3f s for %6.3f s%s\n", n.iNote,
+                        CPartition::NomNote(n.iNote).c_str(), n.iCanal + 1, n.iVelocite, n.dDebut, n.dDuree,
+                        n.bTenue ? " (held to the end)" : "");
     }
 
     CRendu rendu;

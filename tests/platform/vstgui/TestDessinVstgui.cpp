@@ -226,6 +226,30 @@ TEST(DessinVstgui, CentredWhiteTextStaysInsideItsRectangle) {
     }
 }
 
+// A text a little wider than its box (the information overlay's bank menu
+// naming a factory set that could not be written) is drawn smaller, whole:
+// its ink starts after the box's left edge and ends before its right edge.
+TEST(DessinVstgui, TextWiderThanItsBoxShrinksToShowWhole) {
+    const CRect zone(10, 10, 150, 28);  // the bank menu's face, 140 x 18
+    CadreEssai cadre(160, 40);
+    cadre.frame->addView(new CVueFonction(CRect(0, 0, 160, 40), [&](CDrawContext* ctx) {
+        ctx->setFont(kNormalFont);
+        ctx->setFontColor(kWhiteCColor);
+        ctx->drawString("Factory presets not installed", zone);
+    }));
+    cadre.injecteur.Rendu();
+    long minX = 1000, maxX = -1;
+    for (long y = zone.top; y < zone.bottom; ++y)
+        for (long x = 0; x < 160; ++x)
+            if (cadre.injecteur.Pixel(x, y).red > 0) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    ASSERT_GE(maxX, 0);
+    EXPECT_GT(minX, zone.left) << "cut at the left";
+    EXPECT_LT(maxX, zone.right - 1) << "cut at the right";
+    // Centred, and still most of the box wide.
+    EXPECT_NEAR((minX + maxX) / 2.0, (zone.left + zone.right - 1) / 2.0, 3.0);
+    EXPECT_GT(maxX - minX, zone.width() * 3 / 4);
+}
+
 TEST(DessinVstgui, TextIsClippedToItsRectangleAndPlacedAsAsked) {
     const CRect zone(10, 10, 40, 30);
     struct stCas {

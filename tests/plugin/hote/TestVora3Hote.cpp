@@ -75,7 +75,7 @@ TEST(Vora3Module, ReponsesAuxQuestionsDeLHote) {
     EXPECT_EQ(sProduit, "VORA-lab VORA 3 ");
     EXPECT_EQ(sProduit.size(), 16u);
     EXPECT_EQ(r, 1);
-    EXPECT_EQ(h.Dispatch(effGetPlugCategory), 1);
+    EXPECT_EQ(h.Dispatch(effGetPlugCategory), kPlugCategSynth);
     EXPECT_EQ(h.Dispatch(effGetVendorVersion), 1);
     EXPECT_EQ(h.Dispatch(effGetVstVersion), 2400);
     EXPECT_EQ(h.Dispatch(effGetProgram), 0);
@@ -134,7 +134,7 @@ TEST(Vora3Module, DossiersInutilisablesJoueLInitEmbarque) {
     if (UsineInstallee()) GTEST_SKIP() << "a factory set is installed in " << kDossierUsineConfigure;
     CInstance i(44100.0, 256, false, false);
     ASSERT_TRUE(i.Charge());
-    EXPECT_EQ(i.hote.Dispatch(effGetPlugCategory), 1);
+    EXPECT_EQ(i.hote.Dispatch(effGetPlugCategory), kPlugCategSynth);
     EXPECT_EQ(Texte(i.hote, effGetProgramName, 24), "Init");
     i.Evenements({Midi(0, 0x90, 60, 100), Midi(10, 0x90, 64, 100)});
     const std::vector<float> g = i.Gauche(i.Echantillons(1.0), 256);

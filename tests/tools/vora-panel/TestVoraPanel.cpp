@@ -203,6 +203,24 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
     }
 }
 
+// The instrument copied without its images folder: it loads, declares no
+// editor (the tool ends with its no-editor code before any display is
+// needed), and says once which folder it looked for.
+TEST(VoraPanel, ModuleWithoutItsImagesDeclaresNoEditorAndNamesTheFolder) {
+    CDossierEssai dossier("sans_images");
+    unsetenv("DISPLAY");
+    const fs::path module = dossier.racine / "vora3.so";
+    fs::copy_file(VORA3_MODULE, module);
+    const stResultat r = Lance(dossier.racine, module.string(), "wait 0\n");
+    EXPECT_EQ(r.iSortie, kSortieSansEditeur) << r.sErreurs;
+    const std::string sLigne =
+        "VORA 3: no editor: its images folder " + (dossier.racine / "vora3.resources/").string() + " is missing\n";
+    const std::size_t u = r.sErreurs.find(sLigne);
+    EXPECT_NE(u, std::string::npos) << r.sErreurs;
+    EXPECT_EQ(r.sErreurs.find(sLigne, u + 1), std::string::npos) << "said once: " << r.sErreurs;
+    EXPECT_NE(r.sJournal.find("no editor"), std::string::npos) << r.sJournal;
+}
+
 // ------------------------------------------------------------ in a window
 
 class FenetrePanneau : public ::testing::Test {
