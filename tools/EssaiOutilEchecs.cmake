@@ -26,7 +26,8 @@ lance(sequencer new)
 # Stores and deletions on a full disk, and a deletion refused.
 echoue(save ${DOSSIER}/bloc.bin --new --disk-full-after 0)
 echoue(save ${DOSSIER}/bloc.bin --over 1001 --tag 5 --disk-full-after 0)
-echoue(recall ${DOSSIER}/bloc.bin --disk-full-after 0)
+# recall stores nothing (an unknown program is a new preset for its next
+# store), so a full disk cannot fail it.
 echoue(matrix delete 3 --disk-full-after 0)
 echoue(matrix delete 0)
 echoue(sequencer delete 1 --disk-full-after 0)
