@@ -196,8 +196,8 @@ TEST_F(CSauvegardesSures, EcrivainEnEchecNeChangeRien) {
             }
 }
 
-// A link in our folder (the marker, a settings file, a value file) is
-// replaced by the write, and never read; its target is never touched.
+// A link in our folder (the marker, a settings file) is replaced by the
+// write, and never read; its target is never touched.
 TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
     EcritPreset(U(), 1000, {"Linked"});
     Rescanne();
@@ -208,11 +208,6 @@ TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
     } cas[] = {
         {"Modif", [&] { return b.IndiqueModificationDisque(); }},
         {"options", [&] { return CFichiersReglages::EcritureOptions(U(), *s.Chunk()); }},
-        {"preset1000.prt", [&] {
-             b.LecturePreset(1000);
-             b.SetNouveauPreset(0);
-             return b.EcriturePreset(0);
-         }},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.sNom);
@@ -224,6 +219,20 @@ TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
         EXPECT_EQ(LitFichier(sCible), sContenu);
         EXPECT_FALSE(std::filesystem::is_symlink(U() + c.sNom));
         EXPECT_TRUE(std::filesystem::is_regular_file(U() + c.sNom));
+    }
+    // A value file that is a link is a damaged preset: it is not read, so it
+    // cannot be selected, and a Save of the current sound goes to a new
+    // preset; the link and its target stay as they were.
+    {
+        const std::string sContenu = "!NUM_INSTANCE_MOD#000099#\n";
+        EcritFichier(sCible, sContenu);
+        std::filesystem::remove(U() + "preset1000.prt");
+        std::filesystem::create_symlink(sCible, U() + "preset1000.prt");
+        EXPECT_NE(b.LecturePreset(1000), 0);
+        b.SetNouveauPreset(0);
+        EXPECT_EQ(b.EcriturePreset(0), 0);
+        EXPECT_EQ(LitFichier(sCible), sContenu);
+        EXPECT_TRUE(std::filesystem::is_symlink(U() + "preset1000.prt"));
     }
     // A marker that is a link is not read: the poll removes the link unread.
     const std::string sContenu = "!NUM_INSTANCE_MOD#000099#\n";
