@@ -131,6 +131,16 @@ const stPlacement sPlacementsModules[] = {
     {kGenreBouton, 285, 149, 30, -1, 0, O},
     {kGenreBouton, 332, 149, 31, -1, 0, O},
     {kGenreBouton, 379, 149, 32, -1, 0, O},
+    // The two envelopes' labels, which name their stages by their types
+    // (112, 113).
+    {kGenreEtiquette, 255, 132, 112, -1, 11, O},
+    {kGenreEtiquette, 302, 132, 112, -1, 12, O},
+    {kGenreEtiquette, 349, 132, 112, -1, 13, O},
+    {kGenreEtiquette, 396, 132, 112, -1, 14, O},
+    {kGenreEtiquette, 255, 195, 113, -1, 15, O},
+    {kGenreEtiquette, 302, 195, 113, -1, 16, O},
+    {kGenreEtiquette, 349, 195, 113, -1, 17, O},
+    {kGenreEtiquette, 396, 195, 113, -1, 18, O},
 };
 
 }  // namespace

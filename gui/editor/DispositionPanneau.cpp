@@ -97,6 +97,11 @@ const stPlacement sPlacementsPanneauPrincipal[] = {
     {kGenreSwitch, 837, 0, 251, -1, 1, O},
     {kGenreKick, 646, 0, 257, -1, 5, O},
     {kGenreKick, 646, 14, 258, -1, 6, O},
+    // The main envelope's labels, which name its stages by its type (111).
+    {kGenreEtiquette, 808, 184, 111, -1, 7, O},
+    {kGenreEtiquette, 863, 184, 111, -1, 8, O},
+    {kGenreEtiquette, 918, 184, 111, -1, 9, O},
+    {kGenreEtiquette, 865, 252, 111, -1, 10, O},
 };
 }  // namespace
 

@@ -91,7 +91,7 @@ stLigne MiseEnPage(cairo_t* cr, const std::string& t, double x, double y, double
 CDessinImages::stTexteImprime Encre(cairo_t* cr, const std::string& t, const stLigne& l) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, t.c_str(), &e);
-    return {t, l.x0 + e.x_bearing, l.base + e.y_bearing, e.width, e.height, l.coupe};
+    return {t, l.x0 + e.x_bearing, l.base + e.y_bearing, e.width, e.height, l.coupe, l.taille, false};
 }
 
 // Text centred in a box, one line.
@@ -669,6 +669,23 @@ void ToucheAllumee(cairo_t* cr, const stImageManifeste& im) {
     ToucheBlanche(cr, 7, 7, Encoches(genre), kAmbre);
 }
 
+// A label strip: frame k prints its parameter's label in form k (or the
+// row's own words for it, "textek"), centred, its top one pixel down, at
+// the labels' size (shrunk to the width).
+constexpr double kTailleEtiquette = 7.5;
+CDessinImages::stTexteImprime LigneEtiquetteForme(cairo_t* cr, const stImageManifeste& im, int k, bool dessine) {
+    // A row may give its frames shorter words where the room is narrow.
+    std::string t = im.Texte("texte" + std::to_string(k));
+    if (t.empty()) t = CDessinImages::EtiquetteParametre(static_cast<int>(im.Nombre("parametre", -1)), k);
+    const stLigne l = MiseEnPage(cr, t, im.iLargeur / 2.0, 1, im.iLargeur, 'c', kTailleEtiquette, false);
+    if (dessine) {
+        Couleur(cr, kTexte);
+        cairo_move_to(cr, l.x0, l.base);
+        cairo_show_text(cr, t.c_str());
+    }
+    return Encre(cr, t, l);
+}
+
 void Bande(cairo_t* cr, int w, int h) {
     Couleur(cr, kAmbre, 0.30);
     Arrondi(cr, 0, 0, w, h, 3);
@@ -702,7 +719,7 @@ void OptionsPolice(cairo_t* cr) {
 // each column's name reads upwards from 3 pixels above the matrix, centred
 // on the column's holes. The label row's width and height are the rooms of
 // the row names and of the column names.
-constexpr double kTailleNomsMatrice = 7.0;
+constexpr double kTailleNomsMatrice = 8.0;
 void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
                         std::vector<CDessinImages::stTexteImprime>* sortie) {
     const stNomsMatrice* noms = NomsMatrice(e.iTag);
@@ -716,7 +733,7 @@ void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
         const double milieu = std::round((fe.ascent - fe.descent) / 2);
         cairo_text_extents_t te;
         cairo_text_extents(cr, t.c_str(), &te);
-        CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe};
+        CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe, l.taille, vertical};
         if (!vertical) {
             l.x0 += x;
             l.base = std::round(y) + milieu;
@@ -791,10 +808,11 @@ void Imprime(cairo_t* cr, const stEtiquette& e, bool dessine, std::vector<CDessi
 
 }  // namespace
 
-std::string CDessinImages::EtiquetteParametre(int tag) {
+std::string CDessinImages::EtiquetteParametre(int tag, int forme) {
     const stParametre* ligne = CTableParametres::Ligne(tag);
     if (ligne == nullptr || ligne->sNomLong == nullptr) return std::string();
-    std::string nom = ligne->sNomLong;
+    char nomForme[kTailleNomLong + 8];
+    std::string nom = CTableParametres::NomLongDeForme(tag, forme, nomForme, static_cast<int>(sizeof nomForme));
     while (!nom.empty() && nom.back() == ' ') nom.pop_back();
     // The section's title already names the module: keep what tells the
     // control apart within it.
@@ -812,8 +830,8 @@ std::string CDessinImages::EtiquetteParametre(int tag) {
     static const struct {
         const char* long_;
         const char* court;
-    } kAbreges[] = {{" Level", " Lev."}, {" Time", ""}, {"Frequency", "Freq."}, {"FeedBack", "Fdbk"},
-                    {"FeedBackLevel", "Fdbk"}, {" Range", " Rng"}};
+    } kAbreges[] = {{" Level", " Lev."}, {" Time", ""}, {"Frequency", "Freq."},
+                    {"FeedBackLevel", "Fdbk Lev."}, {"FeedBack", "Fdbk"}, {" Range", " Rng"}};
     if (nom.size() > 12)
         for (const auto& a : kAbreges) {
             const std::string::size_type p = nom.find(a.long_);
@@ -874,6 +892,17 @@ std::vector<CDessinImages::stTexteImprime> CDessinImages::TextesImprimes(const s
     return textes;
 }
 
+std::vector<CDessinImages::stTexteImprime> CDessinImages::TextesEtiquetteForme(const stImageManifeste& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    OptionsPolice(cr);
+    std::vector<stTexteImprime> textes;
+    for (int k = 0; k < image.iImages; ++k) textes.push_back(LigneEtiquetteForme(cr, image, k, false));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return textes;
+}
+
 void CDessinImages::DessineImage(cairo_t* cr, const stImageManifeste& im, int k) const {
     const int w = im.iLargeur, h = im.HauteurImage();
     const std::string& d = im.sDessin;
@@ -889,6 +918,7 @@ void CDessinImages::DessineImage(cairo_t* cr, const stImageManifeste& im, int k)
     else if (d == "matrice") Matrice(cr, im);
     else if (d == "pion") Pion(cr, w / 2.0 - 4, h / 2.0, im.Nombre("valeur", 1.0));
     else if (d == "bande") Bande(cr, w, h);
+    else if (d == "etiquette_forme") LigneEtiquetteForme(cr, im, k, true);
     else if (d == "glissiere") Glissiere(cr, im, w, h);
     else if (d == "cadran") Cadran(cr, im, w, h);
     else if (d == "aiguille") Aiguille(cr, im, k);
@@ -906,7 +936,7 @@ cairo_surface_t* CDessinImages::Dessine(const stImageManifeste& im) const {
     static const char* const kGenres[] = {"bouton", "anneau", "levier", "touche", "poussoir", "voyant", "chiffres", "pages",
                                           "broches", "matrice", "pion", "bande", "glissiere", "cadran", "aiguille",
                                           "courbe", "manette", "element", "bulle", "menu", "clavier",
-                                          "touche_allumee", "fond"};
+                                          "touche_allumee", "fond", "etiquette_forme"};
     bool connu = false;
     for (const char* g : kGenres) connu = connu || im.sDessin == g;
     if (!connu) return nullptr;
