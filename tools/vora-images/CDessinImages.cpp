@@ -714,6 +714,48 @@ void OptionsPolice(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
+// One name: a line whose right end is at x, centred on y; or, vertical,
+// rotated a quarter turn, starting at y and reading upwards, centred on x.
+// Shrunk to its room; drawn when dessine, its box added to sortie.
+void ImprimeUnNom(cairo_t* cr, const std::string& t, double x, double y, double place, bool vertical, double taille,
+                  bool dessine, std::vector<CDessinImages::stTexteImprime>* sortie) {
+    cairo_font_extents_t fe;
+    stLigne l = MiseEnPage(cr, t, 0, 0, place, vertical ? 'l' : 'r', taille, false);
+    cairo_font_extents(cr, &fe);
+    const double milieu = std::round((fe.ascent - fe.descent) / 2);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, t.c_str(), &te);
+    CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe, l.taille, vertical};
+    if (!vertical) {
+        l.x0 += x;
+        l.base = std::round(y) + milieu;
+        boite.x = l.x0 + te.x_bearing;
+        boite.y = l.base + te.y_bearing;
+        boite.w = te.width;
+        boite.h = te.height;
+    } else {
+        // Rotated a quarter turn: the text starts at y and reads upwards.
+        const double bx = std::round(x) + milieu, by = std::round(y);
+        boite.x = bx + te.y_bearing;
+        boite.y = by - te.x_bearing - te.width;
+        boite.w = te.height;
+        boite.h = te.width;
+        if (dessine) {
+            cairo_save(cr);
+            cairo_translate(cr, bx, by);
+            cairo_rotate(cr, -kPi / 2);
+            cairo_move_to(cr, 0, 0);
+            cairo_show_text(cr, t.c_str());
+            cairo_restore(cr);
+        }
+    }
+    if (dessine && !vertical) {
+        cairo_move_to(cr, l.x0, l.base);
+        cairo_show_text(cr, t.c_str());
+    }
+    if (sortie) sortie->push_back(boite);
+}
+
 // A matrix's names: each row's name ends 3 pixels left of the matrix and is
 // centred on the row's holes (9 + 9c, 8.5 + 9r from the matrix's origin);
 // each column's name reads upwards from 3 pixels above the matrix, centred
@@ -724,44 +766,8 @@ void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
                         std::vector<CDessinImages::stTexteImprime>* sortie) {
     const stNomsMatrice* noms = NomsMatrice(e.iTag);
     if (noms == nullptr) return;
-    cairo_font_extents_t fe;
     auto imprime = [&](const char* nom, double x, double y, double place, bool vertical) {
-        if (nom == nullptr) return;
-        const std::string t = nom;
-        stLigne l = MiseEnPage(cr, t, 0, 0, place, vertical ? 'l' : 'r', kTailleNomsMatrice, false);
-        cairo_font_extents(cr, &fe);
-        const double milieu = std::round((fe.ascent - fe.descent) / 2);
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, t.c_str(), &te);
-        CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe, l.taille, vertical};
-        if (!vertical) {
-            l.x0 += x;
-            l.base = std::round(y) + milieu;
-            boite.x = l.x0 + te.x_bearing;
-            boite.y = l.base + te.y_bearing;
-            boite.w = te.width;
-            boite.h = te.height;
-        } else {
-            // Rotated a quarter turn: the text starts at y and reads upwards.
-            const double bx = std::round(x) + milieu, by = std::round(y);
-            boite.x = bx + te.y_bearing;
-            boite.y = by - te.x_bearing - te.width;
-            boite.w = te.height;
-            boite.h = te.width;
-            if (dessine) {
-                cairo_save(cr);
-                cairo_translate(cr, bx, by);
-                cairo_rotate(cr, -kPi / 2);
-                cairo_move_to(cr, 0, 0);
-                cairo_show_text(cr, t.c_str());
-                cairo_restore(cr);
-            }
-        }
-        if (dessine && !vertical) {
-            cairo_move_to(cr, l.x0, l.base);
-            cairo_show_text(cr, t.c_str());
-        }
-        if (sortie) sortie->push_back(boite);
+        if (nom != nullptr) ImprimeUnNom(cr, nom, x, y, place, vertical, kTailleNomsMatrice, dessine, sortie);
     };
     Couleur(cr, kTexte);
     for (int r = 0; r < noms->iNbLignes; ++r)
@@ -797,6 +803,12 @@ void Imprime(cairo_t* cr, const stEtiquette& e, bool dessine, std::vector<CDessi
     } else {
         if (texte.empty()) texte = CDessinImages::EtiquetteParametre(e.iTag);
         Couleur(cr, kTexte);
+        if (alignement == 'u') {
+            // Reading upwards from y, centred on x: a label under a narrow
+            // column of controls.
+            ImprimeUnNom(cr, texte, x, y, place, true, taille, dessine, sortie);
+            return;
+        }
     }
     const stLigne l = MiseEnPage(cr, texte, x, y, place, alignement, taille, gras);
     if (dessine) {

@@ -259,6 +259,9 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
             corps.push_back(r);
             const std::string nom = "control " + std::to_string(p.iTag);
             const auto* s = placeDans(r, nom);
+            // On a page that has section boxes, no control stands outside them.
+            const bool page = c.iFond >= 3003 && c.iFond <= 3012;
+            if (page && !sections.empty() && s == nullptr) defaut(c.iFond, nom + " " + Texte(r) + " lies in no section");
             const char* attendue = SectionDuNom(p.iTag);
             // "Sequencer values" names the sequencer too.
             if (attendue != nullptr && !sections.empty() && (s == nullptr || s->second.rfind(attendue, 0) != 0))
@@ -456,6 +459,48 @@ TEST(DispositionPanneau, LesEtiquettesDesEnveloppesSuiventLeurType) {
     for (const auto& [p, t] : typeDe) EXPECT_EQ(vus[p], 1) << "parameter " << p << " (type " << t << ")";
     for (const stEtiquette& e : Manifeste().Etiquettes())
         EXPECT_FALSE(e.sGenre == "etiquette" && typeDe.count(e.iTag)) << "fixed label of " << e.iTag;
+}
+
+
+// Controls that once stood unnamed: each group has a printed name beside
+// it (within 8 pixels of the group's column or box) that says what it is.
+TEST(DispositionPanneau, LesBoutonsSansNomOntLeurNom) {
+    const struct {
+        int iFond;
+        const stTablePlacements& table;
+        std::set<int> tags;
+        const char* sNom;
+    } groupes[] = {
+        {3010, sTableSequencer, {270, 271, 272, 273, 274, 275}, "Edit"},
+        {3010, sTableSequencer, {167, 168, 169, 170, 171, 172}, "Show"},
+    };
+    for (const auto& g : groupes) {
+        stRect colonne{};
+        bool premier = true;
+        for (int i = 0; i < g.table.iNombre; ++i) {
+            const stPlacement& p = g.table.pPlacements[i];
+            if (!g.tags.count(p.iTag)) continue;
+            const stRect r = Corps(p);
+            if (premier) {
+                colonne = r;
+                premier = false;
+            }
+            const double x0 = std::min(colonne.x, r.x), y0 = std::min(colonne.y, r.y);
+            const double x1 = std::max(colonne.x + colonne.w, r.x + r.w), y1 = std::max(colonne.y + colonne.h, r.y + r.h);
+            colonne = {x0, y0, x1 - x0, y1 - y0};
+        }
+        ASSERT_FALSE(premier) << g.sNom;
+        bool trouve = false;
+        for (const stEtiquette& e : Manifeste().Etiquettes()) {
+            if (e.iFond != g.iFond) continue;
+            for (const auto& t : CDessinImages::TextesImprimes(e)) {
+                const stRect r{t.x, t.y, t.w, t.h};
+                const bool dansLaColonne = r.x + r.w / 2 >= colonne.x && r.x + r.w / 2 <= colonne.x + colonne.w;
+                trouve = trouve || (t.sTexte == g.sNom && dansLaColonne && r.Distance(colonne) <= 8);
+            }
+        }
+        EXPECT_TRUE(trouve) << "\"" << g.sNom << "\" is not printed by its controls " << Texte(colonne);
+    }
 }
 
 
