@@ -227,7 +227,8 @@ CView* CConstructionPanneau::Place(const stPlacement& p, CViewContainer* pConten
     }
     if (pVue) {
         ++iNombrePlaces;
-        if (TagValide(p.iTag) && !pControles[p.iTag]) pControles[p.iTag] = pVue;
+        // A label that follows a tag is not that tag's control.
+        if (TagValide(p.iTag) && !pControles[p.iTag] && p.eGenre != kGenreEtiquette) pControles[p.iTag] = pVue;
     }
     return pVue;
 }

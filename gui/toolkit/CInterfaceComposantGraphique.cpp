@@ -145,14 +145,8 @@ int CInterfaceComposantGraphique::GetViewIndexVST(VSTGUI::CView* pVue, int x, in
     auto* pControle = dynamic_cast<VSTGUI::CControl*>(pVue);
     if (pControle == nullptr || pControle->getListener() == nullptr) return -1;
     const auto plage = mapEcouteurs.equal_range(static_cast<int>(pControle->getTag()));
-    // The views of a tag that lie at the point: a tag may have more than one
-    // (a lever and the labels that follow it), and one that is elsewhere
-    // does not hide the one there.
     int iIndex = -1;
-    for (auto it = plage.first; it != plage.second; ++it) {
-        const int i = it->second->GetIndexVST(x, y);
-        if (i >= 0) iIndex = i;
-    }
+    for (auto it = plage.first; it != plage.second; ++it) iIndex = it->second->GetIndexVST(x, y);
     return iIndex;
 }
 

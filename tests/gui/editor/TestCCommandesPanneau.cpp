@@ -922,9 +922,10 @@ protected:
                                    "if [ -e " + d + "attente\" ]; then\n"
                                    "  n=0\n"
                                    "  while [ ! -e " + d + "libre\" ] && [ $n -lt 6000 ]; do sleep 0.01; n=$((n+1)); done\n"
-                                   "  : > " + d + "fini\"\n"
                                    "fi\n"
-                                   "exit $(cat " + d + "statut\" 2>/dev/null || echo 0)\n";
+                                   "s=$(cat " + d + "statut\" 2>/dev/null || echo 0)\n"
+                                   ": > " + d + "fini\"\n"
+                                   "exit $s\n";
         Ecrit("xdg-open", script);
         ASSERT_EQ(chmod((sDossier + "/xdg-open").c_str(), 0755), 0);
         setenv("PATH", (sDossier + ":" + sPathAvant).c_str(), 1);
@@ -976,13 +977,15 @@ TEST_F(OuvertureAdresse, LOuvreurDuBureauRecoitLAdresseEtRendSonStatut) {
     EXPECT_EQ(Recu(), "(nothing)");
 
     // Still running after the wait: started, reaped later.
+    // It cannot end before the test frees it: still running after the wait.
     Ecrit("attente", "");
+    std::remove((sDossier + "/fini").c_str());
     EXPECT_EQ(VSTGUI::COuvreurAdresses::Ouvre("https://example.org/long", "xdg-open", 20), 0);
-    std::remove((sDossier + "/attente").c_str());
     Ecrit("libre", "");
     // Its end, by its own word (a handshake, not a time).
-    for (int i = 0; i < 6000 && access((sDossier + "/fini").c_str(), F_OK) != 0; ++i) usleep(10000);
+    for (int i = 0; i < 12000 && access((sDossier + "/fini").c_str(), F_OK) != 0; ++i) usleep(10000);
     ASSERT_EQ(access((sDossier + "/fini").c_str(), F_OK), 0);
+    std::remove((sDossier + "/attente").c_str());
     EXPECT_EQ(Recu(), "1\nhttps://example.org/long\n");
     EXPECT_EQ(CCommandesPanneau::OuvrirWebPage("https://example.org/2"), 0);
 
