@@ -562,4 +562,38 @@ TEST_F(GestesPanneau, LeTexteDuPopUpTientEntierDansSaBulle) {
     EXPECT_EQ(iCoupes, 0);
 }
 
+// The envelopes' stage labels follow their envelope's type as the plug-in
+// changes it (a preset, a host): four label strips per envelope show the
+// ADSR names from 0.5 and the trapezoid names below; a click on a label
+// changes nothing.
+TEST_F(GestesPanneau, LesEtiquettesDesEnveloppesSuiventLeurType) {
+    const struct {
+        int iType;
+        CViewContainer* pConteneur;
+    } cas[] = {{111, edit->getFrame()}, {112, Cp().Conteneur(kConteneurModules)}, {113, Cp().Conteneur(kConteneurModules)}};
+    for (const auto& c : cas) {
+        ASSERT_NE(c.pConteneur, nullptr);
+        std::vector<CSwitch*> etiquettes;
+        for (long i = 0; i < c.pConteneur->getNbViews(); ++i)
+            if (auto* s = dynamic_cast<CSwitch*>(c.pConteneur->getView(i));
+                s != nullptr && s->getTag() == c.iType && !s->getMouseEnabled())
+                etiquettes.push_back(s);
+        ASSERT_EQ(etiquettes.size(), 4u) << c.iType;
+        if (c.pConteneur != edit->getFrame()) MontrePageDe(etiquettes[0]);
+        for (const float fType : {0.0f, 1.0f, 0.25f, 0.75f}) {
+            p->setParameter(c.iType, fType);
+            Dispatch(effEditIdle);
+            injecteur->Rendu();
+            const long attendue = fType >= 0.5f ? 1 : 0;
+            for (CSwitch* s : etiquettes)
+                EXPECT_EQ(CSwitchCommun::ImagePourValeur(s->getValue(), 2, 0), attendue) << c.iType << " at " << fType;
+        }
+        Efface();
+        const CPoint m = Centre(etiquettes[0]->getViewSize(), etiquettes[0]);
+        injecteur->Clic(m.x, m.y);
+        EXPECT_FLOAT_EQ(p->getParameter(c.iType), 0.75f) << c.iType;
+        EXPECT_TRUE(Journal(c.iType).empty()) << c.iType;
+    }
+}
+
 #endif
