@@ -333,16 +333,26 @@ void CTableParametres::getParameterName(int iIndex, char* texte, int iTaille) {
 }
 
 char* CTableParametres::ParamName(int iIndex, int iMode, char* texte, int iTaille) const {
+    int forme = kFormeCombinee;
+    if (iMode == 0) {
+        // Mode 0 names the current form (ADSR from 0.5), any other the combined form.
+        forme = kFormeTrapeze;
+        for (const stNomsEnveloppe& e : sNomsEnveloppes)
+            for (int k = 0; k < 4; ++k)
+                if (e.iParametres[k] == iIndex)
+                    forme = mEtat.ValeurStockee(e.iType) >= 0.5f ? kFormeAdsr : kFormeTrapeze;
+    }
+    return NomLongDeForme(iIndex, forme, texte, iTaille);
+}
+
+char* CTableParametres::NomLongDeForme(int iIndex, int iForme, char* texte, int iTaille) {
     texte::Vide(texte, iTaille);
     if (iIndex < 0 || iIndex > kIndexRouteEffets) return texte;
-    for (const stNomsEnveloppe& e : sNomsEnveloppes) {
-        for (int k = 0; k < 4; ++k) {
-            if (e.iParametres[k] != iIndex) continue;
-            // Mode 0 names the current form (ADSR from 0.5), any other the combined form.
-            const int forme = iMode != 0 ? 2 : (mEtat.ValeurStockee(e.iType) >= 0.5f ? 1 : 0);
-            return texte::Formate(texte, iTaille, "%s%s", e.sPrefixe, sSuffixesEnveloppe[k][forme]);
-        }
-    }
+    if (iForme < kFormeTrapeze || iForme > kFormeCombinee) iForme = kFormeCombinee;
+    for (const stNomsEnveloppe& e : sNomsEnveloppes)
+        for (int k = 0; k < 4; ++k)
+            if (e.iParametres[k] == iIndex)
+                return texte::Formate(texte, iTaille, "%s%s", e.sPrefixe, sSuffixesEnveloppe[k][iForme]);
     const stParametre* p = Ligne(iIndex);
     return texte::Copie(texte, iTaille, p->sNomLong);
 }

@@ -85,6 +85,13 @@ public:
     // Long name into texte (at most iTaille bytes); mode 0 names the current
     // state of an envelope parameter, any other mode the combined form.
     char* ParamName(int iIndex, int iMode, char* texte, int iTaille) const;
+    // The long name an envelope parameter has in a form of its envelope
+    // (kFormeTrapeze, kFormeAdsr or kFormeCombinee); any other index has
+    // its one long name whatever the form.
+    static constexpr int kFormeTrapeze = 0;
+    static constexpr int kFormeAdsr = 1;
+    static constexpr int kFormeCombinee = 2;
+    static char* NomLongDeForme(int iIndex, int iForme, char* texte, int iTaille);
 
     // Unit into texte (at most iTaille bytes); empty above 150.
     char* ParamToUnit(int iIndex, char* texte, int iTaille) const;

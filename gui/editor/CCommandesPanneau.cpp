@@ -7,6 +7,9 @@
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CTextEdit.h"
+#include "platform/vstgui/CViewContainer.h"
 
 #include <cstdio>
 
@@ -81,6 +84,22 @@ void CCommandesPanneau::MontreOverlay(eConteneur eQuel, bool bModal) {
     if (fenetre.EstAffiche(eQuel)) return;
     if (bModal) SetModal(1);
     fenetre.Montre(eQuel);
+    // The name overlays ask for typing: their field takes the keyboard at
+    // once, so that the first key lands in it without a click.
+    if (eQuel == kConteneurEditNom || eQuel == kConteneurEditRename) DonneFocusAuChamp(eQuel);
+}
+
+void CCommandesPanneau::DonneFocusAuChamp(eConteneur eQuel) {
+    CConstructionPanneau* c = fenetre.Construction();
+    VSTGUI::CFrame* frame = fenetre.Cadre();
+    VSTGUI::CViewContainer* conteneur = c != nullptr ? c->Conteneur(eQuel) : nullptr;
+    if (frame == nullptr || conteneur == nullptr || !fenetre.EstAffiche(eQuel)) return;
+    for (long i = 0; i < conteneur->getNbViews(); ++i) {
+        if (auto* champ = dynamic_cast<VSTGUI::CTextEdit*>(conteneur->getView(i))) {
+            frame->setFocusView(champ);
+            return;
+        }
+    }
 }
 
 void CCommandesPanneau::FermeOverlay(eConteneur eQuel, bool bModal) {

@@ -104,6 +104,9 @@ public:
     // (and the overlay was not shown); hide clears it when bModal.
     void MontreOverlay(eConteneur eQuel, bool bModal);
     void FermeOverlay(eConteneur eQuel, bool bModal);
+    // The text field of a shown overlay becomes the frame's focus view (its
+    // edit starts, from the plug-in's text).
+    void DonneFocusAuChamp(eConteneur eQuel);
 
     // The modal flag: set while an overlay that blocks the plug-in's display
     // refresh is open. Read from any thread.
@@ -131,8 +134,9 @@ public:
     // Copies into sNom (kTailleNom bytes) the part of sChemin after its last
     // "/" (all of it without one), through a 64-character buffer.
     static void CheckNomFichier(const char* sChemin, char* sNom);
-    // Would open an address with the system's handler. Nothing here calls
-    // it and it starts no process: 3 for a null address, -4960 otherwise.
+    // Opens an address with the desktop's opener (COuvreurAdresses): 0 when
+    // opened, the opener's refusal status, 3 for a null address, -4960 for
+    // one that cannot be handed over, -10814 when no opener starts.
     static int OuvrirWebPage(const char* sAdresse);
 
     // The typed text or chosen path, and the file name part of the path.

@@ -7,6 +7,7 @@
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/MBox.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/COuvreurAdresses.h"
 #include "platform/vstgui/CTextEdit.h"
 
 #include <algorithm>
@@ -248,9 +249,8 @@ void CCommandesPanneau::CheckNomFichier(const char* sChemin, char* sNom) {
 }
 
 int CCommandesPanneau::OuvrirWebPage(const char* sAdresse) {
-    // No caller in the system; opening a browser from a plug-in is left out
-    // on purpose: the answers stay those of an address that cannot be made.
-    constexpr int kAdresseNulle = 3;
-    constexpr int kAdresseInvalide = -4960;
-    return sAdresse == nullptr ? kAdresseNulle : kAdresseInvalide;
+    // The desktop's opener: 0 when opened, its refusal status, or the
+    // statuses of a null address (3), an address that cannot be handed over
+    // (-4960) and a missing opener.
+    return VSTGUI::COuvreurAdresses::Ouvre(sAdresse);
 }

@@ -216,10 +216,19 @@ CView* CConstructionPanneau::Place(const stPlacement& p, CViewContainer* pConten
         case kGenreVuMetre:
             pVue = interface.InitVuMetreAiguille(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
             break;
+        case kGenreEtiquette: {
+            // Shows the frame of its tag's value (an envelope's type) and
+            // takes no click: a label, not a second lever.
+            CSwitch* pS = interface.InitSwitch(p.x, p.y, p.iTag, p.iLook, ox, oy, nullptr, pConteneur);
+            if (pS) pS->setMouseEnabled(false);
+            pVue = pS;
+            break;
+        }
     }
     if (pVue) {
         ++iNombrePlaces;
-        if (TagValide(p.iTag) && !pControles[p.iTag]) pControles[p.iTag] = pVue;
+        // A label that follows a tag is not that tag's control.
+        if (TagValide(p.iTag) && !pControles[p.iTag] && p.eGenre != kGenreEtiquette) pControles[p.iTag] = pVue;
     }
     return pVue;
 }

@@ -67,7 +67,7 @@ const stPlacement sPlacementsMIDI[] = {
     {kGenreEdit, 186, 76, 277, -1, 5, O},
     {kGenreSwitchXPos, 350, 110, 278, -1, 0, O},
     {kGenreMenu, 70, 38, 280, -1, 8, O},
-    {kGenreKick, 420, 15, 236, -1, 11, O},
+    {kGenreKick, 420, 15, 236, -1, 2, O},  // close: the cross of the other overlays' close key
 };
 
 }  // namespace

@@ -119,12 +119,23 @@ const stPlacement sPlacementsModules[] = {
     {kGenreBouton, 69, 149, 36, -1, 0, O},
     {kGenreSwitchXPos, 60, 118, 115, -1, 0, O},
     {kGenreSwitchXPos, 160, 152, 114, -1, 7, O},
+    // Envelope 1's labels, which name its stages by its type (112); before
+    // the lever, whose answer to a point of its own then comes last.
+    {kGenreEtiquette, 255, 132, 112, -1, 11, O},
+    {kGenreEtiquette, 302, 132, 112, -1, 12, O},
+    {kGenreEtiquette, 349, 132, 112, -1, 13, O},
+    {kGenreEtiquette, 396, 132, 112, -1, 14, O},
     {kGenreSwitch, 190, 95, 112, -1, 5, Z},
     {kGenreBouton, 191, 86, 23, -1, 0, O},
     {kGenreBouton, 238, 86, 24, -1, 0, O},
     {kGenreBouton, 285, 86, 25, -1, 0, O},
     {kGenreBouton, 332, 86, 26, -1, 0, O},
     {kGenreBouton, 379, 86, 27, -1, 0, O},
+    // Envelope 2's labels, by its type (113).
+    {kGenreEtiquette, 255, 195, 113, -1, 15, O},
+    {kGenreEtiquette, 302, 195, 113, -1, 16, O},
+    {kGenreEtiquette, 349, 195, 113, -1, 17, O},
+    {kGenreEtiquette, 396, 195, 113, -1, 18, O},
     {kGenreSwitch, 190, 158, 113, -1, 6, Z},
     {kGenreBouton, 191, 149, 28, -1, 0, O},
     {kGenreBouton, 238, 149, 29, -1, 0, O},

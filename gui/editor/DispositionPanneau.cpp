@@ -30,6 +30,12 @@ const stPlacement sPlacementsPanneauPrincipal[] = {
     {kGenreBouton, 795, 138, 18, -1, 0, O},
     {kGenreBouton, 850, 138, 19, -1, 0, O},
     {kGenreBouton, 905, 138, 20, -1, 0, O},
+    // The main envelope's labels, which name its stages by its type (111); before
+    // the lever, whose answer to a point of its own then comes last.
+    {kGenreEtiquette, 808, 184, 111, -1, 7, O},
+    {kGenreEtiquette, 863, 184, 111, -1, 8, O},
+    {kGenreEtiquette, 918, 184, 111, -1, 9, O},
+    {kGenreEtiquette, 865, 252, 111, -1, 10, O},
     {kGenreSwitch, 741, 136, 111, -1, 3, O},
     {kGenreBouton, 852, 206, 22, -1, 0, O},
     {kGenreBouton, 907, 206, 21, -1, 0, O},

@@ -24,7 +24,8 @@ enum eGenreControle {
     kGenreMatrice,         // pin matrix, InitMatriceSwitch
     kGenreJoystick,        // InitComposant2D
     kGenreCourbe,          // sequencer curve display, InitAffichageCourbe
-    kGenreVuMetre          // needle meter, InitVuMetreAiguille
+    kGenreVuMetre,         // needle meter, InitVuMetreAiguille
+    kGenreEtiquette        // a label that follows a switch's value: InitSwitch, no listener, mouse off
 };
 
 // The background offset a placement hands to its Init operation (only the

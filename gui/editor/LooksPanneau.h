@@ -120,7 +120,7 @@ struct stLookVuMetreAiguille {
 inline constexpr int kNbLooksBoutonRotatif = 3;
 inline constexpr int kNbLooksBoutonRotatifDouble = 3;
 inline constexpr int kNbLooksBoutonLineaire = 1;
-inline constexpr int kNbLooksSwitch = 7;
+inline constexpr int kNbLooksSwitch = 19;
 inline constexpr int kNbLooksSwitchXPos = 10;
 inline constexpr int kNbLooksLed = 1;
 inline constexpr int kNbLooksKick = 14;

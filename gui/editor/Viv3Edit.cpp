@@ -568,12 +568,29 @@ void Viv3Edit::SetPositionPopUp(int iIndex, int iAvecNom, int iMode) {
             iDernierePositionY = static_cast<int>(m.y - h >= kLimitePopUpY ? m.y - kEcartPopUp - h
                                                                             : m.y + h + kEcartPopUp);
         }
-        pPopUp->SetPosition(iDernierePositionX, iDernierePositionY);
         iPopUpAffiche = 1;
+        PlacePopUpDansLePanneau();
+    } else if (iPopUpAffiche != 0) {
+        // A text that grows while shown (a value dragged from "9.9" to
+        // "10.0") widens the box with it, still within the panel.
+        pPopUp->SelectTaille();
+        PlacePopUpDansLePanneau();
     }
     if (iMode == 1) iPopUpCollant = 1;
     pPopUp->setDirty();
     pPopUp->invalid();
+}
+
+void Viv3Edit::PlacePopUpDansLePanneau() {
+    // A wide box beside the pointer could leave the panel: moved back in.
+    const long w = pPopUp->getViewSize().width(), h = pPopUp->getViewSize().height();
+    const CRect& panneau = frame->getViewSize();
+    const long xMax = panneau.width() - w, yMax = panneau.height() - h;
+    if (iDernierePositionX > xMax) iDernierePositionX = static_cast<int>(xMax);
+    if (iDernierePositionY > yMax) iDernierePositionY = static_cast<int>(yMax);
+    if (iDernierePositionX < 0) iDernierePositionX = 0;
+    if (iDernierePositionY < 0) iDernierePositionY = 0;
+    pPopUp->SetPosition(iDernierePositionX, iDernierePositionY);
 }
 
 void Viv3Edit::EclairageMatricePage(CPoint m) {

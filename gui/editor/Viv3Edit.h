@@ -144,6 +144,8 @@ public:
     // ---------------------------------------------------------------- pop-up and hover
     // Shows (index >= 0), refreshes or hides (index < 0) the value pop-up.
     void SetPositionPopUp(int iIndex, int iAvecNom, int iMode);
+    // The pop-up at its last position, moved to lie wholly inside the panel.
+    void PlacePopUpDansLePanneau();
     static bool IsIndexPopup(int iIndex);
 
     // ---------------------------------------------------------------- commands and menus

@@ -5,6 +5,9 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/CViewContainer.h"
+
+#include <cairo.h>
 
 #include <cstring>
 
@@ -20,6 +23,22 @@ void Ajoute(char* tampon, size_t taille, const char* texte) {
 }
 
 long Largeur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getWidth() : 0; }
+
+// The pop-up's font, for measuring and drawing alike.
+VSTGUI::CPolice const kPolicePopUp = VSTGUI::kNormalFontSmall;
+
+// The width of a text in a font, measured on a scratch context.
+long LargeurTexte(const char* texte, VSTGUI::CPolice police) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    long l = 0;
+    {
+        VSTGUI::CDrawContext contexte(surface);
+        contexte.setFont(police);
+        l = contexte.getStringWidth(texte);
+    }
+    cairo_surface_destroy(surface);
+    return l;
+}
 long Hauteur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getHeight() : 0; }
 
 }  // namespace
@@ -31,13 +50,13 @@ CPopUp::CPopUp(const VSTGUI::CRect& taille, VSTGUI::CBitmap* premier, VSTGUI::CB
       pInterfaceEffetVst(facade),
       pFonds{premier, deuxieme, troisieme, quatrieme},
       pConteneur(conteneur),
-      pFondCourant(premier) {
+      pFondCourant(premier),
+      lLargeur(Largeur(premier)) {
     setBackground(premier);
 }
 
 VSTGUI::CRect CPopUp::RectanglePosition() const {
-    return VSTGUI::CRect(iPositionX, iPositionY, iPositionX + Largeur(pFondCourant),
-                         iPositionY + Hauteur(pFondCourant));
+    return VSTGUI::CRect(iPositionX, iPositionY, iPositionX + lLargeur, iPositionY + Hauteur(pFondCourant));
 }
 
 void CPopUp::SetIndexParametre(int iIndex, int iAvecNom) {
@@ -58,8 +77,10 @@ void CPopUp::SetIndexParametre(int iIndex, int iAvecNom) {
     setViewSize(RectanglePosition());
 }
 
+long CPopUp::LargeurNecessaire() const { return LargeurTexte(szTexte, kPolicePopUp) + 2 * kMarge; }
+
 void CPopUp::SelectTaille() {
-    const long lBesoin = 5 * static_cast<long>(std::strlen(szTexte)) + 20;
+    const long lBesoin = LargeurNecessaire();
     // Each test looks at its own bitmap, whatever the one before chose: with
     // the backgrounds from the widest to the narrowest this gives the
     // narrowest wide enough, and the first when none is.
@@ -69,6 +90,13 @@ void CPopUp::SelectTaille() {
     if (Largeur(pFonds[1]) < lBesoin) pChoisi = pFonds[0];
     setBackground(pChoisi);
     pFondCourant = pChoisi;
+    lLargeur = Largeur(pChoisi);
+    if (lLargeur < lBesoin && pChoisi != nullptr) {
+        // Wider than the widest: that one stretched, within the container.
+        lLargeur = lBesoin;
+        const long lMax = pConteneur != nullptr ? pConteneur->getViewSize().width() : 0;
+        if (lMax > 0 && lLargeur > lMax) lLargeur = lMax;
+    }
     setViewSize(RectanglePosition());
 }
 
@@ -90,12 +118,29 @@ void CPopUp::draw(VSTGUI::CDrawContext* contexte) {
     const VSTGUI::CRect r = RectanglePosition();
     // Drawing is under way: the frame need not be told again.
     setViewSize(r, false);
-    VSTGUI::CView::draw(contexte);
+    if (contexte != nullptr && pFondCourant != nullptr && lLargeur > Largeur(pFondCourant))
+        DessineFondEtire(contexte, r);
+    else
+        VSTGUI::CView::draw(contexte);
     if (contexte != nullptr) {
-        contexte->setFont(VSTGUI::kNormalFontSmall);
+        contexte->setFont(kPolicePopUp);
         contexte->setFontColor(VSTGUI::kWhiteCColor);
         contexte->drawString(szTexte, VSTGUI::CRect(r.left, r.top, r.right, r.bottom - 10), false,
                              VSTGUI::kTexteCentre);
     }
     setDirty(false);
+}
+
+void CPopUp::DessineFondEtire(VSTGUI::CDrawContext* contexte, const VSTGUI::CRect& r) {
+    const long w0 = Largeur(pFondCourant);
+    const long bord = w0 / 2 < kBordEtire ? w0 / 2 : kBordEtire;
+    const long milieu = w0 - 2 * bord;
+    pFondCourant->draw(contexte, VSTGUI::CRect(r.left, r.top, r.left + bord, r.bottom), VSTGUI::CPoint(0, 0));
+    if (milieu > 0) {
+        for (long x = r.left + bord; x < r.right - bord; x += milieu) {
+            const long fin = x + milieu < r.right - bord ? x + milieu : r.right - bord;
+            pFondCourant->draw(contexte, VSTGUI::CRect(x, r.top, fin, r.bottom), VSTGUI::CPoint(bord, 0));
+        }
+    }
+    pFondCourant->draw(contexte, VSTGUI::CRect(r.right - bord, r.top, r.right, r.bottom), VSTGUI::CPoint(w0 - bord, 0));
 }

@@ -83,7 +83,10 @@ long CSwitchXPos::onMouseDown(CPoint& point, const long& lBoutons) {
             CBandeImages::IndexBorne(static_cast<double>(lPixels / etatXPos.iTailleCellule), 0, lNbImages - 1);
         value = etat.fBas + static_cast<float>(k) * etatXPos.fPas;
     }
-    valueChanged();
+    // Every click reaches the listener, the position already held included:
+    // a page tab clicked while an overlay kept its page from changing must
+    // still change it when clicked again.
+    SignaleClic();
     invalid();
     return kSourisTraite;
 }

@@ -48,14 +48,18 @@ void CControl::endEdit() {
     if (pFrame && pFrame->getEditor()) pFrame->getEditor()->endEdit(tag);
 }
 
-void CControl::valueChanged() {
+void CControl::valueChanged() { Signale(false); }
+
+void CControl::SignaleClic() { Signale(true); }
+
+void CControl::Signale(bool bMemeRepetee) {
     if (lProfondeurGeste == 0) {
         beginEdit();
         if (listener) listener->valueChanged(this);
         endEdit();
         return;
     }
-    if (SansRepetition() && value == fDerniereValeurGeste) return;
+    if (!bMemeRepetee && SansRepetition() && value == fDerniereValeurGeste) return;
     fDerniereValeurGeste = value;
     if (listener) listener->valueChanged(this);
 }

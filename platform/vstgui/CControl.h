@@ -48,6 +48,10 @@ public:
     // value equal to the last one told (or, before any, to the value the
     // gesture began with) is not told again.
     void valueChanged();
+    // The same for a click, which is news of its own: the listener is told
+    // even when the value repeats the last one told (a selector clicked on
+    // the position it already shows still asks for that position).
+    void SignaleClic();
     // Whether the value is all the control tells its listener: repeats are
     // then dropped. Controls that tell more than their value (menus choosing
     // an entry again, text fields, displays of curves) keep the default.
@@ -68,6 +72,11 @@ protected:
     long lProfondeurGeste = 0;  // gestures open (nested ones merge)
     float fDerniereValeurGeste = 0.f;  // the open gesture's last value told (its start value before any)
     CPoint offset;  // background offset of the stock controls (not used in drawing)
+
+private:
+    // valueChanged and SignaleClic: a repeated value is dropped unless told
+    // even when repeated.
+    void Signale(bool bMemeRepetee);
 };
 
 }  // namespace VSTGUI

@@ -91,7 +91,7 @@ stLigne MiseEnPage(cairo_t* cr, const std::string& t, double x, double y, double
 CDessinImages::stTexteImprime Encre(cairo_t* cr, const std::string& t, const stLigne& l) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, t.c_str(), &e);
-    return {t, l.x0 + e.x_bearing, l.base + e.y_bearing, e.width, e.height, l.coupe};
+    return {t, l.x0 + e.x_bearing, l.base + e.y_bearing, e.width, e.height, l.coupe, l.taille, false};
 }
 
 // Text centred in a box, one line.
@@ -669,6 +669,23 @@ void ToucheAllumee(cairo_t* cr, const stImageManifeste& im) {
     ToucheBlanche(cr, 7, 7, Encoches(genre), kAmbre);
 }
 
+// A label strip: frame k prints its parameter's label in form k (or the
+// row's own words for it, "textek"), centred, its top one pixel down, at
+// the labels' size (shrunk to the width).
+constexpr double kTailleEtiquette = 7.5;
+CDessinImages::stTexteImprime LigneEtiquetteForme(cairo_t* cr, const stImageManifeste& im, int k, bool dessine) {
+    // A row may give its frames shorter words where the room is narrow.
+    std::string t = im.Texte("texte" + std::to_string(k));
+    if (t.empty()) t = CDessinImages::EtiquetteParametre(static_cast<int>(im.Nombre("parametre", -1)), k);
+    const stLigne l = MiseEnPage(cr, t, im.iLargeur / 2.0, 1, im.iLargeur, 'c', kTailleEtiquette, false);
+    if (dessine) {
+        Couleur(cr, kTexte);
+        cairo_move_to(cr, l.x0, l.base);
+        cairo_show_text(cr, t.c_str());
+    }
+    return Encre(cr, t, l);
+}
+
 void Bande(cairo_t* cr, int w, int h) {
     Couleur(cr, kAmbre, 0.30);
     Arrondi(cr, 0, 0, w, h, 3);
@@ -697,54 +714,60 @@ void OptionsPolice(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
+// One name: a line whose right end is at x, centred on y; or, vertical,
+// rotated a quarter turn, starting at y and reading upwards, centred on x.
+// Shrunk to its room; drawn when dessine, its box added to sortie.
+void ImprimeUnNom(cairo_t* cr, const std::string& t, double x, double y, double place, bool vertical, double taille,
+                  bool dessine, std::vector<CDessinImages::stTexteImprime>* sortie) {
+    cairo_font_extents_t fe;
+    stLigne l = MiseEnPage(cr, t, 0, 0, place, vertical ? 'l' : 'r', taille, false);
+    cairo_font_extents(cr, &fe);
+    const double milieu = std::round((fe.ascent - fe.descent) / 2);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, t.c_str(), &te);
+    CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe, l.taille, vertical};
+    if (!vertical) {
+        l.x0 += x;
+        l.base = std::round(y) + milieu;
+        boite.x = l.x0 + te.x_bearing;
+        boite.y = l.base + te.y_bearing;
+        boite.w = te.width;
+        boite.h = te.height;
+    } else {
+        // Rotated a quarter turn: the text starts at y and reads upwards.
+        const double bx = std::round(x) + milieu, by = std::round(y);
+        boite.x = bx + te.y_bearing;
+        boite.y = by - te.x_bearing - te.width;
+        boite.w = te.height;
+        boite.h = te.width;
+        if (dessine) {
+            cairo_save(cr);
+            cairo_translate(cr, bx, by);
+            cairo_rotate(cr, -kPi / 2);
+            cairo_move_to(cr, 0, 0);
+            cairo_show_text(cr, t.c_str());
+            cairo_restore(cr);
+        }
+    }
+    if (dessine && !vertical) {
+        cairo_move_to(cr, l.x0, l.base);
+        cairo_show_text(cr, t.c_str());
+    }
+    if (sortie) sortie->push_back(boite);
+}
+
 // A matrix's names: each row's name ends 3 pixels left of the matrix and is
 // centred on the row's holes (9 + 9c, 8.5 + 9r from the matrix's origin);
 // each column's name reads upwards from 3 pixels above the matrix, centred
 // on the column's holes. The label row's width and height are the rooms of
 // the row names and of the column names.
-constexpr double kTailleNomsMatrice = 7.0;
+constexpr double kTailleNomsMatrice = 8.0;
 void ImprimeNomsMatrice(cairo_t* cr, const stEtiquette& e, bool dessine,
                         std::vector<CDessinImages::stTexteImprime>* sortie) {
     const stNomsMatrice* noms = NomsMatrice(e.iTag);
     if (noms == nullptr) return;
-    cairo_font_extents_t fe;
     auto imprime = [&](const char* nom, double x, double y, double place, bool vertical) {
-        if (nom == nullptr) return;
-        const std::string t = nom;
-        stLigne l = MiseEnPage(cr, t, 0, 0, place, vertical ? 'l' : 'r', kTailleNomsMatrice, false);
-        cairo_font_extents(cr, &fe);
-        const double milieu = std::round((fe.ascent - fe.descent) / 2);
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, t.c_str(), &te);
-        CDessinImages::stTexteImprime boite{t, 0, 0, 0, 0, l.coupe};
-        if (!vertical) {
-            l.x0 += x;
-            l.base = std::round(y) + milieu;
-            boite.x = l.x0 + te.x_bearing;
-            boite.y = l.base + te.y_bearing;
-            boite.w = te.width;
-            boite.h = te.height;
-        } else {
-            // Rotated a quarter turn: the text starts at y and reads upwards.
-            const double bx = std::round(x) + milieu, by = std::round(y);
-            boite.x = bx + te.y_bearing;
-            boite.y = by - te.x_bearing - te.width;
-            boite.w = te.height;
-            boite.h = te.width;
-            if (dessine) {
-                cairo_save(cr);
-                cairo_translate(cr, bx, by);
-                cairo_rotate(cr, -kPi / 2);
-                cairo_move_to(cr, 0, 0);
-                cairo_show_text(cr, t.c_str());
-                cairo_restore(cr);
-            }
-        }
-        if (dessine && !vertical) {
-            cairo_move_to(cr, l.x0, l.base);
-            cairo_show_text(cr, t.c_str());
-        }
-        if (sortie) sortie->push_back(boite);
+        if (nom != nullptr) ImprimeUnNom(cr, nom, x, y, place, vertical, kTailleNomsMatrice, dessine, sortie);
     };
     Couleur(cr, kTexte);
     for (int r = 0; r < noms->iNbLignes; ++r)
@@ -780,6 +803,12 @@ void Imprime(cairo_t* cr, const stEtiquette& e, bool dessine, std::vector<CDessi
     } else {
         if (texte.empty()) texte = CDessinImages::EtiquetteParametre(e.iTag);
         Couleur(cr, kTexte);
+        if (alignement == 'u') {
+            // Reading upwards from y, centred on x: a label under a narrow
+            // column of controls.
+            ImprimeUnNom(cr, texte, x, y, place, true, taille, dessine, sortie);
+            return;
+        }
     }
     const stLigne l = MiseEnPage(cr, texte, x, y, place, alignement, taille, gras);
     if (dessine) {
@@ -791,10 +820,11 @@ void Imprime(cairo_t* cr, const stEtiquette& e, bool dessine, std::vector<CDessi
 
 }  // namespace
 
-std::string CDessinImages::EtiquetteParametre(int tag) {
+std::string CDessinImages::EtiquetteParametre(int tag, int forme) {
     const stParametre* ligne = CTableParametres::Ligne(tag);
     if (ligne == nullptr || ligne->sNomLong == nullptr) return std::string();
-    std::string nom = ligne->sNomLong;
+    char nomForme[kTailleNomLong + 8];
+    std::string nom = CTableParametres::NomLongDeForme(tag, forme, nomForme, static_cast<int>(sizeof nomForme));
     while (!nom.empty() && nom.back() == ' ') nom.pop_back();
     // The section's title already names the module: keep what tells the
     // control apart within it.
@@ -812,8 +842,8 @@ std::string CDessinImages::EtiquetteParametre(int tag) {
     static const struct {
         const char* long_;
         const char* court;
-    } kAbreges[] = {{" Level", " Lev."}, {" Time", ""}, {"Frequency", "Freq."}, {"FeedBack", "Fdbk"},
-                    {"FeedBackLevel", "Fdbk"}, {" Range", " Rng"}};
+    } kAbreges[] = {{" Level", " Lev."}, {" Time", ""}, {"Frequency", "Freq."},
+                    {"FeedBackLevel", "Fdbk Lev."}, {"FeedBack", "Fdbk"}, {" Range", " Rng"}};
     if (nom.size() > 12)
         for (const auto& a : kAbreges) {
             const std::string::size_type p = nom.find(a.long_);
@@ -874,6 +904,17 @@ std::vector<CDessinImages::stTexteImprime> CDessinImages::TextesImprimes(const s
     return textes;
 }
 
+std::vector<CDessinImages::stTexteImprime> CDessinImages::TextesEtiquetteForme(const stImageManifeste& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    OptionsPolice(cr);
+    std::vector<stTexteImprime> textes;
+    for (int k = 0; k < image.iImages; ++k) textes.push_back(LigneEtiquetteForme(cr, image, k, false));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return textes;
+}
+
 void CDessinImages::DessineImage(cairo_t* cr, const stImageManifeste& im, int k) const {
     const int w = im.iLargeur, h = im.HauteurImage();
     const std::string& d = im.sDessin;
@@ -889,6 +930,7 @@ void CDessinImages::DessineImage(cairo_t* cr, const stImageManifeste& im, int k)
     else if (d == "matrice") Matrice(cr, im);
     else if (d == "pion") Pion(cr, w / 2.0 - 4, h / 2.0, im.Nombre("valeur", 1.0));
     else if (d == "bande") Bande(cr, w, h);
+    else if (d == "etiquette_forme") LigneEtiquetteForme(cr, im, k, true);
     else if (d == "glissiere") Glissiere(cr, im, w, h);
     else if (d == "cadran") Cadran(cr, im, w, h);
     else if (d == "aiguille") Aiguille(cr, im, k);
@@ -906,7 +948,7 @@ cairo_surface_t* CDessinImages::Dessine(const stImageManifeste& im) const {
     static const char* const kGenres[] = {"bouton", "anneau", "levier", "touche", "poussoir", "voyant", "chiffres", "pages",
                                           "broches", "matrice", "pion", "bande", "glissiere", "cadran", "aiguille",
                                           "courbe", "manette", "element", "bulle", "menu", "clavier",
-                                          "touche_allumee", "fond"};
+                                          "touche_allumee", "fond", "etiquette_forme"};
     bool connu = false;
     for (const char* g : kGenres) connu = connu || im.sDessin == g;
     if (!connu) return nullptr;

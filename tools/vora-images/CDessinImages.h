@@ -20,6 +20,8 @@ public:
         std::string sTexte;
         double x = 0, y = 0, w = 0, h = 0;
         bool bCoupe = false;
+        double dTaille = 0;     // the type size it is printed at, in pixels
+        bool bVertical = false; // reads upwards (a matrix's column name)
     };
 
     explicit CDessinImages(const CManifesteImages& manifeste) : mManifeste(manifeste) {}
@@ -29,8 +31,15 @@ public:
     cairo_surface_t* Dessine(const stImageManifeste& image) const;
 
     // The short label of a parameter tag, from the parameter table's long
-    // name without the section's prefix; empty when the tag has no name.
-    static std::string EtiquetteParametre(int tag);
+    // name without the section's prefix; empty when the tag has no name. An
+    // envelope parameter's label in a form of its envelope (the parameter
+    // table's forms: 0 trapezoid, 1 ADSR) comes from that form's name.
+    static std::string EtiquetteParametre(int tag, int forme = 0);
+
+    // The texts a label strip ("etiquette_forme": frame k the label of its
+    // parameter in form k, or the row's shorter words "textek") prints, one per frame, each box in its frame's
+    // coordinates.
+    static std::vector<stTexteImprime> TextesEtiquetteForme(const stImageManifeste& image);
 
     // Every text a row of the label table prints: one for a label, a free
     // text or a section title, one per named row and column for a matrix's

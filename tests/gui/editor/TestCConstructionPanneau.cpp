@@ -203,7 +203,8 @@ TEST_F(ConstructionPanneau, EachContainerHoldsItsControlsByKind) {
         {kConteneurMatrice, G({{MAT, 4}, {MEN, 7}, {KIC, 2}, {XPO, 2}, {EDI, 1}})},
         {kConteneurSequencer, G({{COU, 1}, {FAD, 1}, {XPO, 14}, {KIC, 2}, {BOU, 3}})},
         {kConteneurEntree, G({{BOU, 15}, {DBL, 1}, {XPO, 1}})},
-        {kConteneurModules, G({{BOU, 20}, {XPO, 5}, {SWI, 2}})},
+        // Two levers and the eight labels that follow them.
+        {kConteneurModules, G({{BOU, 20}, {XPO, 5}, {SWI, 10}})},
         {kConteneurChiffreLed, G({{XPO, 6}})},
         {kConteneurTexteLed, G({{EDI, 1}})},
         {kConteneurInformation, G({{KIC, 3}, {EDI, 1}, {MEN, 6}, {TXT, 2}})},
@@ -221,10 +222,10 @@ TEST_F(ConstructionPanneau, EachContainerHoldsItsControlsByKind) {
         ASSERT_NE(construction.Conteneur(c.first), nullptr) << Nom(c.first);
         EXPECT_EQ(Genres(construction.Conteneur(c.first)), c.second) << Nom(c.first);
     }
-    // The main panel on the frame: 8 menus and "Misc", and the digit-LED
-    // overlay as the one view that is no control.
+    // The main panel on the frame: 8 menus and "Misc", the envelope's four
+    // labels, and the digit-LED overlay as the one view that is no control.
     EXPECT_EQ(Genres(frame),
-              G({{BOU, 40}, {DBL, 10}, {XPO, 11}, {SWI, 5}, {KIC, 12}, {MEN, 9}, {CLA, 1}, {MAT, 1}, {JOY, 1},
+              G({{BOU, 40}, {DBL, 10}, {XPO, 11}, {SWI, 9}, {KIC, 12}, {MEN, 9}, {CLA, 1}, {MAT, 1}, {JOY, 1},
                  {VUM, 1}, {AUT, 1}}));
 }
 
@@ -264,18 +265,20 @@ TEST_F(ConstructionPanneau, ContainersStandAtTheirOriginsHiddenExceptTheDigits) 
         EXPECT_EQ(construction.Affiche(c.e), bChiffres) << Nom(c.e);
         EXPECT_EQ(frame->isChild(v), bChiffres) << Nom(c.e);
     }
-    // The frame holds the 90 main panel controls, "Misc" and the digits.
-    EXPECT_EQ(frame->getNbViews(), 92);
+    // The frame holds the 90 main panel controls, the envelope's 4 labels,
+    // "Misc" and the digits.
+    EXPECT_EQ(frame->getNbViews(), 96);
 }
 
 TEST_F(ConstructionPanneau, ListenerMapHoldsEveryPlacementOnceAndSharedTagsReachAll) {
     construction.ConstruitTout();
     int iTotal = 0;
     for (int t = 0; t < CConstructionPanneau::kNombreTags; ++t) iTotal += gui.NombreEcouteurs(t);
-    // 238 placements and "Misc", the 11 dual knobs under both their tags
-    // (the window's value pop-up, made after the builders, adds one more).
-    EXPECT_EQ(construction.NombrePlaces(), 239);
-    EXPECT_EQ(iTotal, 250);
+    // 250 placements (12 of them envelope labels) and "Misc", the 11 dual
+    // knobs under both their tags (the window's value pop-up, made after the
+    // builders, adds one more).
+    EXPECT_EQ(construction.NombrePlaces(), 251);
+    EXPECT_EQ(iTotal, 262);
     const std::pair<int, int> partages[] = {{241, 6}, {236, 4}, {247, 3}, {199, 2}, {226, 2}, {166, 1},
                                             {160, 1}, {161, 1}, {162, 1}, {163, 1}, {164, 1}, {234, 1}};
     for (const auto& p : partages) EXPECT_EQ(gui.NombreEcouteurs(p.first), p.second) << "tag " << p.first;
@@ -283,9 +286,11 @@ TEST_F(ConstructionPanneau, ListenerMapHoldsEveryPlacementOnceAndSharedTagsReach
     // Every host parameter the panel shows has exactly one control. The
     // joystick's axes (62, 61) are its element's, not controls of their own;
     // 73 has no control on this panel.
+    // The envelopes' types (111..113) also reach the four labels each that
+    // name the envelope's stages by its type.
     std::set<int> sansControle;
     for (int t = 0; t < 152; ++t) {
-        EXPECT_LE(gui.NombreEcouteurs(t), 1) << "tag " << t;
+        EXPECT_LE(gui.NombreEcouteurs(t), t >= 111 && t <= 113 ? 5 : 1) << "tag " << t;
         if (gui.NombreEcouteurs(t) == 0) sansControle.insert(t);
     }
     EXPECT_EQ(sansControle, (std::set<int>{61, 62, 73}));

@@ -510,10 +510,10 @@ TEST_F(LooksPanneau, MatricesValeursDesLooks) {
         int fond;
         const int* pins;
         int ligne, colonne, lignes, colonnes, lumiereY, decalageX, decalageY;
-    } cas[] = {{6000, pinsPleins, 6005, 6006, 16, 16, 6, 6, 2},  {6002, pinsPleins, 6003, 6004, 15, 15, 7, 7, 3},
-               {6012, pinsPleins, 6025, 6009, 6, 11, 7, 7, 3},   {6007, pinsSimples, 6008, 6009, 6, 7, 7, 8, 3},
-               {6010, pinsSimples, 6011, 6013, 3, 4, 7, 7, 3},   {6024, pinsPositifs, 6025, 6026, 10, 11, 7, 7, 3},
-               {6027, pinsUniques, 6011, 6009, 6, 4, 7, 8, 3},   {6028, pinsUniques, 6029, 6013, 3, 1, 7, 7, 3}};
+    } cas[] = {{6000, pinsPleins, 6005, 6006, 16, 16, 8, 9, 4},  {6002, pinsPleins, 6003, 6004, 15, 15, 8, 9, 4},
+               {6012, pinsPleins, 6025, 6009, 6, 11, 8, 9, 4},   {6007, pinsSimples, 6008, 6009, 6, 7, 8, 9, 4},
+               {6010, pinsSimples, 6011, 6013, 3, 4, 8, 9, 4},   {6024, pinsPositifs, 6025, 6026, 10, 11, 8, 9, 4},
+               {6027, pinsUniques, 6011, 6009, 6, 4, 8, 9, 4},   {6028, pinsUniques, 6029, 6013, 3, 1, 8, 9, 4}};
     for (int i = 0; i < 8; ++i) {
         const auto& c = cas[i];
         const CTypeMatriceSwitch* d = gui.GetTypeMatriceSwitch(i);
@@ -531,7 +531,8 @@ TEST_F(LooksPanneau, MatricesValeursDesLooks) {
         EXPECT_EQ(d->iCentreLumiereLigneY, c.lumiereY) << i;
         EXPECT_EQ(d->iDecalageLumiereLigneX, c.decalageX) << i;
         EXPECT_EQ(d->iDecalageLumiereColonneY, c.decalageY) << i;
-        EXPECT_EQ(d->iCentreLumiereColonneX, 6) << i;
+        // The lights over the holes (9 + 9c, 8.5 + 9r).
+        EXPECT_EQ(d->iCentreLumiereColonneX, 9) << i;
         EXPECT_EQ(d->iCentrePinY, 8) << i;
         EXPECT_EQ(d->iCentrePinX, 13) << i;
         EXPECT_EQ(d->iPasColonne, 9) << i;

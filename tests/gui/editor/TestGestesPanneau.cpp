@@ -16,6 +16,12 @@
 #include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CSwitch.h"
 #include "gui/toolkit/CSwitchXPos.h"
+#include "gui/toolkit/CPopUp.h"
+#include "platform/vstgui/CDrawContext.h"
+#include "gui/editor/CCommandesPanneauCommun.h"
+#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/CMenuItem.h"
+#include "platform/vstgui/CTextEdit.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CInjecteurEvenements.h"
@@ -29,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -172,6 +179,18 @@ protected:
                 edit->SelectionAffichage((2.0f * k + 1.0f) / 14.0f);
                 Dispatch(effEditIdle);
             }
+    }
+    // A click on the control of a tag inside a shown overlay.
+    void CliqueDans(eConteneur eQuel, int iTag) {
+        CViewContainer* overlay = Cp().Conteneur(eQuel);
+        ASSERT_NE(overlay, nullptr);
+        for (long i = 0; i < overlay->getNbViews(); ++i)
+            if (auto* k = dynamic_cast<CControl*>(overlay->getView(i)); k != nullptr && k->getTag() == iTag) {
+                const CPoint c = Centre(k->getViewSize(), k);
+                injecteur->Clic(c.x, c.y);
+                return;
+            }
+        ADD_FAILURE() << "no control " << iTag << " in the overlay";
     }
     // The first host parameter's control of a kind, shown.
     template <typename T>
@@ -389,6 +408,192 @@ TEST_F(GestesPanneau, LaSauvegardeDUnPresetUsineNommeSaCopie) {
             }
     EXPECT_NE(std::find(vNoms.begin(), vNoms.end(), sUsine), vNoms.end());
     EXPECT_NE(std::find(vNoms.begin(), vNoms.end(), sUsine + " 1"), vNoms.end());
+}
+
+// A page tab clicked while a modal overlay is open lights but changes no
+// page; once the overlay is closed, a click on that same tab shows its
+// page (the selector tells every click, its held position included).
+TEST_F(GestesPanneau, UnOngletCliqueSousUnOverlayMarcheApresSaFermeture) {
+    auto* onglets = dynamic_cast<CSwitchXPos*>(Cp().Controle(Viv3Edit::kTagPage));
+    ASSERT_NE(onglets, nullptr);
+    // The point of tab k: positions count from the left (or the bottom).
+    auto onglet = [&](int k) {
+        const CRect z = onglets->ZoneAppui();
+        const CPoint o = Origine(onglets);
+        const bool bHorizontal = z.width() > z.height();
+        const long n = Viv3Edit::kNombrePages;
+        return bHorizontal ? CPoint(o.x + z.left + (2 * k + 1) * z.width() / (2 * n), o.y + (z.top + z.bottom) / 2)
+                           : CPoint(o.x + (z.left + z.right) / 2, o.y + z.bottom - (2 * k + 1) * z.height() / (2 * n));
+    };
+    const CPoint p0 = onglet(0);
+    injecteur->Clic(p0.x, p0.y);
+    ASSERT_TRUE(Cp().Affiche(kConteneurCouverture));
+    const int kPage = 2;  // the pin-matrix page
+    const CPoint pk = onglet(kPage);
+
+    CView* info = Cp().Controle(200);
+    ASSERT_NE(info, nullptr);
+    CPoint c = Centre(info->getViewSize(), info);
+    injecteur->Clic(c.x, c.y);
+    ASSERT_TRUE(Cp().Affiche(kConteneurInformation));
+    injecteur->Clic(pk.x, pk.y);
+    EXPECT_TRUE(Cp().Affiche(kConteneurCouverture)) << "no page change under a modal overlay";
+    EXPECT_FALSE(Cp().Affiche(kConteneurMatrice));
+
+    CliqueDans(kConteneurInformation, 236);
+    ASSERT_FALSE(Cp().Affiche(kConteneurInformation));
+
+    injecteur->Clic(pk.x, pk.y);
+    EXPECT_TRUE(Cp().Affiche(kConteneurMatrice)) << "the same tab clicked again shows its page";
+    EXPECT_FALSE(Cp().Affiche(kConteneurCouverture));
+    EXPECT_FLOAT_EQ(p->getParameter(Viv3Edit::kTagPage), (2.0f * kPage + 1.0f) / 14.0f);
+}
+
+// The name-entry overlay (a list's new entry) and the rename overlay (the
+// bank menu's "Rename ...") open with their field taking the keys: typing
+// lands there without a click.
+TEST_F(GestesPanneau, LesOverlaysDeNomPrennentLeClavierALOuverture) {
+    CView* info = Cp().Controle(200);
+    ASSERT_NE(info, nullptr);
+    CPoint c = Centre(info->getViewSize(), info);
+    injecteur->Clic(c.x, c.y);
+    ASSERT_TRUE(Cp().Affiche(kConteneurInformation));
+    auto* liste = dynamic_cast<COptionMenu*>(Cp().Controle(227));
+    ASSERT_NE(liste, nullptr);
+    const long n = liste->getNbEntries();
+    ASSERT_GT(n, 0);
+    ASSERT_TRUE(injecteur->ChoisitEntreeMenu(liste, {n - 1}));
+    ASSERT_TRUE(Cp().Affiche(kConteneurEditNom));
+    auto* champ = dynamic_cast<CTextEdit*>(edit->getFrame()->getFocusView());
+    ASSERT_NE(champ, nullptr) << "the name-entry field has the keyboard";
+    EXPECT_EQ(champ->getParentView(), Cp().Conteneur(kConteneurEditNom));
+    EXPECT_TRUE(champ->EstEnEdition());
+    injecteur->Tape("Tenor");
+    EXPECT_FALSE(Cp().Affiche(kConteneurEditNom)) << "Return ended the entry";
+    bool bTrouve = false;
+    for (long i = 0; i < liste->getNbEntries(); ++i)
+        bTrouve = bTrouve || std::string(liste->getEntry(i)->getTitle()) == "Tenor";
+    EXPECT_TRUE(bTrouve) << "the typed name is in the list";
+    CliqueDans(kConteneurInformation, 236);
+    ASSERT_FALSE(Cp().Affiche(kConteneurInformation));
+
+    auto* banque = dynamic_cast<COptionMenu*>(Cp().Controle(panneau_commandes::kTagMenuBanque));
+    ASSERT_NE(banque, nullptr);
+    long iRenomme = -1;
+    for (long i = 0; i < banque->getNbEntries(); ++i)
+        if (std::string(banque->getEntry(i)->getTitle()) == "Rename ...") iRenomme = i;
+    ASSERT_GE(iRenomme, 0);
+    ASSERT_TRUE(injecteur->ChoisitEntreeMenu(banque, {iRenomme}));
+    ASSERT_TRUE(Cp().Affiche(kConteneurEditRename));
+    champ = dynamic_cast<CTextEdit*>(edit->getFrame()->getFocusView());
+    ASSERT_NE(champ, nullptr) << "the rename field has the keyboard";
+    EXPECT_EQ(champ->getParentView(), Cp().Conteneur(kConteneurEditRename));
+    const std::string sAvant = champ->getText();
+    injecteur->Tape("Xy", CInjecteurEvenements::kFinAucune);
+    EXPECT_EQ(std::string(champ->getText()), sAvant + "Xy");
+}
+
+// Every parameter that has a value pop-up, at the ends and the middle of its
+// range, with the envelopes in either type and the pointer in the panel's
+// four quarters: the pop-up with the parameter's name lies inside the
+// panel, and its text is drawn whole inside its box (the white ink keeps
+// clear of the box's sides: a cut text would run into the clip there).
+TEST_F(GestesPanneau, LeTexteDuPopUpTientEntierDansSaBulle) {
+    CPopUp* popup = edit->PopUp();
+    ASSERT_NE(popup, nullptr);
+    const CRect panneau = edit->getFrame()->getViewSize();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(panneau.width()),
+                                                          static_cast<int>(panneau.height()));
+    const CPoint souris[] = {CPoint(60, 80), CPoint(panneau.width() - 60, 80),
+                             CPoint(60, panneau.height() - 60), CPoint(panneau.width() - 60, panneau.height() - 60)};
+    int iCas = 0, iCoupes = 0;
+    for (const float fType : {0.0f, 1.0f}) {
+        for (int iEnveloppe : {111, 112, 113}) p->setParameter(iEnveloppe, fType);
+        for (int i = 0; i < CViv3::kNbParametres; ++i) {
+            if (!Viv3Edit::IsIndexPopup(i)) continue;
+            const float fAvant = p->getParameter(i);
+            for (const float v : {0.0f, 0.5f, 1.0f}) {
+                p->setParameter(i, v);
+                const CPoint m = souris[iCas++ % 4];
+                injecteur->PositionSouris(m.x, m.y);
+                edit->SetPositionPopUp(-1, 1, 0);
+                edit->SetPositionPopUp(i, 1, -1);
+                ASSERT_TRUE(edit->PopUpAffiche());
+                // The pop-up alone, drawn where it stands (drawing moves it
+                // to its position).
+                cairo_surface_flush(surface);
+                std::memset(cairo_image_surface_get_data(surface), 0,
+                            static_cast<size_t>(cairo_image_surface_get_stride(surface)) * panneau.height());
+                cairo_surface_mark_dirty(surface);
+                {
+                    CDrawContext contexte(surface);
+                    popup->draw(&contexte);
+                }
+                cairo_surface_flush(surface);
+                const CRect r = popup->getViewSize();
+                const std::string sCas = std::to_string(i) + " at " + std::to_string(v) + ": \"" + popup->GetTexte() + "\"";
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= panneau.width() && r.bottom <= panneau.height())
+                    << sCas << " leaves the panel";
+                const unsigned char* px = cairo_image_surface_get_data(surface);
+                const int pas = cairo_image_surface_get_stride(surface);
+                long xMin = r.right, xMax = r.left - 1;
+                for (long y = std::max(0L, r.top); y < std::min(panneau.height(), r.bottom - 10); ++y)
+                    for (long x = std::max(0L, r.left); x < std::min(panneau.width(), r.right); ++x) {
+                        uint32_t q;
+                        std::memcpy(&q, px + y * pas + 4 * x, 4);
+                        const int rr = (q >> 16) & 0xFF, gg = (q >> 8) & 0xFF, bb = q & 0xFF;
+                        if (rr > 180 && gg > 180 && bb > 180) {
+                            xMin = std::min(xMin, x);
+                            xMax = std::max(xMax, x);
+                        }
+                    }
+                ASSERT_LE(xMin, xMax) << sCas << ": no text drawn";
+                const bool bCoupe = xMin < r.left + 3 || xMax > r.right - 4;
+                iCoupes += bCoupe ? 1 : 0;
+                EXPECT_FALSE(bCoupe) << sCas << " is cut: ink " << xMin << ".." << xMax << " in the box " << r.left
+                                     << ".." << r.right;
+            }
+            p->setParameter(i, fAvant);
+        }
+    }
+    edit->SetPositionPopUp(-1, 1, 0);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(iCas, 2 * 3 * 111) << "111 parameters have a pop-up";
+    EXPECT_EQ(iCoupes, 0);
+}
+
+// The envelopes' stage labels follow their envelope's type as the plug-in
+// changes it (a preset, a host): four label strips per envelope show the
+// ADSR names from 0.5 and the trapezoid names below; a click on a label
+// changes nothing.
+TEST_F(GestesPanneau, LesEtiquettesDesEnveloppesSuiventLeurType) {
+    const struct {
+        int iType;
+        CViewContainer* pConteneur;
+    } cas[] = {{111, edit->getFrame()}, {112, Cp().Conteneur(kConteneurModules)}, {113, Cp().Conteneur(kConteneurModules)}};
+    for (const auto& c : cas) {
+        ASSERT_NE(c.pConteneur, nullptr);
+        std::vector<CSwitch*> etiquettes;
+        for (long i = 0; i < c.pConteneur->getNbViews(); ++i)
+            if (auto* s = dynamic_cast<CSwitch*>(c.pConteneur->getView(i));
+                s != nullptr && s->getTag() == c.iType && !s->getMouseEnabled())
+                etiquettes.push_back(s);
+        ASSERT_EQ(etiquettes.size(), 4u) << c.iType;
+        if (c.pConteneur != edit->getFrame()) MontrePageDe(etiquettes[0]);
+        for (const float fType : {0.0f, 1.0f, 0.25f, 0.75f}) {
+            p->setParameter(c.iType, fType);
+            Dispatch(effEditIdle);
+            injecteur->Rendu();
+            const long attendue = fType >= 0.5f ? 1 : 0;
+            for (CSwitch* s : etiquettes)
+                EXPECT_EQ(CSwitchCommun::ImagePourValeur(s->getValue(), 2, 0), attendue) << c.iType << " at " << fType;
+        }
+        Efface();
+        const CPoint m = Centre(etiquettes[0]->getViewSize(), etiquettes[0]);
+        injecteur->Clic(m.x, m.y);
+        EXPECT_FLOAT_EQ(p->getParameter(c.iType), 0.75f) << c.iType;
+        EXPECT_TRUE(Journal(c.iType).empty()) << c.iType;
+    }
 }
 
 #endif

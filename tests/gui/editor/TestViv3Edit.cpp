@@ -190,8 +190,8 @@ TEST_F(FenetreViv3, SurUnPresetUsineLeBoutonSauverPrendSonAutreLook) {
     }
 }
 
-// What open leaves before the first idle builds the menus: 251 listener
-// entries (the 250 of the builders and the value pop-up), the curve switches
+// What open leaves before the first idle builds the menus: 263 listener
+// entries (the 262 of the builders and the value pop-up), the curve switches
 // at their first position, the copy button's look following the A/B selector,
 // and the joystick at (870, 473) whose element follows the two stick
 // parameters (62 across, 61 up).
@@ -207,7 +207,7 @@ TEST_F(FenetreViv3, ApresOuvertureEcouteursSwitchsBoutonCopieEtJoystick) {
         ASSERT_NE(gui, nullptr);
         int iEntrees = 0;
         for (int t = -1; t < 100000; ++t) iEntrees += gui->NombreEcouteurs(t);
-        EXPECT_EQ(iEntrees, 251) << c.fAB;
+        EXPECT_EQ(iEntrees, 263) << c.fAB;
 
         for (int t = 270; t <= 275; ++t) EXPECT_FLOAT_EQ(Valeur(t), 0.25f) << t;
 

@@ -22,6 +22,8 @@
 #include "gui/editor/LooksPanneau.h"
 #include "gui/editor/NomsMatrices.h"
 #include "gui/editor/TablesMenus.h"
+#include "gui/toolkit/CMatriceSwitch.h"
+#include "platform/vstgui/CBitmap.h"
 #include "plugin/CTableParametres.h"
 #include "support/vstgui/FinBibliothequesGui.h"
 #include "tools/vora-images/CDessinImages.h"
@@ -73,6 +75,7 @@ int ImageDuLook(const stPlacement& p) {
         case kGenreJoystick: return sLooksComposant2D[p.iLook].iFond;
         case kGenreCourbe: return sLooksAffichageCourbe[p.iLook].iImage;
         case kGenreVuMetre: return sLooksVuMetreAiguille[p.iLook].iFace;
+        case kGenreEtiquette: return sLooksSwitch[p.iLook].iLook1;
     }
     return 0;
 }
@@ -169,12 +172,29 @@ bool PartagentUnePlace(const stPlacement& a, const stPlacement& b) {
     return a.eGenre == kGenreMatrice && b.eGenre == kGenreMatrice && a.x == b.x && a.y == b.y;
 }
 
+enum eGenreTexte { kTexteEtiquette, kTexteTitre, kTexteLibre, kTexteMatrice };
+
 struct stTexte {
     CDessinImages::stTexteImprime t;
     int iTag;
     bool bTitre;
     stRect r;
+    eGenreTexte iGenre;
+    int iBande = -1;  // the placement of a label strip whose frames print it (one text each)
 };
+
+// The least type sizes that read at the panel's size (pixels), and the
+// least gap between two labels on one line (a word's space is about 2.5).
+constexpr double kTailleMinNomMatrice = 8.0;
+constexpr double kTailleMinEtiquette = 7.0;
+constexpr double kEcartMinEtiquettes = 4.0;
+
+eGenreTexte GenreTexte(const std::string& genre) {
+    if (genre == "titre") return kTexteTitre;
+    if (genre == "texte") return kTexteLibre;
+    if (genre == "matrice") return kTexteMatrice;
+    return kTexteEtiquette;
+}
 
 // Every fault of the layout, as sentences; empty when the panel reads well.
 std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
@@ -193,7 +213,8 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
                 sections.push_back(
                     {stRect{e.iX + 1.0, e.iY + 1.0, e.iLargeur - 2.0, e.iHauteur - 2.0}, e.sTexte});
             for (const auto& t : CDessinImages::TextesImprimes(e))
-                textes.push_back({t, e.sGenre == "etiquette" ? e.iTag : -1, e.sGenre == "titre", {t.x, t.y, t.w, t.h}});
+                textes.push_back({t, e.sGenre == "etiquette" ? e.iTag : -1, e.sGenre == "titre", {t.x, t.y, t.w, t.h},
+                                  GenreTexte(e.sGenre)});
         }
         // The section holding a point, the smallest when boxes nest.
         auto section = [&](double x, double y) -> const std::pair<stRect, std::string>* {
@@ -216,10 +237,31 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
         std::vector<stRect> corps;
         for (int i = 0; i < c.table.iNombre; ++i) {
             const stPlacement& p = c.table.pPlacements[i];
+            if (p.eGenre == kGenreEtiquette) {
+                // A label strip is read as its texts (each frame's, where it
+                // stands), not as a control.
+                corps.push_back(stRect{});
+                const stImageManifeste* im = Manifeste().Image(ImageDuLook(p));
+                if (im == nullptr) {
+                    defaut(c.iFond, "label strip " + std::to_string(i) + " has no image");
+                    continue;
+                }
+                const int iParametre = static_cast<int>(im->Nombre("parametre", -1));
+                for (const auto& t : CDessinImages::TextesEtiquetteForme(*im)) {
+                    CDessinImages::stTexteImprime u = t;
+                    u.x += p.x;
+                    u.y += p.y;
+                    textes.push_back({u, iParametre, false, {u.x, u.y, u.w, u.h}, kTexteEtiquette, i});
+                }
+                continue;
+            }
             const stRect r = Corps(p);
             corps.push_back(r);
             const std::string nom = "control " + std::to_string(p.iTag);
             const auto* s = placeDans(r, nom);
+            // On a page that has section boxes, no control stands outside them.
+            const bool page = c.iFond >= 3003 && c.iFond <= 3012;
+            if (page && !sections.empty() && s == nullptr) defaut(c.iFond, nom + " " + Texte(r) + " lies in no section");
             const char* attendue = SectionDuNom(p.iTag);
             // "Sequencer values" names the sequencer too.
             if (attendue != nullptr && !sections.empty() && (s == nullptr || s->second.rfind(attendue, 0) != 0))
@@ -239,15 +281,38 @@ std::vector<std::string> Defauts(const std::vector<stEtiquette>& etiquettes) {
                 if (t.r.Coupe(corps[k]))
                     defaut(c.iFond, nom + " " + Texte(t.r) + " lies on control " +
                                         std::to_string(c.table.pPlacements[k].iTag) + " " + Texte(corps[k]));
+            // Big enough to read at the panel's size: a matrix's names at
+            // kTailleMinNomMatrice, every other label at kTailleMinEtiquette.
+            const bool bNomMatrice = t.iGenre == kTexteMatrice;
+            const double dMin = bNomMatrice ? kTailleMinNomMatrice : kTailleMinEtiquette;
+            if (!t.bTitre && t.t.dTaille < dMin)
+                defaut(c.iFond, nom + " is printed at " + std::to_string(t.t.dTaille) + " px, under " +
+                                    std::to_string(dMin));
             // Two texts keep a blank pixel between them, so that they read
-            // as two.
-            for (std::size_t j = 0; j < i; ++j)
-                if (stRect{t.r.x - 1, t.r.y - 1, t.r.w + 2, t.r.h + 2}.Coupe(textes[j].r))
-                    defaut(c.iFond, nom + " " + Texte(t.r) + " overlaps \"" + textes[j].t.sTexte + "\" " +
-                                        Texte(textes[j].r));
+            // as two; two labels side by side on one line keep more than a
+            // word's space apart, so that they do not read as one.
+            for (std::size_t j = 0; j < i; ++j) {
+                const stRect& o = textes[j].r;
+                // The frames of one label strip take turns at one place.
+                if (t.iBande >= 0 && t.iBande == textes[j].iBande) continue;
+                // A matrix's neighbouring names stand on its 9-pixel pitch:
+                // their ink may meet, never overlap.
+                const double blanc = bNomMatrice && textes[j].iGenre == kTexteMatrice ? 0.0 : 1.0;
+                if (stRect{t.r.x - blanc, t.r.y - blanc, t.r.w + 2 * blanc, t.r.h + 2 * blanc}.Coupe(o)) {
+                    defaut(c.iFond, nom + " " + Texte(t.r) + " overlaps \"" + textes[j].t.sTexte + "\" " + Texte(o));
+                    continue;
+                }
+                if (bNomMatrice && textes[j].iGenre == kTexteMatrice) continue;
+                if (t.t.bVertical || textes[j].t.bVertical) continue;
+                const double recouvrement = std::min(t.r.y + t.r.h, o.y + o.h) - std::max(t.r.y, o.y);
+                const double ecart = std::max(o.x - (t.r.x + t.r.w), t.r.x - (o.x + o.w));
+                if (recouvrement > 0.5 * std::min(t.r.h, o.h) && ecart < kEcartMinEtiquettes)
+                    defaut(c.iFond, nom + " " + Texte(t.r) + " runs into \"" + textes[j].t.sTexte + "\" " + Texte(o) +
+                                        " (" + std::to_string(ecart) + " px apart)");
+            }
             // A control's label lies under or beside it, in its section.
             for (int k = 0; k < c.table.iNombre && t.iTag >= 0; ++k) {
-                if (c.table.pPlacements[k].iTag != t.iTag) continue;
+                if (c.table.pPlacements[k].iTag != t.iTag || c.table.pPlacements[k].eGenre == kGenreEtiquette) continue;
                 if (t.r.Distance(corps[k]) > 8)
                     defaut(c.iFond, nom + " " + Texte(t.r) + " is not beside control " + std::to_string(t.iTag) + " " +
                                         Texte(corps[k]));
@@ -287,6 +352,157 @@ TEST(DispositionPanneau, UneEtiquetteDeplaceeSurSaVoisineEstVue) {
                                                          d.find("overlaps \"Square Level\"") != std::string::npos);
     EXPECT_TRUE(chevauche) << Liste(defauts);
 }
+
+// The row and column lights of every matrix look lie over the holes they
+// light: the holes are drawn at (9 + 9c, 8.5 + 9r) from the matrix's
+// corner, a lit row's band is centred on its holes' row and reaches past
+// the first and the last hole, a column's likewise, and no band leaves the
+// matrix's background.
+TEST(DispositionPanneau, LesBandesDesMatricesSontSurLeursTrous) {
+    const double kRayonTrou = 2.6;
+    for (int k = 0; k < kNbLooksMatriceSwitch; ++k) {
+        const stLookMatriceSwitch& l = sLooksMatriceSwitch[k];
+        const stImageManifeste* fond = Manifeste().Image(l.iFond);
+        const stImageManifeste* ligne = Manifeste().Image(l.iLumiereLigne);
+        const stImageManifeste* colonne = Manifeste().Image(l.iLumiereColonne);
+        ASSERT_TRUE(fond && ligne && colonne) << "look " << k;
+        VSTGUI::CBitmap bFond(fond->iLargeur, fond->iHauteur), bLigne(ligne->iLargeur, ligne->iHauteur),
+            bColonne(colonne->iLargeur, colonne->iHauteur), bPin(16, 12);
+        CMatriceSwitch m(VSTGUI::CRect(0, 0, fond->iLargeur, fond->iHauteur), nullptr, 160, nullptr, l.iNbLignes,
+                         l.iNbColonnes, l.iCentreLumiereLigneY, l.iDecalageLumiereLigneX, l.iDecalageLumiereColonneY,
+                         l.iCentreLumiereColonneX, l.iCentrePinY, l.iCentrePinX, l.iCentreCelluleY, l.iCentreCelluleX,
+                         l.iPasColonne, l.iPasLigne, l.iHauteurCellule, l.iLargeurCellule, &bPin, &bPin, &bPin, &bPin,
+                         &bPin, &bPin, &bPin, &bPin, nullptr, &bFond, &bLigne, &bColonne);
+        const double x0 = 9 - kRayonTrou, x1 = 9 + 9.0 * (l.iNbColonnes - 1) + kRayonTrou;
+        const double y0 = 8.5 - kRayonTrou, y1 = 8.5 + 9.0 * (l.iNbLignes - 1) + kRayonTrou;
+        for (int r = 0; r < l.iNbLignes && l.iNbLignes > 1; ++r) {
+            const VSTGUI::CRect b = m.GetRectLumiereLigne(r);
+            EXPECT_NEAR((b.top + b.bottom) / 2.0, 8.5 + 9 * r, 0.5) << "look " << k << " row " << r;
+            EXPECT_TRUE(b.left <= x0 && b.right >= x1) << "look " << k << " row " << r << " band " << b.left << ".."
+                                                       << b.right;
+            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= fond->iLargeur && b.bottom <= fond->iHauteur)
+                << "look " << k << " row " << r;
+        }
+        for (int c = 0; c < l.iNbColonnes && l.iNbColonnes > 1; ++c) {
+            const VSTGUI::CRect b = m.GetRectLumiereColonne(c);
+            EXPECT_NEAR((b.left + b.right) / 2.0, 9 + 9 * c, 0.5) << "look " << k << " column " << c;
+            EXPECT_TRUE(b.top <= y0 && b.bottom >= y1) << "look " << k << " column " << c << " band " << b.top << ".."
+                                                       << b.bottom;
+            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= fond->iLargeur && b.bottom <= fond->iHauteur)
+                << "look " << k << " column " << c;
+        }
+    }
+}
+
+
+// Whether a label's words are the first words of a name, each kept whole or
+// cut short with a full stop ("Trap. Lev." of "Trapezoid Level").
+bool MotsAbregesDe(const std::string& court, const std::string& nom) {
+    std::istringstream a(court), b(nom);
+    std::string m, n;
+    int mots = 0;
+    while (a >> m) {
+        if (!(b >> n)) return false;
+        if (m.back() == '.') m.pop_back();
+        if (m.empty() || n.compare(0, m.size(), m) != 0) return false;
+        ++mots;
+    }
+    return mots > 0;
+}
+
+// The envelopes' stage labels name the stages of the envelope's type: each
+// of the twelve stage parameters has one label strip, switched by its
+// envelope's type (111, 112, 113), whose first frame prints the trapezoid
+// name and the second the ADSR name; none is printed fixed on a background.
+TEST(DispositionPanneau, LesEtiquettesDesEnveloppesSuiventLeurType) {
+    const struct {
+        int iType;
+        int iParametres[4];
+    } enveloppes[] = {{111, {18, 19, 20, 22}}, {112, {24, 25, 26, 27}}, {113, {29, 30, 31, 32}}};
+    // The main envelope's, as a musician reads them.
+    const std::map<int, std::pair<std::string, std::string>> attendus = {{18, {"On Time", "Decay Time"}},
+                                                                          {19, {"Decay Time", "Sustain Lev."}},
+                                                                          {20, {"Off Time", "Release Time"}},
+                                                                          {22, {"Trapezoid Lev.", "Adsr Level"}}};
+    std::map<int, int> typeDe;
+    for (const auto& e : enveloppes)
+        for (int p : e.iParametres) typeDe[p] = e.iType;
+    std::map<int, int> vus;
+    for (const stConteneurVerifie& c : Conteneurs()) {
+        for (int i = 0; i < c.table.iNombre; ++i) {
+            const stPlacement& pl = c.table.pPlacements[i];
+            if (pl.eGenre != kGenreEtiquette) continue;
+            const stImageManifeste* im = Manifeste().Image(ImageDuLook(pl));
+            ASSERT_NE(im, nullptr);
+            const int p = static_cast<int>(im->Nombre("parametre", -1));
+            ++vus[p];
+            ASSERT_EQ(typeDe.count(p), 1u) << p;
+            EXPECT_EQ(pl.iTag, typeDe[p]) << p;
+            EXPECT_EQ(im->iImages, 2) << p;
+            EXPECT_EQ(sLooksSwitch[pl.iLook].iNbImages, 2) << p;
+            const auto textes = CDessinImages::TextesEtiquetteForme(*im);
+            ASSERT_EQ(textes.size(), 2u);
+            // The form's label, or shorter words of it where the room is narrow.
+            EXPECT_TRUE(MotsAbregesDe(textes[0].sTexte, CDessinImages::EtiquetteParametre(p, 0))) << p;
+            EXPECT_TRUE(MotsAbregesDe(textes[1].sTexte, CDessinImages::EtiquetteParametre(p, 1))) << p;
+            EXPECT_NE(textes[0].sTexte, textes[1].sTexte) << p;
+            for (const auto& t : textes) {
+                EXPECT_FALSE(t.bCoupe) << p << " \"" << t.sTexte << "\"";
+                EXPECT_GE(t.dTaille, kTailleMinEtiquette) << p << " \"" << t.sTexte << "\"";
+            }
+            if (attendus.count(p)) {
+                EXPECT_EQ(textes[0].sTexte, attendus.at(p).first);
+                EXPECT_EQ(textes[1].sTexte, attendus.at(p).second);
+            }
+        }
+    }
+    for (const auto& [p, t] : typeDe) EXPECT_EQ(vus[p], 1) << "parameter " << p << " (type " << t << ")";
+    for (const stEtiquette& e : Manifeste().Etiquettes())
+        EXPECT_FALSE(e.sGenre == "etiquette" && typeDe.count(e.iTag)) << "fixed label of " << e.iTag;
+}
+
+
+// Controls that once stood unnamed: each group has a printed name beside
+// it (within 8 pixels of the group's column or box) that says what it is.
+TEST(DispositionPanneau, LesBoutonsSansNomOntLeurNom) {
+    const struct {
+        int iFond;
+        const stTablePlacements& table;
+        std::set<int> tags;
+        const char* sNom;
+    } groupes[] = {
+        {3010, sTableSequencer, {270, 271, 272, 273, 274, 275}, "Edit"},
+        {3010, sTableSequencer, {167, 168, 169, 170, 171, 172}, "Show"},
+    };
+    for (const auto& g : groupes) {
+        stRect colonne{};
+        bool premier = true;
+        for (int i = 0; i < g.table.iNombre; ++i) {
+            const stPlacement& p = g.table.pPlacements[i];
+            if (!g.tags.count(p.iTag)) continue;
+            const stRect r = Corps(p);
+            if (premier) {
+                colonne = r;
+                premier = false;
+            }
+            const double x0 = std::min(colonne.x, r.x), y0 = std::min(colonne.y, r.y);
+            const double x1 = std::max(colonne.x + colonne.w, r.x + r.w), y1 = std::max(colonne.y + colonne.h, r.y + r.h);
+            colonne = {x0, y0, x1 - x0, y1 - y0};
+        }
+        ASSERT_FALSE(premier) << g.sNom;
+        bool trouve = false;
+        for (const stEtiquette& e : Manifeste().Etiquettes()) {
+            if (e.iFond != g.iFond) continue;
+            for (const auto& t : CDessinImages::TextesImprimes(e)) {
+                const stRect r{t.x, t.y, t.w, t.h};
+                const bool dansLaColonne = r.x + r.w / 2 >= colonne.x && r.x + r.w / 2 <= colonne.x + colonne.w;
+                trouve = trouve || (t.sTexte == g.sNom && dansLaColonne && r.Distance(colonne) <= 8);
+            }
+        }
+        EXPECT_TRUE(trouve) << "\"" << g.sNom << "\" is not printed by its controls " << Texte(colonne);
+    }
+}
+
 
 // ---- the matrices' names ----
 

@@ -65,12 +65,13 @@ bool Ambre(const CColor& c) { return c.alpha > 200 && c.red > 200 && c.green > 1
 // The palette's darkest tone (holes, plot areas), not the darker body tone.
 bool Creux(const CColor& c) { return c.alpha == 255 && c.red < 29 && c.green < 29 && c.blue < 29; }
 
-// The 123 resource numbers the panel's window, layout and looks name.
+// The 135 resource numbers the panel's window, layout and looks name.
 std::set<int> NumerosDuPanneau() {
     std::set<int> n;
     for (int i = 1; i <= 24; ++i) n.insert(i);
     for (int i : {1006, 1028, 2000, 2001, 3003, 3004, 3005, 4000, 7000, 7006, 9100, 9101, 9102, 10000}) n.insert(i);
     for (int i = 1030; i <= 1034; ++i) n.insert(i);
+    for (int i = 1040; i <= 1051; ++i) n.insert(i);  // the envelopes' labels by type
     for (int i = 2005; i <= 2014; ++i) n.insert(i);
     for (int i = 3007; i <= 3014; ++i) n.insert(i);
     for (int i = 5000; i <= 5006; ++i) n.insert(i);
@@ -84,7 +85,7 @@ TEST(ManifesteImages, UneLigneParNumeroDuPanneau) {
     std::multiset<int> lus;
     for (const stImageManifeste& im : Manifeste().Images()) lus.insert(im.iNumero);
     const std::set<int> attendus = NumerosDuPanneau();
-    EXPECT_EQ(attendus.size(), 123u);
+    EXPECT_EQ(attendus.size(), 135u);
     EXPECT_EQ(std::set<int>(lus.begin(), lus.end()), attendus);
     for (int n : attendus) EXPECT_EQ(lus.count(n), 1u) << n;
 }
@@ -98,7 +99,7 @@ TEST(ManifesteImages, ImagesParBandeCommeLesLooks) {
                {24, 3},    {3, 2},     {4, 3},     {8, 3},     {17, 7},    {16, 10},   {6, 2},     {7, 2},
                {2, 5},     {6023, 8},  {15, 2},    {5, 2},     {9008, 2},  {9009, 2},  {9010, 2},  {9011, 2},
                {2007, 1},  {2011, 2},  {2010, 2},  {9016, 2},  {9017, 2},  {8004, 2},  {8005, 2},  {9014, 2},
-               {1031, 2},  {1032, 2},  {2013, 2},  {7006, 27}, {10000, 1}, {7000, 1}};
+               {1031, 2},  {1032, 2},  {2013, 2},  {7006, 27}, {10000, 1}, {7000, 1},  {1040, 2},  {1051, 2}};
     for (const auto& c : cas) EXPECT_EQ(Images(c.numero), c.images) << c.numero;
     for (const stImageManifeste& im : Manifeste().Images())
         EXPECT_EQ(im.iHauteur % im.iImages, 0) << im.iNumero << ": strip height is not whole frames";
@@ -109,7 +110,7 @@ TEST(ImagesPanneau, ChaqueImageSeChargeALaTailleDuManifeste) {
     ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_VST;
     int fichiers = 0;
     for (const auto& e : fs::directory_iterator(dossier)) fichiers += e.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(fichiers, 123);
+    EXPECT_EQ(fichiers, 135);
     CRessourcesModule::SetDossier(dossier);
     for (const stImageManifeste& im : Manifeste().Images()) {
         CBitmap* b = new CBitmap(im.iNumero);

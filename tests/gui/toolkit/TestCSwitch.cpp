@@ -157,13 +157,12 @@ TEST(CSwitchXPos, ModePositionCompteDepuisLeBas) {
         EXPECT_NEAR(b.sw->getValue(), c.second, 1e-6) << c.first << " pixels above the bottom";
         EXPECT_EQ(b.faux.Journal(), (Lignes{"IndiqueBoutons(2, 7)", "IndiqueBoutons(0, 7)"}));
         // The press opens a gesture before its value, its release closes
-        // it; the position already held is not told again.
-        const Lignes attendu = c.second == 0.5f ? Lignes{"begin 7", "end 7"}
-                                                : Lignes{"begin 7", b.journal.size() > 1 ? b.journal[1] : "", "end 7"};
-        EXPECT_EQ(b.journal, attendu) << c.first;
-        if (c.second != 0.5f) {
-            EXPECT_EQ(b.journal.at(1).rfind("value 7 ", 0), 0u);
-        }
+        // it; every click is told, the position already held (0.5) too.
+        ASSERT_EQ(b.journal.size(), 3u) << c.first;
+        EXPECT_EQ(b.journal[0], "begin 7");
+        EXPECT_EQ(b.journal[1].rfind("value 7 ", 0), 0u) << c.first;
+        EXPECT_NEAR(std::stof(b.journal[1].substr(8)), c.second, 1e-4) << c.first;
+        EXPECT_EQ(b.journal[2], "end 7");
     }
     // Above the hit area: not handled.
     BancXPos b(3, 70, 0.5f, 0, 30);

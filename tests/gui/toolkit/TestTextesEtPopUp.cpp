@@ -10,6 +10,7 @@
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "gui/toolkit/CPopUp.h"
 #include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "support/toolkit/CFauxViv3Fonctions.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -55,6 +57,29 @@ public:
     }
     std::vector<std::string> vTextes;
 };
+
+// The pixels the pop-up's text needs: its width in the pop-up's font
+// (measured on a context of the kit) and 10 either side.
+long Besoin(const char* texte) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    long l = 0;
+    {
+        CDrawContext c(s);
+        c.setFont(kNormalFontSmall);
+        l = c.getStringWidth(texte);
+    }
+    cairo_surface_destroy(s);
+    return l + 20;
+}
+
+// The backgrounds are 200, 150, 100 and 60 wide: the narrowest that holds
+// the need, the widest when none does.
+int FondAttendu(long besoin) {
+    const long largeurs[4] = {200, 150, 100, 60};
+    for (int k = 3; k >= 0; --k)
+        if (largeurs[k] >= besoin) return k;
+    return 0;
+}
 
 class Textes : public ::testing::Test {
 protected:
@@ -185,14 +210,14 @@ TEST_F(Textes, PopUpTextIsNameValueAndUnitAskedInTurn) {
     EXPECT_STREQ(p->GetTexte(), "Cutoff : 12.5 Hz");
     EXPECT_EQ(faux.Journal(),
               (std::vector<std::string>{"ParamName(6, 0)", "ParamToValue(6)", "ParamToUnit(6)"}));
-    // 16 characters need 100 pixels: the third background, 100 wide.
+    // The text's width in the pop-up's font and 10 pixels either side: the
+    // narrowest background at least that wide.
     p->SelectTaille();
-    EXPECT_EQ(p->GetFondCourant(), fonds[2]);
+    EXPECT_EQ(p->GetFondCourant(), fonds[FondAttendu(Besoin("Cutoff : 12.5 Hz"))]);
     p->SetIndexParametre(6, 0);
     EXPECT_STREQ(p->GetTexte(), "12.5 Hz");
-    // 7 characters need 55: the narrowest, 60 wide.
     p->SelectTaille();
-    EXPECT_EQ(p->GetFondCourant(), fonds[3]);
+    EXPECT_EQ(p->GetFondCourant(), fonds[FondAttendu(Besoin("12.5 Hz"))]);
 
     // -1 stores the index and leaves the text.
     faux.Efface();
@@ -209,25 +234,63 @@ TEST_F(Textes, PopUpTextIsNameValueAndUnitAskedInTurn) {
     EXPECT_EQ(std::string(p->GetTexte()), std::string(100, 'n') + " : " + std::string(28, 'v'));
 }
 
-TEST_F(Textes, PopUpTakesTheNarrowestBackgroundWideEnoughAndTheWidestWhenNoneIs) {
+TEST_F(Textes, PopUpTakesTheNarrowestBackgroundWideEnoughAndStretchesTheWidestPastIt) {
     CPopUp* p = framework.InitPopUp(0, 0, kTagPopUp, 0, nullptr);
     ASSERT_NE(p, nullptr);
-    // Value texts of n - 1 characters and an empty unit: n characters,
-    // 5 n + 20 pixels needed.
-    struct Cas {
-        int n;
-        int fond;
-    };
-    for (const Cas& c : {Cas{1, 3}, Cas{8, 3}, Cas{9, 2}, Cas{16, 2}, Cas{17, 1}, Cas{26, 1}, Cas{27, 0},
-                         Cas{36, 0}, Cas{37, 0}, Cas{120, 0}}) {
-        faux.mTextesValeur[9] = std::string(static_cast<size_t>(c.n - 1), 'x');
-        p->SetIndexParametre(9, 0);
-        ASSERT_EQ(std::strlen(p->GetTexte()), static_cast<size_t>(c.n));
-        p->SelectTaille();
-        EXPECT_EQ(p->GetFondCourant(), fonds[c.fond]) << c.n;
-        EXPECT_EQ(p->getBackground(), fonds[c.fond]) << c.n;
-        EXPECT_EQ(p->getViewSize().width(), fonds[c.fond]->getWidth()) << c.n;
+    // Value texts of n - 1 characters and an empty unit: the need is their
+    // width in the pop-up's font and 20 pixels; "W" is wider than "i".
+    int vus[4] = {0, 0, 0, 0};
+    int etires = 0;
+    for (const char c : {'i', 'x', 'W'}) {
+        for (int n = 1; n <= 60; ++n) {
+            faux.mTextesValeur[9] = std::string(static_cast<size_t>(n - 1), c);
+            p->SetIndexParametre(9, 0);
+            const long besoin = Besoin(p->GetTexte());
+            EXPECT_EQ(p->LargeurNecessaire(), besoin);
+            p->SelectTaille();
+            const int k = FondAttendu(besoin);
+            ++vus[k];
+            EXPECT_EQ(p->GetFondCourant(), fonds[k]) << n << c;
+            EXPECT_EQ(p->getBackground(), fonds[k]) << n << c;
+            // Wider than the widest: the widest, stretched to the need,
+            // within the frame that holds the pop-up.
+            const long attendue =
+                besoin > fonds[0]->getWidth() ? std::min(besoin, cadre.frame->getWidth()) : fonds[k]->getWidth();
+            etires += besoin > fonds[0]->getWidth() ? 1 : 0;
+            EXPECT_EQ(p->getViewSize().width(), attendue) << n << c;
+            EXPECT_EQ(p->GetLargeur(), attendue) << n << c;
+        }
     }
+    for (int k = 0; k < 4; ++k) EXPECT_GT(vus[k], 0) << "background " << k;
+    EXPECT_GT(etires, 0);
+}
+
+// In its container (the frame), the stretched box stays within its width;
+// drawn, the widest background fills it from one end to the other.
+TEST_F(Textes, PopUpStretchedStaysInItsContainerAndKeepsItsEnds) {
+    CPopUp* p = framework.InitPopUp(0, 0, kTagPopUp, 0, nullptr);
+    ASSERT_NE(p, nullptr);
+    faux.mTextesValeur[9] = std::string(25, 'W');
+    p->SetIndexParametre(9, 0);
+    p->SelectTaille();
+    ASSERT_GT(Besoin(p->GetTexte()), 200);
+    EXPECT_EQ(p->getViewSize().width(), std::min<long>(Besoin(p->GetTexte()), 320));
+    faux.mTextesValeur[9] = std::string(100, 'W');
+    p->SetIndexParametre(9, 0);
+    p->SelectTaille();
+    EXPECT_EQ(p->getViewSize().width(), 320) << "the frame's width";
+    faux.mTextesValeur[9] = std::string(30, 'x');
+    p->SetIndexParametre(9, 0);
+    p->SelectTaille();
+    const long w = p->getViewSize().width();
+    ASSERT_GT(w, 200);
+    p->SetPosition(0, 100);
+    p->invalid();
+    cadre.injecteur.Rendu();
+    // The whole box in the widest background's colour, its ends included.
+    EXPECT_EQ(w, Besoin(p->GetTexte()));
+    for (long x : {0L, 1L, 100L, 199L, w - 2, w - 1})
+        EXPECT_EQ(ImageDeCouleur(cadre.injecteur.Pixel(x, 125)), 10) << x;
 }
 
 TEST_F(Textes, PopUpMovesAtTheNextSizingAndDrawsItsBackgroundThere) {
