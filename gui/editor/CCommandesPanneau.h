@@ -99,6 +99,18 @@ public:
     void CheckMenuSequencer();
     void CheckMenuOption();
     void MiseAJourInfoPresets();
+    // The faces of the browser and library menus from the plug-in's texts of
+    // the state it applied (bank 203, group 202, preset 208, matrix preset
+    // 204, sequencer preset 205: the names with their modified marks), in
+    // place of their current entries' titles.
+    void MiseAJourFaces();
+    // After a change the plug-in applied: every tick, face and text of the
+    // browser, the libraries and the information overlay computed again.
+    void RafraichitTextes();
+    // Whether a control tag's value is an editor's choice rather than a
+    // parameter: the browser and library menus (their current entries come
+    // from the ticks).
+    static bool EstMenuDeNavigation(int iTag);
 
     // Overlay show and hide with the modal flag: show sets it when bModal
     // (and the overlay was not shown); hide clears it when bModal.
