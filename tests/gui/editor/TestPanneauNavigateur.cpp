@@ -273,4 +273,28 @@ TEST_F(PanneauNavigateur, ConcurrentFacesEtCochesSuiventLeProgrammeQuiJoue) {
     EXPECT_EQ(std::string(avec.p->ProgrammeCourant().mInfo.sNomType), "Bass");
 }
 
+// A knob turned on the panel marks the program modified: the preset menu's
+// face and the information overlay's name read the name with "*", as the
+// browser's preset text (208) has it; choosing the preset again takes the
+// mark away.
+TEST_F(PanneauNavigateur, LaMarqueDeModificationSeLitOuSeLitLeNom) {
+    stInstance x(false);
+    ASSERT_TRUE(x.p->EstConstruit());
+    x.Fais({eGeste::Groupe, "Lead", 0});
+    x.Idle();
+    const std::string sNom = std::string(" ") + x.p->ProgrammeCourant().mInfo.sNomPreset;
+    ASSERT_EQ(x.Vue().sPreset, sNom);
+    CControl bouton(CRect(0, 0, 1, 1), x.edit, 14);
+    bouton.setValue(0.3f);
+    x.edit->valueChanged(&bouton);
+    x.Idle();
+    EXPECT_EQ(x.Vue().sPreset, sNom + "*");
+    EXPECT_EQ(" " + x.Vue().sNomInformation, sNom + "*");
+    EXPECT_EQ(x.Vue().sPresetCoche, sNom) << "the menu's entry is the name";
+    x.Fais({eGeste::Groupe, "Lead", 0});
+    x.Idle();
+    EXPECT_EQ(x.Vue().sPreset, sNom);
+    EXPECT_EQ(" " + x.Vue().sNomInformation, sNom);
+}
+
 #endif
