@@ -104,8 +104,15 @@ public:
     // 204, sequencer preset 205: the names with their modified marks), in
     // place of their current entries' titles.
     void MiseAJourFaces();
-    // After a change the plug-in applied: every tick, face and text of the
-    // browser, the libraries and the information overlay computed again.
+    // The faces are due (the ticks moved, a name text changed): computed at
+    // the window's next idle, where no call of the plug-in is under way (the
+    // texts are read under the plug-in's stored-state gate, which must not be
+    // taken inside its library's calls to the panel).
+    void DemandeFaces() { bFacesDues = true; }
+    void MiseAJourFacesDues();
+    // After a change the plug-in applied: every tick and text of the
+    // browser, the libraries and the information overlay computed again (the
+    // faces at the idle's end).
     void RafraichitTextes();
     // Whether a control tag's value is an editor's choice rather than a
     // parameter: the browser and library menus (their current entries come
@@ -237,6 +244,7 @@ private:
     CReceptionCommandes& fenetre;
     std::atomic<int> iModal{0};
     bool bMidiParPlugin = false;
+    bool bFacesDues = false;
     bool bAttente[kNombreAttentes] = {};
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];

@@ -404,7 +404,7 @@ void CCommandesPanneau::CheckMenuGroupe2() {
             pBanque->checkEntry(iPositionBanque[kBanqueUsine], f->RetourneUseFactory() != 0);
     }
     MiseAJourInfoPresets();
-    MiseAJourFaces();
+    DemandeFaces();
 }
 
 void CCommandesPanneau::CheckMenuMatrice() {
@@ -417,7 +417,7 @@ void CCommandesPanneau::CheckMenuMatrice() {
             CocheCourant(m, iCourant);
         }
     }
-    MiseAJourFaces();
+    DemandeFaces();
 }
 
 void CCommandesPanneau::CheckMenuSequencer() {
@@ -426,13 +426,19 @@ void CCommandesPanneau::CheckMenuSequencer() {
     if (f == nullptr || m == nullptr) return;
     Decoche(m);
     CocheCourant(m, f->RetournePresetSequencerCourant());
-    MiseAJourFaces();
+    DemandeFaces();
 }
 
 bool CCommandesPanneau::EstMenuDeNavigation(int iTag) {
     for (const stFace& x : sFaces)
         if (x.iTagMenu == iTag) return true;
     return false;
+}
+
+void CCommandesPanneau::MiseAJourFacesDues() {
+    if (!bFacesDues) return;
+    bFacesDues = false;
+    MiseAJourFaces();
 }
 
 void CCommandesPanneau::MiseAJourFaces() {
@@ -458,7 +464,6 @@ void CCommandesPanneau::RafraichitTextes() {
     CheckMenuGroupe2();
     CheckMenuMatrice();
     CheckMenuSequencer();
-    MiseAJourFaces();
     // The text fields and displays read their texts again.
     if (CInterfaceComposantGraphique* gui = fenetre.Framework())
         for (int iTag = kPremierTexteNavigateur; iTag <= kDernierTexteNavigateur; ++iTag)

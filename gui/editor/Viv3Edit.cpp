@@ -224,6 +224,8 @@ void Viv3Edit::idle() {
         iMenuSequencer = 0;
         ConstructionMenuPresetsSequencer();
     }
+    // 5. The menus' faces, when due, from the plug-in's texts.
+    pCommandes->MiseAJourFacesDues();
 }
 
 void Viv3Edit::draw(ERect* pRect) {
@@ -274,7 +276,7 @@ void Viv3Edit::MiseAjourComposantGraphique(int iTag, float fValeur) {
     if (frame == nullptr || pInterfaceGUI == nullptr) return;
     pInterfaceGUI->MiseAjourComposantGraphique(iTag, fValeur);
     // A name the menus' faces show changed (a modified mark, a rename).
-    if (EstTexteDeFace(iTag)) pCommandes->MiseAJourFaces();
+    if (EstTexteDeFace(iTag)) pCommandes->DemandeFaces();
 }
 
 bool Viv3Edit::EstTexteDeFace(int iTag) {
