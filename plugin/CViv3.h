@@ -254,6 +254,10 @@ public:
     // The editor's idle: redraw request, meter, sequencer mirror and step digits.
     void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
+    unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
+    // Raised by whoever applied a change of the program where it plays
+    // (after its writes, which the count publishes).
+    void NoteEtatApplique() { iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel); }
     void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
     int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }
     // Editor idles between meter refreshes: 10, 5 or 2 by the meter option.
@@ -521,6 +525,8 @@ private:
     // Editor idle counters and the editor refresh request.
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0};
     std::atomic<int> iDemandeRafraichissement{0};
+    // The applied-state generation (RetourneGenerationAppliquee).
+    std::atomic<unsigned> iGenerationAppliquee{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties};
     std::atomic<int> iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};

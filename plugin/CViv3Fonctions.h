@@ -52,4 +52,11 @@ public:
     // The editor's idle, on the editor's thread: the redraw request, the
     // meter, the sequencer display and its values at the current step.
     virtual void IdleFunction() = 0;
+    // The applied-state generation: a count the plug-in raises each time a
+    // change of the current program has been applied where it plays (the
+    // re-application after a loaded preset, a program change, a state),
+    // whichever thread applied it. The editor's idle compares it with the
+    // count it saw last and, when it moved, computes every text it shows
+    // (browser faces, ticks, names) from the applied state again.
+    virtual unsigned RetourneGenerationAppliquee() = 0;
 };

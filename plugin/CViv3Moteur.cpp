@@ -56,6 +56,8 @@ void CViv3::Reprogrammation() {
     bReapplicationEnCours = false;
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
+    // The program plays now: the panel's texts follow at its next idle.
+    NoteEtatApplique();
 }
 
 void CViv3::ReapplicationMoteur() {

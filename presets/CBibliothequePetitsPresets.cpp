@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "presets/CBibliothequePresets.h"
@@ -211,15 +212,21 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
         if (bSequences) mServices.SetChargementProgramme(0);
         return 1;
     }
+    // What the program holds before the read: a preset that holds the same
+    // (the one the program ticks, unmodified) changes nothing, and is not
+    // handed to the engine again (the rows sent again re-couple the
+    // keyboard, which would cut the notes that sound).
+    const std::unique_ptr<const ParamProgramme_3_0> pAvant(new ParamProgramme_3_0(p));
     Defauts(p);
     if (bSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
     else CFichiersPetitsPresets::LitMatrice(f, p);
     std::fclose(f);
-    if (bSequences) {
+    const bool bChange = std::memcmp(pAvant.get(), &p, sizeof p) != 0;
+    if (bChange && bSequences) {
         for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)
             mAnnexes.setParameter(iIndex, mAnnexes.getParameter(iIndex));
         for (int iIndex : {165, 163, 164}) mAnnexes.setParameter(iIndex, 0.0f);
-    } else {
+    } else if (bChange) {
         for (int iIndex : {160, 161, 162}) mAnnexes.setParameter(iIndex, 0.0f);
     }
     EffaceMarques(p);

@@ -2,7 +2,7 @@
 # default-value table) writes today exactly the committed data folder and
 # embedded copy (VORA_REGENERE_GOLDEN=1 in the environment rewrites both),
 # and a copy of the committed folder reads back, through the library, as
-# the default program and the table's matrices and rows.
+# the default program and program preset 0's matrices and rows.
 file(REMOVE_RECURSE ${DOSSIER})
 file(MAKE_DIRECTORY ${DOSSIER}/prefs)
 set(commite ${SOURCE}/presets/usine)

@@ -37,12 +37,14 @@ ParamProgramme_3_0 ProgrammeUsine0() {
 
 std::vector<stFichierUsine> FichiersUsine(std::string* pErreur) {
     CServicesUsine s;
-    const ParamProgramme_3_0 base = s.Chunk()->mProgrammeA;
+    // The matrix and sequencer presets "Init" hold what program "Init"
+    // holds, so that choosing the one the program ticks changes nothing.
+    const ParamProgramme_3_0 base = ProgrammeUsine0();
     std::vector<stFichierUsine> fichiers;
 
-    // Matrix presets: the table's matrices; every main pin on the diagonal
-    // (each source to its own destination); the second matrix's diagonal
-    // with every trigger pin set.
+    // Matrix presets: Init's matrices; every main pin on the diagonal (each
+    // source to its own destination) over them; the second matrix's
+    // diagonal with every trigger pin set over them.
     const char* sNomsMatrices[3] = {"Init", "Diagonal", "Sup diagonal"};
     for (int k = 0; k < 3; ++k) {
         ParamProgramme_3_0 p = base;
@@ -58,7 +60,7 @@ std::vector<stFichierUsine> FichiersUsine(std::string* pErreur) {
                             CFichiersPetitsPresets::RenduInformation(sNomsMatrices[k], k)});
     }
 
-    // Sequencer preset 0: the table's rows, sequencer matrices and settings.
+    // Sequencer preset 0: Init's rows, sequencer matrices and settings.
     {
         ParamProgramme_3_0 p = base;
         fichiers.push_back({CFichierInformation::NomFichier("Sequencer/", 0, ".prt"),

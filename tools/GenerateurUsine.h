@@ -9,10 +9,11 @@
 //     preset 0 ("Init") the plug-in's default-value table's program (a
 //     whole-block reset's program A) with the factory patch, every other
 //     one that program with the settings of its line; factory flag 1;
-//   - matrix presets 0, 1 and 2: the table's three main pin matrices, then
-//     two pin layouts of the project's own choosing on that base;
-//   - sequencer preset 0: the table's sequencer rows, sequencer matrices
-//     and settings.
+//   - matrix presets 0, 1 and 2: program preset 0's three main pin
+//     matrices ("Init", the same as the program's), then two pin layouts of
+//     the project's own choosing over them;
+//   - sequencer preset 0: program preset 0's sequencer rows, sequencer
+//     matrices and settings ("Init", the same as the program's).
 // The generator writes the set into a data folder and the library's
 // embedded copy (presets/UsineEmbarquee.cpp); a test regenerates both and
 // compares byte for byte.

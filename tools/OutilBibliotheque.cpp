@@ -135,15 +135,14 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
 // the plug-in's default program with the factory patch (the instance's
 // program name aside), the
 // three matrix and the sequencer factory presets are listed with names
-// that pass the name check, and matrix and sequencer preset 0 load the
-// table's matrices and rows.
+// that pass the name check, and matrix and sequencer preset 0 load program
+// preset 0's matrices and rows.
 int VerifieUsine(stLibrairie& l) {
     int iFautes = 0;
     auto faute = [&](const char* s) {
         std::printf("fault: %s\n", s);
         ++iFautes;
     };
-    const ParamProgramme_3_0 attendu = ProgrammeUsineDefaut();
     const ParamProgramme_3_0 attendu0 = ProgrammeUsine0();
     ParamProgramme_3_0& c = l.s.ProgrammeCourant();
     if (l.b.LecturePreset(0) != 0) faute("program preset 0 does not load");
@@ -201,23 +200,24 @@ int VerifieUsine(stLibrairie& l) {
             if (e.first >= b->NombreUsine() || CBibliothequePresets::checkName(e.second.sNomPreset, 64) != 1)
                 faute("a small factory preset's number or name");
     }
-    // Matrix and sequencer preset 0 over a program whose matrices and rows begin with 2s.
+    // Matrix and sequencer preset 0 over a program whose matrices and rows
+    // begin with 2s: program preset 0's matrices and rows again.
     stMatricesFormat2& m = c.mParametres.zMatrices.m2;
     for (float* t : {m.fSwitch, m.fSwitchSup, m.fSwitchTrigg, m.fSwitchSeqSup, m.fSwitchSeqTrigg})
         for (int k = 0; k < 12; ++k) t[k] = 2.0f;
     for (auto& r : c.mParametres.fSequenceur) r[0] = 2.0f;
     if (l.m.LecturePreset(0) != 0 || l.q.LecturePreset(0) != 0) faute("small preset 0 does not load");
     // The five matrices are written whole; the rows only up to the event count.
-    const stMatricesFormat2 &mc = c.mParametres.zMatrices.m2, &ma = attendu.mParametres.zMatrices.m2;
+    const stMatricesFormat2 &mc = c.mParametres.zMatrices.m2, &ma = attendu0.mParametres.zMatrices.m2;
     if (std::memcmp(mc.fSwitch, ma.fSwitch, sizeof ma.fSwitch) != 0 ||
         std::memcmp(mc.fSwitchSup, ma.fSwitchSup, sizeof ma.fSwitchSup) != 0 ||
         std::memcmp(mc.fSwitchTrigg, ma.fSwitchTrigg, sizeof ma.fSwitchTrigg) != 0 ||
         std::memcmp(mc.fSwitchSeqSup, ma.fSwitchSeqSup, sizeof ma.fSwitchSeqSup) != 0 ||
         std::memcmp(mc.fSwitchSeqTrigg, ma.fSwitchSeqTrigg, sizeof ma.fSwitchSeqTrigg) != 0)
-        faute("matrix and sequencer preset 0 are not the table's matrices");
+        faute("matrix and sequencer preset 0 are not program preset 0's matrices");
     for (int l = 0; l < kNbLignesSequenceur; ++l)
-        if (c.mParametres.fSequenceur[l][0] != attendu.mParametres.fSequenceur[l][0])
-            faute("sequencer preset 0's rows are not the table's");
+        if (c.mParametres.fSequenceur[l][0] != attendu0.mParametres.fSequenceur[l][0])
+            faute("sequencer preset 0's rows are not program preset 0's");
     std::printf(iFautes == 0 ? "factory ok\n" : "factory faulty\n");
     if (iFautes == 0) return 0;
     std::fprintf(stderr, "vora_presets: %d faults in the factory set\n", iFautes);

@@ -99,6 +99,25 @@ public:
     void CheckMenuSequencer();
     void CheckMenuOption();
     void MiseAJourInfoPresets();
+    // The faces of the browser and library menus from the plug-in's texts of
+    // the state it applied (bank 203, group 202, preset 208, matrix preset
+    // 204, sequencer preset 205: the names with their modified marks), in
+    // place of their current entries' titles.
+    void MiseAJourFaces();
+    // The faces are due (the ticks moved, a name text changed): computed at
+    // the window's next idle, where no call of the plug-in is under way (the
+    // texts are read under the plug-in's stored-state gate, which must not be
+    // taken inside its library's calls to the panel).
+    void DemandeFaces() { bFacesDues = true; }
+    void MiseAJourFacesDues();
+    // After a change the plug-in applied: every tick and text of the
+    // browser, the libraries and the information overlay computed again (the
+    // faces at the idle's end).
+    void RafraichitTextes();
+    // Whether a control tag's value is an editor's choice rather than a
+    // parameter: the browser and library menus (their current entries come
+    // from the ticks).
+    static bool EstMenuDeNavigation(int iTag);
 
     // Overlay show and hide with the modal flag: show sets it when bModal
     // (and the overlay was not shown); hide clears it when bModal.
@@ -229,6 +248,7 @@ private:
     CReceptionCommandes& fenetre;
     std::atomic<int> iModal{0};
     bool bMidiParPlugin = false;
+    bool bFacesDues = false;
     bool bAttente[kNombreAttentes] = {};
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];

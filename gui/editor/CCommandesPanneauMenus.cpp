@@ -38,6 +38,23 @@ constexpr int sEntreeTriParCode[kNbSousMenuTri] = {0, 1, 2, 6, 5, 4, 3};
 // The order in which the information overlay's lists show the current values.
 constexpr int sOrdreInfoPresets[] = {LISTE_BANQUE, LISTE_TYPE, LISTE_GENRE, LISTE_AUTEUR, LISTE_FEELING, LISTE_PROJET};
 
+// The menus whose face shows the plug-in's text of an item of the applied
+// state (menu, text): the bank and group at the browser place, the preset
+// there with its modified mark, the matrix and sequencer presets of the
+// program with theirs. A face without a place to show keeps its entry.
+struct stFace {
+    int iTagMenu;
+    int iTagTexte;
+    bool bSelonPlace;  // only while the browser has a place
+};
+constexpr stFace sFaces[] = {
+    {kTagMenuBanque, GROUPE_HAUT, true},          {kTagMenuGroupe, GROUPE_BAS, true},
+    {kTagMenuPreset, INFO_NOM, true},             {kTagMenuMatricePanneau, kTagNomMatrice, false},
+    {kTagMenuMatricePage, kTagNomMatrice, false}, {kTagMenuSequencer, kTagNomSequencer, false},
+};
+// The browser and information texts the plug-in computes (202..225).
+constexpr int kPremierTexteNavigateur = GROUPE_BAS, kDernierTexteNavigateur = COURANT_PROJET;
+
 // The Misc entries ticked from one option each (entry, parameter).
 struct stCocheMisc {
     int iEntree;
@@ -387,6 +404,7 @@ void CCommandesPanneau::CheckMenuGroupe2() {
             pBanque->checkEntry(iPositionBanque[kBanqueUsine], f->RetourneUseFactory() != 0);
     }
     MiseAJourInfoPresets();
+    DemandeFaces();
 }
 
 void CCommandesPanneau::CheckMenuMatrice() {
@@ -399,6 +417,7 @@ void CCommandesPanneau::CheckMenuMatrice() {
             CocheCourant(m, iCourant);
         }
     }
+    DemandeFaces();
 }
 
 void CCommandesPanneau::CheckMenuSequencer() {
@@ -407,6 +426,48 @@ void CCommandesPanneau::CheckMenuSequencer() {
     if (f == nullptr || m == nullptr) return;
     Decoche(m);
     CocheCourant(m, f->RetournePresetSequencerCourant());
+    DemandeFaces();
+}
+
+bool CCommandesPanneau::EstMenuDeNavigation(int iTag) {
+    for (const stFace& x : sFaces)
+        if (x.iTagMenu == iTag) return true;
+    return false;
+}
+
+void CCommandesPanneau::MiseAJourFacesDues() {
+    if (!bFacesDues) return;
+    bFacesDues = false;
+    MiseAJourFaces();
+}
+
+void CCommandesPanneau::MiseAJourFaces() {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || !fenetre.EstOuvert()) return;
+    const bool bPlace = f->RetourneGroupeCourant(kNiveauGroupe) >= 0;
+    for (const stFace& x : sFaces) {
+        CChoix* m = Menu(x.iTagMenu);
+        if (m == nullptr) continue;
+        if (x.bSelonPlace && !bPlace) {
+            m->SetTexteFace(nullptr);
+            continue;
+        }
+        // Copied at once: the plug-in's text buffer is shared.
+        char sTitre[kTailleNom];
+        Titre(sTitre, f->ParamToValue(x.iTagTexte));
+        if (std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
+    }
+}
+
+void CCommandesPanneau::RafraichitTextes() {
+    if (!fenetre.EstOuvert()) return;
+    CheckMenuGroupe2();
+    CheckMenuMatrice();
+    CheckMenuSequencer();
+    // The text fields and displays read their texts again.
+    if (CInterfaceComposantGraphique* gui = fenetre.Framework())
+        for (int iTag = kPremierTexteNavigateur; iTag <= kDernierTexteNavigateur; ++iTag)
+            gui->MiseAjourComposantGraphique(iTag, 0.0f);
 }
 
 void CCommandesPanneau::CheckMenuOption() {

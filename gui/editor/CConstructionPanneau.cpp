@@ -192,9 +192,16 @@ CView* CConstructionPanneau::Place(const stPlacement& p, CViewContainer* pConten
         case kGenreTexte:
             pVue = interface.InitAfficheTexte(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
             break;
-        case kGenreEdit:
-            pVue = interface.InitEditTexte(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+        case kGenreEdit: {
+            CEditTexte* pE = interface.InitEditTexte(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
+            if (pE != nullptr && p.iTag2 >= 0) {
+                // Shows the other tag's text, and is told when it changes.
+                pE->SetTagTexte(p.iTag2);
+                interface.addParameterListener(p.iTag2, pE);
+            }
+            pVue = pE;
             break;
+        }
         case kGenreClavier:
             pVue = interface.InitClavier(p.x, p.y, p.iTag, p.iLook, pEcouteur, pConteneur);
             break;

@@ -26,7 +26,7 @@ const stPlacement sPlacementsInformation[] = {
     {kGenreKick, 367, 35, 236, -1, 4, O},
     {kGenreKick, 400, 75, 199, -1, 13, O},
     {kGenreKick, 400, 115, 201, -1, 10, O},
-    {kGenreEdit, 249, 87, 219, -1, 4, O},
+    {kGenreEdit, 249, 87, 219, 208, 4, O},
     {kGenreMenu, 249, 112, 227, -1, 0, O},
     {kGenreMenu, 249, 137, 228, -1, 0, O},
     {kGenreMenu, 249, 162, 230, -1, 0, O},

@@ -38,7 +38,7 @@ struct stPlacement {
     eGenreControle eGenre;
     int x, y;  // in the container, from its top-left corner
     int iTag;
-    int iTag2;  // the dual knob's centre tag; -1 for the other kinds
+    int iTag2;  // the dual knob's centre tag; the tag whose text a text field shows (-1: its own); -1 for the other kinds
     int iLook;  // descriptor index of the kind
     eRegleDecalage eDecalage;
 };

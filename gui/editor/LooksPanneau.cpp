@@ -88,7 +88,7 @@ const stLookChoix sLooksChoix[kNbLooksChoix] = {
     {kPolicePetite, 4, 1024, kBlanc, kNoir, 9005, 9004, 9004},
     {kPoliceNormale, 10, 7169, kBlanc, kVert, A, A, A},
     {kPoliceNormale, 10, 3073, kVert, kVert, 9012, 9013, 9013},
-    {kPoliceNormale, 10, 3073, kBlanc, kVert, 1028, A, A},
+    {kPoliceNormale, 10, 1025, kBlanc, kVert, 1028, A, A},
     {kPolicePlusPetite, 8, 1024, kBlanc, kNoir, 9100, A, A},
     {kPolicePlusPetite, 8, 1024, kBlanc, kNoir, 9100, A, A},
     {kPoliceNormale, 10, 2048, kBlanc, kVert, 1030, A, A},

@@ -179,6 +179,12 @@ void Viv3Edit::idle() {
     // 1. The kit's events and drawing (an event may close the window).
     AEffGUIEditor::idle();
     if (iOuvert == 0 || frame == nullptr || ModalDuCadre()) return;
+    // A change the plug-in applied since the last idle (a queued load that
+    // landed, a program change): every text from the applied state.
+    if (const unsigned g = pFonctions->RetourneGenerationAppliquee(); g != iGenerationVue) {
+        iGenerationVue = g;
+        pCommandes->RafraichitTextes();
+    }
     if (pCommandes->EstModal() == 0) {
         // 2. The plug-in's display refresh, then the hover step.
         pFonctions->IdleFunction();
@@ -218,6 +224,8 @@ void Viv3Edit::idle() {
         iMenuSequencer = 0;
         ConstructionMenuPresetsSequencer();
     }
+    // 5. The menus' faces, when due, from the plug-in's texts.
+    pCommandes->MiseAJourFacesDues();
 }
 
 void Viv3Edit::draw(ERect* pRect) {
@@ -265,7 +273,15 @@ void Viv3Edit::MiseAjourComposantGraphique(int iTag, float fValeur) {
         mAppels.MiseAjourComposantGraphique(iTag, fValeur);
         return;
     }
-    if (frame != nullptr && pInterfaceGUI != nullptr) pInterfaceGUI->MiseAjourComposantGraphique(iTag, fValeur);
+    if (frame == nullptr || pInterfaceGUI == nullptr) return;
+    pInterfaceGUI->MiseAjourComposantGraphique(iTag, fValeur);
+    // A name the menus' faces show changed (a modified mark, a rename).
+    if (EstTexteDeFace(iTag)) pCommandes->DemandeFaces();
+}
+
+bool Viv3Edit::EstTexteDeFace(int iTag) {
+    return iTag == kTagNomPresetNavigateur || iTag == kTagLedTexte || iTag == kTagNomMatrice ||
+           iTag == kTagGroupeBas || iTag == kTagGroupeHaut;
 }
 
 void Viv3Edit::ChangementTypeComposant(int iTag, int iType) {
@@ -466,11 +482,14 @@ void Viv3Edit::Resynchronisation() {
     if (iOuvert == 0 || pInterface == nullptr || pInterfaceGUI == nullptr) return;
     // Every control shows its parameter's stored value; the keyboard is
     // redrawn by the plug-in itself when its tag is read.
+    // The browser and library menus hold no parameter: their entries come
+    // from the ticks, computed again with every text after the values.
     for (int iTag = 0; iTag < kNombreTags; ++iTag) {
-        const float v = pInterface->getParameter(iTag);
-        if (iTag != kTagClavier) pInterfaceGUI->MiseAjourComposantGraphique(iTag, v);
+        if (iTag == kTagClavier || CCommandesPanneau::EstMenuDeNavigation(iTag)) continue;
+        pInterfaceGUI->MiseAjourComposantGraphique(iTag, pInterface->getParameter(iTag));
     }
     pInterface->setParameter(kParamEnvoiSequencer, 0.0f);
+    pCommandes->RafraichitTextes();
 }
 
 // ==================================================================== pages

@@ -72,6 +72,10 @@ public:
     static constexpr int kTagPage = SELECT_AFFICHAGE;
     static constexpr int kTagSauve = SAUVEGARDE;
     static constexpr int kTagLedTexte = NOM_PRESET_SEQUENCER;
+    static constexpr int kTagNomMatrice = NOM_PRESET_MATRICE;
+    static constexpr int kTagNomPresetNavigateur = INFO_NOM;
+    static constexpr int kTagGroupeBas = GROUPE_BAS;
+    static constexpr int kTagGroupeHaut = GROUPE_HAUT;
     static constexpr int kTagHelp = BOUTON_AIDE;
     static constexpr int kTagPopUp = POP_UP_VALEUR;
     static constexpr int kTagMenuMidi = PARAMETRE_MIDI;
@@ -204,6 +208,8 @@ private:
     void EtapeSurvol();
     void EclairageMatricePage(VSTGUI::CPoint m);
     bool ModalDuCadre() const;
+    // The texts (202..205, 208) some menu face shows.
+    static bool EstTexteDeFace(int iTag);
 
     int iOuvert = 0;
     CViv3Fonctions* pFonctions = nullptr;  // the plug-in seen as its facade's target (null: open fails)
@@ -230,4 +236,6 @@ private:
     int iCompteurSurvol = 0;
 
     CAppelsDifferes mAppels;
+    // The plug-in's applied-state generation the texts were last computed for.
+    unsigned iGenerationVue = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/vstgui/CMenuItem.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 CChoix::CChoix(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,
@@ -70,8 +71,26 @@ int CChoix::GetIndexVST(int x, int y) {
     return bDedans ? static_cast<int>(getTag()) : -1;
 }
 
+void CChoix::SetTexteFace(const char* texte) {
+    bTexteFace = texte != nullptr;
+    std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte != nullptr ? texte : "");
+    setDirty(true);
+    invalid();
+}
+
+const char* CChoix::TexteFace() const {
+    if (bTexteFace) return szTexteFace;
+    const VSTGUI::CMenuItem* pEntree = getCurrentEntry();
+    return pEntree != nullptr ? pEntree->getTitle() : "";
+}
+
 void CChoix::draw(VSTGUI::CDrawContext* contexte) {
     VSTGUI::COptionMenu* pSousMenu = getSubMenu(getCurrent());
+    if (bTexteFace && (lStyle & (VSTGUI::kStyleSansTexte | VSTGUI::kStyleSansDessin)) == 0) {
+        drawText(contexte, szTexteFace, isPopUpOpen() ? getBackgroundWhenClicked() : nullptr);
+        setDirty(false);
+        return;
+    }
     if (iModeAffichageSousMenu == 0 || pSousMenu == nullptr) {
         VSTGUI::COptionMenu::draw(contexte);
         return;
@@ -107,5 +126,7 @@ VSTGUI::CView* CChoix::newCopy() const {
     pCopie->setCurrent(getCurrent(), true);
     pCopie->iModeAffichageSousMenu = iModeAffichageSousMenu;
     pCopie->iTagGlobal = iTagGlobal;
+    pCopie->bTexteFace = bTexteFace;
+    std::memcpy(pCopie->szTexteFace, szTexteFace, sizeof szTexteFace);
     return pCopie;
 }

@@ -46,6 +46,15 @@ public:
     int GetTagVST() override { return static_cast<int>(getTag()); }
     VSTGUI::CBitmap* GetBackground() override { return getBackground(); }
 
+    // The face's own text in place of the current entry's title: what the
+    // plug-in says of the menu's current item (a modified mark included),
+    // which need not be an entry's title. Null: the current entry's title
+    // again. Cut to 255 characters; the menu redraws.
+    void SetTexteFace(const char* texte);
+    // The text the face shows (the look permitting): the face's own text
+    // when set, else the current entry's title ("" for none).
+    const char* TexteFace() const;
+
     void SetSousMenuDisplayMode(int iMode) { iModeAffichageSousMenu = iMode; }
     int GetTagGlobal() const { return iTagGlobal; }
     void SetTagGlobal(int iTag) { iTagGlobal = iTag; }
@@ -70,4 +79,7 @@ private:
     VSTGUI::CRect rectConstruction;
     int iModeAffichageSousMenu = 0;
     int iTagGlobal;
+    static constexpr int kLongueurFace = 255;
+    bool bTexteFace = false;
+    char szTexteFace[kLongueurFace + 1] = {};
 };

@@ -16,7 +16,7 @@ void CEditTexte::RelitTexte() {
     if (pInterfaceEffetVst == nullptr || EstEnEdition()) return;
     // setText copies at once (cut to 255 characters): the plug-in's shared
     // buffer may change with the next text request.
-    setText(pInterfaceEffetVst->ParamToValue(static_cast<int>(getTag())));
+    setText(pInterfaceEffetVst->ParamToValue(GetTagTexte()));
 }
 
 void CEditTexte::PrepareEdition() {
@@ -67,5 +67,6 @@ VSTGUI::CView* CEditTexte::newCopy() const {
     pCopie->CopieApparenceTexte(*this);
     pCopie->setTransparency(getTransparency());
     pCopie->iAffiche = iAffiche;
+    pCopie->iTagTexte = iTagTexte;
     return pCopie;
 }

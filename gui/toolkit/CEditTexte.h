@@ -20,6 +20,12 @@ public:
     CEditTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,
                long style, CInterfaceEffetVst* facade, VSTGUI::CViewContainer* conteneur);
 
+    // The tag whose plug-in text the field shows (its own tag until set):
+    // the name field of the information overlay shows the preset's name with
+    // its modified mark, and is still told and edited under its own tag.
+    void SetTagTexte(int iTag) { iTagTexte = iTag; }
+    int GetTagTexte() const { return iTagTexte >= 0 ? iTagTexte : static_cast<int>(getTag()); }
+
     // The value is not looked at: the text becomes the plug-in's again.
     void MiseAJourComposant(int iTag, float fValeur) override;
     void AddRemoveComposant(int iTag, int iAffiche) override;
@@ -35,7 +41,7 @@ public:
     VSTGUI::CView* newCopy() const override;
 
 private:
-    // The field's text := ParamToValue(own tag). Not while the user types:
+    // The field's text := ParamToValue(its text tag). Not while the user types:
     // the field is edited in place, and a redraw must not wipe the typing.
     void RelitTexte();
     // The field's text for an edit about to start.
@@ -44,4 +50,5 @@ private:
     CInterfaceEffetVst* pInterfaceEffetVst;
     VSTGUI::CViewContainer* pConteneur;
     int iAffiche = 1;
+    int iTagTexte = -1;
 };

@@ -275,12 +275,14 @@ TEST_F(ConstructionPanneau, ListenerMapHoldsEveryPlacementOnceAndSharedTagsReach
     int iTotal = 0;
     for (int t = 0; t < CConstructionPanneau::kNombreTags; ++t) iTotal += gui.NombreEcouteurs(t);
     // 250 placements (12 of them envelope labels) and "Misc", the 11 dual
-    // knobs under both their tags (the window's value pop-up, made after the
+    // knobs under both their tags, the information overlay's name field under
+    // the text it shows (208) too (the window's value pop-up, made after the
     // builders, adds one more).
     EXPECT_EQ(construction.NombrePlaces(), 251);
-    EXPECT_EQ(iTotal, 262);
+    EXPECT_EQ(iTotal, 263);
     const std::pair<int, int> partages[] = {{241, 6}, {236, 4}, {247, 3}, {199, 2}, {226, 2}, {166, 1},
-                                            {160, 1}, {161, 1}, {162, 1}, {163, 1}, {164, 1}, {234, 1}};
+                                            {160, 1}, {161, 1}, {162, 1}, {163, 1}, {164, 1}, {234, 1},
+                                            {219, 1}, {208, 1}};
     for (const auto& p : partages) EXPECT_EQ(gui.NombreEcouteurs(p.first), p.second) << "tag " << p.first;
 
     // Every host parameter the panel shows has exactly one control. The

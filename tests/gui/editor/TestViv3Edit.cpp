@@ -10,7 +10,9 @@
 #include "gui/editor/Viv3Edit.h"
 #include "gui/toolkit/CAffichageCourbe.h"
 #include "gui/toolkit/CBoutonRotatif.h"
+#include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CComposant2D.h"
+#include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "gui/toolkit/CKick.h"
 #include "gui/toolkit/CGestionBitMap.h"
@@ -190,8 +192,8 @@ TEST_F(FenetreViv3, SurUnPresetUsineLeBoutonSauverPrendSonAutreLook) {
     }
 }
 
-// What open leaves before the first idle builds the menus: 263 listener
-// entries (the 262 of the builders and the value pop-up), the curve switches
+// What open leaves before the first idle builds the menus: 264 listener
+// entries (the 263 of the builders and the value pop-up), the curve switches
 // at their first position, the copy button's look following the A/B selector,
 // and the joystick at (870, 473) whose element follows the two stick
 // parameters (62 across, 61 up).
@@ -207,7 +209,7 @@ TEST_F(FenetreViv3, ApresOuvertureEcouteursSwitchsBoutonCopieEtJoystick) {
         ASSERT_NE(gui, nullptr);
         int iEntrees = 0;
         for (int t = -1; t < 100000; ++t) iEntrees += gui->NombreEcouteurs(t);
-        EXPECT_EQ(iEntrees, 263) << c.fAB;
+        EXPECT_EQ(iEntrees, 264) << c.fAB;
 
         for (int t = 270; t <= 275; ++t) EXPECT_FLOAT_EQ(Valeur(t), 0.25f) << t;
 
@@ -728,6 +730,89 @@ TEST_F(FenetreViv3, VingtOuverturesEtFermeturesNeLaissentRien) {
     EXPECT_EQ(CGestionBitMap::NombreInstances(), iInstances);
     edit.reset();
     EXPECT_EQ(CGestionBitMap::NombreInstances(), iInstances - 1);
+}
+
+// The faces of the browser and library menus are the plug-in's texts of the
+// applied state (202 group, 203 bank, 208 preset with its modified mark,
+// 204 and 205 the matrix and sequencer presets with theirs), not their
+// entries' titles; they are computed again when the plug-in's applied-state
+// generation moves, when the plug-in pushes one of those texts, and after a
+// resynchronisation, which leaves the menus' current entries to the ticks.
+TEST_F(FenetreViv3, LesFacesDesMenusSontLesTextesDeLEtatApplique) {
+    plugin.mReponses["RetourneNombrePresetMatrice"] = 3;
+    plugin.mReponses["RetournePresetMatriceCourant"] = 2;
+    plugin.mReponses["RetourneNombrePresetSequencer"] = 1;
+    plugin.mTextes["RetourneNomPresetMatrice"] = "Init";
+    plugin.mTextes["RetourneNomPresetSequencer"] = "Init";
+    auto Textes = [&](const char* sGroupe, const char* sPreset, const char* sMatrice, const char* sSequence) {
+        plugin.mTextesValeur[GROUPE_BAS] = sGroupe;
+        plugin.mTextesValeur[GROUPE_HAUT] = "VORA-lab";
+        plugin.mTextesValeur[INFO_NOM] = sPreset;
+        plugin.mTextesValeur[NOM_PRESET_MATRICE] = sMatrice;
+        plugin.mTextesValeur[NOM_PRESET_SEQUENCER] = sSequence;
+    };
+    auto Face = [&](int iTag) { return std::string(Cp().Menu(iTag)->TexteFace()); };
+    auto Faces = [&] {
+        return Face(MENU_BANQUE) + "|" + Face(MENU_GROUPE) + "|" + Face(MENU_PRESET) + "|" +
+               Face(MENU_MATRICE_PANNEAU) + "|" + Face(MENU_MATRICE_PAGE) + "|" + Face(MENU_SEQUENCER);
+    };
+    Textes("Lead", "Cross Lead", "Init", "Init");
+    Ouvre();
+    edit->idle();
+    EXPECT_EQ(Faces(), " VORA-lab| Lead| Cross Lead| Init| Init| Init");
+
+    // The state changes where it plays; nothing is said yet: the faces stay.
+    Textes("Bass", "Round Bass*", "Init*", "Init*");
+    edit->idle();
+    EXPECT_EQ(Faces(), " VORA-lab| Lead| Cross Lead| Init| Init| Init");
+    // The applied-state generation moves: every face at the next idle.
+    ++plugin.iGenerationAppliquee;
+    edit->idle();
+    EXPECT_EQ(Faces(), " VORA-lab| Bass| Round Bass*| Init*| Init*| Init*");
+
+    // A modified mark the plug-in pushes from another thread (208): at the idle.
+    Textes("Bass", "Round Bass", "Init", "Init");
+    AutreThread([&] { edit->MiseAjourComposantGraphique(INFO_NOM, 0.0f); });
+    edit->idle();
+    EXPECT_EQ(Faces(), " VORA-lab| Bass| Round Bass| Init| Init| Init");
+
+    // A resynchronisation does not put the menus on entry 0 (the value 0
+    // their tags read): the current matrix preset stays ticked and current.
+    ASSERT_EQ(Cp().Menu(MENU_MATRICE_PANNEAU)->getCurrent(), 2);
+    AutreThread([&] {
+        for (int i = 0; i < edit->AppelsDifferes().Capacite() + 10; ++i) edit->SelectPinMatrix(i % 8);
+    });
+    edit->idle();
+    for (int iTag : {MENU_MATRICE_PANNEAU, MENU_MATRICE_PAGE}) {
+        EXPECT_EQ(Cp().Menu(iTag)->getCurrent(), 2) << iTag;
+        EXPECT_TRUE(Cp().Menu(iTag)->isCheckedEntry(2)) << iTag;
+    }
+    EXPECT_EQ(Faces(), " VORA-lab| Bass| Round Bass| Init| Init| Init");
+}
+
+// The information overlay's name field reads the preset's name with its
+// modified mark (208), is told when the mark changes, and a rename typed
+// into it still goes out under its own tag (219), from the name without
+// the mark.
+TEST_F(FenetreViv3, LeNomDeLaFenetreInformationPorteLaMarqueDeModification) {
+    plugin.mTextesValeur[COURANT_NOM] = "Init";
+    plugin.mTextesValeur[INFO_NOM] = "Init";
+    Ouvre();
+    edit->idle();
+    auto* champ = dynamic_cast<CEditTexte*>(Cp().Controle(COURANT_NOM));
+    ASSERT_NE(champ, nullptr);
+    EXPECT_EQ(champ->getTag(), COURANT_NOM);
+    auto Texte = [&] {
+        char s[256] = {};
+        champ->getText(s);
+        return std::string(s);
+    };
+    plugin.mTextesValeur[INFO_NOM] = "Init*";
+    AutreThread([&] { edit->MiseAjourComposantGraphique(INFO_NOM, 0.0f); });
+    edit->idle();
+    EXPECT_EQ(Texte(), "Init*");
+    champ->takeFocus();
+    EXPECT_EQ(Texte(), "Init");
 }
 
 #endif  // VORA_MANIFESTE_IMAGES

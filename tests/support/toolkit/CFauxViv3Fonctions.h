@@ -247,6 +247,9 @@ public:
     // The editor's idle: counted, not written (the panel idles all the time).
     void IdleFunction() override { ++iIdleFunction; }
     int iIdleFunction = 0;
+    // The applied-state generation, raised by the tests.
+    unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee; }
+    unsigned iGenerationAppliquee = 0;
 
     // The plug-in's one shared text buffer (texts handed out live here).
     static constexpr size_t kTailleTexte = 256;
