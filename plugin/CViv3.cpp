@@ -79,6 +79,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     setNumInputs(0);
     isSynth();
     setUniqueID(kIdUnique);
+    // The names a load gives programs A and B.
+    for (int k = 0; k < 2; ++k) CValeursDefaut::NomProgrammeDefaut(tNomsDefaut[k], iNumInstance, k);
     // 11. The block zeroed and the global options' defaults.
     iProgrammeCourant = 0;
     ZoneChunk_3_0& z = *pChunk;
@@ -140,6 +142,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
             k += r;
         }
     }
+    // The libraries' picture the audio thread applies MIDI program changes from.
+    RafraichitInstantane();
     // 23. The idle timer, once the program is in place.
     mMinuterie.Demarre(options.dPeriodeMinuterie, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.

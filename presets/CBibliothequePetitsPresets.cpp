@@ -198,22 +198,42 @@ void CBibliothequePetitsPresets::RafraichitEntree(const ParamProgramme_3_0& prog
 
 // ---- Files ----
 
+std::string CBibliothequePetitsPresets::CheminValeurs(int iNumero) {
+    Garde v(mBibliotheque.Verrou());
+    return CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
+}
+
+std::vector<int> CBibliothequePetitsPresets::NumerosParIndex() {
+    Garde v(mBibliotheque.Verrou());
+    std::vector<int> t(static_cast<std::size_t>(std::max(iTaille, 0)), 0);
+    for (int k = 0; k < iTaille; ++k) {
+        const auto it = mCatalogue.find(k);
+        if (it != mCatalogue.end()) t[static_cast<std::size_t>(k)] = it->second.iNumeroPreset;
+    }
+    return t;
+}
+
+int CBibliothequePetitsPresets::LectureDans(int iNumero, ParamProgramme_3_0& p) {
+    Garde v(mBibliotheque.Verrou());
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(CheminValeurs(iNumero));
+    if (f == nullptr) return 1;
+    Defauts(p);
+    if (iGenre == kSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
+    else CFichiersPetitsPresets::LitMatrice(f, p);
+    std::fclose(f);
+    return 0;
+}
+
 int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     Garde v(mBibliotheque.Verrou());
     ParamProgramme_3_0& p = mServices.ProgrammeCourant();
     const bool bSequences = iGenre == kSequences;
     if (bSequences) mServices.SetChargementProgramme(1);
-    const std::string sNom = CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
-    std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom);
-    if (f == nullptr) {
+    if (LectureDans(iNumero, p) != 0) {
         Numero(p) = 0;
         if (bSequences) mServices.SetChargementProgramme(0);
         return 1;
     }
-    Defauts(p);
-    if (bSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
-    else CFichiersPetitsPresets::LitMatrice(f, p);
-    std::fclose(f);
     if (bSequences) {
         for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)
             mAnnexes.setParameter(iIndex, mAnnexes.getParameter(iIndex));

@@ -587,15 +587,66 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     return r;
 }
 
+std::string CBibliothequePresets::CheminPreset(int iNumero, const char* sExtension) {
+    Garde v(mVerrou);
+    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
+    return CFichierInformation::NomFichier(sDossier, iNumero, sExtension);
+}
+
+int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque) {
+    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
+    const int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
+    bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
+    return bEmbarque ? 0 : iInfo;
+}
+
+std::FILE* CBibliothequePresets::OuvreValeurs(int iNumero, bool bEmbarque) {
+    return bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(CheminPreset(iNumero, ".prt"));
+}
+
+int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& programme) {
+    Garde v(mVerrou);
+    InfoPreset info;
+    bool bEmbarque = false;
+    if (LitInformation(iNumero, info, bEmbarque) != 0) return 1;
+    std::FILE* f = OuvreValeurs(iNumero, bEmbarque);
+    if (f == nullptr) return 1;
+    programme.mInfo = info;
+    CFichierValeurs::LitEnregistrements(f, &programme, 1);
+    std::fclose(f);
+    EffaceMarques(programme);
+    return 0;
+}
+
+void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme) {
+    Garde v(mVerrou);
+    mArbre.iPlaceBas = s;
+    mArbre.iPlaceHaut = t;
+    mArbre.iPosition = p;
+    iGroupeProgrammeBas = s;
+    iGroupeProgrammeHaut = t;
+    CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
+    CopieInfoVersTextes(programme.mInfo);
+    if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(programme);
+    mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);
+    mServices.MiseAjourMenuPresetMatrice();
+    mServices.MiseAjourMenuPresetSequencer();
+    mServices.ChangeStyleComposant(kTagSauvegarde, programme.mInfo.iUsine == 1 ? kStyleUsine : kStyleUtilisateur);
+    mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo1, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo2, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+    mServices.MiseAjourMenuPreset();
+    mServices.updateDisplay();
+}
+
 int CBibliothequePresets::LecturePreset(int iNumero) {
     Garde v(mVerrou);
     mServices.SetChargementProgramme(1);
-    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
     InfoPreset info;
-    int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
-    const bool bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
-    if (bEmbarque) iInfo = 0;
-    if (iInfo != 0) {
+    bool bEmbarque = false;
+    if (LitInformation(iNumero, info, bEmbarque) != 0) {
         mServices.SetChargementProgramme(0);
         return 1;
     }
@@ -604,8 +655,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(prog.mInfo);
     int r = 1;
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    std::FILE* f = bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
+    std::FILE* f = OuvreValeurs(iNumero, bEmbarque);
     if (f == nullptr) {
         mServices.SetChargementProgramme(0);
     } else {

@@ -1,7 +1,7 @@
 // Every change of state takes effect at a fixed sample of the stream: a
 // loaded state before the first sample of the next block, the start-up
 // program before the first sample, a MIDI program change's fade at its own
-// sample (offline, its preset load awaited), host values held to 0..1, and
+// sample and its program at the fade's end, host values held to 0..1, and
 // the audio thread renders all of it without allocating.
 
 #include <gtest/gtest.h>
@@ -327,7 +327,7 @@ struct stChangementHorsLigne {
         EXPECT_TRUE(std::equal(ref.begin() + n, ref.end(), sans.begin() + n)) << "the same after each load";
         EXPECT_FALSE(std::equal(ref.begin() + e, ref.begin() + e + 64, sans.begin() + e))
             << "the fade-out starts at the change's sample";
-        EXPECT_EQ(ref[static_cast<std::size_t>(e + 22050)], 0.0f) << "faded out after half a second";
+        EXPECT_EQ(ref[static_cast<std::size_t>(e + 22049)], 0.0f) << "faded out on the half second's last sample";
         for (int essai = 0; essai < iEssais; ++essai) EXPECT_TRUE(Rendu(true) == ref) << "run " << essai;
     }
 };
