@@ -134,13 +134,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         // from its initial state to the program's values: it is run to them
         // here, without notes, so that the first block plays the program at
         // its own level.
-        float tTrame[2][64];
-        const int iEchantillons = static_cast<int>(kPreRoulementSecondes * kFreqEchDemarrage);
-        for (int k = 0; k < iEchantillons;) {
-            const int r = mMoteur.Replace(nullptr, nullptr, tTrame[0], tTrame[1], 64, 0, 2);
-            if (r <= 0) break;
-            k += r;
-        }
+        PreRoulement();
     }
     // The libraries' picture the audio thread applies MIDI program changes from.
     RafraichitInstantane();

@@ -411,6 +411,7 @@ private:
     // The re-application at once while processing is suspended: under the
     // engine lock, blocks meanwhile silent.
     void ReprogrammationImmediate();
+    void PreRoulement();
     // Queues one engine step for the audio thread.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
     // Audio thread, before each piece: the changes of the other threads,

@@ -333,13 +333,15 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             iMorceau = iDecalageChangementProgramme - iPosition;
         // And at the end of a MIDI fade-out: the program is applied there.
         if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
-        // The events that fall in this piece are played before it; the last
-        // piece plays whatever is left.
+        // What is due before the piece (a loaded program among it), then the
+        // events that fall in the piece, played after it: a program applied
+        // here neither silences nor consumes them. The last piece plays
+        // whatever is left.
+        AvantMorceau(iMorceau);
         if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        AvantMorceau(iMorceau);
         float* p1 = o1 + iPosition;
         float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
         if (mFondu.AttenteAvantRendu()) {
