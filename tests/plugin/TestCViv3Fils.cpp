@@ -227,3 +227,38 @@ TEST(Viv3Concurrent, PinsBasculesSansTrameDeSilence) {
     fil_panneau.join();
     EXPECT_LT(iPlusLongue, 8) << "no frame of silence in " << k << " blocks";
 }
+
+// The audio thread applying a program change in every block (over silence:
+// at once, from the libraries' picture) while another thread changes the
+// library and publishes a new picture forty times: the audio thread never
+// reads a freed picture (the sanitizers' runs), the output stays finite,
+// and the pictures replaced are freed once the audio thread has let go.
+TEST(Viv3Concurrent, ImagesDesBibliothequesPublieesPendantLesChangements) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    p->resume();
+    constexpr int kBloc = 64;
+    constexpr int kBlocs = 800;
+    constexpr int kPublications = 40;
+    std::atomic<int> iDemarre{0}, iNonFinis{0};
+    std::thread audio([&] {
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        iDemarre.store(1, std::memory_order_release);
+        for (int k = 0; k < kBlocs; ++k) {
+            Envoie(*p, {Midi(k % kBloc, 0xC0, k % 16, 0)});
+            p->processReplacing(nullptr, s, kBloc);
+            iNonFinis.fetch_add(NonFinis(g) + NonFinis(d), std::memory_order_relaxed);
+        }
+    });
+    Attend(iDemarre);
+    for (int k = 0; k < kPublications; ++k) {
+        p->Bibliotheque().ChangementUsine();  // the factory presets hidden or shown: another tree
+        p->RafraichitInstantane();
+    }
+    audio.join();
+    EXPECT_EQ(iNonFinis.load(), 0);
+    EXPECT_GT(p->ProgrammeApplique().iGeneration, 0u);
+    EXPECT_EQ(p->Instantanes().NombreRetires(), 0u) << "the audio thread holds no picture between blocks";
+}
