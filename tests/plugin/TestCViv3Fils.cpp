@@ -254,7 +254,7 @@ TEST(Viv3Concurrent, ImagesDesBibliothequesPublieesPendantLesChangements) {
     });
     Attend(iDemarre);
     for (int k = 0; k < kPublications; ++k) {
-        p->Bibliotheque().ChangementUsine();  // the factory presets hidden or shown: another tree
+        p->ChangementUsine();  // the panel hides or shows the factory presets: another tree
         p->RafraichitInstantane();
     }
     audio.join();
