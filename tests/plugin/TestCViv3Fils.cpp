@@ -241,12 +241,15 @@ TEST(Viv3Concurrent, ImagesDesBibliothequesPublieesPendantLesChangements) {
     constexpr int kBloc = 64;
     constexpr int kBlocs = 800;
     constexpr int kPublications = 40;
-    std::atomic<int> iDemarre{0}, iNonFinis{0};
+    std::atomic<int> iDemarre{0}, iPublie{0}, iNonFinis{0};
     std::thread audio([&] {
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
         iDemarre.store(1, std::memory_order_release);
-        for (int k = 0; k < kBlocs; ++k) {
+        // Beside the publications, then (past them) the length of a fade
+        // and more, so that a change lands on the last picture.
+        for (int k = 0; k < kBlocs + 450; ++k) {
+            if (k == kBlocs) Attend(iPublie);
             Envoie(*p, {Midi(k % kBloc, 0xC0, k % 16, 0)});
             p->processReplacing(nullptr, s, kBloc);
             iNonFinis.fetch_add(NonFinis(g) + NonFinis(d), std::memory_order_relaxed);
@@ -257,6 +260,7 @@ TEST(Viv3Concurrent, ImagesDesBibliothequesPublieesPendantLesChangements) {
         p->ChangementUsine();  // the panel hides or shows the factory presets: another tree
         p->RafraichitInstantane();
     }
+    iPublie.store(1, std::memory_order_release);
     audio.join();
     EXPECT_EQ(iNonFinis.load(), 0);
     EXPECT_GT(p->ProgrammeApplique().iGeneration, 0u);
