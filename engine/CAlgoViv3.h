@@ -156,6 +156,9 @@ public:
     // Note events refused because the queue was full.
     std::uint32_t GetNbNotesRefusees() const { return mFileNotes.NbRefuses(); }
     int GetNbNotesEnAttente() const { return mFileNotes.NbEnAttente(); }
+    // True when every envelope of every voice is at rest (finished, idle
+    // or unused): no voice sounds through an envelope.
+    bool EnveloppesAuRepos() const;
 
     // ------------------------------------------------------------ host blocks
     // Serves up to one frame length of samples (the caller loops on the count

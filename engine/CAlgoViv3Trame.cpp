@@ -326,3 +326,12 @@ void CAlgoViv3::LissageControles() {
     LissageJoystick(tSortiesJoystick[0], fJoystickVCible.load(std::memory_order_relaxed), fJoystickV);
     LissageJoystick(tSortiesJoystick[1], fJoystickHCible.load(std::memory_order_relaxed), fJoystickH);
 }
+
+bool CAlgoViv3::EnveloppesAuRepos() const {
+    for (const CSem& v : tVoies)
+        for (int n = 0; n < CSem::kNbEnveloppes; ++n) {
+            const int e = v.Enveloppe(n).SortieEtatInterne();
+            if (e != CEnveloppe::kFini && e != CEnveloppe::kRepos) return false;
+        }
+    return true;
+}

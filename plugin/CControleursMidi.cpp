@@ -229,6 +229,12 @@ void CControleursMidi::LissageControlMIDI(int iLongueurPiece, tApplique fAppliqu
     Compacte();
 }
 
+void CControleursMidi::ArreteLissages() {
+    const int n = std::clamp(iNbLissage.load(kRelache), 0, kTailleLissage);
+    for (int k = 0; k < n; ++k) tControleur[k].store(-1, kRelache);
+    Compacte();
+}
+
 // ==================================================================== read-back, changes
 
 int CControleursMidi::ControleurLissage(int k) const {

@@ -100,6 +100,9 @@ public:
     // One smoothing step before a piece of iLongueurPiece samples; every
     // parameter of a moving controller receives its current value.
     void LissageControlMIDI(int iLongueurPiece, tApplique fApplique, void* pHote);
+    // Audio thread, after a program is applied whole: the glides under way
+    // end where they are, so that the applied values hold.
+    void ArreteLissages();
 
     // ---- rate (the host's thread, processing held off)
     // Tabulates the step coefficients for the rate.

@@ -1,5 +1,8 @@
 #include "plugin/CFonduProgramme.h"
 
+#include <algorithm>
+#include <cmath>
+
 int CFonduProgramme::LongueurPour(float fFreqEch) {
     const float f = fFreqEch * kDureeSecondes;
     // A host rate of 0 or 1 Hz (or nonsense) still gives a fade of one sample.
@@ -60,6 +63,15 @@ void CFonduProgramme::Silence(float* p1, float* p2, int n) {
         p1[i] = 0.0f;
         if (p2 != nullptr) p2[i] = 0.0f;
     }
+}
+
+float CFonduProgramme::Crete(const float* p1, const float* p2, int n) {
+    float c = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        c = std::max(c, std::fabs(p1[i]));
+        if (p2 != nullptr) c = std::max(c, std::fabs(p2[i]));
+    }
+    return c;
 }
 
 void CFonduProgramme::Applique(float* p1, float* p2, int n) {

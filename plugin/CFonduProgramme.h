@@ -38,6 +38,8 @@ public:
     void IgnoreDemandes(bool b) { bIgnoreDemandes = b; }
     // Audio thread: true while the output fades out.
     bool EnSortie() const { return Actif() && iResteSortie > 0; }
+    // Audio thread: samples left in the fade-out.
+    int ResteSortie() const { return iResteSortie; }
 
     // Audio thread, before a piece is rendered: true while the output must
     // stay silent because the re-application is due after a fade-out; the
@@ -48,6 +50,8 @@ public:
     // channels (p2 null: channel 1 only).
     void Applique(float* p1, float* p2, int n);
     static void Silence(float* p1, float* p2, int n);
+    // The largest magnitude of a piece (p2 null: channel 1 only).
+    static float Crete(const float* p1, const float* p2, int n);
 
     bool Actif() const { return iActif.load(std::memory_order_acquire) != 0; }
     int Reprogrammation() const { return iReprogrammation.load(std::memory_order_acquire); }

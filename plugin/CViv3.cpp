@@ -79,6 +79,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     setNumInputs(0);
     isSynth();
     setUniqueID(kIdUnique);
+    // The names a load gives programs A and B.
+    for (int k = 0; k < 2; ++k) CValeursDefaut::NomProgrammeDefaut(tNomsDefaut[k], iNumInstance, k);
     // 11. The block zeroed and the global options' defaults.
     iProgrammeCourant = 0;
     ZoneChunk_3_0& z = *pChunk;
@@ -132,14 +134,10 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         // from its initial state to the program's values: it is run to them
         // here, without notes, so that the first block plays the program at
         // its own level.
-        float tTrame[2][64];
-        const int iEchantillons = static_cast<int>(kPreRoulementSecondes * kFreqEchDemarrage);
-        for (int k = 0; k < iEchantillons;) {
-            const int r = mMoteur.Replace(nullptr, nullptr, tTrame[0], tTrame[1], 64, 0, 2);
-            if (r <= 0) break;
-            k += r;
-        }
+        PreRoulement();
     }
+    // The libraries' picture the audio thread applies MIDI program changes from.
+    RafraichitInstantane();
     // 23. The idle timer, once the program is in place.
     mMinuterie.Demarre(options.dPeriodeMinuterie, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.

@@ -18,6 +18,7 @@
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
 #include "plugin/CPorteProgramme.h"
+#include "plugin/CPublicationInstantanes.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
@@ -271,7 +272,23 @@ public:
     // host ticks it through effIdle.
     bool TicMinuterie() { return mMinuterie.Tic(); }
     // True while a MIDI program change waits for its preset to be loaded.
-    bool ChargementMidiEnAttente() const { return iChargementMidi.load(std::memory_order_acquire) != 0; }
+    // The program the audio thread last applied from a MIDI program change
+    // (or bank select and program change): a generation counted up at each
+    // application, the preset's number and its place (second-level group s,
+    // top-level group t, position p), or the matrix preset's index. The
+    // audio thread publishes it whole; readers on any thread get one
+    // application's fields, never a mix.
+    struct stProgrammeApplique {
+        unsigned iGeneration = 0;  // 0: nothing applied yet
+        int iNumero = -1;          // the program preset's number; -1 none (a matrix preset)
+        int s = 0, t = 0, p = 0;
+        int iMatrice = -1;         // the matrix preset's index; -1 none
+    };
+    stProgrammeApplique ProgrammeApplique() const;
+    // The libraries' picture the audio thread applies program changes from,
+    // built again when the libraries changed (the timer's poll).
+    void RafraichitInstantane();
+    CPublicationInstantanes& Instantanes() { return mInstantanes; }
     // A host parameter's value as it is kept: finite values held to 0..1 for
     // the host-visible indices 0..151, other indices as they are. False for a
     // non-finite value of a host-visible index (kept out: the stored value stays).
@@ -289,8 +306,6 @@ public:
     // ---------------------------------------------------------------- read-back (tests, editor)
     int EstConstruit() const { return iConstruit.load(std::memory_order_acquire); }
     int ChargementProgramme() const { return iChargementProgramme.load(std::memory_order_acquire); }
-    int ChangementProgrammeEnAttente() const { return iChangementProgramme.load(std::memory_order_acquire) != 0 ? 1 : 0; }
-    int NumeroProgrammeEnAttente() const { return iNumeroProgramme.load(std::memory_order_acquire); }
     const CFonduProgramme& Fondu() const { return mFondu; }
     const CFileEvenementsMidi& FileEvenements() const { return mFile; }
     float FreqEchPlugin() const { return fFreqEchPlugin.load(std::memory_order_relaxed); }
@@ -401,6 +416,7 @@ private:
     // The re-application at once while processing is suspended: under the
     // engine lock, blocks meanwhile silent.
     void ReprogrammationImmediate();
+    void PreRoulement();
     // Queues one engine step for the audio thread.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
     // Audio thread, before each piece: the changes of the other threads,
@@ -412,10 +428,14 @@ private:
     void ChangementProgrammeAudio();
     // Audio thread, offline or timer-less: the pending MIDI load carried
     // out (or waited for) before the re-application needs it.
-    void AttenteChargementMidi();
     // The MIDI program changes and bank selects taken (timer, or the audio
     // thread of an offline render).
-    void ExecuteChangementsMidi();
+    void AppliqueChangementMidi();
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
+    void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
+    void PublieApplique(const stProgrammeApplique& a);
+    bool ToutAuRepos() const;
+    void SuitProgrammeApplique();
     // True when the engine holds the current program's sequencer rows (no
     // re-application or MIDI load pending).
     bool MoteurAJour() const;
@@ -457,10 +477,8 @@ private:
     void EcritureFichierMIDI();
     // A MIDI program change, applied by the timer: 64 and above choose a
     // matrix preset, below a program preset of the program-change group.
-    void ChangementProgrammeMidi(int iProgramme);
     // A bank select, applied by the timer before a program change: bank v
     // below the top-level group count becomes the program-change group.
-    void ChangementBanqueMidi(int iBanque);
     // The editor idle's sequencer mirror, and three digits on three controls
     // (units, tens, hundreds), each digit d shown as (d + 0.5) / 10.
     void MiroirSequenceur(CInterfaceEditeurViv3* e);
@@ -491,7 +509,6 @@ private:
     std::atomic<int> iEffacementDemande{-1};
     std::atomic<int> iEnMarche{0};
     // MIDI program changes published at their sample and not yet loaded.
-    std::atomic<int> iChargementMidi{0};
     // Audio thread only: the block's program change (its offset, -1 none,
     // and number), the fade it started, the tempo still to follow, the pitch
     // bend and modulation wheel values kept while an edit held the gate.
@@ -506,14 +523,25 @@ private:
     CMinuterie::eMode iModeMinuterie;
     std::atomic<int> iMiroirGuiSuitPreset{0}, iMiroirFreqAsBpm{0}, iMiroirOscAsFreq{0};
     std::atomic<int> iChargementProgramme{0};
-    std::atomic<int> iNumeroProgramme{0};
-    std::atomic<int> iChangementProgramme{0};
     // The browser group (second level, top level) MIDI program changes pick
     // from; bank select sets it on the audio thread.
     std::atomic<int> tGroupeProgrammeMidi[2]{{0}, {0}};
     // A bank select waiting for the timer (-1 none): the group count is the
     // library's, which the audio thread does not lock.
     std::atomic<int> iBanqueDemandee{-1};
+    // Audio thread: the bank select taken with the pending program change,
+    // and the peak of the last piece rendered.
+    int iBanqueChangement = -1;
+    float fCreteMorceau = 0.0f;
+    int iProgrammeMidi = 0;
+    // The default names of programs A and B, as a load leaves them.
+    char tNomsDefaut[2][32] = {};
+    // The applied record: an odd sequence while the audio thread writes it.
+    std::atomic<unsigned> iSequenceApplique{0};
+    std::atomic<int> tApplique[5]{{-1}, {0}, {0}, {0}, {-1}};
+    // The timer's thread: the application last followed.
+    unsigned iSequenceSuivie = 0;
+    CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
     char sTexte[kTailleTexte] = {};

@@ -10,8 +10,7 @@
 // ==================================================================== stored state
 
 bool CViv3::MoteurAJour() const {
-    return mFondu.Reprogrammation() == 0 && iChargementMidi.load(std::memory_order_acquire) == 0 &&
-           ChargementProgramme() == 0;
+    return mFondu.Reprogrammation() == 0 && ChargementProgramme() == 0;
 }
 
 VstInt32 CViv3::getChunk(void** data, bool) {

@@ -1,12 +1,15 @@
 #include "plugin/CViv3.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
 
-// CViv3: the idle timer's tick (MIDI program changes and bank selects
-// loaded, the library poll) and the editor's idle (meter, sequencer
+// CViv3: the idle timer's tick (the library poll, the picture of the
+// libraries for MIDI program changes, the library following what the audio
+// thread applied) and the editor's idle (meter, sequencer
 // mirror, step digits).
 
 using viv3_interne::tlTicEnCours;
@@ -34,73 +37,60 @@ void CViv3::IdleFunctionNonGUI() {
 }
 
 void CViv3::TicSansMoteur() {
+    // The library and the panel follow what the audio thread applied; the
+    // picture it applies program changes from follows the libraries. Neither
+    // touches the program or the engine.
+    SuitProgrammeApplique();
+    if (++iCompteurSondage < 10) return;
+    iCompteurSondage = 0;
+    RafraichitInstantane();
     // Offline, a timer thread leaves the program alone while the host renders:
-    // a MIDI program change is loaded by the audio thread itself at the end
-    // of its fade-out, and the library poll waits; either, done here, would
-    // edit the program at a place that depends on this thread's timing. A
-    // host-driven tick (no timer thread) falls at a fixed place of the stream.
+    // the library poll would edit the program at a place that depends on
+    // this thread's timing. A host-driven tick (no timer thread) falls at a
+    // fixed place of the stream.
     if (iModeMinuterie != CMinuterie::eMode::Manuel && TraitementEnMarche() &&
         getCurrentProcessLevel() == kNiveauHorsLigne)
         return;
-    ExecuteChangementsMidi();
-    if (++iCompteurSondage >= 10) {
-        iCompteurSondage = 0;
-        if (mBibliotheque.GetFichierModif() == 1) {
+    if (mBibliotheque.GetFichierModif() == 1) {
+        {
             CPorteProgramme::CEcriture ecriture(mPorte);
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
         }
+        RafraichitInstantane();
     }
 }
 
-void CViv3::ExecuteChangementsMidi() {
-    // Nothing to do: the gate stays open, so the audio thread's next piece
-    // is not put off by an idle tick.
-    if (iBanqueDemandee.load(std::memory_order_acquire) < 0 && iChangementProgramme.load(std::memory_order_acquire) == 0)
-        return;
-    // A bank select received before the program change chooses its group.
-    CPorteProgramme::CEcriture ecriture(mPorte);
-    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
-    if (iBanque >= 0) ChangementBanqueMidi(iBanque);
-    // Every program change published so far is taken; the last one loads.
-    const int n = iChangementProgramme.exchange(0, std::memory_order_acq_rel);
-    if (n == 0) return;
-    ChangementProgrammeMidi(iNumeroProgramme.load(std::memory_order_acquire));
-    iChargementMidi.fetch_sub(n, std::memory_order_acq_rel);
+void CViv3::RafraichitInstantane() {
+    // What a load starts from: the default values in program A's slot (the
+    // audio thread keeps the slot's own name and the values a load keeps).
+    std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
+    mDefauts.PresetDefault(*pZone, iNumInstance, 1);
+    const ParamProgramme_3_0& base = pZone->mProgrammeA;
+    const std::string sSignature = CInstantanePresets::Signature(mBibliotheque, mPresetsMatrice, base);
+    bool bAJour = false;
+    mInstantanes.Lit([&](const CInstantanePresets* p) { bAJour = p != nullptr && p->SignatureConstruite() == sSignature; });
+    if (bAJour) return;
+    mInstantanes.Publie(CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base));
 }
 
-void CViv3::ChangementProgrammeMidi(int iProgramme) {
-    if (iProgramme >= 64) {
-        // A matrix preset: the entry of that index, when the library has it.
-        const int k = iProgramme - 64;
-        if (k < mPresetsMatrice.RetourneNombrePreset()) mPresetsMatrice.ChangePreset(k);
-        return;
+void CViv3::SuitProgrammeApplique() {
+    const unsigned g = iSequenceApplique.load(std::memory_order_acquire);
+    if (g == iSequenceSuivie || (g & 1u) != 0) return;
+    iSequenceSuivie = g;
+    const stProgrammeApplique a = ProgrammeApplique();
+    if (a.iMatrice >= 0) {
+        MiseAjourMenuPresetMatrice();
+        DemandeRafraichissement();
     }
-    // The program number wraps modulo the group's preset count: an empty
-    // catalogue or group (a rescan may have emptied it) loads nothing.
-    int t = tGroupeProgrammeMidi[1].load(std::memory_order_relaxed);
-    int s = tGroupeProgrammeMidi[0].load(std::memory_order_relaxed);
-    const int iNbGroupes = mBibliotheque.RetourneNombreGroupe(kNiveauHaut, -1);
-    if (iNbGroupes <= 0) return;
-    if (t < 0) t = mBibliotheque.RetourneGroupeCourant(kNiveauHaut);
-    t = std::clamp(t, 0, iNbGroupes - 1);
-    const int iNbSousGroupes = mBibliotheque.RetourneNombreGroupe(kNiveauBas, t);
-    if (iNbSousGroupes <= 0) return;
-    s = s < 0 ? 0 : s % iNbSousGroupes;
-    if (mBibliotheque.RetourneNombrePreset(kNiveauBas, s, t) <= 0) return;
-    mBibliotheque.ChangeGroupePreset(s, t, iProgramme);
-    // The group the load landed in is the group of the next change.
-    mBibliotheque.GroupeProgramme(s, t);
-    tGroupeProgrammeMidi[0].store(s, std::memory_order_relaxed);
-    tGroupeProgrammeMidi[1].store(t, std::memory_order_relaxed);
-}
-
-void CViv3::ChangementBanqueMidi(int iBanque) {
-    // -1 when the catalogue is empty: nothing is chosen then.
-    if (iBanque >= mBibliotheque.RetourneNombreGroupe(kNiveauHaut, -1)) return;
-    tGroupeProgrammeMidi[1].store(iBanque, std::memory_order_relaxed);
-    tGroupeProgrammeMidi[0].store(0, std::memory_order_relaxed);
+    if (a.iNumero < 0) return;
+    mInstantanes.Lit([&](const CInstantanePresets* p) {
+        const CInstantanePresets::stPreset* e = p != nullptr ? p->ParNumero(a.iNumero) : nullptr;
+        if (e == nullptr) return;
+        std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(e->mProgramme));
+        mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, e->mOrigine);
+    });
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

@@ -54,10 +54,24 @@ void CViv3::Reprogrammation() {
     // Pending changes are in the program already.
     iReapplicationComplete.store(0, std::memory_order_relaxed);
     bReapplicationEnCours = false;
+    // What is applied is applied at once: the learned controllers' glides
+    // stop (they would carry the previous program's values over the new).
+    mControleurs.ArreteLissages();
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
     // The program plays now: the panel's texts follow at its next idle.
     NoteEtatApplique();
+}
+
+void CViv3::PreRoulement() {
+    // The engine run without notes and its output dropped, half a second.
+    float tTrame[2][64];
+    const int iEchantillons = static_cast<int>(kPreRoulementSecondes * fFreqEchPlugin.load(std::memory_order_relaxed));
+    for (int k = 0; k < iEchantillons;) {
+        const int r = mMoteur.Replace(nullptr, nullptr, tTrame[0], tTrame[1], 64, 0, 2);
+        if (r <= 0) break;
+        k += r;
+    }
 }
 
 void CViv3::ReapplicationMoteur() {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
+#include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
+#include "presets/FloatsParIndex.h"
 
 // CViv3: processing: the MIDI intake (notes, controllers, program changes,
 // pitch bend and wheel), the tempo, what runs before each piece, and the
@@ -15,6 +18,8 @@ namespace {
 // MIDI data values to 0..1, and pitch bend's 14 bits to 0..1.
 constexpr float kEchelleMidi = 0.007874016f;
 constexpr float kEchellePitchBend = 6.103515625e-05f;
+// A piece whose peak is below this (-100 dBFS) is silent.
+constexpr float kCreteSilence = 1e-5f;
 
 }  // namespace
 
@@ -135,26 +140,129 @@ void CViv3::ParametreAudio(int k, float fValeur) {
 }
 
 void CViv3::ChangementProgrammeAudio() {
-    // The fade-out starts at the change's sample; the timer (or, offline,
-    // this thread) loads the preset, and the re-application waits for the
-    // end of the fade-out and for the load.
+    // Taken at its own sample, with the bank select received before it.
     iDecalageChangementProgramme = -1;
+    iProgrammeMidi = iNumeroChangementAudio;
+    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
+    if (iBanque >= 0) iBanqueChangement = iBanque;
+    // Over silence (every envelope at rest, the last piece silent, no fade
+    // under way) the program is applied here, with no fade: nothing sounds
+    // that could click, and the notes that follow play it at full level.
+    if (!mFondu.Actif() && ToutAuRepos() && mPorte.EntreeAudio()) {
+        AppliqueChangementMidi();
+        mPorte.SortieAudio();
+        return;
+    }
+    // Else the fade-out starts here and the program is applied at its end,
+    // from the picture in memory (AvantMorceau). A change during the
+    // fade-out leaves it running: the last one is applied.
+    if (bFonduMidi && mFondu.EnSortie()) return;
     mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
     mFondu.IgnoreDemandes(true);
     bFonduMidi = true;
-    iChargementMidi.fetch_add(1, std::memory_order_acq_rel);
-    iNumeroProgramme.store(iNumeroChangementAudio, std::memory_order_release);
-    iChangementProgramme.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void CViv3::AttenteChargementMidi() {
-    if (!bFonduMidi || mFondu.EnSortie() || iChargementMidi.load(std::memory_order_acquire) == 0) return;
-    // In real time the output keeps its silence until the timer has loaded
-    // the preset. Offline, and without a timer thread, the render waits for
-    // it, so that it is the same on every run.
-    if (iModeMinuterie != CMinuterie::eMode::Manuel && getCurrentProcessLevel() != kNiveauHorsLigne) return;
-    ExecuteChangementsMidi();
-    while (iChargementMidi.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+bool CViv3::ToutAuRepos() const {
+    return fCreteMorceau < kCreteSilence && mMoteur.GetNbNotesEnAttente() == 0 && mMoteur.EnveloppesAuRepos();
+}
+
+void CViv3::AppliqueChangementMidi() {
+    // Audio thread, the gate held: the preset (or matrix preset) from the
+    // picture, then the whole program re-applied to the engine.
+    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
+        if (iProgrammeMidi >= 64) {
+            const int k = iProgrammeMidi - 64;
+            if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) AppliqueMatricesMidi(*m, k);
+        } else {
+            AppliqueProgrammeMidi(*pInstantane);
+        }
+    }
+    mInstantanes.Rend();
+    mFondu.SetReprogrammation(1);
+    Reprogrammation();
+}
+
+void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
+    // The group of the last change (or the bank select's: its first
+    // second-level group), held to the tree; the number wraps in it.
+    int s = tGroupeProgrammeMidi[0].load(std::memory_order_relaxed);
+    int t = tGroupeProgrammeMidi[1].load(std::memory_order_relaxed);
+    if (iBanqueChangement >= 0 && iBanqueChangement < instantane.NombreGroupes()) {
+        t = iBanqueChangement;
+        s = 0;
+    }
+    iBanqueChangement = -1;
+    const CInstantanePresets::stPlace place = instantane.Resout(s, t < 0 ? 0 : t, iProgrammeMidi);
+    if (place.pPreset == nullptr) return;
+    tGroupeProgrammeMidi[0].store(place.s, std::memory_order_relaxed);
+    tGroupeProgrammeMidi[1].store(place.t, std::memory_order_relaxed);
+    // The load's program: the preset's image, the global tune kept, the
+    // display selector kept unless the panel follows presets, the default
+    // name of the program slot (A or B).
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
+    float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
+    const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
+    const float fAffichage = pAffichage != nullptr ? valeurs::Lit(*pAffichage) : 0.0f;
+    valeurs::CopieBloc(prog, place.pPreset->mProgramme);
+    if (pAccord != nullptr) valeurs::Ecrit(*pAccord, fAccord);
+    if (pAffichage != nullptr && GetGuiSuitPreset() == 0) valeurs::Ecrit(*pAffichage, fAffichage);
+    std::memcpy(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &pChunk->mProgrammeA ? 0 : 1],
+                sizeof prog.mParametres.sNomProgramme);
+    // As a load: every note off, the bypass off.
+    mMoteur.TraitementNoteMidi(-1, 0, 0);
+    mMoteur.SetByPass(0);
+    stProgrammeApplique a;
+    a.iNumero = place.pPreset->iNumero;
+    a.s = place.s;
+    a.t = place.t;
+    a.p = place.p;
+    PublieApplique(a);
+}
+
+void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k) {
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    stMatricesFormat2& z = prog.mParametres.zMatrices.m2;
+    valeurs::CopieBloc(z.fSwitch, m.fSwitch);
+    valeurs::CopieBloc(z.fSwitchSup, m.fSwitchSup);
+    valeurs::CopieBloc(z.fSwitchTrigg, m.fSwitchTrigg);
+    prog.mParametres.iNumPresetMatrice = k;
+    prog.mParametres.iModifieMatrice = prog.mParametres.iModifieMatriceAffiche = 0;
+    stProgrammeApplique a = ProgrammeApplique();
+    a.iMatrice = k;
+    PublieApplique(a);
+}
+
+void CViv3::PublieApplique(const stProgrammeApplique& a) {
+    // A sequence lock: odd while the fields are written.
+    iSequenceApplique.fetch_add(1, std::memory_order_acq_rel);
+    tApplique[0].store(a.iNumero, std::memory_order_relaxed);
+    tApplique[1].store(a.s, std::memory_order_relaxed);
+    tApplique[2].store(a.t, std::memory_order_relaxed);
+    tApplique[3].store(a.p, std::memory_order_relaxed);
+    tApplique[4].store(a.iMatrice, std::memory_order_relaxed);
+    iSequenceApplique.fetch_add(1, std::memory_order_release);
+}
+
+CViv3::stProgrammeApplique CViv3::ProgrammeApplique() const {
+    stProgrammeApplique a;
+    for (;;) {
+        const unsigned g = iSequenceApplique.load(std::memory_order_acquire);
+        if ((g & 1u) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        a.iNumero = tApplique[0].load(std::memory_order_relaxed);
+        a.s = tApplique[1].load(std::memory_order_relaxed);
+        a.t = tApplique[2].load(std::memory_order_relaxed);
+        a.p = tApplique[3].load(std::memory_order_relaxed);
+        a.iMatrice = tApplique[4].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (iSequenceApplique.load(std::memory_order_relaxed) == g) {
+            a.iGeneration = g / 2;
+            return a;
+        }
+    }
 }
 
 void CViv3::AvantMorceau(int iMorceau) {
@@ -171,10 +279,11 @@ void CViv3::AvantMorceau(int iMorceau) {
     if (iRedemarrageDemande.exchange(0, std::memory_order_acq_rel) != 0) mMoteur.Restart();
     VidangeFile();
     // A due re-application runs here, except that the fade of a MIDI program
-    // change re-applies once, at the end of its fade-out, with its preset loaded.
-    if (mFondu.Reprogrammation() > 0 &&
-        !(bFonduMidi && (mFondu.EnSortie() || iChargementMidi.load(std::memory_order_acquire) != 0))) {
-        Reprogrammation();
+    // change applies its program once, at the end of its fade-out (a fade
+    // cancelled meanwhile, by a loaded state, drops the change).
+    if (mFondu.Reprogrammation() > 0 && !(bFonduMidi && mFondu.EnSortie())) {
+        if (bFonduMidi && mFondu.Actif()) AppliqueChangementMidi();
+        else Reprogrammation();
         if (bFonduMidi) {
             bFonduMidi = false;
             mFondu.IgnoreDemandes(false);
@@ -222,14 +331,17 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         int iMorceau = iReste > N ? N : iReste;
         if (iDecalageChangementProgramme > iPosition && iDecalageChangementProgramme < iPosition + iMorceau)
             iMorceau = iDecalageChangementProgramme - iPosition;
-        // The events that fall in this piece are played before it; the last
-        // piece plays whatever is left.
+        // And at the end of a MIDI fade-out: the program is applied there.
+        if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
+        // What is due before the piece (a loaded program among it), then the
+        // events that fall in the piece, played after it: a program applied
+        // here neither silences nor consumes them. The last piece plays
+        // whatever is left.
+        AvantMorceau(iMorceau);
         if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        AttenteChargementMidi();
-        AvantMorceau(iMorceau);
         float* p1 = o1 + iPosition;
         float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
         if (mFondu.AttenteAvantRendu()) {
@@ -248,6 +360,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             }
             mFondu.Applique(p1, p2, iMorceau);
         }
+        fCreteMorceau = CFonduProgramme::Crete(p1, p2, iMorceau);
         iPosition += iMorceau;
         iReste -= iMorceau;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The parameter values of a program are plain floats of the stored-state
 // block (its byte layout is the chunk the host saves), so they cannot be
 // std::atomic members. A value is stored by the thread that changes it (the
@@ -23,6 +25,22 @@ inline void Ecrit(float& f, float v) { __atomic_store(&f, &v, __ATOMIC_RELAXED);
 // already there: no write then). NaN is always written.
 inline void EcritSiChange(float& f, float v) {
     if (!(Lit(f) == v)) Ecrit(f, v);
+}
+
+}  // namespace valeurs
+
+namespace valeurs {
+
+// A whole program image copied over the live block by the audio thread,
+// 32-bit word by word as relaxed atomic stores (the block's values are read
+// one by one by other threads); a word already equal is not written.
+template <class T>
+void CopieBloc(T& d, const T& s) {
+    static_assert(sizeof(T) % sizeof(unsigned) == 0 && alignof(T) >= alignof(unsigned), "words of the block");
+    unsigned* pd = reinterpret_cast<unsigned*>(&d);
+    const unsigned* ps = reinterpret_cast<const unsigned*>(&s);
+    for (std::size_t i = 0; i < sizeof(T) / sizeof(unsigned); ++i)
+        if (__atomic_load_n(pd + i, __ATOMIC_RELAXED) != ps[i]) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
 }
 
 }  // namespace valeurs

@@ -200,27 +200,47 @@ void CBibliothequePetitsPresets::RafraichitEntree(const ParamProgramme_3_0& prog
 
 // ---- Files ----
 
+std::string CBibliothequePetitsPresets::CheminValeurs(int iNumero) {
+    Garde v(mBibliotheque.Verrou());
+    return CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
+}
+
+std::vector<int> CBibliothequePetitsPresets::NumerosParIndex() {
+    Garde v(mBibliotheque.Verrou());
+    std::vector<int> t(static_cast<std::size_t>(std::max(iTaille, 0)), 0);
+    for (int k = 0; k < iTaille; ++k) {
+        const auto it = mCatalogue.find(k);
+        if (it != mCatalogue.end()) t[static_cast<std::size_t>(k)] = it->second.iNumeroPreset;
+    }
+    return t;
+}
+
+int CBibliothequePetitsPresets::LectureDans(int iNumero, ParamProgramme_3_0& p) {
+    Garde v(mBibliotheque.Verrou());
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(CheminValeurs(iNumero));
+    if (f == nullptr) return 1;
+    Defauts(p);
+    if (iGenre == kSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
+    else CFichiersPetitsPresets::LitMatrice(f, p);
+    std::fclose(f);
+    return 0;
+}
+
 int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     Garde v(mBibliotheque.Verrou());
     ParamProgramme_3_0& p = mServices.ProgrammeCourant();
     const bool bSequences = iGenre == kSequences;
     if (bSequences) mServices.SetChargementProgramme(1);
-    const std::string sNom = CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".prt");
-    std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom);
-    if (f == nullptr) {
-        Numero(p) = 0;
-        if (bSequences) mServices.SetChargementProgramme(0);
-        return 1;
-    }
     // What the program holds before the read: a preset that holds the same
     // (the one the program ticks, unmodified) changes nothing, and is not
     // handed to the engine again (the rows sent again re-couple the
     // keyboard, which would cut the notes that sound).
     const std::unique_ptr<const ParamProgramme_3_0> pAvant(new ParamProgramme_3_0(p));
-    Defauts(p);
-    if (bSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());
-    else CFichiersPetitsPresets::LitMatrice(f, p);
-    std::fclose(f);
+    if (LectureDans(iNumero, p) != 0) {
+        Numero(p) = 0;
+        if (bSequences) mServices.SetChargementProgramme(0);
+        return 1;
+    }
     const bool bChange = std::memcmp(pAvant.get(), &p, sizeof p) != 0;
     if (bChange && bSequences) {
         for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "presets/InfoPreset.h"
 #include "presets/ParamProgramme.h"
@@ -54,6 +55,14 @@ public:
 
     // Files (LecturePresetMatrice, EcriturePresetMatrice, ...).
     int LecturePreset(int iNumero);
+    // A preset's values read into p (its part of p first set to the
+    // defaults), the current program untouched: 0 read, 1 no file.
+    int LectureDans(int iNumero, ParamProgramme_3_0& p);
+    // The value file of a preset number.
+    std::string CheminValeurs(int iNumero);
+    // The catalogue index -> preset number the program's index loads
+    // (an absent index loads preset 0); one entry per index.
+    std::vector<int> NumerosParIndex();
     int EcriturePreset(int iReinit, int iNouveau);
     int EcritureInformation(const char* sNom, int iNumero);
 

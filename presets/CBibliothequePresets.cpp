@@ -574,30 +574,85 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     return r;
 }
 
+std::string CBibliothequePresets::CheminPreset(int iNumero, const char* sExtension) {
+    Garde v(mVerrou);
+    return CFichierInformation::NomFichier(Dossier(iNumero), iNumero, sExtension);
+}
+
+int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque) {
+    const int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero));
+    bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
+    // The folder decides the kind: a file in the user folder flagged
+    // factory by hand is a user preset.
+    info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
+    return bEmbarque ? 0 : iInfo;
+}
+
+std::FILE* CBibliothequePresets::OuvreValeurs(int iNumero, bool bEmbarque) {
+    return bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(CheminPreset(iNumero, ".prt"));
+}
+
+int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& programme, COriginePreset& origine) {
+    Garde v(mVerrou);
+    InfoPreset info;
+    bool bEmbarque = false;
+    if (LitInformation(iNumero, info, bEmbarque) != 0) return 1;
+    std::FILE* f = OuvreValeurs(iNumero, bEmbarque);
+    if (f == nullptr) return 1;
+    programme.mInfo = info;
+    CFichierValeurs::LitEnregistrements(f, &programme, 1);
+    // The files as read here are what a program applied from this picture
+    // was loaded from: a later store of them is found out by Save.
+    if (bEmbarque) origine.Oublie();
+    else origine.Note(iNumero, iNumero, Dossier(iNumero), f);
+    std::fclose(f);
+    EffaceMarques(programme);
+    return 0;
+}
+
+void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme,
+                                                 const COriginePreset& origine) {
+    Garde v(mVerrou);
+    OrigineCourante() = origine;
+    mArbre.iPlaceBas = s;
+    mArbre.iPlaceHaut = t;
+    mArbre.iPosition = p;
+    iGroupeProgrammeBas = s;
+    iGroupeProgrammeHaut = t;
+    CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
+    CopieInfoVersTextes(programme.mInfo);
+    if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(programme);
+    mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);
+    mServices.MiseAjourMenuPresetMatrice();
+    mServices.MiseAjourMenuPresetSequencer();
+    mServices.ChangeStyleComposant(kTagSauvegarde, programme.mInfo.iUsine == 1 ? kStyleUsine : kStyleUtilisateur);
+    mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo1, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagMenuInfo2, 0.0f);
+    mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
+    mServices.MiseAjourMenuPreset();
+    mServices.updateDisplay();
+}
+
 int CBibliothequePresets::LecturePreset(int iNumero) {
     Garde v(mVerrou);
     mServices.SetChargementProgramme(1);
-    const std::string& sDossier = iNumero <= 999 ? mDossiers.Usine() : mDossiers.Utilisateur();
     InfoPreset info;
-    int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, sDossier);
-    const bool bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
-    if (bEmbarque) iInfo = 0;
+    bool bEmbarque = false;
+    const int iInfo = LitInformation(iNumero, info, bEmbarque);
     // The value file is opened before anything changes: a preset whose
     // values cannot be read is not taken as that preset (the program keeps
     // its sound, its name and what it was loaded from, so a store never
     // writes that sound under the unreadable preset's number), and the
     // browser goes back to the program's own place.
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    std::FILE* f = iInfo != 0 ? nullptr : bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(sValeurs);
+    std::FILE* f = iInfo != 0 ? nullptr : OuvreValeurs(iNumero, bEmbarque);
     if (f == nullptr) {
         if (iInfo == 0) MarqueEntree(iNumero, kSuffixeIllisible);
         mArbre.MiseAJourIndexCourant(NumeroAffiche());
         mServices.SetChargementProgramme(0);
         return 1;
     }
-    // The folder decides the kind: a file in the user folder flagged
-    // factory by hand is a user preset.
-    info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     prog.mInfo = info;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
@@ -607,7 +662,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());
     // What the program now is: this preset, as the bytes just read.
     if (bEmbarque) Origine(prog).Oublie();
-    else Origine(prog).Note(iNumero, iNumero, sDossier, f);
+    else Origine(prog).Note(iNumero, iNumero, Dossier(iNumero), f);
     std::fclose(f);
     mServices.SetNumeroProgrammeCourant(-1);
     mServices.SetAppelDirect(1);

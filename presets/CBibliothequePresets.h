@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -104,6 +105,16 @@ public:
     // Value files.
     int EcriturePreset(int iReinit);
     int LecturePreset(int iNumero);
+    // A preset's information and values read into a program that holds the
+    // values a load starts from (the current program untouched): 0 read.
+    int LectureImagePreset(int iNumero, ParamProgramme_3_0& programme, COriginePreset& origine);
+    // The file of a preset number with its extension (".prt", ".inf").
+    std::string CheminPreset(int iNumero, const char* sExtension);
+    // After the audio thread applied a MIDI program change: the place,
+    // the current texts, the matrix and sequencer catalogues and the
+    // editor follow the program it applied (the load's bookkeeping, the
+    // program itself not touched).
+    void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
     float LectureVersionPreset(int iNumero);
@@ -183,6 +194,10 @@ private:
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
     int SupprimeFichiers(int iNumero);  // 0 once the tombstone is in place
     void ChargePlace(int s, int t, int p);
+    // A preset's information (the embedded Init program's when the factory
+    // set could not be written): 0 read; then its value stream, or null.
+    int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque);
+    std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
 
     CServicesPresets& mServices;

@@ -295,3 +295,27 @@ TEST(Viv3Controleurs, ClavierALEcranEtMaintien) {
     ASSERT_EQ(e.Appels("Clavier").size(), 1u);
     EXPECT_EQ(e.Appels("Clavier")[0].a, 64);
 }
+
+// A state loaded while a learned controller glides: the loaded value holds
+// from the re-application on, the glide does not carry on over it; a move
+// of the controller afterwards glides again.
+TEST(Viv3Controleurs, EtatChargeArreteLeGlissement) {
+    auto p = Instance();
+    p->resume();
+    p->SetControlMidi(9, 7);
+    void* pDonnees = nullptr;
+    const VstInt32 n = p->getChunk(&pDonnees, false);
+    std::vector<unsigned char> etat(static_cast<const unsigned char*>(pDonnees),
+                                    static_cast<const unsigned char*>(pDonnees) + n);
+    const float fCharge = p->getParameter(9);
+    Controles(*p, {{7, 0}, {7, 127}});
+    Bloc(*p, 44);
+    ASSERT_GT(p->Controleurs().NombreLissage(), 0) << "gliding";
+    p->setChunk(etat.data(), n, false);
+    for (int k = 0; k < 20; ++k) Bloc(*p, 44);
+    EXPECT_EQ(p->getParameter(9), fCharge);
+    EXPECT_EQ(p->Controleurs().NombreLissage(), 0);
+    Controles(*p, {{7, 127}});
+    Bloc(*p, 44);
+    EXPECT_EQ(p->getParameter(9), 1.0f);
+}

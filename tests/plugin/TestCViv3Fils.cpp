@@ -57,8 +57,8 @@ void BasculePin(CViv3Fonctions& f, int iMatrice, int k) {
 
 // The timer, the audio thread and the panel. The panel asks for MIDI learn
 // of a parameter, then lets the audio thread send the controller; the audio
-// thread sends a MIDI program change and waits until the timer has loaded
-// its preset. Nothing crashes, the output stays finite, and the learned
+// thread sends a MIDI program change, which it applies itself at the end of
+// its fade-out. Nothing crashes, the output stays finite, and the learned
 // controller was bound on the audio thread.
 TEST(Viv3Concurrent, MinuterieTraitementEtPanneau) {
     CInstanceEssai::stReglages r;
@@ -83,9 +83,7 @@ TEST(Viv3Concurrent, MinuterieTraitementEtPanneau) {
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
         for (int k = 0; k < kBlocs; ++k) {
-            if (k == 40) Envoie(*p, {Midi(17, 0xC0, 1, 0)});  // program change, for the timer
-            if (k == 41)
-                while (p->ChargementMidiEnAttente()) std::this_thread::yield();
+            if (k == 40) Envoie(*p, {Midi(17, 0xC0, 1, 0)});  // program change, applied by this thread
             if (k == 100) Attend(iApprentissageDemande);
             if (k % 64 == 0) Envoie(*p, {Midi(3, 0x90, 60 + (k / 64) % 12, 100)});
             if (k % 64 == 32) Envoie(*p, {Midi(5, 0x80, 60 + (k / 64) % 12, 0)});
@@ -128,8 +126,15 @@ TEST(Viv3Concurrent, MinuterieTraitementEtPanneau) {
     audio.join();
     fil_panneau.join();
     p->AttacheEditeur(nullptr);
+    // The panel's re-applications silence whole blocks, the fade's among
+    // them: past the panel's work, the fade ends within 0.5 s.
+    {
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        for (int k = 0; k < 100; ++k) p->processReplacing(nullptr, s, kBloc);
+    }
     EXPECT_EQ(iNonFinis.load(), 0);
-    EXPECT_EQ(p->ChangementProgrammeEnAttente(), 0) << "the timer took the program change";
+    EXPECT_EQ(p->ProgrammeApplique().iGeneration, 1u) << "the audio thread applied the program change";
     EXPECT_EQ(p->GetControlMidi(kParametreAppris), kControleur) << "learned on the audio thread";
     EXPECT_GT(panneau.Nombre("Ctrl"), 0);
 }
@@ -221,4 +226,43 @@ TEST(Viv3Concurrent, PinsBasculesSansTrameDeSilence) {
     }
     fil_panneau.join();
     EXPECT_LT(iPlusLongue, 8) << "no frame of silence in " << k << " blocks";
+}
+
+// The audio thread applying a program change in every block (over silence:
+// at once, from the libraries' picture) while another thread changes the
+// library and publishes a new picture forty times: the audio thread never
+// reads a freed picture (the sanitizers' runs), the output stays finite,
+// and the pictures replaced are freed once the audio thread has let go.
+TEST(Viv3Concurrent, ImagesDesBibliothequesPublieesPendantLesChangements) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    p->resume();
+    constexpr int kBloc = 64;
+    constexpr int kBlocs = 800;
+    constexpr int kPublications = 40;
+    std::atomic<int> iDemarre{0}, iPublie{0}, iNonFinis{0};
+    std::thread audio([&] {
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        iDemarre.store(1, std::memory_order_release);
+        // Beside the publications, then (past them) the length of a fade
+        // and more, so that a change lands on the last picture.
+        for (int k = 0; k < kBlocs + 450; ++k) {
+            if (k == kBlocs) Attend(iPublie);
+            Envoie(*p, {Midi(k % kBloc, 0xC0, k % 16, 0)});
+            p->processReplacing(nullptr, s, kBloc);
+            iNonFinis.fetch_add(NonFinis(g) + NonFinis(d), std::memory_order_relaxed);
+        }
+    });
+    Attend(iDemarre);
+    for (int k = 0; k < kPublications; ++k) {
+        p->ChangementUsine();  // the panel hides or shows the factory presets: another tree
+        p->RafraichitInstantane();
+    }
+    iPublie.store(1, std::memory_order_release);
+    audio.join();
+    EXPECT_EQ(iNonFinis.load(), 0);
+    EXPECT_GT(p->ProgrammeApplique().iGeneration, 0u);
+    EXPECT_EQ(p->Instantanes().NombreRetires(), 0u) << "the audio thread holds no picture between blocks";
 }

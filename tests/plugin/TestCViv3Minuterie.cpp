@@ -41,12 +41,10 @@ void Midi3(CViv3& p, int iStatut, int d1, int d2) {
     l.numEvents = 1;
     l.events[0] = reinterpret_cast<VstEvent*>(&e);
     p.processEvents(l.Liste());
-    // A program change is taken at its sample, by the rendering.
-    if (iStatut == 0xC0) {
-        float g = 0.0f, d = 0.0f;
-        float* s[2] = {&g, &d};
-        p.processReplacing(nullptr, s, 1);
-    }
+    // A program change is taken at its sample by the rendering, and applied
+    // there over silence, else at the end of its half-second fade-out.
+    if (iStatut == 0xC0)
+        for (int k = 0; k < 30; ++k) Bloc(p, 1024);
 }
 
 // A user preset: its information file and an empty value file.
@@ -73,7 +71,7 @@ int GroupeDeTaille(CViv3& p, int n) {
 
 }  // namespace
 
-// A program change reached by the rendering waits for the next tick; below 64 it loads that position
+// A program change is applied by the rendering at its sample; below 64 it loads that position
 // of the bank-selected group (wrapping: 10 in a group of 8 is position 2),
 // from 64 the matrix preset n - 64 (none beyond the list). A bank select at
 // or beyond the group count changes nothing.
@@ -95,9 +93,11 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
 
     Midi3(*p, 0xB0, 0, t);  // bank select
     Midi3(*p, 0xC0, 10, 0);
-    EXPECT_EQ(NumeroCourant(*p), 0) << "nothing before the tick";
+    EXPECT_EQ(NumeroCourant(*p), 1002) << "applied at its sample, over silence";
+    EXPECT_EQ(p->ProgrammeApplique().iNumero, 1002);
     p->TicMinuterie();
-    EXPECT_EQ(NumeroCourant(*p), 1002);
+    EXPECT_EQ(p->Bibliotheque().RetourneGroupeCourant(kNiveauHaut), t) << "the library follows";
+    EXPECT_STREQ(p->Bibliotheque().TexteCourant(CBibliothequePresets::kTexteNom), "P2");
     Midi3(*p, 0xB0, 0, 3);  // only 2 groups: ignored
     Midi3(*p, 0xC0, 5, 0);
     p->TicMinuterie();
@@ -128,13 +128,14 @@ TEST(Viv3Minuterie, ChangementDeProgrammeDansUnGroupeVide) {
     r.bTic = true;
     CInstanceEssai p(r);
     p->Bibliotheque().ChangementUsine();
+    p->RafraichitInstantane();  // the timer's poll, at once
     ASSERT_EQ(p->Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1), -1);
     const std::string sNom = p->ProgrammeCourant().mInfo.sNomPreset;
     for (int n : {0, 5, 63}) {
         Midi3(*p, 0xB0, 0, 0);
         Midi3(*p, 0xC0, n, 0);
         p->TicMinuterie();
-        EXPECT_EQ(p->ChangementProgrammeEnAttente(), 0);
+        EXPECT_EQ(p->ProgrammeApplique().iGeneration, 0u);
         EXPECT_EQ(std::string(p->ProgrammeCourant().mInfo.sNomPreset), sNom);
     }
 }
@@ -368,6 +369,7 @@ TEST(Viv3Minuterie, ChaqueProgrammeUsineParChangementDeProgramme) {
     ASSERT_EQ(b.TailleCatalogue(), 16);
     p->setParameter(189, 3.0f);  // top level: "Type"
     p->setParameter(188, 6.0f);  // second level: "All"
+    p->RafraichitInstantane();   // the timer's poll, at once
     const int iTypes = b.RetourneNombreGroupe(kNiveauHaut, -1);
     ASSERT_GT(iTypes, 8) << "the programs spread over many types";
     std::vector<int> vus;

@@ -1,7 +1,7 @@
 // Every change of state takes effect at a fixed sample of the stream: a
 // loaded state before the first sample of the next block, the start-up
 // program before the first sample, a MIDI program change's fade at its own
-// sample (offline, its preset load awaited), host values held to 0..1, and
+// sample and its program at the fade's end, host values held to 0..1, and
 // the audio thread renders all of it without allocating.
 
 #include <gtest/gtest.h>
@@ -327,7 +327,7 @@ struct stChangementHorsLigne {
         EXPECT_TRUE(std::equal(ref.begin() + n, ref.end(), sans.begin() + n)) << "the same after each load";
         EXPECT_FALSE(std::equal(ref.begin() + e, ref.begin() + e + 64, sans.begin() + e))
             << "the fade-out starts at the change's sample";
-        EXPECT_EQ(ref[static_cast<std::size_t>(e + 22050)], 0.0f) << "faded out after half a second";
+        EXPECT_EQ(ref[static_cast<std::size_t>(e + 22049)], 0.0f) << "faded out on the half second's last sample";
         for (int essai = 0; essai < iEssais; ++essai) EXPECT_TRUE(Rendu(true) == ref) << "run " << essai;
     }
 };
@@ -423,5 +423,173 @@ TEST(Viv3TempsDuFlux, AucuneAllocationSurLeFilAudio) {
     CCompteurAllocations compteur;
     for (int k = 0; k < 200; ++k) p->processReplacing(nullptr, s, 256);  // past the fade and its re-application
     EXPECT_EQ(compteur.Nombre(), 0u);
+    EXPECT_FALSE(p->Fondu().Actif());
+}
+
+namespace {
+
+// The process level the host reports, in the child process that renders.
+std::atomic<int> gNiveauHote{4};
+
+VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveauHote.load();
+    if (opcode == audioMasterVersion) return 2400;
+    return 0;
+}
+
+struct stEvenementPartition {
+    long iEchantillon;
+    VstMidiEvent e;
+};
+
+// A held note from 0 s, a program change at 1.0 s, then chords every 0.5 s
+// (each held 0.3 s), at 44.1 kHz.
+constexpr int kFePartition = 44100;
+constexpr long kChangementPartition = kFePartition;
+constexpr long tAccordsPartition[] = {3 * kFePartition / 2, 2 * kFePartition, 5 * kFePartition / 2,
+                                      3 * kFePartition};
+constexpr int kLongueurPartition = 7 * kFePartition / 2;
+
+std::vector<stEvenementPartition> Partition(int iProgramme) {
+    std::vector<stEvenementPartition> v;
+    v.push_back({0, Midi(0, 0x90, 48, 100)});
+    v.push_back({kChangementPartition, Midi(0, 0xC0, iProgramme, 0)});
+    for (long t : tAccordsPartition) {
+        for (const VstMidiEvent& e : Accord(0)) v.push_back({t, e});
+        for (int n : {57, 60, 64}) v.push_back({t + 3 * kFePartition / 10, Midi(0, 0x80, n, 0)});
+    }
+    return v;
+}
+
+// Renders the events in host blocks of iBloc in a fresh process, the host
+// reporting process level iNiveau. Paced: the instance's timer is ticked by
+// the host between blocks, as a timer thread of a host paced in real time
+// would; else its own timer thread ticks flat out while the host renders as
+// fast as it can.
+std::vector<float> RenduPartition(const std::vector<stEvenementPartition>& ev, int iNiveau, int iBloc, bool bRythme,
+                                  int n) {
+    return DansUnProcessus([&] {
+        gNiveauHote.store(iNiveau);
+        CInstanceEssai::stReglages reg;
+        reg.hote = &HoteAuNiveau;
+        reg.bPatch = false;
+        reg.iMode = bRythme ? CMinuterie::eMode::Manuel : CMinuterie::eMode::Fil;
+        reg.dPeriode = 1e-5;
+        CInstanceEssai p(reg);
+        p->resume();
+        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+        float* s[2] = {g.data(), d.data()};
+        std::vector<float> r;
+        for (long k = 0; k < n; k += iBloc) {
+            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
+            std::vector<VstMidiEvent> bloc;
+            for (const stEvenementPartition& x : ev)
+                if (x.iEchantillon >= k && x.iEchantillon < k + m) {
+                    bloc.push_back(x.e);
+                    bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
+                }
+            if (!bloc.empty()) {
+                VstEventsN<16> l{};
+                l.numEvents = static_cast<VstInt32>(bloc.size());
+                for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
+                p->processEvents(l.Liste());
+            }
+            p->processReplacing(nullptr, s, m);
+            r.insert(r.end(), g.begin(), g.begin() + m);
+            r.insert(r.end(), d.begin(), d.begin() + m);
+            if (bRythme) p->TicMinuterie();
+        }
+        return r;
+    });
+}
+
+// Channel 1 of an interleaved-by-block render (g then d per block).
+std::vector<float> Canal1(const std::vector<float>& r, int iBloc, int n) {
+    std::vector<float> v;
+    for (long k = 0, o = 0; k < n; k += iBloc) {
+        const long m = std::min<long>(iBloc, n - k);
+        v.insert(v.end(), r.begin() + o, r.begin() + o + m);
+        o += 2 * m;
+    }
+    return v;
+}
+
+}  // namespace
+
+// A note, a program change at 1.0 s and chords every 0.5 s after it, over
+// process levels 0, 2 and 4, host blocks of 64 to 4096 and two host speeds
+// (flat out with the timer thread ticking as fast as it can, or paced, the
+// timer ticking between blocks): the program is applied by the audio thread
+// at the end of the fade-out, so every chord after the fade sounds and the
+// renders of one block size are the same sample for sample.
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeMemeRenduAChaqueNiveauBlocEtVitesse) {
+    const std::vector<stEvenementPartition> ev = Partition(1);
+    const int n = kLongueurPartition;
+    std::vector<std::vector<float>> parBloc;
+    for (int iBloc : {64, 256, 1024, 4096}) {
+        std::vector<float> ref;
+        for (int iNiveau : {0, 2, 4})
+            for (bool bRythme : {false, true}) {
+                const std::vector<float> r = RenduPartition(ev, iNiveau, iBloc, bRythme, n);
+                ASSERT_EQ(r.size(), 2u * n) << iBloc << " " << iNiveau << " " << bRythme;
+                if (ref.empty()) {
+                    ref = r;
+                    const std::vector<float> c = Canal1(r, iBloc, n);
+                    // The held note fades linearly from the change's sample.
+                    const long e = kChangementPartition;
+                    EXPECT_EQ(c[static_cast<std::size_t>(e + kFePartition / 2 - 1)], 0.0f) << iBloc;
+                    EXPECT_GT(Crete(c, e - 2205, e), 1e-3) << iBloc << ": the note before the change";
+                    const double avant = Crete(c, e - 2205, e), milieu = Crete(c, e + 10800, e + 11250);
+                    EXPECT_LT(milieu, 0.6 * avant) << iBloc << ": half-way down the fade";
+                    EXPECT_GT(milieu, 0.3 * avant) << iBloc << ": not cut early";
+                    for (long t : tAccordsPartition)
+                        EXPECT_GT(Crete(c, static_cast<std::size_t>(t), static_cast<std::size_t>(t + 6615)),
+                                  t == tAccordsPartition[0] ? 1e-5 : 1e-2)
+                            << iBloc << ": the chord at " << t << " sounds";
+                    parBloc.push_back(c);
+                } else {
+                    EXPECT_TRUE(r == ref) << "blocks of " << iBloc << ", level " << iNiveau
+                                          << (bRythme ? ", paced" : ", flat out");
+                }
+            }
+    }
+    // Renders of different block sizes: the engine's frames fall at other
+    // samples, so they are alike but not equal.
+    for (std::size_t k = 1; k < parBloc.size(); ++k)
+        RecordProperty("blocs_egaux_" + std::to_string(k), parBloc[k] == parBloc[0] ? "oui" : "non");
+}
+
+// A program change over silence at 0 s and a chord at 0.01 s: the change is
+// applied at its own sample without a fade, and the chord plays at full
+// level from its first sample, as the same chord a second later.
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
+    const int iAccord = 441;
+    const int n = iAccord + kFePartition + 6615;
+    // The chord 0.01 s after the change, or (the reference) 1.01 s after.
+    auto partition = [&](long t) {
+        std::vector<stEvenementPartition> ev = {{0, Midi(0, 0xC0, 1, 0)}};
+        for (const VstMidiEvent& e : Accord(0)) ev.push_back({t, e});
+        return ev;
+    };
+    for (int iBloc : {64, 512}) {
+        const std::vector<float> c = Canal1(RenduPartition(partition(iAccord), 2, iBloc, false, n), iBloc, n);
+        const std::vector<float> r =
+            Canal1(RenduPartition(partition(iAccord + kFePartition), 2, iBloc, false, n), iBloc, n);
+        ASSERT_EQ(c.size(), static_cast<std::size_t>(n));
+        ASSERT_EQ(r.size(), static_cast<std::size_t>(n));
+        const std::size_t a = iAccord, b = iAccord + kFePartition;
+        const double r1 = RmsEntre(c, a, a + 6615), r2 = RmsEntre(r, b, b + 6615);
+        ASSERT_GT(r2, 1e-4) << iBloc;
+        EXPECT_NEAR(20.0 * std::log10(r1 / r2), 0.0, 0.5) << iBloc << ": the chord's first 150 ms";
+        // Not faded in: a fade-in would hold its first 10 ms near -34 dB.
+        EXPECT_GT(Crete(c, a, a + 441), 0.5 * Crete(r, b, b + 441)) << iBloc << ": full level at once";
+    }
+    // Applied at once: no fade under way after the change's block.
+    CInstanceEssai::stReglages reg;
+    reg.bPatch = false;
+    CInstanceEssai p(reg);
+    p->resume();
+    Rends(*p, 64, 64, {Midi(0, 0xC0, 1, 0)});
+    EXPECT_EQ(p->ProgrammeApplique().iGeneration, 1u);
     EXPECT_FALSE(p->Fondu().Actif());
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "presets/CInstantanePresets.h"
+
+// Hands the preset libraries' picture to the audio thread without a lock:
+// the current picture is an atomic pointer; the audio thread marks the one
+// it reads (a hazard mark) and checks that it is still current, so that a
+// picture it holds is never freed. Pictures replaced are kept until the
+// audio thread no longer marks them and freed by the next publication or by
+// the destructor, always off the audio thread. Publications from several
+// non-audio threads take turns through a mutex the audio thread never sees.
+class CPublicationInstantanes {
+public:
+    CPublicationInstantanes() = default;
+    CPublicationInstantanes(const CPublicationInstantanes&) = delete;
+    CPublicationInstantanes& operator=(const CPublicationInstantanes&) = delete;
+    ~CPublicationInstantanes() { pCourant.store(nullptr, std::memory_order_seq_cst); }
+
+    // Non-audio thread: the new picture becomes current; the ones replaced
+    // that the audio thread no longer reads are freed.
+    void Publie(std::unique_ptr<CInstantanePresets> p) {
+        std::lock_guard<std::mutex> v(mVerrou);
+        pCourant.store(p.get(), std::memory_order_seq_cst);
+        if (pPossede) tRetires.push_back(std::move(pPossede));
+        pPossede = std::move(p);
+        Libere();
+    }
+    // Non-audio thread: calls f with the current picture (null when none),
+    // which stays alive meanwhile.
+    template <class F>
+    void Lit(F f) {
+        std::lock_guard<std::mutex> v(mVerrou);
+        f(static_cast<const CInstantanePresets*>(pPossede.get()));
+    }
+
+    // Audio thread: the current picture, held until Rend.
+    const CInstantanePresets* Prend() {
+        const CInstantanePresets* p = pCourant.load(std::memory_order_seq_cst);
+        for (;;) {
+            pEnUsage.store(p, std::memory_order_seq_cst);
+            const CInstantanePresets* q = pCourant.load(std::memory_order_seq_cst);
+            if (q == p) return p;
+            p = q;
+        }
+    }
+    void Rend() { pEnUsage.store(nullptr, std::memory_order_release); }
+
+    // Pictures replaced and not yet freed (for tests).
+    std::size_t NombreRetires() {
+        std::lock_guard<std::mutex> v(mVerrou);
+        Libere();
+        return tRetires.size();
+    }
+
+private:
+    void Libere() {
+        const CInstantanePresets* pLu = pEnUsage.load(std::memory_order_seq_cst);
+        tRetires.erase(std::remove_if(tRetires.begin(), tRetires.end(),
+                                      [pLu](const std::unique_ptr<CInstantanePresets>& r) { return r.get() != pLu; }),
+                       tRetires.end());
+    }
+
+    std::atomic<const CInstantanePresets*> pCourant{nullptr};
+    std::atomic<const CInstantanePresets*> pEnUsage{nullptr};
+    std::mutex mVerrou;
+    std::unique_ptr<CInstantanePresets> pPossede;
+    std::vector<std::unique_ptr<CInstantanePresets>> tRetires;
+};

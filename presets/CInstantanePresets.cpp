@@ -1,0 +1,155 @@
+#include "presets/CInstantanePresets.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "presets/CBibliothequePetitsPresets.h"
+#include "presets/CBibliothequePresets.h"
+#include "presets/GroupesPresets.h"
+
+namespace {
+
+using Garde = std::lock_guard<std::recursive_mutex>;
+
+template <class T>
+void Ajoute(std::string& s, const T& v) {
+    s.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A file's identity: a store replaces the file (a new inode), an edit in
+// place changes its size or time; an absent file is all zeros.
+void AjouteFichier(std::string& s, const std::string& sChemin) {
+    struct stat e {};
+    if (sChemin.empty() || ::stat(sChemin.c_str(), &e) != 0) e = {};
+    Ajoute(s, static_cast<long long>(e.st_ino));
+    Ajoute(s, static_cast<long long>(e.st_size));
+    Ajoute(s, static_cast<long long>(e.st_mtim.tv_sec));
+    Ajoute(s, static_cast<long long>(e.st_mtim.tv_nsec));
+}
+
+// The tree's numbers, [t][s][p], read under the library's lock.
+std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b) {
+    Garde v(b.Verrou());
+    const CArbrePresets& a = b.Arbre();
+    std::vector<std::vector<std::vector<int>>> t;
+    const int iNbHaut = a.RetourneNombreGroupe(kNiveauHaut, -1);
+    for (int h = 0; h < iNbHaut; ++h) {
+        std::vector<std::vector<int>> groupe;
+        const int iNbBas = a.RetourneNombreGroupe(kNiveauBas, h);
+        for (int s = 0; s < iNbBas; ++s) {
+            std::vector<int> numeros;
+            const int n = a.RetourneNombrePreset(kNiveauBas, s, h);
+            for (int p = 0; p < n; ++p) numeros.push_back(a.SelectionPreset(s, h, p));
+            groupe.push_back(std::move(numeros));
+        }
+        t.push_back(std::move(groupe));
+    }
+    return t;
+}
+
+}  // namespace
+
+std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliothequePetitsPresets& matrices,
+                                          const ParamProgramme_3_0& base) {
+    std::string s;
+    Ajoute(s, base);
+    for (const auto& groupe : NumerosArbre(b)) {
+        Ajoute(s, -1);
+        for (const auto& numeros : groupe) {
+            Ajoute(s, -2);
+            for (int n : numeros) {
+                Ajoute(s, n);
+                AjouteFichier(s, b.CheminPreset(n, ".inf"));
+                AjouteFichier(s, b.CheminPreset(n, ".prt"));
+            }
+        }
+    }
+    Ajoute(s, -3);
+    for (int n : matrices.NumerosParIndex()) {
+        Ajoute(s, n);
+        AjouteFichier(s, matrices.CheminValeurs(n));
+    }
+    return s;
+}
+
+std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequePresets& b,
+                                                                  CBibliothequePetitsPresets& matrices,
+                                                                  const ParamProgramme_3_0& base) {
+    std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
+    // Read under the library's lock: the tree and the files agree.
+    Garde v(b.Verrou());
+    i->sSignature = Signature(b, matrices, base);
+    for (const auto& groupe : NumerosArbre(b)) {
+        std::vector<std::vector<int>> g;
+        for (const auto& numeros : groupe) {
+            std::vector<int> indices;
+            for (int n : numeros) {
+                const auto it = std::find_if(i->tPresets.begin(), i->tPresets.end(),
+                                             [n](const stPreset& e) { return e.iNumero == n; });
+                if (it != i->tPresets.end()) {
+                    indices.push_back(static_cast<int>(it - i->tPresets.begin()));
+                    continue;
+                }
+                stPreset e;
+                e.iNumero = n;
+                e.mProgramme = base;
+                // An unreadable preset stays in the tree (the place counts)
+                // and loads nothing, as a load from its file would.
+                indices.push_back(b.LectureImagePreset(n, e.mProgramme, e.mOrigine) == 0 ? static_cast<int>(i->tPresets.size())
+                                                                                : -1);
+                if (indices.back() >= 0) i->tPresets.push_back(std::move(e));
+            }
+            g.push_back(std::move(indices));
+        }
+        i->tArbre.push_back(std::move(g));
+    }
+    const std::vector<int> tNumeros = matrices.NumerosParIndex();
+    std::unique_ptr<ParamProgramme_3_0> pTampon(new ParamProgramme_3_0(base));
+    for (int n : tNumeros) {
+        stMatrices m;
+        *pTampon = base;
+        // An absent number: preset 0's matrices, as the library loads them.
+        if (matrices.LectureDans(n, *pTampon) != 0) matrices.LectureDans(0, *pTampon);
+        const stMatricesFormat2& z = pTampon->mParametres.zMatrices.m2;
+        std::memcpy(m.fSwitch, z.fSwitch, sizeof m.fSwitch);
+        std::memcpy(m.fSwitchSup, z.fSwitchSup, sizeof m.fSwitchSup);
+        std::memcpy(m.fSwitchTrigg, z.fSwitchTrigg, sizeof m.fSwitchTrigg);
+        i->tMatrices.push_back(m);
+    }
+    return i;
+}
+
+CInstantanePresets::stPlace CInstantanePresets::Resout(int s, int t, int iProgramme) const {
+    stPlace r;
+    const int iNbHaut = NombreGroupes();
+    if (iNbHaut <= 0) return r;
+    t = std::clamp(t, 0, iNbHaut - 1);
+    const auto& groupe = tArbre[static_cast<std::size_t>(t)];
+    const int iNbBas = static_cast<int>(groupe.size());
+    if (iNbBas <= 0) return r;
+    s = s < 0 ? 0 : s % iNbBas;
+    const auto& presets = groupe[static_cast<std::size_t>(s)];
+    const int m = static_cast<int>(presets.size());
+    if (m <= 0) return r;
+    const int p = iProgramme < 0 ? 0 : iProgramme % m;
+    r.s = s;
+    r.t = t;
+    r.p = p;
+    const int k = presets[static_cast<std::size_t>(p)];
+    r.pPreset = k >= 0 ? &tPresets[static_cast<std::size_t>(k)] : nullptr;
+    return r;
+}
+
+const CInstantanePresets::stPreset* CInstantanePresets::ParNumero(int iNumero) const {
+    for (const stPreset& e : tPresets)
+        if (e.iNumero == iNumero) return &e;
+    return nullptr;
+}
+
+const CInstantanePresets::stMatrices* CInstantanePresets::Matrices(int k) const {
+    if (k < 0 || k >= NombreMatrices()) return nullptr;
+    return &tMatrices[static_cast<std::size_t>(k)];
+}

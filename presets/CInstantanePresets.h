@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "presets/COriginePreset.h"
+#include "presets/ParamProgramme.h"
+
+class CBibliothequePresets;
+class CBibliothequePetitsPresets;
+
+// An immutable picture of the preset libraries, taken off the audio thread,
+// from which the audio thread applies a MIDI program change without touching
+// a file, a lock or the heap: the browser tree (top-level group, second-level
+// group, position -> preset) and each program preset as a load leaves the
+// program (the default values, then its value file and its information), and
+// each matrix preset's three matrices. A picture never changes once built; a
+// newer one replaces it (CPublicationInstantanes).
+class CInstantanePresets {
+public:
+    struct stPreset {
+        int iNumero = -1;
+        ParamProgramme_3_0 mProgramme{};
+        COriginePreset mOrigine;  // the files as this picture read them
+    };
+    struct stMatrices {
+        float fSwitch[16 * 16] = {};
+        float fSwitchSup[sizeof(stMatricesFormat2::fSwitchSup) / sizeof(float)] = {};
+        float fSwitchTrigg[sizeof(stMatricesFormat2::fSwitchTrigg) / sizeof(float)] = {};
+    };
+    // Where a program change lands: the place and its preset.
+    struct stPlace {
+        int s = 0, t = 0, p = 0;
+        const stPreset* pPreset = nullptr;
+    };
+
+    // Builds the picture. pBase holds the program a load starts from (the
+    // default values). The libraries' locks are taken while they are read.
+    static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
+                                                         CBibliothequePetitsPresets& matrices,
+                                                         const ParamProgramme_3_0& base);
+    // What the picture depends on: the tree's numbers, each preset file's
+    // identity (inode, size, modification time), the matrix catalogue and the
+    // base program. Equal signatures: the picture would be the same.
+    static std::string Signature(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
+                                 const ParamProgramme_3_0& base);
+    const std::string& SignatureConstruite() const { return sSignature; }
+
+    // MIDI program iProgramme (0..63) in the group (s, t): the group held to
+    // the tree (a top-level group past the last is the last; a second-level
+    // group and the position wrap modulo their counts). No preset when the
+    // tree or the group is empty.
+    stPlace Resout(int s, int t, int iProgramme) const;
+    int NombreGroupes() const { return static_cast<int>(tArbre.size()); }
+    const stPreset* ParNumero(int iNumero) const;
+
+    // The matrix preset of catalogue index k (an absent number: preset 0's
+    // matrices); null past the catalogue.
+    const stMatrices* Matrices(int k) const;
+    int NombreMatrices() const { return static_cast<int>(tMatrices.size()); }
+
+private:
+    std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
+    std::vector<stPreset> tPresets;
+    std::vector<stMatrices> tMatrices;
+    std::string sSignature;
+};
