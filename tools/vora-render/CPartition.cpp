@@ -230,6 +230,14 @@ std::size_t CPartition::CoupeA(double dSecondes) {
     return n;
 }
 
+std::size_t CPartition::RetireChangementsProgramme() {
+    const auto it = std::remove_if(tMessages.begin(), tMessages.end(),
+                                   [](const stMessage& m) { return (m.tOctets[0] & 0xF0) == 0xC0; });
+    const std::size_t n = static_cast<std::size_t>(tMessages.end() - it);
+    tMessages.erase(it, tMessages.end());
+    return n;
+}
+
 void CPartition::ChargeDemo() {
     tMessages.clear();
     sErreur.clear();

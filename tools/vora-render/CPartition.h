@@ -40,6 +40,8 @@ public:
     void ChargeDemo();
     // Keeps the messages before dSecondes; answers how many were dropped.
     std::size_t CoupeA(double dSecondes);
+    // Leaves out the program changes; answers how many there were.
+    std::size_t RetireChangementsProgramme();
 
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.
