@@ -12,6 +12,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "plugin/CompteNotesMidi.h"
+#include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
 #include "support/Mesures.h"
 
@@ -96,5 +97,33 @@ TEST(Viv3EvenementsMidi, AucuneNoteNeResteDansUnBlocDense) {
         Rends(*p, 3 * 44100, 512);
         const std::vector<float> fin = Rends(*p, 44100 / 2, 512);
         EXPECT_LT(mesures::Crete(fin), 1e-4) << c.nom << ": a note still sounds";
+    }
+}
+
+// The README's example: with the browser's second level sorted "All", the
+// sixteen factory programs sit in the "VORA-lab" group in name order, and
+// bank select 0 then program change k loads the k-th of them; 16 wraps to
+// the first. The render ticks the timer every 0.2 s of audio, as a host
+// without the timer thread does.
+TEST(Viv3EvenementsMidi, BankSelectEtProgrammeAtteignentChaqueProgrammeUsine) {
+    const char* const tNoms[] = {"Cross Lead", "Drawbar Organ", "Eighth Sequence", "Glide Lead",
+                                 "Init",       "LFO Sweep",     "Noise Hit",       "Pluck",
+                                 "Random Steps", "Ring Bell",   "Round Bass",      "Slow Pad",
+                                 "Soft Brass", "Spring Keys",   "Stick Drone",     "Unison Lead"};
+    auto p = InstancePrete();
+    p->resume();
+    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+    auto joue = [&](double dSecondes) {
+        for (int k = 0; k < static_cast<int>(dSecondes / 0.2); ++k) {
+            Rends(*p, 8820, 441);
+            p->TicMinuterie();
+        }
+    };
+    joue(1.0);
+    for (int k = 0; k <= 16; ++k) {
+        std::vector<VstMidiEvent> e = {Midi(0, 0xB0, 0, 0), Midi(10, 0xC0, k, 0)};
+        Envoie(*p, e);
+        joue(1.6);
+        EXPECT_STREQ(p->ProgrammeCourant().mInfo.sNomPreset, tNoms[k % 16]) << "program change " << k;
     }
 }
