@@ -39,13 +39,20 @@ float PlusGrandPas(const stRendu& r) {
     return p;
 }
 
-stRendu RenduAvecBascule(float fe, eEffet e, bool bBascule, std::vector<float>* pGains = nullptr) {
+// The sine patch holding key 48 from the next frame, the delay's times at
+// 30 and 45 ms with the given feedback.
+auto NoteTenue(float fe, float fRetourG, float fRetourD) {
     auto m = Moteur(fe);
     PatchHauteur(*m);
     m->SetTempsDelai(30.0f, 45.0f, 1.0f, 1.0f, 120.0f, 0);
-    m->SetLevelDelai(0.5f, 0.4f);
-    Effet(*m, e, 0);
+    m->SetLevelDelai(fRetourG, fRetourD);
     m->TraitementNoteMidi(48, 1, 100);
+    return m;
+}
+
+stRendu RenduAvecBascule(float fe, eEffet e, bool bBascule, std::vector<float>* pGains = nullptr) {
+    auto m = NoteTenue(fe, 0.5f, 0.4f);
+    Effet(*m, e, 0);
     stRendu r;
     r.iTrameOn = static_cast<int>(kSecondesOn * fe / N);
     r.iTrameOff = static_cast<int>(kSecondesOff * fe / N);
@@ -162,13 +169,9 @@ TEST(FonduEffets, PremiereSortieSansSaut) {
             const std::size_t fin = debut + static_cast<std::size_t>(0.1 * fe);
             stRendu r[2];  // on throughout, switched off and on again
             for (int k = 0; k < 2; ++k) {
-                auto m = Moteur(fe);
-                PatchHauteur(*m);
-                m->SetTempsDelai(30.0f, 45.0f, 1.0f, 1.0f, 120.0f, 0);
                 // One echo, no repeats: its onset is the whole wet output.
-                m->SetLevelDelai(0.0f, 0.0f);
+                auto m = NoteTenue(fe, 0.0f, 0.0f);
                 regle(*m, c, 1);
-                m->TraitementNoteMidi(48, 1, 100);
                 std::vector<float> g(fin + N), d(g.size());
                 for (int t = 0; static_cast<std::size_t>(t) * N < fin; ++t) {
                     if (k == 1 && t == iTrameOff) regle(*m, c, 0);

@@ -10,18 +10,7 @@
 #   score without the program change.
 # Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
 # DOSSIER (a scratch folder of its own).
-cmake_policy(SET CMP0007 NEW)
-file(REMOVE_RECURSE ${DOSSIER})
-file(MAKE_DIRECTORY ${DOSSIER}/maison)
-set(ENV{HOME} ${DOSSIER}/maison)
-unset(ENV{XDG_CONFIG_HOME})
-unset(ENV{XDG_DATA_HOME})
-unset(ENV{XDG_DATA_DIRS})
-unset(ENV{VORA3_MINUTERIE_MANUELLE})
-execute_process(COMMAND ${OUTIL} init RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "vora_presets init: exit ${r}\n${o}${e}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/EssaiPrepare.cmake NO_POLICY_SCOPE)
 
 # Two hex digits of a byte value.
 function(hex valeur sortie)
@@ -69,10 +58,11 @@ function(ecrit_smf evenements chemin)
   endif()
 endfunction()
 
-# iNotes note-ons (keys 24 upwards, 80 of them in turn) at 0, then their
-# note-offs (zero-velocity note-ons) 100 ticks later.
-function(accords iNotes sortie)
-  set(ev 00 90)
+# iNotes events under the running status 0x90 (keys 24 upwards, 80 of them
+# in turn) at velocity vel: the first after the bytes of debut (its delta
+# time, and the status if it must be given), the others at once.
+function(serie iNotes debut vel sortie)
+  set(ev ${debut})
   math(EXPR dernier "${iNotes} - 1")
   foreach(k RANGE ${dernier})
     math(EXPR note "24 + ${k} % 80")
@@ -80,17 +70,7 @@ function(accords iNotes sortie)
     if(k GREATER 0)
       list(APPEND ev 00)
     endif()
-    list(APPEND ev ${h} 64)
-  endforeach()
-  foreach(k RANGE ${dernier})
-    math(EXPR note "24 + ${k} % 80")
-    hex(${note} h)
-    if(k EQUAL 0)
-      list(APPEND ev 64)
-    else()
-      list(APPEND ev 00)
-    endif()
-    list(APPEND ev ${h} 00)
+    list(APPEND ev ${h} ${vel})
   endforeach()
   set(${sortie} ${ev} PARENT_SCOPE)
 endfunction()
@@ -109,8 +89,10 @@ foreach(cas "300;8192;300;0" "5000;64;4096;904")
   list(GET cas 1 bloc)
   list(GET cas 2 jouees)
   list(GET cas 3 perdues)
-  accords(${notes} ev)
-  ecrit_smf("${ev}" ${DOSSIER}/dense${notes}.mid)
+  # The note-ons at 0, their note-offs (zero velocity) 100 ticks later.
+  serie(${notes} "00;90" 64 ons)
+  serie(${notes} 64 00 offs)
+  ecrit_smf("${ons};${offs}" ${DOSSIER}/dense${notes}.mid)
   rends(o --midi ${DOSSIER}/dense${notes}.mid --block ${bloc} --tail 0.5 --out ${DOSSIER}/dense${notes}.wav)
   if(NOT o MATCHES "\nplayed ${jouees} notes from "
      OR NOT o MATCHES "\nnotes: ${notes} in the score, ${jouees} played, ${perdues} dropped by the plug-in\n")
