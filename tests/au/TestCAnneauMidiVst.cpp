@@ -203,6 +203,59 @@ TEST(AnneauMidiVst, ConcurrentUnProducteurUnConsommateur) {
     EXPECT_EQ(iAttendu, kNombre);
 }
 
+// One MIDI thread sends 20000 notes, each note-on followed by its note-off,
+// and the render thread drains only once the sender has met a full ring:
+// past the ring's room note-offs are kept apart and note-ons are refused
+// (the sender tries again). Replayed on a key map, what the render thread
+// receives plays every note once, never strikes a key before its last
+// release, and leaves no key down (run under the thread sanitizer by name).
+TEST(AnneauMidiVst, ConcurrentRelachementsAuDelaDeLaBorne) {
+    CAnneauMidiVst a;
+    constexpr int kNotes = 20000;
+    std::atomic<bool> bFini{false};
+    std::atomic<int> iRefus{0};
+    std::thread producteur([&] {
+        for (int k = 0; k < kNotes; ++k) {
+            const unsigned char note = static_cast<unsigned char>(k % 128);
+            while (!a.Ajoute(0x90, note, 100, 0)) {
+                iRefus.fetch_add(1);
+                std::this_thread::yield();
+            }
+            EXPECT_TRUE(a.Ajoute(0x80, note, 0, 0));
+        }
+        bFini.store(true);
+    });
+    int iEnfoncees[128] = {};
+    int iNotesOn = 0;
+    bool bDoubleFrappe = false;
+    auto rejoue = [&](const VstMidiEvent& ev) {
+        const int s = static_cast<unsigned char>(ev.midiData[0]) & 0xF0, n = ev.midiData[1];
+        if (s == 0x90 && ev.midiData[2] != 0) {
+            bDoubleFrappe = bDoubleFrappe || iEnfoncees[n] != 0;
+            iEnfoncees[n] = 1;
+            ++iNotesOn;
+        } else {
+            iEnfoncees[n] = 0;
+        }
+    };
+    int iVus = 0, iTours = 0;
+    while (!(bFini.load() && a.EnAttente() == 0 && a.RelachementsEnAttente() == 0)) {
+        // Until the sender is held up by a full ring (or done).
+        while (!bFini.load() && iRefus.load() == iVus) std::this_thread::yield();
+        iVus = iRefus.load();
+        a.Draine(64, true, rejoue);
+        ++iTours;
+    }
+    producteur.join();
+    EXPECT_GE(iTours, kNotes * 2 / CAnneauMidiVst::kTaille) << "the ring filled up again and again";
+    a.Draine(64, true, rejoue);
+    EXPECT_EQ(iNotesOn, kNotes);
+    EXPECT_FALSE(bDoubleFrappe) << "a note-on overtook the note-off before it";
+    int n = 0;
+    for (int v : iEnfoncees) n += v;
+    EXPECT_EQ(n, 0);
+}
+
 // The bundle path is made with a bounded format in a buffer of its own: a
 // folder at the conversion's limit fits; nothing is written past a buffer
 // that is too small, and the answer is 1.
