@@ -153,6 +153,10 @@ public:
     // the keyboard as a note-off of note 0); anything else is a note-off of the
     // note, note -1 being all notes off. Queued for the next engine frame.
     void TraitementNoteMidi(int iNote, int iOn, int iVelocite);
+    // The rendering thread's form: when many events wait (a host block that
+    // hands hundreds at once), the waiting ones go to the keyboard first, as
+    // the next frame would take them, so that none is refused.
+    void TraitementNoteMidiRendu(int iNote, int iOn, int iVelocite);
     // Note events refused because the queue was full.
     std::uint32_t GetNbNotesRefusees() const { return mFileNotes.NbRefuses(); }
     int GetNbNotesEnAttente() const { return mFileNotes.NbEnAttente(); }

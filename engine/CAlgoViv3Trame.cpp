@@ -39,6 +39,12 @@ void CAlgoViv3::TraitementNoteMidi(int iNote, int iOn, int iVelocite) {
     mFileNotes.Ajoute(e);
 }
 
+void CAlgoViv3::TraitementNoteMidiRendu(int iNote, int iOn, int iVelocite) {
+    // Half the room is left to the other writers (the on-screen keyboard).
+    if (mFileNotes.NbEnAttente() >= CFileNotes::kCapacite / 2) VideFileNotes();
+    TraitementNoteMidi(iNote, iOn, iVelocite);
+}
+
 // Hands every waiting event to the keyboard, oldest first. A note-on of note
 // 0 reaches it as a note-off of note 0 (note 0 is no playable key).
 void CAlgoViv3::VideFileNotes() {

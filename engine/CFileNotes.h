@@ -20,8 +20,10 @@ struct stEvenementNote {
 // the writer of a given turn or ready for the reader.
 //
 // A full queue refuses the newest event and counts the refusal: what waits is
-// never overwritten nor lost. The capacity covers a host block's worth of
-// events (up to 127) with room for the other writers.
+// never overwritten nor lost. The rendering thread, which may hand over a
+// host block of thousands of events, empties the queue into the keyboard
+// when it is half full (CAlgoViv3::TraitementNoteMidiRendu), so the other
+// writers always find room.
 class CFileNotes {
 public:
     static constexpr int kCapacite = 256;

@@ -1,15 +1,46 @@
 #include "plugin/CFileEvenementsMidi.h"
 
-void CFileEvenementsMidi::Vide() {
-    for (int i = 0; i < kTaille; ++i) tNote[i] = tVelocite[i] = tDecalage[i] = tCanal[i] = 0;
-    iNombre = 0;
-    iLecture = 0;
+#include <algorithm>
+
+int CFileEvenementsMidi::Dimensionne(int iTailleBloc) {
+    const int n = std::clamp(iTailleBloc, kTailleMin, kTailleMax);
+    if (n == iCapacite) return iCapacite;
+    std::unique_ptr<stEvenement[]> t(new stEvenement[static_cast<std::size_t>(n)]());
+    iNombre = std::min(iNombre, n);
+    iLecture = std::min(iLecture, iNombre);
+    if (tEvenements) std::copy(tEvenements.get(), tEvenements.get() + iNombre, t.get());
+    tEvenements = std::move(t);
+    iCapacite = n;
+    return iCapacite;
 }
 
-void CFileEvenementsMidi::Ajoute(int iNote, int iVelocite, int iDecalage, int iCanal) {
-    tNote[iNombre] = iNote;
-    tVelocite[iNombre] = iVelocite;
-    tDecalage[iNombre] = iDecalage;
-    tCanal[iNombre] = iCanal;
-    if (++iNombre == kTaille) iNombre = kTaille - 1;
+void CFileEvenementsMidi::Vide() {
+    std::fill(tEvenements.get(), tEvenements.get() + iCapacite, stEvenement{});
+    iNombre = 0;
+    iLecture = 0;
+    uNotesRefusees.store(0, std::memory_order_relaxed);
+    mRelachements.Vide([](int, int) {});
+}
+
+bool CFileEvenementsMidi::Ajoute(int iNote, int iVelocite, int iDecalage, int iCanal) {
+    // Once a release waits apart, nothing joins the queue behind it: it
+    // would be played before that release.
+    if (iNombre < iCapacite && mRelachements.Nombre() == 0) {
+        tEvenements[iNombre++] = {iNote, iVelocite, iDecalage, iCanal};
+        return true;
+    }
+    if (iVelocite <= 0) {
+        const int i = iNote == kNoteToutesOff ? CRelachementsMidi::kControleur + 124 : iNote;
+        mRelachements.Ajoute(iCanal, std::clamp(i, 0, CRelachementsMidi::kNbIndex - 1));
+        return true;
+    }
+    CompteRefus();
+    return false;
+}
+
+void CFileEvenementsMidi::Abandonne() {
+    for (int i = iLecture; i < iNombre; ++i)
+        if (tEvenements[i].iVelocite > 0) CompteRefus();
+    FinBloc();
+    mRelachements.Vide([](int, int) {});
 }

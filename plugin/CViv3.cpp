@@ -196,6 +196,9 @@ void CViv3::setBlockSize(VstInt32 blockSize) {
 
 void CViv3::resume() {
     AudioEffectX::resume();
+    // Room for every event of the host's largest block, made here, off the
+    // audio thread (a host processes nothing until resume returns).
+    mFile.Dimensionne(iTailleBlocPlugin);
     iEnMarche.store(1, std::memory_order_release);
 }
 

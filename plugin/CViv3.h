@@ -13,6 +13,7 @@
 #include "plugin/CControleursMidi.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
+#include "plugin/CompteNotesMidi.h"
 #include "plugin/CFileParametres.h"
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CInterfaceEditeurViv3.h"
@@ -222,11 +223,12 @@ public:
     // mouse, wheel, engine restart, latency, value and unit texts, the
     // control under a point. Every other opcode goes to the VST layer.
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
-    // 'stCA' 'Whee': a wheel turn for the panel.
+    // 'stCA' 'Whee': a wheel turn for the panel; 'stCA' 'Note': the count of
+    // MIDI notes played and dropped (CompteNotesMidi.h).
     VstIntPtr vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float floatArg) override;
     // The engine's latency in milliseconds: one engine frame.
     float GetDelay() { return mMoteur.GetDelay(); }
-    static constexpr VstInt32 kCodeVendeurPanneau = CodeQuatreCar("stCA");
+    static constexpr VstInt32 kCodeVendeurPanneau = kCodeVendeurCompte;
     static constexpr VstInt32 kCodeRoulette = CodeQuatreCar("Whee");
     static constexpr int kDernierePrivee = 12;
     static constexpr int kPriveeRedemarrage = 3, kPriveeLatence = 9;
@@ -486,6 +488,10 @@ private:
     // A control change 0..122 from the intake: the pedal (64), bank select
     // (0), then learn, binding and smoothing. Audio thread.
     void ProgrammationControler(int iControleur, int iValeur, int iCanal);
+    // Audio thread: a note of the block's queue to the engine (counted when
+    // played), and the on-screen keyboard's light for it.
+    void NoteMidiAudio(int iNote, int iVelocite);
+    void ClavierEditeur(int iNote, int iOn);
     // One smoothing step of the learned controllers before a piece.
     void LissageControlMIDI(int iLongueurPiece);
     // The learned controllers' parameter path: the user's edit (marks the
@@ -577,6 +583,8 @@ private:
     std::atomic<int> iDansTraitement{0};
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;
+    // Note-ons of the block queue handed to the engine (audio thread writes).
+    std::atomic<std::uint32_t> uNotesMidiJouees{0};
     // Reached from the value reads too (227..232 look their text up).
     mutable tBibliotheque mBibliotheque;
     CBibliothequePetitsPresets mPresetsMatrice;

@@ -51,7 +51,14 @@ VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
     }
 }
 
-VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void*, float floatArg) {
+VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float floatArg) {
+    if (lArg == kCodeVendeurCompte && static_cast<VstInt32>(lArg2) == kCodeCompteNotes) {
+        if (ptr == nullptr) return 0;
+        stCompteNotesMidi* c = static_cast<stCompteNotesMidi*>(ptr);
+        c->uJouees = uNotesMidiJouees.load(std::memory_order_relaxed);
+        c->uPerdues = mFile.NotesRefusees();
+        return 1;
+    }
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
     return e->onWheel(floatArg) ? 1 : 0;

@@ -29,6 +29,18 @@ int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
     // The engine's note queue takes writers from any thread (MIDI on the
     // audio thread, the on-screen keyboard on the panel's).
     mMoteur.TraitementNoteMidi(iNote, iOn, iVelocite);
+    ClavierEditeur(iNote, iOn);
+    return 0;
+}
+
+void CViv3::NoteMidiAudio(int iNote, int iVelocite) {
+    const int iOn = iVelocite > 0 ? 1 : 0;
+    mMoteur.TraitementNoteMidiRendu(iNote, iOn, iVelocite);
+    if (iOn == 1) uNotesMidiJouees.store(uNotesMidiJouees.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    ClavierEditeur(iNote, iOn);
+}
+
+void CViv3::ClavierEditeur(int iNote, int iOn) {
     if (CInterfaceEditeurViv3* e = Editeur()) {
         // With keyboard hold on, released keys stay lit.
         if (iOn == 1)
@@ -36,7 +48,6 @@ int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
         else if (LectureParametre(kParamClavierTenu) < 0.5f)
             e->MiseAJourClavier(kTagClavier, iNote, 0);
     }
-    return 0;
 }
 
 void CViv3::TraitEvenement(int iNote, int iVelocite, int, int) { NoteOnOff(iNote, iVelocite > 0 ? 1 : 0, iVelocite); }
@@ -298,7 +309,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
     if (o1 == nullptr || n <= 0) {
         // No output buffer: nothing is written; the block's events are dropped.
-        mFile.FinBloc();
+        mFile.Abandonne();
         iDecalageChangementProgramme = -1;
         return;
     }
@@ -311,7 +322,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     }
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
-        mFile.FinBloc();
+        mFile.Abandonne();
         iDecalageChangementProgramme = -1;
         iDansTraitement.store(0, std::memory_order_release);
         return;
@@ -323,7 +334,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
     mFile.DebutBloc();
     const int N = mMoteur.RetourneLongueurTrame();
-    auto joue = [this](int iNote, int iVelocite, int iCanal) { TraitEvenement(iNote, iVelocite, iCanal, 0); };
+    auto joue = [this](int iNote, int iVelocite, int) { NoteMidiAudio(iNote, iVelocite); };
     int iPosition = 0, iReste = n;
     while (iReste > 0) {
         // A program change starts its fade at its own sample: a piece ends there.

@@ -56,6 +56,7 @@ int CChorus::Init(float fFreq, int n) {
         l->Init(fFreq, kLongueurLigneMs);
         l->SetTypeInterp(CGestionFifo::kInterpSpline);
         l->SetTaileBBD(kTailleBBD);
+        l->DemarreRampeEntree();
     }
     tLfo[0].Init(fFreq, 1, nullptr, CLfoSin::kTailleDefaut, kGraines[0]);
     for (int i = 1; i < 4; ++i)
@@ -97,8 +98,11 @@ void CChorus::ChgtFreq(float fFreq) {
 }
 
 void CChorus::Restart() {
-    mLigne1.ReInitFifo();
-    mLigne2.ReInitFifo();
+    // Emptied lines: the first chorus voices rise from silence.
+    for (CGestionFifo* l : {&mLigne1, &mLigne2}) {
+        l->ReInitFifo();
+        l->DemarreRampeEntree();
+    }
 }
 
 void CChorus::Fin() {

@@ -27,6 +27,8 @@ int CDelai::Init(float fFreq, int n) {
     mLigneD.Init(fFreq, kLongueurLigneMs);
     mLigneG.SetTypeInterp(CGestionFifo::kInterpSpline);
     mLigneD.SetTypeInterp(CGestionFifo::kInterpSpline);
+    mLigneG.DemarreRampeEntree();
+    mLigneD.DemarreRampeEntree();
     for (int c = 0; c < 2; ++c) tTemps[c] = tTempsModuleMono[c] = tTempsReglage[c] = kTempsInitMs;
     fB1 = fB2 = 0.0f;
     fG = 0.5f;
@@ -55,8 +57,11 @@ void CDelai::ChgtFreq(float fFreq) {
 }
 
 void CDelai::Restart() {
-    mLigneG.ReInitFifo();
-    mLigneD.ReInitFifo();
+    // Emptied lines: the first echo rises from silence.
+    for (CGestionFifo* l : {&mLigneG, &mLigneD}) {
+        l->ReInitFifo();
+        l->DemarreRampeEntree();
+    }
     for (auto& t : tTravail) std::fill(t.begin(), t.end(), 0.0f);
     for (float& r : tRampe) r = 0.0f;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/effects/CFonduEffet.h"
+
 namespace {
 // The queue's reach is 48 values per ms of length, whatever the sample rate.
 constexpr float kValeursParMs = 48.0f;
@@ -29,6 +31,12 @@ double PasAleat() {
         if (x == 1.0) x = 0.999999;
     } while (!sValeurAleat.compare_exchange_weak(r, x, kRelache));
     return x;
+}
+
+// The entry ramp's step per value: the switch's cross-fade time, in samples.
+double PasRampeEntree(float fFreq) {
+    const double n = static_cast<double>(CFonduEffet::kTempsFonduMs) * 0.001 * static_cast<double>(fFreq);
+    return n > 1.0 ? 1.0 / n : 1.0;
 }
 }  // namespace
 
@@ -56,6 +64,8 @@ int CGestionFifo::Init(float fFreq, float fLongueurMs) {
     iTailleBBD = kTailleBBDInit;
     RedemarreHorloges();
     iTypeInterp = kInterpSpline;
+    dRampe = 1.0;
+    dPasRampe = PasRampeEntree(fFreq);
     return 0;
 }
 
@@ -63,6 +73,7 @@ void CGestionFifo::ChgtFreq(float fFreq) {
     fFreqEch = fFreq;
     fEchParMs = fFreq * 0.001f;
     dPeriode = 1.0 / static_cast<double>(fFreq);
+    dPasRampe = PasRampeEntree(fFreq);
     RedemarreHorloges();
 }
 

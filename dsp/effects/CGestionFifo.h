@@ -23,6 +23,12 @@
 //   B-spline), 4 inverse spline (the B-spline itself), 5 truncated.
 // Bucket-brigade reads re-read the line by the spline only at the ticks of a
 // simulated clock and hold the value between ticks.
+//
+// After DemarreRampeEntree the line takes its next values through a linear
+// ramp from silence to full over the effects' switch time (5 ms at every
+// rate). An effect switched on, or restarted, starts from an empty line; with
+// the ramp its first echo or first chorus voice rises from silence instead of
+// stepping in when the read reaches the first value written.
 class CGestionFifo {
 public:
     static constexpr int kInterpLineaire = 1;
@@ -44,6 +50,8 @@ public:
     int Init(float fFreqEch, float fLongueurMs);
     void ChgtFreq(float fFreqEch);
     void ReInitFifo();
+    // The entry ramp starts: the next values written rise from silence.
+    void DemarreRampeEntree() { dRampe = 0.0; }
     void AllocationFifo();
     void LiberationFifo();
     void Fin() { LiberationFifo(); }
@@ -57,6 +65,10 @@ public:
     // length (or for ever, through an owner's feedback).
     void EntreeFifo(double v) {
         v = FiniOuZero(v);
+        if (dRampe < 1.0) {
+            dRampe = dRampe + dPasRampe < 1.0 ? dRampe + dPasRampe : 1.0;
+            v *= dRampe;
+        }
         pBuffer[iEcriture] = v;
         pBuffer[iMiroir] = v;
         iPlusRecent = iEcriture;
@@ -85,6 +97,8 @@ public:
     // The longest delay any read gives, in samples.
     int GetPortee() const { return iN; }
     int GetTypeInterp() const { return iTypeInterp; }
+    // The entry ramp's gain: 0 when it starts, 1 once it has passed.
+    double GetRampeEntree() const { return dRampe; }
     bool EstAllouee() const { return pBuffer != nullptr; }
 
     // The clock generator shared by every queue of the program (relaxed
@@ -121,4 +135,7 @@ private:
     double tValeurTenue[kNbHorloges] = {};
     double tAccumulateur[kNbHorloges] = {};
     int iTailleBBD = 512;
+    // The entry ramp of an emptied line: its gain and its step per value.
+    double dRampe = 1.0;
+    double dPasRampe = 1.0;
 };

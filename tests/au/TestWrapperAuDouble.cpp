@@ -590,16 +590,24 @@ TEST_F(AuDouble, EvenementsDansLAppelDeLeurDecalage) {
     }
 }
 
-TEST_F(AuDouble, AnneauPleinRefuseLe256e) {
+// The ring holds 4095 waiting events; past them a note-on is refused, while
+// a note-off is kept and reaches the plug-in after the others, at the
+// block's last frame.
+TEST_F(AuDouble, AnneauPleinRefuseLaNoteEnTropEtGardeLeRelachement) {
+    constexpr int kPlaces = 4095;
     CUnite u;
     ASSERT_EQ(u.Initialise(), noErr);
-    for (int k = 0; k < 255; ++k) ASSERT_EQ(MusicDeviceMIDIEvent(u.Unite(), 0x90, k & 0x7F, 1, 0), noErr) << k;
+    for (int k = 0; k < kPlaces; ++k) ASSERT_EQ(MusicDeviceMIDIEvent(u.Unite(), 0x90, k & 0x7F, 1, 0), noErr) << k;
     EXPECT_NE(MusicDeviceMIDIEvent(u.Unite(), 0x90, 5, 1, 0), noErr);
+    EXPECT_EQ(MusicDeviceMIDIEvent(u.Unite(), 0x80, 5, 0, 0), noErr);
     std::vector<float> g(16), dr(16);
     u.RendsDeuxTampons(g.data(), dr.data(), 16);
     const auto e = d().Evenements();
-    ASSERT_EQ(e.size(), 255u);
-    for (int k = 0; k < 255; ++k) EXPECT_EQ(Octets(e[static_cast<std::size_t>(k)]).d1, k & 0x7F);
+    ASSERT_EQ(e.size(), static_cast<std::size_t>(kPlaces) + 1);
+    for (int k = 0; k < kPlaces; ++k) EXPECT_EQ(Octets(e[static_cast<std::size_t>(k)]).d1, k & 0x7F);
+    EXPECT_EQ(Octets(e.back()).d1, 5);
+    EXPECT_EQ(static_cast<unsigned char>(e.back().evenement.midiData[0]), 0x80);
+    EXPECT_EQ(e.back().evenement.deltaFrames, 15);
 }
 
 // No heap allocation in the process across Render, MIDI and the ring's drain.

@@ -232,6 +232,30 @@ TEST_F(AuReel, FichierMidiJoueDansLesDeuxModes) {
     EXPECT_TRUE(t[0] == t[1]) << "the AU and direct renders differ";
 }
 
+// 300 note-ons and 300 note-offs delivered for one render of 8192 frames,
+// in both buffer layouts (interleaved goes as calls of 1024 through the
+// scratch buffers): the unit takes every one, the notes sound, and once the
+// patch's release has passed the unit is silent.
+TEST_F(AuReel, AucuneNoteNeResteDansUnBlocDense) {
+    constexpr UInt32 kBloc = 8192;
+    for (bool bEntrelace : {false, true}) {
+        stUniteReelle r;
+        for (UInt32 k = 0; k < 300; ++k) {
+            const UInt32 note = 24 + k % 80, canal = k % 16;
+            ASSERT_EQ(MusicDeviceMIDIEvent(r.u.Unite(), 0x90 | canal, note, 100, 20 * k), noErr) << k;
+            ASSERT_EQ(MusicDeviceMIDIEvent(r.u.Unite(), 0x80 | canal, note, 0, 20 * k + 10), noErr) << k;
+        }
+        std::vector<float> g(2 * kBloc), d(kBloc);
+        if (bEntrelace)
+            ASSERT_EQ(r.u.RendsEntrelace(g.data(), kBloc), noErr);
+        else
+            ASSERT_EQ(r.u.RendsDeuxTampons(g.data(), d.data(), kBloc), noErr);
+        EXPECT_GT(mesures::Crete(g), 0.01) << "the notes sounded, interleaved " << bEntrelace;
+        r.Rends(3 * 44100);
+        EXPECT_LT(mesures::Crete(r.Gauche(44100 / 2)), 1e-4) << "a note still sounds, interleaved " << bEntrelace;
+    }
+}
+
 // The driver saves a state made live (parameters set after initialisation);
 // restored through the unit and handed directly to the plug-in, it plays
 // the same samples as the live render, and sounds. Bytes that are no saved

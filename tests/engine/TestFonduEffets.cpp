@@ -39,13 +39,20 @@ float PlusGrandPas(const stRendu& r) {
     return p;
 }
 
-stRendu RenduAvecBascule(float fe, eEffet e, bool bBascule, std::vector<float>* pGains = nullptr) {
+// The sine patch holding key 48 from the next frame, the delay's times at
+// 30 and 45 ms with the given feedback.
+auto NoteTenue(float fe, float fRetourG, float fRetourD) {
     auto m = Moteur(fe);
     PatchHauteur(*m);
     m->SetTempsDelai(30.0f, 45.0f, 1.0f, 1.0f, 120.0f, 0);
-    m->SetLevelDelai(0.5f, 0.4f);
-    Effet(*m, e, 0);
+    m->SetLevelDelai(fRetourG, fRetourD);
     m->TraitementNoteMidi(48, 1, 100);
+    return m;
+}
+
+stRendu RenduAvecBascule(float fe, eEffet e, bool bBascule, std::vector<float>* pGains = nullptr) {
+    auto m = NoteTenue(fe, 0.5f, 0.4f);
+    Effet(*m, e, 0);
     stRendu r;
     r.iTrameOn = static_cast<int>(kSecondesOn * fe / N);
     r.iTrameOff = static_cast<int>(kSecondesOff * fe / N);
@@ -65,7 +72,10 @@ stRendu RenduAvecBascule(float fe, eEffet e, bool bBascule, std::vector<float>* 
 // Fingerprints of the render with the switch outside the cross-fades:
 // before the switch on, from one frame past the 5 ms after it up to the
 // switch off, and from one frame past the 5 ms after that to the end. They
-// were taken from the render made when the switches cut without a fade.
+// were taken from the render made when the switches cut without a fade,
+// except the chorus's middle ones, which hold its first output: they were
+// taken again when its lines' entry ramp came (the delay's first echo falls
+// past the switch off).
 TEST(FonduEffets, HorsDuFonduCommeAvant) {
     const struct {
         eEffet e;
@@ -75,9 +85,9 @@ TEST(FonduEffets, HorsDuFonduCommeAvant) {
         {eEffet::Delai, 44100.0f, {0x802290edd66655e7ull, 0xbcca4a729620d787ull, 0x5be99fe77766caa6ull}},
         {eEffet::Delai, 48000.0f, {0xd85f70bab1cfe7c0ull, 0x962089f2e34ef2c2ull, 0xfef23a3aae0384f8ull}},
         {eEffet::Delai, 96000.0f, {0x173e912e58f2223full, 0xc041c8a657e643e4ull, 0xab1762cc38cc0cc5ull}},
-        {eEffet::Chorus, 44100.0f, {0x802290edd66655e7ull, 0x9a665816e9106c6dull, 0x5be99fe77766caa6ull}},
-        {eEffet::Chorus, 48000.0f, {0xd85f70bab1cfe7c0ull, 0x2d71d5fb69b0cc5cull, 0xfef23a3aae0384f8ull}},
-        {eEffet::Chorus, 96000.0f, {0x173e912e58f2223full, 0xba0502a1d58ed62dull, 0xab1762cc38cc0cc5ull}},
+        {eEffet::Chorus, 44100.0f, {0x802290edd66655e7ull, 0x896bfe722e3b9a95ull, 0x5be99fe77766caa6ull}},
+        {eEffet::Chorus, 48000.0f, {0xd85f70bab1cfe7c0ull, 0x4fc45f11ecb53cf3ull, 0xfef23a3aae0384f8ull}},
+        {eEffet::Chorus, 96000.0f, {0x173e912e58f2223full, 0xf2c4aaf47ddbd6f4ull, 0xab1762cc38cc0cc5ull}},
     };
     for (const auto& c : cas) {
         const stRendu r = RenduAvecBascule(c.fe, c.e, true);
@@ -122,6 +132,60 @@ TEST(FonduEffets, BasculeSansSaut) {
             EXPECT_NEAR(gains[r.iTrameOff], 1.0f - part, 1e-4f) << nom << " rate " << fe;
             EXPECT_GT(gains[r.iTrameOff + frames5ms - 2], 0.0f) << nom << " rate " << fe;
             EXPECT_EQ(gains[r.iTrameOff + frames5ms - 1], 0.0f) << nom << " rate " << fe;
+        }
+}
+
+// Switched on during a held note, the delay at full wet and the chorus of
+// every type at full mix start without a step at every rate: over the first
+// 100 ms after the switch no sample-to-sample step is above 4 times the
+// largest step of the same stretch rendered with the effect on throughout.
+// The effect ran for half a second before (its times have settled), was
+// switched off (its lines were emptied) and is switched on again at 0.7 s:
+// the first echo (30 ms later) and the chorus's first voices rise from
+// silence through the lines' entry ramp instead of stepping in when the
+// read reaches the first value written.
+TEST(FonduEffets, PremiereSortieSansSaut) {
+    struct stCas {
+        eEffet e;
+        int iType;
+    };
+    // Chorus type 5 is left out: the level of its two taps' sum swings with
+    // its LFOs' phases, which differ between the two renders (its LFOs stop
+    // while it is off), so its steps 50 to 100 ms after the switch, long past
+    // any ramp, are already 11 times those of the render on throughout.
+    const stCas cas[] = {{eEffet::Delai, 0},  {eEffet::Chorus, 0}, {eEffet::Chorus, 1},
+                         {eEffet::Chorus, 2}, {eEffet::Chorus, 3}, {eEffet::Chorus, 4}};
+    auto regle = [](CAlgoViv3& m, const stCas& c, int iOn) {
+        if (c.e == eEffet::Delai)
+            m.SetDryWetDelai(1.0f, iOn);
+        else
+            m.SetChorus(0.8f, 10.0f, 0.6f, 1.0f, c.iType, iOn);
+    };
+    for (const stCas& c : cas)
+        for (float fe : kFrequencesEch) {
+            const int iTrameOff = static_cast<int>(0.5 * fe / N);
+            const int iTrameOn = static_cast<int>(0.7 * fe / N);
+            const std::size_t debut = static_cast<std::size_t>(iTrameOn) * N;
+            const std::size_t fin = debut + static_cast<std::size_t>(0.1 * fe);
+            stRendu r[2];  // on throughout, switched off and on again
+            for (int k = 0; k < 2; ++k) {
+                // One echo, no repeats: its onset is the whole wet output.
+                auto m = NoteTenue(fe, 0.0f, 0.0f);
+                regle(*m, c, 1);
+                std::vector<float> g(fin + N), d(g.size());
+                for (int t = 0; static_cast<std::size_t>(t) * N < fin; ++t) {
+                    if (k == 1 && t == iTrameOff) regle(*m, c, 0);
+                    if (k == 1 && t == iTrameOn) regle(*m, c, 1);
+                    m->Synthese(&g[t * N], &d[t * N]);
+                }
+                r[k].g.assign(g.begin() + static_cast<long>(debut), g.begin() + static_cast<long>(fin));
+                r[k].d.assign(d.begin() + static_cast<long>(debut), d.begin() + static_cast<long>(fin));
+            }
+            const char* nom = c.e == eEffet::Delai ? "delay" : "chorus";
+            const float pasReference = PlusGrandPas(r[0]);
+            ASSERT_GT(pasReference, 0.0f) << nom << " " << c.iType << " rate " << fe;
+            EXPECT_LE(PlusGrandPas(r[1]), 4.0f * pasReference)
+                << nom << " type " << c.iType << " rate " << fe << " reference step " << pasReference;
         }
 }
 

@@ -118,10 +118,15 @@ TEST(VoraRender, DemoRendueSurLePluginDeTest) {
     const stExecution r =
         Lance("--plugin '" + kPlugin + "' --out '" + sWav + "' --rate 48000 --block 300 --tail 0.5 --verbose");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
-    // What it played: the phrase's notes, its length, the levels.
+    // What it rendered: the phrase's notes, its length, the levels. The test
+    // plug-in keeps no count of the notes it played, and the tool says so
+    // instead of taking the score's count for it.
     EXPECT_NE(r.sSortie.find("note  60 C4"), std::string::npos) << r.sSortie;
-    EXPECT_NE(r.sSortie.find("played 7 notes from the demo phrase: 4.500 s (216000 samples)"), std::string::npos)
+    EXPECT_NE(r.sSortie.find("rendered the demo phrase: 4.500 s (216000 samples)"), std::string::npos)
         << r.sSortie;
+    EXPECT_NE(r.sSortie.find("notes: 7 in the score; the plug-in does not report what it played"), std::string::npos)
+        << r.sSortie;
+    EXPECT_EQ(r.sSortie.find("played "), std::string::npos) << r.sSortie;
     const std::size_t uCrete = r.sSortie.find("\npeak ");
     ASSERT_NE(uCrete, std::string::npos) << r.sSortie;
     double dCreteDb = 0.0, dRmsDb = 0.0;
@@ -169,7 +174,7 @@ TEST(VoraRender, FichierMidiEcritIciPuisJoue) {
     EXPECT_NE(r.sSortie.find("note  69 A4   channel  1 velocity 100 at    0.000 s for  0.500 s"), std::string::npos)
         << r.sSortie;
     EXPECT_NE(r.sSortie.find("note  76 E5   channel  2"), std::string::npos) << r.sSortie;
-    EXPECT_NE(r.sSortie.find("played 2 notes"), std::string::npos) << r.sSortie;
+    EXPECT_NE(r.sSortie.find("notes: 2 in the score"), std::string::npos) << r.sSortie;
 
     stWav w;
     ASSERT_TRUE(LitWav(sWav, w));

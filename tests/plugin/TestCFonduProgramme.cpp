@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "plugin/CFonduProgramme.h"
@@ -77,26 +79,90 @@ TEST(FonduProgramme, DemarreImmediatEtDemandesIgnorees) {
     EXPECT_FALSE(f.Actif());
 }
 
-// The queue keeps its count at 127: the 128th and later events overwrite
-// the last entry and are never played.
-TEST(FileEvenementsMidi, CompteBorneEtOrdreDArrivee) {
+// The queue holds every event of a block, far past the 127 of old, in
+// arrival order; an event waits for an earlier one that is not due.
+TEST(FileEvenementsMidi, TousLesEvenementsDuBlocDansLOrdreDArrivee) {
     CFileEvenementsMidi q;
-    for (int k = 0; k < 200; ++k) q.Ajoute(k % 128, 100, k, 0);
-    EXPECT_EQ(q.Nombre(), 127);
+    EXPECT_EQ(q.Capacite(), CFileEvenementsMidi::kTailleMin);
+    for (int k = 0; k < 600; ++k) EXPECT_TRUE(q.Ajoute(k % 128, k % 2 == 0 ? 100 : 0, k, 0));
+    EXPECT_EQ(q.Nombre(), 600);
     std::vector<int> joues;
     q.DebutBloc();
     q.JoueDus(50, [&](int n, int, int) { joues.push_back(n); });
     EXPECT_EQ(joues.size(), 51u);
     q.JoueTout([&](int n, int, int) { joues.push_back(n); });
-    ASSERT_EQ(joues.size(), 127u);
-    EXPECT_EQ(joues.back(), 126);
+    ASSERT_EQ(joues.size(), 600u);
+    for (int k = 0; k < 600; ++k) EXPECT_EQ(joues[static_cast<std::size_t>(k)], k % 128) << k;
+    EXPECT_EQ(q.NotesRefusees(), 0u);
     q.FinBloc();
     EXPECT_EQ(q.Nombre(), 0);
-    // An event waits for an earlier one that is not due yet.
     q.Ajoute(1, 1, 100, 0);
     q.Ajoute(2, 1, 0, 0);
     q.DebutBloc();
     int n = 0;
     q.JoueDus(50, [&](int, int, int) { ++n; });
     EXPECT_EQ(n, 0);
+}
+
+// The room follows the host's largest block (one event per sample) within
+// its bounds, and a resize keeps what is queued.
+TEST(FileEvenementsMidi, PlaceSelonLeBlocDeLHote) {
+    CFileEvenementsMidi q;
+    q.Ajoute(60, 100, 3, 2);
+    const struct {
+        int iBloc, iCapacite;
+    } cas[] = {{0, 4096}, {512, 4096}, {8192, 8192}, {65536, 65536}, {1 << 20, 65536}, {-5, 4096}};
+    for (const auto& c : cas) {
+        EXPECT_EQ(q.Dimensionne(c.iBloc), c.iCapacite) << c.iBloc;
+        ASSERT_EQ(q.Nombre(), 1);
+        EXPECT_EQ(q.Evenement(0).iNote, 60);
+        EXPECT_EQ(q.Evenement(0).iCanal, 2);
+    }
+}
+
+// Past the bound a note-on is refused and counted, while every release is
+// kept apart and played after the queue, at the block's end: of 5000 notes
+// struck and released in one block, none is left down.
+TEST(FileEvenementsMidi, AuDelaDeLaBorneLesRelachementsPassent) {
+    CFileEvenementsMidi q;
+    int iEnfoncees[128] = {};
+    int iToutesOff = 0;
+    auto joue = [&](int n, int v, int) {
+        if (n == CFileEvenementsMidi::kNoteToutesOff) {
+            ++iToutesOff;
+            std::fill(std::begin(iEnfoncees), std::end(iEnfoncees), 0);
+        } else {
+            iEnfoncees[n] = v > 0 ? 1 : 0;
+        }
+    };
+    for (int k = 0; k < 5000; ++k) q.Ajoute(k % 128, 100, k, k % 16);
+    for (int k = 0; k < 5000; ++k) q.Ajoute(k % 128, 0, 5000 + k, k % 16);
+    q.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, 9999, 3);
+    EXPECT_EQ(q.Nombre(), CFileEvenementsMidi::kTailleMin);
+    EXPECT_EQ(q.NotesRefusees(), 5000u - 4096u);
+    EXPECT_GT(q.RelachementsEnAttente(), 0);
+    q.DebutBloc();
+    q.JoueDus(4095, joue);
+    EXPECT_EQ(std::count(std::begin(iEnfoncees), std::end(iEnfoncees), 1), 128) << "struck, not yet released";
+    q.JoueTout(joue);
+    EXPECT_EQ(std::count(std::begin(iEnfoncees), std::end(iEnfoncees), 1), 0);
+    EXPECT_EQ(iToutesOff, 1);
+    EXPECT_EQ(q.RelachementsEnAttente(), 0);
+    q.FinBloc();
+    // The next block starts with room again.
+    EXPECT_TRUE(q.Ajoute(60, 100, 0, 0));
+}
+
+// A block dropped unplayed (no output buffer) counts its note-ons as
+// refused and leaves nothing queued.
+TEST(FileEvenementsMidi, BlocAbandonneCompteSesNotes) {
+    CFileEvenementsMidi q;
+    for (int k = 0; k < 10; ++k) q.Ajoute(40 + k, k < 6 ? 90 : 0, k, 0);
+    q.DebutBloc();
+    q.JoueDus(1, [](int, int, int) {});
+    q.Abandonne();
+    EXPECT_EQ(q.NotesRefusees(), 4u);
+    EXPECT_EQ(q.Nombre(), 0);
+    q.Vide();
+    EXPECT_EQ(q.NotesRefusees(), 0u);
 }

@@ -241,6 +241,14 @@ CPartition::stCoupe CPartition::CoupeA(double dSecondes) {
     return c;
 }
 
+std::size_t CPartition::RetireChangementsProgramme() {
+    const auto it = std::remove_if(tMessages.begin(), tMessages.end(),
+                                   [](const stMessage& m) { return (m.tOctets[0] & 0xF0) == 0xC0; });
+    const std::size_t n = static_cast<std::size_t>(tMessages.end() - it);
+    tMessages.erase(it, tMessages.end());
+    return n;
+}
+
 void CPartition::ChargeDemo() {
     tMessages.clear();
     dFin = 0.0;

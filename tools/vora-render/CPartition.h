@@ -51,6 +51,8 @@ public:
     // dSecondes the score's end, so that a note released after it is held
     // to it. Answers what was dropped.
     stCoupe CoupeA(double dSecondes);
+    // Leaves out the program changes; answers how many there were.
+    std::size_t RetireChangementsProgramme();
 
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.

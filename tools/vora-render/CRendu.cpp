@@ -54,6 +54,8 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
         hote.Arrete();
         return false;
     }
+    stCompteNotesMidi avant;
+    bNotesComptees = CompteNotes(hote, avant);
     const auto& tMessages = partition.Messages();
     std::size_t iProchain = 0;
     for (long lPos = 0; lPos < lTotal; lPos += r.iTailleBloc) {
@@ -68,16 +70,23 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
             ev.byteSize = sizeof(VstMidiEvent);
             ev.deltaFrames = static_cast<VstInt32>(std::max(0L, lEch - lPos));
             for (int k = 0; k < m.iTaille; ++k) ev.midiData[k] = static_cast<char>(m.tOctets[k]);
-            if (static_cast<int>(tBloc.size()) < CHoteVst::kMaxEvenements) tBloc.push_back(ev);
+            tBloc.push_back(ev);
             ++iProchain;
         }
         TicMinuterie(hote, lPos, r);
-        // Hosts call effProcessEvents only for blocks that have events.
-        if (!tBloc.empty()) hote.EnvoieEvenements(tBloc.data(), static_cast<int>(tBloc.size()));
+        // Hosts call effProcessEvents only for blocks that have events; a
+        // block with more than one list holds goes as several, in order.
+        for (std::size_t k = 0; k < tBloc.size(); k += CHoteVst::kMaxEvenements)
+            hote.EnvoieEvenements(tBloc.data() + k,
+                                  static_cast<int>(std::min<std::size_t>(CHoteVst::kMaxEvenements, tBloc.size() - k)));
         hote.Traite(pEntrees.empty() ? nullptr : pEntrees.data(), pSorties.data(), n);
         const bool bMono = e->numOutputs == 1;
         if (!Garde(tSorties[0].data(), tSorties[bMono ? 0 : 1].data(), n, sortie)) break;
     }
+    stCompteNotesMidi apres;
+    bNotesComptees = bNotesComptees && CompteNotes(hote, apres);
+    mNotes.uJouees = apres.uJouees - avant.uJouees;
+    mNotes.uPerdues = apres.uPerdues - avant.uPerdues;
     hote.Arrete();
     return sErreur.empty();
 }
@@ -109,6 +118,11 @@ bool CRendu::ChargeProgramme(CHoteVst& hote, const stReglages& r) {
     for (long l = 0; l < lPreRoll; l += r.iTailleBloc)
         hote.Traite(nullptr, s, static_cast<int>(std::min<long>(r.iTailleBloc, lPreRoll - l)));
     return true;
+}
+
+bool CRendu::CompteNotes(CHoteVst& hote, stCompteNotesMidi& c) {
+    c = stCompteNotesMidi{};
+    return hote.Dispatch(effVendorSpecific, kCodeVendeurCompte, kCodeCompteNotes, &c) == 1;
 }
 
 void CRendu::TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r) {

@@ -7,10 +7,11 @@
 #include "CProgrammesUsine.h"
 #include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
+#include "plugin/CompteNotesMidi.h"
 
 // Renders a score through a loaded plug-in, block by block as a host does:
-// each block first gets the events that fall inside it (offsets in samples
-// from the block start), then processReplacing; each block's stereo output
+// each block first gets every event that falls inside it (offsets in samples
+// from the block start; as many lists as it takes), then processReplacing; each block's stereo output
 // goes straight to the output file, so memory does not grow with the length.
 class CRendu {
 public:
@@ -33,6 +34,12 @@ public:
     bool Rends(CHoteVst& hote, const CPartition& partition, const stReglages& reglages, CSortieAudio& sortie);
 
     long NombreEchantillons() const { return lEchantillons; }
+    // What the plug-in itself says it did with the score's notes during the
+    // render (played, dropped), when it counts them; false when it does not.
+    bool NotesDuPlugin(stCompteNotesMidi& c) const {
+        c = mNotes;
+        return bNotesComptees;
+    }
     double FreqEch() const { return dFreqEch; }
     double CreteDb() const;  // largest magnitude of both channels, dBFS
     double RmsDb() const;    // RMS of both channels together, dBFS
@@ -52,8 +59,13 @@ private:
     // The tick of the block starting at lPosition, when one falls there.
     static void TicMinuterie(CHoteVst& hote, long lPosition, const stReglages& r);
 
+    // The plug-in's own count of notes, or false when it keeps none.
+    static bool CompteNotes(CHoteVst& hote, stCompteNotesMidi& c);
+
     double dFreqEch = 44100.0;
     long lEchantillons = 0;
+    stCompteNotesMidi mNotes;
+    bool bNotesComptees = false;
     double dCrete = 0.0;
     double dSommeCarres = 0.0;
     std::string sErreur;

@@ -5,18 +5,7 @@
 # three runs write the same file, and it is not silent.
 # Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
 # DOSSIER (a scratch folder of its own).
-cmake_policy(SET CMP0007 NEW)
-file(REMOVE_RECURSE ${DOSSIER})
-file(MAKE_DIRECTORY ${DOSSIER}/maison)
-set(ENV{HOME} ${DOSSIER}/maison)
-unset(ENV{XDG_CONFIG_HOME})
-unset(ENV{XDG_DATA_HOME})
-unset(ENV{XDG_DATA_DIRS})
-unset(ENV{VORA3_MINUTERIE_MANUELLE})
-execute_process(COMMAND ${OUTIL} init RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "vora_presets init: exit ${r}\n${o}${e}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/EssaiPrepare.cmake NO_POLICY_SCOPE)
 # Format 0, 480 ticks per quarter note at the default 120 BPM: notes 57 and
 # 60 at 0, program change 0 at 480 ticks (0.5 s), both released at 1.5 s.
 set(octets

@@ -3,18 +3,7 @@
 # per-user data folder) is not silent, and three runs write the same file.
 # Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
 # DOSSIER (a scratch folder of its own).
-cmake_policy(SET CMP0007 NEW)
-file(REMOVE_RECURSE ${DOSSIER})
-file(MAKE_DIRECTORY ${DOSSIER}/maison)
-set(ENV{HOME} ${DOSSIER}/maison)
-unset(ENV{XDG_CONFIG_HOME})
-unset(ENV{XDG_DATA_HOME})
-unset(ENV{XDG_DATA_DIRS})
-unset(ENV{VORA3_MINUTERIE_MANUELLE})
-execute_process(COMMAND ${OUTIL} init RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "vora_presets init: exit ${r}\n${o}${e}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/EssaiPrepare.cmake NO_POLICY_SCOPE)
 set(premier "")
 foreach(k 1 2 3)
   execute_process(COMMAND ${RENDU} --plugin ${PLUGIN} --out ${DOSSIER}/demo${k}.wav

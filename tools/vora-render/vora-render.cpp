@@ -1,7 +1,8 @@
 // vora-render: a small VST 2.4 host for the command line. Loads a plug-in
 // module as a Linux host does, plays a Standard MIDI File (or a built-in demo
 // phrase) through it and writes the result to a WAV file, then prints what
-// it played and the output's peak and RMS levels.
+// it played (the plug-in's own count of the notes it played and dropped,
+// when it keeps one) and the output's peak and RMS levels.
 //
 // Exit codes: 0 written, 1 bad options, 2 the MIDI file or the plug-in
 // refused, 3 the render or the output file failed (nothing is left then).
@@ -53,7 +54,9 @@ void Usage(std::FILE* f) {
                  "                  1..86400 (default 3600)\n"
                  "  --program P     the factory program to play, by number or name (default: the\n"
                  "                  instance's own, Init)\n"
-                 "  --verbose       one line per note played\n"
+                 "  --no-program-changes  leave out the file's MIDI program changes (the\n"
+                 "                  instrument plays them, and they choose its preset)\n"
+                 "  --verbose       one line per note of the score\n"
                  "factory programs:\n",
                  kPluginInstalle, CSortieAudio::kFreqMaxVorbis, kFreqMin, kFreqMax);
     const CProgrammesUsine programmes;
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     std::string sPlugin, sMidi, sSortie = "demo.wav";
     const CProgrammesUsine programmes;
     bool bBavard = false;
+    bool bSansChangements = false;
     CRendu::stReglages reglages;
     double dBloc = reglages.iTailleBloc;
     const COptionNombre tNombres[] = {
@@ -101,6 +105,10 @@ int main(int argc, char** argv) {
         }
         if (a == "--verbose") {
             bBavard = true;
+            continue;
+        }
+        if (a == "--no-program-changes") {
+            bSansChangements = true;
             continue;
         }
         const int iNombre = COptionNombre::LitDans(tNombres, "vora-render", a, pValeur);
@@ -148,6 +156,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vora-render: %s\n", partition.Erreur().c_str());
         return 2;
     }
+    if (bSansChangements) {
+        const std::size_t n = partition.RetireChangementsProgramme();
+        if (n > 0)
+            std::printf("%zu program change%s of %s left out (--no-program-changes)\n", n, n == 1 ? "" : "s",
+                        partition.Origine().c_str());
+    }
     const CPartition::stCoupe coupe = partition.CoupeA(reglages.dMaxSecondes);
     if (coupe.uEvenements > 0)
         std::printf("the render stops at %g s (--max-seconds): %zu later events left out, %zu of them note-ons; "
@@ -194,8 +208,18 @@ int main(int argc, char** argv) {
     }
     tTemporaireEnCours[0] = '\0';
     const double dDuree = static_cast<double>(rendu.NombreEchantillons()) / reglages.dFreqEch;
-    std::printf("played %zu notes from %s: %.3f s (%ld samples) written to %s\n", tNotes.size(),
-                partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
+    // What was played is what the plug-in says it took, not what the file holds.
+    stCompteNotesMidi notes;
+    if (rendu.NotesDuPlugin(notes)) {
+        std::printf("played %u notes from %s: %.3f s (%ld samples) written to %s\n", notes.uJouees,
+                    partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
+        std::printf("notes: %zu in the score, %u played, %u dropped by the plug-in\n", tNotes.size(), notes.uJouees,
+                    notes.uPerdues);
+    } else {
+        std::printf("rendered %s: %.3f s (%ld samples) written to %s\n", partition.Origine().c_str(), dDuree,
+                    rendu.NombreEchantillons(), sSortie.c_str());
+        std::printf("notes: %zu in the score; the plug-in does not report what it played\n", tNotes.size());
+    }
     std::printf("peak %.2f dBFS, RMS %.2f dBFS%s\n", rendu.CreteDb(), rendu.RmsDb(),
                 rendu.CreteDb() <= -400.0 ? " (silent)" : "");
     return 0;

@@ -52,7 +52,9 @@ private:
     std::uint64_t h = 0xcbf29ce484222325ull;
 };
 
-// The expected fingerprints (x86-64).
+// The expected fingerprints (x86-64). The "moved" ones were taken again
+// when the delay and chorus lines got their entry ramp: the sweep switches
+// both effects on while notes sound.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
@@ -60,8 +62,8 @@ struct stAttendu {
 constexpr stAttendu kAttendus[] = {
     {"demo 44100", "ec61fc267f0d8841"},
     {"demo 96000", "107ca7c24837adb9"},
-    {"moved 44100", "149d9bec79d94a05"},
-    {"moved 96000", "6449cc07decdc1f8"},
+    {"moved 44100", "21bd6d820582cb83"},
+    {"moved 96000", "fdcc83bc47cc4873"},
     {"chunk", "40babad0c7c4d117"},
 };
 

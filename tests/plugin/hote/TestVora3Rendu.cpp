@@ -118,9 +118,10 @@ TEST(Vora3Rendu, ControleursToutesNotesOff) {
     }
 }
 
-// 200 note-ons in one block: the first 127 are played (127 distinct notes
-// at velocity 1..127), the rest lost. With 18 voices the last note played is
-// 126, and note 127 (the 128th event) never sounds.
+// 200 note-ons in one block are all played, in order (the 127 of old are
+// long past): with 18 voices the last 18 (notes 54..71, the 183rd to 200th
+// events) hold the voices. Releasing every other note leaves them sounding;
+// releasing them too silences the instrument.
 TEST(Vora3Rendu, DeuxCentsNotesDansUnBloc) {
     CInstance i;
     ASSERT_TRUE(i.Charge());
@@ -129,12 +130,17 @@ TEST(Vora3Rendu, DeuxCentsNotesDansUnBloc) {
     for (int k = 0; k < 200; ++k) e.push_back(Midi(k, 0x90, k % 128, 100));
     i.Evenements(e);
     i.Gauche(512);
-    // Releasing notes 0..126 silences the instrument: nothing else was played.
     std::vector<VstMidiEvent> off;
-    for (int k = 0; k < 127; ++k) off.push_back(Midi(0, 0x80, k, 0));
+    for (int k = 0; k < 128; ++k)
+        if (k < 54 || k > 71) off.push_back(Midi(0, 0x80, k, 0));
     i.Evenements(off);
     const int n = i.Echantillons(0.3);
-    const std::vector<float> g = i.Gauche(n);
+    std::vector<float> g = i.Gauche(n);
+    EXPECT_GT(mesures::Crete(g.data() + n / 2, static_cast<std::size_t>(n / 2)), 0.01) << "the last 18 notes sound";
+    off.clear();
+    for (int k = 54; k <= 71; ++k) off.push_back(Midi(0, 0x80, k, 0));
+    i.Evenements(off);
+    g = i.Gauche(n);
     EXPECT_LT(mesures::Crete(g.data() + n / 2, static_cast<std::size_t>(n / 2)), 1e-4);
 }
 
