@@ -113,6 +113,7 @@ TEST(Viv3EvenementsMidi, BankSelectEtProgrammeAtteignentChaqueProgrammeUsine) {
     auto p = InstancePrete();
     p->resume();
     p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+    p->RafraichitInstantane();  // the timer's poll, at once: program changes follow the new order
     auto joue = [&](double dSecondes) {
         for (int k = 0; k < static_cast<int>(dSecondes / 0.2); ++k) {
             Rends(*p, 8820, 441);
