@@ -37,6 +37,7 @@
 #include "support/toolkit/CFauxViv3Fonctions.h"
 #ifdef VORA_FIN_FONTCONFIG
 #include "support/vstgui/FinBibliothequesGui.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 #endif
 
 using namespace VSTGUI;
@@ -167,16 +168,9 @@ std::vector<int> Coches(const COptionMenu* m) {
 
 // The window's side for the commands, over the built panel; the panel's
 // controls report to it and it hands their changes to the commands.
-class CommandesPanneau : public ::testing::Test, public CReceptionCommandes, public CReceptionConstruction,
+class CommandesPanneau : public CSuiteRessourcesPanneau, public CReceptionCommandes, public CReceptionConstruction,
                          public CControlListener {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     CommandesPanneau() {
         faux.vBanques = {{"Factory", {{"Bass", {"Deep", "Round"}}, {"Lead", {"Saw", "Sync", "Thin"}}}},
                          {"Mine", {{"Pads", {"Warm"}}}}};

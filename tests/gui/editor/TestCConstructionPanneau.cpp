@@ -42,6 +42,7 @@
 #ifdef VORA_FIN_FONTCONFIG
 #include "support/vstgui/FinBibliothequesGui.h"
 #endif
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 #include "tools/vora-images/MarqueImages.h"
 
 using namespace VSTGUI;
@@ -131,15 +132,8 @@ CRect Rect(int l, int t, int r, int b) { return CRect(l, t, r, b); }
 
 // The whole panel built as the window's opening builds it, over the
 // recording fake, on a frame of the main panel image's size.
-class ConstructionPanneau : public ::testing::Test {
+class ConstructionPanneau : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     ConstructionPanneau() { gui.setInterfaceEffetVst(&facade); }
     static CFrame* NouveauCadre() {
         CBitmap* fond = CGestionBitMap::getBitmap(10000);

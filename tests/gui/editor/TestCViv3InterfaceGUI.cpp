@@ -29,6 +29,7 @@
 #include "platform/vstgui/CView.h"
 #include "support/toolkit/CFauxViv3Fonctions.h"
 #include "support/vstgui/CadreEssai.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +73,8 @@ const std::map<int, stImage>& Manifeste() {
 
 // The panel's framework over the recording fake, in a frame large enough
 // for the biggest control, with the generated images as the resources.
-class LooksPanneau : public ::testing::Test {
+class LooksPanneau : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     LooksPanneau() {
         CGestionBitMap::EnregistrementInstance();
         gui.setInterfaceEffetVst(&facade);

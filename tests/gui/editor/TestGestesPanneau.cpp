@@ -31,6 +31,7 @@
 #include "presets/CDossiersPresets.h"
 #include "presets/EnvironnementPresets.h"
 #include "presets/PatchUsine.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #include <gtest/gtest.h>
 
@@ -91,15 +92,8 @@ private:
     CControlListener* pSuite;
 };
 
-class GestesPanneau : public ::testing::Test {
+class GestesPanneau : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     void SetUp() override {
         CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
         stOptionsViv3 o;

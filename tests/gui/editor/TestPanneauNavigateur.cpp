@@ -19,6 +19,7 @@
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/EnvironnementPresets.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #include <gtest/gtest.h>
 
@@ -121,15 +122,8 @@ struct stGeste {
     int iBlocs;           // audio rendered after the step, an idle every kBlocsParIdle blocks
 };
 
-class PanneauNavigateur : public ::testing::Test {
+class PanneauNavigateur : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     // One instrument on the factory set with its panel open.
     struct stInstance {
         CEnvironnementPresets env;

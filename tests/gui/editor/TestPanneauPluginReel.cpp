@@ -26,6 +26,7 @@
 #include "presets/EnvironnementPresets.h"
 #include "presets/PatchUsine.h"
 #include "support/AppelsVst.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 #include "tools/vora-images/MarqueImages.h"
 
 #include <gtest/gtest.h>
@@ -113,15 +114,8 @@ constexpr int kTagBouton = 14;  // a knob of the main panel
 constexpr int kTagClavier = 253;
 constexpr float kFrequenceEchantillonnage = 44100.0f;
 
-class PanneauPluginReel : public ::testing::Test {
+class PanneauPluginReel : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     // The instrument with the build's own editor factory, the factory set in
     // its temporary folders, the known patch, its start-up re-application
     // done, and the recording host.

@@ -27,6 +27,7 @@
 #include "plugin/FabriqueEditeur.h"
 #include "support/CompteurAllocations.h"
 #include "support/toolkit/CFauxViv3Fonctions.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,8 @@ public:
 
 constexpr int kTagBouton = 14;  // a knob of the main panel
 
-class FenetreViv3 : public ::testing::Test {
+class FenetreViv3 : public CSuiteRessourcesPanneau {
 protected:
-    static void SetUpTestSuite() {
-        const std::string dossier = CRessourcesModule::ChercheDossier(VORA_MODULE_PANNEAU);
-        ASSERT_FALSE(dossier.empty()) << "no resources folder beside " << VORA_MODULE_PANNEAU;
-        CRessourcesModule::SetDossier(dossier);
-    }
-    static void TearDownTestSuite() { CRessourcesModule::SetDossier(""); }
-
     FenetreViv3() : edit(new Viv3Edit(&plugin)) {}
 
     void Ouvre() {
