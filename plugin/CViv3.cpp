@@ -48,6 +48,12 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         mPresetsMatrice.RafraichitEntree(prog);
         mPresetsSequencer.RafraichitEntree(prog);
     };
+    // Any loaded program: its matrix and sequencer marks tell whether it
+    // holds what its ticked presets hold.
+    mBibliotheque.fMarqueEcartsAnnexes = [this](ParamProgramme_3_0& prog) {
+        mPresetsMatrice.MarqueEcart(prog);
+        mPresetsSequencer.MarqueEcart(prog);
+    };
     // 4. Folders. Without a preferences folder the programs are reset (the
     // block exists already).
     mBibliotheque.LectureRepertoireInstall();

@@ -68,11 +68,11 @@ void CViv3::RafraichitInstantane() {
     std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
     mDefauts.PresetDefault(*pZone, iNumInstance, 1);
     const ParamProgramme_3_0& base = pZone->mProgrammeA;
-    const std::string sSignature = CInstantanePresets::Signature(mBibliotheque, mPresetsMatrice, base);
+    const std::string sSignature = CInstantanePresets::Signature(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer);
     bool bAJour = false;
     mInstantanes.Lit([&](const CInstantanePresets* p) { bAJour = p != nullptr && p->SignatureConstruite() == sSignature; });
     if (bAJour) return;
-    mInstantanes.Publie(CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base));
+    mInstantanes.Publie(CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer));
 }
 
 void CViv3::SuitProgrammeApplique() {

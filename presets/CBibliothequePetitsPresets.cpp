@@ -337,6 +337,22 @@ int CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
     return r;
 }
+void CBibliothequePetitsPresets::MarqueEcart(ParamProgramme_3_0& programme) {
+    Garde v(mBibliotheque.Verrou());
+    const int k = Numero(programme);
+    if (k < 0 || k >= iTaille) return;
+    // The entry's files as ChangePreset loads them (an absent entry: 0).
+    const auto it = mCatalogue.find(k);
+    // The read changes only this library's part of the copy: any byte that
+    // differs is a difference the load would make.
+    const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(programme));
+    if (LectureDans(it == mCatalogue.end() ? 0 : it->second.iNumeroPreset, *pPreset) != 0) return;
+    const int iEcart = std::memcmp(pPreset.get(), &programme, sizeof programme) != 0 ? 1 : 0;
+    int& iMarque = iGenre == kMatrices ? programme.mParametres.iModifieMatrice : programme.mParametres.iModifieSequencer;
+    int& iAffiche =
+        iGenre == kMatrices ? programme.mParametres.iModifieMatriceAffiche : programme.mParametres.iModifieSequencerAffiche;
+    iMarque = iAffiche = iEcart;
+}
 
 void CBibliothequePetitsPresets::ChangePreset(int k) {
     Garde v(mBibliotheque.Verrou());

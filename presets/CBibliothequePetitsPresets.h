@@ -69,6 +69,13 @@ public:
     // The end of a program preset's load: the program's entry, when the
     // catalogue has one, is refreshed from its information file.
     void RafraichitEntree(const ParamProgramme_3_0& programme);
+    // The end of any program load (a program preset, a picture's preset, a
+    // restored state): the program's modified mark (and its shown copy) says
+    // whether its matrices (or rows, sequencer matrices and settings) differ
+    // from what its ticked preset holds, so that choosing that preset while
+    // no mark shows changes nothing. A ticked entry that cannot be read
+    // leaves the marks alone. Reads files: never on the audio thread.
+    void MarqueEcart(ParamProgramme_3_0& programme);
 
     // Sequencer library only: a random sequence over the first 45 steps.
     void RandomPresetSequencer();

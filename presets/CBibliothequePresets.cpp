@@ -607,6 +607,7 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     else origine.Note(iNumero, iNumero, Dossier(iNumero), f);
     std::fclose(f);
     EffaceMarques(programme);
+    if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
     return 0;
 }
 
@@ -677,6 +678,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.ChangeStyleComposant(kTagSauvegarde, prog.mInfo.iUsine == 1 ? kStyleUsine : kStyleUtilisateur);
     mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
     EffaceMarques(prog);
+    if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(prog);
     mServices.updateDisplay();
     return 0;
 }

@@ -159,6 +159,11 @@ public:
     // Run at the end of a successful load with the loaded program: the
     // matrix and sequencer preset catalogues refresh their entries there.
     std::function<void(ParamProgramme_3_0&)> fRafraichitCataloguesAnnexes;
+    // Run at the end of every load of a program (LecturePreset, and each
+    // preset of a picture, LectureImagePreset): the matrix and sequencer
+    // preset libraries set the program's marks where it differs from its
+    // ticked presets.
+    std::function<void(ParamProgramme_3_0&)> fMarqueEcartsAnnexes;
 
     // Direct access for the plug-in object's own work and for tests; callers
     // hold the lock (Verrou) while they use them.

@@ -53,7 +53,7 @@ std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b)
 }  // namespace
 
 std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliothequePetitsPresets& matrices,
-                                          const ParamProgramme_3_0& base) {
+                                          const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences) {
     std::string s;
     Ajoute(s, base);
     for (const auto& groupe : NumerosArbre(b)) {
@@ -67,21 +67,25 @@ std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliotheque
             }
         }
     }
-    Ajoute(s, -3);
-    for (int n : matrices.NumerosParIndex()) {
-        Ajoute(s, n);
-        AjouteFichier(s, matrices.CheminValeurs(n));
+    for (CBibliothequePetitsPresets* l : {&matrices, pSequences}) {
+        if (l == nullptr) continue;
+        Ajoute(s, -3);
+        for (int n : l->NumerosParIndex()) {
+            Ajoute(s, n);
+            AjouteFichier(s, l->CheminValeurs(n));
+        }
     }
     return s;
 }
 
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequePresets& b,
                                                                   CBibliothequePetitsPresets& matrices,
-                                                                  const ParamProgramme_3_0& base) {
+                                                                  const ParamProgramme_3_0& base,
+                                                                  CBibliothequePetitsPresets* pSequences) {
     std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
-    i->sSignature = Signature(b, matrices, base);
+    i->sSignature = Signature(b, matrices, base, pSequences);
     for (const auto& groupe : NumerosArbre(b)) {
         std::vector<std::vector<int>> g;
         for (const auto& numeros : groupe) {

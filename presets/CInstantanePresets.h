@@ -37,14 +37,18 @@ public:
 
     // Builds the picture. pBase holds the program a load starts from (the
     // default values). The libraries' locks are taken while they are read.
+    // pSequences, when given, is the sequencer preset library: the presets'
+    // marks (set by the library's load hook) depend on its files too.
     static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
                                                          CBibliothequePetitsPresets& matrices,
-                                                         const ParamProgramme_3_0& base);
+                                                         const ParamProgramme_3_0& base,
+                                                         CBibliothequePetitsPresets* pSequences = nullptr);
     // What the picture depends on: the tree's numbers, each preset file's
-    // identity (inode, size, modification time), the matrix catalogue and the
-    // base program. Equal signatures: the picture would be the same.
+    // identity (inode, size, modification time), the matrix catalogue (and
+    // the sequencer catalogue when given) and the base program. Equal
+    // signatures: the picture would be the same.
     static std::string Signature(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
-                                 const ParamProgramme_3_0& base);
+                                 const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences = nullptr);
     const std::string& SignatureConstruite() const { return sSignature; }
 
     // MIDI program iProgramme (0..63) in the group (s, t): the group held to

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestCViv3Essai.h"
+#include "presets/CInstantanePresets.h"
 #include "support/AppelsVst.h"
 
 namespace {
@@ -121,4 +124,88 @@ TEST(Viv3PetitsPresetsUsine, ChacunChargeSurLeProgrammeDeSonNomJoueLaMemeChose) 
     }
     // At least the "Init" of each library meets program "Init".
     EXPECT_GE(iCouverts, 2);
+}
+
+namespace {
+
+// Whether the program holds other matrices (or rows, sequencer matrices and
+// settings) than its ticked preset k of library l: the preset read into a
+// copy of the program, the parts it owns compared.
+bool DiffereDuPresetCoche(CBibliothequePetitsPresets& l, eGenre e, const ParamProgramme_3_0& prog) {
+    const ParamProgramme_1_0_Old& a = prog.mParametres;
+    const int k = e == eGenre::Matrices ? a.iNumPresetMatrice : a.iNumPresetSequencer;
+    const std::map<int, InfoPreset> c = l.Catalogue();
+    const auto it = c.find(k);
+    std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(prog));
+    EXPECT_EQ(l.LectureDans(it == c.end() ? 0 : it->second.iNumeroPreset, *pPreset), 0);
+    const ParamProgramme_1_0_Old& b = pPreset->mParametres;
+    const stMatricesFormat2& ma = a.zMatrices.m2;
+    const stMatricesFormat2& mb = b.zMatrices.m2;
+    if (e == eGenre::Matrices)
+        return std::memcmp(ma.fSwitch, mb.fSwitch, sizeof ma.fSwitch) != 0 ||
+               std::memcmp(ma.fSwitchSup, mb.fSwitchSup, sizeof ma.fSwitchSup) != 0 ||
+               std::memcmp(ma.fSwitchTrigg, mb.fSwitchTrigg, sizeof ma.fSwitchTrigg) != 0;
+    return std::memcmp(a.fSequenceur, b.fSequenceur, sizeof a.fSequenceur) != 0 ||
+           std::memcmp(ma.fSwitchSeqSup, mb.fSwitchSeqSup, sizeof ma.fSwitchSeqSup) != 0 ||
+           std::memcmp(ma.fSwitchSeqTrigg, mb.fSwitchSeqTrigg, sizeof ma.fSwitchSeqTrigg) != 0 ||
+           std::memcmp(a.fParametres, b.fParametres, sizeof a.fParametres) != 0 ||
+           std::memcmp(a.fPerformanceSequenceur, b.fPerformanceSequenceur, sizeof a.fPerformanceSequenceur) != 0;
+}
+
+bool Etoile(const char* s) {
+    const std::size_t n = std::strlen(s);
+    return n > 0 && s[n - 1] == '*';
+}
+
+}  // namespace
+
+// Every factory program, loaded from the library and from the picture a MIDI
+// program change applies: the matrix and sequencer preset faces (204, 205)
+// carry "*" exactly when the program holds other matrices or rows than the
+// preset it ticks; choosing the ticked preset changes nothing where no "*"
+// shows, and brings the preset (dropping the "*") where one does.
+TEST(Viv3PetitsPresetsUsine, LaMarqueDesFacesDitSiLeProgrammeDiffereDeSonPresetCoche) {
+    CInstanceEssai inst;
+    CViv3& p = *inst;
+    std::vector<int> tUsine;
+    for (const auto& [n, info] : p.Bibliotheque().Catalogue().mCatalogue)
+        if (info.iUsine == 1) tUsine.push_back(n);
+    ASSERT_EQ(tUsine.size(), 16u);
+    // The picture's copies of the programs, with their marks.
+    std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
+    p.Defauts().PresetDefault(*pZone, 0, 1);
+    const std::unique_ptr<CInstantanePresets> pImage =
+        CInstantanePresets::Construit(p.Bibliotheque(), p.PresetsMatrice(), pZone->mProgrammeA, &p.PresetsSequencer());
+    int iEtoiles = 0;
+    for (int n : tUsine) {
+        for (eGenre e : {eGenre::Matrices, eGenre::Sequences}) {
+            const bool bMatrices = e == eGenre::Matrices;
+            SCOPED_TRACE("program " + std::to_string(n) + (bMatrices ? ", matrices" : ", sequencer"));
+            ASSERT_EQ(p.Bibliotheque().LecturePreset(n), 0);
+            CBibliothequePetitsPresets& l = bMatrices ? p.PresetsMatrice() : p.PresetsSequencer();
+            const std::unique_ptr<ParamProgramme_3_0> pAvant(new ParamProgramme_3_0(p.ProgrammeCourant()));
+            const bool bDiffere = DiffereDuPresetCoche(l, e, *pAvant);
+            const int iFace = bMatrices ? 204 : 205;
+            EXPECT_EQ(Etoile(p.ParamToValue(iFace)), bDiffere) << p.ParamToValue(iFace);
+            iEtoiles += bDiffere ? 1 : 0;
+            // The program a MIDI program change applies carries the same marks.
+            const CInstantanePresets::stPreset* pImagePreset = pImage->ParNumero(n);
+            ASSERT_NE(pImagePreset, nullptr);
+            const ParamProgramme_1_0_Old& m = pImagePreset->mProgramme.mParametres;
+            EXPECT_EQ(bMatrices ? m.iModifieMatrice : m.iModifieSequencer, bDiffere ? 1 : 0);
+            // Choosing the ticked preset.
+            const ParamProgramme_1_0_Old& a = pAvant->mParametres;
+            if (bMatrices) p.ChangePresetMatrice(a.iNumPresetMatrice);
+            else p.ChangePresetSequencer(a.iNumPresetSequencer);
+            const ParamProgramme_1_0_Old& c = p.ProgrammeCourant().mParametres;
+            const bool bChange = std::memcmp(&a.zMatrices, &c.zMatrices, sizeof a.zMatrices) != 0 ||
+                                 std::memcmp(a.fSequenceur, c.fSequenceur, sizeof a.fSequenceur) != 0 ||
+                                 std::memcmp(a.fParametres, c.fParametres, sizeof a.fParametres) != 0;
+            EXPECT_EQ(bChange, bDiffere);
+            EXPECT_FALSE(Etoile(p.ParamToValue(iFace))) << p.ParamToValue(iFace);
+        }
+    }
+    // The factory set has few matrix and sequencer presets: most programs
+    // hold their own matrices or rows.
+    EXPECT_GT(iEtoiles, 0);
 }

@@ -209,15 +209,19 @@ protected:
         }
         // What the panel must show for the program that plays: its name in
         // the preset face and ticked in the preset menu and in its group's
-        // sub-menu, its type as the group, the factory matrix and sequence.
+        // sub-menu, its type as the group, the factory matrix and sequence
+        // (marked when the program differs from them).
         stVue Attendue() {
             const InfoPreset& i = p->ProgrammeCourant().mInfo;
             stVue v;
             v.sBanque = std::string(" ") + p->ParamToValue(GROUPE_HAUT);
             v.sGroupe = std::string(" ") + i.sNomType;
             v.sPreset = std::string(" ") + i.sNomPreset;
-            v.sMatrice = " Init";
-            v.sSequence = " Init";
+            // Factory programs tick the "Init" presets; those that hold
+            // other matrices or rows show the modified mark there.
+            const ParamProgramme_1_0_Old& m = p->ProgrammeCourant().mParametres;
+            v.sMatrice = m.iModifieMatrice != 0 ? " Init*" : " Init";
+            v.sSequence = m.iModifieSequencer != 0 ? " Init*" : " Init";
             v.sPresetCoche = v.sPreset;
             v.sGroupeCoche = v.sGroupe;
             v.sPresetCocheGroupe = v.sPreset;
