@@ -186,7 +186,12 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 int CViv3::ImportBanque(char* sChemin) {
     CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
-    return s.empty() ? 0 : CEchangeBanque::ImportBanque(mBibliotheque, s);
+    if (s.empty()) return 0;
+    int iTotal = 0;
+    const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    // A preset of the file left out (a full disk midway) fails the import
+    // as a whole for the editor, which shows it; the others stay imported.
+    return iPublies < iTotal ? -1 : iPublies;
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
