@@ -197,7 +197,12 @@ int CViv3::ImportBanque(char* sChemin) {
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
     CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
-    return s.empty() ? -1 : CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque);
+    if (s.empty()) return -1;
+    int iTotal = 0;
+    const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
+    // A preset of the bank left out (its files unreadable) fails the export
+    // for the editor, which shows it.
+    return iEcrits < iTotal ? -1 : iEcrits;
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {

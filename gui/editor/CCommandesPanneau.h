@@ -224,7 +224,8 @@ private:
     // A browser sub-menu entry (tags 299 and up).
     void ChoixNavigateur(int iTag, int iEntree);
     // The file dialog (save for the exports) and the facade call on success;
-    // a command that read or wrote no preset shows its failure.
+    // a command that read or wrote no preset, or left one out (-1), shows
+    // its failure.
     void Fichier(eFichier eQuoi);
     // A failure's text on the face of the menu its command was chosen from,
     // in place of the plug-in's text, until the next control change (or the

@@ -186,8 +186,8 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
     const bool bChoisi = iReponse == 1;
 
     if (bChoisi) {
-        // The number of presets read or written: none (or a refusal) is a
-        // failure the musician must see.
+        // The number of presets read or written: none, or -1 (the file
+        // refused, a preset left out), is a failure the musician must see.
         int iFaits = 0;
         if (eQuoi == kImportBanque) {
             iFaits = f->ImportBanque(sNouveauNom);

@@ -331,6 +331,19 @@ TEST(Viv3Fonctions, BibliothequesEtTextesDuPanneau) {
         }
         EXPECT_TRUE(bPartiel);
     }
+    // A preset of the bank whose value file went after the listing (another
+    // instance deleted it) is left out of the export: -1 for the editor.
+    {
+        const std::string sBanque = p.env.sRacine + "/banque.zazu";
+        char* c = const_cast<char*>(sBanque.c_str());
+        EXPECT_GT(f->ExportBanque(c, const_cast<char*>("Echange")), 0);
+        const std::string sValeurs = p->Bibliotheque().CheminPreset(p->Bibliotheque().NumeroIdentifie(), ".prt");
+        const std::string sGarde = p.env.sRacine + "/garde.prt";
+        std::filesystem::rename(sValeurs, sGarde);
+        EXPECT_EQ(f->ExportBanque(c, const_cast<char*>("Echange")), -1);
+        std::filesystem::rename(sGarde, sValeurs);
+        EXPECT_GT(f->ExportBanque(c, const_cast<char*>("Echange")), 0);
+    }
 
     EXPECT_EQ(std::string(f->GetPtInstall()), p->Bibliotheque().GetPtInstall());
     EXPECT_EQ(std::string(f->GetPtInstall()), p.env.Usine());
