@@ -76,8 +76,10 @@ public:
     virtual char* ChangeNomPreset(char* sNom) = 0;
     virtual void ChangePreset(int p) = 0;
     virtual void ChangeGroupePreset(int s, int t, int p) = 0;
-    // Bank exchange files: the number of presets read or written (-1 when
-    // the file cannot be written).
+    // Bank exchange files: the number of presets read or written; -1 when
+    // the file cannot be written, when a preset of the exported bank could
+    // not be read (the file holds the others), or when a preset the
+    // imported file holds could not be stored (the others are imported).
     virtual int ImportBanque(char* sChemin) = 0;
     virtual int ExportBanque(char* sChemin, char* sBanque) = 0;
     virtual int ExportPreset(char* sChemin, char* sBanque) = 0;

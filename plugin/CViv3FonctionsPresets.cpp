@@ -186,13 +186,23 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 int CViv3::ImportBanque(char* sChemin) {
     CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
-    return s.empty() ? 0 : CEchangeBanque::ImportBanque(mBibliotheque, s);
+    if (s.empty()) return 0;
+    int iTotal = 0;
+    const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    // A preset of the file left out (a full disk midway) fails the import
+    // as a whole for the editor, which shows it; the others stay imported.
+    return iPublies < iTotal ? -1 : iPublies;
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
     CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
-    return s.empty() ? -1 : CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque);
+    if (s.empty()) return -1;
+    int iTotal = 0;
+    const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
+    // A preset of the bank left out (its files unreadable) fails the export
+    // for the editor, which shows it.
+    return iEcrits < iTotal ? -1 : iEcrits;
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {

@@ -251,8 +251,10 @@ int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
     }
 }
 
-int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanqueDemandee) {
+int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanqueDemandee,
+                                 int* pTotal) {
     Garde v(b.Verrou());
+    if (pTotal) *pTotal = 0;
     const std::string sBanque = NomBanqueExport(sBanqueDemandee);
     std::string s = Entete();
     int iDebut = 0, iNombre = 0, iEcrits = 0;
@@ -261,6 +263,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
         std::vector<int> numeros;
         for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(a.mListe.size()); ++i)
             numeros.push_back(a.mListe[static_cast<std::size_t>(i)].iNumeroPreset);
+        if (pTotal) *pTotal = static_cast<int>(numeros.size());
         for (int n : numeros)
             if (AjoutePreset(b, n, sBanque, s)) ++iEcrits;
     }

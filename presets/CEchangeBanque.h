@@ -48,7 +48,12 @@ public:
     // The reading stage: answers the number of presets whose end was read.
     static int LitEchange(std::FILE* f, CPuitsImport& puits);
 
-    static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
+    // The exports answer the number of presets written, -1 when the file
+    // cannot be written; a preset whose files cannot be read is left out.
+    // *pTotal (when given) gets the number of presets of the bank, so that
+    // one left out shows.
+    static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque,
+                            int* pTotal = nullptr);
     static int ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
     // Answers the number of presets published; *pTotal (when given) gets
     // the number of presets the file began, so that a partial import shows.

@@ -527,11 +527,13 @@ int CommandeBibliotheque(int argc, char** argv) {
     if (sCommande == "export" || sCommande == "export-one") {
         // A fresh instance has no place yet: the first group's first preset.
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
-        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2])
+        int iTotal = 1;
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
                                             : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
         std::printf("exported %d\n", r);
-        if (r > 0) return 0;
-        std::fprintf(stderr, "vora_presets: nothing exported to %s\n", a[1]);
+        if (r > 0 && r == iTotal) return 0;
+        if (r > 0) std::fprintf(stderr, "vora_presets: %d of %d presets exported to %s\n", r, iTotal, a[1]);
+        else std::fprintf(stderr, "vora_presets: nothing exported to %s\n", a[1]);
         return 1;
     }
     if (sCommande == "import") {

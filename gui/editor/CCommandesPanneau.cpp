@@ -67,6 +67,7 @@ void CCommandesPanneau::Ouverture() {
     SetModal(0);
     bMidiParPlugin = false;
     for (bool& b : bAttente) b = false;
+    echec = stEchec();
     for (int& p : iPositionBanque) p = -1;
     for (int& p : iPositionGroupe) p = -1;
     vSousMenusBanque.clear();
@@ -154,6 +155,11 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
     const int iTag = static_cast<int>(pControle->getTag());
     const float fValeur = pControle->getValue();
     CViv3Interface* f = Facade();
+    // The user acted: a shown failure gives way to the plug-in's texts.
+    if (echec.iTagMenu >= 0) {
+        echec = stEchec();
+        DemandeFaces();
+    }
     if (f != nullptr && iTag >= 0) {
         if (iTag > kDernierTag) {
             ChoixNavigateur(iTag, static_cast<int>(fValeur));

@@ -223,8 +223,18 @@ private:
     void Led(bool bNom);
     // A browser sub-menu entry (tags 299 and up).
     void ChoixNavigateur(int iTag, int iEntree);
-    // The file dialog (save for the exports) and the facade call on success.
+    // The file dialog (save for the exports) and the facade call on success;
+    // a command that read or wrote no preset, or left one out (-1), shows
+    // its failure.
     void Fichier(eFichier eQuoi);
+    // A failure's text on the face of the menu its command was chosen from,
+    // in place of the plug-in's text, until the next control change (or the
+    // window's next opening).
+    struct stEchec {
+        int iTagMenu = -1;  // -1: nothing shown
+        const char* sTexte = nullptr;
+    };
+    void MontreEchec(const stEchec& e);
 
     // The three preset menus of one shape, built by one builder from their
     // kind's descriptor (CCommandesPanneauMenus.cpp).
@@ -250,6 +260,7 @@ private:
     bool bMidiParPlugin = false;
     bool bFacesDues = false;
     bool bAttente[kNombreAttentes] = {};
+    stEchec echec;
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];
     int iNombreBanquesConstruites = 0;

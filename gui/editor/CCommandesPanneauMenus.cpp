@@ -448,13 +448,17 @@ void CCommandesPanneau::MiseAJourFaces() {
     for (const stFace& x : sFaces) {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
-        if (x.bSelonPlace && !bPlace) {
+        char sTitre[kTailleNom];
+        if (x.iTagMenu == echec.iTagMenu) {
+            // A failure the user has not yet answered stands in its place.
+            Titre(sTitre, echec.sTexte);
+        } else if (x.bSelonPlace && !bPlace) {
             m->SetTexteFace(nullptr);
             continue;
+        } else {
+            // Copied at once: the plug-in's text buffer is shared.
+            Titre(sTitre, f->ParamToValue(x.iTagTexte));
         }
-        // Copied at once: the plug-in's text buffer is shared.
-        char sTitre[kTailleNom];
-        Titre(sTitre, f->ParamToValue(x.iTagTexte));
         if (std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
     }
 }

@@ -161,6 +161,15 @@ void CCommandesPanneau::CommandeControleurMidi(int, float, VSTGUI::CControl* pCo
 // ---- Files ------------------------------------------------------------------
 
 void CCommandesPanneau::Fichier(eFichier eQuoi) {
+    // What a failed command shows, by eFichier: on the face of the menu it
+    // was chosen from.
+    static const stEchec sEchecs[] = {
+        {kTagMenuBanque, "Bank export failed"},
+        {kTagMenuBanque, "Bank import failed"},
+        {kTagMenuPreset, "Preset export failed"},
+    };
+    static_assert(sizeof sEchecs / sizeof sEchecs[0] == kExportPreset + 1, "one failure text per file command");
+
     CViv3Interface* f = Facade();
     char sExtension[] = "zazu";
     char sFiltre[] = "*.zazu";
@@ -176,19 +185,27 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
     pBoite->forget();
     const bool bChoisi = iReponse == 1;
 
-    if (eQuoi == kImportBanque) {
-        if (bChoisi) f->ImportBanque(sNouveauNom);
-        else CheckMenuGroupe2();
-        fenetre.CadreSale();
-        return;
-    }
     if (bChoisi) {
-        CheckNomFichier(sNouveauNom, sNouveauNom2);
-        if (eQuoi == kExportBanque) f->ExportBanque(sNouveauNom, sNouveauNom2);
-        else f->ExportPreset(sNouveauNom, sNouveauNom2);
+        // The number of presets read or written: none, or -1 (the file
+        // refused, a preset left out), is a failure the musician must see.
+        int iFaits = 0;
+        if (eQuoi == kImportBanque) {
+            iFaits = f->ImportBanque(sNouveauNom);
+        } else {
+            CheckNomFichier(sNouveauNom, sNouveauNom2);
+            iFaits = eQuoi == kExportBanque ? f->ExportBanque(sNouveauNom, sNouveauNom2)
+                                            : f->ExportPreset(sNouveauNom, sNouveauNom2);
+        }
+        if (iFaits <= 0) MontreEchec(sEchecs[eQuoi]);
     }
     fenetre.CadreSale();
-    CheckMenuGroupe2();
+    // A landed import refreshes the browser through the plug-in.
+    if (eQuoi != kImportBanque || !bChoisi) CheckMenuGroupe2();
+}
+
+void CCommandesPanneau::MontreEchec(const stEchec& e) {
+    echec = e;
+    DemandeFaces();
 }
 
 // ---- Checks -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "plugin/CViv3Fonctions.h"
+#include "presets/CEcritureSure.h"
 #include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -293,6 +295,55 @@ TEST(Viv3Fonctions, BibliothequesEtTextesDuPanneau) {
     const int iAvant = p->Bibliotheque().TailleCatalogue();
     EXPECT_EQ(f->ImportBanque(const_cast<char*>(sFichier.c_str())), 1);
     EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), iAvant + 1);
+    // A file of two presets on a disk that fills up after k writes: the
+    // import answers the presets stored when all were, else -1 (what did
+    // land stays); some k stores one preset of the two.
+    {
+        std::string sUn;
+        {
+            std::FILE* e = std::fopen(sFichier.c_str(), "rb");
+            ASSERT_NE(e, nullptr);
+            char c[4096];
+            for (std::size_t n; (n = std::fread(c, 1, sizeof c, e)) > 0;) sUn.append(c, n);
+            std::fclose(e);
+        }
+        // The header's two lines, then the preset's blocks: the blocks twice.
+        const std::size_t iBlocs = sUn.find('\n', sUn.find('\n') + 1) + 1;
+        ASSERT_GT(iBlocs, 0u);
+        const std::string sDeux = p.env.sRacine + "/deux.zazu";
+        {
+            std::FILE* e = std::fopen(sDeux.c_str(), "wb");
+            ASSERT_NE(e, nullptr);
+            const std::string sTout = sUn + sUn.substr(iBlocs);
+            ASSERT_EQ(std::fwrite(sTout.data(), 1, sTout.size(), e), sTout.size());
+            std::fclose(e);
+        }
+        bool bPartiel = false;
+        for (int k = 1; k < 40; ++k) {
+            const int iAvantImport = p->Bibliotheque().TailleCatalogue();
+            CEcritureSure::FixePlein(k);
+            const int r = f->ImportBanque(const_cast<char*>(sDeux.c_str()));
+            CEcritureSure::FixePlein(0);
+            const int iNouveaux = p->Bibliotheque().TailleCatalogue() - iAvantImport;
+            EXPECT_EQ(r, iNouveaux == 2 ? 2 : -1) << "full after " << k << " writes";
+            bPartiel = bPartiel || iNouveaux == 1;
+            if (iNouveaux == 2) break;
+        }
+        EXPECT_TRUE(bPartiel);
+    }
+    // A preset of the bank whose value file went after the listing (another
+    // instance deleted it) is left out of the export: -1 for the editor.
+    {
+        const std::string sBanque = p.env.sRacine + "/banque.zazu";
+        char* c = const_cast<char*>(sBanque.c_str());
+        EXPECT_GT(f->ExportBanque(c, const_cast<char*>("Echange")), 0);
+        const std::string sValeurs = p->Bibliotheque().CheminPreset(p->Bibliotheque().NumeroIdentifie(), ".prt");
+        const std::string sGarde = p.env.sRacine + "/garde.prt";
+        std::filesystem::rename(sValeurs, sGarde);
+        EXPECT_EQ(f->ExportBanque(c, const_cast<char*>("Echange")), -1);
+        std::filesystem::rename(sGarde, sValeurs);
+        EXPECT_GT(f->ExportBanque(c, const_cast<char*>("Echange")), 0);
+    }
 
     EXPECT_EQ(std::string(f->GetPtInstall()), p->Bibliotheque().GetPtInstall());
     EXPECT_EQ(std::string(f->GetPtInstall()), p.env.Usine());

@@ -216,6 +216,23 @@ TEST_F(CEchangeEssai, EchecsExportEtImport) {
     EXPECT_GE(b.TailleCatalogue(), iTaille);
 }
 
+// A preset of the bank whose value or information file is gone is left out
+// of the export; the bank's total tells it.
+TEST_F(CEchangeEssai, ExportSansUnPresetIllisible) {
+    Bibliotheque();
+    const std::string sFichier = env.sRacine + "/bank.zazu";
+    int iTotal = -1;
+    ASSERT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Mine", &iTotal), 3);
+    EXPECT_EQ(iTotal, 3);
+    std::filesystem::remove(Fichier(1001, ".prt"));
+    EXPECT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Mine", &iTotal), 2);
+    EXPECT_EQ(iTotal, 3);
+    std::filesystem::remove(Fichier(1002, ".inf"));
+    EXPECT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Mine", &iTotal), 1);
+    EXPECT_EQ(iTotal, 3);
+    EXPECT_EQ(Lit(LitFichier(sFichier)).iFinis, 1);
+}
+
 // Two exports at once, two library objects over the same user folder, each
 // carrying its own bank name.
 TEST_F(CEchangeEssai, DeuxExportsFils) {

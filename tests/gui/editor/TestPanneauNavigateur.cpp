@@ -15,6 +15,7 @@
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CMenuItem.h"
+#include "platform/vstgui/CNewFileSelector.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -293,6 +295,61 @@ TEST_F(PanneauNavigateur, LaMarqueDeModificationSeLitOuSeLitLeNom) {
     x.Idle();
     EXPECT_EQ(x.Vue().sPreset, sNom);
     EXPECT_EQ(" " + x.Vue().sNomInformation, sNom);
+}
+
+// The bank menu's file commands on the instrument: an export the disk
+// refuses and an import of a file that is no bank show their failure on the
+// bank menu's face at the next idle, until the next control change; an
+// export and its import that work show the bank's name.
+TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
+    stInstance x(false);
+    ASSERT_TRUE(x.p->EstConstruit());
+    x.Fais({eGeste::Groupe, "Lead", 0});
+    x.Idle();
+    const std::string sBanque = x.Attendue().sBanque;
+    ASSERT_EQ(x.Vue().sBanque, sBanque);
+    CCommandesPanneau& c = x.edit->Commandes();
+    // The entry of the bank menu chosen with the file dialog answering sChemin.
+    auto Choisit = [&](CCommandesPanneau::eEntreeBanque e, const std::string& sChemin) {
+        CNewFileSelector::setReponseProchaine({sChemin});
+        CControl choix(CRect(0, 0, 1, 1), x.edit, MENU_BANQUE);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(c.PositionBanque(e)));
+        x.edit->valueChanged(&choix);
+        x.Idle();
+        return x.Vue().sBanque;
+    };
+    auto Touche = [&] {
+        CControl bouton(CRect(0, 0, 1, 1), x.edit, 14);
+        bouton.setValue(0.3f);
+        x.edit->valueChanged(&bouton);
+        x.Idle();
+        return x.Vue().sBanque;
+    };
+    const std::string sRacine = x.env.sRacine;
+    const std::string sPasUneBanque = sRacine + "/notes.zazu";
+    std::FILE* f = std::fopen(sPasUneBanque.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("!TYPE_EXPORT#Other#\n", f);
+    std::fclose(f);
+    const struct {
+        CCommandesPanneau::eEntreeBanque e;
+        std::string sChemin;
+        std::string sFace;
+    } cas[] = {
+        {CCommandesPanneau::kBanqueExport, sRacine + "/missing/live.zazu", " Bank export failed"},
+        {CCommandesPanneau::kBanqueImport, sPasUneBanque, " Bank import failed"},
+        {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu", " Bank import failed"},
+        {CCommandesPanneau::kBanqueExport, sRacine + "/live.zazu", sBanque},
+        {CCommandesPanneau::kBanqueImport, sRacine + "/live.zazu", sBanque},
+    };
+    const int iAvant = x.p->Bibliotheque().TailleCatalogue();
+    for (const auto& k : cas) {
+        EXPECT_EQ(Choisit(k.e, k.sChemin), k.sFace) << k.sChemin;
+        EXPECT_EQ(Touche(), sBanque) << k.sChemin;
+    }
+    EXPECT_GT(x.p->Bibliotheque().TailleCatalogue(), iAvant) << "the last import landed";
+    CNewFileSelector::EffaceReponseProchaine();
 }
 
 #endif
