@@ -571,10 +571,13 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
         for (const VstMidiEvent& e : Accord(0)) ev.push_back({t, e});
         return ev;
     };
+    // The host ticks the timer between blocks: what this checks is the
+    // change's own sample, not a race with a timer thread (which, under a
+    // heavily loaded emulator, was once seen to put the change a piece late).
     for (int iBloc : {64, 512}) {
-        const std::vector<float> c = Canal1(RenduPartition(partition(iAccord), 2, iBloc, false, n), iBloc, n);
+        const std::vector<float> c = Canal1(RenduPartition(partition(iAccord), 2, iBloc, true, n), iBloc, n);
         const std::vector<float> r =
-            Canal1(RenduPartition(partition(iAccord + kFePartition), 2, iBloc, false, n), iBloc, n);
+            Canal1(RenduPartition(partition(iAccord + kFePartition), 2, iBloc, true, n), iBloc, n);
         ASSERT_EQ(c.size(), static_cast<std::size_t>(n));
         ASSERT_EQ(r.size(), static_cast<std::size_t>(n));
         const std::size_t a = iAccord, b = iAccord + kFePartition;
