@@ -184,6 +184,9 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
         {"wait 0\n\nwait\n", VORA3_MODULE, kSortieUsage, "line 3"},
         {"# a comment\nclick 10\n", VORA3_MODULE, kSortieUsage, "line 2"},
         {"click 10 20 9\n", VORA3_MODULE, kSortieUsage, "line 1"},
+        {"click 10 20 1 hyper\n", VORA3_MODULE, kSortieUsage, "click X Y [BUTTON] [MODIFIERS]"},
+        {"wait 0\nclick 10 20 ctrl+\n", VORA3_MODULE, kSortieUsage, "line 2"},
+        {"drag 1 2 3 4 shift 1\n", VORA3_MODULE, kSortieUsage, "drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]"},
         {"drag 1 2 3\n", VORA3_MODULE, kSortieUsage, "line 1"},
         {"wheel 1 2 left\n", VORA3_MODULE, kSortieUsage, "line 1"},
         {"wait 0\nkey a b\n", VORA3_MODULE, kSortieUsage, "line 2"},
@@ -290,7 +293,9 @@ TEST_F(FenetrePanneau, TestPluginEditorOpenedIdledAndItsRequestsLogged) {
 // The instrument's panel: with an editor (flag at load), the panel draws
 // (the screenshot after opening is not one colour) and a knob dragged up
 // through the X server makes the edit gesture of its parameter and raises
-// it; without an editor the tool says so with its own exit code.
+// it, and a Ctrl-click (the modifier held through the server) sets it back
+// to its default, the value the start-up program holds; without an editor
+// the tool says so with its own exit code.
 TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     CDossierEssai dossier("vora3");
     bool bEditeur = false;
@@ -311,6 +316,9 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
            << "wait 0.2\n"
            << "param 14\n"
            << "screenshot " << glisse.string() << "\n"
+           << "click " << kCentreX << " " << kCentreY << " 1 ctrl\n"
+           << "wait 0.2\n"
+           << "param 14\n"
            << "close\n";
     const stResultat r = Lance(dossier.racine, VORA3_MODULE, script.str());
     if (!bEditeur) {
@@ -336,6 +344,11 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     // 50 pixels up is a quarter of the knob's range.
     const double dApres = NombreApres(t, "= param 14 ", iFin);
     EXPECT_NEAR(dApres, std::min(1.0, dAvant + 0.25), 0.02) << r.sJournal;
+    const int iClic = Cherche(t, "> click ", iFin);
+    ASSERT_GT(iClic, iFin) << r.sJournal;
+    const int iDefaut = Cherche(t, "0 automate 14 ", iClic);
+    ASSERT_GT(iDefaut, iClic) << "the Ctrl-click made no edit: " << r.sJournal;
+    EXPECT_EQ(NombreApres(t, "= param 14 ", iDefaut), dAvant) << r.sJournal;
 }
 
 // ------------------------------------------------- the instrument's panel
@@ -503,7 +516,8 @@ bool Montre(const CCaptureFenetreX11::stImage& im, eConteneur e) {
 // preset, the deletions) and the sequencer's Del. all and Digits / Name
 // keys show their overlays, each closed by its own key; the name-entry field
 // takes what is typed at once; a knob under the mouse shows its value
-// pop-up. What is shown is read from the backgrounds' marker pixels.
+// pop-up, and Ctrl+Super-click on it opens the MIDI settings page. What is
+// shown is read from the backgrounds' marker pixels.
 TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer) {
     if (!InstrumentAEditeur()) GTEST_SKIP() << "the instrument has no editor";
     CDossierEssai dossier("vora3_panel");
@@ -605,11 +619,15 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     Clic(77, 316);
     Capture("led_digits.png");
 
-    // A knob under the mouse (parameter 14 at (790, 70)) shows its value.
+    // A knob under the mouse (parameter 14 at (790, 70)) shows its value;
+    // Ctrl+Super-click starts its MIDI learn on the MIDI settings page.
     s << "move 960 600\nwait 0.5\n";
     Capture("popup_0.png");
     s << "move 830 102\nwait 1.0\n";
     Capture("26_value_popup.png");
+    s << "click 830 102 1 ctrl+super\nwait 0.3\n";
+    Capture("27_midi_learn.png");
+    Clic(692, 127);
     s << "close\n";
     // Under a sanitizer build the tool's leak checker reads the test run's
     // suppression file (cairo's and fontconfig's process caches).
@@ -656,6 +674,7 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
         {"23_delete_preset_overlay.png", kConteneurConfirmationPreset},
         {"24_delete_all_sequences_overlay.png", kConteneurConfirmationAllSeq},
         {"25_sequencer_name_overlay.png", kConteneurTexteLed},
+        {"27_midi_learn.png", kConteneurMIDI},
     };
     for (const auto& o : tOverlays) {
         SCOPED_TRACE(o.pFichier);
