@@ -705,6 +705,8 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     EXPECT_GT(Differences(L("03_matrix_page.png"), L("20_matrix_preset_menu.png"), 33, 110, 300, 290), 400)
         << "no matrix preset menu";
     EXPECT_GT(Differences(L("popup_0.png"), L("26_value_popup.png"), 600, 50, 980, 100), 200) << "no value pop-up";
+    EXPECT_EQ(Differences(L("popup_0.png"), L("27_midi_learn.png"), 600, 50, 980, 100), 0)
+        << "the value pop-up stays over the MIDI page";
 }
 
 // Two instances of the instrument in one host process, each with its panel
