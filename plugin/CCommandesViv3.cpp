@@ -146,6 +146,7 @@ void CCommandesViv3::Copie(float fValeur, ParamProgramme_3_0& prog) {
     ZoneChunk_3_0& z = *mPlugin.Chunk();
     ParamProgramme_3_0& autre = &prog == &z.mProgrammeA ? z.mProgrammeB : z.mProgrammeA;
     std::memcpy(&autre, &prog, sizeof prog);
+    for (CBibliothequePetitsPresets* b : {&mPlugin.mPresetsMatrice, &mPlugin.mPresetsSequencer}) b->SuitCopie(prog, autre);
     iVerrou.store(1, std::memory_order_relaxed);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "plugin/MarquesProgramme.h"
 #include "plugin/OutilsTexte.h"
 
 namespace {
@@ -43,6 +44,11 @@ void CTextesNavigateur::NomPetitPreset(CBibliothequePetitsPresets& b, int iNumer
     if (iModifie != 0) texte::Ajoute(sNom, kTailleChamp, "*");
 }
 
+int CTextesNavigateur::Marque(const CBibliothequePetitsPresets& b, const ParamProgramme_3_0& programme,
+                              const int& iMarque) {
+    return marques::Lit(iMarque) != 0 || b.EcartRestaure(programme) ? 1 : 0;
+}
+
 void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, char* texte, int iTaille) const {
     if (texte == nullptr || iTaille < 1) return;
     char sTexte[kTailleChamp] = {};
@@ -56,9 +62,11 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
     } else if (iIndex == kGroupeHaut) {
         mBibliotheque.RetourneNomGroupe(sAutre, sTexte, s, t);
     } else if (iIndex == kPresetMatrice) {
-        NomPetitPreset(mMatrices, programme.mParametres.iNumPresetMatrice, programme.mParametres.iModifieMatrice, sTexte);
+        NomPetitPreset(mMatrices, programme.mParametres.iNumPresetMatrice,
+                       Marque(mMatrices, programme, programme.mParametres.iModifieMatrice), sTexte);
     } else if (iIndex == kPresetSequencer) {
-        NomPetitPreset(mSequences, programme.mParametres.iNumPresetSequencer, programme.mParametres.iModifieSequencer, sTexte);
+        NomPetitPreset(mSequences, programme.mParametres.iNumPresetSequencer,
+                       Marque(mSequences, programme, programme.mParametres.iModifieSequencer), sTexte);
     } else if (iIndex == kNomPreset) {
         mBibliotheque.RetourneNomPreset(sAutre, sAutre, sTexte, s, t, p);
         if (programme.mParametres.iModifie != 0) texte::Ajoute(sTexte, kTailleChamp, "*");

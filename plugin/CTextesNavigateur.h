@@ -10,7 +10,8 @@
 // names of the current program, the preset at the browser place with its
 // information fields, and the current-preset texts. Each row is answered by
 // the library operation of the same name; "*" follows a name while its
-// modified mark is set.
+// modified mark is set (for the matrix and sequencer presets, also while a
+// restored state's program differs from the preset it ticks).
 //
 // A read: nothing here changes the libraries or the program (a matrix or
 // sequencer preset number out of its catalogue is clamped on a copy).
@@ -33,6 +34,9 @@ private:
     // The rows 219..225: the current-preset texts, in that order.
     static const CBibliothequePresets::eTexteCourant sTextesCourants[];
 
+    // The matrix or sequencer mark shown: the stored one, or the restored
+    // state's difference the library noted.
+    static int Marque(const CBibliothequePetitsPresets& b, const ParamProgramme_3_0& programme, const int& iMarque);
     void NomPetitPreset(CBibliothequePetitsPresets& b, int iNumero, int iModifie, char* sNom) const;
 
     CBibliothequePresets& mBibliotheque;

@@ -72,6 +72,14 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // preset (its next store takes a new number). The block stays as the
     // host gave it: nothing of the catalogue is copied into it.
     mBibliotheque.IdentifieEtatRestaure(iScore);
+    // Each program's difference from the matrix and sequencer presets it
+    // ticks, noted beside the block (which stays as the host gave it): the
+    // preset faces mark it.
+    const ParamProgramme_3_0* tProgrammes[] = {&z.mProgrammeA, &z.mProgrammeB};
+    for (int i = 0; i < 2; ++i) {
+        mPresetsMatrice.NoteEtatRestaure(i, *tProgrammes[i]);
+        mPresetsSequencer.NoteEtatRestaure(i, *tProgrammes[i]);
+    }
     // 11. Its texts become the current preset texts; its place is shown.
     const InfoPreset& info = ProgrammeCourantBloc().mInfo;
     char sTexteInfo[sizeof info.sNomPreset + 1];

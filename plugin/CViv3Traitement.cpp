@@ -223,6 +223,8 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     // As a load: every note off, the bypass off.
     mMoteur.TraitementNoteMidi(-1, 0, 0);
     mMoteur.SetByPass(0);
+    mPresetsMatrice.OublieEcart(prog);
+    mPresetsSequencer.OublieEcart(prog);
     stProgrammeApplique a;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
@@ -239,6 +241,7 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     valeurs::CopieBloc(z.fSwitchTrigg, m.fSwitchTrigg);
     prog.mParametres.iNumPresetMatrice = k;
     prog.mParametres.iModifieMatrice = prog.mParametres.iModifieMatriceAffiche = 0;
+    mPresetsMatrice.OublieEcart(prog);
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
     PublieApplique(a);

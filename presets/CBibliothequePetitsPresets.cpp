@@ -42,7 +42,8 @@ int& CBibliothequePetitsPresets::Numero(ParamProgramme_3_0& p) const {
     return iGenre == kMatrices ? p.mParametres.iNumPresetMatrice : p.mParametres.iNumPresetSequencer;
 }
 
-void CBibliothequePetitsPresets::EffaceMarques(ParamProgramme_3_0& p) const {
+void CBibliothequePetitsPresets::EffaceMarques(ParamProgramme_3_0& p) {
+    OublieEcart(p);
     if (iGenre == kMatrices) p.mParametres.iModifieMatrice = p.mParametres.iModifieMatriceAffiche = 0;
     else p.mParametres.iModifieSequencer = p.mParametres.iModifieSequencerAffiche = 0;
 }
@@ -238,6 +239,7 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     const std::unique_ptr<const ParamProgramme_3_0> pAvant(new ParamProgramme_3_0(p));
     if (LectureDans(iNumero, p) != 0) {
         Numero(p) = 0;
+        OublieEcart(p);
         if (bSequences) mServices.SetChargementProgramme(0);
         return 1;
     }
@@ -337,21 +339,60 @@ int CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
     return r;
 }
-void CBibliothequePetitsPresets::MarqueEcart(ParamProgramme_3_0& programme) {
+int CBibliothequePetitsPresets::Ecart(const ParamProgramme_3_0& programme) {
     Garde v(mBibliotheque.Verrou());
-    const int k = Numero(programme);
-    if (k < 0 || k >= iTaille) return;
+    const int k = iGenre == kMatrices ? programme.mParametres.iNumPresetMatrice : programme.mParametres.iNumPresetSequencer;
+    if (k < 0 || k >= iTaille) return -1;
     // The entry's files as ChangePreset loads them (an absent entry: 0).
     const auto it = mCatalogue.find(k);
     // The read changes only this library's part of the copy: any byte that
     // differs is a difference the load would make.
     const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(programme));
-    if (LectureDans(it == mCatalogue.end() ? 0 : it->second.iNumeroPreset, *pPreset) != 0) return;
-    const int iEcart = std::memcmp(pPreset.get(), &programme, sizeof programme) != 0 ? 1 : 0;
+    if (LectureDans(it == mCatalogue.end() ? 0 : it->second.iNumeroPreset, *pPreset) != 0) return -1;
+    return std::memcmp(pPreset.get(), &programme, sizeof programme) != 0 ? 1 : 0;
+}
+
+void CBibliothequePetitsPresets::MarqueEcart(ParamProgramme_3_0& programme) {
+    Garde v(mBibliotheque.Verrou());
+    OublieEcart(programme);
+    const int iEcart = Ecart(programme);
+    if (iEcart < 0) return;
     int& iMarque = iGenre == kMatrices ? programme.mParametres.iModifieMatrice : programme.mParametres.iModifieSequencer;
     int& iAffiche =
         iGenre == kMatrices ? programme.mParametres.iModifieMatriceAffiche : programme.mParametres.iModifieSequencerAffiche;
     iMarque = iAffiche = iEcart;
+}
+
+void CBibliothequePetitsPresets::NoteEtatRestaure(int iPlace, const ParamProgramme_3_0& programme) {
+    if (iPlace < 0 || iPlace >= kPlacesRestaurees) return;
+    const int iMarque =
+        iGenre == kMatrices ? programme.mParametres.iModifieMatrice : programme.mParametres.iModifieSequencer;
+    // A stored mark already shows; an unreadable preset shows nothing more.
+    const bool bEcart = iMarque == 0 && Ecart(programme) == 1;
+    tEcartsRestaures[iPlace].store(bEcart ? &programme : nullptr, std::memory_order_release);
+}
+
+bool CBibliothequePetitsPresets::EcartRestaure(const ParamProgramme_3_0& programme) const {
+    for (const auto& e : tEcartsRestaures)
+        if (e.load(std::memory_order_acquire) == &programme) return true;
+    return false;
+}
+
+void CBibliothequePetitsPresets::OublieEcart(const ParamProgramme_3_0& programme) {
+    for (auto& e : tEcartsRestaures) {
+        const ParamProgramme_3_0* p = &programme;
+        e.compare_exchange_strong(p, nullptr, std::memory_order_acq_rel);
+    }
+}
+
+void CBibliothequePetitsPresets::SuitCopie(const ParamProgramme_3_0& source, const ParamProgramme_3_0& copie) {
+    const bool bEcart = EcartRestaure(source);
+    OublieEcart(copie);
+    if (!bEcart) return;
+    for (auto& e : tEcartsRestaures) {
+        const ParamProgramme_3_0* p = nullptr;
+        if (e.compare_exchange_strong(p, &copie, std::memory_order_acq_rel)) return;
+    }
 }
 
 void CBibliothequePetitsPresets::ChangePreset(int k) {
@@ -452,5 +493,5 @@ void CBibliothequePetitsPresets::RandomPresetSequencer() {
     fEtatAleatoire = x;
     mAnnexes.setParameter(131, mAnnexes.NbrClockVersParam(kPasAleatoires));
     mAnnexes.setParameter(165, 0.0f);
-    p.mParametres.iModifieSequencer = p.mParametres.iModifieSequencerAffiche = 0;
+    EffaceMarques(p);
 }

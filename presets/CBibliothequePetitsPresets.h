@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -77,6 +78,23 @@ public:
     // leaves the marks alone. Reads files: never on the audio thread.
     void MarqueEcart(ParamProgramme_3_0& programme);
 
+    // A restored state's programs keep their block as the host gave it (a
+    // save right after the restore hands back the same bytes), so their
+    // difference from the ticked preset is kept here, beside the block and
+    // never stored. NoteEtatRestaure (iPlace 0 for program A, 1 for B, off
+    // the audio thread) notes whether the program differs while its stored
+    // mark is clear; EcartRestaure answers it for the texts that show the
+    // mark, until anything that sets or clears the program's mark of this
+    // library (a preset chosen or stored, a program load, OublieEcart) drops
+    // it. OublieEcart and EcartRestaure take no lock and never allocate:
+    // any thread, the audio thread included.
+    void NoteEtatRestaure(int iPlace, const ParamProgramme_3_0& programme);
+    bool EcartRestaure(const ParamProgramme_3_0& programme) const;
+    void OublieEcart(const ParamProgramme_3_0& programme);
+    // A program copied over another: the copy takes the source's noted
+    // difference (or none).
+    void SuitCopie(const ParamProgramme_3_0& source, const ParamProgramme_3_0& copie);
+
     // Sequencer library only: a random sequence over the first 45 steps.
     void RandomPresetSequencer();
 
@@ -90,7 +108,10 @@ public:
 
 private:
     int& Numero(ParamProgramme_3_0& p) const;
-    void EffaceMarques(ParamProgramme_3_0& p) const;
+    void EffaceMarques(ParamProgramme_3_0& p);
+    // 1 when the program holds other values of this library's part than its
+    // ticked preset, 0 when not, -1 when the preset cannot be read.
+    int Ecart(const ParamProgramme_3_0& programme);
     void Defauts(ParamProgramme_3_0& p);
     void Scan();
     bool Permis();
@@ -107,4 +128,7 @@ private:
     std::map<int, InfoPreset> mCatalogue;
     std::set<int> mPris;  // user numbers taken on disk without an entry
     int iTaille = 0;
+    // The programs (A, B) of a restored state noted as differing; null: none.
+    static constexpr int kPlacesRestaurees = 2;
+    std::atomic<const ParamProgramme_3_0*> tEcartsRestaures[kPlacesRestaurees] = {};
 };

@@ -189,23 +189,11 @@ void Viv3Edit::idle() {
         // 2. The plug-in's display refresh, then the hover step.
         pFonctions->IdleFunction();
         EtapeSurvol();
-    } else if (EstAffiche(kConteneurMIDI)) {
-        // 3. The MIDI page's parameter menu lights while the mouse is over it.
-        // Asked of the page's own view under the mouse (frame coordinates,
-        // which the controls take): a search of the whole panel would answer
-        // the main panel's controls beneath the page first.
-        const CPoint m = frame->getCurrentMouseLocation();
-        int i = -1;
-        CViewContainer* c = pConstruction->Conteneur(kConteneurMIDI);
-        if (c != nullptr && Dans(c, m))
-            if (CView* v = c->getViewAt(m)) i = GetViewIndexVST(v, static_cast<int>(m.x), static_cast<int>(m.y));
-        if (i == kTagMenuMidi) {
-            ChangementTypeComposant(kTagMenuMidi, 0);
-            iSourisSurMenuMidi = 1;
-        } else if (iSourisSurMenuMidi != 0) {
-            iSourisSurMenuMidi = 0;
-            ChangementTypeComposant(kTagMenuMidi, 1);
-        }
+    } else {
+        // 3. Under a modal page the value pop-up of a control beneath it goes
+        // (a Ctrl+Super-click opens the MIDI page over the hovered knob).
+        if (iPopUpAffiche != 0) SetPositionPopUp(-1, 1, -1);
+        if (EstAffiche(kConteneurMIDI)) EtapeSurvolMidi();
     }
     // 4. Menu rebuilds, each flag cleared first.
     if (iMenuGroupe != 0) {
@@ -643,6 +631,25 @@ void Viv3Edit::EclairageMatricePage(CPoint m) {
             q = p;
             m161->EclaireLigneColonne(0, 0, q);
         }
+    }
+}
+
+void Viv3Edit::EtapeSurvolMidi() {
+    // The MIDI page's parameter menu lights while the mouse is over it. Asked
+    // of the page's own view under the mouse (frame coordinates, which the
+    // controls take): a search of the whole panel would answer the main
+    // panel's controls beneath the page first.
+    const CPoint m = frame->getCurrentMouseLocation();
+    int i = -1;
+    CViewContainer* c = pConstruction->Conteneur(kConteneurMIDI);
+    if (c != nullptr && Dans(c, m))
+        if (CView* v = c->getViewAt(m)) i = GetViewIndexVST(v, static_cast<int>(m.x), static_cast<int>(m.y));
+    if (i == kTagMenuMidi) {
+        ChangementTypeComposant(kTagMenuMidi, 0);
+        iSourisSurMenuMidi = 1;
+    } else if (iSourisSurMenuMidi != 0) {
+        iSourisSurMenuMidi = 0;
+        ChangementTypeComposant(kTagMenuMidi, 1);
     }
 }
 

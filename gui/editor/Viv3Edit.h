@@ -206,6 +206,8 @@ private:
     // Steps 2 and 3 of showing page k.
     void MontrePage(int k);
     void EtapeSurvol();
+    // Under the modal MIDI page: the hover step of the page's own menu.
+    void EtapeSurvolMidi();
     void EclairageMatricePage(VSTGUI::CPoint m);
     bool ModalDuCadre() const;
     // The texts (202..205, 208) some menu face shows.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestCViv3Essai.h"
+#include "plugin/CTableParametres.h"
 #include "presets/CInstantanePresets.h"
 #include "support/AppelsVst.h"
 
@@ -208,4 +209,67 @@ TEST(Viv3PetitsPresetsUsine, LaMarqueDesFacesDitSiLeProgrammeDiffereDeSonPresetC
     // The factory set has few matrix and sequencer presets: most programs
     // hold their own matrices or rows.
     EXPECT_GT(iEtoiles, 0);
+}
+
+// A state restored from a block whose current program (A or B) holds other
+// pins or rows than the matrix or sequencer preset it ticks, with no
+// modified mark stored: the face of that library carries "*" (the other one
+// not), and a save right after the restore hands back the block byte for
+// byte. A block that holds what its presets hold shows no "*". Choosing the
+// ticked preset brings it and drops the "*".
+TEST(Viv3PetitsPresetsUsine, UnEtatRestaureQuiDiffereDeSesPresetsEstMarqueSansChangerLeBloc) {
+    std::vector<unsigned char> base;
+    {
+        CInstanceEssai source;
+        void* d = nullptr;
+        const VstInt32 n = source->getChunk(&d, false);
+        base.assign(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    }
+    ASSERT_EQ(base.size(), sizeof(ZoneChunk_3_0));
+    const struct {
+        const char* sCas;
+        bool bProgrammeB;    // program B current (and changed)
+        bool bBroches;       // one pin toggled in the main matrix
+        bool bLignes;        // one sequencer step changed
+    } tCas[] = {
+        {"as its presets", false, false, false},
+        {"other pins", false, true, false},
+        {"other rows", false, false, true},
+        {"other pins and rows", false, true, true},
+        {"other pins in program B, B current", true, true, false},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sCas);
+        std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0);
+        std::memcpy(pZone.get(), base.data(), base.size());
+        pZone->fSelecteurAB = c.bProgrammeB ? 1.0f : 0.0f;
+        // The sequencer layer switch as the plug-in stores it (at the centre
+        // of its third), as program A of the base already holds it.
+        constexpr int kCoucheSequenceur = 129;
+        *CTableParametres::AdresseValeur(pZone->mProgrammeB, kCoucheSequenceur) =
+            *CTableParametres::AdresseValeur(pZone->mProgrammeA, kCoucheSequenceur);
+        ParamProgramme_1_0_Old& m = (c.bProgrammeB ? pZone->mProgrammeB : pZone->mProgrammeA).mParametres;
+        ASSERT_EQ(m.iModifieMatrice, 0);
+        ASSERT_EQ(m.iModifieSequencer, 0);
+        if (c.bBroches) m.zMatrices.m2.fSwitch[3 * 16 + 5] = m.zMatrices.m2.fSwitch[3 * 16 + 5] > 0.5f ? 0.0f : 1.0f;
+        if (c.bLignes) m.fSequenceur[0][2] = m.fSequenceur[0][2] == 0.5f ? -0.5f : 0.5f;
+        std::vector<unsigned char> etat(sizeof(ZoneChunk_3_0));
+        std::memcpy(etat.data(), pZone.get(), etat.size());
+
+        CInstanceEssai inst;
+        CViv3& p = *inst;
+        std::vector<unsigned char> copie = etat;
+        ASSERT_EQ(p.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+        EXPECT_EQ(Etoile(p.ParamToValue(204)), c.bBroches) << p.ParamToValue(204);
+        EXPECT_EQ(Etoile(p.ParamToValue(205)), c.bLignes) << p.ParamToValue(205);
+        void* d = nullptr;
+        const VstInt32 n = p.getChunk(&d, false);
+        ASSERT_EQ(static_cast<std::size_t>(n), etat.size());
+        EXPECT_EQ(std::memcmp(d, etat.data(), etat.size()), 0) << "the block changed";
+
+        p.ChangePresetMatrice(p.ProgrammeCourant().mParametres.iNumPresetMatrice);
+        p.ChangePresetSequencer(p.ProgrammeCourant().mParametres.iNumPresetSequencer);
+        EXPECT_FALSE(Etoile(p.ParamToValue(204))) << p.ParamToValue(204);
+        EXPECT_FALSE(Etoile(p.ParamToValue(205))) << p.ParamToValue(205);
+    }
 }

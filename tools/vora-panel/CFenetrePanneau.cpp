@@ -21,7 +21,29 @@ struct stModificateur {
 constexpr stModificateur kModificateurs[] = {
     {"shift", XK_Shift_L}, {"ctrl", XK_Control_L}, {"alt", XK_Alt_L}, {"super", XK_Super_L}};
 
+// The words of a key or modifier text joined by '+'.
+std::vector<std::string> Mots(const std::string& s) {
+    std::vector<std::string> t;
+    std::istringstream in(s);
+    for (std::string m; std::getline(in, m, '+');) t.push_back(m);
+    return t;
+}
+
+KeySym Modificateur(const std::string& sNom) {
+    for (const stModificateur& m : kModificateurs)
+        if (sNom == m.pNom) return m.touche;
+    return NoSymbol;
+}
+
 }  // namespace
+
+bool CFenetrePanneau::SontDesModificateurs(const std::string& sModificateurs) {
+    const std::vector<std::string> t = Mots(sModificateurs);
+    if (t.empty() || sModificateurs.back() == '+') return false;
+    for (const std::string& m : t)
+        if (Modificateur(m) == NoSymbol) return false;
+    return true;
+}
 
 bool CFenetrePanneau::Ouvre(int iLargeur, int iHauteur, const char* pTitre) {
     Ferme();
@@ -105,24 +127,33 @@ void CFenetrePanneau::Bouton(int iBouton, bool bAppui) {
 bool CFenetrePanneau::Touche(const std::string& sTouche) {
     if (pAffichage == nullptr) return false;
     std::vector<KeyCode> tCodes;
-    std::istringstream in(sTouche);
-    std::vector<std::string> tNoms;
-    for (std::string s; std::getline(in, s, '+');) tNoms.push_back(s);
+    const std::vector<std::string> tNoms = Mots(sTouche);
     if (tNoms.empty()) return false;
     for (std::size_t i = 0; i < tNoms.size(); ++i) {
-        KeySym touche = NoSymbol;
-        if (i + 1 < tNoms.size()) {
-            for (const stModificateur& m : kModificateurs)
-                if (tNoms[i] == m.pNom) touche = m.touche;
-        } else {
-            touche = XStringToKeysym(tNoms[i].c_str());
-        }
+        const KeySym touche = i + 1 < tNoms.size() ? Modificateur(tNoms[i]) : XStringToKeysym(tNoms[i].c_str());
         const KeyCode code = touche != NoSymbol ? XKeysymToKeycode(pAffichage, touche) : 0;
         if (code == 0) return false;
         tCodes.push_back(code);
     }
     for (KeyCode c : tCodes) XTestFakeKeyEvent(pAffichage, c, True, CurrentTime);
     for (auto it = tCodes.rbegin(); it != tCodes.rend(); ++it) XTestFakeKeyEvent(pAffichage, *it, False, CurrentTime);
+    XFlush(pAffichage);
+    return true;
+}
+
+bool CFenetrePanneau::Modificateurs(const std::string& sModificateurs, bool bAppui) {
+    if (pAffichage == nullptr || !SontDesModificateurs(sModificateurs)) return false;
+    std::vector<KeyCode> tCodes;
+    for (const std::string& m : Mots(sModificateurs)) {
+        const KeyCode code = XKeysymToKeycode(pAffichage, Modificateur(m));
+        if (code == 0) return false;
+        tCodes.push_back(code);
+    }
+    if (bAppui) {
+        for (KeyCode c : tCodes) XTestFakeKeyEvent(pAffichage, c, True, CurrentTime);
+    } else {
+        for (auto it = tCodes.rbegin(); it != tCodes.rend(); ++it) XTestFakeKeyEvent(pAffichage, *it, False, CurrentTime);
+    }
     XFlush(pAffichage);
     return true;
 }

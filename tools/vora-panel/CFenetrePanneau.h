@@ -39,6 +39,13 @@ public:
     void Deplace(int x, int y);
     void Bouton(int iBouton, bool bAppui);
     bool Touche(const std::string& sTouche);
+    // Holds down (bAppui) or lets go of, in the reverse order, the modifier
+    // keys of a click or drag ("ctrl", "ctrl+super"); false for an unknown
+    // name, with nothing pressed.
+    bool Modificateurs(const std::string& sModificateurs, bool bAppui);
+    // Whether the text names modifiers only ("shift", "ctrl", "alt",
+    // "super", joined by '+'); needs no display.
+    static bool SontDesModificateurs(const std::string& sModificateurs);
 
     // The window with what its children drew, as a PNG file.
     bool Capture(const std::string& sFichier);

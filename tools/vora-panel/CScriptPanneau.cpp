@@ -1,11 +1,15 @@
 #include "CScriptPanneau.h"
 
+#include "CFenetrePanneau.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,22 @@ bool LitNombres(std::istringstream& in, double* pNombres, int iMin, int iMax, in
         pNombres[n++] = v;
     }
     return n >= iMin;
+}
+
+// The rest of a click or drag line without its last word when that word
+// names modifiers ("ctrl+shift"), which go to sModificateurs. A last word
+// that is neither a number nor modifiers stays for the numbers' read to
+// refuse.
+std::string SansModificateurs(std::istringstream& in, std::string& sModificateurs) {
+    std::vector<std::string> tMots;
+    for (std::string m; in >> m;) tMots.push_back(m);
+    if (!tMots.empty() && CFenetrePanneau::SontDesModificateurs(tMots.back())) {
+        sModificateurs = tMots.back();
+        tMots.pop_back();
+    }
+    std::string s;
+    for (const std::string& m : tMots) s += m + " ";
+    return s;
 }
 
 bool EstEntier(double v, double dMin, double dMax) { return v == std::floor(v) && v >= dMin && v <= dMax; }
@@ -81,16 +101,16 @@ bool CScriptPanneau::LitLigne(const std::string& sLigne, int iLigne) {
     } else if (sMot == "move") {
         c.eGenre = stCommandePanneau::kDeplace;
         if (!LitNombres(in, t, 2, 2, n) || !Coordonnees(2)) return Refuse("move X Y");
-    } else if (sMot == "click") {
-        c.eGenre = stCommandePanneau::kClic;
-        if (!LitNombres(in, t, 2, 3, n) || !Coordonnees(2)) return Refuse("click X Y [BUTTON]");
-        if (n == 2) t[2] = 1.0;
-        if (!EstEntier(t[2], 1.0, kBoutonMax)) return Refuse("click X Y [BUTTON]");
-    } else if (sMot == "drag") {
-        c.eGenre = stCommandePanneau::kGlisse;
-        if (!LitNombres(in, t, 4, 5, n) || !Coordonnees(4)) return Refuse("drag X1 Y1 X2 Y2 [BUTTON]");
-        if (n == 4) t[4] = 1.0;
-        if (!EstEntier(t[4], 1.0, kBoutonMax)) return Refuse("drag X1 Y1 X2 Y2 [BUTTON]");
+    } else if (sMot == "click" || sMot == "drag") {
+        // The coordinates, the button (1 by default), the modifiers.
+        const bool bClic = sMot == "click";
+        const int iCoordonnees = bClic ? 2 : 4;
+        const char* pForme = bClic ? "click X Y [BUTTON] [MODIFIERS]" : "drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]";
+        c.eGenre = bClic ? stCommandePanneau::kClic : stCommandePanneau::kGlisse;
+        std::istringstream nombres(SansModificateurs(in, c.sTexte));
+        if (!LitNombres(nombres, t, iCoordonnees, iCoordonnees + 1, n) || !Coordonnees(iCoordonnees)) return Refuse(pForme);
+        if (n == iCoordonnees) t[iCoordonnees] = 1.0;
+        if (!EstEntier(t[iCoordonnees], 1.0, kBoutonMax)) return Refuse(pForme);
     } else if (sMot == "wheel") {
         c.eGenre = stCommandePanneau::kMolette;
         std::string sX, sY, sSens, sNb, sReste;

@@ -9,8 +9,8 @@ struct stCommandePanneau {
     enum Genre {
         kAttente,    // wait SECONDS
         kDeplace,    // move X Y
-        kClic,       // click X Y [BUTTON]
-        kGlisse,     // drag X1 Y1 X2 Y2 [BUTTON]
+        kClic,       // click X Y [BUTTON] [MODIFIERS]
+        kGlisse,     // drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]
         kMolette,    // wheel X Y up|down [COUNT]
         kTouche,     // key NAME (modifiers joined by '+': ctrl+shift+s)
         kCapture,    // screenshot FILE
@@ -21,7 +21,7 @@ struct stCommandePanneau {
     };
     Genre eGenre = kAttente;
     double tNombres[5] = {};  // the numbers in their order (the wheel: x, y, +1 or -1, count)
-    std::string sTexte;       // the key, the file
+    std::string sTexte;       // the key, the file, a click's or drag's modifiers (ctrl+shift)
     int iLigne = 0;           // in the script, from 1
     std::string sSource;      // the line as written, for the log
 };

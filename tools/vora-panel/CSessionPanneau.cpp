@@ -91,6 +91,13 @@ bool CSessionPanneau::Joue(const std::vector<stCommandePanneau>& tCommandes) {
     return true;
 }
 
+bool CSessionPanneau::Modificateurs(const stCommandePanneau& c, bool bAppui) {
+    if (c.sTexte.empty()) return true;
+    if (fenetre.Modificateurs(c.sTexte, bAppui)) return true;
+    sErreur = "unknown modifier key in \"" + c.sTexte + "\"";
+    return false;
+}
+
 bool CSessionPanneau::Joue(const stCommandePanneau& c) {
     sErreur.clear();
     const double* t = c.tNombres;
@@ -103,11 +110,11 @@ bool CSessionPanneau::Joue(const stCommandePanneau& c) {
             return Tic();
         case stCommandePanneau::kClic:
             fenetre.Deplace(Entier(t[0]), Entier(t[1]));
-            if (!Tic()) return false;
+            if (!Modificateurs(c, true) || !Tic()) return false;
             fenetre.Bouton(Entier(t[2]), true);
             if (!Tic()) return false;
             fenetre.Bouton(Entier(t[2]), false);
-            return Tic();
+            return Modificateurs(c, false) && Tic();
         case stCommandePanneau::kGlisse: {
             // Pressed at the start, moved in small steps with an idle between
             // them (as a hand moves), released at the end.
@@ -115,7 +122,7 @@ bool CSessionPanneau::Joue(const stCommandePanneau& c) {
             const int iBouton = Entier(t[4]);
             const int iPas = std::max(1, (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + kPasGlisse - 1) / kPasGlisse);
             fenetre.Deplace(x1, y1);
-            if (!Tic()) return false;
+            if (!Modificateurs(c, true) || !Tic()) return false;
             fenetre.Bouton(iBouton, true);
             if (!Tic()) return false;
             for (int i = 1; i <= iPas; ++i) {
@@ -123,7 +130,7 @@ bool CSessionPanneau::Joue(const stCommandePanneau& c) {
                 if (!Tic()) return false;
             }
             fenetre.Bouton(iBouton, false);
-            return Tic();
+            return Modificateurs(c, false) && Tic();
         }
         case stCommandePanneau::kMolette: {
             // Buttons 4 and 5 are the wheel's notches up and down.

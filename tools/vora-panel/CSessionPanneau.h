@@ -40,6 +40,8 @@ private:
     // a sleep to the next tick of the steady rate.
     bool Tic();
     bool Joue(const stCommandePanneau& c);
+    // Holds down or lets go of a click's or drag's modifier keys (none: nothing).
+    bool Modificateurs(const stCommandePanneau& c, bool bAppui);
     bool AppliqueRect();
 
     CHotePanneau& hote;

@@ -184,6 +184,9 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
         {"wait 0\n\nwait\n", VORA3_MODULE, kSortieUsage, "line 3"},
         {"# a comment\nclick 10\n", VORA3_MODULE, kSortieUsage, "line 2"},
         {"click 10 20 9\n", VORA3_MODULE, kSortieUsage, "line 1"},
+        {"click 10 20 1 hyper\n", VORA3_MODULE, kSortieUsage, "click X Y [BUTTON] [MODIFIERS]"},
+        {"wait 0\nclick 10 20 ctrl+\n", VORA3_MODULE, kSortieUsage, "line 2"},
+        {"drag 1 2 3 4 shift 1\n", VORA3_MODULE, kSortieUsage, "drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]"},
         {"drag 1 2 3\n", VORA3_MODULE, kSortieUsage, "line 1"},
         {"wheel 1 2 left\n", VORA3_MODULE, kSortieUsage, "line 1"},
         {"wait 0\nkey a b\n", VORA3_MODULE, kSortieUsage, "line 2"},
@@ -290,7 +293,9 @@ TEST_F(FenetrePanneau, TestPluginEditorOpenedIdledAndItsRequestsLogged) {
 // The instrument's panel: with an editor (flag at load), the panel draws
 // (the screenshot after opening is not one colour) and a knob dragged up
 // through the X server makes the edit gesture of its parameter and raises
-// it; without an editor the tool says so with its own exit code.
+// it, and a Ctrl-click (the modifier held through the server) sets it back
+// to its default, the value the start-up program holds; without an editor
+// the tool says so with its own exit code.
 TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     CDossierEssai dossier("vora3");
     bool bEditeur = false;
@@ -311,6 +316,9 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
            << "wait 0.2\n"
            << "param 14\n"
            << "screenshot " << glisse.string() << "\n"
+           << "click " << kCentreX << " " << kCentreY << " 1 ctrl\n"
+           << "wait 0.2\n"
+           << "param 14\n"
            << "close\n";
     const stResultat r = Lance(dossier.racine, VORA3_MODULE, script.str());
     if (!bEditeur) {
@@ -336,6 +344,11 @@ TEST_F(FenetrePanneau, InstrumentPanelDrawsAndAKnobDragIsAnEditGesture) {
     // 50 pixels up is a quarter of the knob's range.
     const double dApres = NombreApres(t, "= param 14 ", iFin);
     EXPECT_NEAR(dApres, std::min(1.0, dAvant + 0.25), 0.02) << r.sJournal;
+    const int iClic = Cherche(t, "> click ", iFin);
+    ASSERT_GT(iClic, iFin) << r.sJournal;
+    const int iDefaut = Cherche(t, "0 automate 14 ", iClic);
+    ASSERT_GT(iDefaut, iClic) << "the Ctrl-click made no edit: " << r.sJournal;
+    EXPECT_EQ(NombreApres(t, "= param 14 ", iDefaut), dAvant) << r.sJournal;
 }
 
 // ------------------------------------------------- the instrument's panel
@@ -390,18 +403,14 @@ constexpr int kMarquePanneauX = 978, kMarquePanneauY = 628;
 constexpr int kFondCouverture = 3008, kFondModules = 3012;
 constexpr int kParametrePage = 166;  // the page parameter
 constexpr int kMarquePageX = 33 + 458, kMarqueCouvertureY = 58 + 230, kMarquePageY = 59 + 230;
-// The page selector at (32, 291): seven cells 40 wide, 18 high; the
-// modules cell is the second, the pin-matrix cell the third.
-constexpr int kCelluleModulesX = 32 + 40 + 20, kCelluleModulesY = 291 + 9;
-constexpr int kCelluleMatriceX = 32 + 80 + 20;
-// The Help switch at (940, 0), 36 x 24; its overlay (420 x 300) centred at
-// y 100 in the 980-wide frame, marker at (418, 298).
+// The page selector at (32, 291): seven cells 40 wide, 18 high, cell i
+// centred at 32 + 40 i + 20; the pin-matrix cell is the third.
+constexpr int kCelluleX0 = 32 + 20, kCelluleLargeur = 40, kCelluleY = 291 + 9;
+constexpr int kCelluleMatriceX = kCelluleX0 + 2 * kCelluleLargeur;
+// The Help switch at (940, 0), 36 x 24; the information kick at (720, 0),
+// 38 x 24 (their overlays' markers come from MarqueConteneur).
 constexpr int kAideX = 940 + 18, kAideY = 12;
-constexpr int kFondAide = 2008, kMarqueAideX = 490 - 210 + 418, kMarqueAideY = 100 + 298;
-// The information kick at (720, 0), 38 x 24; its overlay (480 x 320) centred
-// at y 100, marker at (478, 318).
 constexpr int kInfoX = 720 + 19, kInfoY = 12;
-constexpr int kFondInfo = 2000, kMarqueInfoX = 490 - 240 + 478, kMarqueInfoY = 100 + 318;
 // The option menu's face at (875, 0), 62 x 24.
 constexpr int kOptionX = 875 + 31, kOptionY = 12, kOptionBas = 24;
 // The main pin matrix at (575, 468): the hit cell of row r, column c is
@@ -467,72 +476,181 @@ bool InstrumentAEditeur() {
     return hote.Charge(VORA3_MODULE) && (hote.Effet()->flags & effFlagsHasEditor) != 0;
 }
 
-// The instrument's panel driven through the X server as a hand would: the
-// page selector's modules cell shows the modules page; a main-matrix hole
-// clicked toggles its cell, clicked again toggles it back; the information
-// kick and the Help switch show their overlays; the option menu draws its
-// pop-up below its face. The screenshots stay in the test's folder.
+// Where a container's background carries its marker on the screen (window
+// coordinates) and the number it encodes: the container's place (centred
+// overlays at half the panel's width less half their own) plus the marker
+// point of its background in the images' manifest.
+struct stMarqueEcran {
+    int x = -1, y = -1, iNumero = -1;
+};
+stMarqueEcran MarqueConteneur(eConteneur e) {
+    static const CManifesteImages manifeste = [] {
+        CManifesteImages m;
+        if (!m.Lecture(VORA_DOSSIER_MANIFESTE)) ADD_FAILURE() << m.Erreur();
+        return m;
+    }();
+    constexpr int kLargeurPanneau = 980;
+    const stConteneur& c = sTableConteneurs[e];
+    for (const stImageManifeste& im : manifeste.Images()) {
+        if (im.iNumero != c.iImage || !im.AMarque()) continue;
+        const int x0 = c.x == kCentre ? kLargeurPanneau / 2 - im.iLargeur / 2 : c.x;
+        return {x0 + im.iMarqueX, c.y + im.iMarqueY, c.iImage};
+    }
+    ADD_FAILURE() << "no marker for container " << e;
+    return {};
+}
+
+// Whether the container's marker shows in the screenshot.
+bool Montre(const CCaptureFenetreX11::stImage& im, eConteneur e) {
+    const stMarqueEcran m = MarqueConteneur(e);
+    return Marque(im, m.x, m.y) == m.iNumero;
+}
+
+// The instrument's panel driven through the X server as a hand would, with a
+// screenshot of every page and every overlay (kept in the test's folder to
+// be looked at): each cell of the page selector shows its page; a
+// main-matrix hole clicked toggles its cell, clicked again toggles it back;
+// the option menu draws its pop-up below its face, and its entries open the
+// MIDI settings page and the About overlay; the information kick, the Help
+// switch, the menus' commands (a new bank's name, a rename, a new matrix
+// preset, the deletions) and the sequencer's Del. all and Digits / Name
+// keys show their overlays, each closed by its own key; the name-entry field
+// takes what is typed at once; a knob under the mouse shows its value
+// pop-up, and Ctrl+Super-click on it opens the MIDI settings page. What is
+// shown is read from the backgrounds' marker pixels.
 TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer) {
     if (!InstrumentAEditeur()) GTEST_SKIP() << "the instrument has no editor";
     CDossierEssai dossier("vora3_panel");
     const fs::path r = dossier.racine;
-    auto P = [&](const char* pNom) { return (r / pNom).string(); };
+    auto P = [&](const std::string& sNom) { return (r / sNom).string(); };
     std::ostringstream s;
-    s << "wait 0.5\n"
-      << "screenshot " << P("1_open.png") << "\n"
-      << "click " << kCelluleModulesX << " " << kCelluleModulesY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("2_modules_page.png") << "\n"
-      << "move " << kTrouX << " " << kTrouY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("matrix_0.png") << "\n"
-      << "click " << kTrouX << " " << kTrouY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("matrix_1.png") << "\n"
-      << "click " << kTrouX << " " << kTrouY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("matrix_2.png") << "\n"
-      << "click " << kInfoX << " " << kInfoY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("4_information_overlay.png") << "\n"
-      << "click " << kInfoX << " " << kInfoY << "\n"
-      << "wait 0.2\n"
-      << "click " << kAideX << " " << kAideY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("5_help_overlay.png") << "\n"
-      << "click " << kAideX << " " << kAideY << "\n"
-      << "wait 0.2\n"
-      << "click " << kCelluleMatriceX << " " << kCelluleModulesY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("6_matrix_page.png") << "\n"
-      << "move " << kOptionX << " " << kOptionY << "\n"
-      << "wait 0.2\n"
-      << "screenshot " << P("menu_0.png") << "\n"
-      << "click " << kOptionX << " " << kOptionY << "\n"
-      << "wait 0.3\n"
-      << "screenshot " << P("3_option_menu.png") << "\n"
-      << "key Escape\n"
-      << "wait 0.2\n"
-      << "close\n";
+    auto Clic = [&](int x, int y) { s << "click " << x << " " << y << "\nwait 0.3\n"; };
+    auto Capture = [&](const std::string& sNom) { s << "screenshot " << P(sNom) << "\n"; };
+
+    // The pages, in the selector's order (cells 40 wide from x 32).
+    const struct {
+        eConteneur e;
+        const char* pFichier;
+    } tPages[] = {
+        {kConteneurCouverture, "01_cover_page.png"},   {kConteneurModules, "02_modules_page.png"},
+        {kConteneurMatrice, "03_matrix_page.png"},     {kConteneurModeJeux, "04_play_page.png"},
+        {kConteneurSequencer, "05_sequencer_page.png"}, {kConteneurEntree, "06_input_page.png"},
+        {kConteneurEffets, "07_effects_page.png"},
+    };
+    s << "wait 0.5\n";
+    for (int i = 0; i < 7; ++i) {
+        if (i > 0) Clic(kCelluleX0 + kCelluleLargeur * i, kCelluleY);
+        Capture(tPages[i].pFichier);
+    }
+    // The main matrix, under the effects page.
+    s << "move " << kTrouX << " " << kTrouY << "\nwait 0.2\n";
+    Capture("matrix_0.png");
+    Clic(kTrouX, kTrouY);
+    Capture("matrix_1.png");
+    Clic(kTrouX, kTrouY);
+    Capture("matrix_2.png");
+
+    // The option menu (its face at (875, 0), 62 x 24; entries 32 high from
+    // y 20: Misc, the MIDI settings panel, About).
+    s << "move " << kOptionX << " " << kOptionY << "\nwait 0.2\n";
+    Capture("menu_0.png");
+    Clic(kOptionX, kOptionY);
+    Capture("08_option_menu.png");
+    Clic(821, 35);
+    Capture("09_option_misc_menu.png");
+    s << "key Escape\nwait 0.2\nkey Escape\nwait 0.2\n";
+    Clic(kOptionX, kOptionY);
+    Clic(873, 67);
+    Capture("10_midi_page.png");
+    Clic(692, 127);  // its close key at (420, 15) on the page at (260, 100)
+    Capture("midi_closed.png");
+    Clic(kOptionX, kOptionY);
+    Clic(851, 99);
+    Capture("11_about_overlay.png");
+    Clic(352, 122);  // its close key at (30, 10) on the overlay at (310, 100)
+
+    // The information overlay; its bank list's last entry asks for a new
+    // bank's name: the name-entry overlay, which takes the keys at once.
+    Clic(kInfoX, kInfoY);
+    Capture("12_information_overlay.png");
+    Clic(569, 221);  // the bank list at (249, 112) on the overlay at (250, 100)
+    Capture("13_information_bank_list.png");
+    Clic(553, 257);  // its "New Bank .." entry
+    Capture("14_name_entry_overlay.png");
+    s << "key a\nkey b\nwait 0.2\n";
+    Capture("15_name_entry_typed.png");
+    Clic(567, 333);  // Cancel at (200, 21) on the overlay at (335, 300)
+    Clic(648, 147);  // the information overlay's close key at (367, 35)
+    Clic(kAideX, kAideY);
+    Capture("16_help_overlay.png");
+    Clic(kAideX, kAideY);
+
+    // The bank menu (face at (91, 6)): Rename, then Delete.
+    Clic(155, 17);
+    Capture("17_bank_menu.png");
+    Clic(140, 67);
+    Capture("18_rename_overlay.png");
+    Clic(242, 83);  // Cancel at (200, 21) on the overlay at (10, 50)
+    Clic(155, 17);
+    Clic(158, 82);
+    Capture("19_delete_bank_overlay.png");
+    Clic(615, 203);  // No at (303, 91) on the overlay at (280, 100)
+
+    // The matrix page's preset menu: a new matrix preset (from the initial
+    // settings, stored in the test's home), then its deletion, refused.
+    Clic(kCelluleMatriceX, kCelluleY);
+    Clic(97, 101);
+    Capture("20_matrix_preset_menu.png");
+    Clic(108, 183);
+    Capture("21_new_preset_choice_overlay.png");
+    Clic(615, 203);  // From init
+    Clic(97, 101);
+    Capture("22_matrix_preset_menu_user.png");
+    Clic(153, 247);
+    Capture("23_delete_preset_overlay.png");
+    Clic(615, 203);
+
+    // The sequencer's Del. all key, then its Digits / Name switch.
+    Clic(43, 497);
+    Capture("24_delete_all_sequences_overlay.png");
+    Clic(615, 203);
+    Clic(77, 316);
+    Capture("25_sequencer_name_overlay.png");
+    Clic(77, 316);
+    Capture("led_digits.png");
+
+    // A knob under the mouse (parameter 14 at (790, 70)) shows its value;
+    // Ctrl+Super-click starts its MIDI learn on the MIDI settings page.
+    s << "move 960 600\nwait 0.5\n";
+    Capture("popup_0.png");
+    s << "move 830 102\nwait 1.0\n";
+    Capture("26_value_popup.png");
+    s << "click 830 102 1 ctrl+super\nwait 0.3\n";
+    Capture("27_midi_learn.png");
+    Clic(692, 127);
+    s << "close\n";
     // Under a sanitizer build the tool's leak checker reads the test run's
     // suppression file (cairo's and fontconfig's process caches).
     const stResultat res = Lance(r, VORA3_MODULE, s.str());
     ASSERT_EQ(res.iSortie, kSortieOk) << res.sErreurs << res.sJournal;
 
-    const auto ouvert = LitPixels(r / "1_open.png");
+    auto L = [&](const char* pNom) { return LitPixels(r / pNom); };
+    const auto ouvert = L("01_cover_page.png");
     ASSERT_EQ(ouvert.iLargeur, 980);
     ASSERT_EQ(ouvert.iHauteur, 630);
     EXPECT_EQ(Marque(ouvert, kMarquePanneauX, kMarquePanneauY), kFondPanneau);
     EXPECT_EQ(Marque(ouvert, kMarquePageX, kMarqueCouvertureY), kFondCouverture);
 
-    const auto modules = LitPixels(r / "2_modules_page.png");
-    EXPECT_EQ(Marque(modules, kMarquePageX, kMarquePageY), kFondModules);
-    EXPECT_NE(Marque(modules, kMarquePageX, kMarqueCouvertureY), kFondCouverture);
+    // Each page shows its own background and no other page's.
+    for (const auto& page : tPages) {
+        SCOPED_TRACE(page.pFichier);
+        const auto im = L(page.pFichier);
+        for (const auto& autre : tPages) EXPECT_EQ(Montre(im, autre.e), autre.e == page.e) << autre.pFichier;
+    }
 
     // The cell's own square changes and comes back; the rest of the matrix
     // (its other holes) stays as it was.
-    const auto m0 = LitPixels(r / "matrix_0.png"), m1 = LitPixels(r / "matrix_1.png"),
-               m2 = LitPixels(r / "matrix_2.png");
+    const auto m0 = L("matrix_0.png"), m1 = L("matrix_1.png"), m2 = L("matrix_2.png");
     const int x0 = kTrouX - kDemiCellule, y0 = kTrouY - kDemiCellule;
     const int x1 = kTrouX + kDemiCellule + 1, y1 = kTrouY + kDemiCellule + 1;
     EXPECT_GT(Differences(m0, m1, x0, y0, x1, y1), 4) << "the clicked hole did not change";
@@ -540,21 +658,55 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     EXPECT_EQ(Differences(m0, m1, kMatriceX, kMatriceY, kMatriceX + 158, kTrouY - kDemiPion), 0)
         << "rows above the cell changed";
 
-    const auto info = LitPixels(r / "4_information_overlay.png");
-    EXPECT_EQ(Marque(info, kMarqueInfoX, kMarqueInfoY), kFondInfo);
-    EXPECT_NE(Marque(modules, kMarqueInfoX, kMarqueInfoY), kFondInfo);
+    // Every overlay in its screenshot, and in none of the pages'.
+    const struct {
+        const char* pFichier;
+        eConteneur e;
+    } tOverlays[] = {
+        {"10_midi_page.png", kConteneurMIDI},
+        {"11_about_overlay.png", kConteneurAbout},
+        {"12_information_overlay.png", kConteneurInformation},
+        {"14_name_entry_overlay.png", kConteneurEditNom},
+        {"16_help_overlay.png", kConteneurHelp},
+        {"18_rename_overlay.png", kConteneurEditRename},
+        {"19_delete_bank_overlay.png", kConteneurConfirmationBank},
+        {"21_new_preset_choice_overlay.png", kConteneurChoixNouveauPreset},
+        {"23_delete_preset_overlay.png", kConteneurConfirmationPreset},
+        {"24_delete_all_sequences_overlay.png", kConteneurConfirmationAllSeq},
+        {"25_sequencer_name_overlay.png", kConteneurTexteLed},
+        {"27_midi_learn.png", kConteneurMIDI},
+    };
+    for (const auto& o : tOverlays) {
+        SCOPED_TRACE(o.pFichier);
+        EXPECT_TRUE(Montre(L(o.pFichier), o.e));
+        EXPECT_FALSE(Montre(ouvert, o.e));
+    }
+    // The MIDI page closes with its key; the sequencer's display shows its
+    // name in place of its digits, then its digits again.
+    EXPECT_FALSE(Montre(L("midi_closed.png"), kConteneurMIDI));
+    EXPECT_TRUE(Montre(ouvert, kConteneurChiffreLed));
+    EXPECT_FALSE(Montre(L("25_sequencer_name_overlay.png"), kConteneurChiffreLed));
+    EXPECT_TRUE(Montre(L("led_digits.png"), kConteneurChiffreLed));
 
-    const auto aide = LitPixels(r / "5_help_overlay.png");
-    EXPECT_EQ(Marque(aide, kMarqueAideX, kMarqueAideY), kFondAide);
-    EXPECT_NE(Marque(modules, kMarqueAideX, kMarqueAideY), kFondAide);
+    // The typed letters reach the name-entry field at once (its field at
+    // (10, 26) on the overlay, 140 x 18).
+    EXPECT_GT(Differences(L("14_name_entry_overlay.png"), L("15_name_entry_typed.png"), 345, 326, 485, 344), 10)
+        << "the keys did not reach the name field";
 
     // The labelled grids: the main matrix on the panel, the page's matrices.
     VerifieNomsDesMatrices(ouvert, kFondPanneau);
-    VerifieNomsDesMatrices(LitPixels(r / "6_matrix_page.png"), kFondMatrice);
+    VerifieNomsDesMatrices(L("03_matrix_page.png"), kFondMatrice);
 
-    // The pop-up opens below the face: many pixels there change.
-    const auto menu0 = LitPixels(r / "menu_0.png"), menu1 = LitPixels(r / "3_option_menu.png");
+    // The pop-ups: the option menu below its face, its Misc sub-menu, the
+    // preset menus, the value of the knob under the mouse.
+    const auto menu0 = L("menu_0.png"), menu1 = L("08_option_menu.png");
     EXPECT_GT(Differences(menu0, menu1, 0, kOptionBas, 980, 630), 400) << "no pop-up drawn";
+    EXPECT_GT(Differences(menu1, L("09_option_misc_menu.png"), 0, kOptionBas, 980, 630), 400) << "no Misc sub-menu";
+    EXPECT_GT(Differences(L("03_matrix_page.png"), L("20_matrix_preset_menu.png"), 33, 110, 300, 290), 400)
+        << "no matrix preset menu";
+    EXPECT_GT(Differences(L("popup_0.png"), L("26_value_popup.png"), 600, 50, 980, 100), 200) << "no value pop-up";
+    EXPECT_EQ(Differences(L("popup_0.png"), L("27_midi_learn.png"), 600, 50, 980, 100), 0)
+        << "the value pop-up stays over the MIDI page";
 }
 
 // Two instances of the instrument in one host process, each with its panel
