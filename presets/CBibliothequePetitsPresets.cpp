@@ -63,6 +63,16 @@ void CBibliothequePetitsPresets::Defauts(ParamProgramme_3_0& p) {
     }
 }
 
+void CBibliothequePetitsPresets::Initiaux(ParamProgramme_3_0& p) {
+    // "From init" starts from what the factory preset "Init" holds (program
+    // Init's matrices or rows, the patch that sounds included), as choosing
+    // that preset does; the bare default tables hold no pin and would
+    // silence the program. Without a readable factory set: those tables.
+    const std::unique_ptr<ParamProgramme_3_0> pLu(new ParamProgramme_3_0(p));
+    if (LectureDans(0, *pLu) == 0) p = *pLu;
+    else Defauts(p);
+}
+
 std::string CBibliothequePetitsPresets::DossierUsine() {
     Garde v(mBibliotheque.Verrou());
     const std::string s = mBibliotheque.Dossiers().Usine();
@@ -291,7 +301,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     if (iNouveau) {
         n = NumeroLibre();
         if (n < 0) return 1;
-        if (iReinit) Defauts(copie);
+        if (iReinit) Initiaux(copie);
     } else {
         n = entree.iNumeroPreset;
         if (n < NombreUsine()) return 1;  // factory numbers are never stored over

@@ -113,6 +113,8 @@ private:
     // ticked preset, 0 when not, -1 when the preset cannot be read.
     int Ecart(const ParamProgramme_3_0& programme);
     void Defauts(ParamProgramme_3_0& p);
+    // What "From init" starts from (the factory preset 0, else Defauts).
+    void Initiaux(ParamProgramme_3_0& p);
     void Scan();
     bool Permis();
     std::string Dossier(int iNumero);

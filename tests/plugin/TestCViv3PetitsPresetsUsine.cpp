@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,14 +45,14 @@ stJeu Mesure(const std::vector<float>& v) {
 }
 
 // The program loaded as a musician loads it (the fade over), a chord held;
-// half a second of it, then the matrix or sequencer preset k chosen while
-// it plays, and half a second more. The program as it stands after the
-// choice into *pApres.
+// half a second of it, then a choice made while it plays (a matrix or
+// sequencer preset chosen, a new one stored), and half a second more. The
+// program as it stands before and after the choice.
 struct stAvantApres {
     stJeu avant, apres;
     ParamProgramme_3_0 programme{}, choisi{};
 };
-stAvantApres Joue(int iProgramme, eGenre e, int k, float fFreq) {
+stAvantApres Joue(int iProgramme, const std::function<void(CViv3&)>& choix, float fFreq) {
     CInstanceEssai::stReglages r;
     r.bPatch = false;
     CInstanceEssai inst(r);
@@ -82,10 +83,7 @@ stAvantApres Joue(int iProgramme, eGenre e, int k, float fFreq) {
     Rends(0.3f);  // the attack
     x.avant = Mesure(Rends(0.5f));
     std::memcpy(&x.programme, &p.ProgrammeCourant(), sizeof x.programme);
-    if (e == eGenre::Matrices)
-        p.ChangePresetMatrice(k);
-    else
-        p.ChangePresetSequencer(k);
+    choix(p);
     std::memcpy(&x.choisi, &p.ProgrammeCourant(), sizeof x.choisi);
     x.apres = Mesure(Rends(0.5f));
     return x;
@@ -105,7 +103,15 @@ TEST(Viv3PetitsPresetsUsine, ChacunChargeSurLeProgrammeDeSonNomJoueLaMemeChose) 
             for (float fFreq : {44100.0f, 96000.0f}) {
                 SCOPED_TRACE(std::string(e == eGenre::Matrices ? "matrix " : "sequence ") + info.sNomPreset + " at " +
                              std::to_string(static_cast<int>(fFreq)));
-                const stAvantApres x = Joue(iProgramme, e, k, fFreq);
+                const stAvantApres x = Joue(
+                    iProgramme,
+                    [e, k = k](CViv3& v) {
+                        if (e == eGenre::Matrices)
+                            v.ChangePresetMatrice(k);
+                        else
+                            v.ChangePresetSequencer(k);
+                    },
+                    fFreq);
                 // The program ticks this preset, unmodified, before and after.
                 const ParamProgramme_1_0_Old& a = x.programme.mParametres;
                 const ParamProgramme_1_0_Old& c = x.choisi.mParametres;
@@ -125,6 +131,35 @@ TEST(Viv3PetitsPresetsUsine, ChacunChargeSurLeProgrammeDeSonNomJoueLaMemeChose) 
     }
     // At least the "Init" of each library meets program "Init".
     EXPECT_GE(iCouverts, 2);
+}
+
+// A new matrix or sequencer preset "From init" starts from the factory preset
+// "Init", the patch that sounds included: on program Init it holds what the
+// program holds, and the program plays on as before (the bare default
+// tables hold no pin and silenced it with a click).
+TEST(Viv3PetitsPresetsUsine, UnNouveauPresetDepuisInitTientCeQueTientInit) {
+    CInstanceEssai inst;
+    const int iInit = ProgrammeNomme(*inst, "Init");
+    ASSERT_GE(iInit, 0);
+    for (eGenre e : {eGenre::Matrices, eGenre::Sequences}) {
+        SCOPED_TRACE(e == eGenre::Matrices ? "matrix" : "sequence");
+        int r = -1;
+        const stAvantApres x = Joue(
+            iInit,
+            [e, &r](CViv3& v) { r = e == eGenre::Matrices ? v.NouveauPresetMatrice(1) : v.NouveauPresetSequencer(1); },
+            44100.0f);
+        ASSERT_EQ(r, 0);
+        const ParamProgramme_1_0_Old& a = x.programme.mParametres;
+        const ParamProgramme_1_0_Old& c = x.choisi.mParametres;
+        // A new preset (not the factory Init it started from), holding
+        // Init's matrices and rows.
+        EXPECT_GT(e == eGenre::Matrices ? c.iNumPresetMatrice : c.iNumPresetSequencer, 0);
+        EXPECT_EQ(std::memcmp(&a.zMatrices, &c.zMatrices, sizeof a.zMatrices), 0);
+        EXPECT_EQ(std::memcmp(a.fSequenceur, c.fSequenceur, sizeof a.fSequenceur), 0);
+        EXPECT_GT(x.avant.dRms, 1e-3);
+        EXPECT_NEAR(x.apres.dRms, x.avant.dRms, 0.02 * x.avant.dRms);
+        EXPECT_LE(x.apres.dPas, 1.5 * x.avant.dPas + 1e-4);
+    }
 }
 
 namespace {
