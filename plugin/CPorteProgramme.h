@@ -15,6 +15,12 @@
 // take turns, and a thread may nest edits (a preset load inside a command).
 // The marks are sequentially consistent, so the two sides never overlap, and
 // each side's release publishes its writes to the other.
+//
+// Offline, where nothing real-time is at stake, the audio thread waits for
+// an edit to end instead (EntreeAudioAttendue): its work then falls at the
+// same sample whatever the other threads do. An editing thread never waits
+// on anything the audio thread holds but this gate's audio side, which the
+// waiting audio thread does not hold.
 class CPorteProgramme {
 public:
     // Audio thread: true when it may read (then SortieAudio after).
@@ -25,7 +31,20 @@ public:
             return true;
         }
         iAudio.store(0, std::memory_order_release);
+        iRefus.fetch_add(1, std::memory_order_release);
         return false;
+    }
+    // Audio thread, offline: waits for an edit under way to end. Gives up
+    // (false, the work left for the next piece as in real time) when the
+    // edit is this thread's own, or once bAbandon() answers true (an edit
+    // that itself waits for the audio thread to leave its block).
+    template <class F>
+    bool EntreeAudioAttendue(F bAbandon) {
+        while (!EntreeAudio()) {
+            if (iEcrivain.load(std::memory_order_seq_cst) == std::this_thread::get_id() || bAbandon()) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
     void SortieAudio() {
         sAudioTenu = nullptr;
@@ -64,6 +83,9 @@ public:
     }
     // True while an edit is under way on some thread.
     bool EcritureEnCours() const { return iEcrivain.load(std::memory_order_acquire) != std::thread::id(); }
+    // How many times the audio side was refused (tests meet the audio
+    // thread by it).
+    unsigned Refus() const { return iRefus.load(std::memory_order_acquire); }
 
     class CEcriture {
     public:
@@ -79,6 +101,7 @@ public:
 private:
     std::atomic<int> iAudio{0};
     std::atomic<std::thread::id> iEcrivain{};
+    std::atomic<unsigned> iRefus{0};
     // Touched only by the thread that holds the edit.
     int iProfondeur = 0;
     // Touched only by the thread that holds the audio side.

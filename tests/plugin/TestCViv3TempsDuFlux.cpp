@@ -346,7 +346,7 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigne) {
 // loading a state while processing is suspended and rendering at once, many
 // times: whenever the ticks fall, they never reach the engine, so no block
 // is silenced or put off by them and every run renders alike.
-TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigneMinuterieHostile) {
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigneMinuterieHostileFils) {
     stChangementHorsLigne c;
     c.dPeriode = 1e-5;
     c.iChargements = 24;
