@@ -16,6 +16,12 @@
 // The marks are sequentially consistent, so the two sides never overlap, and
 // each side's release publishes its writes to the other.
 //
+// A thread that only reads the block (the idle timer) takes the turn of the
+// editing threads without keeping the audio thread out (CLecture): no edit
+// of another thread runs meanwhile, and what the audio thread itself writes
+// into the block it writes word by word as relaxed atomics, which such a
+// reader reads as atomics too.
+//
 // Offline, where nothing real-time is at stake, the audio thread waits for
 // an edit to end instead (EntreeAudioAttendue): its work then falls at the
 // same sample whatever the other threads do. An editing thread never waits
@@ -26,7 +32,7 @@ public:
     // Audio thread: true when it may read (then SortieAudio after).
     bool EntreeAudio() {
         iAudio.store(1, std::memory_order_seq_cst);
-        if (iEcrivain.load(std::memory_order_seq_cst) == std::thread::id()) {
+        if (iBloque.load(std::memory_order_seq_cst) == 0) {
             sAudioTenu = this;
             return true;
         }
@@ -61,28 +67,40 @@ public:
             ++iImbricationAudio;
             return;
         }
-        const std::thread::id moi = std::this_thread::get_id();
-        if (iEcrivain.load(std::memory_order_relaxed) == moi) {
-            ++iProfondeur;
-            return;
+        PrendTour();
+        // The first edit level (a read may hold the turn already) keeps the
+        // audio thread out and waits for its reading to end.
+        if (iEcritures++ == 0) {
+            iBloque.store(1, std::memory_order_seq_cst);
+            while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
         }
-        std::thread::id libre;
-        while (!iEcrivain.compare_exchange_weak(libre, moi, std::memory_order_seq_cst)) {
-            libre = std::thread::id();
-            std::this_thread::yield();
-        }
-        iProfondeur = 1;
-        while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     }
     void SortieEcriture() {
         if (sAudioTenu == this && iImbricationAudio > 0) {
             --iImbricationAudio;
             return;
         }
-        if (--iProfondeur == 0) iEcrivain.store(std::thread::id(), std::memory_order_release);
+        if (--iEcritures == 0) iBloque.store(0, std::memory_order_release);
+        RendTour();
     }
-    // True while an edit is under way on some thread.
-    bool EcritureEnCours() const { return iEcrivain.load(std::memory_order_acquire) != std::thread::id(); }
+    // A thread that reads the block without writing it: the editing
+    // threads wait, the audio thread does not.
+    void EntreeLecture() {
+        if (sAudioTenu == this) {
+            ++iImbricationAudio;
+            return;
+        }
+        PrendTour();
+    }
+    void SortieLecture() {
+        if (sAudioTenu == this && iImbricationAudio > 0) {
+            --iImbricationAudio;
+            return;
+        }
+        RendTour();
+    }
+    // True while an edit keeps the audio thread out.
+    bool EcritureEnCours() const { return iBloque.load(std::memory_order_acquire) != 0; }
     // How many times the audio side was refused (tests meet the audio
     // thread by it).
     unsigned Refus() const { return iRefus.load(std::memory_order_acquire); }
@@ -98,12 +116,46 @@ public:
         CPorteProgramme& mPorte;
     };
 
+    class CLecture {
+    public:
+        explicit CLecture(CPorteProgramme& p) : mPorte(p) { mPorte.EntreeLecture(); }
+        ~CLecture() { mPorte.SortieLecture(); }
+        CLecture(const CLecture&) = delete;
+        CLecture& operator=(const CLecture&) = delete;
+
+    private:
+        CPorteProgramme& mPorte;
+    };
+
 private:
+    // The turn of the threads other than the audio thread, nested per thread.
+    void PrendTour() {
+        const std::thread::id moi = std::this_thread::get_id();
+        if (iEcrivain.load(std::memory_order_relaxed) == moi) {
+            ++iProfondeur;
+            return;
+        }
+        std::thread::id libre;
+        while (!iEcrivain.compare_exchange_weak(libre, moi, std::memory_order_seq_cst)) {
+            libre = std::thread::id();
+            std::this_thread::yield();
+        }
+        iProfondeur = 1;
+    }
+    void RendTour() {
+        if (--iProfondeur == 0) iEcrivain.store(std::thread::id(), std::memory_order_release);
+    }
+
     std::atomic<int> iAudio{0};
+    // The thread whose turn it is, and whether its edit keeps the audio
+    // thread out.
     std::atomic<std::thread::id> iEcrivain{};
+    std::atomic<int> iBloque{0};
     std::atomic<unsigned> iRefus{0};
-    // Touched only by the thread that holds the edit.
+    // Touched only by the thread whose turn it is: its nesting of reads and
+    // edits, and of edits alone.
     int iProfondeur = 0;
+    int iEcritures = 0;
     // Touched only by the thread that holds the audio side.
     int iImbricationAudio = 0;
     // The gate whose audio side this thread holds, if any.

@@ -44,16 +44,21 @@ void CViv3::TicSansMoteur() {
     if (++iCompteurSondage < 10) return;
     iCompteurSondage = 0;
     RafraichitInstantane();
-    // Offline, a timer thread leaves the program alone while the host renders:
-    // the library poll would edit the program at a place that depends on
-    // this thread's timing. A host-driven tick (no timer thread) falls at a
-    // fixed place of the stream.
+    // Offline, a timer thread leaves the libraries alone while the host
+    // renders: a poll would change the picture a later program change
+    // loads at a place that depends on this thread's timing. A host-driven
+    // tick (no timer thread) falls at a fixed place of the stream.
     if (iModeMinuterie != CMinuterie::eMode::Manuel && TraitementEnMarche() &&
         getCurrentProcessLevel() == kNiveauHorsLigne)
         return;
     if (mBibliotheque.GetFichierModif() == 1) {
+        // The catalogues are the libraries' own: the rescan and the program's
+        // new place read the block's preset number and selector (and, for a
+        // library left with nothing to show, rewrite its information), as
+        // relaxed atomics, under the editing threads' turn: the audio thread
+        // is never kept out.
         {
-            CPorteProgramme::CEcriture ecriture(mPorte);
+            CPorteProgramme::CLecture lecture(mPorte);
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
