@@ -43,4 +43,11 @@ void CopieBloc(T& d, const T& s) {
         if (__atomic_load_n(pd + i, __ATOMIC_RELAXED) != ps[i]) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
 }
 
+// A row of values read one by one as relaxed atomics into a buffer of the
+// caller's (a row that another thread may be storing values into).
+template <std::size_t N>
+void LitRangee(float (&d)[N], const float* s) {
+    for (std::size_t i = 0; i < N; ++i) d[i] = Lit(s[i]);
+}
+
 }  // namespace valeurs
