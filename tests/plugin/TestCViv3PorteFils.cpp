@@ -1,0 +1,281 @@
+// No other thread's timing reaches the stream: an edit of the stored state
+// that holds the program gate while the host renders offline is waited for
+// by the audio thread (the render equals the one without it, bit for bit);
+// a free-running timer thread never moves a program change over silence;
+// the default-value table is rewritten by the panel and the host while the
+// timer reads it and the audio thread renders.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/DansUnProcessus.h"
+
+namespace {
+
+// The process level the host reports, in the child process that renders.
+std::atomic<int> gNiveau{4};
+
+VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveau.load();
+    if (opcode == audioMasterVersion) return 2400;
+    return 0;
+}
+
+constexpr int kFe = 44100;
+
+struct stEvenement {
+    long iEchantillon;
+    VstMidiEvent e;
+};
+
+std::vector<stEvenement> AccordA(long t) {
+    return {{t, Midi(0, 0x90, 57, 100)}, {t, Midi(0, 0x90, 60, 100)}, {t, Midi(0, 0x90, 64, 100)}};
+}
+
+// Sends the events of the block [k, k + m).
+void EnvoieBloc(CViv3& p, const std::vector<stEvenement>& ev, long k, int m) {
+    std::vector<VstMidiEvent> bloc;
+    for (const stEvenement& x : ev)
+        if (x.iEchantillon >= k && x.iEchantillon < k + m) {
+            bloc.push_back(x.e);
+            bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
+        }
+    if (bloc.empty()) return;
+    VstEventsN<16> l{};
+    l.numEvents = static_cast<VstInt32>(bloc.size());
+    for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
+    p.processEvents(l.Liste());
+}
+
+// Holds the program gate as an editing thread from before the host's calls
+// of one block until the audio thread has been refused at least once (or
+// the block is over): the hold meets the audio thread by handshakes only.
+class CTeneurPorte {
+public:
+    explicit CTeneurPorte(CPorteProgramme& porte) : mPorte(porte), iRefusAvant(porte.Refus()) {
+        mFil = std::thread([this] {
+            CPorteProgramme::CEcriture ecriture(mPorte);
+            bTenue.store(true, std::memory_order_release);
+            while (mPorte.Refus() == iRefusAvant && !bFini.load(std::memory_order_acquire)) std::this_thread::yield();
+        });
+        while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    // After the block: true when the audio thread met the held gate.
+    bool Termine() {
+        bFini.store(true, std::memory_order_release);
+        mFil.join();
+        return mPorte.Refus() != iRefusAvant;
+    }
+
+private:
+    CPorteProgramme& mPorte;
+    const unsigned iRefusAvant;
+    std::atomic<bool> bTenue{false}, bFini{false};
+    std::thread mFil;
+};
+
+// One case: the score, a host value set from the host's thread before a
+// block (iBlocValeur, -1 none) and the block during which another thread
+// holds the gate (iBlocTenu, -1 none).
+struct stCas {
+    const char* sNom;
+    std::vector<stEvenement> ev;
+    int iBlocValeur;
+    int iBlocTenu;
+    // In real time the work of the held block's first piece is left for a
+    // later piece, so the render differs from the one without the hold.
+    bool bDecaleEnTempsReel;
+};
+
+constexpr int kBloc = 256;
+constexpr int kLongueur = 120 * kBloc;
+
+// Renders a case at a process level in a fresh process, with no timer
+// thread; the last value is 1 when the hold met the audio thread.
+std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
+    return DansUnProcessus([&] {
+        gNiveau.store(iNiveau);
+        CInstanceEssai::stReglages reg;
+        reg.hote = &HoteAuNiveau;
+        reg.bPatch = false;
+        CInstanceEssai p(reg);
+        p->resume();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        std::vector<float> r;
+        float fRencontre = 0.0f;
+        for (int b = 0; b * kBloc < kLongueur; ++b) {
+            if (b == c.iBlocValeur) p->setParameter(0, 0.8f);
+            std::unique_ptr<CTeneurPorte> pTeneur;
+            if (bTenue && b == c.iBlocTenu) pTeneur.reset(new CTeneurPorte(p->Porte()));
+            EnvoieBloc(*p, c.ev, static_cast<long>(b) * kBloc, kBloc);
+            p->processReplacing(nullptr, s, kBloc);
+            if (pTeneur && pTeneur->Termine()) fRencontre = 1.0f;
+            r.insert(r.end(), g.begin(), g.end());
+        }
+        r.push_back(fRencontre);
+        return r;
+    });
+}
+
+bool MemeRendu(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end() - 1, b.begin());
+}
+
+}  // namespace
+
+// Another thread holds the gate during one block, at the pitch bend of a
+// held note, at a host value queued for the engine, at a program change
+// over silence and at the end of a program change's fade: offline the
+// audio thread waits for it, and the render equals the render without the
+// hold bit for bit. In real time the audio thread never waits: the queued
+// value reaches the engine late, the change over silence takes a fade and
+// the faded-out program is applied late.
+TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
+    std::vector<stEvenement> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
+    std::vector<stEvenement> note = {{0, Midi(0, 0x90, 48, 100)}};
+    std::vector<stEvenement> silence = {{20 * kBloc, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenement& x : AccordA(21 * kBloc)) silence.push_back(x);
+    // A change whose half-second fade ends where block 96 starts.
+    constexpr int kFinFondu = 96;
+    std::vector<stEvenement> fondu = {{0, Midi(0, 0x90, 48, 100)}, {kFinFondu * kBloc - kFe / 2, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenement& x : AccordA(100 * kBloc)) fondu.push_back(x);
+    const stCas tCas[] = {
+        {"pitch bend", bend, -1, 20, false},
+        {"queued host value", note, 20, 20, true},
+        {"program change over silence", silence, -1, 20, true},
+        {"end of a fade", fondu, -1, kFinFondu, true},
+    };
+    for (const stCas& c : tCas) {
+        const std::vector<float> ref = RenduTenu(c, 4, false);
+        ASSERT_EQ(ref.size(), kLongueur + 1u) << c.sNom;
+        const std::vector<float> tenu = RenduTenu(c, 4, true);
+        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom;
+        EXPECT_EQ(tenu.back(), 1.0f) << c.sNom << ": the hold met the audio thread";
+        EXPECT_TRUE(MemeRendu(tenu, ref)) << c.sNom << ": offline, the same render";
+        if (!c.bDecaleEnTempsReel) continue;
+        const std::vector<float> tr = RenduTenu(c, 2, false), trTenu = RenduTenu(c, 2, true);
+        ASSERT_EQ(tr.size(), ref.size()) << c.sNom;
+        EXPECT_TRUE(MemeRendu(tr, ref)) << c.sNom << ": real time without a hold renders as offline";
+        EXPECT_EQ(trTenu.back(), 1.0f) << c.sNom;
+        EXPECT_FALSE(MemeRendu(trTenu, tr)) << c.sNom << ": in real time the audio thread does not wait";
+    }
+}
+
+namespace {
+
+// A program change over silence at iChangement and a chord 441 samples
+// later, rendered in host blocks of iBloc in a fresh process: with the
+// instance's own timer thread ticking every 10 microseconds while the host
+// renders as fast as it can, or with no timer thread, the host ticking the
+// timer between blocks.
+std::vector<float> RenduChangementSurSilence(int iNiveau, int iBloc, bool bFilLibre, long iChangement) {
+    return DansUnProcessus([&] {
+        gNiveau.store(iNiveau);
+        CInstanceEssai::stReglages reg;
+        reg.hote = &HoteAuNiveau;
+        reg.bPatch = false;
+        reg.iMode = bFilLibre ? CMinuterie::eMode::Fil : CMinuterie::eMode::Manuel;
+        reg.dPeriode = 1e-5;
+        CInstanceEssai p(reg);
+        p->resume();
+        std::vector<stEvenement> ev = {{iChangement, Midi(0, 0xC0, 1, 0)}};
+        for (const stEvenement& x : AccordA(iChangement + 441)) ev.push_back(x);
+        const int n = static_cast<int>(iChangement) + kFe / 4;
+        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+        float* s[2] = {g.data(), d.data()};
+        std::vector<float> r;
+        for (long k = 0; k < n; k += iBloc) {
+            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
+            EnvoieBloc(*p, ev, k, m);
+            p->processReplacing(nullptr, s, m);
+            r.insert(r.end(), g.begin(), g.begin() + m);
+            if (!bFilLibre) p->TicMinuterie();
+        }
+        return r;
+    });
+}
+
+}  // namespace
+
+// A program change over silence, at the first sample or later in the
+// render: with a free-running timer thread, offline and in real time
+// rendered as fast as possible, three renders equal the host-ticked one
+// sample for sample (the change applied at its own sample, the chord at
+// full level).
+TEST(Viv3PorteFils, ChangementSurLeSilenceMinuterieLibre) {
+    for (int iNiveau : {4, 2})
+        for (int iBloc : {64, 512})
+            for (long iChangement : {0L, 5000L}) {
+                const std::vector<float> ref = RenduChangementSurSilence(iNiveau, iBloc, false, iChangement);
+                ASSERT_EQ(ref.size(), static_cast<std::size_t>(iChangement + kFe / 4));
+                const std::size_t a = static_cast<std::size_t>(iChangement + 441);
+                EXPECT_GT(*std::max_element(ref.begin() + a, ref.begin() + a + 441), 1e-2f) << "the chord sounds";
+                for (int essai = 0; essai < 3; ++essai)
+                    EXPECT_TRUE(RenduChangementSurSilence(iNiveau, iBloc, true, iChangement) == ref)
+                        << "level " << iNiveau << ", blocks of " << iBloc << ", change at " << iChangement
+                        << ", run " << essai;
+            }
+}
+
+// The default-value table rewritten by the panel (single values, the whole
+// program made the default, the settings file read again) and reset by the
+// host's state loads, while the timer thread builds its picture from it and
+// the audio thread renders: a fixed amount of work on each thread. The
+// threads meet only at their start and end; afterwards the table holds the
+// panel's last value and the settings file its copy.
+TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
+    CInstanceEssai::stReglages reg;
+    reg.iMode = CMinuterie::eMode::Fil;
+    reg.dPeriode = 1e-5;
+    CInstanceEssai p(reg);
+    p->resume();
+    void* pDonnees = nullptr;
+    const VstInt32 nEtat = p->getChunk(&pDonnees, false);
+    const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+    const std::vector<unsigned char> etat(o, o + nEtat);
+    std::atomic<int> iPrets{0};
+    auto depart = [&] {
+        iPrets.fetch_add(1, std::memory_order_acq_rel);
+        while (iPrets.load(std::memory_order_acquire) < 3) std::this_thread::yield();
+    };
+    std::thread audio([&] {
+        std::vector<float> g(64), d(64);
+        float* s[2] = {g.data(), d.data()};
+        depart();
+        for (int k = 0; k < 400; ++k) p->processReplacing(nullptr, s, 64);
+    });
+    std::thread hote([&] {
+        depart();
+        for (int k = 0; k < 20; ++k) {
+            std::vector<unsigned char> c = etat;
+            p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        }
+    });
+    depart();
+    const long iTics = p->NombreTics();
+    for (int k = 0; k < 20; ++k) {
+        p->SetValeurDefaut(14, 0.01f * static_cast<float>(k));
+        if (k % 5 == 0) p->MiseAJourTableValeurDefaut(0);
+        if (k % 7 == 0) p->LectureFichierDefaut();
+    }
+    audio.join();
+    hote.join();
+    // The timer ran beside all of it.
+    while (p->NombreTics() < iTics + 20) std::this_thread::yield();
+    p->SetValeurDefaut(14, 0.625f);
+    EXPECT_EQ(p->GetValeurDefaut(14), 0.625f);
+    EXPECT_EQ(p->Defauts().LitValeurDefaut(14), 0.625f);
+    // The file read back gives the table as it is.
+    p->SetValeurDefaut(15, 0.375f);
+    ASSERT_EQ(p->LectureFichierDefaut(), 1);
+    EXPECT_EQ(p->GetValeurDefaut(14), 0.625f);
+    EXPECT_EQ(p->GetValeurDefaut(15), 0.375f);
+}
