@@ -59,14 +59,7 @@ public:
 
     // Any other thread.
     void EntreeEcriture() {
-        // The thread that reads as the audio side (a host that renders on its
-        // editor's thread, whose panel reads the block back during a
-        // re-application) already keeps every other writer waiting: its edit
-        // nests in its read instead of waiting for itself.
-        if (sAudioTenu == this) {
-            ++iImbricationAudio;
-            return;
-        }
+        if (ImbriqueDansAudio()) return;
         PrendTour();
         // The first edit level (a read may hold the turn already) keeps the
         // audio thread out and waits for its reading to end.
@@ -76,28 +69,17 @@ public:
         }
     }
     void SortieEcriture() {
-        if (sAudioTenu == this && iImbricationAudio > 0) {
-            --iImbricationAudio;
-            return;
-        }
+        if (SortImbricationAudio()) return;
         if (--iEcritures == 0) iBloque.store(0, std::memory_order_release);
         RendTour();
     }
     // A thread that reads the block without writing it: the editing
     // threads wait, the audio thread does not.
     void EntreeLecture() {
-        if (sAudioTenu == this) {
-            ++iImbricationAudio;
-            return;
-        }
-        PrendTour();
+        if (!ImbriqueDansAudio()) PrendTour();
     }
     void SortieLecture() {
-        if (sAudioTenu == this && iImbricationAudio > 0) {
-            --iImbricationAudio;
-            return;
-        }
-        RendTour();
+        if (!SortImbricationAudio()) RendTour();
     }
     // True while an edit keeps the audio thread out.
     bool EcritureEnCours() const { return iBloque.load(std::memory_order_acquire) != 0; }
@@ -105,29 +87,36 @@ public:
     // thread by it).
     unsigned Refus() const { return iRefus.load(std::memory_order_acquire); }
 
-    class CEcriture {
+    // A scope of an edit (CEcriture) or of a reading turn (CLecture).
+    template <void (CPorteProgramme::*Entree)(), void (CPorteProgramme::*Sortie)()>
+    class CPortee {
     public:
-        explicit CEcriture(CPorteProgramme& p) : mPorte(p) { mPorte.EntreeEcriture(); }
-        ~CEcriture() { mPorte.SortieEcriture(); }
-        CEcriture(const CEcriture&) = delete;
-        CEcriture& operator=(const CEcriture&) = delete;
+        explicit CPortee(CPorteProgramme& p) : mPorte(p) { (mPorte.*Entree)(); }
+        ~CPortee() { (mPorte.*Sortie)(); }
+        CPortee(const CPortee&) = delete;
+        CPortee& operator=(const CPortee&) = delete;
 
     private:
         CPorteProgramme& mPorte;
     };
-
-    class CLecture {
-    public:
-        explicit CLecture(CPorteProgramme& p) : mPorte(p) { mPorte.EntreeLecture(); }
-        ~CLecture() { mPorte.SortieLecture(); }
-        CLecture(const CLecture&) = delete;
-        CLecture& operator=(const CLecture&) = delete;
-
-    private:
-        CPorteProgramme& mPorte;
-    };
+    using CEcriture = CPortee<&CPorteProgramme::EntreeEcriture, &CPorteProgramme::SortieEcriture>;
+    using CLecture = CPortee<&CPorteProgramme::EntreeLecture, &CPorteProgramme::SortieLecture>;
 
 private:
+    // The thread that reads as the audio side (a host that renders on its
+    // editor's thread, whose panel reads the block back during a
+    // re-application) already keeps every other writer waiting: its edit
+    // or read nests in its audio read instead of waiting for itself.
+    bool ImbriqueDansAudio() {
+        if (sAudioTenu != this) return false;
+        ++iImbricationAudio;
+        return true;
+    }
+    bool SortImbricationAudio() {
+        if (sAudioTenu != this || iImbricationAudio == 0) return false;
+        --iImbricationAudio;
+        return true;
+    }
     // The turn of the threads other than the audio thread, nested per thread.
     void PrendTour() {
         const std::thread::id moi = std::this_thread::get_id();

@@ -39,6 +39,28 @@ private:
     std::thread mFil;
 };
 
+// Another thread holds an edit from construction until Relache.
+class CEcritureTenue {
+public:
+    explicit CEcritureTenue(CPorteProgramme& porte)
+        : mFil([this, &porte] {
+              CPorteProgramme::CEcriture e(porte);
+              bTenue.store(true, std::memory_order_release);
+              while (!bRelache.load(std::memory_order_acquire)) std::this_thread::yield();
+          }) {
+        while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~CEcritureTenue() {
+        Relache();
+        mFil.join();
+    }
+    void Relache() { bRelache.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> bTenue{false}, bRelache{false};
+    std::thread mFil;
+};
+
 }  // namespace
 
 // A reading turn lets the audio thread in and keeps another editing thread
@@ -85,16 +107,10 @@ TEST(PorteProgrammeFils, TourDeLectureEtEcritureImbriquee) {
 // and when the caller says so.
 TEST(PorteProgrammeFils, EntreeAudioAttendue) {
     CPorteProgramme porte;
-    std::atomic<bool> bTenue{false}, bRelache{false};
-    std::thread ecrivain([&] {
-        CPorteProgramme::CEcriture e(porte);
-        bTenue.store(true, std::memory_order_release);
-        while (!bRelache.load(std::memory_order_acquire)) std::this_thread::yield();
-    });
-    while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
-    const unsigned iRefus = porte.Refus();
     bool bEntree = false;
     {
+        CEcritureTenue ecriture(porte);
+        const unsigned iRefus = porte.Refus();
         CFilEssai audio([&] {
             bEntree = porte.EntreeAudioAttendue([] { return false; });
             if (bEntree) porte.SortieAudio();
@@ -102,23 +118,14 @@ TEST(PorteProgrammeFils, EntreeAudioAttendue) {
         audio.Lache();
         while (porte.Refus() == iRefus) std::this_thread::yield();
         EXPECT_FALSE(audio.Fait()) << "it waits while the edit holds";
-        bRelache.store(true, std::memory_order_release);
+        ecriture.Relache();
         audio.Attends();
     }
-    ecrivain.join();
     EXPECT_TRUE(bEntree);
     // Given up: the caller's own answer, and an edit of its own thread.
     {
-        std::atomic<bool> bTenue2{false}, bRelache2{false};
-        std::thread autre([&] {
-            CPorteProgramme::CEcriture e(porte);
-            bTenue2.store(true, std::memory_order_release);
-            while (!bRelache2.load(std::memory_order_acquire)) std::this_thread::yield();
-        });
-        while (!bTenue2.load(std::memory_order_acquire)) std::this_thread::yield();
+        CEcritureTenue ecriture(porte);
         EXPECT_FALSE(porte.EntreeAudioAttendue([] { return true; }));
-        bRelache2.store(true, std::memory_order_release);
-        autre.join();
     }
     CPorteProgramme::CEcriture e(porte);
     EXPECT_FALSE(porte.EntreeAudioAttendue([] { return false; })) << "its own edit";

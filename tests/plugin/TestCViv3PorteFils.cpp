@@ -9,49 +9,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
-#include "support/plugin/DansUnProcessus.h"
 
 namespace {
 
-// The process level the host reports, in the child process that renders.
-std::atomic<int> gNiveau{4};
-
-VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveau.load();
-    if (opcode == audioMasterVersion) return 2400;
-    return 0;
-}
-
 constexpr int kFe = 44100;
 
-struct stEvenement {
-    long iEchantillon;
-    VstMidiEvent e;
-};
-
-std::vector<stEvenement> AccordA(long t) {
+std::vector<stEvenementPartition> AccordA(long t) {
     return {{t, Midi(0, 0x90, 57, 100)}, {t, Midi(0, 0x90, 60, 100)}, {t, Midi(0, 0x90, 64, 100)}};
-}
-
-// Sends the events of the block [k, k + m).
-void EnvoieBloc(CViv3& p, const std::vector<stEvenement>& ev, long k, int m) {
-    std::vector<VstMidiEvent> bloc;
-    for (const stEvenement& x : ev)
-        if (x.iEchantillon >= k && x.iEchantillon < k + m) {
-            bloc.push_back(x.e);
-            bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
-        }
-    if (bloc.empty()) return;
-    VstEventsN<16> l{};
-    l.numEvents = static_cast<VstInt32>(bloc.size());
-    for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
-    p.processEvents(l.Liste());
 }
 
 // Holds the program gate as an editing thread from before the host's calls
@@ -83,10 +55,10 @@ private:
 
 // One case: the score, a host value set from the host's thread before a
 // block (iBlocValeur, -1 none) and the block during which another thread
-// holds the gate (iBlocTenu, -1 none).
+// holds the gate (iBlocTenu).
 struct stCas {
     const char* sNom;
-    std::vector<stEvenement> ev;
+    std::vector<stEvenementPartition> ev;
     int iBlocValeur;
     int iBlocTenu;
     // In real time the work of the held block's first piece is left for a
@@ -97,36 +69,23 @@ struct stCas {
 constexpr int kBloc = 256;
 constexpr int kLongueur = 120 * kBloc;
 
-// Renders a case at a process level in a fresh process, with no timer
-// thread; the last value is 1 when the hold met the audio thread.
+// Renders a case at a process level in a fresh process, the host ticking
+// the timer between blocks; held, an empty render when the hold did not
+// meet the audio thread.
 std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
-    return DansUnProcessus([&] {
-        gNiveau.store(iNiveau);
-        CInstanceEssai::stReglages reg;
-        reg.hote = &HoteAuNiveau;
-        reg.bPatch = false;
-        CInstanceEssai p(reg);
-        p->resume();
-        std::vector<float> g(kBloc), d(kBloc);
-        float* s[2] = {g.data(), d.data()};
-        std::vector<float> r;
-        float fRencontre = 0.0f;
-        for (int b = 0; b * kBloc < kLongueur; ++b) {
-            if (b == c.iBlocValeur) p->setParameter(0, 0.8f);
-            std::unique_ptr<CTeneurPorte> pTeneur;
-            if (bTenue && b == c.iBlocTenu) pTeneur.reset(new CTeneurPorte(p->Porte()));
-            EnvoieBloc(*p, c.ev, static_cast<long>(b) * kBloc, kBloc);
-            p->processReplacing(nullptr, s, kBloc);
-            if (pTeneur && pTeneur->Termine()) fRencontre = 1.0f;
-            r.insert(r.end(), g.begin(), g.end());
-        }
-        r.push_back(fRencontre);
-        return r;
-    });
-}
-
-bool MemeRendu(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end() - 1, b.begin());
+    std::unique_ptr<CTeneurPorte> pTeneur;
+    stCrochetsRendu crochets;
+    crochets.avant = [&](CViv3& p, int b) {
+        if (b == c.iBlocValeur) p.setParameter(0, 0.8f);
+        if (bTenue && b == c.iBlocTenu) pTeneur.reset(new CTeneurPorte(p.Porte()));
+    };
+    crochets.apres = [&](CViv3&, int) {
+        if (!pTeneur) return true;
+        const bool bRencontre = pTeneur->Termine();
+        pTeneur.reset();
+        return bRencontre;
+    };
+    return RenduPartition(c.ev, iNiveau, kBloc, true, kLongueur, crochets);
 }
 
 }  // namespace
@@ -139,14 +98,15 @@ bool MemeRendu(const std::vector<float>& a, const std::vector<float>& b) {
 // value reaches the engine late, the change over silence takes a fade and
 // the faded-out program is applied late.
 TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
-    std::vector<stEvenement> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
-    std::vector<stEvenement> note = {{0, Midi(0, 0x90, 48, 100)}};
-    std::vector<stEvenement> silence = {{20 * kBloc, Midi(0, 0xC0, 1, 0)}};
-    for (const stEvenement& x : AccordA(21 * kBloc)) silence.push_back(x);
+    std::vector<stEvenementPartition> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
+    std::vector<stEvenementPartition> note = {{0, Midi(0, 0x90, 48, 100)}};
+    std::vector<stEvenementPartition> silence = {{20 * kBloc, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(21 * kBloc)) silence.push_back(x);
     // A change whose half-second fade ends where block 96 starts.
     constexpr int kFinFondu = 96;
-    std::vector<stEvenement> fondu = {{0, Midi(0, 0x90, 48, 100)}, {kFinFondu * kBloc - kFe / 2, Midi(0, 0xC0, 1, 0)}};
-    for (const stEvenement& x : AccordA(100 * kBloc)) fondu.push_back(x);
+    std::vector<stEvenementPartition> fondu = {{0, Midi(0, 0x90, 48, 100)},
+                                               {kFinFondu * kBloc - kFe / 2, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(100 * kBloc)) fondu.push_back(x);
     const stCas tCas[] = {
         {"pitch bend", bend, -1, 20, false},
         {"queued host value", note, 20, 20, true},
@@ -155,52 +115,26 @@ TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
     };
     for (const stCas& c : tCas) {
         const std::vector<float> ref = RenduTenu(c, 4, false);
-        ASSERT_EQ(ref.size(), kLongueur + 1u) << c.sNom;
+        ASSERT_EQ(ref.size(), 2u * kLongueur) << c.sNom;
         const std::vector<float> tenu = RenduTenu(c, 4, true);
-        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom;
-        EXPECT_EQ(tenu.back(), 1.0f) << c.sNom << ": the hold met the audio thread";
-        EXPECT_TRUE(MemeRendu(tenu, ref)) << c.sNom << ": offline, the same render";
+        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
+        EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
         if (!c.bDecaleEnTempsReel) continue;
         const std::vector<float> tr = RenduTenu(c, 2, false), trTenu = RenduTenu(c, 2, true);
-        ASSERT_EQ(tr.size(), ref.size()) << c.sNom;
-        EXPECT_TRUE(MemeRendu(tr, ref)) << c.sNom << ": real time without a hold renders as offline";
-        EXPECT_EQ(trTenu.back(), 1.0f) << c.sNom;
-        EXPECT_FALSE(MemeRendu(trTenu, tr)) << c.sNom << ": in real time the audio thread does not wait";
+        EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
+        ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
+        EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
     }
 }
 
 namespace {
 
 // A program change over silence at iChangement and a chord 441 samples
-// later, rendered in host blocks of iBloc in a fresh process: with the
-// instance's own timer thread ticking every 10 microseconds while the host
-// renders as fast as it can, or with no timer thread, the host ticking the
-// timer between blocks.
-std::vector<float> RenduChangementSurSilence(int iNiveau, int iBloc, bool bFilLibre, long iChangement) {
-    return DansUnProcessus([&] {
-        gNiveau.store(iNiveau);
-        CInstanceEssai::stReglages reg;
-        reg.hote = &HoteAuNiveau;
-        reg.bPatch = false;
-        reg.iMode = bFilLibre ? CMinuterie::eMode::Fil : CMinuterie::eMode::Manuel;
-        reg.dPeriode = 1e-5;
-        CInstanceEssai p(reg);
-        p->resume();
-        std::vector<stEvenement> ev = {{iChangement, Midi(0, 0xC0, 1, 0)}};
-        for (const stEvenement& x : AccordA(iChangement + 441)) ev.push_back(x);
-        const int n = static_cast<int>(iChangement) + kFe / 4;
-        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
-        float* s[2] = {g.data(), d.data()};
-        std::vector<float> r;
-        for (long k = 0; k < n; k += iBloc) {
-            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
-            EnvoieBloc(*p, ev, k, m);
-            p->processReplacing(nullptr, s, m);
-            r.insert(r.end(), g.begin(), g.begin() + m);
-            if (!bFilLibre) p->TicMinuterie();
-        }
-        return r;
-    });
+// later, a quarter of a second from the change on.
+std::vector<stEvenementPartition> ChangementSurSilence(long iChangement) {
+    std::vector<stEvenementPartition> ev = {{iChangement, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(iChangement + 441)) ev.push_back(x);
+    return ev;
 }
 
 }  // namespace
@@ -214,12 +148,15 @@ TEST(Viv3PorteFils, ChangementSurLeSilenceMinuterieLibre) {
     for (int iNiveau : {4, 2})
         for (int iBloc : {64, 512})
             for (long iChangement : {0L, 5000L}) {
-                const std::vector<float> ref = RenduChangementSurSilence(iNiveau, iBloc, false, iChangement);
-                ASSERT_EQ(ref.size(), static_cast<std::size_t>(iChangement + kFe / 4));
+                const std::vector<stEvenementPartition> ev = ChangementSurSilence(iChangement);
+                const int n = static_cast<int>(iChangement) + kFe / 4;
+                const std::vector<float> ref = RenduPartition(ev, iNiveau, iBloc, true, n);
+                ASSERT_EQ(ref.size(), 2u * n);
+                const std::vector<float> c = Canal1(ref, iBloc, n);
                 const std::size_t a = static_cast<std::size_t>(iChangement + 441);
-                EXPECT_GT(*std::max_element(ref.begin() + a, ref.begin() + a + 441), 1e-2f) << "the chord sounds";
+                EXPECT_GT(*std::max_element(c.begin() + a, c.begin() + a + 441), 1e-2f) << "the chord sounds";
                 for (int essai = 0; essai < 3; ++essai)
-                    EXPECT_TRUE(RenduChangementSurSilence(iNiveau, iBloc, true, iChangement) == ref)
+                    EXPECT_TRUE(RenduPartition(ev, iNiveau, iBloc, false, n) == ref)
                         << "level " << iNiveau << ", blocks of " << iBloc << ", change at " << iChangement
                         << ", run " << essai;
             }

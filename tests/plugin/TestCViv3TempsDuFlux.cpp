@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
-#include "support/plugin/DansUnProcessus.h"
 
 namespace {
 
@@ -384,20 +384,6 @@ TEST(Viv3TempsDuFlux, AucuneAllocationSurLeFilAudio) {
 
 namespace {
 
-// The process level the host reports, in the child process that renders.
-std::atomic<int> gNiveauHote{4};
-
-VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveauHote.load();
-    if (opcode == audioMasterVersion) return 2400;
-    return 0;
-}
-
-struct stEvenementPartition {
-    long iEchantillon;
-    VstMidiEvent e;
-};
-
 // A held note from 0 s, a program change at 1.0 s, then chords every 0.5 s
 // (each held 0.3 s), at 44.1 kHz.
 constexpr int kFePartition = 44100;
@@ -413,59 +399,6 @@ std::vector<stEvenementPartition> Partition(int iProgramme) {
     for (long t : tAccordsPartition) {
         for (const VstMidiEvent& e : Accord(0)) v.push_back({t, e});
         for (int n : {57, 60, 64}) v.push_back({t + 3 * kFePartition / 10, Midi(0, 0x80, n, 0)});
-    }
-    return v;
-}
-
-// Renders the events in host blocks of iBloc in a fresh process, the host
-// reporting process level iNiveau. Paced: the instance's timer is ticked by
-// the host between blocks, as a timer thread of a host paced in real time
-// would; else its own timer thread ticks flat out while the host renders as
-// fast as it can.
-std::vector<float> RenduPartition(const std::vector<stEvenementPartition>& ev, int iNiveau, int iBloc, bool bRythme,
-                                  int n) {
-    return DansUnProcessus([&] {
-        gNiveauHote.store(iNiveau);
-        CInstanceEssai::stReglages reg;
-        reg.hote = &HoteAuNiveau;
-        reg.bPatch = false;
-        reg.iMode = bRythme ? CMinuterie::eMode::Manuel : CMinuterie::eMode::Fil;
-        reg.dPeriode = 1e-5;
-        CInstanceEssai p(reg);
-        p->resume();
-        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
-        float* s[2] = {g.data(), d.data()};
-        std::vector<float> r;
-        for (long k = 0; k < n; k += iBloc) {
-            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
-            std::vector<VstMidiEvent> bloc;
-            for (const stEvenementPartition& x : ev)
-                if (x.iEchantillon >= k && x.iEchantillon < k + m) {
-                    bloc.push_back(x.e);
-                    bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
-                }
-            if (!bloc.empty()) {
-                VstEventsN<16> l{};
-                l.numEvents = static_cast<VstInt32>(bloc.size());
-                for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
-                p->processEvents(l.Liste());
-            }
-            p->processReplacing(nullptr, s, m);
-            r.insert(r.end(), g.begin(), g.begin() + m);
-            r.insert(r.end(), d.begin(), d.begin() + m);
-            if (bRythme) p->TicMinuterie();
-        }
-        return r;
-    });
-}
-
-// Channel 1 of an interleaved-by-block render (g then d per block).
-std::vector<float> Canal1(const std::vector<float>& r, int iBloc, int n) {
-    std::vector<float> v;
-    for (long k = 0, o = 0; k < n; k += iBloc) {
-        const long m = std::min<long>(iBloc, n - k);
-        v.insert(v.end(), r.begin() + o, r.begin() + o + m);
-        o += 2 * m;
     }
     return v;
 }
