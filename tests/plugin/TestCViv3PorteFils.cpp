@@ -17,6 +17,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
 
@@ -215,4 +216,60 @@ TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
     ASSERT_EQ(p->LectureFichierDefaut(), 1);
     EXPECT_EQ(p->GetValeurDefaut(14), 0.625f);
     EXPECT_EQ(p->GetValeurDefaut(15), 0.375f);
+}
+
+// The panel's idle (meter, sequencer mirror) and its reads of every value
+// and text, and the timer thread's ticks, while the audio thread renders
+// notes: a fixed amount of work on each thread, which meet at their start
+// and end only. None of it keeps the audio thread out of the program gate:
+// it is never refused, so nothing of its work moves by a piece.
+TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
+    CInstanceEssai::stReglages reg;
+    reg.iMode = CMinuterie::eMode::Fil;
+    reg.dPeriode = 1e-5;
+    CInstanceEssai p(reg);
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    p->resume();
+    std::vector<float> g(64), d(64);
+    float* s[2] = {g.data(), d.data()};
+    p->processReplacing(nullptr, s, 64);
+    const unsigned iRefus = p->Porte().Refus();
+    std::atomic<int> iPrets{0};
+    auto depart = [&] {
+        iPrets.fetch_add(1, std::memory_order_acq_rel);
+        while (iPrets.load(std::memory_order_acquire) < 2) std::this_thread::yield();
+    };
+    std::thread audio([&] {
+        std::vector<float> ga(64), da(64);
+        float* sa[2] = {ga.data(), da.data()};
+        depart();
+        for (int k = 0; k < 600; ++k) {
+            if (k % 100 == 0) {
+                VstMidiEvent ev[2] = {Midi(0, 0x90, 60, 100), Midi(32, 0xE0, 0, 20 + k / 10)};
+                VstEventsN<2> l{};
+                l.numEvents = 2;
+                l.events[0] = reinterpret_cast<VstEvent*>(&ev[0]);
+                l.events[1] = reinterpret_cast<VstEvent*>(&ev[1]);
+                p->processEvents(l.Liste());
+            }
+            p->processReplacing(nullptr, sa, 64);
+        }
+    });
+    depart();
+    const long iTics = p->NombreTics();
+    for (int k = 0; k < 100; ++k) {
+        p->IdleFunction();
+        for (int i = 0; i < CViv3::kNbParametres; ++i) (void)p->getParameter(i);
+        for (int i = CViv3::kParamListeBanque; i <= CViv3::kParamListeProjet; ++i) {
+            (void)p->getParameter(i);
+            (void)p->ParamToValue(i);
+        }
+        (void)p->ParamToValue(k % CViv3::kNbParametres);
+    }
+    audio.join();
+    while (p->NombreTics() < iTics + 20) std::this_thread::yield();
+    EXPECT_EQ(p->Porte().Refus(), iRefus);
+    EXPECT_GT(e.Nombre("Ctrl"), 0) << "the idle showed the meter";
+    p->AttacheEditeur(nullptr);
 }
