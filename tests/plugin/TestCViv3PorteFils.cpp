@@ -27,6 +27,20 @@ std::vector<stEvenementPartition> AccordA(long t) {
     return {{t, Midi(0, 0x90, 57, 100)}, {t, Midi(0, 0x90, 60, 100)}, {t, Midi(0, 0x90, 64, 100)}};
 }
 
+// The threads of a test start together: each of the n calls Attends once.
+class CDepart {
+public:
+    explicit CDepart(int n) : iNombre(n) {}
+    void Attends() {
+        iPrets.fetch_add(1, std::memory_order_acq_rel);
+        while (iPrets.load(std::memory_order_acquire) < iNombre) std::this_thread::yield();
+    }
+
+private:
+    const int iNombre;
+    std::atomic<int> iPrets{0};
+};
+
 // Holds the program gate as an editing thread from before the host's calls
 // of one block until the audio thread has been refused at least once (or
 // the block is over): the hold meets the audio thread by handshakes only.
@@ -179,25 +193,21 @@ TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
     const VstInt32 nEtat = p->getChunk(&pDonnees, false);
     const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
     const std::vector<unsigned char> etat(o, o + nEtat);
-    std::atomic<int> iPrets{0};
-    auto depart = [&] {
-        iPrets.fetch_add(1, std::memory_order_acq_rel);
-        while (iPrets.load(std::memory_order_acquire) < 3) std::this_thread::yield();
-    };
+    CDepart depart(3);
     std::thread audio([&] {
         std::vector<float> g(64), d(64);
         float* s[2] = {g.data(), d.data()};
-        depart();
+        depart.Attends();
         for (int k = 0; k < 400; ++k) p->processReplacing(nullptr, s, 64);
     });
     std::thread hote([&] {
-        depart();
+        depart.Attends();
         for (int k = 0; k < 20; ++k) {
             std::vector<unsigned char> c = etat;
             p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
         }
     });
-    depart();
+    depart.Attends();
     const long iTics = p->NombreTics();
     for (int k = 0; k < 20; ++k) {
         p->SetValeurDefaut(14, 0.01f * static_cast<float>(k));
@@ -235,15 +245,11 @@ TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
     float* s[2] = {g.data(), d.data()};
     p->processReplacing(nullptr, s, 64);
     const unsigned iRefus = p->Porte().Refus();
-    std::atomic<int> iPrets{0};
-    auto depart = [&] {
-        iPrets.fetch_add(1, std::memory_order_acq_rel);
-        while (iPrets.load(std::memory_order_acquire) < 2) std::this_thread::yield();
-    };
+    CDepart depart(2);
     std::thread audio([&] {
         std::vector<float> ga(64), da(64);
         float* sa[2] = {ga.data(), da.data()};
-        depart();
+        depart.Attends();
         for (int k = 0; k < 600; ++k) {
             if (k % 100 == 0) {
                 VstMidiEvent ev[2] = {Midi(0, 0x90, 60, 100), Midi(32, 0xE0, 0, 20 + k / 10)};
@@ -256,7 +262,7 @@ TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
             p->processReplacing(nullptr, sa, 64);
         }
     });
-    depart();
+    depart.Attends();
     const long iTics = p->NombreTics();
     for (int k = 0; k < 100; ++k) {
         p->IdleFunction();
