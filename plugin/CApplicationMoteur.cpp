@@ -260,8 +260,12 @@ struct CApplicationMoteur::stGroupes {
                            Fini(valeurs::Lit(p.mParametres.fDernieresValeurs[iIndex - SEQ_VALUE_A])));
     }
     void SeqRangees() {
-        for (int r = 0; r < kNbLignesSequenceur; ++r)
-            m.SetSeqData(r, p.mParametres.fSequenceur[r]);
+        // The panel's sequencer mirror stores steps into the rows meanwhile.
+        float tRangee[kNbPasSequenceur];
+        for (int r = 0; r < kNbLignesSequenceur; ++r) {
+            valeurs::LitRangee(tRangee, p.mParametres.fSequenceur[r]);
+            m.SetSeqData(r, tRangee);
+        }
     }
 
     // ---------------------------------------------------------------- delay and chorus

@@ -15,17 +15,42 @@
 // take turns, and a thread may nest edits (a preset load inside a command).
 // The marks are sequentially consistent, so the two sides never overlap, and
 // each side's release publishes its writes to the other.
+//
+// A thread that only reads the block (the idle timer) takes the turn of the
+// editing threads without keeping the audio thread out (CLecture): no edit
+// of another thread runs meanwhile, and what the audio thread itself writes
+// into the block it writes word by word as relaxed atomics, which such a
+// reader reads as atomics too.
+//
+// Offline, where nothing real-time is at stake, the audio thread waits for
+// an edit to end instead (EntreeAudioAttendue): its work then falls at the
+// same sample whatever the other threads do. An editing thread never waits
+// on anything the audio thread holds but this gate's audio side, which the
+// waiting audio thread does not hold.
 class CPorteProgramme {
 public:
     // Audio thread: true when it may read (then SortieAudio after).
     bool EntreeAudio() {
         iAudio.store(1, std::memory_order_seq_cst);
-        if (iEcrivain.load(std::memory_order_seq_cst) == std::thread::id()) {
+        if (iBloque.load(std::memory_order_seq_cst) == 0) {
             sAudioTenu = this;
             return true;
         }
         iAudio.store(0, std::memory_order_release);
+        iRefus.fetch_add(1, std::memory_order_release);
         return false;
+    }
+    // Audio thread, offline: waits for an edit under way to end. Gives up
+    // (false, the work left for the next piece as in real time) when the
+    // edit is this thread's own, or once bAbandon() answers true (an edit
+    // that itself waits for the audio thread to leave its block).
+    template <class F>
+    bool EntreeAudioAttendue(F bAbandon) {
+        while (!EntreeAudio()) {
+            if (iEcrivain.load(std::memory_order_seq_cst) == std::this_thread::get_id() || bAbandon()) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
     void SortieAudio() {
         sAudioTenu = nullptr;
@@ -34,14 +59,66 @@ public:
 
     // Any other thread.
     void EntreeEcriture() {
-        // The thread that reads as the audio side (a host that renders on its
-        // editor's thread, whose panel reads the block back during a
-        // re-application) already keeps every other writer waiting: its edit
-        // nests in its read instead of waiting for itself.
-        if (sAudioTenu == this) {
-            ++iImbricationAudio;
-            return;
+        if (ImbriqueDansAudio()) return;
+        PrendTour();
+        // The first edit level (a read may hold the turn already) keeps the
+        // audio thread out and waits for its reading to end.
+        if (iEcritures++ == 0) {
+            iBloque.store(1, std::memory_order_seq_cst);
+            while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
         }
+    }
+    void SortieEcriture() {
+        if (SortImbricationAudio()) return;
+        if (--iEcritures == 0) iBloque.store(0, std::memory_order_release);
+        RendTour();
+    }
+    // A thread that reads the block without writing it: the editing
+    // threads wait, the audio thread does not.
+    void EntreeLecture() {
+        if (!ImbriqueDansAudio()) PrendTour();
+    }
+    void SortieLecture() {
+        if (!SortImbricationAudio()) RendTour();
+    }
+    // True while an edit keeps the audio thread out.
+    bool EcritureEnCours() const { return iBloque.load(std::memory_order_acquire) != 0; }
+    // How many times the audio side was refused (tests meet the audio
+    // thread by it).
+    unsigned Refus() const { return iRefus.load(std::memory_order_acquire); }
+
+    // A scope of an edit (CEcriture) or of a reading turn (CLecture).
+    template <void (CPorteProgramme::*Entree)(), void (CPorteProgramme::*Sortie)()>
+    class CPortee {
+    public:
+        explicit CPortee(CPorteProgramme& p) : mPorte(p) { (mPorte.*Entree)(); }
+        ~CPortee() { (mPorte.*Sortie)(); }
+        CPortee(const CPortee&) = delete;
+        CPortee& operator=(const CPortee&) = delete;
+
+    private:
+        CPorteProgramme& mPorte;
+    };
+    using CEcriture = CPortee<&CPorteProgramme::EntreeEcriture, &CPorteProgramme::SortieEcriture>;
+    using CLecture = CPortee<&CPorteProgramme::EntreeLecture, &CPorteProgramme::SortieLecture>;
+
+private:
+    // The thread that reads as the audio side (a host that renders on its
+    // editor's thread, whose panel reads the block back during a
+    // re-application) already keeps every other writer waiting: its edit
+    // or read nests in its audio read instead of waiting for itself.
+    bool ImbriqueDansAudio() {
+        if (sAudioTenu != this) return false;
+        ++iImbricationAudio;
+        return true;
+    }
+    bool SortImbricationAudio() {
+        if (sAudioTenu != this || iImbricationAudio == 0) return false;
+        --iImbricationAudio;
+        return true;
+    }
+    // The turn of the threads other than the audio thread, nested per thread.
+    void PrendTour() {
         const std::thread::id moi = std::this_thread::get_id();
         if (iEcrivain.load(std::memory_order_relaxed) == moi) {
             ++iProfondeur;
@@ -53,34 +130,21 @@ public:
             std::this_thread::yield();
         }
         iProfondeur = 1;
-        while (iAudio.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     }
-    void SortieEcriture() {
-        if (sAudioTenu == this && iImbricationAudio > 0) {
-            --iImbricationAudio;
-            return;
-        }
+    void RendTour() {
         if (--iProfondeur == 0) iEcrivain.store(std::thread::id(), std::memory_order_release);
     }
-    // True while an edit is under way on some thread.
-    bool EcritureEnCours() const { return iEcrivain.load(std::memory_order_acquire) != std::thread::id(); }
 
-    class CEcriture {
-    public:
-        explicit CEcriture(CPorteProgramme& p) : mPorte(p) { mPorte.EntreeEcriture(); }
-        ~CEcriture() { mPorte.SortieEcriture(); }
-        CEcriture(const CEcriture&) = delete;
-        CEcriture& operator=(const CEcriture&) = delete;
-
-    private:
-        CPorteProgramme& mPorte;
-    };
-
-private:
     std::atomic<int> iAudio{0};
+    // The thread whose turn it is, and whether its edit keeps the audio
+    // thread out.
     std::atomic<std::thread::id> iEcrivain{};
-    // Touched only by the thread that holds the edit.
+    std::atomic<int> iBloque{0};
+    std::atomic<unsigned> iRefus{0};
+    // Touched only by the thread whose turn it is: its nesting of reads and
+    // edits, and of edits alone.
     int iProfondeur = 0;
+    int iEcritures = 0;
     // Touched only by the thread that holds the audio side.
     int iImbricationAudio = 0;
     // The gate whose audio side this thread holds, if any.

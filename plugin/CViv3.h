@@ -300,7 +300,9 @@ public:
     long NombreTics() const { return mMinuterie.NombreTics(); }
 
     // ---------------------------------------------------------------- default values
-    float GetValeurDefaut(int iIndex) override { return mDefauts.GetValeurDefaut(iIndex); }
+    // The panel's read: under the table's lock (the audio thread reads the
+    // table under the program gate instead).
+    float GetValeurDefaut(int iIndex) override { return mDefauts.LitValeurDefaut(iIndex); }
     void SetValeurDefaut(int iIndex, float fValeur) override;
     void MiseAJourTableValeurDefaut(int iEcrit) override;
     void InitTotalePresetDefault(int iResetTuning);
@@ -363,7 +365,9 @@ public:
     // ---------------------------------------------------------------- CServicesPresetsAnnexes
     // setParameter and getParameter above serve both interfaces.
     float NbrClockVersParam(int iNombre) override;
-    void InitValeurDefaut() override { mDefauts.InitValeurDefaut(); }
+    // The settings reader fills a table of its own (TableDefaut), put in
+    // place whole afterwards (LectureFichierDefaut).
+    void InitValeurDefaut() override;
     ParamProgramme_3_0& TableDefaut() override;
     void DefaultMatriceSwitch(float* c) override { mDefauts.DefaultMatriceSwitch(c); }
     void DefaultMatriceSwitchSup(float* c) override { mDefauts.DefaultMatriceSwitchSup(c); }
@@ -425,6 +429,10 @@ private:
     // the due re-application, the tempo, the smoothing of the learned
     // controllers; left for the next piece while a stored-state edit runs.
     void AvantMorceau(int iMorceau);
+    // Audio thread: enters the program gate to read the stored state;
+    // offline it waits for an edit under way (bAttentePorte), in real time
+    // it is refused at once.
+    bool EntreePorteAudio();
     void VidangeFile();
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
@@ -524,6 +532,7 @@ private:
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
+    bool bAttentePorte = false;
     float tValeursAudio[2] = {0.0f, 0.0f};
     bool tValeursAudioEnAttente[2] = {false, false};
     CMinuterie::eMode iModeMinuterie;
@@ -572,6 +581,10 @@ private:
     // MIDI controller state: the maps both ways, smoothing and learn.
     CControleursMidi mControleurs;
     CValeursDefaut mDefauts;
+    // The default settings file as read, before it replaces the table; set
+    // when the reader has filled it.
+    std::unique_ptr<ParamProgramme_3_0> pTableLue;
+    bool bTableLue = false;
     // The engine lock: keeps the host's rate change, and a state applied or
     // an engine restarted while processing is suspended, apart from each
     // other. Never taken on the audio thread.

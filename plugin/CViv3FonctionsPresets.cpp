@@ -74,7 +74,8 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {
-    CPorteProgramme::CEcriture e(mPorte);
+    // A rescan writes nothing of the block the audio thread reads.
+    CPorteProgramme::CLecture e(mPorte);
     mBibliotheque.InitImageDisqueRecherchePreset();
 }
 

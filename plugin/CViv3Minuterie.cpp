@@ -44,16 +44,21 @@ void CViv3::TicSansMoteur() {
     if (++iCompteurSondage < 10) return;
     iCompteurSondage = 0;
     RafraichitInstantane();
-    // Offline, a timer thread leaves the program alone while the host renders:
-    // the library poll would edit the program at a place that depends on
-    // this thread's timing. A host-driven tick (no timer thread) falls at a
-    // fixed place of the stream.
+    // Offline, a timer thread leaves the libraries alone while the host
+    // renders: a poll would change the picture a later program change
+    // loads at a place that depends on this thread's timing. A host-driven
+    // tick (no timer thread) falls at a fixed place of the stream.
     if (iModeMinuterie != CMinuterie::eMode::Manuel && TraitementEnMarche() &&
         getCurrentProcessLevel() == kNiveauHorsLigne)
         return;
     if (mBibliotheque.GetFichierModif() == 1) {
+        // The catalogues are the libraries' own: the rescan and the program's
+        // new place read the block's preset number and selector (and, for a
+        // library left with nothing to show, rewrite its information), as
+        // relaxed atomics, under the editing threads' turn: the audio thread
+        // is never kept out.
         {
-            CPorteProgramme::CEcriture ecriture(mPorte);
+            CPorteProgramme::CLecture lecture(mPorte);
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
@@ -105,9 +110,11 @@ void CViv3::IdleFunction() {
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;
     // Not while a program is loaded or waits to be applied, nor under a
-    // dialog of the editor.
+    // dialog of the editor. The mirror stores single values as relaxed
+    // atomics: it keeps other editing threads out, never the audio thread
+    // (which would leave its work of a piece for the next one each time).
     if (MoteurAJour() && (e == nullptr || e->IsFenetreOuverte() == 0)) {
-        CPorteProgramme::CEcriture ecriture(mPorte);
+        CPorteProgramme::CLecture lecture(mPorte);
         MiroirSequenceur(e);
     }
     if (iVumetre >= RetourneRaffraichissementVumetre()) {
@@ -127,21 +134,27 @@ void CViv3::MiroirSequenceur(CInterfaceEditeurViv3* e) {
     const int s = std::clamp(iPas, 0, kNbPasSequenceur - 1);
     const int n = std::clamp(mMoteur.GetSeqCompteur(1), 0, kNbPasSequenceur);
     // Each layer that triggered: its flag row marked at the step, its two
-    // values stored there and as the last values A..F, and shown. Reading a
-    // trigger clears it, so each is mirrored once.
+    // values stored there and as the last values A..F, and shown (the panel
+    // gets copies: the audio thread may apply a program into the rows).
+    // Reading a trigger clears it, so each is mirrored once.
+    float tRangee[kNbPasSequenceur];
     for (int c = 0; c < 3; ++c) {
         if (mMoteur.IsSeqTrigg(c) == 0) continue;
         float* pDrapeaux = p.fSequenceur[kRangeesDrapeauxSeq[c]];
-        pDrapeaux[s] = 1.0f;
-        if (e != nullptr) e->MiseAJourTriggSequencer(c, pDrapeaux, n);
+        valeurs::Ecrit(pDrapeaux[s], 1.0f);
+        if (e != nullptr) {
+            valeurs::LitRangee(tRangee, pDrapeaux);
+            e->MiseAJourTriggSequencer(c, tRangee, n);
+        }
         for (int k = 2 * c; k < 2 * c + 2; ++k) {
             const float v = mMoteur.GetSeqValeur(k);
             float* pRangee = p.fSequenceur[kRangeesValeursSeq[k]];
-            pRangee[s] = v;
-            p.fDernieresValeurs[k] = v;
+            valeurs::Ecrit(pRangee[s], v);
+            valeurs::Ecrit(p.fDernieresValeurs[k], v);
             if (e == nullptr) continue;
             e->MiseAjourComposantGraphique(kParamValeurSeqA + k, v);
-            e->MiseAJourCourbeSequencer(k, pRangee, n);
+            valeurs::LitRangee(tRangee, pRangee);
+            e->MiseAJourCourbeSequencer(k, tRangee, n);
         }
     }
     if (mMoteur.IsSeqTrigg(3) != 0 && e != nullptr) {

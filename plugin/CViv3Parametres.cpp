@@ -56,9 +56,10 @@ float CViv3::LectureParametre(int iIndex) const {
         const char* const tTextes[6] = {info.sNomBanque, info.sNomAuteur, info.sNomGenre,
                                         info.sNomType,   info.sNomFeeling, info.sNomProjet};
         const int k = iIndex - kParamListeBanque;
-        // The stored text may fill its field without a terminator.
+        // The stored text may fill its field without a terminator; the
+        // audio thread may be applying a program into it.
         char s[sizeof info.sNomBanque + 1];
-        std::memcpy(s, tTextes[k], sizeof info.sNomBanque);
+        valeurs::LitMots(s, tTextes[k], sizeof info.sNomBanque);
         s[sizeof s - 1] = '\0';
         return static_cast<float>(mBibliotheque.RetourneIndexListeChamp(kChampsListes[k], s));
     }
@@ -70,9 +71,11 @@ float CViv3::LectureParametre(int iIndex) const {
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
-    // Away from the engine's thread, not in the middle of a load of the block.
-    std::optional<CPorteProgramme::CEcriture> ecriture;
-    if (!PossedeMoteur()) ecriture.emplace(mPorte);
+    // Away from the engine's thread, not in the middle of a load of the
+    // block; a read keeps only the other editing threads out, never the
+    // audio thread (the values are read as relaxed atomics).
+    std::optional<CPorteProgramme::CLecture> lecture;
+    if (!PossedeMoteur()) lecture.emplace(mPorte);
     if (index == kParamClavierPanneau) {
         // The on-screen keyboard redrawn from the engine's note state.
         if (CInterfaceEditeurViv3* e = Editeur())
@@ -413,8 +416,8 @@ char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, 
 char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
 
 char* CViv3::ParamToValue(int iIndex) {
-    std::optional<CPorteProgramme::CEcriture> ecriture;
-    if (!PossedeMoteur()) ecriture.emplace(mPorte);
+    std::optional<CPorteProgramme::CLecture> lecture;
+    if (!PossedeMoteur()) lecture.emplace(mPorte);
     return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 

@@ -19,13 +19,23 @@ void CViv3::EcritureOptions() {
 }
 
 int CViv3::LectureFichierDefaut() {
-    // The reader resets the table to its factory values first, whatever it finds.
-    return CFichiersReglages::LectureFichierDefaut(mBibliotheque.DossierUtilisateur(), *this);
+    // The reader resets the table to its factory values first, whatever it
+    // finds. It fills a table of its own off the gate (the file is read
+    // there); that table then replaces the default table at once.
+    bTableLue = false;
+    const int r = CFichiersReglages::LectureFichierDefaut(mBibliotheque.DossierUtilisateur(), *this);
+    if (bTableLue) {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        mDefauts.Remplace(*pTableLue);
+    }
+    return r;
 }
 
 void CViv3::EcritureFichierDefaut() {
-    if (mBibliotheque.Dossiers().UtilisateurPermis())
-        CFichiersReglages::EcritureFichierDefaut(mBibliotheque.DossierUtilisateur(), mDefauts.Table(), *this);
+    if (!mBibliotheque.Dossiers().UtilisateurPermis()) return;
+    std::unique_ptr<ParamProgramme_3_0> pTable(new ParamProgramme_3_0);
+    mDefauts.Copie(*pTable);
+    CFichiersReglages::EcritureFichierDefaut(mBibliotheque.DossierUtilisateur(), *pTable, *this);
 }
 
 void CViv3::LectureFichierMIDI() {
@@ -54,10 +64,15 @@ void CViv3::SetControlMidi(int iParametre, int iControleur) { mControleurs.SetCo
 
 int CViv3::ParametreControle(int iControleur, int k) const { return mControleurs.ParametreControle(iControleur, k); }
 
+void CViv3::InitValeurDefaut() {
+    TableDefaut();
+    CValeursDefaut::RemplitUsine(*pTableLue);
+    bTableLue = true;
+}
+
 ParamProgramme_3_0& CViv3::TableDefaut() {
-    // The table is this object's own (never a const object): the settings
-    // reader fills it in place.
-    return const_cast<ParamProgramme_3_0&>(mDefauts.Table());
+    if (!pTableLue) pTableLue.reset(new ParamProgramme_3_0);
+    return *pTableLue;
 }
 
 float CViv3::NbrClockVersParam(int iNombre) {
@@ -72,12 +87,20 @@ void CViv3::InitTotalePresetDefault(int iResetTuning) {
     mDefauts.InitTotalePresetDefault(*pChunk, iResetTuning, iNumInstance, GetGuiSuitPreset());
 }
 
+// The table is rewritten apart from the audio thread's reads of it; the
+// settings file is written after, off the gate.
 void CViv3::SetValeurDefaut(int iIndex, float fValeur) {
-    mDefauts.SetValeurDefaut(iIndex, fValeur);
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        mDefauts.SetValeurDefaut(iIndex, fValeur);
+    }
     EcritureFichierDefaut();
 }
 
 void CViv3::MiseAJourTableValeurDefaut(int iEcrit) {
-    mDefauts.MiseAJourTableValeurDefaut(ProgrammeCourantBloc());
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        mDefauts.MiseAJourTableValeurDefaut(ProgrammeCourantBloc());
+    }
     if (iEcrit != 0) EcritureFichierDefaut();
 }

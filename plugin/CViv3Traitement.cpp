@@ -86,6 +86,7 @@ void CViv3::LissageControlMIDI(int iLongueurPiece) {
 VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     CPossessionMoteur possession(this);
+    bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
         if (e == nullptr || e->type != kVstMidiType) continue;
@@ -139,8 +140,8 @@ void CViv3::SuiviTempo() {
 
 void CViv3::ParametreAudio(int k, float fValeur) {
     // Pitch bend (0) or modulation wheel (1) at once, unless an edit of the
-    // stored state holds the gate: then before the next piece.
-    if (mPorte.EntreeAudio()) {
+    // stored state holds the gate in real time: then before the next piece.
+    if (EntreePorteAudio()) {
         ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
         mPorte.SortieAudio();
         tValeursAudioEnAttente[k] = false;
@@ -159,7 +160,7 @@ void CViv3::ChangementProgrammeAudio() {
     // Over silence (every envelope at rest, the last piece silent, no fade
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
-    if (!mFondu.Actif() && ToutAuRepos() && mPorte.EntreeAudio()) {
+    if (!mFondu.Actif() && ToutAuRepos() && EntreePorteAudio()) {
         AppliqueChangementMidi();
         mPorte.SortieAudio();
         return;
@@ -279,8 +280,21 @@ CViv3::stProgrammeApplique CViv3::ProgrammeApplique() const {
     }
 }
 
+bool CViv3::EntreePorteAudio() {
+    if (!bAttentePorte) return mPorte.EntreeAudio();
+    // Offline an edit of another thread is waited for, so that what is due
+    // falls at its own piece whatever that thread's timing. A state applied
+    // or the rate changed while suspended waits for this block to end: then
+    // the work is left for the next piece, as in real time (that block is
+    // silent anyway).
+    return mPorte.EntreeAudioAttendue([this] {
+        return iReapplication.load(std::memory_order_seq_cst) != 0 ||
+               iChangementFreq.load(std::memory_order_seq_cst) != 0;
+    });
+}
+
 void CViv3::AvantMorceau(int iMorceau) {
-    if (!mPorte.EntreeAudio()) return;  // an edit of the stored state: next piece
+    if (!EntreePorteAudio()) return;  // an edit of the stored state in real time: next piece
     if (bTempoAVerifier) {
         bTempoAVerifier = false;
         SuiviTempo();
@@ -332,6 +346,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     }
     iEnMarche.store(1, std::memory_order_release);
     bTempoAVerifier = true;
+    bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // The parameter values of a program are plain floats of the stored-state
 // block (its byte layout is the chunk the host saves), so they cannot be
@@ -41,6 +42,25 @@ void CopieBloc(T& d, const T& s) {
     const unsigned* ps = reinterpret_cast<const unsigned*>(&s);
     for (std::size_t i = 0; i < sizeof(T) / sizeof(unsigned); ++i)
         if (__atomic_load_n(pd + i, __ATOMIC_RELAXED) != ps[i]) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
+}
+
+// A row of values read one by one as relaxed atomics into a buffer of the
+// caller's (a row that another thread may be storing values into).
+template <std::size_t N>
+void LitRangee(float (&d)[N], const float* s) {
+    for (std::size_t i = 0; i < N; ++i) d[i] = Lit(s[i]);
+}
+
+// Bytes of the block (a text field: n a whole number of 32-bit words, s
+// on a word) read word by word as relaxed atomics, as the audio thread
+// writes them, into a buffer of the caller's.
+inline void LitMots(void* d, const void* s, std::size_t n) {
+    const unsigned* ps = static_cast<const unsigned*>(s);
+    unsigned char* pd = static_cast<unsigned char*>(d);
+    for (std::size_t i = 0; i < n / sizeof(unsigned); ++i) {
+        const unsigned w = __atomic_load_n(ps + i, __ATOMIC_RELAXED);
+        std::memcpy(pd + i * sizeof w, &w, sizeof w);
+    }
 }
 
 }  // namespace valeurs

@@ -36,6 +36,16 @@ void CopieTexte(char (&d)[N], const char* s) {
     std::memset(d + n, 0, N - n);
 }
 
+// The block's information replaced word by word as relaxed atomics: the
+// audio thread may be applying a program into the block meanwhile (it
+// writes it so), the library only keeping the other editing threads out.
+void EcritInfoBloc(InfoPreset& d, const InfoPreset& s) {
+    static_assert(sizeof(InfoPreset) % sizeof(int) == 0 && alignof(InfoPreset) >= alignof(int), "words");
+    int* pd = reinterpret_cast<int*>(&d);
+    const int* ps = reinterpret_cast<const int*>(&s);
+    for (std::size_t i = 0; i < sizeof(InfoPreset) / sizeof(int); ++i) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
+}
+
 // A file of the embedded factory set as a read-only stream (nullptr when
 // the set has no such file).
 std::FILE* OuvreEmbarque(const char* sNom) {
@@ -155,7 +165,7 @@ int CBibliothequePresets::NumeroIdentifie() {
 
 int CBibliothequePresets::NumeroAffiche() {
     const int n = NumeroIdentifie();
-    return n >= 0 ? n : mServices.ProgrammeCourant().mInfo.iNumeroPreset;
+    return n >= 0 ? n : __atomic_load_n(&mServices.ProgrammeCourant().mInfo.iNumeroPreset, __ATOMIC_RELAXED);
 }
 
 void CBibliothequePresets::NoteOrigine() {
@@ -713,8 +723,9 @@ void CBibliothequePresets::InitVecteurPresetTries() {
 void CBibliothequePresets::TriListePresets() {
     Garde v(mVerrou);
     if (mArbre.TriListePresets()) return;
-    // Nothing to show: the current program's information says so.
-    InfoPreset& info = mServices.ProgrammeCourant().mInfo;
+    // Nothing to show: the current program's information says so (every
+    // field of it, written whole; see InitImageDisqueRecherchePreset).
+    InfoPreset info;
     info.iNumeroPreset = -1;
     info.iUsine = 0;
     info.iReserve = 0;
@@ -725,6 +736,7 @@ void CBibliothequePresets::TriListePresets() {
     }
     CopieTexte(info.sDateCreation, "-");
     CopieTexte(info.sDateModification, "-");
+    EcritInfoBloc(mServices.ProgrammeCourant().mInfo, info);
 }
 
 void CBibliothequePresets::ChangementTriGroupe(int iNiveau, int iMenu) {

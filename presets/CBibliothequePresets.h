@@ -52,7 +52,9 @@ public:
     void InitImageDisquePresets();
     // A rescan (another instance changed the library): the current program
     // keeps what it was loaded from and is placed in the new tree. Nothing
-    // is stored.
+    // is stored. The block's preset number is read, and its information
+    // (left with nothing to show) written, as relaxed atomics: a rescan may
+    // run beside a thread that applies programs into the block so.
     void InitImageDisqueRecherchePreset();
     // Identifies the current program when it claims no preset yet: 0 when
     // it is a preset of the catalogue (see IdentifieProgramme), -1 when it

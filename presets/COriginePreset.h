@@ -27,8 +27,11 @@ public:
     // were just read from (rewound and read again).
     void Note(int iNumero, int iNumeroBloc, const std::string& sDossier, std::FILE* fValeurs);
     // The preset number the program is, or -1 when it is none: recorded for
-    // a program whose information still carries the recorded number.
-    int Numero(const InfoPreset& bloc) const { return bloc.iNumeroPreset == iNumeroBloc ? iNumero : -1; }
+    // a program whose information still carries the recorded number (read
+    // as a relaxed atomic: the audio thread may be applying a program).
+    int Numero(const InfoPreset& bloc) const {
+        return __atomic_load_n(&bloc.iNumeroPreset, __ATOMIC_RELAXED) == iNumeroBloc ? iNumero : -1;
+    }
     // True when the program is that preset and the folder still holds its
     // two files unchanged.
     bool Confirmee(const InfoPreset& bloc, const std::string& sDossier) const;

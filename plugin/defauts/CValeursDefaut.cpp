@@ -50,18 +50,33 @@ ParamProgramme_3_0& Courant(ZoneChunk_3_0& z) { return z.fSelecteurAB >= 0.5f ? 
 
 }  // namespace
 
-void CValeursDefaut::InitValeurDefaut() {
-    std::memset(&mTable, 0, sizeof mTable);
+void CValeursDefaut::RemplitUsine(ParamProgramme_3_0& table) {
+    std::memset(&table, 0, sizeof table);
     for (const stPlage& p : sValeursUsine)
         for (int i = p.iPremier; i <= p.iDernier; ++i)
-            if (float* f = FloatParIndex(mTable, i)) *f = p.fValeur;
-    ParamProgramme_1_0_Old& t = mTable.mParametres;
+            if (float* f = FloatParIndex(table, i)) *f = p.fValeur;
+    ParamProgramme_1_0_Old& t = table.mParametres;
     t.fParametres[kFloatSansIndex24] = 0.0f;
     t.fParametres[kFloatSansIndex48] = 0.0f;
     t.fParametres[kFloatSansIndex256] = 0.5f;
     t.fVue[kVueSansIndex8828] = 0.5f;
     t.fReserve9180 = 0.0f;
     // Matrices and sequencer rows stay zero from the fill above.
+}
+
+void CValeursDefaut::InitValeurDefaut() {
+    std::lock_guard<std::mutex> v(mVerrou);
+    RemplitUsine(mTable);
+}
+
+void CValeursDefaut::Remplace(const ParamProgramme_3_0& t) {
+    std::lock_guard<std::mutex> v(mVerrou);
+    std::memcpy(&mTable, &t, sizeof mTable);
+}
+
+void CValeursDefaut::Copie(ParamProgramme_3_0& t) const {
+    std::lock_guard<std::mutex> v(mVerrou);
+    std::memcpy(&t, &mTable, sizeof mTable);
 }
 
 bool CValeursDefaut::AEntree(int iIndex) const {
@@ -78,7 +93,13 @@ float CValeursDefaut::GetValeurDefaut(int iIndex) const {
     return f != nullptr ? *f : 0.0f;
 }
 
+float CValeursDefaut::LitValeurDefaut(int iIndex) const {
+    std::lock_guard<std::mutex> v(mVerrou);
+    return GetValeurDefaut(iIndex);
+}
+
 bool CValeursDefaut::SetValeurDefaut(int iIndex, float fValeur) {
+    std::lock_guard<std::mutex> v(mVerrou);
     if (iIndex == kIndexPitchBend || !AEntree(iIndex)) return false;
     float* f = FloatParIndex(mTable, iIndex);
     if (f == nullptr) return false;
@@ -108,6 +129,7 @@ void CValeursDefaut::CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& d, const 
 }
 
 void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& programme) {
+    std::lock_guard<std::mutex> v(mVerrou);
     for (int i = 0; i <= kIndexMaxFloat; ++i) {
         if (i == kIndexPitchBend) continue;  // the table keeps its own
         const float* s = FloatParIndex(programme, i);
@@ -138,6 +160,7 @@ void CValeursDefaut::InfoDefaut(InfoPreset& info) {
 }
 
 void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiSuitPreset) const {
+    std::lock_guard<std::mutex> v(mVerrou);
     ParamProgramme_3_0& prog = Courant(z);
     ParamProgramme_1_0_Old& p = prog.mParametres;
     NomProgrammeDefaut(p.sNomProgramme, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
@@ -190,25 +213,33 @@ void CValeursDefaut::InitBloc(ZoneChunk_3_0& z) {
     z.fRafraichissementVumetre = 0.0f;
 }
 
+void CValeursDefaut::CopieMatrice(float* pDest, const float* pSource, std::size_t iOctets) const {
+    std::lock_guard<std::mutex> v(mVerrou);
+    std::memcpy(pDest, pSource, iOctets);
+}
+
 void CValeursDefaut::DefaultMatriceSwitch(float* c) const {
-    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitch, sizeof mTable.mParametres.zMatrices.m2.fSwitch);
+    const stMatricesFormat2& m = mTable.mParametres.zMatrices.m2;
+    CopieMatrice(c, m.fSwitch, sizeof m.fSwitch);
 }
 void CValeursDefaut::DefaultMatriceSwitchSup(float* c) const {
-    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSup, sizeof mTable.mParametres.zMatrices.m2.fSwitchSup);
+    const stMatricesFormat2& m = mTable.mParametres.zMatrices.m2;
+    CopieMatrice(c, m.fSwitchSup, sizeof m.fSwitchSup);
 }
 void CValeursDefaut::DefaultMatriceSwitchTrigg(float* c) const {
-    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchTrigg,
-                sizeof mTable.mParametres.zMatrices.m2.fSwitchTrigg);
+    const stMatricesFormat2& m = mTable.mParametres.zMatrices.m2;
+    CopieMatrice(c, m.fSwitchTrigg, sizeof m.fSwitchTrigg);
 }
 void CValeursDefaut::DefaultMatriceSwitchSeqSup(float* c) const {
-    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSeqSup,
-                sizeof mTable.mParametres.zMatrices.m2.fSwitchSeqSup);
+    const stMatricesFormat2& m = mTable.mParametres.zMatrices.m2;
+    CopieMatrice(c, m.fSwitchSeqSup, sizeof m.fSwitchSeqSup);
 }
 void CValeursDefaut::DefaultMatriceSwitchSeqTrigg(float* c) const {
-    std::memcpy(c, mTable.mParametres.zMatrices.m2.fSwitchSeqTrigg,
-                sizeof mTable.mParametres.zMatrices.m2.fSwitchSeqTrigg);
+    const stMatricesFormat2& m = mTable.mParametres.zMatrices.m2;
+    CopieMatrice(c, m.fSwitchSeqTrigg, sizeof m.fSwitchSeqTrigg);
 }
 void CValeursDefaut::DefaultSequencer(float* const pLignes[kNbLignesSequenceur]) const {
+    std::lock_guard<std::mutex> v(mVerrou);
     for (int r = 0; r < kNbLignesSequenceur; ++r)
         std::memcpy(pLignes[r], mTable.mParametres.fSequenceur[r], sizeof mTable.mParametres.fSequenceur[r]);
 }

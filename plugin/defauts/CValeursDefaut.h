@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <mutex>
+
 #include "plugin/IndexParametres.h"
 #include "presets/ZoneChunk.h"
 
@@ -14,6 +17,13 @@
 // floats, the nine sequencer rows and the six last sequencer values are
 // used; its reserved floats, texts, marks, numbers and information are
 // never read.
+//
+// Threads: every rewrite of the table (InitValeurDefaut, SetValeurDefaut,
+// MiseAJourTableValeurDefaut, Remplace) holds the table's own lock, and in
+// the plug-in also its program gate, so that the audio thread reads the
+// table under the gate alone (GetValeurDefaut, never waiting on a lock);
+// every other reader takes the table's lock instead of the gate: PresetDefault,
+// Copie, LitValeurDefaut and the copies of the matrices and rows do.
 class CValeursDefaut {
 public:
     // Product name in default program names and the default information text.
@@ -33,10 +43,19 @@ public:
 
     // The factory values into the table.
     void InitValeurDefaut();
+    // The factory values into a table of the caller's.
+    static void RemplitUsine(ParamProgramme_3_0& t);
+    // The whole table replaced (a settings file read into a table of the
+    // caller's), and copied whole.
+    void Remplace(const ParamProgramme_3_0& t);
+    void Copie(ParamProgramme_3_0& t) const;
 
     // The table's entry of an index: for every index with a scalar preset
-    // key and for 64, 140..145 and 151; 0 for any other index.
+    // key and for 64, 140..145 and 151; 0 for any other index. Without the
+    // lock: for a reader that holds the plug-in's program gate (the audio
+    // thread); LitValeurDefaut is the same under the lock.
     float GetValeurDefaut(int iIndex) const;
+    float LitValeurDefaut(int iIndex) const;
     // Stores into the same entries, except 64 (whose entry stays). Answers
     // whether something was stored; the caller rewrites the settings file
     // whatever the answer.
@@ -76,6 +95,7 @@ public:
     void DefaultMatriceSwitchSeqTrigg(float* pCellules) const;  // 42
     void DefaultSequencer(float* const pLignes[kNbLignesSequenceur]) const;  // 9 rows of 128
 
+    // The table itself, for a single-threaded owner (the tools, the tests).
     const ParamProgramme_3_0& Table() const { return mTable; }
 
     // The default program name of program A (iProgramme 0) or B, 13 characters.
@@ -92,6 +112,8 @@ private:
     static void CopieFloatsSansIndex(ParamProgramme_1_0_Old& dest, const ParamProgramme_1_0_Old& source);
     static void CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& dest, const ParamProgramme_1_0_Old& source);
     bool AEntree(int iIndex) const;
+    void CopieMatrice(float* pDest, const float* pSource, std::size_t iOctets) const;
 
     ParamProgramme_3_0 mTable;
+    mutable std::mutex mVerrou;
 };

@@ -122,7 +122,8 @@ public:
     void SetSeqClockOn(int i) { tJournal.push_back(enregistreur::Appel("SetSeqClockOn", i)); }
     void SetSeqClockReset() { tJournal.push_back("SetSeqClockReset()"); }
     void SetSeqValeur(int i, float f) { Note("SetSeqValeur", 1, i, f); }
-    void SetSeqData(int r, const float* p) { Note("SetSeqData", 1, r, Bloc(p)); }
+    // A row by its first and last steps (it may come from a copy of the block's row).
+    void SetSeqData(int r, const float* p) { Note("SetSeqData", 1, r, p[0], p[kNbPasSequenceur - 1]); }
 
     // ---------------------------------------------------------------- matrices and menus
     void SetMatriceSwitch(int k, const float* p, int l, int c) { Note("SetMatriceSwitch", 1, k, Bloc(p), l, c); }

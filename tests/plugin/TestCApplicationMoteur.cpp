@@ -291,11 +291,15 @@ TEST_F(ApplicationMoteur, MatricesDansLOrdreDuMoteur) {
                 << c.iIndex;
         }
     }
-    // The sequencer rows: all nine in order.
+    // The sequencer rows: all nine in order, each with its own steps.
     Journal attendu;
-    for (int r = 0; r < kNbLignesSequenceur; ++r)
-        attendu.push_back("SetSeqData(" + std::to_string(r) + ",@" +
-                          std::to_string(offsetof(ParamProgramme_3_0, mParametres.fSequenceur) + 512 * r) + ")");
+    for (int r = 0; r < kNbLignesSequenceur; ++r) {
+        float* l = prog->mParametres.fSequenceur[r];
+        l[0] = 0.1f * static_cast<float>(r);
+        l[kNbPasSequenceur - 1] = 0.05f * static_cast<float>(r) + 0.01f;
+        attendu.push_back("SetSeqData(" + std::to_string(r) + "," + enregistreur::Arg(l[0]) + "," +
+                          enregistreur::Arg(l[kNbPasSequenceur - 1]) + ")");
+    }
     EXPECT_EQ(Applique(165), attendu);
 }
 

@@ -5,8 +5,6 @@
 // the audio thread renders all of it without allocating.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
@@ -90,49 +89,6 @@ std::vector<unsigned char> EtatDistinct() {
     const VstInt32 n = p->getChunk(&pDonnees, false);
     const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
     return std::vector<unsigned char>(o, o + n);
-}
-
-// What f renders, computed in a child process of its own, so that the
-// instance's draws start as in any fresh process (two instances of one
-// process draw differently); empty when the child failed.
-template <class F>
-std::vector<float> DansUnProcessus(F f) {
-    int tube[2];
-    if (pipe(tube) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(tube[0]);
-        const std::vector<float> v = f();
-        const std::size_t n = v.size();
-        const std::size_t o = sizeof(float) * n;
-        const bool bOk = write(tube[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n) &&
-                         write(tube[1], v.data(), o) == static_cast<ssize_t>(o);
-        close(tube[1]);
-        _exit(bOk ? 0 : 1);
-    }
-    close(tube[1]);
-    auto lit = [&](void* p, std::size_t reste) {
-        char* c = static_cast<char*>(p);
-        while (reste > 0) {
-            const ssize_t k = read(tube[0], c, reste);
-            if (k <= 0) return false;
-            c += k;
-            reste -= static_cast<std::size_t>(k);
-        }
-        return true;
-    };
-    std::size_t n = 0;
-    std::vector<float> v;
-    bool bOk = lit(&n, sizeof n);
-    if (bOk) {
-        v.resize(n);
-        bOk = lit(v.data(), sizeof(float) * n);
-    }
-    close(tube[0]);
-    int iEtat = 0;
-    waitpid(pid, &iEtat, 0);
-    if (!bOk || !WIFEXITED(iEtat) || WEXITSTATUS(iEtat) != 0) return {};
-    return v;
 }
 
 // Both channels one after the other.
@@ -346,7 +302,7 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigne) {
 // loading a state while processing is suspended and rendering at once, many
 // times: whenever the ticks fall, they never reach the engine, so no block
 // is silenced or put off by them and every run renders alike.
-TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigneMinuterieHostile) {
+TEST(Viv3TempsDuFlux, ChangementDeProgrammeHorsLigneMinuterieHostileFils) {
     stChangementHorsLigne c;
     c.dPeriode = 1e-5;
     c.iChargements = 24;
@@ -428,20 +384,6 @@ TEST(Viv3TempsDuFlux, AucuneAllocationSurLeFilAudio) {
 
 namespace {
 
-// The process level the host reports, in the child process that renders.
-std::atomic<int> gNiveauHote{4};
-
-VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveauHote.load();
-    if (opcode == audioMasterVersion) return 2400;
-    return 0;
-}
-
-struct stEvenementPartition {
-    long iEchantillon;
-    VstMidiEvent e;
-};
-
 // A held note from 0 s, a program change at 1.0 s, then chords every 0.5 s
 // (each held 0.3 s), at 44.1 kHz.
 constexpr int kFePartition = 44100;
@@ -457,59 +399,6 @@ std::vector<stEvenementPartition> Partition(int iProgramme) {
     for (long t : tAccordsPartition) {
         for (const VstMidiEvent& e : Accord(0)) v.push_back({t, e});
         for (int n : {57, 60, 64}) v.push_back({t + 3 * kFePartition / 10, Midi(0, 0x80, n, 0)});
-    }
-    return v;
-}
-
-// Renders the events in host blocks of iBloc in a fresh process, the host
-// reporting process level iNiveau. Paced: the instance's timer is ticked by
-// the host between blocks, as a timer thread of a host paced in real time
-// would; else its own timer thread ticks flat out while the host renders as
-// fast as it can.
-std::vector<float> RenduPartition(const std::vector<stEvenementPartition>& ev, int iNiveau, int iBloc, bool bRythme,
-                                  int n) {
-    return DansUnProcessus([&] {
-        gNiveauHote.store(iNiveau);
-        CInstanceEssai::stReglages reg;
-        reg.hote = &HoteAuNiveau;
-        reg.bPatch = false;
-        reg.iMode = bRythme ? CMinuterie::eMode::Manuel : CMinuterie::eMode::Fil;
-        reg.dPeriode = 1e-5;
-        CInstanceEssai p(reg);
-        p->resume();
-        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
-        float* s[2] = {g.data(), d.data()};
-        std::vector<float> r;
-        for (long k = 0; k < n; k += iBloc) {
-            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
-            std::vector<VstMidiEvent> bloc;
-            for (const stEvenementPartition& x : ev)
-                if (x.iEchantillon >= k && x.iEchantillon < k + m) {
-                    bloc.push_back(x.e);
-                    bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
-                }
-            if (!bloc.empty()) {
-                VstEventsN<16> l{};
-                l.numEvents = static_cast<VstInt32>(bloc.size());
-                for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
-                p->processEvents(l.Liste());
-            }
-            p->processReplacing(nullptr, s, m);
-            r.insert(r.end(), g.begin(), g.begin() + m);
-            r.insert(r.end(), d.begin(), d.begin() + m);
-            if (bRythme) p->TicMinuterie();
-        }
-        return r;
-    });
-}
-
-// Channel 1 of an interleaved-by-block render (g then d per block).
-std::vector<float> Canal1(const std::vector<float>& r, int iBloc, int n) {
-    std::vector<float> v;
-    for (long k = 0, o = 0; k < n; k += iBloc) {
-        const long m = std::min<long>(iBloc, n - k);
-        v.insert(v.end(), r.begin() + o, r.begin() + o + m);
-        o += 2 * m;
     }
     return v;
 }

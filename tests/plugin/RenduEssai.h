@@ -1,0 +1,140 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
+
+// The render tests' helpers: a host that reports a chosen process level,
+// a render made in a fresh process, and a score rendered there in host
+// blocks.
+
+// The process level the host reports (set in the child process that renders).
+inline std::atomic<int> gNiveauHote{4};
+
+inline VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterGetCurrentProcessLevel) return gNiveauHote.load();
+    if (opcode == audioMasterVersion) return 2400;
+    return 0;
+}
+
+// What f renders, computed in a child process of its own, so that the
+// instance's draws start as in any fresh process (two instances of one
+// process draw differently); empty when the child failed.
+template <class F>
+std::vector<float> DansUnProcessus(F f) {
+    int tube[2];
+    if (pipe(tube) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(tube[0]);
+        const std::vector<float> v = f();
+        const std::size_t n = v.size();
+        const std::size_t o = sizeof(float) * n;
+        const bool bOk = write(tube[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n) &&
+                         write(tube[1], v.data(), o) == static_cast<ssize_t>(o);
+        close(tube[1]);
+        _exit(bOk ? 0 : 1);
+    }
+    close(tube[1]);
+    auto lit = [&](void* p, std::size_t reste) {
+        char* c = static_cast<char*>(p);
+        while (reste > 0) {
+            const ssize_t k = read(tube[0], c, reste);
+            if (k <= 0) return false;
+            c += k;
+            reste -= static_cast<std::size_t>(k);
+        }
+        return true;
+    };
+    std::size_t n = 0;
+    std::vector<float> v;
+    bool bOk = lit(&n, sizeof n);
+    if (bOk) {
+        v.resize(n);
+        bOk = lit(v.data(), sizeof(float) * n);
+    }
+    close(tube[0]);
+    int iEtat = 0;
+    waitpid(pid, &iEtat, 0);
+    if (!bOk || !WIFEXITED(iEtat) || WEXITSTATUS(iEtat) != 0) return {};
+    return v;
+}
+
+// An event of a score, at its sample.
+struct stEvenementPartition {
+    long iEchantillon;
+    VstMidiEvent e;
+};
+
+// What a render does around each host block (b is its index): before its
+// events are sent, and after it (false stops the render, which then comes
+// back empty).
+struct stCrochetsRendu {
+    std::function<void(CViv3&, int)> avant;
+    std::function<bool(CViv3&, int)> apres;
+};
+
+// Renders the events in host blocks of iBloc in a fresh process, the host
+// reporting process level iNiveau, both channels of each block one after
+// the other. Paced: the instance's timer is ticked by the host between
+// blocks, as a timer thread of a host paced in real time would; else its
+// own timer thread ticks flat out while the host renders as fast as it can.
+inline std::vector<float> RenduPartition(const std::vector<stEvenementPartition>& ev, int iNiveau, int iBloc,
+                                         bool bRythme, int n, const stCrochetsRendu& crochets = {}) {
+    return DansUnProcessus([&] {
+        gNiveauHote.store(iNiveau);
+        CInstanceEssai::stReglages reg;
+        reg.hote = &HoteAuNiveau;
+        reg.bPatch = false;
+        reg.iMode = bRythme ? CMinuterie::eMode::Manuel : CMinuterie::eMode::Fil;
+        reg.dPeriode = 1e-5;
+        CInstanceEssai p(reg);
+        p->resume();
+        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+        float* s[2] = {g.data(), d.data()};
+        std::vector<float> r;
+        for (long k = 0; k < n; k += iBloc) {
+            const int b = static_cast<int>(k / iBloc);
+            if (crochets.avant) crochets.avant(*p, b);
+            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
+            std::vector<VstMidiEvent> bloc;
+            for (const stEvenementPartition& x : ev)
+                if (x.iEchantillon >= k && x.iEchantillon < k + m) {
+                    bloc.push_back(x.e);
+                    bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
+                }
+            if (!bloc.empty()) {
+                VstEventsN<16> l{};
+                l.numEvents = static_cast<VstInt32>(bloc.size());
+                for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
+                p->processEvents(l.Liste());
+            }
+            p->processReplacing(nullptr, s, m);
+            r.insert(r.end(), g.begin(), g.begin() + m);
+            r.insert(r.end(), d.begin(), d.begin() + m);
+            if (crochets.apres && !crochets.apres(*p, b)) return std::vector<float>();
+            if (bRythme) p->TicMinuterie();
+        }
+        return r;
+    });
+}
+
+// Channel 1 of such a render.
+inline std::vector<float> Canal1(const std::vector<float>& r, int iBloc, int n) {
+    std::vector<float> v;
+    for (long k = 0, o = 0; k < n && o < static_cast<long>(r.size()); k += iBloc) {
+        const long m = std::min<long>(iBloc, n - k);
+        v.insert(v.end(), r.begin() + o, r.begin() + o + m);
+        o += 2 * m;
+    }
+    return v;
+}

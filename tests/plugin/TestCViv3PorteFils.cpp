@@ -1,0 +1,281 @@
+// No other thread's timing reaches the stream: an edit of the stored state
+// that holds the program gate while the host renders offline is waited for
+// by the audio thread (the render equals the one without it, bit for bit);
+// a free-running timer thread never moves a program change over silence;
+// the default-value table is rewritten by the panel and the host while the
+// timer reads it and the audio thread renders.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "RenduEssai.h"
+#include "TestCViv3Essai.h"
+#include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+
+namespace {
+
+constexpr int kFe = 44100;
+
+std::vector<stEvenementPartition> AccordA(long t) {
+    return {{t, Midi(0, 0x90, 57, 100)}, {t, Midi(0, 0x90, 60, 100)}, {t, Midi(0, 0x90, 64, 100)}};
+}
+
+// The threads of a test start together: each of the n calls Attends once.
+class CDepart {
+public:
+    explicit CDepart(int n) : iNombre(n) {}
+    void Attends() {
+        iPrets.fetch_add(1, std::memory_order_acq_rel);
+        while (iPrets.load(std::memory_order_acquire) < iNombre) std::this_thread::yield();
+    }
+
+private:
+    const int iNombre;
+    std::atomic<int> iPrets{0};
+};
+
+// Holds the program gate as an editing thread from before the host's calls
+// of one block until the audio thread has been refused at least once (or
+// the block is over): the hold meets the audio thread by handshakes only.
+class CTeneurPorte {
+public:
+    explicit CTeneurPorte(CPorteProgramme& porte) : mPorte(porte), iRefusAvant(porte.Refus()) {
+        mFil = std::thread([this] {
+            CPorteProgramme::CEcriture ecriture(mPorte);
+            bTenue.store(true, std::memory_order_release);
+            while (mPorte.Refus() == iRefusAvant && !bFini.load(std::memory_order_acquire)) std::this_thread::yield();
+        });
+        while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    // After the block: true when the audio thread met the held gate.
+    bool Termine() {
+        bFini.store(true, std::memory_order_release);
+        mFil.join();
+        return mPorte.Refus() != iRefusAvant;
+    }
+
+private:
+    CPorteProgramme& mPorte;
+    const unsigned iRefusAvant;
+    std::atomic<bool> bTenue{false}, bFini{false};
+    std::thread mFil;
+};
+
+// One case: the score, a host value set from the host's thread before a
+// block (iBlocValeur, -1 none) and the block during which another thread
+// holds the gate (iBlocTenu).
+struct stCas {
+    const char* sNom;
+    std::vector<stEvenementPartition> ev;
+    int iBlocValeur;
+    int iBlocTenu;
+    // In real time the work of the held block's first piece is left for a
+    // later piece, so the render differs from the one without the hold.
+    bool bDecaleEnTempsReel;
+};
+
+constexpr int kBloc = 256;
+constexpr int kLongueur = 120 * kBloc;
+
+// Renders a case at a process level in a fresh process, the host ticking
+// the timer between blocks; held, an empty render when the hold did not
+// meet the audio thread.
+std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
+    std::unique_ptr<CTeneurPorte> pTeneur;
+    stCrochetsRendu crochets;
+    crochets.avant = [&](CViv3& p, int b) {
+        if (b == c.iBlocValeur) p.setParameter(0, 0.8f);
+        if (bTenue && b == c.iBlocTenu) pTeneur.reset(new CTeneurPorte(p.Porte()));
+    };
+    crochets.apres = [&](CViv3&, int) {
+        if (!pTeneur) return true;
+        const bool bRencontre = pTeneur->Termine();
+        pTeneur.reset();
+        return bRencontre;
+    };
+    return RenduPartition(c.ev, iNiveau, kBloc, true, kLongueur, crochets);
+}
+
+}  // namespace
+
+// Another thread holds the gate during one block, at the pitch bend of a
+// held note, at a host value queued for the engine, at a program change
+// over silence and at the end of a program change's fade: offline the
+// audio thread waits for it, and the render equals the render without the
+// hold bit for bit. In real time the audio thread never waits: the queued
+// value reaches the engine late, the change over silence takes a fade and
+// the faded-out program is applied late.
+TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
+    std::vector<stEvenementPartition> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
+    std::vector<stEvenementPartition> note = {{0, Midi(0, 0x90, 48, 100)}};
+    std::vector<stEvenementPartition> silence = {{20 * kBloc, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(21 * kBloc)) silence.push_back(x);
+    // A change whose half-second fade ends where block 96 starts.
+    constexpr int kFinFondu = 96;
+    std::vector<stEvenementPartition> fondu = {{0, Midi(0, 0x90, 48, 100)},
+                                               {kFinFondu * kBloc - kFe / 2, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(100 * kBloc)) fondu.push_back(x);
+    const stCas tCas[] = {
+        {"pitch bend", bend, -1, 20, false},
+        {"queued host value", note, 20, 20, true},
+        {"program change over silence", silence, -1, 20, true},
+        {"end of a fade", fondu, -1, kFinFondu, true},
+    };
+    for (const stCas& c : tCas) {
+        const std::vector<float> ref = RenduTenu(c, 4, false);
+        ASSERT_EQ(ref.size(), 2u * kLongueur) << c.sNom;
+        const std::vector<float> tenu = RenduTenu(c, 4, true);
+        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
+        EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
+        if (!c.bDecaleEnTempsReel) continue;
+        const std::vector<float> tr = RenduTenu(c, 2, false), trTenu = RenduTenu(c, 2, true);
+        EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
+        ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
+        EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
+    }
+}
+
+namespace {
+
+// A program change over silence at iChangement and a chord 441 samples
+// later, a quarter of a second from the change on.
+std::vector<stEvenementPartition> ChangementSurSilence(long iChangement) {
+    std::vector<stEvenementPartition> ev = {{iChangement, Midi(0, 0xC0, 1, 0)}};
+    for (const stEvenementPartition& x : AccordA(iChangement + 441)) ev.push_back(x);
+    return ev;
+}
+
+}  // namespace
+
+// A program change over silence, at the first sample or later in the
+// render: with a free-running timer thread, offline and in real time
+// rendered as fast as possible, three renders equal the host-ticked one
+// sample for sample (the change applied at its own sample, the chord at
+// full level).
+TEST(Viv3PorteFils, ChangementSurLeSilenceMinuterieLibre) {
+    for (int iNiveau : {4, 2})
+        for (int iBloc : {64, 512})
+            for (long iChangement : {0L, 5000L}) {
+                const std::vector<stEvenementPartition> ev = ChangementSurSilence(iChangement);
+                const int n = static_cast<int>(iChangement) + kFe / 4;
+                const std::vector<float> ref = RenduPartition(ev, iNiveau, iBloc, true, n);
+                ASSERT_EQ(ref.size(), 2u * n);
+                const std::vector<float> c = Canal1(ref, iBloc, n);
+                const std::size_t a = static_cast<std::size_t>(iChangement + 441);
+                EXPECT_GT(*std::max_element(c.begin() + a, c.begin() + a + 441), 1e-2f) << "the chord sounds";
+                for (int essai = 0; essai < 3; ++essai)
+                    EXPECT_TRUE(RenduPartition(ev, iNiveau, iBloc, false, n) == ref)
+                        << "level " << iNiveau << ", blocks of " << iBloc << ", change at " << iChangement
+                        << ", run " << essai;
+            }
+}
+
+// The default-value table rewritten by the panel (single values, the whole
+// program made the default, the settings file read again) and reset by the
+// host's state loads, while the timer thread builds its picture from it and
+// the audio thread renders: a fixed amount of work on each thread. The
+// threads meet only at their start and end; afterwards the table holds the
+// panel's last value and the settings file its copy.
+TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
+    CInstanceEssai::stReglages reg;
+    reg.iMode = CMinuterie::eMode::Fil;
+    reg.dPeriode = 1e-5;
+    CInstanceEssai p(reg);
+    p->resume();
+    void* pDonnees = nullptr;
+    const VstInt32 nEtat = p->getChunk(&pDonnees, false);
+    const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+    const std::vector<unsigned char> etat(o, o + nEtat);
+    CDepart depart(3);
+    std::thread audio([&] {
+        std::vector<float> g(64), d(64);
+        float* s[2] = {g.data(), d.data()};
+        depart.Attends();
+        for (int k = 0; k < 400; ++k) p->processReplacing(nullptr, s, 64);
+    });
+    std::thread hote([&] {
+        depart.Attends();
+        for (int k = 0; k < 20; ++k) {
+            std::vector<unsigned char> c = etat;
+            p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        }
+    });
+    depart.Attends();
+    const long iTics = p->NombreTics();
+    for (int k = 0; k < 20; ++k) {
+        p->SetValeurDefaut(14, 0.01f * static_cast<float>(k));
+        if (k % 5 == 0) p->MiseAJourTableValeurDefaut(0);
+        if (k % 7 == 0) p->LectureFichierDefaut();
+    }
+    audio.join();
+    hote.join();
+    // The timer ran beside all of it.
+    while (p->NombreTics() < iTics + 20) std::this_thread::yield();
+    p->SetValeurDefaut(14, 0.625f);
+    EXPECT_EQ(p->GetValeurDefaut(14), 0.625f);
+    EXPECT_EQ(p->Defauts().LitValeurDefaut(14), 0.625f);
+    // The file read back gives the table as it is.
+    p->SetValeurDefaut(15, 0.375f);
+    ASSERT_EQ(p->LectureFichierDefaut(), 1);
+    EXPECT_EQ(p->GetValeurDefaut(14), 0.625f);
+    EXPECT_EQ(p->GetValeurDefaut(15), 0.375f);
+}
+
+// The panel's idle (meter, sequencer mirror) and its reads of every value
+// and text, and the timer thread's ticks, while the audio thread renders
+// notes: a fixed amount of work on each thread, which meet at their start
+// and end only. None of it keeps the audio thread out of the program gate:
+// it is never refused, so nothing of its work moves by a piece.
+TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
+    CInstanceEssai::stReglages reg;
+    reg.iMode = CMinuterie::eMode::Fil;
+    reg.dPeriode = 1e-5;
+    CInstanceEssai p(reg);
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    p->resume();
+    std::vector<float> g(64), d(64);
+    float* s[2] = {g.data(), d.data()};
+    p->processReplacing(nullptr, s, 64);
+    const unsigned iRefus = p->Porte().Refus();
+    CDepart depart(2);
+    std::thread audio([&] {
+        std::vector<float> ga(64), da(64);
+        float* sa[2] = {ga.data(), da.data()};
+        depart.Attends();
+        for (int k = 0; k < 600; ++k) {
+            if (k % 100 == 0) {
+                VstMidiEvent ev[2] = {Midi(0, 0x90, 60, 100), Midi(32, 0xE0, 0, 20 + k / 10)};
+                VstEventsN<2> l{};
+                l.numEvents = 2;
+                l.events[0] = reinterpret_cast<VstEvent*>(&ev[0]);
+                l.events[1] = reinterpret_cast<VstEvent*>(&ev[1]);
+                p->processEvents(l.Liste());
+            }
+            p->processReplacing(nullptr, sa, 64);
+        }
+    });
+    depart.Attends();
+    const long iTics = p->NombreTics();
+    for (int k = 0; k < 100; ++k) {
+        p->IdleFunction();
+        for (int i = 0; i < CViv3::kNbParametres; ++i) (void)p->getParameter(i);
+        for (int i = CViv3::kParamListeBanque; i <= CViv3::kParamListeProjet; ++i) {
+            (void)p->getParameter(i);
+            (void)p->ParamToValue(i);
+        }
+        (void)p->ParamToValue(k % CViv3::kNbParametres);
+    }
+    audio.join();
+    while (p->NombreTics() < iTics + 20) std::this_thread::yield();
+    EXPECT_EQ(p->Porte().Refus(), iRefus);
+    EXPECT_GT(e.Nombre("Ctrl"), 0) << "the idle showed the meter";
+    p->AttacheEditeur(nullptr);
+}
