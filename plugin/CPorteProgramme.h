@@ -70,8 +70,24 @@ public:
     }
     void SortieEcriture() {
         if (SortImbricationAudio()) return;
-        if (--iEcritures == 0) iBloque.store(0, std::memory_order_release);
+        const bool bFin = --iEcritures == 0;
+        if (bFin) iBloque.store(0, std::memory_order_release);
         RendTour();
+        // What the edit left for after it, now that the audio thread may
+        // read again (a host call that may wait on the audio thread).
+        if (bFin && pApresEcriture != nullptr) pApresEcriture(pContexteApres);
+    }
+    // True on the thread whose edit keeps the audio thread out now: what may
+    // wait on the audio thread (an offline render waits for the edit) is
+    // left for after the edit.
+    bool EditionDuFil() const {
+        return iEcrivain.load(std::memory_order_relaxed) == std::this_thread::get_id() && iEcritures > 0;
+    }
+    // Called by an editing thread once its last edit level has ended, outside
+    // the edit (set once, before any thread edits).
+    void SurFinEcriture(void (*pFonction)(void*), void* pContexte) {
+        pApresEcriture = pFonction;
+        pContexteApres = pContexte;
     }
     // A thread that reads the block without writing it: the editing
     // threads wait, the audio thread does not.
@@ -145,6 +161,8 @@ private:
     // edits, and of edits alone.
     int iProfondeur = 0;
     int iEcritures = 0;
+    void (*pApresEcriture)(void*) = nullptr;
+    void* pContexteApres = nullptr;
     // Touched only by the thread that holds the audio side.
     int iImbricationAudio = 0;
     // The gate whose audio side this thread holds, if any.

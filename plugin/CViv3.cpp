@@ -37,6 +37,13 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
+    // A display change asked under an edit reaches the host after the edit.
+    mPorte.SurFinEcriture(
+        [](void* p) {
+            CViv3& v = *static_cast<CViv3*>(p);
+            if (v.bAffichageDiffere.exchange(false, std::memory_order_acq_rel)) v.AudioEffectX::updateDisplay();
+        },
+        this);
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
@@ -275,4 +282,12 @@ VstInt32 CViv3::canDo(const char* text) {
     for (const char* c : kCapacites)
         if (std::strcmp(text, c) == 0) return 1;
     return -1;
+}
+
+void CViv3::updateDisplay() {
+    if (mPorte.EditionDuFil()) {
+        bAffichageDiffere.store(true, std::memory_order_release);
+        return;
+    }
+    AudioEffectX::updateDisplay();
 }

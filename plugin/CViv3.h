@@ -352,7 +352,10 @@ public:
     void SetBypass(int i) override { mMoteur.SetByPass(i); }
     int GetGuiSuitPreset() override { return iMiroirGuiSuitPreset.load(std::memory_order_relaxed); }
     void SetNumeroProgrammeCourant(int i) override { iProgrammeCourant = i; }
-    void updateDisplay() override { AudioEffectX::updateDisplay(); }
+    // The host is told its display changed; under an edit of the stored
+    // state, once the edit has ended (an offline render thread waits for the
+    // edit, and a host may answer the call only between its blocks).
+    void updateDisplay() override;
     int GetNumInstance() override { return iNumInstance; }
     // Forwarded to the panel when one is attached, else ignored.
     void MiseAjourComposantGraphique(int iTag, float fValeur) override;
@@ -568,6 +571,7 @@ private:
     // Editor idle counters and the editor refresh request.
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0};
     std::atomic<int> iDemandeRafraichissement{0};
+    std::atomic<bool> bAffichageDiffere{false};  // updateDisplay asked during an edit
     // The applied-state generation (RetourneGenerationAppliquee).
     std::atomic<unsigned> iGenerationAppliquee{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -278,4 +279,49 @@ TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
     EXPECT_EQ(p->Porte().Refus(), iRefus);
     EXPECT_GT(e.Nombre("Ctrl"), 0) << "the idle showed the meter";
     p->AttacheEditeur(nullptr);
+}
+
+namespace {
+
+// The host's display calls, and how many came while an edit kept the audio
+// thread out (an offline render thread waiting for that edit while the host
+// answered only between its blocks would never end).
+CViv3* pHoteAffichage = nullptr;
+int iAffichages = 0, iAffichagesSousEdition = 0;
+VstIntPtr HoteAffichage(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    if (opcode == audioMasterUpdateDisplay && pHoteAffichage != nullptr) {
+        ++iAffichages;
+        if (pHoteAffichage->Porte().EcritureEnCours()) ++iAffichagesSousEdition;
+    }
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+}  // namespace
+
+// A preset stored from the panel and a state loaded by the host tell the
+// host its display changed, once their edit of the stored state is over.
+TEST(Viv3Porte, AffichageAnnonceApresLEdition) {
+    CInstanceEssai p = InstancePrete(HoteAffichage);
+    pHoteAffichage = p.get();
+    struct {
+        const char* sNom;
+        std::function<void(CViv3&)> action;
+    } const cas[] = {
+        {"new preset", [](CViv3& v) { v.NouveauPreset(0); }},
+        {"state load",
+         [](CViv3& v) {
+             void* pDonnees = nullptr;
+             const VstInt32 n = v.getChunk(&pDonnees, false);
+             std::vector<unsigned char> etat(static_cast<const unsigned char*>(pDonnees),
+                                             static_cast<const unsigned char*>(pDonnees) + n);
+             v.setChunk(etat.data(), n, false);
+         }},
+    };
+    for (const auto& c : cas) {
+        iAffichages = iAffichagesSousEdition = 0;
+        c.action(*p);
+        EXPECT_GE(iAffichages, 1) << c.sNom;
+        EXPECT_EQ(iAffichagesSousEdition, 0) << c.sNom;
+    }
+    pHoteAffichage = nullptr;
 }
