@@ -146,6 +146,11 @@ public:
     int Init(float fFreqEch);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // The next frame starts with every smoothed amount, level and setting at
+    // its target: called once a program's values are all applied, so that
+    // nothing glides in from the program played before. Changes made later
+    // (a knob, a controller) glide as ever.
+    void PrendCiblesImmediatement() { bPrendCibles.store(true, std::memory_order_release); }
     void Fin();
 
     // ------------------------------------------------------------ notes
@@ -379,6 +384,7 @@ private:
     void Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb);
     void VideFileNotes();
     void NiveauxEntree();
+    void PrendCibles();
     void MixageEtSortie(float* pCanal1, float* pCanal2);
     void MixageSEM(float* pBus, tPortMoteur& p, int* pEcrit);
     void TraitementModulationOut(float* pBus1, float* pBus2);
@@ -508,5 +514,6 @@ private:
     stSortieMoteur tSortiesJoystick[2];  // vertical (16), horizontal (17)
 
     std::uint64_t iNbTrames = 0;
+    std::atomic<bool> bPrendCibles{false};  // PrendCiblesImmediatement, taken at the next frame
     bool bAlloue = false;
 };

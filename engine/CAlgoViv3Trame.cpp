@@ -237,6 +237,7 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     // 2, 3. Keyboard controllers and joystick.
     mClaviers.LissageControles(0, 0);
     LissageControles();
+    if (bPrendCibles.exchange(false, std::memory_order_acq_rel)) PrendCibles();
     // 4. Sequencer.
     mSequenceur.Traitement();
     // 5. Analysers, on the input frames before level scaling.
@@ -268,6 +269,20 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
     ++iNbTrames;
+}
+
+void CAlgoViv3::PrendCibles() {
+    for (CSem& s : tVoies) s.PrendCibles();
+    for (stListeMixage& l : tListes)
+        for (tPortMoteur& p : l.tVoies) p.PrendCibles();
+    mBruit.PrendCiblesEntrees();
+    for (CFiltreStatique& f : tFiltresCouleur) f.PrendCiblesEntrees();
+    mReverb.PrendCiblesEntrees();
+    mRingMod.PrendCibles();
+    mDelai.PrendCiblesEntrees();
+    mChorus.PrendCiblesEntrees();
+    fGainSortie = fGainSortieCible.load(std::memory_order_relaxed);
+    for (int c = 0; c < 2; ++c) tNiveauEntree[c] = tNiveauEntreeCible[c].load(std::memory_order_relaxed);
 }
 
 void CAlgoViv3::NiveauxEntree() {

@@ -137,6 +137,16 @@ void CSem::InitActivitePermanente(int iOn) {
     ActivationSEM(iOn);
 }
 
+void CSem::PrendCibles() {
+    mAmplificateur.PrendCibles();
+    for (CEnveloppe& e : tEnveloppes) e.PrendCiblesEntrees();
+    for (COscillateur& o : tOscillateurs) o.PrendCibles();
+    mLfo.PrendCiblesEntrees();
+    mVoltageProcessor.PrendCiblesEntrees();
+    mSampleAndHold.PrendCiblesEntrees();
+    mFiltre.PrendCibles();
+}
+
 void CSem::Restart() {
     mFiltre.Restart();
     for (CEnveloppe& e : tEnveloppes) e.Restart();

@@ -55,8 +55,10 @@ void CViv3::Reprogrammation() {
     iReapplicationComplete.store(0, std::memory_order_relaxed);
     bReapplicationEnCours = false;
     // What is applied is applied at once: the learned controllers' glides
-    // stop (they would carry the previous program's values over the new).
+    // stop and the engine's own glides take their targets at the next frame
+    // (both would carry the previous program's values over the new).
     mControleurs.ArreteLissages();
+    mMoteur.PrendCiblesImmediatement();
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
     // The program plays now: the panel's texts follow at its next idle.

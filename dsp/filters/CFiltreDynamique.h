@@ -49,6 +49,8 @@ public:
     void Fin();
     void Restart();
     void Actif(int iOn);
+    // Amounts, cutoff, resonance and level at their targets now.
+    void PrendCibles();
     int OnOff() const { return mTrame.mSortie.iUtilisee; }
 
     void Traitement();

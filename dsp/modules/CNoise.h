@@ -27,6 +27,11 @@ public:
         for (tPort& p : tNiveau) p.Vide(mCouleur.Silence());
     }
     void Fin() { mCouleur.Fin(); }
+    // Every connection of the colour port and of each voice's level takes its target.
+    void PrendCibles() {
+        mCouleur.PrendCibles();
+        for (tPort& p : tNiveau) p.PrendCibles();
+    }
 
     static bool EstVoie(int iVoie) { return iVoie >= 0 && iVoie < kNbVoies; }
 

@@ -58,6 +58,12 @@ public:
     void SetFrequence(float fFrequence) { fFreqBase = fFrequence; }
     float GetFrequence() const { return fFreqBase; }
     void SetWidth(float fWidth, int, int) { fWidthCible = fWidth; }
+    // Amounts, output levels and waveform mix at their targets now.
+    void PrendCibles() {
+        PrendCiblesEntrees();
+        for (int k = 0; k < kNbSorties; ++k) fNiveau[k] = fNiveauCible[k];
+        for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+    }
     void SetLevel(float fNiveau, int iIndex);
     void DeTuneFreq(float fProfondeur, float fCoef) {
         fDeriveProfondeur = fProfondeur;

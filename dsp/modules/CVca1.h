@@ -31,6 +31,11 @@ public:
     void Traitement();
 
     void Actif(int iOn);
+    // Every amount and level at its target now, as at switch-on.
+    void PrendCibles() {
+        mCorps.mEntrees.PrendCibles();
+        mCorps.PrendNiveaux(mCorps.fFacteurReglage);
+    }
     int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fNiveau, int iIndex);

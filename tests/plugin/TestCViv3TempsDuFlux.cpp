@@ -596,3 +596,75 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
     EXPECT_EQ(p->ProgrammeApplique().iGeneration, 1u);
     EXPECT_FALSE(p->Fondu().Actif());
 }
+
+namespace {
+
+// The sixteen factory programs' states, each taken with getChunk after bank
+// select 0 and a program change reached it (the browser sorted "All").
+std::vector<std::vector<unsigned char>> EtatsUsine() {
+    CInstanceEssai p = InstancePrete();
+    p->resume();
+    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+    p->RafraichitInstantane();
+    std::vector<std::vector<unsigned char>> v;
+    for (int k = 0; k < 16; ++k) {
+        std::vector<VstMidiEvent> e = {Midi(0, 0xB0, 0, 0), Midi(10, 0xC0, k, 0)};
+        for (int t = 0; t < 5; ++t) {
+            Rends(*p, 8820, 441, t == 0 ? e : std::vector<VstMidiEvent>{});
+            p->TicMinuterie();
+        }
+        void* pDonnees = nullptr;
+        const VstInt32 n = p->getChunk(&pDonnees, false);
+        const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+        v.emplace_back(o, o + n);
+    }
+    return v;
+}
+
+// In a process of its own: an instance that first plays another program (a
+// chord struck and released), then loads etat at the sample of a chord; the
+// chord's first 150 ms, both channels.
+std::vector<float> AccordApresChargement(const std::vector<unsigned char>& etat,
+                                         const std::vector<unsigned char>& autre) {
+    return DansUnProcessus([&] {
+        CInstanceEssai p = InstancePrete();
+        p->resume();
+        Rends(*p, 64, 64);
+        std::vector<unsigned char> a = autre;
+        p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
+        Rends(*p, 22016, 64, Accord(0));
+        Rends(*p, 22016, 64, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
+        std::vector<unsigned char> c = etat;
+        p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        return Canaux(Rends(*p, 6615, 64, Accord(0)));
+    });
+}
+
+}  // namespace
+
+// What is applied is applied at once: every factory program's state loaded at
+// the sample of a chord, in an instance that was playing another program,
+// sounds over the chord's first 150 ms as the same load and chord in an
+// instance that was playing that program itself, the same way (so that
+// both have run as long and drawn alike): no amount, level or setting
+// glides in from the program played before. A few programs keep state the
+// load does not reset (free-running modulation, the sequencer's place, the
+// spring's ringing), which the bound beside them holds where it stands.
+TEST(Viv3TempsDuFlux, EtatChargeSansGlissementDuProgrammePrecedent) {
+    // Largest difference in dB, per factory program in bank order.
+    static constexpr double kEcartDb[16] = {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.8, 0.2,
+                                            0.6, 0.6, 0.2, 5.0, 0.2, 2.0, 3.2, 0.6};
+    const std::vector<std::vector<unsigned char>> etats = EtatsUsine();
+    ASSERT_EQ(etats.size(), 16u);
+    for (std::size_t k = 0; k < etats.size(); ++k) {
+        const std::vector<float> meme = AccordApresChargement(etats[k], etats[k]);
+        const std::vector<float> autre = AccordApresChargement(etats[k], etats[(k + 5) % 16]);
+        ASSERT_EQ(meme.size(), autre.size()) << k;
+        ASSERT_FALSE(meme.empty()) << k;
+        const double a = RmsEntre(meme, 0, meme.size()), b = RmsEntre(autre, 0, autre.size());
+        ASSERT_GT(a, 1e-4) << "program " << k << " sounds";
+        const double db = 20.0 * std::log10(b / a);
+        std::printf("program %zu: %+.2f dB\n", k, db);
+        EXPECT_LE(std::fabs(db), kEcartDb[k]) << "program " << k;
+    }
+}

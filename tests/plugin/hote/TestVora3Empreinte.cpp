@@ -54,16 +54,19 @@ private:
 
 // The expected fingerprints (x86-64). The "moved" ones were taken again
 // when the delay and chorus lines got their entry ramp: the sweep switches
-// both effects on while notes sound.
+// both effects on while notes sound. All four were taken again when a
+// program's re-application came to set every smoothed amount, level and
+// setting at its target at once: the start-up program no longer glides in
+// from the engine's initial values over its first frames.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
 };
 constexpr stAttendu kAttendus[] = {
-    {"demo 44100", "ec61fc267f0d8841"},
-    {"demo 96000", "107ca7c24837adb9"},
-    {"moved 44100", "21bd6d820582cb83"},
-    {"moved 96000", "fdcc83bc47cc4873"},
+    {"demo 44100", "e12e573601aea28d"},
+    {"demo 96000", "6eb706c78349b4f1"},
+    {"moved 44100", "0fae400c99585dc2"},
+    {"moved 96000", "8b8eda1411762d50"},
     {"chunk", "40babad0c7c4d117"},
 };
 
