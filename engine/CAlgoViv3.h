@@ -146,6 +146,11 @@ public:
     int Init(float fFreqEch);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Restart, and every running state where a fresh engine has it: phases,
+    // effect lines, the sequencer's place, noise, voice rotation, the frame
+    // under way. Only where the output is silent or a whole state is loaded
+    // (the output jumps there anyway): the next sample starts a new frame.
+    void RepartDuDebut();
     // The next frame starts with every smoothed amount, level and setting at
     // its target: called once a program's values are all applied, so that
     // nothing glides in from the program played before. Changes made later
@@ -390,6 +395,9 @@ private:
     void TraitementModulationOut(float* pBus1, float* pBus2);
     void TraitementVuMetre();
     void EtageSortie(float* pCanal1, float* pCanal2);
+    // The output stage's four channel gains (pan and channel gain, before
+    // level modulation): 1 to 1, 2 to 1, 1 to 2, 2 to 2.
+    void GainsSortie(float A[4]) const;
     void LissageControles();
     void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
     void AnalyseInterne();

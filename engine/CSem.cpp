@@ -153,6 +153,18 @@ void CSem::Restart() {
     if (Permanente() == 0) ActivationSEM(0);
 }
 
+void CSem::RepartDuDebut() {
+    Restart();
+    for (CEnveloppe& e : tEnveloppes) e.RepartDuDebut();
+    mLfo.RepartDuDebut();
+    for (COscillateur& o : tOscillateurs) o.RepartDuDebut();
+    mSampleAndHold.RepartDuDebut();
+    mFiltre.RepartDuDebut();
+    mVoltageProcessor.Restart();
+    // A voice put to sleep does not run its switched-off modules once more.
+    iTraitement.store(Eveillee(), std::memory_order_relaxed);
+}
+
 void CSem::StopEnveloppes() {
     for (CEnveloppe& e : tEnveloppes) e.NoteOff();
 }

@@ -218,6 +218,13 @@ void CFiltreDynamique::Restart() {
     mTrame.mSortie.Efface();
 }
 
+void CFiltreDynamique::RepartDuDebut() {
+    Restart();
+    EffaceLadder();
+    m12dB.EffaceMemoires();
+    mTrame.RepartDuDebut();
+}
+
 void CFiltreDynamique::Actif(int iOn) {
     if (mTrame.Bascule(iOn)) m12dB.PrendCibles();
 }

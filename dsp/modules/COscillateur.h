@@ -63,7 +63,12 @@ public:
         PrendCiblesEntrees();
         for (int k = 0; k < kNbSorties; ++k) fNiveau[k] = fNiveauCible[k];
         for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+        fWidthLisse = fWidthCible;
+        fFreqLissee = fFreqBase;
     }
+    // Rings, generator and drift as after Init: the next frame draws a new
+    // random start (the oscillator stays on or off as it was).
+    void RepartDuDebut();
     void SetLevel(float fNiveau, int iIndex);
     void DeTuneFreq(float fProfondeur, float fCoef) {
         fDeriveProfondeur = fProfondeur;

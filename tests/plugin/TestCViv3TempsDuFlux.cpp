@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestCViv3Essai.h"
+#include "plugin/CFonduProgramme.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
 #include "support/CompteurAllocations.h"
@@ -621,50 +622,84 @@ std::vector<std::vector<unsigned char>> EtatsUsine() {
     return v;
 }
 
-// In a process of its own: an instance that first plays another program (a
-// chord struck and released), then loads etat at the sample of a chord; the
-// chord's first 150 ms, both channels.
-std::vector<float> AccordApresChargement(const std::vector<unsigned char>& etat,
-                                         const std::vector<unsigned char>& autre) {
+// Host blocks of the loads' renders: the program-change fade (22050 samples
+// at 44.1 kHz) ends on a block's last sample, so that a chord reaches the
+// fade's bottom at its own first sample.
+constexpr int kBlocCharge = 441;
+// The chord's first 150 ms at 44.1 kHz.
+constexpr int kDureeAccord = 6615;
+
+// How the factory program reaches the instance.
+enum class eCharge { Frais, ApresAutre, Panneau };
+
+// In a process of its own. Frais: a fresh instance loads etat with setChunk
+// at the sample of a chord. ApresAutre: the instance first plays another
+// program (a chord struck and released, its tail still sounding), then the
+// same. Panneau: after the other program, factory program k is chosen in the
+// preset browser as the panel chooses it, and the chord is struck at the
+// sample where the browser's fade has gone silent and the program is applied
+// again. Both channels of the chord's first 150 ms.
+std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned char>& etat,
+                                         const std::vector<unsigned char>& autre, int k) {
     return DansUnProcessus([&] {
         CInstanceEssai p = InstancePrete();
         p->resume();
-        Rends(*p, 64, 64);
-        std::vector<unsigned char> a = autre;
-        p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
-        Rends(*p, 22016, 64, Accord(0));
-        Rends(*p, 22016, 64, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
-        std::vector<unsigned char> c = etat;
-        p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
-        return Canaux(Rends(*p, 6615, 64, Accord(0)));
+        Rends(*p, kBlocCharge, kBlocCharge);
+        if (e != eCharge::Frais) {
+            std::vector<unsigned char> a = autre;
+            p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
+            Rends(*p, 22050, kBlocCharge, Accord(0));
+            Rends(*p, 22050, kBlocCharge, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
+        }
+        if (e == eCharge::Panneau) {
+            p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+            p->ChangeGroupePreset(0, 0, k);
+            Rends(*p, CFonduProgramme::LongueurPour(44100.0f), kBlocCharge);
+        } else {
+            std::vector<unsigned char> c = etat;
+            p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        }
+        return Canaux(Rends(*p, kDureeAccord, kBlocCharge, Accord(0)));
     });
+}
+
+// a over b in dB, by RMS.
+double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
+    return 20.0 * std::log10(RmsEntre(a, 0, a.size()) / RmsEntre(b, 0, b.size()));
 }
 
 }  // namespace
 
-// What is applied is applied at once: every factory program's state loaded at
-// the sample of a chord, in an instance that was playing another program,
-// sounds over the chord's first 150 ms as the same load and chord in an
-// instance that was playing that program itself, the same way (so that
-// both have run as long and drawn alike): no amount, level or setting
-// glides in from the program played before. A few programs keep state the
-// load does not reset (free-running modulation, the sequencer's place, the
-// spring's ringing), which the bound beside them holds where it stands.
-TEST(Viv3TempsDuFlux, EtatChargeSansGlissementDuProgrammePrecedent) {
-    // Largest difference in dB, per factory program in bank order.
-    static constexpr double kEcartDb[16] = {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.8, 0.2,
-                                            0.6, 0.6, 0.2, 5.0, 0.2, 2.0, 3.2, 0.6};
+// What is applied is applied at once, from where a fresh instance starts:
+// every factory program's state loaded at the sample of a chord, in an
+// instance that was playing another program, sounds over the chord's first
+// 150 ms as the same load and chord in a fresh instance; and the program's
+// own preset chosen in the panel's browser, struck at the bottom of the
+// browser's fade, as that fresh render under the fade-in's gain. No amount,
+// level or setting glides in from the program played before, and no phase,
+// line, sequencer place, noise or voice order carries over.
+TEST(Viv3TempsDuFlux, EtatChargeCommeDansUneInstanceFraiche) {
     const std::vector<std::vector<unsigned char>> etats = EtatsUsine();
     ASSERT_EQ(etats.size(), 16u);
-    for (std::size_t k = 0; k < etats.size(); ++k) {
-        const std::vector<float> meme = AccordApresChargement(etats[k], etats[k]);
-        const std::vector<float> autre = AccordApresChargement(etats[k], etats[(k + 5) % 16]);
-        ASSERT_EQ(meme.size(), autre.size()) << k;
-        ASSERT_FALSE(meme.empty()) << k;
-        const double a = RmsEntre(meme, 0, meme.size()), b = RmsEntre(autre, 0, autre.size());
-        ASSERT_GT(a, 1e-4) << "program " << k << " sounds";
-        const double db = 20.0 * std::log10(b / a);
-        std::printf("program %zu: %+.2f dB\n", k, db);
-        EXPECT_LE(std::fabs(db), kEcartDb[k]) << "program " << k;
+    const int L = CFonduProgramme::LongueurPour(44100.0f);
+    for (int k = 0; k < 16; ++k) {
+        const std::vector<unsigned char>& autre = etats[static_cast<std::size_t>((k + 5) % 16)];
+        const std::vector<unsigned char>& etat = etats[static_cast<std::size_t>(k)];
+        const std::vector<float> frais = AccordApresChargement(eCharge::Frais, etat, autre, k);
+        const std::vector<float> apres = AccordApresChargement(eCharge::ApresAutre, etat, autre, k);
+        const std::vector<float> panneau = AccordApresChargement(eCharge::Panneau, etat, autre, k);
+        ASSERT_EQ(frais.size(), static_cast<std::size_t>(2 * kDureeAccord)) << k;
+        ASSERT_EQ(apres.size(), frais.size()) << k;
+        ASSERT_EQ(panneau.size(), frais.size()) << k;
+        ASSERT_GT(RmsEntre(frais, 0, frais.size()), 1e-4) << "program " << k << " sounds";
+        // The fresh render under the fade-in: sample i of each channel at (i + 1) / L.
+        std::vector<float> fondu = frais;
+        for (std::size_t i = 0; i < fondu.size(); ++i)
+            fondu[i] *= static_cast<float>(i % kDureeAccord + 1) * (1.0f / static_cast<float>(L));
+        const double dApres = EcartDb(apres, frais), dPanneau = EcartDb(panneau, fondu);
+        std::printf("program %2d: after another %+.3f dB%s, panel %+.3f dB%s\n", k, dApres,
+                    apres == frais ? " (bit-equal)" : "", dPanneau, panneau == fondu ? " (bit-equal)" : "");
+        EXPECT_LE(std::fabs(dApres), 0.2) << "program " << k;
+        EXPECT_LE(std::fabs(dPanneau), 0.2) << "program " << k;
     }
 }
