@@ -142,8 +142,8 @@ void CSem::PrendCibles() {
     for (CEnveloppe& e : tEnveloppes) e.PrendCiblesEntrees();
     for (COscillateur& o : tOscillateurs) o.PrendCibles();
     mLfo.PrendCiblesEntrees();
-    mVoltageProcessor.PrendCiblesEntrees();
-    mSampleAndHold.PrendCiblesEntrees();
+    mVoltageProcessor.PrendCibles();
+    mSampleAndHold.PrendCibles();
     mFiltre.PrendCibles();
 }
 
@@ -160,7 +160,8 @@ void CSem::RepartDuDebut() {
     for (COscillateur& o : tOscillateurs) o.RepartDuDebut();
     mSampleAndHold.RepartDuDebut();
     mFiltre.RepartDuDebut();
-    mVoltageProcessor.Restart();
+    mAmplificateur.RepartDuDebut();
+    mVoltageProcessor.RepartDuDebut();
     // A voice put to sleep does not run its switched-off modules once more.
     iTraitement.store(Eveillee(), std::memory_order_relaxed);
 }

@@ -92,6 +92,7 @@ void CLfo::RepartDuDebut() {
     fPolarite = 1.0f;
     mAleat.r = dAleatInstance;
     fSinus = fTriangle = fCarreVal = fRampe = fAleatVal = 0.0f;
+    mCommandes.RepartDuDebut();
 }
 
 void CLfo::ChgtFreq(float fFreqEch) {

@@ -36,6 +36,11 @@ public:
         mCorps.mEntrees.PrendCibles();
         mCorps.PrendNiveaux(mCorps.fFacteurReglage);
     }
+    // Output, controls and the signal's glide state at rest, as after Init.
+    void RepartDuDebut() {
+        mCorps.RepartDuDebut();
+        fEtatSignal = 0.0f;
+    }
     int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fNiveau, int iIndex);
