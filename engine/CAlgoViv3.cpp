@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "dsp/effects/CGestionFifo.h"
 #include "dsp/modules/OutilsSignal.h"
 #include "engine/AlgoViv3Interne.h"
 
@@ -12,6 +13,12 @@
 // CAlgoViv3Connexions (play modes, connections and pin matrices) and
 // CAlgoViv3Reglages (setters).
 
+namespace {
+
+// The first value of the shared random draws, as at program start.
+constexpr double kGraineAleat = 0.2;
+
+}  // namespace
 
 CAlgoViv3::CAlgoViv3() {
     iInitialise.store(0);
@@ -264,6 +271,33 @@ void CAlgoViv3::Restart() {
     tFiltresSortie[1].ReStart();
     mReverb.Restart();
     mRingMod.Restart();
+}
+
+void CAlgoViv3::RepartDuDebut() {
+    mDelai.RepartDuDebut();
+    mChorus.RepartDuDebut();
+    Restart();
+    mClaviers.RepartDuDebut();
+    mSequenceur.RepartDuDebut();
+    for (CSem& s : tVoies) s.RepartDuDebut();
+    // The noise is dealt to the voices awake now, through silent colour filters.
+    mBruit.RepartDuDebut();
+    for (int v = 0; v < kNbVoies; ++v) {
+        const int a = tVoies[v].Eveillee();
+        mBruit.ActiveVoie(v, a);
+        tFiltresCouleur[v].Actif(a);
+        tFiltresCouleur[v].Restart();
+    }
+    // The shared draws (oscillator drift and random starts, the delay lines'
+    // clocks) from their first value: what follows draws as after a start.
+    COscillateur::SetValeurAleatoire(kGraineAleat);
+    CGestionFifo::SetValeurAleat(kGraineAleat);
+    // The frame under way is dropped; blockers and queues start empty.
+    iDisponible = 0;
+    iPositionLecture = 0;
+    for (float& e : tEtatDC) e = 0.0f;
+    tSommeNiveau[0] = tSommeNiveau[1] = 0.0f;
+    fVuMetre = 0.0f;
 }
 
 void CAlgoViv3::Fin() {

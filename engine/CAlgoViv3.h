@@ -146,6 +146,16 @@ public:
     int Init(float fFreqEch);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Restart, and every running state where a fresh engine has it: phases,
+    // effect lines, the sequencer's place, noise, voice rotation, the frame
+    // under way. Only where the output is silent or a whole state is loaded
+    // (the output jumps there anyway): the next sample starts a new frame.
+    void RepartDuDebut();
+    // The next frame starts with every smoothed amount, level and setting at
+    // its target: called once a program's values are all applied, so that
+    // nothing glides in from the program played before. Changes made later
+    // (a knob, a controller) glide as ever.
+    void PrendCiblesImmediatement() { bPrendCibles.store(true, std::memory_order_release); }
     void Fin();
 
     // ------------------------------------------------------------ notes
@@ -379,11 +389,15 @@ private:
     void Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb);
     void VideFileNotes();
     void NiveauxEntree();
+    void PrendCibles();
     void MixageEtSortie(float* pCanal1, float* pCanal2);
     void MixageSEM(float* pBus, tPortMoteur& p, int* pEcrit);
     void TraitementModulationOut(float* pBus1, float* pBus2);
     void TraitementVuMetre();
     void EtageSortie(float* pCanal1, float* pCanal2);
+    // The output stage's four channel gains (pan and channel gain, before
+    // level modulation): 1 to 1, 2 to 1, 1 to 2, 2 to 2.
+    void GainsSortie(float A[4]) const;
     void LissageControles();
     void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
     void AnalyseInterne();
@@ -508,5 +522,6 @@ private:
     stSortieMoteur tSortiesJoystick[2];  // vertical (16), horizontal (17)
 
     std::uint64_t iNbTrames = 0;
+    std::atomic<bool> bPrendCibles{false};  // PrendCiblesImmediatement, taken at the next frame
     bool bAlloue = false;
 };

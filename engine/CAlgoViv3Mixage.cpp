@@ -177,12 +177,22 @@ void CAlgoViv3::TraitementVuMetre() {
     fVuMetreLu.store(fVuMetre, std::memory_order_relaxed);
 }
 
-void CAlgoViv3::EtageSortie(float* pCanal1, float* pCanal2) {
+void CAlgoViv3::GainsSortie(float A[4]) const {
     const float P1 = tPan[0].load(std::memory_order_relaxed);
     const float P2 = tPan[1].load(std::memory_order_relaxed);
     const float g1 = tGainCanal[0].load(std::memory_order_relaxed);
     const float g2 = tGainCanal[1].load(std::memory_order_relaxed);
-    const float A[4] = {(1.0f - P1) * g1, (1.0f - P2) * g2, P1 * g1, P2 * g2};
+    A[0] = (1.0f - P1) * g1;
+    A[1] = (1.0f - P2) * g2;
+    A[2] = P1 * g1;
+    A[3] = P2 * g2;
+}
+
+void CAlgoViv3::EtageSortie(float* pCanal1, float* pCanal2) {
+    const float P1 = tPan[0].load(std::memory_order_relaxed);
+    const float P2 = tPan[1].load(std::memory_order_relaxed);
+    float A[4];
+    GainsSortie(A);
     const bool M1 = tCompteurNiveau[0] != 0;
     const bool M2 = tCompteurNiveau[1] != 0;
     const float* ch1 = tBus[kBusRing1].get();

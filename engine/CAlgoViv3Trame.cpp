@@ -237,6 +237,13 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     // 2, 3. Keyboard controllers and joystick.
     mClaviers.LissageControles(0, 0);
     LissageControles();
+    // One load per frame; the request is set by the engine's owner (the
+    // re-application runs where the engine is owned), so clearing it after
+    // the load loses none.
+    if (bPrendCibles.load(std::memory_order_acquire)) {
+        bPrendCibles.store(false, std::memory_order_relaxed);
+        PrendCibles();
+    }
     // 4. Sequencer.
     mSequenceur.Traitement();
     // 5. Analysers, on the input frames before level scaling.
@@ -268,6 +275,23 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
     ++iNbTrames;
+}
+
+void CAlgoViv3::PrendCibles() {
+    for (CSem& s : tVoies) s.PrendCibles();
+    for (stListeMixage& l : tListes)
+        for (tPortMoteur& p : l.tVoies) p.PrendCibles();
+    mBruit.PrendCiblesEntrees();
+    for (CFiltreStatique& f : tFiltresCouleur) f.PrendCiblesEntrees();
+    mReverb.PrendCibles();
+    mRingMod.PrendCibles();
+    mDelai.PrendCibles();
+    mChorus.PrendCibles();
+    mFonduDelai.Arrive(iDelaiOn.load(std::memory_order_relaxed));
+    mFonduChorus.Arrive(iChorusOn.load(std::memory_order_relaxed));
+    fGainSortie = fGainSortieCible.load(std::memory_order_relaxed);
+    GainsSortie(tCoefSortie);
+    for (int c = 0; c < 2; ++c) tNiveauEntree[c] = tNiveauEntreeCible[c].load(std::memory_order_relaxed);
 }
 
 void CAlgoViv3::NiveauxEntree() {

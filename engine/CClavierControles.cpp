@@ -252,6 +252,20 @@ void CClavier::GenereTriggClavier() {
     BufferSortie(kSortieTriggClavier)[0] = 1.0f;
 }
 
+void CClavier::RepartDuDebut() {
+    iPositionCirculaire = 0;
+    for (int v = 0; v < kNbVoies; ++v) {
+        if (iNoteVoie[v] > 0) continue;
+        iNoteVoie[v] = kNoteRepos;
+        fPitchGlisse[v] = kPitchRepos;
+        iVelociteVoie[v] = -1;
+        // Its outputs read as a voice that never played: no last pitch,
+        // velocity or aftertouch held over.
+        for (int s = 0; s < CGestionClaviers::kNbSortiesVoie; ++s) pGestion->SortieVoie(s, v).Efface();
+        pGestion->AfterTouchCible(v) = pGestion->AfterTouchCourant(v) = 0.0f;
+    }
+}
+
 void CClavier::ReInitTrigg() {
     if (!pGestion) return;
     for (int v = 0; v < kNbVoies; ++v) pGestion->SortieVoie(CGestionClaviers::kSortieTrigger, v).Buffer()[0] = 0.0f;

@@ -66,6 +66,7 @@ public:
     // One-frame triggers.
     void GenereTriggClavier(int iClavier);
     void ReInitTrigg();
+    void RepartDuDebut() { mClavier.RepartDuDebut(); }
 
     // Output records: 0..7 per voice, 8 and above the keyboard's own
     // (CClavier); any other number, voice or keyboard gives null.

@@ -137,10 +137,33 @@ void CSem::InitActivitePermanente(int iOn) {
     ActivationSEM(iOn);
 }
 
+void CSem::PrendCibles() {
+    mAmplificateur.PrendCibles();
+    for (CEnveloppe& e : tEnveloppes) e.PrendCiblesEntrees();
+    for (COscillateur& o : tOscillateurs) o.PrendCibles();
+    mLfo.PrendCiblesEntrees();
+    mVoltageProcessor.PrendCibles();
+    mSampleAndHold.PrendCibles();
+    mFiltre.PrendCibles();
+}
+
 void CSem::Restart() {
     mFiltre.Restart();
     for (CEnveloppe& e : tEnveloppes) e.Restart();
     if (Permanente() == 0) ActivationSEM(0);
+}
+
+void CSem::RepartDuDebut() {
+    Restart();
+    for (CEnveloppe& e : tEnveloppes) e.RepartDuDebut();
+    mLfo.RepartDuDebut();
+    for (COscillateur& o : tOscillateurs) o.RepartDuDebut();
+    mSampleAndHold.RepartDuDebut();
+    mFiltre.RepartDuDebut();
+    mAmplificateur.RepartDuDebut();
+    mVoltageProcessor.RepartDuDebut();
+    // A voice put to sleep does not run its switched-off modules once more.
+    iTraitement.store(Eveillee(), std::memory_order_relaxed);
 }
 
 void CSem::StopEnveloppes() {

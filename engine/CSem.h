@@ -69,6 +69,12 @@ public:
     // Filter and envelopes back to their start; a voice that is not
     // permanent goes to sleep.
     void Restart();
+    // Restart, and every running state (LFO, oscillators, envelope levels,
+    // sample-and-hold, voltage processor) where a fresh voice has it.
+    void RepartDuDebut();
+    // Every module's amount glides and smoothed levels and settings at their
+    // targets now (a program applied whole starts from its own values).
+    void PrendCibles();
     // A note-off to the three envelopes.
     void StopEnveloppes();
 

@@ -272,6 +272,20 @@ void CSeqRiv256::Traitement() {
     GestionSequenceur();
 }
 
+void CSeqRiv256::RepartDuDebut() {
+    iCompteur.store(0);
+    iHorloge.store(0);
+    iDemiPeriode = 0;
+    dPhase = 0.0;
+    fArretPrecedent = fPasExternePrecedent = 0.0f;
+    for (stCouche& c : tCouches) {
+        c.fCibleA = c.fCibleB = 0.0f;
+        c.iOn = 0;
+        c.iCptGate = 0;
+        c.fGlisseA = c.fGlisseB = 0.0f;
+    }
+}
+
 void CSeqRiv256::ReInitTrigg() {
     for (int c = 0; c < kNbCouches; ++c) {
         CSortieModule& s = mSorties.Sortie(kSortieTrigg + c);

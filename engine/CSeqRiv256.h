@@ -60,6 +60,9 @@ public:
     // The step triggers last one engine frame: the engine clears them once
     // the voices have read them.
     void ReInitTrigg();
+    // Counter, clock phase, gates and glided values where Init leaves them:
+    // the sequence plays from its first step again (rows and settings kept).
+    void RepartDuDebut();
     int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
 
     // Input side of the module protocol. The value and rate ports 0..3 and

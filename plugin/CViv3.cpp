@@ -148,6 +148,9 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         // here, without notes, so that the first block plays the program at
         // its own level.
         PreRoulement();
+        // Then its running state (phases, noise, lines) where any whole
+        // load leaves it: a fresh instance plays as one that loads a state.
+        mMoteur.RepartDuDebut();
     }
     // The libraries' picture the audio thread applies MIDI program changes from.
     RafraichitInstantane();

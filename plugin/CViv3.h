@@ -417,8 +417,12 @@ private:
     class CPossessionMoteur;
     class CMoteurSuspendu;
     // The re-application itself (engine restart, indices 0..191 applied
-    // again with the host values held); the caller owns the engine.
-    void Reprogrammation();
+    // again with the host values held); the caller owns the engine. Where
+    // the output is silent (bSilence: a MIDI program change's fade bottom or
+    // over silence; or the bottom of any fade) or a whole state was loaded,
+    // the engine's running state starts again as in a fresh instance, so
+    // that the program sounds the same whatever played before.
+    void Reprogrammation(bool bSilence = false);
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
@@ -523,6 +527,9 @@ private:
     // An engine restart (private request) and a sequencer erase (-1 none)
     // asked from another thread while processing runs.
     std::atomic<int> iRedemarrageDemande{0};
+    // A whole state was loaded (setChunk): its re-application starts the
+    // engine's running state afresh.
+    std::atomic<int> iEtatEntierCharge{0};
     std::atomic<int> iEffacementDemande{-1};
     std::atomic<int> iEnMarche{0};
     // MIDI program changes published at their sample and not yet loaded.

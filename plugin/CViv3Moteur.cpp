@@ -39,10 +39,11 @@ void CViv3::ReprogrammationImmediate() {
     Reprogrammation();
 }
 
-void CViv3::Reprogrammation() {
+void CViv3::Reprogrammation(bool bSilence) {
     if (mFondu.Reprogrammation() <= 0) return;
     SetChargementProgramme(1);
     bReapplicationEnCours = true;
+    const bool bEtatEntier = iEtatEntierCharge.exchange(0, std::memory_order_acq_rel) != 0;
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 has it held; a non-finite one takes the default.
@@ -55,8 +56,13 @@ void CViv3::Reprogrammation() {
     iReapplicationComplete.store(0, std::memory_order_relaxed);
     bReapplicationEnCours = false;
     // What is applied is applied at once: the learned controllers' glides
-    // stop (they would carry the previous program's values over the new).
+    // stop and the engine's own glides take their targets at the next frame
+    // (both would carry the previous program's values over the new).
     mControleurs.ArreteLissages();
+    // With the program's voices and play mode in place, where nothing is
+    // heard or a whole state came in: from where a fresh instance starts.
+    if (bSilence || bEtatEntier || mFondu.EnAttente()) mMoteur.RepartDuDebut();
+    mMoteur.PrendCiblesImmediatement();
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
     // The program plays now: the panel's texts follow at its next idle.

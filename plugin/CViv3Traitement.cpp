@@ -191,7 +191,7 @@ void CViv3::AppliqueChangementMidi() {
     }
     mInstantanes.Rend();
     mFondu.SetReprogrammation(1);
-    Reprogrammation();
+    Reprogrammation(true);
 }
 
 void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {

@@ -105,6 +105,24 @@ void CChorus::Restart() {
     }
 }
 
+void CChorus::PrendCibles() {
+    PrendCiblesEntrees();
+    fProf = fProfReglage;
+    fMix = fMixReglage;
+    fBase = fBaseReglage;
+    dEcart = 0.5 * fEcartReglage;
+}
+
+void CChorus::RepartDuDebut() {
+    Restart();
+    for (CLfoSin& l : tLfo) l.RepartDuDebut();
+    for (int c = 0; c < 2; ++c) tNiveauSuivi[c] = tSuiveur[c] = kNiveauSuiviDepart;
+    for (stEtatFiltreChorus& e : tEtats) e.Efface();
+    dBruit = dBruitPrec = kBruitDepart;
+    iMarqueRate = 0;
+    fSommeRate = 0.0f;
+}
+
 void CChorus::Fin() {
     mEntrees.Fin();
     mLigne1.Fin();

@@ -58,6 +58,11 @@ public:
     int Init(float fFreqEch, int N);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Depth, mix, base delay, spread and amounts at their settings now.
+    void PrendCibles();
+    // Restart, with the LFOs, compander, filters and noise where Init
+    // leaves them.
+    void RepartDuDebut();
     void Fin();
 
     void SetParamChorus(float fBaseMs, float fProfondeur, float fMix, int iType, int iQualite,

@@ -66,6 +66,18 @@ void CDelai::Restart() {
     for (float& r : tRampe) r = 0.0f;
 }
 
+void CDelai::PrendCibles() {
+    PrendCiblesEntrees();
+    fMix = fMixReglage;
+    for (int i = 0; i < 4; ++i) tNiveau[i] = tNiveauReglage[i];
+    for (int c = 0; c < 2; ++c) tTemps[c] = tTempsModuleMono[c] = tTempsReglage[c];
+}
+
+void CDelai::RepartDuDebut() {
+    Restart();
+    fY1G = fY2G = fY1D = fY2D = 0.0f;
+}
+
 void CDelai::Fin() {
     mLigneG.Fin();
     mLigneD.Fin();

@@ -40,6 +40,10 @@ public:
     int Init(float fFreqEch, int N);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Mix, levels, times and amounts at their settings now.
+    void PrendCibles();
+    // Restart, with the feedback filters at rest.
+    void RepartDuDebut();
     void Fin();
 
     void SetTemps(float fGaucheMs, float fDroitMs, double dFacteurGauche, double dFacteurDroit,

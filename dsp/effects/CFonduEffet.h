@@ -35,6 +35,11 @@ public:
     // Mixes the copies with the effect's output in pCanal1 (and pCanal2)
     // while a fade runs. True when a fade-out has just ended.
     bool Melange(float* pCanal1, float* pCanal2, int iNb);
+    // The switch in force at once, without a fade (a program applied whole).
+    void Arrive(int iOn) {
+        fGain = fCible = iOn != 0 ? 1.0f : 0.0f;
+        bFondu = false;
+    }
 
     // Share of the effect's path in the output: 0 off, 1 on.
     float GetGain() const { return fGain; }

@@ -185,6 +185,12 @@ void CSpringReverb::Restart() {
     EffaceEtats();
 }
 
+void CSpringReverb::PrendCibles() {
+    PrendCiblesEntrees();
+    fMix = fMixReglage;
+    fNiveau = fNiveauReglage;
+}
+
 void CSpringReverb::SetGain(float fMixDemande, float fNiveauDemande, int iModeDemande) {
     // A non-finite mix or level is read as 0.
     fMixReglage = FiniOuZero(fMixDemande);

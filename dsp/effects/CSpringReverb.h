@@ -60,6 +60,8 @@ public:
     int Init(float fFreqEch, int N);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Mix, level and send amounts at their settings now.
+    void PrendCibles();
     void Fin();
 
     void SetGain(float fMix, float fNiveau, int iMode);

@@ -207,11 +207,22 @@ void CFiltreDynamique::SetFiltre(float fCoupure, float fResonance, float, int iT
     mTrame.fNiveauCible = fNiveau;
 }
 
-void CFiltreDynamique::Restart() {
+void CFiltreDynamique::PrendCibles() {
     mTrame.PrendCibles();
     m12dB.PrendCibles();
+}
+
+void CFiltreDynamique::Restart() {
+    PrendCibles();
     // The ladder keeps ringing from its stages and input history.
     mTrame.mSortie.Efface();
+}
+
+void CFiltreDynamique::RepartDuDebut() {
+    Restart();
+    EffaceLadder();
+    m12dB.EffaceMemoires();
+    mTrame.RepartDuDebut();
 }
 
 void CFiltreDynamique::Actif(int iOn) {

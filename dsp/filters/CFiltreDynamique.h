@@ -48,7 +48,12 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
     void Restart();
+    // Restart, and the ladder, the 12 dB memories and the frame's smoothing
+    // and drift silent, as after Init.
+    void RepartDuDebut();
     void Actif(int iOn);
+    // Amounts, cutoff, resonance and level at their targets now.
+    void PrendCibles();
     int OnOff() const { return mTrame.mSortie.iUtilisee; }
 
     void Traitement();

@@ -54,20 +54,25 @@ public:
         mEntrees.Init(N);
         mSortie.Init(N);
         for (auto& m : tModulations) m.assign(static_cast<size_t>(N) + 1, 0.0f);
-        for (float& e : fEtatLissage) e = 0.0f;
         iActif = 0;
         fTune = 1.0f;
         fResonanceCible = fResonance = kResonanceDefaut;
         fCoupureCible = fCoupure = kCoupureDefaut;
         fNiveauCible = fNiveau = kNiveauDefaut;
-        fEtatDc = 0.0f;
         iCoupureParEchantillon = 0;
-        mDerive.Regle(kGraineAleat, kFacteurDerive);
         fCoefDerive = kCoefDerive;
         fProfondeurDerive = 1.0f;
+        RepartDuDebut();
+        ChgtFreq(fFreqEch);
+    }
+
+    // Smoothing, DC and drift states where Init leaves them (settings kept).
+    void RepartDuDebut() {
+        for (float& e : fEtatLissage) e = 0.0f;
+        fEtatDc = 0.0f;
+        mDerive.Regle(kGraineAleat, kFacteurDerive);
         fDerive = 0.0f;
         iTramesCalmes = 0;
-        ChgtFreq(fFreqEch);
     }
 
     // Every rate-dependent value for the new rate, with the stored N.

@@ -17,15 +17,19 @@ void CCommandesLfo::Init(float fEchParMs_, int N_) {
     N = N_;
     pReset = nullptr;
     pFondu = nullptr;
-    fProfondeur = 0.0f;
     fNiveauSortie = 1.0f;
-    fNiveau = 1.0f;
     fDelaiMs = 0.0f;
     fFonduMs = 1.0f;
+    iFonduRegle = 0;
+    RepartDuDebut();
+    ChgtFreq(fEchParMs_);
+}
+
+void CCommandesLfo::RepartDuDebut() {
+    fProfondeur = 0.0f;
+    fNiveau = 1.0f;
     iGateVue = 0;
     iCptTrames = 0;
-    iFonduRegle = 0;
-    ChgtFreq(fEchParMs_);
 }
 
 void CCommandesLfo::ChgtFreq(float fEchParMs_) {

@@ -25,6 +25,8 @@ public:
     // Defaults: no trigger source, depth 0, output and current level 1, no
     // delay, fade time 1 ms.
     void Init(float fEchParMs, int N);
+    // Depth, fade level and gate count as Init leaves them (settings kept).
+    void RepartDuDebut();
     // Recomputes the depth coefficient, the fade coefficient and the delay
     // count from the stored times; keeps levels, sources and counters.
     void ChgtFreq(float fEchParMs);

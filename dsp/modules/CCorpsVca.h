@@ -70,6 +70,15 @@ public:
         fSortieNiveau = fSortieCible;
     }
 
+    // The output and every control's buffer and glide state at rest.
+    void RepartDuDebut() {
+        mSortie.Efface();
+        for (CControleGain& c : tControles) {
+            c.Efface();
+            c.fEtat = 0.0f;
+        }
+    }
+
     // Start-of-frame idle test: true when the frame is not processed; the
     // one-time output clear also clears the control buffers.
     bool AuRepos() {

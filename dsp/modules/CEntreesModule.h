@@ -55,7 +55,8 @@ private:
 // ports' type and the member that holds them with this line, e.g.
 //     VORA_PROTOCOLE_ENTREES(mEntrees, CEntreesModule<0, 3, 16>)
 // and then holds `tEntrees mEntrees;` among its members. The line gives the
-// connection operations and the two generic slot-table helpers.
+// connection operations, the two generic slot-table helpers and the snap of
+// every amount glide to its target.
 #define VORA_PROTOCOLE_ENTREES(membre, ...)                                                     \
     VORA_PROTOCOLE_ENTREES_SANS_CONNEXION(membre, __VA_ARGS__)                                  \
     int ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,          \
@@ -80,4 +81,6 @@ private:
     }                                                                                           \
     static void InitAmount(float fAmount, stEntree* pTable, int iCle) {                         \
         tEntrees::tPort::InitAmount(fAmount, pTable, iCle, kNbSlotsPort);                       \
-    }
+    }                                                                                           \
+    /* Every connection takes its target amount now (a program applied whole). */              \
+    void PrendCiblesEntrees() { membre.PrendCibles(); }

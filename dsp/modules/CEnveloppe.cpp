@@ -130,6 +130,12 @@ void CEnveloppe::Restart() {
     // y1 and y2 stay: a restarted envelope starts again from where it was.
 }
 
+void CEnveloppe::RepartDuDebut() {
+    Restart();
+    dY1 = dY2 = 0.0;
+    iCptDelai = iCptOn = iCptOff = 0;
+}
+
 void CEnveloppe::Fin() {
     mEntrees.Fin();
     mTriggers.Fin();

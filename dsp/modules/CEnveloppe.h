@@ -60,6 +60,8 @@ public:
     int Init(float fFreqEch, int N);
     void ChgtFreq(float fFreqEch);
     void Restart();
+    // Restart, and the level and stage counters from zero as after Init.
+    void RepartDuDebut();
     void Fin();
     int Traitement();
 

@@ -75,6 +75,15 @@ int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus
     iChange = 0;
     fLargeur = fLargeurEff = 0.5f;
 
+    RepartDuDebut();
+    // Slopes for the default rate and width, until a setter asks for others.
+    CalculePentes();
+
+    iSelSinus = iSelTriangle = iSelCarre = iSelRampe = iSelAleat = iSelMoteur = 0;
+    return 0;
+}
+
+void CLfo::RepartDuDebut() {
     fPhase = static_cast<float>(iTailleSinus * dAleatInstance * kQuartDePeriode);
     dR = dAleatInstance;
     dT = 0.0;
@@ -82,12 +91,8 @@ int CLfo::Init(float fFreqEch, stTable* pSinus, int N, int iTriangle, int iSinus
     fCarre = 1.0f;
     fPolarite = 1.0f;
     mAleat.r = dAleatInstance;
-    // Slopes for the default rate and width, until a setter asks for others.
-    CalculePentes();
-
     fSinus = fTriangle = fCarreVal = fRampe = fAleatVal = 0.0f;
-    iSelSinus = iSelTriangle = iSelCarre = iSelRampe = iSelAleat = iSelMoteur = 0;
-    return 0;
+    mCommandes.RepartDuDebut();
 }
 
 void CLfo::ChgtFreq(float fFreqEch) {

@@ -50,6 +50,9 @@ public:
     // depth; iSinusSimple 0: the sine runs at twice the ramp frequency f.
     int Init(float fFreqEch, stTable* pSinus, int N, int iTriangleBrut, int iSinusSimple);
     void ChgtFreq(float fFreqEch);
+    // Phase, ramp, random wave and wave values where Init leaves them: the
+    // LFO runs from its own start again (settings kept).
+    void RepartDuDebut();
     void Fin();
     void Traitement();
 

@@ -13,7 +13,7 @@ constexpr double kAleatHaut = 0.9999999999999999;
 constexpr double kDeuxPi = 6.283185307179586;
 }  // namespace
 
-int CLfoSin::Init(float fFreq, int iPas, double* pTableDonnee, int iTailleDonnee, float fGraine) {
+int CLfoSin::Init(float fFreq, int iPas, double* pTableDonnee, int iTailleDonnee, float fGraineDepart) {
     Fin();
     iNbPas = iPas;
     ChgtFreq(fFreq);
@@ -35,18 +35,23 @@ int CLfoSin::Init(float fFreq, int iPas, double* pTableDonnee, int iTailleDonnee
     }
     iDernier = iTaille - 1;
     iDephasage = static_cast<int>(iTaille * 0.5 * 0.5);
-    fPhase = 0.0f;
     fFrequence = kFreqInit;
     fAsymetrie = 0.5f;
+    fGraine = fGraineDepart;
+    RepartDuDebut();
+    dPenteDescente = dPenteMontee = static_cast<double>(kPenteInit);
+    dR = kParamAleat;
+    return 0;
+}
+
+void CLfoSin::RepartDuDebut() {
+    fPhase = 0.0f;
     dY = dX = fGraine;
     fJitter = fGraine;
     dTriangle = 0.0;
     iMontee = 0;
-    dPenteDescente = dPenteMontee = static_cast<double>(kPenteInit);
     dBasRetour = -1.0;
     dSeuilRetour = -1.0;
-    dR = kParamAleat;
-    return 0;
 }
 
 void CLfoSin::ChgtFreq(float fFreq) {

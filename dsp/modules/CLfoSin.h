@@ -18,6 +18,9 @@ public:
     int Init(float fFreqEch, int iNbPas, double* pTable, int iTaille, float fGraine);
     void ChgtFreq(float fFreqEch);
     void Fin();
+    // Phase, triangle and random state where Init leaves them (rate,
+    // slopes and table kept).
+    void RepartDuDebut();
 
     // Below the floor, and NaN, take the floor.
     void SetFrequence(float fFreq) { fFrequence = fFreq >= kFreqMin ? fFreq : kFreqMin; }
@@ -64,4 +67,5 @@ private:
     double dR = 0.999999999999999;
     double dCoefJitter = 0.0;
     float fJitter = 0.0f;
+    float fGraine = 0.0f;  // the random state's start, given to Init
 };

@@ -56,11 +56,22 @@ inline double Borne(double x) {
 
 CNoise::CNoise() {
     const std::int64_t n = sNbrInstance.Ajoute();
-    double* etats[4] = {&dX0, &dX1, &dX2, &dX3};
     for (int i = 0; i < 4; ++i) {
         const double x = static_cast<double>(static_cast<float>(n) / kDiviseursGraine[i]);
-        *etats[i] = x > 1.0 ? kGraineRepli : x;
+        tGraines[i] = x > 1.0 ? kGraineRepli : x;
     }
+    RepartDuDebut();
+}
+
+void CNoise::RepartDuDebut() {
+    dX0 = tGraines[0];
+    dX1 = tGraines[1];
+    dX2 = tGraines[2];
+    dX3 = tGraines[3];
+    dU1 = dU2 = dY1 = dY2 = 0.0;
+    dEtatDC = 0.0;
+    for (auto& r : tRose)
+        for (float& q : r) q = 0.0f;
 }
 
 int CNoise::Init(float fFreq, int iN) {

@@ -27,6 +27,11 @@ public:
         for (tPort& p : tNiveau) p.Vide(mCouleur.Silence());
     }
     void Fin() { mCouleur.Fin(); }
+    // Every connection of the colour port and of each voice's level takes its target.
+    void PrendCibles() {
+        mCouleur.PrendCibles();
+        for (tPort& p : tNiveau) p.PrendCibles();
+    }
 
     static bool EstVoie(int iVoie) { return iVoie >= 0 && iVoie < kNbVoies; }
 
@@ -92,6 +97,9 @@ public:
     int Init(float fFreqEch, int N);
     void ChgtFreq(float fFreqEch);
     void Fin();
+    // The generator from its seeds, the shelf, DC and pink filters at rest:
+    // the noise runs as after construction (settings kept).
+    void RepartDuDebut();
     void Traitement();
     // Colour and level sums of the frame (the first steps of Traitement).
     void TraitementModulation();
@@ -148,8 +156,9 @@ private:
     double dDemiPeriode = 0.0, dDemiPeriodeCarre = 0.0;
     tEntrees mEntrees;
 
-    // Generator.
+    // Generator, and its seeds (from the instance count at construction).
     double dX0 = 0.0, dX1 = 0.0, dX2 = 0.0, dX3 = 0.0;
+    double tGraines[4] = {};
     double dParam = 0.0, dParamBase = 0.0;
     double dParam1 = 0.0, dParam2 = 0.0, dParam3 = 0.0;
     int iModeCorrection = 0;

@@ -282,11 +282,25 @@ void COscillateur::LibereStructureEchangeSortie(int iSortie) {
     // the sum of the outputs' users and never stops an oscillator still used.
     if (!mSorties.Libere(iSortie)) return;
     if (mSorties.Utilisateurs(iSortie) == 0) mSorties.Sortie(iSortie).Efface();
-    if (!mSorties.EnUsage()) {
-        const int iActifGarde = iActif;
-        ReInitialisation();
-        iActif = iActifGarde;
-    }
+    if (!mSorties.EnUsage()) RepartDuDebut();
+}
+
+void COscillateur::RepartDuDebut() {
+    const int iActifGarde = iActif;
+    ReInitialisation();
+    iActif = iActifGarde;
+    // What a release keeps and a fresh oscillator has not: drift, counters,
+    // the sync and triangle readers, the modulation smoothing.
+    fDerive = 0.0f;
+    iIndexEch = 0;
+    iDemarrageTri = iPosLectureTri = 0;
+    if (tEntreeSynchro) std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+    iPosLectureSynchro = iPosEcritureSynchro = 0;
+    iSynchroDemarree = 0;
+    dPhaseSynchro = 0.0;
+    iTempsSynchro = 0;
+    fPitchLisse = fWidthModLisse = 0.0f;
+    for (float& q : fNiveauLisse) q = 0.0f;
 }
 
 int COscillateur::ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,

@@ -58,6 +58,17 @@ public:
     void SetFrequence(float fFrequence) { fFreqBase = fFrequence; }
     float GetFrequence() const { return fFreqBase; }
     void SetWidth(float fWidth, int, int) { fWidthCible = fWidth; }
+    // Amounts, output levels and waveform mix at their targets now.
+    void PrendCibles() {
+        PrendCiblesEntrees();
+        for (int k = 0; k < kNbSorties; ++k) fNiveau[k] = fNiveauCible[k];
+        for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+        fWidthLisse = fWidthCible;
+        fFreqLissee = fFreqBase;
+    }
+    // Rings, generator and drift as after Init: the next frame draws a new
+    // random start (the oscillator stays on or off as it was).
+    void RepartDuDebut();
     void SetLevel(float fNiveau, int iIndex);
     void DeTuneFreq(float fProfondeur, float fCoef) {
         fDeriveProfondeur = fProfondeur;

@@ -34,6 +34,11 @@ public:
     int OnOff() const { return mSortie.iUtilisee; }
 
     void SetGain(float fGain) { fGainCible = fGain; }
+    // Amounts and gain at their targets now.
+    void PrendCibles() {
+        PrendCiblesEntrees();
+        fGain = fGainCible;
+    }
     void SetRemoveDC(int iOn) { iRetireDC = iOn != 0 ? 1 : 0; }
 
     float GetPoleDC() const { return fPoleDC; }

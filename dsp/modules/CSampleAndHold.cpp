@@ -25,11 +25,8 @@ int CSampleAndHold::Init(float fFreqEch, int N) {
     mSortie.Init(N);
     mTravail.Init(N);
     fVitesseBase = fVitesse = 1.0f;
-    dPhase = 0.0;
-    fValeurTenue = 0.0f;
-    dAleat = kAleatGraine;
     dParamAleat = kAleatParam;
-    dLisse = 0.0;
+    RepartDuDebut();
     fNiveau = fNiveauCible = 1.0f;
     ChgtFreq(fFreqEch);
     return 0;
@@ -51,6 +48,14 @@ void CSampleAndHold::Fin() {
 }
 
 void CSampleAndHold::Restart() { mSortie.Efface(); }
+
+void CSampleAndHold::RepartDuDebut() {
+    Restart();
+    dPhase = 0.0;
+    fValeurTenue = 0.0f;
+    dAleat = kAleatGraine;
+    dLisse = 0.0;
+}
 
 void CSampleAndHold::SetSampleAndHold(float fVitesseHz, double dFacteur, int iSync, float fTempo,
                                       float fNiveauSortie) {

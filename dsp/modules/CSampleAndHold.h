@@ -21,6 +21,14 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
     void Restart();
+    // Amounts and the output level at their targets now.
+    void PrendCibles() {
+        PrendCiblesEntrees();
+        fNiveau = fNiveauCible;
+    }
+    // Restart, with the clock, the held value, the random draw and the
+    // smoothing where Init leaves them.
+    void RepartDuDebut();
     void Traitement();
     // The rate step on its own: the rate in force for this frame.
     void TraitementModulation();

@@ -31,6 +31,16 @@ public:
     void Traitement();
 
     void Actif(int iOn);
+    // Every amount and level at its target now, as at switch-on.
+    void PrendCibles() {
+        mCorps.mEntrees.PrendCibles();
+        mCorps.PrendNiveaux(mCorps.fFacteurReglage);
+    }
+    // Output, controls and the signal's glide state at rest, as after Init.
+    void RepartDuDebut() {
+        mCorps.RepartDuDebut();
+        fEtatSignal = 0.0f;
+    }
     int OnOff() const { return mCorps.mSortie.iUtilisee; }
 
     void SetVolume(float fNiveau, int iIndex);

@@ -19,6 +19,16 @@ public:
     void ChgtFreq(float fFreqEch);
     void Fin();
     void Restart();
+    // Amounts and the output level at their targets now.
+    void PrendCibles() {
+        PrendCiblesEntrees();
+        fNiveau = fNiveauCible;
+    }
+    // Restart, with the lag at rest.
+    void RepartDuDebut() {
+        Restart();
+        fEtat = 0.0f;
+    }
     void Traitement();
     int OnOff() const { return mSortie.iUtilisee; }
 

@@ -394,6 +394,47 @@ TEST(AlgoViv3Cycle, RestartCoupeLesQueuesMaisPasLaFile) {
     EXPECT_TRUE(bEveillee);
 }
 
+// A setting changed while playing (a knob, a controller) glides to its new
+// value; the same change applied with a program's re-application
+// (PrendCiblesImmediatement) is at its value from the next frame: output
+// gain, delay mix and chorus mix, both effects on.
+TEST(AlgoViv3Cycle, ReglageGlisseSaufALaReapplication) {
+    struct stCas {
+        const char* sNom;
+        void (*fRegle)(CAlgoViv3&, float);
+        float (*fLit)(CAlgoViv3&);
+    };
+    const stCas tCas[] = {
+        {"output gain", [](CAlgoViv3& m, float x) { m.SetGainOut(x, 1.0f, 1.0f); },
+         [](CAlgoViv3& m) { return m.GetGainSortieCourant(); }},
+        {"delay mix", [](CAlgoViv3& m, float x) { m.SetDryWetDelai(x, 1); },
+         [](CAlgoViv3& m) { return m.Delai().GetMixEnCours(); }},
+        {"chorus mix", [](CAlgoViv3& m, float x) { m.SetChorus(0.3f, 10.0f, 0.5f, x, 0, 1); },
+         [](CAlgoViv3& m) { return m.Chorus().GetMixEnCours(); }},
+    };
+    for (const stCas& c : tCas)
+        for (bool bReapplication : {false, true}) {
+            auto m = Moteur(44100.0f);
+            PatchSinus(*m);
+            c.fRegle(*m, 0.8f);
+            m->PrendCiblesImmediatement();
+            m->TraitementNoteMidi(69, 1, 100);
+            std::vector<float> g, d;
+            Rendu(*m, 4410, 64, g, d);
+            ASSERT_EQ(c.fLit(*m), 0.8f) << c.sNom;
+            c.fRegle(*m, 0.2f);
+            if (bReapplication) m->PrendCiblesImmediatement();
+            Rendu(*m, 2 * N, N, g, d);
+            const float x = c.fLit(*m);
+            if (bReapplication) {
+                EXPECT_EQ(x, 0.2f) << c.sNom << ": at its value at once";
+            } else {
+                EXPECT_GT(x, 0.25f) << c.sNom << ": a knob glides";
+                EXPECT_LT(x, 0.8f) << c.sNom << ": a knob glides";
+            }
+        }
+}
+
 // ---------------------------------------------------------------- frame order
 
 // A sequencer step trigger starts an envelope in the frame of the step: the

@@ -15,6 +15,7 @@
 
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
+#include "plugin/CFonduProgramme.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
 #include "support/CompteurAllocations.h"
@@ -484,4 +485,115 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
     Rends(*p, 64, 64, {Midi(0, 0xC0, 1, 0)});
     EXPECT_EQ(p->ProgrammeApplique().iGeneration, 1u);
     EXPECT_FALSE(p->Fondu().Actif());
+}
+
+namespace {
+
+// The sixteen factory programs' states, each taken with getChunk after bank
+// select 0 and a program change reached it (the browser sorted "All").
+std::vector<std::vector<unsigned char>> EtatsUsine() {
+    CInstanceEssai p = InstancePrete();
+    p->resume();
+    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+    p->RafraichitInstantane();
+    std::vector<std::vector<unsigned char>> v;
+    for (int k = 0; k < 16; ++k) {
+        std::vector<VstMidiEvent> e = {Midi(0, 0xB0, 0, 0), Midi(10, 0xC0, k, 0)};
+        for (int t = 0; t < 5; ++t) {
+            Rends(*p, 8820, 441, t == 0 ? e : std::vector<VstMidiEvent>{});
+            p->TicMinuterie();
+        }
+        void* pDonnees = nullptr;
+        const VstInt32 n = p->getChunk(&pDonnees, false);
+        const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+        v.emplace_back(o, o + n);
+    }
+    return v;
+}
+
+// How the factory program reaches the instance.
+enum class eCharge { Frais, ApresAutre, Panneau };
+
+// In a process of its own, at rate fe in host blocks of fe / 100 (the
+// program-change fade, half a second, ends on a block's last sample, so that
+// a chord reaches the fade's bottom at its own first sample). Frais: a fresh
+// instance loads etat with setChunk at the sample of a chord. ApresAutre: the
+// instance first plays another program (a chord struck and released, its
+// tail still sounding), then the same. Panneau: after the other program,
+// factory program k is chosen in the preset browser as the panel chooses
+// it, and the chord is struck at the sample where the browser's fade has
+// gone silent and the program is applied again. Both channels of the
+// chord's first 150 ms.
+std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned char>& etat,
+                                         const std::vector<unsigned char>& autre, int k, float fe) {
+    return DansUnProcessus([&] {
+        const int iBloc = static_cast<int>(fe) / 100;
+        const int iDemi = static_cast<int>(fe) / 2;
+        CInstanceEssai p = InstancePrete();
+        p->setSampleRate(fe);
+        p->resume();
+        Rends(*p, iBloc, iBloc);
+        if (e != eCharge::Frais) {
+            std::vector<unsigned char> a = autre;
+            p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
+            Rends(*p, iDemi, iBloc, Accord(0));
+            Rends(*p, iDemi, iBloc, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
+        }
+        if (e == eCharge::Panneau) {
+            p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
+            p->ChangeGroupePreset(0, 0, k);
+            Rends(*p, CFonduProgramme::LongueurPour(fe), iBloc);
+        } else {
+            std::vector<unsigned char> c = etat;
+            p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+        }
+        return Canaux(Rends(*p, static_cast<int>(0.15f * fe), iBloc, Accord(0)));
+    });
+}
+
+// a over b in dB, by RMS.
+double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
+    return 20.0 * std::log10(RmsEntre(a, 0, a.size()) / RmsEntre(b, 0, b.size()));
+}
+
+}  // namespace
+
+// What is applied is applied at once, from where a fresh instance starts:
+// every factory program's state loaded at the sample of a chord, in an
+// instance that was playing another program, sounds over the chord's first
+// 150 ms as the same load and chord in a fresh instance; and the program's
+// own preset chosen in the panel's browser, struck at the bottom of the
+// browser's fade, as that fresh render under the fade-in's gain. No amount,
+// level or setting glides in from the program played before, and no phase,
+// line, sequencer place, noise or voice order carries over.
+TEST(Viv3TempsDuFlux, EtatChargeCommeDansUneInstanceFraiche) {
+    const std::vector<std::vector<unsigned char>> etats = EtatsUsine();
+    ASSERT_EQ(etats.size(), 16u);
+    // Every program at 44.1 kHz; two (noise through a resonant filter, a
+    // detuned pad) at 48 and 96 kHz as well.
+    std::vector<std::pair<int, float>> cas;
+    for (int k = 0; k < 16; ++k) cas.emplace_back(k, 44100.0f);
+    for (int k : {6, 14})
+        for (float fe : {48000.0f, 96000.0f}) cas.emplace_back(k, fe);
+    for (const auto& [k, fe] : cas) {
+        const std::vector<unsigned char>& autre = etats[static_cast<std::size_t>((k + 5) % 16)];
+        const std::vector<unsigned char>& etat = etats[static_cast<std::size_t>(k)];
+        const std::vector<float> frais = AccordApresChargement(eCharge::Frais, etat, autre, k, fe);
+        const std::vector<float> apres = AccordApresChargement(eCharge::ApresAutre, etat, autre, k, fe);
+        const std::vector<float> panneau = AccordApresChargement(eCharge::Panneau, etat, autre, k, fe);
+        const std::size_t n = static_cast<std::size_t>(0.15f * fe);
+        ASSERT_EQ(frais.size(), 2 * n) << k << " " << fe;
+        ASSERT_EQ(apres.size(), frais.size()) << k << " " << fe;
+        ASSERT_EQ(panneau.size(), frais.size()) << k << " " << fe;
+        ASSERT_GT(RmsEntre(frais, 0, frais.size()), 1e-4) << "program " << k << " sounds";
+        // The fresh render under the fade-in: sample i of each channel at (i + 1) / L.
+        const float fPas = 1.0f / static_cast<float>(CFonduProgramme::LongueurPour(fe));
+        std::vector<float> fondu = frais;
+        for (std::size_t i = 0; i < fondu.size(); ++i) fondu[i] *= static_cast<float>(i % n + 1) * fPas;
+        const double dApres = EcartDb(apres, frais), dPanneau = EcartDb(panneau, fondu);
+        std::printf("program %2d at %5.0f Hz: after another %+.3f dB%s, panel %+.3f dB%s\n", k, fe, dApres,
+                    apres == frais ? " (bit-equal)" : "", dPanneau, panneau == fondu ? " (bit-equal)" : "");
+        EXPECT_LE(std::fabs(dApres), 0.2) << "program " << k << " at " << fe;
+        EXPECT_LE(std::fabs(dPanneau), 0.2) << "program " << k << " at " << fe;
+    }
 }

@@ -54,16 +54,22 @@ private:
 
 // The expected fingerprints (x86-64). The "moved" ones were taken again
 // when the delay and chorus lines got their entry ramp: the sweep switches
-// both effects on while notes sound.
+// both effects on while notes sound. All four were taken again when a
+// program's re-application came to set every smoothed amount, level and
+// setting at its target at once: the start-up program no longer glides in
+// from the engine's initial values over its first frames. All four again
+// when a start-up, like any whole load, came to leave the engine's running
+// state (oscillator starts and drift, LFO phases, noise, lines) where a
+// fresh engine has it, after the pre-roll that settles its levels.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
 };
 constexpr stAttendu kAttendus[] = {
-    {"demo 44100", "ec61fc267f0d8841"},
-    {"demo 96000", "107ca7c24837adb9"},
-    {"moved 44100", "21bd6d820582cb83"},
-    {"moved 96000", "fdcc83bc47cc4873"},
+    {"demo 44100", "f62d2087869d91c9"},
+    {"demo 96000", "5abb01b9bf96d2c9"},
+    {"moved 44100", "eb01934f3c0a4086"},
+    {"moved 96000", "2734f748cf8a0f1c"},
     {"chunk", "40babad0c7c4d117"},
 };
 
