@@ -4,8 +4,6 @@
 // its limits, and no index or value faults.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "plugin/CTableParametres.h"
 #include "platform/vst/ProprietesVst.h"
 #include "support/CompteurAllocations.h"
+#include "support/DansUnProcessus.h"
 #include "support/Mesures.h"
 
 using namespace banc_vora3;
@@ -47,52 +46,6 @@ int LitInt(const std::vector<unsigned char>& b, std::size_t o) {
     int v = 0;
     std::memcpy(&v, b.data() + o, sizeof v);
     return v;
-}
-
-// Runs f in a child process forked from the current state and hands back
-// the samples it rendered (empty on a failure).
-template <class F>
-std::vector<float> RenduDansUnFils(F f) {
-    int tube[2];
-    if (pipe(tube) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(tube[0]);
-        const std::vector<float> x = f();
-        const std::size_t n = x.size();
-        bool ok = write(tube[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n);
-        const char* p = reinterpret_cast<const char*>(x.data());
-        std::size_t reste = n * sizeof(float);
-        while (ok && reste > 0) {
-            const ssize_t w = write(tube[1], p, reste);
-            ok = w > 0;
-            if (ok) {
-                p += w;
-                reste -= static_cast<std::size_t>(w);
-            }
-        }
-        _exit(ok ? 0 : 1);
-    }
-    close(tube[1]);
-    std::vector<float> x;
-    std::size_t n = 0;
-    if (pid > 0 && read(tube[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n) && n < (1u << 26)) {
-        x.resize(n);
-        char* p = reinterpret_cast<char*>(x.data());
-        std::size_t reste = n * sizeof(float);
-        while (reste > 0) {
-            const ssize_t r = read(tube[0], p, reste);
-            if (r <= 0) break;
-            p += r;
-            reste -= static_cast<std::size_t>(r);
-        }
-        if (reste != 0) x.clear();
-    }
-    close(tube[0]);
-    int statut = 0;
-    if (pid > 0) waitpid(pid, &statut, 0);
-    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) x.clear();
-    return x;
 }
 
 }  // namespace
@@ -156,9 +109,9 @@ TEST(Vora3Dispatch, ReapplicationIdentiqueAuBitPres) {
         i.Evenements({Midi(0, 0x90, 64, 100), Midi(0, 0x90, 69, 90)});
         return i.Gauche(i.Echantillons(0.4));
     };
-    const std::vector<float> a = RenduDansUnFils([&] { return rendu(false); });
-    const std::vector<float> t = RenduDansUnFils([&] { return rendu(false); });
-    const std::vector<float> b = RenduDansUnFils([&] { return rendu(true); });
+    const std::vector<float> a = DansUnProcessus([&] { return rendu(false); });
+    const std::vector<float> t = DansUnProcessus([&] { return rendu(false); });
+    const std::vector<float> b = DansUnProcessus([&] { return rendu(true); });
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), t.size());
     ASSERT_EQ(std::memcmp(a.data(), t.data(), a.size() * sizeof(float)), 0) << "renders not comparable";
