@@ -278,6 +278,7 @@ void CAlgoViv3::RepartDuDebut() {
     mChorus.RepartDuDebut();
     Restart();
     mClaviers.RepartDuDebut();
+    PublieTouches();
     mSequenceur.RepartDuDebut();
     for (CSem& s : tVoies) s.RepartDuDebut();
     // The noise is dealt to the voices awake now, through silent colour filters.

@@ -246,7 +246,13 @@ public:
     void SetPitchBend(float fValeur, int iCanal);
     void SetAfterTouch(float fValeur, int iNote, int iCanal);
     void SetControllerRange(float a, float b, float c, float d, float e);
-    int IsNoteActive(int iNote) const { return mClaviers.IsNoteMIDIActive(iNote, 0); }
+    // Whether a key is down, from any thread: the keyboard's state as the
+    // engine last published it (after its notes, each frame and each
+    // re-application of the play mode).
+    int IsNoteActive(int iNote) const {
+        if (iNote < 0 || iNote >= 128) return 0;
+        return static_cast<int>((tTouchesPubliees[iNote >> 5].load(std::memory_order_relaxed) >> (iNote & 31)) & 1u);
+    }
 
     // ------------------------------------------------------------ sequencer
     void SetSeqSustainTime(float fSustain, int iCouche);
@@ -522,6 +528,9 @@ private:
     stSortieMoteur tSortiesJoystick[2];  // vertical (16), horizontal (17)
 
     std::uint64_t iNbTrames = 0;
+    // The keys down, a bit each, for the readers of other threads.
+    std::atomic<std::uint32_t> tTouchesPubliees[4]{};
+    void PublieTouches();
     std::atomic<bool> bPrendCibles{false};  // PrendCiblesImmediatement, taken at the next frame
     bool bAlloue = false;
 };

@@ -38,6 +38,7 @@ void CAlgoViv3::ProgModeJeuxInterne() {
     if (iVoixParNoteDemande != iVoixParNoteApplique) AnalyseInterne();
     mClaviers.TypeClavier(iClavier, iModeAffectation, iVoixParNoteApplique);
     mClaviers.SetModeTriphonique(iClavier, iTriphoniqueDemande);
+    PublieTouches();
 }
 
 void CAlgoViv3::SetNbrPolyphonie(int n) {

@@ -68,6 +68,16 @@ void CAlgoViv3::VideFileNotes() {
         }
         mClaviers.TraitementNote(n);
     }
+    PublieTouches();
+}
+
+void CAlgoViv3::PublieTouches() {
+    for (int m = 0; m < 4; ++m) {
+        std::uint32_t b = 0;
+        for (int k = 0; k < 32; ++k)
+            if (mClaviers.IsNoteMIDIActive(m * 32 + k, 0) != 0) b |= 1u << k;
+        tTouchesPubliees[m].store(b, std::memory_order_relaxed);
+    }
 }
 
 // ---------------------------------------------------------------- host blocks
@@ -274,6 +284,7 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal1, N);
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
+    PublieTouches();
     ++iNbTrames;
 }
 
