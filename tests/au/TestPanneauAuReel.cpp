@@ -342,6 +342,8 @@ TEST_F(PanneauAuReel, ConcurrentRenduBoucleEtFilDEvenements) {
             EXPECT_EQ(unite->RendsDeuxTampons(g.data(), dr.data(), 512), noErr);
             ++k;
             lBlocs.fetch_add(1);
+            // Paced roughly as a host's render thread, to leave the event
+            // thread room; nothing below depends on how many blocks ran.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });

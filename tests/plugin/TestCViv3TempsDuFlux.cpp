@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -170,11 +171,17 @@ TEST(Viv3Concurrent, EtatSauveJusteApresLeChargement) {
     while (iBlocs.load(std::memory_order_acquire) < 20) std::this_thread::yield();
     std::vector<unsigned char> c = etat;
     ASSERT_EQ(p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     void* pDonnees = nullptr;
     VstInt32 n = p->getChunk(&pDonnees, false);
     ASSERT_EQ(static_cast<std::size_t>(n), etat.size());
-    EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved 1 ms after the load";
+    EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved right after the load";
+    // Once the audio thread has rendered two more blocks (the first applies
+    // the loaded state), while it still renders.
+    const int iApres = std::min(iBlocs.load(std::memory_order_acquire) + 2, 400);
+    while (iBlocs.load(std::memory_order_acquire) < iApres) std::this_thread::yield();
+    n = p->getChunk(&pDonnees, false);
+    ASSERT_EQ(static_cast<std::size_t>(n), etat.size());
+    EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved once the audio thread applied it";
     audio.join();
     n = p->getChunk(&pDonnees, false);
     EXPECT_EQ(std::memcmp(pDonnees, etat.data(), etat.size()), 0) << "saved once the engine holds it";

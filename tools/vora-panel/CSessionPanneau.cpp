@@ -71,11 +71,16 @@ bool CSessionPanneau::Tic() {
 }
 
 bool CSessionPanneau::Attend(double dSecondes) {
-    const Horloge::time_point fin =
-        Horloge::now() + std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(dSecondes));
+    // As long as asked, and never fewer idles than the rate gives in that
+    // time: what the editor counts in idles (the hover before a value
+    // pop-up) happens within a wait however slowly this machine runs.
+    const Horloge::duration d = std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(dSecondes));
+    const Horloge::time_point fin = Horloge::now() + d;
+    const long long iTics = dPeriode.count() > 0 ? d / dPeriode : 0;
+    long long k = 0;
     do {
         if (!Tic()) return false;
-    } while (Horloge::now() < fin);
+    } while (++k < iTics || Horloge::now() < fin);
     return true;
 }
 

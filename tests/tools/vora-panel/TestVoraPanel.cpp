@@ -47,8 +47,9 @@ constexpr int kSortieUsage = 1;
 constexpr int kSortieChargement = 2;
 constexpr int kSortieSansEditeur = 3;
 
-// A guard against a tool that never ends (not a measure of speed).
-constexpr int kAttenteMaxSecondes = 180;
+// A guard against a tool that never ends (not a measure of speed): far
+// beyond the longest script's run under a 32-bit emulator (about 90 s).
+constexpr int kAttenteMaxSecondes = 900;
 
 struct stResultat {
     int iSortie = -1;
