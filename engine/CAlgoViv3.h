@@ -247,8 +247,8 @@ public:
     void SetAfterTouch(float fValeur, int iNote, int iCanal);
     void SetControllerRange(float a, float b, float c, float d, float e);
     // Whether a key is down, from any thread: the keyboard's state as the
-    // engine last published it (after its notes, each frame and each
-    // re-application of the play mode).
+    // engine last published it (at the end of each frame, and at each
+    // change of the play mode or restart).
     int IsNoteActive(int iNote) const {
         if (iNote < 0 || iNote >= 128) return 0;
         return static_cast<int>((tTouchesPubliees[iNote >> 5].load(std::memory_order_relaxed) >> (iNote & 31)) & 1u);

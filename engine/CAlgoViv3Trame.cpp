@@ -68,7 +68,6 @@ void CAlgoViv3::VideFileNotes() {
         }
         mClaviers.TraitementNote(n);
     }
-    PublieTouches();
 }
 
 void CAlgoViv3::PublieTouches() {
