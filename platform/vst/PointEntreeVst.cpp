@@ -22,8 +22,15 @@ extern "C" VORA_EXPORT_VST AEffect* VSTPluginMain(audioMasterCallback audioMaste
     // Before 2.0 a host answers 0 here; such a host cannot drive a 2.4
     // plug-in. The effect is null: no instance exists yet.
     if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-    AudioEffect* pObjet = createEffectInstance(audioMaster);
-    return pObjet != nullptr ? pObjet->getAeffect() : nullptr;
+    // Nothing may leave a C entry: an instance that cannot be built (its
+    // memory refused, a resource failing) is refused with null, as the host
+    // expects of an instance it cannot have, and the host goes on.
+    try {
+        AudioEffect* pObjet = createEffectInstance(audioMaster);
+        return pObjet != nullptr ? pObjet->getAeffect() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 // The older name. C++ reserves `main` for the program, so the function gets

@@ -7,12 +7,16 @@
 
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -259,7 +263,7 @@ TEST_F(AuReel, AucuneNoteNeResteDansUnBlocDense) {
 // The driver saves a state made live (parameters set after initialisation);
 // restored through the unit and handed directly to the plug-in, it plays
 // the same samples as the live render, and sounds. Bytes that are no saved
-// state are refused in direct mode with a message, and nothing is rendered.
+// state are refused with a message, and nothing is rendered.
 TEST_F(AuReel, EtatSauveParLePiloteRejoueCommeEnDirect) {
     const std::string sDossier = Env().racine.Chemin();
     const std::string sEtat = sDossier + "/pilote.etat";
@@ -285,8 +289,111 @@ TEST_F(AuReel, EtatSauveParLePiloteRejoueCommeEnDirect) {
     const std::string sWav = sDossier + "/faux.wav";
     std::remove(sWav.c_str());
     EXPECT_NE(Pilote("--direct --restore-state " + Entre(sFaux) + " --out " + Entre(sWav), s), 0);
-    EXPECT_NE(s.find("refused"), std::string::npos) << s;
+    EXPECT_NE(s.find("not a saved state of the unit"), std::string::npos) << s;
     EXPECT_FALSE(std::ifstream(sWav).good());
+}
+
+// Every state the driver cannot restore and every output name it would not
+// write as 32-bit float WAV, in both modes: refused before anything loads,
+// on one line naming the option, the file and why, with a non-zero exit
+// (never an abort), and nothing is left in the folder.
+TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
+    const std::string d = Env().racine.Chemin() + "/refus";
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d + "/dossier.etat");
+    std::string s;
+    ASSERT_EQ(Pilote("--tail 0 --save-state " + Entre(d + "/bon.etat") + " --out " + Entre(d + "/bon.wav"), s), 0)
+        << s;
+    std::ifstream f(d + "/bon.etat", std::ios::binary);
+    const std::vector<unsigned char> tBon((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(tBon.size(), kOctetsChunk);
+    auto ecrit = [](const std::string& sChemin, const std::vector<unsigned char>& t) {
+        std::ofstream(sChemin, std::ios::binary).write(reinterpret_cast<const char*>(t.data()),
+                                                       static_cast<std::streamsize>(t.size()));
+    };
+    // A Standard MIDI File (header and an empty track), the saved state cut
+    // in its chunk, and a whole property list holding a cut chunk.
+    ecrit(d + "/chanson.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 4,
+                               0, 0xFF, 0x2F, 0});
+    ecrit(d + "/coupe.etat", std::vector<unsigned char>(tBon.begin(), tBon.begin() + tBon.size() / 2));
+    {
+        stUniteReelle a;
+        std::vector<unsigned char> b = a.Chunk();
+        ASSERT_EQ(b.size(), kOctetsChunk);
+        b.resize(b.size() - 100);
+        CFMutableDictionaryRef dict =
+            CFDictionaryCreateMutable(nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+        CFDataRef v = CFDataCreate(nullptr, b.data(), static_cast<CFIndex>(b.size()));
+        CFDictionarySetValue(dict, CFSTR("data"), v);
+        CFDataRef octets = CFListeProprietesVersDonnees(dict);
+        ASSERT_NE(octets, nullptr);
+        ecrit(d + "/bloc_coupe.etat",
+              std::vector<unsigned char>(CFDataGetBytePtr(octets), CFDataGetBytePtr(octets) + CFDataGetLength(octets)));
+        CFRelease(octets);
+        CFRelease(v);
+        CFRelease(dict);
+    }
+    std::filesystem::remove(d + "/bon.wav");
+    const struct {
+        std::string sArguments, sMotif;
+    } tCas[] = {
+        {"--restore-state " + Entre(d + "/absent.etat"), d + "/absent.etat: cannot open: No such file"},
+        {"--restore-state " + Entre(d + "/dossier.etat"), d + "/dossier.etat: is a folder"},
+        {"--restore-state " + Entre(d + "/chanson.mid"), d + "/chanson.mid: not a saved state of the unit"},
+        {"--restore-state " + Entre(d + "/coupe.etat"), d + "/coupe.etat: not a saved state of the unit"},
+        {"--restore-state " + Entre(d + "/bloc_coupe.etat"), d + "/bloc_coupe.etat: the plug-in chunk it holds"},
+        {"--out " + Entre(d + "/a.mp3"), "--out " + d + "/a.mp3: unknown output format"},
+        {"--out " + Entre(d + "/a.flac"), "--out " + d + "/a.flac: unknown output format"},
+        {"--out " + Entre(d + "/sans_extension"), "--out " + d + "/sans_extension: unknown output format"},
+    };
+    const std::size_t uAvant = static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(d), std::filesystem::directory_iterator()));
+    for (const auto& c : tCas) {
+        for (const char* sMode : {"", "--direct "}) {
+            const std::string sArguments = sMode + c.sArguments + (c.sArguments.rfind("--out", 0) == 0
+                                                                       ? std::string()
+                                                                       : " --out " + Entre(d + "/x.wav"));
+            const int r = Pilote(sArguments, s);
+            ASSERT_TRUE(WIFEXITED(r)) << sArguments << "\n" << s;
+            EXPECT_NE(WEXITSTATUS(r), 0) << sArguments << "\n" << s;
+            EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 1) << sArguments << "\n" << s;
+            EXPECT_EQ(s.rfind("vora-au-host: ", 0), 0u) << s;
+            EXPECT_NE(s.find(c.sMotif), std::string::npos) << sArguments << "\n" << s;
+            EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(d),
+                                                             std::filesystem::directory_iterator())),
+                      uAvant)
+                << sArguments;
+        }
+    }
+}
+
+// An instrument that cannot be built (its memory refused under a 32 MB
+// address-space limit) is refused by its entry, not thrown through it: the
+// driver says so on one line, in both modes, exits non-zero and writes
+// nothing. (The sanitizers reserve more address space than that to start.)
+TEST_F(AuReel, PlugInSansMemoireRefuseSurUneLigne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+    const std::string d = Env().racine.Chemin() + "/memoire";
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    for (const char* sMode : {"", "--direct "}) {
+        const std::string sErreurs = Env().racine.Chemin() + "/erreurs.txt";
+        const int r = std::system(("ulimit -v 32768; " + Entre(kHote) + " " + sMode + "--out " + Entre(d + "/x.wav") +
+                                   " > /dev/null 2> " + Entre(sErreurs))
+                                      .c_str());
+        std::ifstream f(sErreurs);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        const std::string s = ss.str();
+        ASSERT_TRUE(WIFEXITED(r)) << sMode << s;
+        EXPECT_NE(WEXITSTATUS(r), 0) << sMode << s;
+        EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 1) << sMode << s;
+        EXPECT_EQ(s.rfind("vora-au-host: ", 0), 0u) << s;
+        EXPECT_TRUE(std::filesystem::is_empty(d)) << sMode << s;
+    }
+#endif
 }
 
 // A tree without the plug-in: the driver says where it expected the bundle.

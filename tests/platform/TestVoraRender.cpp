@@ -7,9 +7,11 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -218,8 +220,8 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         {"--rate", "22050 to 384000 Hz", {"0", "abc", "-5", "nan", "inf", "1e10", "8000", "500000", "44100x", ""}},
         {"--max-seconds", "1 to 86400 s", {"0", "-1", "abc", "0.5", "86401", "nan"}},
         {"--block", "a whole number from 1 to 65536 samples", {"0", "1.5", "65537", "-512", "x"}},
-        {"--tail", "0 to 60 s", {"-1", "61", "1s"}},
-        {"--tempo", "1 to 999 BPM", {"0", "1000", "fast"}},
+        {"--tail", "0 to 60 s", {"-1", "61", "1s", "0x10", "0x1p3", " 1", "1e", ".", "+"}},
+        {"--tempo", "1 to 999 BPM", {"0", "1000", "fast", "INF", "1,5"}},
     };
     for (const auto& c : tCas) {
         for (const std::string& v : c.tValeurs) {
@@ -235,10 +237,36 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         EXPECT_EQ(r.iCode, 1) << r.sSortie;
         EXPECT_EQ(r.sSortie, std::string("vora-render: ") + c.sOption + " needs a value (" + c.sPermis + ")\n");
     }
-    for (const char* sArguments : {"--bogus", "--out", "--program", "--program Nothing", "a.so b.so"}) {
-        const stExecution r = Lance(sArguments);
-        EXPECT_EQ(r.iCode, 1) << sArguments << "\n" << r.sSortie;
-        EXPECT_EQ(NombreLignes(r.sSortie), 1u) << sArguments << "\n" << r.sSortie;
+    // Decimal numbers in any of their forms are read.
+    for (const char* sValeur : {"0.5", "+2", "1.", "1e1", "2.5E-1", ".25"}) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + d + "/decimal.wav' --tail " + sValeur);
+        EXPECT_EQ(r.iCode, 0) << sValeur << "\n" << r.sSortie;
+    }
+    fs::remove(d + "/decimal.wav");
+    // The other refusals name the option and what it takes, on one line.
+    const struct {
+        const char* sArguments;
+        const char* sLigne;
+    } tAutres[] = {
+        {"--bogus", "vora-render: unknown option --bogus (--help lists the options)\n"},
+        {"--out", "vora-render: --out needs a value\n"},
+        {"--program",
+         "vora-render: --program needs a value (a factory program's number 0 to 15 or its name; --help lists "
+         "them)\n"},
+        {"--program Nothing",
+         "vora-render: bad value for --program: \"Nothing\" (allowed: a factory program's number 0 to 15 or its "
+         "name; --help lists them)\n"},
+        {"--program 16",
+         "vora-render: bad value for --program: \"16\" (allowed: a factory program's number 0 to 15 or its "
+         "name; --help lists them)\n"},
+        {"a.so b.so", "vora-render: one plug-in only (--plugin PATH or PATH): b.so after a.so\n"},
+        {"--out x.mp3",
+         "vora-render: --out x.mp3: unknown output format (the extension must be .wav, .flac, .ogg or .aiff)\n"},
+    };
+    for (const auto& c : tAutres) {
+        const stExecution r = Lance(c.sArguments);
+        EXPECT_EQ(r.iCode, 1) << c.sArguments << "\n" << r.sSortie;
+        EXPECT_EQ(r.sSortie, c.sLigne);
     }
     EXPECT_EQ(NombreFichiers(d), 0u);
 }
@@ -255,7 +283,7 @@ TEST(VoraRender, NoteTenueAuDelaDeMaxSecondes) {
                                     "' --max-seconds 2 --verbose --rate " + std::to_string(static_cast<int>(dFreq)));
         ASSERT_EQ(r.iCode, 0) << r.sSortie;
         EXPECT_NE(r.sSortie.find("the render stops at 2 s (--max-seconds): 2 later events left out, 1 of them "
-                                 "note-ons; 1 held note sound to the end"),
+                                 "a note-on; 1 held note sounds to the end"),
                   std::string::npos)
             << r.sSortie;
         EXPECT_NE(r.sSortie.find("at    0.000 s for  2.000 s (held to the end)"), std::string::npos) << r.sSortie;
@@ -267,6 +295,78 @@ TEST(VoraRender, NoteTenueAuDelaDeMaxSecondes) {
     }
 }
 
+// A note that starts at the --max-seconds cut never sounds: it is counted
+// with the events left out, not listed in the score nor held to the end.
+// At every rate, the cut falling between samples or on one.
+TEST(VoraRender, NoteALaCoupeCompteeCommeLaissee) {
+    const std::string d = DossierVide("note_coupe");
+    // A4 from 0 s, released at 3 s; C5 from exactly 1.5 s (1440 ticks) to 2 s.
+    Ecrit(d + "/coupe.mid", Smf({0x00, 0x90, 69, 100, 0x8B, 0x20, 0x90, 72, 100, 0x83, 0x60, 0x80, 72, 0, 0x87,
+                                 0x40, 0x80, 69, 0}));
+    for (int iFreq : {22050, 44100, 48000, 96000}) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/coupe.mid' --out '" + d +
+                                    "/coupe.wav' --max-seconds 1.5 --verbose --rate " + std::to_string(iFreq));
+        ASSERT_EQ(r.iCode, 0) << r.sSortie;
+        EXPECT_NE(r.sSortie.find("the render stops at 1.5 s (--max-seconds): 3 later events left out, 1 of them a "
+                                 "note-on; 1 held note sounds to the end"),
+                  std::string::npos)
+            << iFreq << "\n" << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("note  72"), std::string::npos) << iFreq << "\n" << r.sSortie;
+        EXPECT_NE(r.sSortie.find("note  69 A4   channel  1 velocity 100 at    0.000 s for  1.500 s (held to the end)"),
+                  std::string::npos)
+            << r.sSortie;
+        EXPECT_NE(r.sSortie.find("notes: 1 in the score"), std::string::npos) << r.sSortie;
+    }
+}
+
+// A signal mid-render (SIGTERM, SIGINT, SIGHUP) stops the tool: after what
+// it had printed, one line says what stopped it and that nothing was
+// written; the temporary is gone, and the process ends by that signal.
+TEST(VoraRender, SignalPendantLeRenduDitCeQuiLArrete) {
+    const std::string d = DossierVide("signal");
+    // One note held 70 hours, cut at 24: the render is far from done when
+    // the signal comes (and the file-size limit keeps a runaway render small).
+    Ecrit(d + "/long.mid", Smf({0x00, 0x90, 69, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 69, 0}));
+    const struct {
+        int iSignal;
+        const char* sNom;
+    } tCas[] = {{SIGTERM, "SIGTERM (terminated)"}, {SIGINT, "SIGINT (interrupted)"}, {SIGHUP, "SIGHUP (hang-up)"}};
+    for (const auto& c : tCas) {
+        const std::string sWav = d + "/long.wav";
+        // The shell prints its process id, then becomes the tool.
+        const std::string sCommande = "ulimit -f 200000; echo $$; exec '" + std::string(VORA_RENDER) + "' --plugin '" +
+                                      kPlugin + "' --midi '" + d + "/long.mid' --max-seconds 86400 --rate 22050 " +
+                                      "--verbose --out '" + sWav + "' 2>&1";
+        FILE* f = popen(sCommande.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::vector<std::string> tLignes;
+        char tLigne[512];
+        pid_t pid = 0;
+        // The note line is the last printed before the render starts: the
+        // signal is sent once it has been read.
+        while (std::fgets(tLigne, sizeof tLigne, f) != nullptr) {
+            if (pid == 0) {
+                pid = static_cast<pid_t>(std::atol(tLigne));
+                continue;
+            }
+            tLignes.push_back(tLigne);
+            if (tLignes.back().rfind("note  69", 0) == 0) break;
+        }
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, c.iSignal), 0);
+        while (std::fgets(tLigne, sizeof tLigne, f) != nullptr) tLignes.push_back(tLigne);
+        const int iStatut = pclose(f);
+        EXPECT_TRUE(WIFSIGNALED(iStatut) && WTERMSIG(iStatut) == c.iSignal) << c.sNom << " status " << iStatut;
+        // The cut at --max-seconds, the plug-in, the note, then the stop.
+        ASSERT_EQ(tLignes.size(), 4u) << c.sNom;
+        EXPECT_EQ(tLignes[0].rfind("the render stops at 86400 s", 0), 0u) << tLignes[0];
+        EXPECT_EQ(tLignes[1].rfind("plug-in ", 0), 0u) << tLignes[1];
+        EXPECT_EQ(tLignes[3], std::string("vora-render: stopped by ") + c.sNom +
+                                  " before the render ended; nothing written to " + sWav + "\n");
+        EXPECT_EQ(NombreFichiers(d), 1u) << c.sNom << ": only the MIDI file is left";
+    }
+}
+
 // Vorbis takes rates up to 200 kHz: a higher rate is refused before the
 // plug-in loads, on one line naming the highest, and nothing is written;
 // at the highest itself the file is written.
@@ -274,7 +374,7 @@ TEST(VoraRender, OggAuDelaDe200kHzRefuseAvantChargement) {
     const std::string d = DossierVide("ogg_frequences");
     stExecution r = Lance("--plugin /nonexistent/vora3.so --rate 256000 --out '" + d + "/haut.ogg'");
     EXPECT_EQ(r.iCode, 1) << r.sSortie;
-    EXPECT_EQ(r.sSortie, "vora-render: " + d +
+    EXPECT_EQ(r.sSortie, "vora-render: --out " + d +
                              "/haut.ogg: Ogg Vorbis is written at 200000 Hz at most, not at 256000 Hz "
                              "(.wav, .flac and .aiff take every rate)\n");
     EXPECT_EQ(NombreFichiers(d), 0u);

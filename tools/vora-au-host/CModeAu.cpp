@@ -1,6 +1,7 @@
 #include "CModeAu.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -106,8 +107,19 @@ bool CModeAu::Initialise(double dFreqEch) {
     DonneRappelsTemps(true, true, true);
     const OSStatus r = InitialiseAvec(dFreqEch, 2, true);
     if (r != noErr) {
-        sErreur = "Initialize answered " + std::to_string(r) + "; the VST plug-in bundle is expected at " +
-                  CheminBundleVst(sRacine) + " (executable Contents/x86_64-linux/" + identite_au::kExecutableVst + ")";
+        // A plug-in that is there and refused to start (its entry made no
+        // instance: memory refused, a failed start-up) is told apart from
+        // one that is missing.
+        const std::string sExecutable = CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
+                                        identite_au::kExecutableVst;
+        struct stat st {};
+        if (stat(sExecutable.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            sErreur = "Initialize answered " + std::to_string(r) + ": the VST plug-in " + sExecutable +
+                      " did not start (it made no instance)";
+        else
+            sErreur = "Initialize answered " + std::to_string(r) + "; the VST plug-in bundle is expected at " +
+                      CheminBundleVst(sRacine) + " (executable Contents/x86_64-linux/" + identite_au::kExecutableVst +
+                      ")";
         return false;
     }
     return true;

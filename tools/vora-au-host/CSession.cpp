@@ -1,9 +1,9 @@
 #include "CSession.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "CSortieAudio.h"
 
 namespace {
 
@@ -79,25 +79,15 @@ bool CSession::Joue(CModeJeu& mode, const CPartition& partition, const stReglage
 }
 
 bool CSession::EcritWav(const std::string& sChemin) const {
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(std::lround(dFreqEch));
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(sChemin.c_str(), SFM_WRITE, &info);
-    if (f == nullptr) {
-        sErreur = "cannot write " + sChemin + ": " + sf_strerror(nullptr);
+    // Written as the render tool writes: under a temporary name beside the
+    // target, renamed when complete; a failure leaves nothing behind.
+    CSortieAudio sortie(CSortieAudio::eFormats::WavFlottant);
+    if (!sortie.Ouvre(sChemin, static_cast<int>(std::lround(dFreqEch))) ||
+        !sortie.Ecrit(tGauche.data(), tDroite.data(), static_cast<int>(tGauche.size())) || !sortie.Termine()) {
+        sErreur = sortie.Erreur();
         return false;
     }
-    std::vector<float> t(tGauche.size() * 2);
-    for (std::size_t i = 0; i < tGauche.size(); ++i) {
-        t[2 * i] = tGauche[i];
-        t[2 * i + 1] = tDroite[i];
-    }
-    const sf_count_t n = sf_writef_float(f, t.data(), static_cast<sf_count_t>(tGauche.size()));
-    const bool bOk = n == static_cast<sf_count_t>(tGauche.size());
-    if (!bOk) sErreur = "short write to " + sChemin;
-    sf_close(f);
-    return bOk;
+    return true;
 }
 
 double CSession::CreteDb() const {

@@ -5,20 +5,28 @@
 // plug-in of the same tree with exactly the calls the wrapper sends, so
 // that the two renders can be compared sample for sample.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "CEtatSauve.h"
 #include "CModeAu.h"
 #include "CModeDirect.h"
 #include "CModeVue.h"
-#include "CPartition.h"
 #include "COptionNombre.h"
+#include "CPartition.h"
 #include "COptionTexte.h"
 #include "CSession.h"
+#include "CSortieAudio.h"
 #include "CTransportHote.h"
 #include "au/IdentiteAu.h"
 #include "platform/carbon/FichiersCarbon.h"
@@ -32,7 +40,7 @@ void Usage(std::FILE* f) {
                  "                        (default: the tree the build staged)\n"
                  "  --direct              play the VST plug-in of the tree directly, with the wrapper's calls\n"
                  "  --midi FILE           Standard MIDI File to play (default: the demo phrase)\n"
-                 "  --out FILE            WAV file to write (default au.wav)\n"
+                 "  --out FILE            WAV file to write, .wav (32-bit float; default au.wav)\n"
                  "  --rate HZ             44100, 48000 or 96000 (default 44100)\n"
                  "  --block N             host block size, 1..8192 (default 512)\n"
                  "  --interleaved         one interleaved stereo buffer (default: two buffers)\n"
@@ -69,9 +77,58 @@ void Ecoute(void* donnees, void*, const AudioUnitEvent* ev, UInt64, AudioUnitPar
         ++e.lGestes;
 }
 
+// Writes bytes as a new file under a temporary name beside the target,
+// renamed when whole: the target is the new file or untouched. False with
+// sErreur set.
+bool EcritEntier(const std::string& sChemin, const std::vector<unsigned char>& t, std::string& sErreur) {
+    const std::size_t uBarre = sChemin.find_last_of('/');
+    std::string sModele = (uBarre == std::string::npos ? std::string() : sChemin.substr(0, uBarre + 1)) + "." +
+                          (uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1)) + ".XXXXXX";
+    const int d = mkstemp(sModele.data());
+    if (d < 0) {
+        sErreur = "cannot write in the folder of " + sChemin + ": " + std::strerror(errno);
+        return false;
+    }
+    const mode_t uMasque = umask(0);
+    umask(uMasque);
+    fchmod(d, 0666 & ~uMasque);
+    std::size_t n = 0;
+    while (n < t.size()) {
+        const ssize_t k = write(d, t.data() + n, t.size() - n);
+        if (k <= 0) break;
+        n += static_cast<std::size_t>(k);
+    }
+    const bool bEcrit = n == t.size() && fsync(d) == 0;
+    const bool bClos = close(d) == 0;
+    if (!bEcrit || !bClos || std::rename(sModele.c_str(), sChemin.c_str()) != 0) {
+        sErreur = "writing " + sChemin + " failed: " + std::strerror(errno);
+        unlink(sModele.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Principal(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nothing leaves a failure unsaid: memory refused anywhere is one line
+    // and a non-zero exit, and the output's temporary is removed as the
+    // stack unwinds to here.
+    try {
+        return Principal(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vora-au-host: out of memory; nothing written\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vora-au-host: %s; nothing written\n", e.what());
+    }
+    return 3;
+}
+
+namespace {
+
+int Principal(int argc, char** argv) {
     std::string sRacine = VORA_ARBRE_AU_BUILD, sMidi, sSortie = "au.wav", sSauve, sRestaure;
     bool bDirect = false, bParams = false, bMono = false, bFilMinuterie = false;
     std::vector<std::pair<unsigned, float>> tReglages;
@@ -146,6 +203,19 @@ int main(int argc, char** argv) {
     r.dFreqEch = dFreq;
     r.iTailleBloc = static_cast<int>(dBloc);
     vue.dSecondes = dVue;
+    // What comes from outside is checked before anything loads: the output's
+    // name (32-bit float WAV only) and the saved state to restore.
+    const std::string sRefusSortie =
+        CSortieAudio::RefusFormat(sSortie, static_cast<int>(dFreq), CSortieAudio::eFormats::WavFlottant);
+    if (!sRefusSortie.empty()) {
+        std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusSortie.c_str());
+        return 1;
+    }
+    CEtatSauve etat;
+    if (!sRestaure.empty() && !etat.Lit(sRestaure)) {
+        std::fprintf(stderr, "vora-au-host: --restore-state %s\n", etat.Erreur().c_str());
+        return 1;
+    }
     // Renders run faster than real time: unless asked, the plug-in runs
     // without its timer thread and the session ticks it at fixed places of
     // the stream, so that two runs give the same samples.
@@ -166,6 +236,8 @@ int main(int argc, char** argv) {
 
     CTransportHote transport;
     CSession session;
+    // A refusal made after initialisation, said instead of the session's.
+    std::string sRefus;
     int iNombreParametres = 0;
     stEcoute ecoute;
     if (bDirect) {
@@ -176,21 +248,19 @@ int main(int argc, char** argv) {
         r.apresInitialisation = [&] {
             if (!sRestaure.empty()) {
                 // The unit's saved state, played as the unit plays it, or refused.
-                std::ifstream f(sRestaure, std::ios::binary);
-                const std::vector<unsigned char> t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                std::string sRaison = "the file is missing or empty";
-                if (t.empty() || !mode.RestaureEtat(t, sRaison)) {
-                    std::fprintf(stderr, "vora-au-host: state %s refused: %s\n", sRestaure.c_str(), sRaison.c_str());
+                std::string sRaison;
+                if (!mode.RestaureEtat(etat.Octets(), sRaison)) {
+                    sRefus = "--restore-state " + sRestaure + ": " + sRaison;
                     return false;
                 }
-                std::printf("state restored from %s (%zu bytes)\n", sRestaure.c_str(), t.size());
+                std::printf("state restored from %s (%zu bytes)\n", sRestaure.c_str(), etat.Octets().size());
             }
             iNombreParametres = mode.Effet()->numParams;
             for (const auto& p : tReglages) mode.Effet()->setParameter(mode.Effet(), static_cast<VstInt32>(p.first), p.second);
             return true;
         };
         if (!session.Joue(mode, partition, r)) {
-            std::fprintf(stderr, "vora-au-host: %s\n", session.Erreur().c_str());
+            std::fprintf(stderr, "vora-au-host: %s\n", sRefus.empty() ? session.Erreur().c_str() : sRefus.c_str());
             return 3;
         }
     } else {
@@ -227,11 +297,14 @@ int main(int argc, char** argv) {
         }
         r.apresInitialisation = [&] {
             if (!sRestaure.empty()) {
-                std::ifstream f(sRestaure, std::ios::binary);
-                const std::vector<unsigned char> t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                const OSStatus s = mode.RestaureEtat(t);
-                std::printf("state restored from %s (%zu bytes): %d\n", sRestaure.c_str(), t.size(), static_cast<int>(s));
-                if (s != noErr) return false;
+                const OSStatus s = mode.RestaureEtat(etat.Octets());
+                if (s != noErr) {
+                    sRefus = "--restore-state " + sRestaure + ": the unit refused the saved state (it answered " +
+                             std::to_string(s) + ")";
+                    return false;
+                }
+                std::printf("state restored from %s (%zu bytes): %d\n", sRestaure.c_str(), etat.Octets().size(),
+                            static_cast<int>(s));
             }
             AudioUnitCocoaViewInfo vue{};
             UInt32 taille = sizeof vue;
@@ -269,14 +342,22 @@ int main(int argc, char** argv) {
             return true;
         };
         if (!session.Joue(mode, partition, r)) {
-            std::fprintf(stderr, "vora-au-host: %s\n", session.Erreur().c_str());
+            std::fprintf(stderr, "vora-au-host: %s\n", sRefus.empty() ? session.Erreur().c_str() : sRefus.c_str());
             return 3;
         }
         if (!sSauve.empty()) {
             std::vector<unsigned char> t;
             const OSStatus s = mode.SauveEtat(t);
-            std::ofstream f(sSauve, std::ios::binary);
-            f.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
+            std::string sErreur;
+            if (s != noErr) {
+                std::fprintf(stderr, "vora-au-host: --save-state %s: the unit gave no state (it answered %d)\n",
+                             sSauve.c_str(), static_cast<int>(s));
+                return 3;
+            }
+            if (!EcritEntier(sSauve, t, sErreur)) {
+                std::fprintf(stderr, "vora-au-host: --save-state %s\n", sErreur.c_str());
+                return 3;
+            }
             std::printf("state saved to %s (%zu bytes): %d\n", sSauve.c_str(), t.size(), static_cast<int>(s));
         }
         mode.Ferme();
@@ -298,3 +379,5 @@ int main(int argc, char** argv) {
                 session.CreteDb() <= -400.0 ? " (silent)" : "");
     return 0;
 }
+
+}  // namespace

@@ -13,6 +13,36 @@ std::string COptionNombre::Permis() const {
     return t;
 }
 
+namespace {
+
+// A number written in decimal: an optional sign, digits with at most one
+// point among or after them, and an optional exponent ("1e3"). strtod reads
+// more (hexadecimal "0x10", "inf", "nan", leading blanks): those are refused.
+bool Decimal(const char* s) {
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    int iChiffres = 0;
+    bool bPoint = false;
+    for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            ++iChiffres;
+        else if (*p == '.' && !bPoint)
+            bPoint = true;
+        else
+            return false;
+    }
+    if (iChiffres == 0) return false;
+    if (*p == '\0') return true;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p == '\0') return false;
+    for (; *p != '\0'; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+}  // namespace
+
 bool COptionNombre::Lit(const char* sProgramme, const char* s) const {
     if (s == nullptr) {
         std::fprintf(stderr, "%s: %s needs a value (%s)\n", sProgramme, sNom, Permis().c_str());
@@ -20,10 +50,11 @@ bool COptionNombre::Lit(const char* sProgramme, const char* s) const {
     }
     char* pFin = nullptr;
     errno = 0;
-    const double d = *s != '\0' ? std::strtod(s, &pFin) : 0.0;
-    // Not a number, trailing text, overflow, NaN, out of range, a fraction
-    // where only whole numbers go: all refused alike.
-    const bool bBon = *s != '\0' && errno == 0 && *pFin == '\0' && d >= dMin && d <= dMax &&
+    const bool bDecimal = Decimal(s);
+    const double d = bDecimal ? std::strtod(s, &pFin) : 0.0;
+    // Not a decimal number, trailing text, overflow, out of range, a
+    // fraction where only whole numbers go: all refused alike.
+    const bool bBon = bDecimal && errno == 0 && *pFin == '\0' && d >= dMin && d <= dMax &&
                       (!bEntier || d == std::floor(d));
     if (!bBon) {
         std::fprintf(stderr, "%s: bad value for %s: \"%s\" (allowed: %s)\n", sProgramme, sNom, s, Permis().c_str());

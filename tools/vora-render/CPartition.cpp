@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -224,9 +225,15 @@ bool CPartition::ChargeOctets(const std::vector<unsigned char>& tOctets, const s
     return true;
 }
 
-CPartition::stCoupe CPartition::CoupeA(double dSecondes) {
-    const auto it = std::find_if(tMessages.begin(), tMessages.end(),
-                                 [dSecondes](const stMessage& m) { return m.dTemps >= dSecondes; });
+CPartition::stCoupe CPartition::CoupeA(double dSecondes, double dFreqEch) {
+    // A message is played at its time rounded to a sample; the render's
+    // length is the cut rounded up. A message whose sample is at or past
+    // that length never reaches the plug-in: it is left out, even when its
+    // time lies a hair before the cut (a tempo map's rounding).
+    const long lFin = static_cast<long>(std::ceil(dSecondes * dFreqEch));
+    const auto it = std::find_if(tMessages.begin(), tMessages.end(), [lFin, dFreqEch](const stMessage& m) {
+        return std::lround(m.dTemps * dFreqEch) >= lFin;
+    });
     stCoupe c;
     c.uEvenements = static_cast<std::size_t>(tMessages.end() - it);
     if (c.uEvenements == 0) return c;

@@ -47,10 +47,11 @@ public:
     // A short phrase at 120 BPM: four rising notes from middle C, then a
     // C major chord.
     void ChargeDemo();
-    // Keeps the messages before dSecondes and, when any was dropped, makes
-    // dSecondes the score's end, so that a note released after it is held
-    // to it. Answers what was dropped.
-    stCoupe CoupeA(double dSecondes);
+    // Keeps the messages that sound before dSecondes at the rate dFreqEch
+    // (their sample, rounded, before the cut's, rounded up) and, when any
+    // was dropped, makes dSecondes the score's end, so that a note released
+    // after it is held to it. Answers what was dropped.
+    stCoupe CoupeA(double dSecondes, double dFreqEch);
     // Leaves out the program changes; answers how many there were.
     std::size_t RetireChangementsProgramme();
 

@@ -28,6 +28,10 @@ const stFormat kFormats[] = {
     {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC", 0},
     {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", CSortieAudio::kFreqMaxVorbis},
 };
+// The Audio Unit driver's one format.
+const stFormat kFormatsFlottants[] = {
+    {".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV", 0},
+};
 
 // A sample as a 24-bit step in the top bits of an int, rounded to the
 // nearest step and clipped at full scale (NaN is silence). Done here, once,
@@ -50,25 +54,33 @@ CSortieAudio::~CSortieAudio() { Abandonne(); }
 
 namespace {
 
-const stFormat* FormatDeChemin(const std::string& sChemin) {
-    const std::size_t uBarre = sChemin.find_last_of('/');
-    const std::size_t uPoint = sChemin.find_last_of('.');
-    if (uPoint == std::string::npos || (uBarre != std::string::npos && uPoint < uBarre)) return nullptr;
-    const std::string sExtension = Minuscules(sChemin.substr(uPoint));
-    for (const stFormat& f : kFormats)
+template <std::size_t N>
+const stFormat* FormatDansTable(const stFormat (&t)[N], const std::string& sExtension) {
+    for (const stFormat& f : t)
         if (sExtension == f.sExtension) return &f;
     return nullptr;
 }
 
+const stFormat* FormatDeChemin(const std::string& sChemin, CSortieAudio::eFormats e) {
+    const std::size_t uBarre = sChemin.find_last_of('/');
+    const std::size_t uPoint = sChemin.find_last_of('.');
+    if (uPoint == std::string::npos || (uBarre != std::string::npos && uPoint < uBarre)) return nullptr;
+    const std::string sExtension = Minuscules(sChemin.substr(uPoint));
+    return e == CSortieAudio::eFormats::Tous ? FormatDansTable(kFormats, sExtension)
+                                             : FormatDansTable(kFormatsFlottants, sExtension);
+}
+
 }  // namespace
 
-int CSortieAudio::FormatDe(const std::string& sChemin) {
-    const stFormat* f = FormatDeChemin(sChemin);
+int CSortieAudio::FormatDe(const std::string& sChemin, eFormats e) {
+    const stFormat* f = FormatDeChemin(sChemin, e);
     return f != nullptr ? f->iFormat : 0;
 }
 
-std::string CSortieAudio::RefusFormat(const std::string& sChemin, int iFreqEch) {
-    const stFormat* f = FormatDeChemin(sChemin);
+std::string CSortieAudio::RefusFormat(const std::string& sChemin, int iFreqEch, eFormats e) {
+    const stFormat* f = FormatDeChemin(sChemin, e);
+    if (f == nullptr && e == eFormats::WavFlottant)
+        return sChemin + ": unknown output format (the extension must be .wav: 32-bit float WAV is written)";
     if (f == nullptr) return sChemin + ": unknown output format (the extension must be .wav, .flac, .ogg or .aiff)";
     if (f->iFreqMax > 0 && iFreqEch > f->iFreqMax)
         return sChemin + ": " + f->sNom + " is written at " + std::to_string(f->iFreqMax) + " Hz at most, not at " +
@@ -96,9 +108,9 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     sErreur.clear();
     lEcrits = 0;
     sCible = sChemin;
-    const int iFormat = FormatDe(sChemin);
-    if (!RefusFormat(sChemin, iFreqEch).empty()) {
-        sErreur = RefusFormat(sChemin, iFreqEch);
+    const int iFormat = FormatDe(sChemin, eGenre);
+    if (!RefusFormat(sChemin, iFreqEch, eGenre).empty()) {
+        sErreur = RefusFormat(sChemin, iFreqEch, eGenre);
         return false;
     }
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
@@ -135,12 +147,23 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
 
 bool CSortieAudio::Ecrit(const float* pGauche, const float* pDroite, int n) {
     if (pFichier == nullptr) return false;
-    tEntrelace.resize(static_cast<std::size_t>(2 * n));
-    for (int i = 0; i < n; ++i) {
-        tEntrelace[static_cast<std::size_t>(2 * i)] = EnEntier24(pGauche[i]);
-        tEntrelace[static_cast<std::size_t>(2 * i + 1)] = EnEntier24(pDroite[i]);
+    sf_count_t nEcrits = 0;
+    if (eGenre == eFormats::WavFlottant) {
+        // The samples as they are, for a comparison sample for sample.
+        tEntrelaceFlottant.resize(static_cast<std::size_t>(2 * n));
+        for (int i = 0; i < n; ++i) {
+            tEntrelaceFlottant[static_cast<std::size_t>(2 * i)] = pGauche[i];
+            tEntrelaceFlottant[static_cast<std::size_t>(2 * i + 1)] = pDroite[i];
+        }
+        nEcrits = sf_writef_float(pFichier, tEntrelaceFlottant.data(), n);
+    } else {
+        tEntrelace.resize(static_cast<std::size_t>(2 * n));
+        for (int i = 0; i < n; ++i) {
+            tEntrelace[static_cast<std::size_t>(2 * i)] = EnEntier24(pGauche[i]);
+            tEntrelace[static_cast<std::size_t>(2 * i + 1)] = EnEntier24(pDroite[i]);
+        }
+        nEcrits = sf_writef_int(pFichier, tEntrelace.data(), n);
     }
-    const sf_count_t nEcrits = sf_writef_int(pFichier, tEntrelace.data(), n);
     if (nEcrits != n || sf_error(pFichier) != SF_ERR_NO_ERROR)
         return Echec("writing " + sCible + " failed: " + sf_strerror(pFichier) + " (" + std::strerror(errno) + ")");
     lEcrits += n;

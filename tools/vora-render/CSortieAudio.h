@@ -13,10 +13,15 @@
 //
 // The format follows the target's extension: .wav and .aiff (24-bit PCM),
 // .flac (24-bit), .ogg (Vorbis, at kFreqMaxVorbis at most: libvorbis's
-// encoder refuses higher rates). Any other extension is refused.
+// encoder refuses higher rates). Any other extension is refused. The Audio
+// Unit driver writes 32-bit float WAV only (its renders are compared sample
+// for sample): .wav alone.
 class CSortieAudio {
 public:
-    CSortieAudio() = default;
+    // The formats an output takes: every one above, or 32-bit float WAV.
+    enum class eFormats { Tous, WavFlottant };
+
+    explicit CSortieAudio(eFormats f = eFormats::Tous) : eGenre(f) {}
     CSortieAudio(const CSortieAudio&) = delete;
     CSortieAudio& operator=(const CSortieAudio&) = delete;
     ~CSortieAudio();  // an unfinished file is removed
@@ -26,10 +31,10 @@ public:
     static constexpr int kFreqMaxVorbis = 200000;
 
     // The libsndfile format of a target's extension, or 0 for one refused.
-    static int FormatDe(const std::string& sChemin);
+    static int FormatDe(const std::string& sChemin, eFormats f = eFormats::Tous);
     // Why a target's extension, or its format at that rate, is refused, or
     // the empty text.
-    static std::string RefusFormat(const std::string& sChemin, int iFreqEch);
+    static std::string RefusFormat(const std::string& sChemin, int iFreqEch, eFormats f = eFormats::Tous);
 
     // Checks the target and opens the temporary file. False with Erreur().
     bool Ouvre(const std::string& sChemin, int iFreqEch);
@@ -48,10 +53,12 @@ public:
 private:
     bool Echec(const std::string& sMotif);
 
+    eFormats eGenre;
     std::string sCible, sTemporaire;
     SNDFILE* pFichier = nullptr;
     int iDescripteur = -1;
     long lEcrits = 0;
     std::vector<int> tEntrelace;
+    std::vector<float> tEntrelaceFlottant;
     std::string sErreur;
 };

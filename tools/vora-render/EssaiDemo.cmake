@@ -2,7 +2,7 @@
 # instrument over a fresh home (the tool's set-up puts the factory set in the
 # per-user data folder) is not silent, and three runs write the same file.
 # Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
-# DOSSIER (a scratch folder of its own).
+# DOSSIER (a scratch folder of its own), SANITISE (the build's sanitizers).
 include(${CMAKE_CURRENT_LIST_DIR}/EssaiPrepare.cmake NO_POLICY_SCOPE)
 set(premier "")
 foreach(k 1 2 3)
@@ -40,3 +40,31 @@ if(NOT r EQUAL 1 OR EXISTS ${DOSSIER}/non.wav)
   message(FATAL_ERROR "an unknown factory program was not refused: exit ${r}\n${o}${e}")
 endif()
 message(STATUS "demo: a factory program by name, the list in --help")
+
+# One note: the report reads in the singular.
+execute_process(COMMAND printf "MThd\\0\\0\\0\\6\\0\\0\\0\\1\\1\\340MTrk\\0\\0\\0\\15\\0\\220\\105\\144\\203\\140\\200\\105\\0\\0\\377\\57\\0"
+                OUTPUT_FILE ${DOSSIER}/une.mid RESULT_VARIABLE r)
+execute_process(COMMAND ${RENDU} --plugin ${PLUGIN} --midi ${DOSSIER}/une.mid --out ${DOSSIER}/une.wav
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0 OR NOT o MATCHES "\nplayed 1 note from ${DOSSIER}/une.mid:")
+  message(FATAL_ERROR "one note is not reported as \"played 1 note\": exit ${r}\n${o}${e}")
+endif()
+message(STATUS "demo: one note, reported in the singular")
+
+# An instrument that cannot be built (its memory refused under a 32 MB
+# address-space limit) is refused by its entry, not thrown through it: the
+# tool says so on one line, exits non-zero and leaves no temporary. The
+# sanitizers reserve more address space than that to start.
+if(NOT SANITISE)
+  file(MAKE_DIRECTORY ${DOSSIER}/memoire)
+  execute_process(COMMAND sh -c "ulimit -v 32768 && exec \"$0\" --plugin \"$1\" --out \"$2\""
+                          ${RENDU} ${PLUGIN} ${DOSSIER}/memoire/demo.wav
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  file(GLOB reste LIST_DIRECTORIES true ${DOSSIER}/memoire/* ${DOSSIER}/memoire/.*)
+  string(REGEX MATCHALL "\n" lignes "${e}")
+  list(LENGTH lignes n)
+  if(r EQUAL 0 OR NOT r MATCHES "^[0-9]+$" OR NOT n EQUAL 1 OR NOT e MATCHES "^vora-render: " OR reste)
+    message(FATAL_ERROR "under 32 MB: exit ${r}, left: ${reste}\n${o}${e}")
+  endif()
+  message(STATUS "under 32 MB: refused on one line (${e}), nothing left")
+endif()

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,19 +66,82 @@ void Usage(std::FILE* f) {
         std::fprintf(f, "  %2d  %-20s %s\n", e.iNumero, e.sNom.c_str(), e.sType.c_str());
 }
 
-// The temporary output being written, removed if the process is
-// interrupted (only unlink in the handler: it is async-signal-safe).
+// The temporary output being written, removed if the process is stopped by
+// a signal, and the output's name, for the line that says so. The handler
+// uses only what is async-signal-safe (unlink, write, raise).
 char tTemporaireEnCours[4096] = {};
+char tSortieEnCours[4096] = {};
+
+struct stSignal {
+    int iSignal;
+    const char* sNom;
+};
+// The signals that stop a render, each reported by name.
+const stSignal kSignaux[] = {
+    {SIGINT, "SIGINT (interrupted)"}, {SIGTERM, "SIGTERM (terminated)"}, {SIGHUP, "SIGHUP (hang-up)"},
+    {SIGABRT, "SIGABRT (aborted)"},
+};
+
+void EcritTexte(const char* s) {
+    std::size_t n = 0;
+    while (s[n] != '\0') ++n;
+    while (n > 0) {
+        const ssize_t k = write(STDERR_FILENO, s, n);
+        if (k <= 0) return;
+        s += k;
+        n -= static_cast<std::size_t>(k);
+    }
+}
 
 extern "C" void Interrompu(int iSignal) {
     if (tTemporaireEnCours[0] != '\0') unlink(tTemporaireEnCours);
+    // One line: what stopped the render, and that nothing was written.
+    // Standard output is line-buffered, so every line printed before is out.
+    EcritTexte("vora-render: stopped by ");
+    const char* sNom = "a signal";
+    for (const stSignal& s : kSignaux)
+        if (s.iSignal == iSignal) sNom = s.sNom;
+    EcritTexte(sNom);
+    if (tSortieEnCours[0] != '\0') {
+        EcritTexte(" before the render ended; nothing written to ");
+        EcritTexte(tSortieEnCours);
+        EcritTexte("\n");
+    } else {
+        EcritTexte("; nothing written\n");
+    }
     std::signal(iSignal, SIG_DFL);
     std::raise(iSignal);
 }
 
+// "1 note", "2 notes".
+std::string Nombre(std::size_t n, const char* sUn, const char* sPlusieurs) {
+    return std::to_string(n) + " " + (n == 1 ? sUn : sPlusieurs);
+}
+
+int Principal(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every line printed is out at once: a render stopped by a signal has
+    // said all it said before.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (const stSignal& s : kSignaux) std::signal(s.iSignal, Interrompu);
+    // Nothing is left behind when memory runs out: the output's temporary
+    // is removed as the stack unwinds to here.
+    try {
+        return Principal(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vora-render: out of memory; nothing written\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vora-render: %s; nothing written\n", e.what());
+    }
+    return 3;
+}
+
+namespace {
+
+int Principal(int argc, char** argv) {
     // The render runs faster than real time: the instrument runs without its
     // timer thread, and the render ticks it at fixed places of the stream, so
     // that its MIDI program changes are the same on every run. A caller's
@@ -117,12 +182,17 @@ int main(int argc, char** argv) {
         bool bConnue = iNombre > 0 || iTexte > 0;
         if (a == "--program") {
             if (pValeur == nullptr) {
-                std::fprintf(stderr, "vora-render: --program needs a value (a number or name; --help lists them)\n");
+                std::fprintf(stderr, "vora-render: --program needs a value (a factory program's number %d to %d or its "
+                                 "name; --help lists them)\n",
+                         programmes.Entrees().front().iNumero, programmes.Entrees().back().iNumero);
                 return 1;
             }
             reglages.pProgramme = programmes.Trouve(pValeur);
             if (reglages.pProgramme == nullptr) {
-                std::fprintf(stderr, "vora-render: no factory program %s (--help lists them)\n", pValeur);
+                std::fprintf(stderr,
+                             "vora-render: bad value for --program: \"%s\" (allowed: a factory program's number "
+                             "%d to %d or its name; --help lists them)\n",
+                             pValeur, programmes.Entrees().front().iNumero, programmes.Entrees().back().iNumero);
                 return 1;
             }
             bConnue = true;
@@ -132,7 +202,8 @@ int main(int argc, char** argv) {
         } else if (!a.empty() && a[0] != '-' && sPlugin.empty()) {
             sPlugin = a;
         } else if (!a.empty() && a[0] != '-') {
-            std::fprintf(stderr, "vora-render: one plug-in only: %s after %s\n", a.c_str(), sPlugin.c_str());
+            std::fprintf(stderr, "vora-render: one plug-in only (--plugin PATH or PATH): %s after %s\n", a.c_str(),
+                         sPlugin.c_str());
             return 1;
         } else {
             std::fprintf(stderr, "vora-render: unknown option %s (--help lists the options)\n", a.c_str());
@@ -146,7 +217,7 @@ int main(int argc, char** argv) {
     // format and place, then the whole MIDI file.
     const int iFreqEch = static_cast<int>(std::lround(reglages.dFreqEch));
     if (!CSortieAudio::RefusFormat(sSortie, iFreqEch).empty()) {
-        std::fprintf(stderr, "vora-render: %s\n", CSortieAudio::RefusFormat(sSortie, iFreqEch).c_str());
+        std::fprintf(stderr, "vora-render: --out %s\n", CSortieAudio::RefusFormat(sSortie, iFreqEch).c_str());
         return 1;
     }
     CPartition partition;
@@ -162,26 +233,25 @@ int main(int argc, char** argv) {
             std::printf("%zu program change%s of %s left out (--no-program-changes)\n", n, n == 1 ? "" : "s",
                         partition.Origine().c_str());
     }
-    const CPartition::stCoupe coupe = partition.CoupeA(reglages.dMaxSecondes);
+    const CPartition::stCoupe coupe = partition.CoupeA(reglages.dMaxSecondes, reglages.dFreqEch);
     if (coupe.uEvenements > 0)
-        std::printf("the render stops at %g s (--max-seconds): %zu later events left out, %zu of them note-ons; "
-                    "%zu held %s sound to the end\n",
-                    reglages.dMaxSecondes, coupe.uEvenements, coupe.uNotesNonJouees, coupe.uNotesTenues,
-                    coupe.uNotesTenues == 1 ? "note" : "notes");
+        std::printf("the render stops at %g s (--max-seconds): %s left out, %zu of them %s; %s to the end\n",
+                    reglages.dMaxSecondes, Nombre(coupe.uEvenements, "later event", "later events").c_str(),
+                    coupe.uNotesNonJouees, coupe.uNotesNonJouees == 1 ? "a note-on" : "note-ons",
+                    (Nombre(coupe.uNotesTenues, "held note", "held notes") + (coupe.uNotesTenues == 1 ? " sounds" : " sound")).c_str());
 
     CSortieAudio sortie;
     if (!sortie.Ouvre(sSortie, iFreqEch)) {
         std::fprintf(stderr, "vora-render: %s\n", sortie.Erreur().c_str());
         return 3;
     }
+    std::snprintf(tSortieEnCours, sizeof tSortieEnCours, "%s", sSortie.c_str());
     std::snprintf(tTemporaireEnCours, sizeof tTemporaireEnCours, "%s", sortie.CheminTemporaire().c_str());
-    std::signal(SIGINT, Interrompu);
-    std::signal(SIGTERM, Interrompu);
-    std::signal(SIGHUP, Interrompu);
 
     CHoteVst hote;
     if (!hote.Charge(sPlugin.c_str())) {
-        std::fprintf(stderr, "vora-render: cannot load %s: %s\n", sPlugin.c_str(), hote.Erreur().c_str());
+        std::fprintf(stderr, "vora-render: cannot load the plug-in %s (--plugin): %s\n", sPlugin.c_str(),
+                     hote.Erreur().c_str());
         return 2;
     }
     char tNom[kVstMaxEffectNameLen] = {};
@@ -207,12 +277,13 @@ int main(int argc, char** argv) {
         return 3;
     }
     tTemporaireEnCours[0] = '\0';
+    tSortieEnCours[0] = '\0';
     const double dDuree = static_cast<double>(rendu.NombreEchantillons()) / reglages.dFreqEch;
     // What was played is what the plug-in says it took, not what the file holds.
     stCompteNotesMidi notes;
     if (rendu.NotesDuPlugin(notes)) {
-        std::printf("played %u notes from %s: %.3f s (%ld samples) written to %s\n", notes.uJouees,
-                    partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
+        std::printf("played %s from %s: %.3f s (%ld samples) written to %s\n",
+                    Nombre(notes.uJouees, "note", "notes").c_str(), partition.Origine().c_str(), dDuree, rendu.NombreEchantillons(), sSortie.c_str());
         std::printf("notes: %zu in the score, %u played, %u dropped by the plug-in\n", tNotes.size(), notes.uJouees,
                     notes.uPerdues);
     } else {
@@ -224,3 +295,5 @@ int main(int argc, char** argv) {
                 rendu.CreteDb() <= -400.0 ? " (silent)" : "");
     return 0;
 }
+
+}  // namespace
