@@ -260,6 +260,11 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
          "vora-render: bad value for --program: \"16\" (allowed: a factory program's number 0 to 15 or its "
          "name; --help lists them)\n"},
         {"a.so b.so", "vora-render: one plug-in only (--plugin PATH or PATH): b.so after a.so\n"},
+        {"--group-sort", "vora-render: --group-sort needs a value (Bank, Author, Project, Type, Style, Feeling or "
+                         "All)\n"},
+        {"--group-sort Types",
+         "vora-render: bad value for --group-sort: \"Types\" (allowed: Bank, Author, Project, Type, Style, Feeling "
+         "or All)\n"},
         {"--out x.mp3",
          "vora-render: --out x.mp3: unknown output format (the extension must be .wav, .flac, .ogg or .aiff)\n"},
     };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace mesures {
 
@@ -82,5 +83,34 @@ long PremierFranchissement(const float* x, std::size_t n, double seuil, bool bMo
 }
 
 double EcartCents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
+
+std::vector<double> SpectrePuissance(const float* x, std::size_t n0) {
+    std::size_t n = 1;
+    while (n * 2 <= n0) n *= 2;
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t k = 0; k < n; ++k)
+        a[k] = x[k] * (0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t b = n >> 1;
+        for (; j & b; b >>= 1) j ^= b;
+        j ^= b;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t l = 2; l <= n; l <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * kPi / static_cast<double>(l));
+        for (std::size_t i = 0; i < n; i += l) {
+            std::complex<double> r = 1.0;
+            for (std::size_t k = 0; k < l / 2; ++k) {
+                const std::complex<double> u = a[i + k], t = r * a[i + k + l / 2];
+                a[i + k] = u + t;
+                a[i + k + l / 2] = u - t;
+                r *= w;
+            }
+        }
+    }
+    std::vector<double> p(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
+    return p;
+}
 
 }  // namespace mesures

@@ -47,4 +47,8 @@ inline long PremierFranchissement(const std::vector<float>& x, double seuil, boo
 // Cents between two frequencies.
 double EcartCents(double f, double reference);
 
+// Power spectrum of a Hann-windowed stretch (its length rounded down to a
+// power of two, n); bin k (0 .. n/2 - 1) stands for k freqEch / n.
+std::vector<double> SpectrePuissance(const float* x, std::size_t n0);
+
 }  // namespace mesures

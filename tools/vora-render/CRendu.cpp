@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <strings.h>
 
 #include "presets/ZoneChunk.h"
 
@@ -11,6 +13,12 @@ namespace {
 double EnDbfs(double a) { return a > 0.0 ? 20.0 * std::log10(a) : -400.0; }
 
 }  // namespace
+
+int CRendu::EntreeTri(const std::string& s) {
+    for (int k = 0; k < static_cast<int>(std::size(kEntreesTri)); ++k)
+        if (strcasecmp(s.c_str(), kEntreesTri[k]) == 0) return k;
+    return -1;
+}
 
 long CRendu::Longueur(const CPartition& partition, const stReglages& r) {
     const double dSecondes =
@@ -53,6 +61,29 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
     if (r.pProgramme != nullptr && !ChargeProgramme(hote, r)) {
         hote.Arrete();
         return false;
+    }
+    if (r.iTriGroupes >= 0 && (e->flags & effFlagsHasEditor) == 0) {
+        // The browser's sort is the panel's: a plug-in without one keeps it.
+        sErreur = "--group-sort: this plug-in has no panel (its images are missing), which sorts the browser";
+        hote.Arrete();
+        return false;
+    }
+    if (r.iTriGroupes >= 0) {
+        // The panel's sort menu is parameter 188 of the plug-in's own range
+        // (beyond the host's 152): the plug-in re-sorts its browser there.
+        constexpr VstInt32 kParametreTriGroupes = 188;
+        e->setParameter(e, kParametreTriGroupes, static_cast<float>(r.iTriGroupes));
+        // MIDI program changes follow the new groups once the instrument's
+        // library poll (every tenth tick, 2 s) has seen them, as after a hand
+        // set the menu: that much is rendered (and dropped), ticked as the
+        // score is.
+        std::vector<float> g(uBloc), d(uBloc);
+        float* s[2] = {g.data(), d.data()};
+        const long lAttente = std::lround(kAttenteTriSecondes * r.dFreqEch);
+        for (long l = 0; l < lAttente; l += r.iTailleBloc) {
+            TicMinuterie(hote, l, r);
+            hote.Traite(nullptr, s, static_cast<int>(std::min<long>(r.iTailleBloc, lAttente - l)));
+        }
     }
     stCompteNotesMidi avant;
     bNotesComptees = CompteNotes(hote, avant);

@@ -24,7 +24,16 @@ public:
         // A factory program restored as the instance's state before the
         // score (nullptr: the instance's own start-up program).
         const CProgrammesUsine::stEntree* pProgramme = nullptr;
+        // The entry of the preset browser's second sort menu (0 Bank ..
+        // 6 All) set before the score, as a hand sets it on the panel: MIDI
+        // program changes choose in its groups. -1: the instance's own.
+        int iTriGroupes = -1;
     };
+
+    // The second sort menu's entries, in menu order.
+    static constexpr const char* kEntreesTri[] = {"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"};
+    // The entry of a name, compared without regard to case; -1 for none.
+    static int EntreeTri(const std::string& s);
 
     // The length rendered: the score plus the tail, at most dMaxSecondes.
     static long Longueur(const CPartition& partition, const stReglages& reglages);
@@ -47,6 +56,9 @@ public:
 
     // Audio between two ticks of the instrument's timer-less idle.
     static constexpr double kPeriodeTicSecondes = 0.2;
+    // Audio rendered (and dropped) after a sort choice: ten ticks, the
+    // instrument's library poll, which its program changes follow.
+    static constexpr double kAttenteTriSecondes = 10 * kPeriodeTicSecondes;
 
 private:
     // Restores the factory program as the host restores a state, then

@@ -41,6 +41,9 @@ constexpr const char* kPluginInstalle = VORA_PLUGIN_INSTALLE;
 constexpr const char* kPluginInstalle = "/usr/local/lib/vst/vora3.so";
 #endif
 
+// What --group-sort takes, in the menu's order.
+constexpr const char* kPermisTri = "Bank, Author, Project, Type, Style, Feeling or All";
+
 void Usage(std::FILE* f) {
     std::fprintf(f,
                  "usage: vora-render [options] [PLUGIN.so]\n"
@@ -56,6 +59,9 @@ void Usage(std::FILE* f) {
                  "                  1..86400 (default 3600)\n"
                  "  --program P     the factory program to play, by number or name (default: the\n"
                  "                  instance's own, Init)\n"
+                 "  --group-sort ENTRY  the preset browser's second sort menu, as set on the panel:\n"
+                 "                  Bank, Author, Project, Type, Style, Feeling or All (default: the\n"
+                 "                  instance's own, Type); MIDI program changes choose in its groups\n"
                  "  --no-program-changes  leave out the file's MIDI program changes (the\n"
                  "                  instrument plays them, and they choose its preset)\n"
                  "  --verbose       one line per note of the score\n"
@@ -193,6 +199,18 @@ int Principal(int argc, char** argv) {
                              "vora-render: bad value for --program: \"%s\" (allowed: a factory program's number "
                              "%d to %d or its name; --help lists them)\n",
                              pValeur, programmes.Entrees().front().iNumero, programmes.Entrees().back().iNumero);
+                return 1;
+            }
+            bConnue = true;
+        }
+        if (a == "--group-sort") {
+            reglages.iTriGroupes = pValeur != nullptr ? CRendu::EntreeTri(pValeur) : -1;
+            if (reglages.iTriGroupes < 0) {
+                if (pValeur == nullptr)
+                    std::fprintf(stderr, "vora-render: --group-sort needs a value (%s)\n", kPermisTri);
+                else
+                    std::fprintf(stderr, "vora-render: bad value for --group-sort: \"%s\" (allowed: %s)\n", pValeur,
+                                 kPermisTri);
                 return 1;
             }
             bConnue = true;

@@ -90,34 +90,7 @@ double FrequenceNote(double note) { return 440.0 * std::pow(2.0, (note - 69.0) /
 
 // Power spectrum of a Hann-windowed stretch (its length rounded down to a
 // power of two); bin k stands for k fe / n.
-std::vector<double> Spectre(const float* x, std::size_t n0) {
-    std::size_t n = 1;
-    while (n * 2 <= n0) n *= 2;
-    std::vector<std::complex<double>> a(n);
-    for (std::size_t k = 0; k < n; ++k)
-        a[k] = x[k] * (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n)));
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t b = n >> 1;
-        for (; j & b; b >>= 1) j ^= b;
-        j ^= b;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t l = 2; l <= n; l <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(l));
-        for (std::size_t i = 0; i < n; i += l) {
-            std::complex<double> r = 1.0;
-            for (std::size_t k = 0; k < l / 2; ++k) {
-                const std::complex<double> u = a[i + k], t = r * a[i + k + l / 2];
-                a[i + k] = u + t;
-                a[i + k + l / 2] = u - t;
-                r *= w;
-            }
-        }
-    }
-    std::vector<double> p(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
-    return p;
-}
+std::vector<double> Spectre(const float* x, std::size_t n0) { return mesures::SpectrePuissance(x, n0); }
 
 struct stSpectre {
     std::vector<double> p;
