@@ -435,7 +435,7 @@ TEST(VoraRender, FichiersMidiMauvaisRefusesSurUneLigne) {
         const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + sMidi + "' --out '" + d + "/sortie.wav'");
         EXPECT_EQ(r.iCode, 2) << c.sNom << "\n" << r.sSortie;
         EXPECT_EQ(NombreLignes(r.sSortie), 1u) << c.sNom << "\n" << r.sSortie;
-        EXPECT_EQ(r.sSortie.rfind("vora-render: " + sMidi + ": ", 0), 0u) << r.sSortie;
+        EXPECT_EQ(r.sSortie.rfind("vora-render: --midi " + sMidi + ": ", 0), 0u) << r.sSortie;
         EXPECT_NE(r.sSortie.find(c.sMotif), std::string::npos) << c.sNom << "\n" << r.sSortie;
         EXPECT_EQ(NombreFichiers(d), uAvant) << c.sNom;
     }
@@ -526,6 +526,8 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
 
     r = Lance(sBase + "--out '" + d + "/absent/x.wav'");
     EXPECT_EQ(r.iCode, 3) << r.sSortie;
+    EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/absent/x.wav: cannot write in its folder: No such file or "
+                         "directory\n");
     EXPECT_FALSE(fs::exists(d + "/absent"));
 }
 

@@ -230,7 +230,7 @@ int Principal(int argc, char** argv) {
     if (sMidi.empty()) {
         partition.ChargeDemo();
     } else if (!partition.ChargeFichier(sMidi)) {
-        std::fprintf(stderr, "vora-au-host: %s\n", partition.Erreur().c_str());
+        std::fprintf(stderr, "vora-au-host: --midi %s\n", partition.Erreur().c_str());
         return 2;
     }
 
@@ -370,7 +370,7 @@ int Principal(int argc, char** argv) {
         std::printf("note %3d %-4s channel %2d velocity %3d at %8.3f s for %6.3f s\n", n.iNote,
                     CPartition::NomNote(n.iNote).c_str(), n.iCanal + 1, n.iVelocite, n.dDebut, n.dDuree);
     if (!session.EcritWav(sSortie)) {
-        std::fprintf(stderr, "vora-au-host: %s\n", session.Erreur().c_str());
+        std::fprintf(stderr, "vora-au-host: --out %s\n", session.Erreur().c_str());
         return 3;
     }
     std::printf("played %zu notes from %s: %ld samples written to %s\n", partition.Notes().size(),

@@ -126,7 +126,7 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     std::string sModele = (uBarre == std::string::npos ? std::string() : sDossier) + "." + sNom + ".XXXXXX";
     iDescripteur = mkstemp(sModele.data());
     if (iDescripteur < 0) {
-        sErreur = "cannot write in the folder of " + sChemin + ": " + std::strerror(errno);
+        sErreur = sChemin + ": cannot write in its folder: " + std::strerror(errno);
         return false;
     }
     sTemporaire = sModele;
@@ -141,7 +141,7 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     info.format = iFormat;
     if (!sf_format_check(&info)) return Echec(sChemin + ": this libsndfile cannot write that format at that rate");
     pFichier = sf_open_fd(iDescripteur, SFM_WRITE, &info, SF_FALSE);
-    if (pFichier == nullptr) return Echec("cannot write " + sChemin + ": " + sf_strerror(nullptr));
+    if (pFichier == nullptr) return Echec(sChemin + ": cannot be written: " + std::string(sf_strerror(nullptr)));
     return true;
 }
 

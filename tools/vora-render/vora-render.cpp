@@ -5,7 +5,9 @@
 // when it keeps one) and the output's peak and RMS levels.
 //
 // Exit codes: 0 written, 1 bad options, 2 the MIDI file or the plug-in
-// refused, 3 the render or the output file failed (nothing is left then).
+// refused, 3 the render or the output file failed, memory ran out (nothing
+// is left then). SIGINT, SIGTERM or SIGHUP ends it by that signal, after
+// one line saying so (and nothing is left either).
 
 #include <unistd.h>
 
@@ -242,7 +244,7 @@ int Principal(int argc, char** argv) {
     if (sMidi.empty()) {
         partition.ChargeDemo();
     } else if (!partition.ChargeFichier(sMidi)) {
-        std::fprintf(stderr, "vora-render: %s\n", partition.Erreur().c_str());
+        std::fprintf(stderr, "vora-render: --midi %s\n", partition.Erreur().c_str());
         return 2;
     }
     if (bSansChangements) {
@@ -260,7 +262,7 @@ int Principal(int argc, char** argv) {
 
     CSortieAudio sortie;
     if (!sortie.Ouvre(sSortie, iFreqEch)) {
-        std::fprintf(stderr, "vora-render: %s\n", sortie.Erreur().c_str());
+        std::fprintf(stderr, "vora-render: --out %s\n", sortie.Erreur().c_str());
         return 3;
     }
     std::snprintf(tSortieEnCours, sizeof tSortieEnCours, "%s", sSortie.c_str());
