@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "presets/CMarqueurModif.h"
 #include "presets/CPublicationPreset.h"
 #include "presets/CSyntaxeRecords.h"
+#include "presets/CVerrouDossier.h"
 #include "presets/UsineEmbarquee.h"
 
 namespace {
@@ -258,6 +260,7 @@ int CBibliothequePresets::AlloueNumero() {
         if (CFichierInformation::ValeursPresentes(u, n) && CFichierInformation::LectureInformationPreset(n, &info, u) == 0) {
             info.iUsine = 0;  // the folder decides
             mCatalogue.mCatalogue[n] = info;
+            mCatalogue.NoteEmpreinte(u, n);
             mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         } else {
             mCatalogue.mPris.insert(n);
@@ -296,13 +299,13 @@ int CBibliothequePresets::TailleCatalogue() {
 
 char* CBibliothequePresets::ChangeTexte(eTexteCourant i, const char* s) {
     Garde v(mVerrou);
-    // At most 63 bytes, and only the characters a stored text may hold: a
-    // "#", "!" or line feed would break the information file's records.
-    char t[kLongueurTexte + 1];
-    const std::size_t n = s == nullptr ? 0 : strnlen(s, kLongueurTexte);
-    if (n > 0) std::memcpy(t, s, n);
-    t[n] = 0;
-    if (s != nullptr && CControleNoms::CaracteresAcceptes(t)) CopieTexte(sTextes[i], t);
+    // Only a text the records hold as written (CControleNoms): a "#", "!"
+    // or line feed would break the information file's records, and a text
+    // longer than its field is refused whole, never cut. A refused text
+    // leaves the current one, which the caller gets back.
+    if (s != nullptr && strnlen(s, kLongueurTexte + 1) <= static_cast<std::size_t>(kLongueurTexte) &&
+        CControleNoms::CaracteresAcceptes(s))
+        CopieTexte(sTextes[i], s);
     return sTextes[i];
 }
 
@@ -355,16 +358,40 @@ void CBibliothequePresets::ChargePlace(int s, int t, int p) {
     MiseAJourAffichePreset(1);
 }
 
+bool CBibliothequePresets::PresetMontreIntact(int iNumero) {
+    const std::string& u = mDossiers.Utilisateur();
+    if (!mCatalogue.EmpreinteIntacte(u, iNumero)) return false;
+    // The face's own preset: as the program was loaded (as Save checks).
+    const COriginePreset& origine = OrigineCourante();
+    const InfoPreset& info = mServices.ProgrammeCourant().mInfo;
+    return origine.Numero(info) != iNumero || origine.Confirmee(info, u);
+}
+
 int CBibliothequePresets::EffacePreset(int s, int t, int p) {
     Garde v(mVerrou);
-    if (s < 0 || t < 0 || p < 0) return 1;
-    int r = 1;
+    if (s < 0 || t < 0 || p < 0) return kEffaceRien;
+    int r = kEffaceRien;
     const Preset* x = mArbre.PresetA(s, t, p);
     if (x != nullptr) {
         const InfoPreset e = mArbre.mListe[static_cast<std::size_t>(x->iIndexListe)];
         if (e.iUsine == 0 && mDossiers.UtilisateurPermis()) {
-            r = SupprimeFichiers(e.iNumeroPreset);
+            bool bPerime = false;
+            {
+                // The check and the deletion as one step for every writer
+                // of the folder.
+                CVerrouDossier verrou(mDossiers.Utilisateur());
+                bPerime = !PresetMontreIntact(e.iNumeroPreset);
+                if (!bPerime) r = SupprimeFichiers(e.iNumeroPreset) == 0 ? kEfface : kEffaceRien;
+            }
             InitImageDisque();
+            if (bPerime) {
+                // Nothing deleted: the preset shown was deleted, replaced or
+                // changed by another writer. The browser shows the library
+                // as it is now, the program keeps its sound.
+                MiseAJourIndexCourant(NumeroAffiche());
+                MiseAJourAffichePreset(1);
+                return kEffacePerime;
+            }
             // Stay where the deleted preset was, as far as the new tree allows.
             if (t >= mArbre.iNbGroupes) t = 0;
             if (s >= mArbre.RetourneNombreGroupe(kNiveauBas, t)) s = 0;
@@ -382,9 +409,13 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     Garde v(mVerrou);
     int iDebut = 0, iNombre = 0, iEfface = 0;
     if (mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre) && mDossiers.UtilisateurPermis()) {
+        CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(mArbre.mListe.size()); ++i) {
             const InfoPreset& e = mArbre.mListe[static_cast<std::size_t>(i)];
             if (e.iUsine != 0) continue;
+            // A preset another writer stored, replaced or deleted since the
+            // browser listed it is not the group's any more: left alone.
+            if (!mCatalogue.EmpreinteIntacte(mDossiers.Utilisateur(), e.iNumeroPreset)) continue;
             if (SupprimeFichiers(e.iNumeroPreset) == 0) ++iEfface;
         }
     }
@@ -397,11 +428,11 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
 
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     Garde v(mVerrou);
+    if (sNom == nullptr || strnlen(sNom, kLongueurTexte + 1) > static_cast<std::size_t>(kLongueurTexte) ||
+        !CControleNoms::CaracteresAcceptes(sNom))
+        return 0;
     char sNouveau[kLongueurTexte + 1];
-    const std::size_t n = sNom == nullptr ? 0 : strnlen(sNom, kLongueurTexte);
-    if (n > 0) std::memcpy(sNouveau, sNom, n);
-    sNouveau[n] = 0;
-    if (sNom == nullptr || !CControleNoms::CaracteresAcceptes(sNouveau)) return 0;
+    CopieTexte(sNouveau, sNom);
     const bool bHaut = iNiveau == kNiveauHaut;
     const int iChamp = bHaut ? mArbre.iChampHaut : mArbre.iChampBas;
     InfoPreset& courant = mServices.ProgrammeCourant().mInfo;
@@ -498,6 +529,11 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // marked new, a host's unknown one), or whose preset was deleted,
     // replaced or stored again by another instance meanwhile, is stored as
     // a new preset instead: the browser then shows it under its new number.
+    // The check and the publication run under the folder's lock: a store
+    // of another instance or process lands wholly before the check or
+    // wholly after the publication, so two Saves of one preset at the same
+    // instant never both write over it (the second one is stored as new).
+    auto verrou = std::make_unique<CVerrouDossier>(mDossiers.Utilisateur());
     COriginePreset& origine = Origine(prog);
     const int iOrigine = origine.Numero(info);
     const bool bPerime = iNouveauPreset == 0 && iOrigine >= CCataloguePresets::kPremierUtilisateur &&
@@ -518,8 +554,6 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         CopieTextesVersInfo(info);
         mCatalogue.mCatalogue[n] = info;
         InitVecteurPresetTries();
-        mServices.ChangeStyleComposant(kTagSauvegarde, kStyleUtilisateur);
-        mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
     }
     // Whatever is stored into the user folder is a user preset.
     info.iUsine = 0;
@@ -549,8 +583,18 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         info.iNumeroPreset = n;
         r = 1;
     }
+    // What the program and the browser now hold of the folder: the files as
+    // published, before another writer may change them.
     if (r == 0) {
         origine.Note(info.iNumeroPreset, info.iNumeroPreset, mDossiers.Utilisateur());
+        mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
+    }
+    verrou.reset();
+    if (bNouveau) {
+        mServices.ChangeStyleComposant(kTagSauvegarde, kStyleUtilisateur);
+        mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
+    }
+    if (r == 0) {
         IndiqueModificationDisque();
         if (bPerime) {
             MarqueEntree(info.iNumeroPreset, kSuffixeNouveau);
@@ -706,7 +750,7 @@ void CBibliothequePresets::MarqueEntree(int iNumero, const char* sSuffixe) {
     const std::size_t iSuffixe = std::strlen(sSuffixe);
     const std::size_t n = strnlen(sNom, sizeof it->second.sNomPreset - 1);
     if (n >= iSuffixe && std::strcmp(sNom + n - iSuffixe, sSuffixe) == 0) return;
-    const std::size_t iGarde = std::min(n, sizeof it->second.sNomPreset - 1 - iSuffixe);
+    const std::size_t iGarde = CControleNoms::CoupeUtf8(sNom, n, sizeof it->second.sNomPreset - 1 - iSuffixe);
     std::memcpy(sNom + iGarde, sSuffixe, iSuffixe + 1);
     InitVecteurPresetTries();
 }

@@ -97,7 +97,15 @@ public:
     char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
     const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
     void NouveauPreset(int iReinit);
-    int EffacePreset(int s, int t, int p);      // answers 0 when a preset was deleted
+    // Deletes the user preset at a browser place, only while the folder
+    // holds it as the browser listed it and, for the current program's own
+    // preset, as the program was loaded (the check and the deletion under
+    // the folder's lock). kEfface deleted; kEffaceRien nothing (no user
+    // preset there, a failed write); kEffacePerime nothing: another writer
+    // deleted, replaced or changed it since, and the browser now shows the
+    // library as it is (the program untouched).
+    enum eEfface { kEfface = 0, kEffaceRien = 1, kEffacePerime = 2 };
+    int EffacePreset(int s, int t, int p);
     int EffaceBanque(int iNiveau, int iGroupe); // answers the number of presets deleted
     int ChangeAllNomGroupe(int iNiveau, const char* sNom);  // answers the number of files rewritten
     void ChangementUsine();
@@ -200,6 +208,9 @@ private:
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
     int SupprimeFichiers(int iNumero);  // 0 once the tombstone is in place
+    // The preset at a browser entry is, on disk, what the panel shows of
+    // it (see EffacePreset). The caller holds the folder's lock.
+    bool PresetMontreIntact(int iNumero);
     void ChargePlace(int s, int t, int p);
     // A preset's information (the embedded Init program's when the factory
     // set could not be written): 0 read; then its value stream, or null.

@@ -1,9 +1,34 @@
 #include "presets/CCataloguePresets.h"
 
+#include <sys/stat.h>
+
 #include "presets/CFichierInformation.h"
+#include "presets/COriginePreset.h"
+
+std::uint64_t CCataloguePresets::Empreinte(const std::string& sDossier, int iNumero) {
+    const std::uint64_t iInfo = COriginePreset::EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".inf"));
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
+    struct stat st {};
+    if (iInfo == 0 || sValeurs.empty() || ::lstat(sValeurs.c_str(), &st) != 0) return 0;
+    // FNV-1a over the words of the value file's identity, from the
+    // information file's fingerprint.
+    std::uint64_t h = iInfo;
+    for (const std::uint64_t x : {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                  static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                  static_cast<std::uint64_t>(st.st_mtim.tv_nsec)})
+        for (int k = 0; k < 8; ++k) h = (h ^ ((x >> (8 * k)) & 0xFF)) * 1099511628211ULL;
+    return h == 0 ? 1 : h;
+}
+
+bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumero) const {
+    const auto it = mEmpreintes.find(iNumero);
+    return mCatalogue.count(iNumero) != 0 && it != mEmpreintes.end() && it->second != 0 &&
+           it->second == Empreinte(sDossier, iNumero);
+}
 
 void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
     mCatalogue.clear();
+    mEmpreintes.clear();
     mPris.clear();
     int iManquants = 0;
     bool bUsine = true;
@@ -40,6 +65,7 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                 // (it can be deleted and stored over).
                 info.iUsine = n < kPremierUtilisateur ? 1 : 0;
                 mCatalogue[n] = info;
+                if (n >= kPremierUtilisateur) NoteEmpreinte(sDossier, n);
             }
             iManquants = 0;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -31,7 +32,22 @@ public:
     // of mPris count as used.
     int RechercheNumeroLibre() const;
 
+    // A preset's stamp in a folder: its information file's bytes and its
+    // value file's identity (device, inode, size, modification time), so
+    // that any store, deletion or reuse of the number changes it; 0 when
+    // either file is missing.
+    static std::uint64_t Empreinte(const std::string& sDossier, int iNumero);
+    // Records the stamp of a listed preset as the folder holds it now (after
+    // this instance's own store of it, or a read of it outside a scan).
+    void NoteEmpreinte(const std::string& sDossier, int iNumero) { mEmpreintes[iNumero] = Empreinte(sDossier, iNumero); }
+    // True when the folder still holds the listed preset as the catalogue
+    // took it (its stamp unchanged).
+    bool EmpreinteIntacte(const std::string& sDossier, int iNumero) const;
+
     std::map<int, InfoPreset> mCatalogue;
+    // The stamp of each listed preset as the catalogue read it (user
+    // folder numbers), by number.
+    std::map<int, std::uint64_t> mEmpreintes;
     // User numbers taken on disk without a listed preset.
     std::set<int> mPris;
     int iTaille = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "presets/CControleNoms.h"
 #include "presets/ChampsProgramme.h"
 
 namespace {
@@ -313,11 +314,9 @@ void CConversionChunk::CopieVerifChaine(unsigned char* pD, int iLargeurDest, int
     const unsigned char* s = pSource + iS;
     int n = 0;
     bool bValide = true;
-    while (n < iLargeurSource && s[n] != 0) {
-        if (!CaractereAccepte(s[n])) bValide = false;
-        ++n;
-    }
-    if (n == iLargeurSource) bValide = false;
+    while (n < iLargeurSource && s[n] != 0) ++n;
+    if (n == iLargeurSource || !CControleNoms::OctetsAcceptes(reinterpret_cast<const char*>(s), static_cast<std::size_t>(n)))
+        bValide = false;
     if (bValide) {
         std::memcpy(pD, s, static_cast<std::size_t>(n));
         std::memset(pD + n, 0, static_cast<std::size_t>(iLargeurDest - n));

@@ -121,10 +121,12 @@ public:
         valeurs.Abandonne();
         if (r != 0) return;
         b.Catalogue().mCatalogue[iNumero] = info;
+        b.Catalogue().NoteEmpreinte(sDossier, iNumero);
         b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
         ++iPublies;
     }
     void Abandon() override { valeurs.Abandonne(); }
+    void PresetRefuse(const InfoPreset&) override { ++iVus; }
 
     int iPublies = 0;
     int iVus = 0;
@@ -143,7 +145,7 @@ private:
         for (long n = 1; BanquePrise(sBanque) && n < 1000000; ++n) {
             // Base + N, the base cut so that both fit inside 63 characters.
             const std::string sN = std::to_string(n);
-            sBanque = sBase.substr(0, kLongueurTexte - sN.size()) + sN;
+            sBanque = sBase.substr(0, CControleNoms::CoupeUtf8(sBase.data(), sBase.size(), kLongueurTexte - sN.size())) + sN;
         }
     }
     int Numero() { return b.AlloueNumero(); }
@@ -163,7 +165,7 @@ bool CEchangeBanque::ProduitAccepte(const char* s) {
     return std::strcmp(s, "VORA 3") == 0 || std::strcmp(s, "VORA 3_LE") == 0 || std::strcmp(s, "VORA 3_SE") == 0;
 }
 
-void CEchangeBanque::ControleTextes(InfoPreset& info) {
+bool CEchangeBanque::ControleTextes(InfoPreset& info) {
     InfoPreset d;
     CFichierInformation::Defauts(&d, info.iNumeroPreset);
     struct stTexte {
@@ -172,27 +174,31 @@ void CEchangeBanque::ControleTextes(InfoPreset& info) {
     } textes[] = {{info.sNomPreset, d.sNomPreset}, {info.sNomBanque, d.sNomBanque}, {info.sNomAuteur, d.sNomAuteur},
                   {info.sNomProjet, d.sNomProjet}, {info.sNomGenre, d.sNomGenre},   {info.sNomType, d.sNomType},
                   {info.sNomFeeling, d.sNomFeeling}};
+    bool bAccepte = true;
     for (stTexte& t : textes) {
         t.p[63] = 0;
-        if (t.p[0] == 0 || !CControleNoms::CaracteresAcceptes(t.p)) {
+        if (t.p[0] == 0) {
             std::memset(t.p, 0, 64);
             std::strcpy(t.p, t.sDefaut);
+        } else if (!CControleNoms::CaracteresAcceptes(t.p)) {
+            bAccepte = false;
         }
     }
     for (char* s : {info.sDateCreation, info.sDateModification}) {
-        s[kLongueurDate] = 0;
+        s[CControleNoms::CoupeUtf8(s, strnlen(s, 16), kLongueurDate)] = 0;
         if (s[0] == 0 || !CControleNoms::CaracteresAcceptes(s)) {
             std::memset(s, 0, 16);
             s[0] = '-';
         }
     }
+    return bAccepte;
 }
 
 std::string CEchangeBanque::NomBanqueExport(const char* sBanque) {
-    std::string s(sBanque == nullptr ? "" : sBanque, sBanque == nullptr ? 0 : strnlen(sBanque, kLongueurTexte));
-    for (char& c : s)
-        if (!CaractereAccepte(static_cast<unsigned char>(c))) c = '_';
-    return s;
+    if (sBanque == nullptr || strnlen(sBanque, kLongueurTexte + 1) > static_cast<std::size_t>(kLongueurTexte) ||
+        !CControleNoms::CaracteresAcceptes(sBanque))
+        return std::string();
+    return sBanque;
 }
 
 int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
@@ -212,8 +218,9 @@ int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
         int r;
         while ((r = CFichierInformation::LectureParametresInformation(f, &info)) != 3)
             if (r == -1) return iFinis;
-        ControleTextes(info);
-        const bool bEcrit = puits.DebutPreset(info);
+        bool bEcrit = false;
+        if (ControleTextes(info)) bEcrit = puits.DebutPreset(info);
+        else puits.PresetRefuse(info);
         // The "DEBUT_PRESET" marker, then pairs up to a "FIN_PRESET" in the
         // key or the value place.
         if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) {
@@ -256,6 +263,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
     Garde v(b.Verrou());
     if (pTotal) *pTotal = 0;
     const std::string sBanque = NomBanqueExport(sBanqueDemandee);
+    if (sBanque.empty()) return kBanqueRefusee;
     std::string s = Entete();
     int iDebut = 0, iNombre = 0, iEcrits = 0;
     CArbrePresets& a = b.Arbre();
@@ -274,6 +282,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
 int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanqueDemandee) {
     Garde v(b.Verrou());
     const std::string sBanque = NomBanqueExport(sBanqueDemandee);
+    if (sBanque.empty()) return kBanqueRefusee;
     std::string s = Entete();
     int iEcrits = 0;
     CArbrePresets& a = b.Arbre();

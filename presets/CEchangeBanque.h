@@ -23,6 +23,9 @@ public:
     virtual void FinPreset() = 0;
     // The file ended inside the preset: nothing of it is published.
     virtual void Abandon() = 0;
+    // A preset whose texts cannot be stored as written (malformed UTF-8, a
+    // control character, longer than its field): it is passed over whole.
+    virtual void PresetRefuse(const InfoPreset&) {}
 };
 
 // Bank exchange files (".zazu"): export of the current top-level group or
@@ -34,22 +37,25 @@ public:
 class CEchangeBanque {
 public:
     static constexpr const char* kProduit = "VORA 3";
+    static constexpr int kBanqueRefusee = -2;
 
     // "VORA 3", "VORA 3_LE" and "VORA 3_SE".
     static bool ProduitAccepte(const char* s);
-    // The seven texts must pass the character rule, else take the
-    // whole-file reader's defaults; dates are cut to 15 characters and
-    // become "-" when they fail.
-    static void ControleTextes(InfoPreset& info);
-    // A bank name for the export: cut to 63 characters, every byte outside
-    // the allowed characters made "_".
+    // The seven texts must pass the stored-text rule (CControleNoms): an
+    // empty one takes the whole-file reader's default, any other failing
+    // one refuses the preset (false; it is never renamed). Dates are cut to
+    // 15 bytes (at a character's boundary) and become "-" when they fail.
+    static bool ControleTextes(InfoPreset& info);
+    // A bank name for the export as given, when it passes the stored-text
+    // rule; else empty (the export is refused: a bank is never renamed).
     static std::string NomBanqueExport(const char* sBanque);
 
     // The reading stage: answers the number of presets whose end was read.
     static int LitEchange(std::FILE* f, CPuitsImport& puits);
 
     // The exports answer the number of presets written, -1 when the file
-    // cannot be written; a preset whose files cannot be read is left out.
+    // cannot be written, kBanqueRefusee when the bank name cannot be stored
+    // (nothing written); a preset whose files cannot be read is left out.
     // *pTotal (when given) gets the number of presets of the bank, so that
     // one left out shows.
     static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque,

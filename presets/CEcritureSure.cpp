@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "presets/CVerrouDossier.h"
+
 namespace {
 
 std::atomic<int> sEchecs[CEcritureSure::kNbEtapes];
@@ -262,7 +264,9 @@ int CEcritureSure::NettoieTemporaires(const std::string& sDossier) {
     if (d == nullptr) return 0;
     std::vector<std::string> noms;
     while (const dirent* e = ::readdir(d))
-        if (Commence(e->d_name, kPrefixeEcriture) || Commence(e->d_name, kPrefixeAncien)) noms.push_back(e->d_name);
+        if (Commence(e->d_name, kPrefixeEcriture) || Commence(e->d_name, kPrefixeAncien) ||
+            std::strcmp(e->d_name, CVerrouDossier::kNom) == 0)
+            noms.push_back(e->d_name);
     ::closedir(d);
     int n = 0;
     for (const std::string& sNom : noms) {

@@ -71,7 +71,8 @@ public:
     static int PrendVerrouMort(const std::string& sChemin);
 
     // Removes, in one folder, the temporaries whose writer no longer holds
-    // their lock (and kept old files of older builds); never a file of
+    // their lock (and kept old files of older builds, and the folder's lock
+    // file of CVerrouDossier that a killed writer left); never a file of
     // another name. Answers the number removed.
     static int NettoieTemporaires(const std::string& sDossier);
     // True for a hidden name of ours (a temporary, a journal, a kept old file).

@@ -197,7 +197,7 @@ CFichierInformation::ePremierJeton CFichierInformation::ClassePremierJeton(std::
     char s[CSyntaxeRecords::kTailleTampon];
     CSyntaxeRecords::SauteMarqueOrdre(f);
     CSyntaxeRecords::LectureChaine(f, s);
-    if (CControleNoms::checkName(s, 64) == 0) return kAbime;
+    if (!CControleNoms::PremierJetonValide(s)) return kAbime;
     if (std::strcmp(s, "removed") == 0) return kTombe;
     return kVivant;
 }

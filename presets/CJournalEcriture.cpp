@@ -240,7 +240,12 @@ int CJournalEcriture::Recupere(const std::string& sDossier) {
                 const bool bPresent = LitEtat(sDossier + e.sNom, sActuel);
                 const bool bAncien = bPresent == e.bAncien && (!bPresent || sActuel == e.sAncien);
                 const bool bNouveau = bPresent == e.bNouveau && (!bPresent || Hash(sActuel) == e.iHashNouveau);
-                bDuStore = bDuStore && (bAncien || bNouveau);
+                // An empty file where none was: the name a folder without
+                // hard links claims by an exclusive create before the
+                // content is renamed over it (CEcritureSure). No other
+                // writer can have claimed the name while it stood there.
+                const bool bReserve = bPresent && !e.bAncien && e.bNouveau && sActuel.empty();
+                bDuStore = bDuStore && (bAncien || bNouveau || bReserve);
             }
             // Files a later store wrote are left to it.
             if (bDuStore) bGarde = RemetAnciens(sDossier, entrees) != 0;

@@ -398,12 +398,6 @@ inline constexpr stChampInfo sChampsInfoPreset[] = {
 };
 constexpr int kNbChampsInfo = static_cast<int>(sizeof(sChampsInfoPreset) / sizeof(sChampsInfoPreset[0]));
 
-// Characters a stored text may hold: letters, digits, space and _ ( ) + - . / &.
-constexpr bool CaractereAccepte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
-           c == '(' || c == ')' || c == '+' || c == '-' || c == '.' || c == '/' || c == '&';
-}
-
 // The records and the table name the same fields.
 static_assert(sChampsProgramme[ChampParIndex(0)].iOffset == offsetof(ParamProgramme_1_0_Old, fParametres[2]));
 static_assert(sChampsProgramme[ChampParIndex(64)].iOffset == offsetof(ParamProgramme_1_0_Old, fPitchBend));

@@ -19,12 +19,19 @@
 // The verdict never depends on when a kill lands: the claims hold for
 // every moment; the moments are drawn from a fixed seed.
 //
-//   essai_arrets_presets TOOL DIR [RUNS] [SEED]
+// With "no-links" after the seed, every run refuses hard links and
+// non-replacing renames (as exFAT may): a new file then claims its name by
+// an exclusive create and its content is renamed over it, and a kill
+// between the two must leave nothing that loses a number. Every run is
+// then killed by the tool's own hook, each writer at its steps in turn.
+//
+//   essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +67,13 @@ struct stResultatOutil {
     std::string sSortie;
 };
 
+// Every run of the tool refuses hard links ("no-links").
+bool bOutilSansLiens = false;
+
 // Runs the tool; with iDelaiUs >= 0 kills it after that many microseconds.
-stResultatOutil Lance(const std::string& sOutil, const std::vector<std::string>& args, long iDelaiUs) {
+stResultatOutil Lance(const std::string& sOutil, std::vector<std::string> args, long iDelaiUs) {
+    // (The stored-block generator is no library command.)
+    if (bOutilSansLiens && std::find(args.begin(), args.end(), "chunk-gen") == args.end()) args.push_back("--no-links");
     int tube[2];
     stResultatOutil res;
     if (::pipe(tube) != 0) return res;
@@ -200,16 +212,22 @@ struct stEcrivain {
 int main(int argc, char** argv) {
     const std::string sPremier = argc > 1 ? argv[1] : "";
     if (sPremier == "--help" || sPremier == "-h") {
-        std::printf("usage: essai_arrets_presets TOOL DIR [RUNS] [SEED]\n"
+        std::printf("usage: essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]\n"
                     "kills the presets tool TOOL at random steps of its writers RUNS times (280) in DIR\n"
-                    "(emptied first), from SEED (32), then checks the libraries; exit 0 when all holds\n");
+                    "(emptied first), from SEED (32), then checks the libraries; exit 0 when all holds;\n"
+                    "no-links: the tool's folders refuse hard links (as exFAT may)\n");
         return 0;
     }
-    if (argc < 3 || argc > 5 || sPremier.rfind("-", 0) == 0) {
-        std::fprintf(stderr, "essai_arrets_presets: bad arguments at \"%s\" (it takes TOOL DIR [RUNS] [SEED]; --help)\n",
+    const bool bSansLiens = argc == 6 && std::strcmp(argv[5], "no-links") == 0;
+    if (argc < 3 || argc > 6 || (argc == 6 && !bSansLiens) || sPremier.rfind("-", 0) == 0) {
+        std::fprintf(stderr,
+                     "essai_arrets_presets: bad arguments at \"%s\" (it takes TOOL DIR [RUNS] [SEED] [no-links]; --help)\n",
                      sPremier.c_str());
         return 2;
     }
+    bOutilSansLiens = bSansLiens;
+    // The final start in this process meets the same folders.
+    if (bSansLiens) CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
     const std::string sOutil = argv[1], sRacine = argv[2];
     const int iTours = argc > 3 ? std::atoi(argv[3]) : 280;
     const unsigned iGraine = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 32u;
@@ -269,6 +287,7 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> pas(1, 48);
     std::uniform_int_distribution<int> pasUsine(1, 260);
     std::uniform_int_distribution<long> delai(0, 20000);
+    int pasSuivant[kNbEcrivains] = {};
     int iTues = 0, iFinis = 0;
     // Numbers given to completed "new" runs, per library; the tag of each program one.
     std::map<int, int> donnes[3];
@@ -279,10 +298,15 @@ int main(int argc, char** argv) {
         if (bUsine && !bPremierDemarrage) continue;
         std::vector<std::string> a = bUsine ? std::vector<std::string>{"--prefs", sRacine + "/prefs"} : avecDossiers({});
         for (std::string s : e.args) a.push_back(s == "%K" ? std::to_string(t + 1) : s);
-        const bool bCrochet = (t / kNbEcrivains) % 2 == 0;
+        // Without links every run stops at a step of its own: each writer
+        // walks its steps one by one (1, 2, 3... until a run completes), so
+        // that every step of every writer is met, the ones between an
+        // exclusive create and its rename included.
+        const bool bCrochet = bSansLiens || (t / kNbEcrivains) % 2 == 0;
         if (bCrochet) {
+            const int k = bUsine ? pasUsine(alea) : bSansLiens ? ++pasSuivant[t % kNbEcrivains] : pas(alea);
             a.push_back("--kill-at");
-            a.push_back(std::to_string(bUsine ? pasUsine(alea) : pas(alea)));
+            a.push_back(std::to_string(k));
         }
         if (bUsine) std::filesystem::remove_all(sDonnees, ec);
         const bool bSur1001 = std::strcmp(e.sNom, "save") == 0;

@@ -431,6 +431,7 @@ const char* UsageBibliotheque() {
            "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ...\n"
            "       (any command) --kill-at N: the tool kills itself at the N-th step of its file work\n"
            "       (any command) --disk-full-after N: every file write after the N-th fails, as on a full disk\n"
+           "       (any command) --no-links: the folders refuse hard links and non-replacing renames, as exFAT may\n"
            "       vora_presets [--prefs DIR] [--factory DIR] settings\n"
            "       vora_presets factory-gen DATADIR [EMBEDDED_CPP]\n"
            "       vora_presets [--prefs DIR] [--factory DIR] factory-check\n"
@@ -447,6 +448,10 @@ int CommandeBibliotheque(int argc, char** argv) {
             int k = 0;
             if (!EntierArgument(argv[++i], k)) return Usage();
             CEcritureSure::FixeArret(k);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--no-links") == 0) {
+            CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
             continue;
         }
         if (std::strcmp(argv[i], "--disk-full-after") == 0 && i + 1 < argc) {

@@ -520,16 +520,19 @@ TEST_F(CBibliothequeEssai, SuppressionEtRenommageDeGroupe) {
 
 TEST_F(CBibliothequeEssai, TextesDuPanneau) {
     EXPECT_STREQ(b.ChangeNomPreset("Warm Pad (2)"), "Warm Pad (2)");
-    // Refused: the current text stays.
-    for (const char* s : {"Bad#", "Bad!", "Line\nFeed", "Caf\xc3\xa9"}) EXPECT_STREQ(b.ChangeNomPreset(s), "Warm Pad (2)");
+    // Refused whole: the current text stays.
+    for (const char* s : {"Bad#", "Bad!", "Line\nFeed", "Caf\xe9"}) EXPECT_STREQ(b.ChangeNomPreset(s), "Warm Pad (2)");
+    EXPECT_STREQ(b.ChangeNomPreset("Caf\xc3\xa9"), "Caf\xc3\xa9");
     EXPECT_STREQ(b.ChangeNomBanque("v1.2"), "v1.2");
     EXPECT_STREQ(b.ChangeNomBanque(""), "");
+    // Too long: refused, never cut.
+    EXPECT_STREQ(b.ChangeNomAuteur("Ann"), "Ann");
     const std::string sLong(80, 'a');
-    EXPECT_EQ(std::string(b.ChangeNomAuteur(sLong.c_str())), std::string(63, 'a'));
+    EXPECT_STREQ(b.ChangeNomAuteur(sLong.c_str()), "Ann");
     struct {
         const char* s;
         int iNom, iBanque;
-    } cas[] = {{"Pad", 1, 1},  {"Pad.1", 0, 1}, {"", 0, 0}, {"Caf\xc3\xa9", 0, 0}, {"A&B (x)/y+z-_", 1, 1}};
+    } cas[] = {{"Pad", 1, 1}, {"Pad.1", 1, 1}, {"", 0, 0}, {"Caf\xc3\xa9", 1, 1}, {"A&B (x)/y+z-_", 1, 1}};
     for (const auto& c : cas) {
         EXPECT_EQ(CBibliothequePresets::checkName(c.s, 64), c.iNom) << c.s;
         EXPECT_EQ(CBibliothequePresets::checkNameBanque(c.s, 64), c.iBanque) << c.s;

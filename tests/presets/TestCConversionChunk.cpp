@@ -279,11 +279,16 @@ TEST(ConversionChunk, TableDesScores) {
         {"preset number 200000", kDisposition3_0, [](Bloc& b, bool v) { I(b, kNumero, 200000, v); }, 1,
          AttendI(kNumero, 0)},
         {"preset number -1", kDisposition3_0, [](Bloc& b, bool v) { I(b, kNumero, -1, v); }, 1, AttendI(kNumero, 0)},
-        {"bank with a comma", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank,1"); }, 0,
+        {"bank with a comma", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank,1"); }, 1,
+         AttendT(kBanque, "Bank,1")},
+        {"bank with a quote", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank\"1"); }, 1,
+         AttendT(kBanque, "Bank\"1")},
+        {"bank in UTF-8: accents, CJK, emoji", kDisposition3_0,
+         [](Bloc& b, bool) { T(b, kBanque, 64, "Caf\xc3\xa9 \xe5\xa4\x9c \xf0\x9f\x8e\xb9"); }, 1,
+         AttendT(kBanque, "Caf\xc3\xa9 \xe5\xa4\x9c \xf0\x9f\x8e\xb9")},
+        {"bank with a lone byte above 127", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank\xe9"); }, 0,
          AttendT(kBanque, "error")},
-        {"bank with a quote", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank\"1"); }, 0,
-         AttendT(kBanque, "error")},
-        {"bank with a byte above 127", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank\xe9"); }, 0,
+        {"bank with a '#'", kDisposition3_0, [](Bloc& b, bool) { T(b, kBanque, 64, "Bank#1"); }, 0,
          AttendT(kBanque, "error")},
         {"bank of 63 characters", kDisposition3_0,
          [](Bloc& b, bool) { T(b, kBanque, 64, std::string(63, 'z').c_str()); }, 1,
@@ -293,12 +298,12 @@ TEST(ConversionChunk, TableDesScores) {
         {"flag 5 then a refused name", kDisposition3_0,
          [](Bloc& b, bool v) {
              I(b, kProgA + 9092, 5, v);
-             T(b, kNomProgramme, 32, "Name,");
+             T(b, kNomProgramme, 32, "Name#");
          },
          0, AttendI(kProgA + 9092, 1)},
         {"a refused name then parameter 1.5", kDisposition3_0,
          [](Bloc& b, bool v) {
-             T(b, kNomProgramme, 32, "Name,");
+             T(b, kNomProgramme, 32, "Name#");
              F(b, kProgA + 8, 1.5f, v);
          },
          -1, AttendT(kNomProgramme, "error")},
@@ -339,8 +344,11 @@ TEST(ConversionChunk, TableDesScores) {
          AttendF(kProgA + kSeqTrigg2 + 4 * 11, 2.0f)},  // row 1 [a, b, c, d]: b lands in column 4
         {"version-1 supplementary column 8 at 2.5", kDisposition1_0,
          [](Bloc& b, bool v) { F(b, 4 + kSup1 + 4 * 8, 2.5f, v); }, 0, AttendF(kProgA + kSup2 + 4 * 8, 1.0f)},
-        {"version-2 bank with a comma", kDisposition2_0, [](Bloc& b, bool) { T(b, 9188 + 8920, 32, "a,b"); }, 0,
+        {"version-2 bank with a '!'", kDisposition2_0, [](Bloc& b, bool) { T(b, 9188 + 8920, 32, "a!b"); }, 0,
          AttendT(kBanque - kProgA + kProgB, "error")},
+        {"version-2 bank in UTF-8", kDisposition2_0,
+         [](Bloc& b, bool) { T(b, 9188 + 8920, 32, "Caf\xc3\xa9 \xe5\xa4\x9c"); }, 1,
+         AttendT(kBanque - kProgA + kProgB, "Caf\xc3\xa9 \xe5\xa4\x9c")},
         {"version-2 bank filling its 32 bytes", kDisposition2_0, [](Bloc& b, bool) { Plein(b, 4 + 8920, 32); }, 0,
          AttendT(kBanque, "error")},
         {"version-2 selector 2", kDisposition2_0, [](Bloc& b, bool v) { F(b, 18372, 2.0f, v); }, 0,

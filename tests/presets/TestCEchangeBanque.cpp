@@ -108,24 +108,39 @@ TEST(CEchangeBanque, EnteteEtTextes) {
         {"!VERSION#1.51#\n", 0},
     };
     for (const auto& c : cas) EXPECT_EQ(Lit(c.sEntete + sBloc).iFinis, c.iAttendus) << c.sEntete;
-    // Texts with a comma or an accented byte take the defaults; a long date is cut.
-    const stPuitsMemoire p = Lit("!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n" +
-                                 Bloc("!NOM_PRESET#A,b#\n!NOM_AUTEUR#Jos\xc3\xa9#\n!NOM_GENRE#Ok#\n"
-                                      "!DATE_CREATION#01/01/2026 12-00-000#\n!DATE_MODIFICATION#x,y#\n",
-                                      "!A#1#\n"));
+    // UTF-8 texts are kept as written, an empty one takes its default, a
+    // long date is cut, a date that fails the rule becomes "-".
+    const std::string sEntete = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    const stPuitsMemoire p = Lit(sEntete + Bloc("!NOM_PRESET#A,b#\n!NOM_AUTEUR#Jos\xc3\xa9#\n!NOM_GENRE##\n"
+                                                "!DATE_CREATION#01/01/2026 12-00-000#\n!DATE_MODIFICATION#x\xff#\n",
+                                                "!A#1#\n"));
     ASSERT_EQ(p.infos.size(), 1u);
-    EXPECT_STREQ(p.infos[0].sNomPreset, "PresetDefault");
-    EXPECT_STREQ(p.infos[0].sNomAuteur, "VORA-lab");
-    EXPECT_STREQ(p.infos[0].sNomGenre, "Ok");
+    EXPECT_STREQ(p.infos[0].sNomPreset, "A,b");
+    EXPECT_STREQ(p.infos[0].sNomAuteur, "Jos\xc3\xa9");
+    EXPECT_STREQ(p.infos[0].sNomGenre, "-Init-");
     EXPECT_EQ(std::string(p.infos[0].sDateCreation).size(), 15u);
     EXPECT_STREQ(p.infos[0].sDateModification, "-");
+    // A text the records cannot hold as written (a lone Latin-1 byte, a
+    // control byte) refuses its preset whole: it is never renamed, and the
+    // next preset is read.
+    for (const char* sNom : {"Caf\xe9 Bass", "Caf\x01 Bass"}) {
+        const stPuitsMemoire r = Lit(sEntete + Bloc(std::string("!NOM_PRESET#") + sNom + "#\n", "!A#1#\n") +
+                                     Bloc("!NOM_PRESET#Caf\xc3\xa9 Bass#\n", "!B#2#\n"));
+        ASSERT_EQ(r.infos.size(), 1u) << sNom;
+        EXPECT_STREQ(r.infos[0].sNomPreset, "Caf\xc3\xa9 Bass");
+        EXPECT_EQ(r.iFinis, 1);
+        EXPECT_EQ(r.valeurs, std::vector<std::string>{"!B#2#\n"});
+    }
     // An odd token count ends at its "FIN_PRESET" in the value place.
     const stPuitsMemoire q = Lit("!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n!DEBUT_INFORMATION#\n!FIN_INFORMATION#\n"
                                  "!DEBUT_PRESET#\n!A#1#\n!B#FIN_PRESET#\n" + sBloc);
     EXPECT_EQ(q.iFinis, 2);
     EXPECT_EQ(q.valeurs[0], "!A#1#\n");
-    EXPECT_EQ(CEchangeBanque::NomBanqueExport("My bank, \xe9t\xe9"), "My bank_ _t_");
-    EXPECT_EQ(CEchangeBanque::NomBanqueExport(std::string(80, 'z').c_str()).size(), 63u);
+    // A bank name is exported as written, or refused whole (empty).
+    EXPECT_EQ(CEchangeBanque::NomBanqueExport("My bank, \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb9"), "My bank, \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb9");
+    for (const std::string& sRefuse : {std::string("My bank, \xe9t\xe9"), std::string("B#!"), std::string(64, 'z')})
+        EXPECT_EQ(CEchangeBanque::NomBanqueExport(sRefuse.c_str()), "") << sRefuse;
+    EXPECT_EQ(CEchangeBanque::NomBanqueExport(std::string(63, 'z').c_str()).size(), 63u);
 }
 
 // A bank file cut anywhere imports exactly the presets whose "!FIN_PRESET#"

@@ -238,16 +238,23 @@ TEST_F(CBibliothequeEssai, SelectionEnrouleEtLaisseLAutreProgramme) {
     EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1002);
 }
 
-// The name rule at its edges: the full stop, empty texts, the length L and
-// every byte from 128 up.
+// The name rule at its edges: empty texts, the length L, the separators and
+// control bytes, and UTF-8 (well-formed sequences pass, every lone byte
+// from 128 up, cut, overlong and surrogate sequences do not).
 TEST(CBibliothequePresets, ReglesDesNomsAuxBords) {
     const std::string s63(63, 'a'), s64(64, 'a'), s65(65, 'a');
+    std::string sE63;  // 31 two-byte characters and one byte: 63 bytes
+    for (int k = 0; k < 31; ++k) sE63 += "\xc3\xa9";
+    sE63 += "a";
     struct {
         std::string s;
         int iNom, iBanque;
-    } cas[] = {{"v1.2", 0, 1},     {".", 0, 1},           {"", 0, 0},        {s63, 1, 1},         {s64, 0, 0},
-               {s65, 0, 0},        {"a\x80", 0, 0},       {"\xff", 0, 0},    {"Caf\xc3\xa9", 0, 0}, {"A b_(c)+-/&9", 1, 1},
-               {"a#b", 0, 0},      {"a!b", 0, 0},         {"a\nb", 0, 0},    {"a\tb", 0, 0},      {"a,b", 0, 0}};
+    } cas[] = {{"v1.2", 1, 1},     {".", 1, 1},           {"", 0, 0},        {s63, 1, 1},         {s64, 0, 0},
+               {s65, 0, 0},        {"a\x80", 0, 0},       {"\xff", 0, 0},    {"Caf\xc3\xa9", 1, 1}, {"A b_(c)+-/&9", 1, 1},
+               {"a#b", 0, 0},      {"a!b", 0, 0},         {"a\nb", 0, 0},    {"a\tb", 0, 0},      {"a,b", 1, 1},
+               {sE63, 1, 1},       {sE63 + "b", 0, 0},    {"\xe5\xa4\x9c", 1, 1}, {"\xf0\x9f\x8e\xb9", 1, 1},
+               {"\xc3", 0, 0},     {"\xc0\xaf", 0, 0},    {"\xed\xa0\x80", 0, 0}, {"\xf4\x90\x80\x80", 0, 0},
+               {"a\x7f", 0, 0}};
     for (const auto& c : cas) {
         EXPECT_EQ(CBibliothequePresets::checkName(c.s.c_str(), 64), c.iNom) << c.s;
         EXPECT_EQ(CBibliothequePresets::checkNameBanque(c.s.c_str(), 64), c.iBanque) << c.s;

@@ -106,50 +106,55 @@ protected:
 
 // Each writer killed at every step of its file work: after the next start,
 // the preset holds its old pair or its new pair, never a mix, and nothing
-// of the store is left. The run ends with a writer that completes.
+// of the store is left (no empty file claimed by an exclusive create where
+// the folder refuses hard links). The run ends with a writer that completes.
 TEST_F(CPublicationPresetTest, ArretAChaquePasVieuxOuNeufEntier) {
-    const std::pair<std::string, std::string> absent{"<absent>", "<absent>"};
-    const std::pair<std::string, std::string> ancien{kAnciennesValeurs, kAncienneInfo};
-    const std::pair<std::string, std::string> neuf{kNouvellesValeurs, kNouvelleInfo};
-    const std::pair<std::string, std::string> efface{"<absent>", CFichierInformation::kPierreTombale};
-    struct {
-        const char* sCas;
-        bool bAncien;  // the preset exists before
-        bool bTombe;   // a tombstone holds the number before
-        std::function<int(const std::string&)> ecrit;
-        std::pair<std::string, std::string> apres;
-    } cas[] = {
-        {"store over a preset", true, false,
-         [](const std::string& s) { return CPublicationPreset::Ecrase(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
-        {"new preset", false, false,
-         [](const std::string& s) { return CPublicationPreset::Nouveau(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
-        {"new preset over a tombstone", false, true,
-         [](const std::string& s) { return CPublicationPreset::Nouveau(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
-        {"deletion", true, false, [](const std::string& s) { return CPublicationPreset::Supprime(s, 1001); }, efface},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.sCas);
-        const auto avant = c.bAncien ? ancien : c.bTombe ? std::make_pair(std::string("<absent>"), std::string(CFichierInformation::kPierreTombale)) : absent;
-        int iTues = 0;
-        for (int iPas = 1; iPas < 100; ++iPas) {
-            SCOPED_TRACE(iPas);
-            std::filesystem::remove(Fichier(1001, ".prt"));
-            std::filesystem::remove(Fichier(1001, ".inf"));
-            if (c.bAncien) Pose(1001, kAnciennesValeurs, kAncienneInfo);
-            if (c.bTombe) EcritFichier(Fichier(1001, ".inf"), CFichierInformation::kPierreTombale);
-            const bool bTue = TueAuPas(iPas, [&] { c.ecrit(Dossier()); });
-            CPublicationPreset::Reprend(Dossier(), true);
-            const auto p = Paire(1001);
-            EXPECT_TRUE(p == avant || p == c.apres) << p.first << " | " << p.second;
-            AttendPropre();
-            if (!bTue) {
-                EXPECT_EQ(p, c.apres);
-                break;
+    for (int iRefus : {0, CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif}) {
+        SCOPED_TRACE(iRefus);
+        CEcritureSure::FixeRefus(iRefus);
+        const std::pair<std::string, std::string> absent{"<absent>", "<absent>"};
+        const std::pair<std::string, std::string> ancien{kAnciennesValeurs, kAncienneInfo};
+        const std::pair<std::string, std::string> neuf{kNouvellesValeurs, kNouvelleInfo};
+        const std::pair<std::string, std::string> efface{"<absent>", CFichierInformation::kPierreTombale};
+        struct {
+            const char* sCas;
+            bool bAncien;  // the preset exists before
+            bool bTombe;   // a tombstone holds the number before
+            std::function<int(const std::string&)> ecrit;
+            std::pair<std::string, std::string> apres;
+        } cas[] = {
+            {"store over a preset", true, false,
+             [](const std::string& s) { return CPublicationPreset::Ecrase(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
+            {"new preset", false, false,
+             [](const std::string& s) { return CPublicationPreset::Nouveau(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
+            {"new preset over a tombstone", false, true,
+             [](const std::string& s) { return CPublicationPreset::Nouveau(s, 1001, kNouvelleInfo, kNouvellesValeurs); }, neuf},
+            {"deletion", true, false, [](const std::string& s) { return CPublicationPreset::Supprime(s, 1001); }, efface},
+        };
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.sCas);
+            const auto avant = c.bAncien ? ancien : c.bTombe ? std::make_pair(std::string("<absent>"), std::string(CFichierInformation::kPierreTombale)) : absent;
+            int iTues = 0;
+            for (int iPas = 1; iPas < 100; ++iPas) {
+                SCOPED_TRACE(iPas);
+                std::filesystem::remove(Fichier(1001, ".prt"));
+                std::filesystem::remove(Fichier(1001, ".inf"));
+                if (c.bAncien) Pose(1001, kAnciennesValeurs, kAncienneInfo);
+                if (c.bTombe) EcritFichier(Fichier(1001, ".inf"), CFichierInformation::kPierreTombale);
+                const bool bTue = TueAuPas(iPas, [&] { c.ecrit(Dossier()); });
+                CPublicationPreset::Reprend(Dossier(), true);
+                const auto p = Paire(1001);
+                EXPECT_TRUE(p == avant || p == c.apres) << p.first << " | " << p.second;
+                AttendPropre();
+                if (!bTue) {
+                    EXPECT_EQ(p, c.apres);
+                    break;
+                }
+                ++iTues;
             }
-            ++iTues;
+            // The kill landed between the two publications at least once.
+            EXPECT_GE(iTues, 4);
         }
-        // The kill landed between the two publications at least once.
-        EXPECT_GE(iTues, 4);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "presets/CControleNoms.h"
 #include "presets/CConversionChunk.h"
 #include "presets/ChampsProgramme.h"
 
@@ -25,11 +26,9 @@ bool FloatDansRegle(float f, float fBas, float fHaut) { return std::isfinite(f) 
 
 bool TexteValide(const unsigned char* p, int iLargeur) {
     int n = 0;
-    while (n < iLargeur && p[n] != 0) {
-        if (!CaractereAccepte(p[n])) return false;
-        ++n;
-    }
-    if (n == iLargeur) return false;
+    while (n < iLargeur && p[n] != 0) ++n;
+    if (n == iLargeur || !CControleNoms::OctetsAcceptes(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)))
+        return false;
     for (int k = n; k < iLargeur; ++k)  // the rest of a written field is zero
         if (p[k] != 0) return false;
     return true;

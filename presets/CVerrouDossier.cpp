@@ -1,0 +1,47 @@
+#include "presets/CVerrouDossier.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kEssais = 64;
+
+}  // namespace
+
+CVerrouDossier::CVerrouDossier(const std::string& sDossier) {
+    if (sDossier.empty()) return;
+    const std::string s = sDossier + kNom;
+    for (int iEssai = 0; iEssai < kEssais; ++iEssai) {
+        const int fd = ::open(s.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        struct stat a {}, b {};
+        // Only a plain file is a lock of ours (a pipe under the name is never waited on).
+        int r = ::fstat(fd, &a) == 0 && S_ISREG(a.st_mode) ? 0 : -1;
+        if (r == 0) {
+            do r = ::flock(fd, LOCK_EX);
+            while (r != 0 && errno == EINTR);
+        }
+        // The lock counts only on the file the name still shows: the
+        // holder before us removed it as it let go.
+        if (r == 0 && ::fstat(fd, &a) == 0 && ::lstat(s.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino) {
+            sChemin = s;
+            iFd = fd;
+            return;
+        }
+        ::close(fd);
+        if (r != 0) return;
+    }
+}
+
+CVerrouDossier::~CVerrouDossier() {
+    if (iFd < 0) return;
+    // Removed while held, then the lock goes with the descriptor.
+    ::unlink(sChemin.c_str());
+    ::close(iFd);
+}

@@ -1,0 +1,194 @@
+// A preset is known by its number and a stamp: a Delete checks what it
+// deletes as Save does, and two writers in two processes never both write
+// over one preset (the folder's lock).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "BibliothequeEssai.h"
+#include "presets/CPublicationPreset.h"
+#include "presets/CVerrouDossier.h"
+
+namespace {
+
+// Another writer (an instance, the presets tool) publishes a new preset at
+// a number: name sNom, GLIDE fGlide.
+void PublieAutre(const std::string& sDossier, int n, const char* sNom, float fGlide) {
+    InfoPreset i{};
+    CFichierInformation::Defauts(&i, n);
+    std::strcpy(i.sNomPreset, sNom);
+    std::strcpy(i.sNomBanque, "Bank");
+    std::strcpy(i.sNomAuteur, "Ann");
+    std::strcpy(i.sNomType, "Pad");
+    CServicesPresetsFactice s;
+    ParamProgramme_3_0 p = s.TableValeursDefaut();
+    FloatProgramme(p, kIndexGlide) = fGlide;
+    ASSERT_EQ(CPublicationPreset::Nouveau(sDossier, n, CFichierInformation::Rendu(i), CFichierValeurs::Rendu(p, s)), 0);
+}
+
+std::string NomALaPlace(CBibliothequePresets& b) {
+    int s, t, p;
+    b.PlaceCourante(s, t, p);
+    char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+    b.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
+    return sNom;
+}
+
+int EffaceALaPlace(CBibliothequePresets& b) {
+    int s, t, p;
+    b.PlaceCourante(s, t, p);
+    return b.EffacePreset(s, t, p);
+}
+
+}  // namespace
+
+// The panel shows "Keep2" (1002); another writer deletes 1002 and stores a
+// new preset that takes the number (another name, or the same name with
+// another sound). The stale Delete, with or without a marker poll between,
+// deletes nothing, says so, leaves the face's program as it was and shows
+// the library as it is now; asked again it still deletes nothing. Once the
+// new preset is loaded, Delete deletes it.
+TEST_F(CBibliothequeEssai, SuppressionPerimeeNeSupprimeRien) {
+    struct {
+        const char* sCas;
+        bool bSondage;
+        const char* sNouveau;
+    } cas[] = {
+        {"new name, without a poll", false, "Brand New"},
+        {"new name, after a poll", true, "Brand New"},
+        {"same name, another sound, without a poll", false, "Keep2"},
+        {"same name, another sound, after a poll", true, "Keep2"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        for (const std::string& f : Contenu(Utilisateur())) std::filesystem::remove_all(Utilisateur() + f);
+        EcritPreset(Utilisateur(), 1001, {"Keep1"});
+        EcritPreset(Utilisateur(), 1002, {"Keep2"});
+        b.InitImageDisquePresets();
+        ASSERT_EQ(b.LecturePreset(1002), 0);
+        b.MiseAJourIndexCourant(1002);
+        ASSERT_EQ(NomALaPlace(b), "Keep2");
+        ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1002), 0);
+        PublieAutre(Utilisateur(), 1002, c.sNouveau, 0.5f);
+        const std::string sInfo = LitFichier(Fichier(1002, ".inf")), sValeurs = LitFichier(Fichier(1002, ".prt"));
+        if (c.bSondage) b.InitImageDisqueRecherchePreset();
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(EffaceALaPlace(b), CBibliothequePresets::kEffacePerime);
+            EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), sInfo);
+            EXPECT_EQ(LitFichier(Fichier(1002, ".prt")), sValeurs);
+            EXPECT_EQ(NomALaPlace(b), c.sNouveau);
+            EXPECT_EQ(b.TailleCatalogue(), 2);
+            // The face keeps the sound it had.
+            EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 1002.0f / 100000.0f);
+        }
+        ASSERT_EQ(b.LecturePreset(1002), 0);
+        b.MiseAJourIndexCourant(1002);
+        EXPECT_EQ(EffaceALaPlace(b), CBibliothequePresets::kEfface);
+        EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), CFichierInformation::kPierreTombale);
+        EXPECT_EQ(LitFichier(Fichier(1001, ".prt")).empty(), false);
+    }
+}
+
+// A group deletion leaves alone a preset of the group that another writer
+// replaced since the browser listed it.
+TEST_F(CBibliothequeEssai, SuppressionDeGroupeLaisseUnPresetRemplace) {
+    EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
+    EcritPreset(Utilisateur(), 1002, {"B", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1002), 0);
+    PublieAutre(Utilisateur(), 1002, "Other", 0.25f);
+    EXPECT_EQ(b.EffaceBanque(8, 0), 1);  // the top-level group (author Ann)
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), CFichierInformation::kPierreTombale);
+    EXPECT_NE(LitFichier(Fichier(1002, ".inf")).find("!NOM_PRESET#Other#"), std::string::npos);
+}
+
+// Two processes load preset 1001, each changes its sound, and both store
+// it at the same instant (released together by one pipe's end): the
+// folder's lock lets one write over 1001 and the other find it changed and
+// store a new preset. No sound is lost without a sign, 50 rounds.
+TEST(CBibliothequePresetsProcessus, DeuxSauvegardesSimultaneesGardentLesDeuxSons) {
+    CEnvironnementPresets env;
+    std::filesystem::create_directories(env.Utilisateur());
+    EcritPreset(env.Utilisateur(), 1001, {"Shared"});
+    constexpr int kTours = 50;
+    for (int iTour = 0; iTour < kTours; ++iTour) {
+        SCOPED_TRACE(iTour);
+        int depart[2];
+        ASSERT_EQ(::pipe(depart), 0);
+        int pret[2][2], resultat[2][2];
+        pid_t pids[2];
+        float tags[2];
+        for (int k = 0; k < 2; ++k) {
+            tags[k] = static_cast<float>(2 * iTour + k + 1) / 1000.0f;
+            ASSERT_EQ(::pipe(pret[k]), 0);
+            ASSERT_EQ(::pipe(resultat[k]), 0);
+            pids[k] = ::fork();
+            ASSERT_GE(pids[k], 0);
+            if (pids[k] == 0) {
+                ::close(depart[1]);
+                CServicesPresetsFactice s(2 + k);
+                CBibliothequePresets b(s);
+                b.LectureRepertoireInstall();
+                b.InitImageDisquePresets();
+                int r[2] = {-1, -1};
+                const bool bCharge = b.LecturePreset(1001) == 0;
+                FloatProgramme(s.ProgrammeCourant(), kIndexGlide) = tags[k];
+                char x = 1;
+                (void)!::write(pret[k][1], &x, 1);
+                // Both children are let go at once: the parent closes the pipe.
+                (void)!::read(depart[0], &x, 1);
+                if (bCharge) {
+                    r[0] = b.EcriturePreset(0);
+                    r[1] = s.ProgrammeCourant().mInfo.iNumeroPreset;
+                }
+                (void)!::write(resultat[k][1], r, sizeof r);
+                ::_exit(0);
+            }
+            ::close(pret[k][1]);
+            ::close(resultat[k][1]);
+        }
+        ::close(depart[0]);
+        for (int k = 0; k < 2; ++k) {
+            char x = 0;
+            EXPECT_EQ(::read(pret[k][0], &x, 1), 1);
+            ::close(pret[k][0]);
+        }
+        ::close(depart[1]);
+        int r[2][2] = {{-1, -1}, {-1, -1}};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(::read(resultat[k][0], r[k], sizeof r[k]), static_cast<ssize_t>(sizeof r[k]));
+            ::close(resultat[k][0]);
+            int iEtat = 0;
+            ::waitpid(pids[k], &iEtat, 0);
+            EXPECT_TRUE(WIFEXITED(iEtat) && WEXITSTATUS(iEtat) == 0);
+        }
+        // Each store that reports success holds its own sound at its number;
+        // two successes are two numbers, one of them 1001.
+        CServicesPresetsFactice s(9);
+        CBibliothequePresets b(s);
+        b.LectureRepertoireInstall();
+        b.InitImageDisquePresets();
+        int iReussis = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (r[k][0] != 0) continue;
+            ++iReussis;
+            ASSERT_EQ(b.LecturePreset(r[k][1]), 0) << r[k][1];
+            EXPECT_LT(std::fabs(FloatProgramme(s.ProgrammeCourant(), kIndexGlide) - tags[k]), 1e-6f) << r[k][1];
+        }
+        EXPECT_GE(iReussis, 1);
+        if (iReussis == 2) {
+            EXPECT_NE(r[0][1], r[1][1]);
+            EXPECT_TRUE(r[0][1] == 1001 || r[1][1] == 1001);
+        }
+    }
+    // Nothing but presets, the marker and the lock file remain.
+    for (const std::string& f : Contenu(env.Utilisateur()))
+        EXPECT_TRUE(std::filesystem::is_directory(env.Utilisateur() + f) || f.rfind("preset", 0) == 0 || f == "Modif" ||
+                    f == CVerrouDossier::kNom)
+            << f;
+}
