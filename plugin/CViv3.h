@@ -84,6 +84,9 @@ public:
     // the resume when none came since). An edit made then is applied at once
     // by the thread that makes it (AppliqueSansAudio).
     bool SansAudio() const;
+    // How many process calls waited for such an application (tests meet
+    // the audio thread by it).
+    unsigned AttentesTraitement() const { return iAttentesTraitement.load(std::memory_order_acquire); }
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstInt32 processEvents(VstEvents* events) override;
 
@@ -628,6 +631,7 @@ private:
     // The steady clock (ns) at the end of the last process call (or at the
     // resume), and the span without one after which no audio runs (ns).
     std::atomic<std::int64_t> iFinTraitement{0};
+    std::atomic<unsigned> iAttentesTraitement{0};
     std::int64_t iDelaiSansTraitement = 0;
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;

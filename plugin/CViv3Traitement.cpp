@@ -91,6 +91,7 @@ void CViv3::EntreeTraitement(bool bImbrique) {
     // application, on its own thread, does not wait for itself.
     while (!bImbrique && iReapplication.load(std::memory_order_seq_cst) != 0) {
         iDansTraitement.store(0, std::memory_order_seq_cst);
+        iAttentesTraitement.fetch_add(1, std::memory_order_release);
         while (iReapplication.load(std::memory_order_acquire) != 0) std::this_thread::yield();
         iDansTraitement.store(1, std::memory_order_seq_cst);
     }

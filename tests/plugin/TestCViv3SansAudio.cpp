@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -277,7 +278,9 @@ TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
         double dCrete = 0.0;
         for (float x : reference) dCrete = std::max(dCrete, static_cast<double>(std::fabs(x)));
         EXPECT_GT(dCrete, 0.05) << "the chord sounds at once";
-        if (e == eEdition::Panneau || e == eEdition::AB) EXPECT_EQ(reference, charge) << "as the state loaded";
+        if (e == eEdition::Panneau || e == eEdition::AB) {
+            EXPECT_EQ(reference, charge) << "as the state loaded";
+        }
         for (eAudio a : {eAudio::Suspendu, eAudio::SansAppel})
             for (int iNiveau : {2, 4}) {
                 if (a == eAudio::Suspendu && iNiveau == 2) continue;
@@ -323,4 +326,75 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     EXPECT_FALSE(p->Fondu().Actif()) << "again after a gap of 150 ms";
     p->suspend();
     EXPECT_TRUE(p->SansAudio());
+}
+
+namespace {
+
+// A panel that, once armed, holds the editing thread inside the first value
+// of a knob it is told on that thread (the program's re-application: the
+// application with no audio running is under way, the engine taken) until
+// the audio thread's process call waits for it.
+class CPanneauRetenant : public CEditeurEnregistreur {
+public:
+    explicit CPanneauRetenant(const CViv3& p) : mPlugin(p) {}
+    void MiseAjourComposantGraphique(int t, float v) override {
+        if (t == LEVEL_SAW_OSCILLATEUR1 && bArme.load(std::memory_order_acquire) &&
+            std::this_thread::get_id() == iFilEdition) {
+            bArme.store(false, std::memory_order_relaxed);
+            const unsigned n = mPlugin.AttentesTraitement();
+            iApplicationEnCours.store(1, std::memory_order_release);
+            while (mPlugin.AttentesTraitement() == n) std::this_thread::yield();
+        }
+        CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
+    }
+    std::atomic<bool> bArme{false};
+    std::thread::id iFilEdition;
+    std::atomic<int> iApplicationEnCours{0};
+
+private:
+    const CViv3& mPlugin;
+};
+
+}  // namespace
+
+// The host starts calling again while the editing thread applies a preset
+// chosen with no audio running: the call waits for the application and
+// plays the new program from its first sample, the same render as when the
+// block comes after the choice (the two never both apply: a silent or old
+// block would differ). Under ThreadSanitizer in CI: no race between them.
+TEST(Viv3SansAudioFils, UnBlocPendantLApplicationLAttend) {
+    for (eAudio a : {eAudio::Suspendu, eAudio::SansAppel}) {
+        SCOPED_TRACE(Nom(a));
+        const std::vector<float> apres = DansUnProcessus([&] {
+            CInstanceEssai p(Reglages(a, 2));
+            Prepare(*p, eEdition::Panneau);
+            if (a == eAudio::Suspendu) p->suspend();
+            p->ChangeGroupePreset(0, 0, kPositionCrossLead);
+            if (a == eAudio::Suspendu) p->resume();
+            return Rends(*p, kAccord, AccordLa());
+        });
+        const std::vector<float> pendant = DansUnProcessus([&] {
+            CInstanceEssai p(Reglages(a, 2));
+            Prepare(*p, eEdition::Panneau);
+            if (a == eAudio::Suspendu) p->suspend();
+            CPanneauRetenant panneau(*p);
+            p->AttacheEditeur(&panneau);
+            std::vector<float> r;
+            std::thread audio([&] {
+                while (panneau.iApplicationEnCours.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+                // A host that resumes and renders at once, meeting the
+                // application under way.
+                if (a == eAudio::Suspendu) p->resume();
+                r = Rends(*p, kAccord, AccordLa());
+            });
+            panneau.iFilEdition = std::this_thread::get_id();
+            panneau.bArme.store(true, std::memory_order_release);
+            p->ChangeGroupePreset(0, 0, kPositionCrossLead);
+            audio.join();
+            p->AttacheEditeur(nullptr);
+            return r;
+        });
+        ASSERT_EQ(apres.size(), 2u * kAccord);
+        EXPECT_EQ(pendant, apres);
+    }
 }
