@@ -54,6 +54,8 @@ public:
     static float Crete(const float* p1, const float* p2, int n);
 
     bool Actif() const { return iActif.load(std::memory_order_acquire) != 0; }
+    // True while a fade asked for (Demarre) has not been taken by the audio thread.
+    bool Demandee() const { return iDemande.load(std::memory_order_acquire) != 0; }
     int Reprogrammation() const { return iReprogrammation.load(std::memory_order_acquire); }
     void SetReprogrammation(int i) { iReprogrammation.store(i, std::memory_order_release); }
     // True while a fade-out has ended and the re-application is awaited.

@@ -37,10 +37,16 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
-    // A display change asked under an edit reaches the host after the edit.
+    // No audio runs after this long without a process call (at most about
+    // 290 years, so that the count in nanoseconds holds).
+    const double dDelai = options.dDelaiSansTraitement;
+    iDelaiSansTraitement = dDelai > 0.0 ? static_cast<std::int64_t>(std::min(dDelai, 9.0e9) * 1.0e9) : 0;
+    // After an edit: what it left due applied at once when no audio runs,
+    // then a display change asked under it reaches the host.
     mPorte.SurFinEcriture(
         [](void* p) {
             CViv3& v = *static_cast<CViv3*>(p);
+            v.AppliqueSansAudio();
             if (v.bAffichageDiffere.exchange(false, std::memory_order_acq_rel)) v.AudioEffectX::updateDisplay();
         },
         this);
@@ -215,6 +221,8 @@ void CViv3::resume() {
     // Room for every event of the host's largest block, made here, off the
     // audio thread (a host processes nothing until resume returns).
     mFile.Dimensionne(iTailleBlocPlugin);
+    // The span without a process call counts from here.
+    iFinTraitement.store(viv3_interne::HorlogeNs(), std::memory_order_relaxed);
     iEnMarche.store(1, std::memory_order_release);
 }
 
@@ -229,6 +237,9 @@ void CViv3::setProgram(VstInt32 program) {
     if (program == iProgrammeCourant) return;
     iProgrammeCourant = program;
     DemarrageFondu();
+    // The host's own call holds no edit: with no audio running the program
+    // is applied here, without the fade (inside an edit, at its end).
+    AppliqueSansAudio();
 }
 
 void CViv3::setProgramName(const char*) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +79,14 @@ public:
     void suspend() override;
     // True from the host's resume (or the first rendered block) to its suspend.
     bool TraitementEnMarche() const { return iEnMarche.load(std::memory_order_acquire) != 0; }
+    // True while no audio runs: processing is suspended, or no process call
+    // is under way and none has ended for the options' delay (100 ms; from
+    // the resume when none came since). An edit made then is applied at once
+    // by the thread that makes it (AppliqueSansAudio).
+    bool SansAudio() const;
+    // How many process calls waited for such an application (tests meet
+    // the audio thread by it).
+    unsigned AttentesTraitement() const { return iAttentesTraitement.load(std::memory_order_acquire); }
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstInt32 processEvents(VstEvents* events) override;
 
@@ -426,9 +435,21 @@ private:
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
-    // The re-application at once while processing is suspended: under the
-    // engine lock, blocks meanwhile silent.
-    void ReprogrammationImmediate();
+    // An editing thread, once its edit is over (the gate's end of edit, the
+    // host's setProgram): a re-application or program-change fade the edit
+    // left due is carried out here, at once, when no audio runs (SansAudio,
+    // checked again with the audio thread kept out), as the audio thread
+    // would at the bottom of the fade: no fade, the running state from the
+    // beginning. With audio running it stays the audio thread's.
+    void AppliqueSansAudio();
+    // The audio thread's entry to a process call and its end. A block that
+    // comes while another thread applies an edit made with no audio running
+    // waits for that application (bounded: one program's re-application, no
+    // file, lock or host call in it), so that it plays the applied program
+    // from its first sample whatever the threads' timing. The end is noted
+    // on the steady clock for SansAudio.
+    void EntreeTraitement(bool bImbrique);
+    void SortieTraitement();
     void PreRoulement();
     // Queues one engine step for the audio thread.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
@@ -597,14 +618,21 @@ private:
     std::unique_ptr<ParamProgramme_3_0> pTableLue;
     bool bTableLue = false;
     // The engine lock: keeps the host's rate change, and a state applied or
-    // an engine restarted while processing is suspended, apart from each
-    // other. Never taken on the audio thread.
+    // an engine restarted while no audio runs, apart from each other. Never
+    // taken on the audio thread.
     std::mutex mVerrouMoteur;
     // Set while such a change rebuilds the engine: a block that comes
-    // meanwhile (a host that renders while suspended) outputs silence.
+    // meanwhile (a host that renders while suspended, or one that starts
+    // calling again while an edit made with no audio running is applied)
+    // waits for it (EntreeTraitement).
     std::atomic<int> iReapplication{0};
     std::atomic<int> iChangementFreq{0};
     std::atomic<int> iDansTraitement{0};
+    // The steady clock (ns) at the end of the last process call (or at the
+    // resume), and the span without one after which no audio runs (ns).
+    std::atomic<std::int64_t> iFinTraitement{0};
+    std::atomic<unsigned> iAttentesTraitement{0};
+    std::int64_t iDelaiSansTraitement = 0;
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;
     // Note-ons of the block queue handed to the engine (audio thread writes).

@@ -112,7 +112,7 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     IdleFunction();
     SetChargementProgramme(0);
     }
-    // While processing is suspended nothing would apply it: at once.
-    if (!TraitementEnMarche()) ReprogrammationImmediate();
+    // With no audio running, the end of the edit above applied it at once
+    // (AppliqueSansAudio).
     return 0;
 }

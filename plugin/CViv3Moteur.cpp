@@ -23,6 +23,10 @@ namespace {
 // The engine entry for a sequencer erase in the change queue.
 constexpr int kEntreeEffacement = -2;
 
+// The instance whose application with no audio running is under way on this
+// thread (its own edit's end does not start it again).
+thread_local const CViv3* tlSansAudioEnCours = nullptr;
+
 }  // namespace
 
 bool CViv3::PossedeMoteur() const { return tlMoteurPossede == this; }
@@ -31,12 +35,55 @@ bool CViv3::MoteurParLaFile() const { return TraitementEnMarche() || tlTicEnCour
 
 void CViv3::DemandeReapplication() {
     mFondu.SetReprogrammation(1);
-    if (!PossedeMoteur() && !TraitementEnMarche()) ReprogrammationImmediate();
+    AppliqueSansAudio();
 }
 
-void CViv3::ReprogrammationImmediate() {
-    CMoteurSuspendu suspendu(*this);
-    Reprogrammation();
+// No audio runs when nothing can render meanwhile but a host that breaks
+// its own suspend, or when the host has stopped calling: suspended is exact
+// (a host processes nothing between suspend and resume); else no process
+// call is under way and none ended for the delay. The delay is a gap in the
+// host's calls, never a place in the stream: what is applied in it is the
+// state the next block starts from, at its first sample, whenever in the
+// gap the edit came and whatever the process level; and the application
+// itself keeps the audio thread out (CMoteurSuspendu), so the two never
+// both apply.
+bool CViv3::SansAudio() const {
+    if (iDansTraitement.load(std::memory_order_seq_cst) != 0) return false;
+    if (!TraitementEnMarche()) return true;
+    return viv3_interne::HorlogeNs() - iFinTraitement.load(std::memory_order_relaxed) >= iDelaiSansTraitement;
+}
+
+void CViv3::AppliqueSansAudio() {
+    // Not on the engine's owner (the audio thread, or a re-application under
+    // way), not on the idle tick (which never takes the engine), not inside
+    // an edit (its end comes back here), not again from this application's
+    // own edit, not while the object is being built.
+    if (!EstConstruit() || PossedeMoteur() || tlTicEnCours == this || tlSansAudioEnCours == this ||
+        mPorte.EditionDuFil())
+        return;
+    auto due = [this] { return mFondu.Reprogrammation() > 0 || mFondu.Demandee(); };
+    if (!due() || !SansAudio()) return;
+    const CViv3* pAvant = tlSansAudioEnCours;
+    tlSansAudioEnCours = this;
+    {
+        CMoteurSuspendu suspendu(*this);
+        // Checked again with the audio thread kept out: a block that ended
+        // meanwhile leaves the work to the audio thread, as with audio
+        // running. A MIDI program change's fade is the audio thread's own (it
+        // applies the change at its end, in stream time): left to it too.
+        if (due() && SansAudio() && !bFonduMidi) {
+            // A fade asked for (a program chosen, the A/B switch, the host's
+            // setProgram) or a whole state loaded: the program as the audio
+            // thread applies it at the fade's bottom, without the fade. The
+            // changes queued before go in first, so none lands after it.
+            const bool bDuDebut = mFondu.Demandee() || mFondu.EnAttente();
+            mFondu.Annule();
+            VidangeFile();
+            mFondu.SetReprogrammation(1);
+            Reprogrammation(bDuDebut);
+        }
+    }
+    tlSansAudioEnCours = pAvant;
 }
 
 void CViv3::Reprogrammation(bool bSilence) {

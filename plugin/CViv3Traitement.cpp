@@ -83,9 +83,30 @@ void CViv3::LissageControlMIDI(int iLongueurPiece) {
     mControleurs.LissageControlMIDI(iLongueurPiece, &CViv3::AppliqueControleur, this);
 }
 
+void CViv3::EntreeTraitement(bool bImbrique) {
+    iDansTraitement.store(1, std::memory_order_seq_cst);
+    // Another thread applies an edit made while no audio ran: this call
+    // waits (without counting as under way, which that thread waits for)
+    // and then starts from what it applied. A call made from inside such an
+    // application, on its own thread, does not wait for itself.
+    while (!bImbrique && iReapplication.load(std::memory_order_seq_cst) != 0) {
+        iDansTraitement.store(0, std::memory_order_seq_cst);
+        iAttentesTraitement.fetch_add(1, std::memory_order_release);
+        while (iReapplication.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+        iDansTraitement.store(1, std::memory_order_seq_cst);
+    }
+}
+
+void CViv3::SortieTraitement() {
+    iFinTraitement.store(viv3_interne::HorlogeNs(), std::memory_order_relaxed);
+    iDansTraitement.store(0, std::memory_order_release);
+}
+
 VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
+    const bool bImbrique = PossedeMoteur();
     CPossessionMoteur possession(this);
+    EntreeTraitement(bImbrique);
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
@@ -125,6 +146,7 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
             default: break;
         }
     }
+    SortieTraitement();
     return 1;
 }
 
@@ -330,18 +352,19 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iDecalageChangementProgramme = -1;
         return;
     }
+    const bool bImbrique = PossedeMoteur();
     CPossessionMoteur possession(this);
-    iDansTraitement.store(1, std::memory_order_seq_cst);
-    if (iChangementFreq.load(std::memory_order_seq_cst) != 0 || iReapplication.load(std::memory_order_seq_cst) != 0) {
+    EntreeTraitement(bImbrique);
+    if (iChangementFreq.load(std::memory_order_seq_cst) != 0) {
         CFonduProgramme::Silence(o1, o2, n);
-        iDansTraitement.store(0, std::memory_order_release);
+        SortieTraitement();
         return;
     }
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.Abandonne();
         iDecalageChangementProgramme = -1;
-        iDansTraitement.store(0, std::memory_order_release);
+        SortieTraitement();
         return;
     }
     iEnMarche.store(1, std::memory_order_release);
@@ -396,5 +419,5 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     // A change whose offset lies beyond the block is taken at its end.
     if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
-    iDansTraitement.store(0, std::memory_order_release);
+    SortieTraitement();
 }

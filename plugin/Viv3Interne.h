@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +17,13 @@ namespace viv3_interne {
 extern thread_local const CViv3* tlMoteurPossede;
 // The instance whose idle tick runs on this thread now (see MoteurParLaFile).
 extern thread_local const CViv3* tlTicEnCours;
+
+// The steady clock in nanoseconds: the span without a process call
+// (SansAudio) is measured on it.
+inline std::int64_t HorlogeNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace viv3_interne
 
@@ -32,10 +41,10 @@ private:
     const CViv3* pAvant;
 };
 
-// While processing is suspended, a thread other than the audio thread owns
-// the engine for a scope: the stored-state gate first (always before the
-// engine lock), then the engine lock; a block that a host renders meanwhile
-// anyway is silent, and one under way is waited for.
+// While no audio runs, a thread other than the audio thread owns the engine
+// for a scope: the stored-state gate first (always before the engine lock),
+// then the engine lock; a block under way is waited for, and one that a host
+// starts meanwhile waits for the scope's end (CViv3::EntreeTraitement).
 class CViv3::CMoteurSuspendu {
 public:
     explicit CMoteurSuspendu(CViv3& p)

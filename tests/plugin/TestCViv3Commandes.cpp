@@ -208,6 +208,8 @@ TEST(Viv3Commandes, NouveauPresetGardeLeNom) {
 TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
+        // Audio running: the switch is the audio thread's to apply.
+        p->resume();
         CEditeurEnregistreur e;
         if (bEditeur) p->AttacheEditeur(&e);
         FinDuFondu(*p);
@@ -261,6 +263,8 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
 TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
+        // Audio running: the loads are the audio thread's to apply.
+        p->resume();
         CEditeurEnregistreur e;
         if (bEditeur) p->AttacheEditeur(&e);
         // The factory programs and a few user presets, in one group.

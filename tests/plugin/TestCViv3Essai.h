@@ -22,6 +22,12 @@ public:
         bool bTic = false;    // the first timer tick (the start-up's re-application) done
         audioMasterCallback hote = nullptr;
         double dPeriode = CMinuterie::kPeriodeIdle;  // the timer thread's period
+        // Seconds without a process call after which no audio runs: by
+        // default a span no test reaches, so that a resumed instance always
+        // takes audio to run whatever the machine's speed (tests of the
+        // other case choose 0).
+        double dDelaiSansTraitement = kJamais;
+        static constexpr double kJamais = 1.0e9;
     };
 
     CInstanceEssai() : CInstanceEssai(stReglages{}) {}
@@ -36,6 +42,7 @@ public:
         stOptionsViv3 o;
         o.iModeMinuterie = r.iMode;
         o.dPeriodeMinuterie = r.dPeriode;
+        o.dDelaiSansTraitement = r.dDelaiSansTraitement;
         // No panel (the build's factory would give the real window): the
         // tests that need one attach the recording panel.
         o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };

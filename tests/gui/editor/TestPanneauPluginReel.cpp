@@ -495,6 +495,48 @@ TEST_F(PanneauPluginReel, ChaqueProgrammeUsineParLeMenuDuPanneau) {
     for (int k = 0; k < 16; ++k) EXPECT_EQ(vus[static_cast<std::size_t>(k)], k);
 }
 
+// A preset chosen in the panel's menu while processing is suspended (no
+// audio comes to apply it): at the next idle every knob and switch shows the
+// new program's value, Saw Level drawn at 0.7 in "Cross Lead", and a drag of
+// Saw Level 22 pixels up moves it from there, to 0.81.
+TEST_F(PanneauPluginReel, UnPresetChoisiSansAudioMontreSesValeurs) {
+    Rendu(441);
+    p->suspend();
+    Ouvre();
+    CBibliothequePresets& b = p->Bibliotheque();
+    int g = -1, k = -1;
+    for (int gg = 0; gg < b.RetourneNombreGroupe(7, 0) && g < 0; ++gg)
+        for (int kk = 0; kk < b.RetourneNombrePreset(7, gg, 0) && g < 0; ++kk) {
+            char sBas[64], sHaut[64], sNom[64];
+            b.RetourneNomPreset(sBas, sHaut, sNom, gg, 0, kk);
+            if (std::string(sNom) == "Cross Lead") g = gg, k = kk;
+        }
+    ASSERT_GE(g, 0);
+    CControl* saw = Controle(LEVEL_SAW_OSCILLATEUR1);
+    ASSERT_NE(saw, nullptr);
+    CControl choix(CRect(0, 0, 1, 1), edit, CCommandesPanneau::kTagPremierGroupe + g);
+    choix.setMax(1000.0f);
+    choix.setValue(static_cast<float>(k));
+    edit->valueChanged(&choix);
+    Dispatch(effEditIdle);
+    EXPECT_FLOAT_EQ(p->getParameter(LEVEL_SAW_OSCILLATEUR1), 0.7f);
+    int n = 0;
+    for (const auto& [iTag, c] : ControlesAMarque()) {
+        if (iTag >= CViv3::kNbParametres) continue;
+        EXPECT_FLOAT_EQ(c->getValue(), ValeurAttendue(c, p->getParameter(iTag))) << iTag;
+        ++n;
+    }
+    EXPECT_GE(n, 100);
+    MontrePageDe(saw);
+    injecteur->Rendu();
+    EXPECT_EQ(ImageMontree(saw), ImageAttendue(saw, 0.7f));
+    const CPoint c = Centre(saw);
+    injecteur->Glisse(c.x, c.y, c.x, c.y - 22);
+    Dispatch(effEditIdle);
+    EXPECT_NEAR(p->getParameter(LEVEL_SAW_OSCILLATEUR1), 0.81f, 1e-4f);
+    EXPECT_FLOAT_EQ(saw->getValue(), p->getParameter(LEVEL_SAW_OSCILLATEUR1));
+}
+
 TEST_F(PanneauPluginReel, ConcurrentPoussesEtReapplicationsPendantIdlesEtOuvertures) {
     // One thread pushes values and key lights as fast as it can, the audio
     // thread re-applies the parameters and sends the sequencer rows,
