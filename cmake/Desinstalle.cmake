@@ -1,7 +1,9 @@
 # Removes what `cmake --install` wrote from one build folder: every file
 # listed in its install manifests (install_manifest*.txt), then each folder
 # of our own (named VORA-lab or vora3.resources, or beneath one) that this
-# leaves empty. Folders shared with other software (lib/vst, share) stay.
+# leaves empty, then each folder the installs made (install_dossiers.txt,
+# cmake/DossiersInstallation.cmake) that is left empty. Folders that existed
+# before (lib/vst or share of another program) stay.
 # The manifests hold the paths without the staging root: an install made
 # with DESTDIR is removed with the same DESTDIR.
 # Argument: DOSSIER, the build folder.
@@ -39,3 +41,20 @@ foreach(d ${dossiers})
     get_filename_component(d "${d}" DIRECTORY)
   endwhile()
 endforeach()
+# The folders the installs made, deepest first, when nothing is left in them.
+if(EXISTS "${DOSSIER}/install_dossiers.txt")
+  file(STRINGS "${DOSSIER}/install_dossiers.txt" faits)
+  list(REMOVE_DUPLICATES faits)
+  list(SORT faits ORDER DESCENDING)
+  foreach(d ${faits})
+    set(d "$ENV{DESTDIR}${d}")
+    if(IS_DIRECTORY "${d}" AND NOT IS_SYMLINK "${d}")
+      file(GLOB reste "${d}/*" "${d}/.*")
+      if(NOT reste)
+        message(STATUS "Removing the empty folder ${d}, made by the install")
+        file(REMOVE_RECURSE "${d}")
+      endif()
+    endif()
+  endforeach()
+  file(REMOVE "${DOSSIER}/install_dossiers.txt")
+endif()

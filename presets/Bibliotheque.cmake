@@ -25,3 +25,4 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/usine/Sequencer/preset0000.prt
   ${CMAKE_CURRENT_LIST_DIR}/usine/Sequencer/preset0000.inf
   DESTINATION "share/VORA-lab/VORA 3/Sequencer")
+vora_note_dossiers(Unspecified "share/VORA-lab/VORA 3/Matrix" "share/VORA-lab/VORA 3/Sequencer")
