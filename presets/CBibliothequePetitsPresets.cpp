@@ -451,9 +451,10 @@ int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
         ++iCompteur;
         char sSuffixe[24];
         const int iSuffixe = std::snprintf(sSuffixe, sizeof sSuffixe, ".%lld", iCompteur);
-        // The base is cut so that the suffix fits inside 63 characters.
-        std::size_t iBase = std::strlen(sNom);
-        if (iBase + static_cast<std::size_t>(iSuffixe) > kLongueurNom) iBase = kLongueurNom - static_cast<std::size_t>(iSuffixe);
+        // The base is cut so that the suffix fits inside 63 bytes, at a
+        // character's boundary.
+        const std::size_t iBase =
+            CControleNoms::CoupeUtf8(sNom, std::strlen(sNom), kLongueurNom - static_cast<std::size_t>(iSuffixe));
         std::memcpy(sNom + iBase, sSuffixe, static_cast<std::size_t>(iSuffixe) + 1);
     }
     const int r = EcritureInformation(sNom, k);

@@ -1,7 +1,8 @@
 // The kill test of the preset library's writers, from outside: the presets
 // tool is killed (SIGKILL) a bounded number of times at random moments of
 // its writers (a new preset, a store over a preset, the settings files, new
-// and stored matrix and sequencer presets, a first start's factory set),
+// and stored matrix and sequencer presets, a bank import, a first start's
+// factory set),
 // half of the runs at a random step of its file work (the tool's own stop
 // hook), half from here after a random delay.
 //   - after every run over preset 1001, a start: the preset holds its two
@@ -270,6 +271,9 @@ int main(int argc, char** argv) {
         std::printf("set-up: unexpected numbers\n");
         return 1;
     }
+    // The bank that the import runs read: the current group, 1001 with it.
+    const std::string sBanque = sRacine + "/banque.zazu";
+    prepare(avecDossiers({"export", sBanque, "Imported"}));
 
     const stEcrivain ecrivains[] = {
         {"save-new", {"save", sBloc, "--new", "--tag", "%K"}, 0, true},
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
         {"matrix-store", {"matrix", "load", "3", "store"}, 1, false},
         {"sequencer-new", {"sequencer", "new"}, 2, true},
         {"sequencer-store", {"sequencer", "load", "1", "store"}, 2, false},
+        {"import", {"import", sBanque}, -1, false},
         {"first-start", {"init"}, -1, false},
     };
     const std::string sUtilisateur = sRacine + "/prefs/VORA-lab/VORA 3/User/";

@@ -276,12 +276,14 @@ TEST(Viv3Fonctions, BibliothequesEtTextesDuPanneau) {
     f->RetourneNomGroupe(nullptr, sHaut, 0, 0);
     f->RetourneNomListeChamp(0, nullptr, 0);
 
-    // The current preset's texts: null keeps the text, a long one is cut to 63.
+    // The current preset's texts: null keeps the text, a long one is refused
+    // whole (never cut) and keeps it too.
     const std::string sAvant = f->ChangeNomBanque(const_cast<char*>("Banque H"));
     EXPECT_EQ(sAvant, "Banque H");
     EXPECT_STREQ(f->ChangeNomBanque(nullptr), "Banque H");
+    const std::string sNomAvant = f->ChangeNomPreset(const_cast<char*>("Nom H"));
     std::string sLong(5000, 'n');
-    EXPECT_EQ(std::strlen(f->ChangeNomPreset(&sLong[0])), 63u);
+    EXPECT_EQ(f->ChangeNomPreset(&sLong[0]), sNomAvant);
 
     // Bank files: a null or unbounded path is refused without touching a file.
     EXPECT_EQ(f->ImportBanque(nullptr), 0);

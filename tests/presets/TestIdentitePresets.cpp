@@ -192,3 +192,28 @@ TEST(CBibliothequePresetsProcessus, DeuxSauvegardesSimultaneesGardentLesDeuxSons
                     f == CVerrouDossier::kNom)
             << f;
 }
+
+// The folder's lock file exists only while a writer holds it; one left by a
+// killed writer is taken as it stands, or removed by the next start's sweep.
+TEST(CVerrouDossier, FichierDuVerrouSeulementTenu) {
+    CDossierTemporaire d;
+    const std::string sDossier = d.sRacine + "/", sVerrou = sDossier + CVerrouDossier::kNom;
+    {
+        CVerrouDossier v(sDossier);
+        EXPECT_TRUE(v.Tenu());
+        EXPECT_TRUE(ExisteFichier(sVerrou));
+    }
+    EXPECT_FALSE(ExisteFichier(sVerrou));
+    EcritFichier(sVerrou, "");
+    {
+        CVerrouDossier v(sDossier);
+        EXPECT_TRUE(v.Tenu());
+    }
+    EXPECT_FALSE(ExisteFichier(sVerrou));
+    EcritFichier(sVerrou, "");
+    EXPECT_EQ(CEcritureSure::NettoieTemporaires(sDossier), 1);
+    EXPECT_FALSE(ExisteFichier(sVerrou));
+    // No folder: nothing held, nothing waited for.
+    CVerrouDossier v(sDossier + "absent/");
+    EXPECT_FALSE(v.Tenu());
+}
