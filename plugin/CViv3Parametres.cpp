@@ -104,6 +104,9 @@ bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
 void CViv3::setParameter(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+    // A command's writer (a save, a new preset) refreshes the picture here,
+    // once the gate and the libraries are let go.
+    RafraichitApresEcriture();
 }
 
 void CViv3::setParameterHote(VstInt32 index, float value) {
@@ -116,6 +119,7 @@ void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, 0);
+    RafraichitApresEcriture();
     // The panel's plain calls are direct again after an automated one.
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     // Only the host's own parameters are reported to it.

@@ -96,7 +96,7 @@ public:
     char* ChangeNomType(const char* s) { return ChangeTexte(kTexteType, s); }
     char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
     const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
-    void NouveauPreset(int iReinit);
+    int NouveauPreset(int iReinit);  // EcriturePreset's answer: 0 when stored
     int EffacePreset(int s, int t, int p);      // answers 0 when a preset was deleted
     int EffaceBanque(int iNiveau, int iGroupe); // answers the number of presets deleted
     int ChangeAllNomGroupe(int iNiveau, const char* sNom);  // answers the number of files rewritten

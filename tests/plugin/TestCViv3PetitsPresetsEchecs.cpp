@@ -86,8 +86,19 @@ TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
             const auto avantDisque = Photo(sUtilisateur);
             const auto avantCatalogues = Catalogues(f);
             const ZoneChunk_3_0 avant = *p->Chunk();
+            const unsigned iEchecs = f.RetourneNombreEchecs();
             CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(iEtape), 1);
             EXPECT_EQ(e.fEcrit(f), 1);
+            // Reported for the panel: its kind, what, where and why.
+            EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+            char sTexte[256];
+            const bool bMatrice = std::strstr(e.sNom, "Matrice") != nullptr;
+            EXPECT_EQ(f.RetourneEchec(sTexte, sizeof sTexte),
+                      bMatrice ? CViv3Fonctions::kEchecMatrices : CViv3Fonctions::kEchecSequences);
+            const std::string sDebut = std::string(bMatrice ? "Matrix" : "Sequencer") + " preset ";
+            EXPECT_EQ(std::string(sTexte).compare(0, sDebut.size(), sDebut), 0) << sTexte;
+            EXPECT_NE(std::strstr(sTexte, (" failed: " + sUtilisateur).c_str()), nullptr) << sTexte;
+            EXPECT_NE(std::strstr(sTexte, ": Input/output error"), nullptr) << sTexte;
             const bool bEchecAttendu = CEcritureSure::EchecEnAttente();
             CEcritureSure::AnnuleEchecs();
             EXPECT_FALSE(bEchecAttendu) << "the writer never reached the failed step";
