@@ -561,6 +561,10 @@ private:
     // bend and modulation wheel values kept while an edit held the gate.
     // The engine's owner while it re-applies the program.
     bool bReapplicationEnCours = false;
+    // The index whose finite stored value the re-application is applying
+    // (-1 none): it stays in the block as it is (no hold, selector or layer
+    // snap); what its dispatch changes of other indices is stored.
+    int iIndexGarde = -1;
     int iDecalageChangementProgramme = -1;
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;

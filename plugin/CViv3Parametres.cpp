@@ -178,6 +178,8 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
 
 void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
+    // A re-application applies what the block holds and writes it not again.
+    if (PossedeMoteur() && iIndex == iIndexGarde) return;
     ZoneChunk_3_0& z = *pChunk;
     if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
         valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);
