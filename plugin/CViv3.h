@@ -265,7 +265,8 @@ public:
     // reported as the kind iGenre, "<sQuoi> failed: <where>: <why>", where
     // and why taken from the thread's first file failure since the
     // writer's start (CEcritureSure::OublieEchec), else the user folder.
-    // The picture of the libraries is due (RafraichitApresEcriture).
+    // After a preset writer the picture of the libraries is due
+    // (RafraichitApresEcriture, at the end of the outermost call).
     void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {

@@ -39,7 +39,9 @@ bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 }  // namespace
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
-    bInstantaneDu.store(true, std::memory_order_release);
+    // The preset writers change what program changes load (the settings'
+    // default table reaches the picture at the timer's next poll).
+    if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
     if (!bEchec) return;
     const std::string s = CEcritureSure::Rapport(sQuoi, mBibliotheque.Dossiers().Utilisateur());
     {
