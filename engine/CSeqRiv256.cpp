@@ -43,7 +43,7 @@ int CSeqRiv256::Init(float fFreqEch, int N) {
     mCadence.Regle(fFreqEch, N);
     fVitesseHorloge = fVitesseEffective = kVitesseMin;
     iCompteur.store(0);
-    iLongueur = kLongueurInitiale;
+    iLongueur.store(kLongueurInitiale, std::memory_order_relaxed);
     iHorloge.store(0);
     iImpulsionDepart.store(0);
     iDemandeReset.store(0);
@@ -134,7 +134,7 @@ stEchangeAudio* CSeqRiv256::GetStructureEchangeSortie(int iSortie) {
 
 void CSeqRiv256::SetFreqClck(float fHz, int iLong, int iMode, int iSynchro, double dFacteur,
                              float fTempo) {
-    iLongueur = std::clamp(iLong, kLongueurMin, kNbPas);
+    iLongueur.store(std::clamp(iLong, kLongueurMin, kNbPas), std::memory_order_relaxed);
     if (iMode >= kHorlogeInterne && iMode <= kHorlogePorte) iModeHorloge = iMode;
     double v = 2.0 * static_cast<double>(fHz);
     if (iSynchro) {
@@ -216,7 +216,7 @@ void CSeqRiv256::SetEraseAll(int iPasCourantSeul) {
     }
 }
 
-void CSeqRiv256::SetCompteur(int iPas) { iCompteur.store(std::clamp(iPas, 0, iLongueur - 1)); }
+void CSeqRiv256::SetCompteur(int iPas) { iCompteur.store(std::clamp(iPas, 0, iLongueur.load(std::memory_order_relaxed) - 1)); }
 
 float CSeqRiv256::GetValeur(int i) const {
     const int p = iCompteur.load();
@@ -300,14 +300,14 @@ int CSeqRiv256::Deplace(int p, int iPas, bool* pBoucle) {
     bool bBoucle = false;
     if (iPas > 0) {
         ++p;
-        if (p >= iLongueur) {
+        if (p >= iLongueur.load(std::memory_order_relaxed)) {
             p = 0;
             bBoucle = true;
         }
     } else {
         --p;
         if (p < 0) {
-            p = iLongueur - 1;
+            p = iLongueur.load(std::memory_order_relaxed) - 1;
             bBoucle = true;
         }
     }
@@ -394,7 +394,7 @@ void CSeqRiv256::GestionSequenceur() {
         // step at once; clock mode 2 forward rests armed at -1 until the next
         // gate input.
         if (iSens == kArriere)
-            p = iModeHorloge != kHorlogePorte ? iLongueur : 0;
+            p = iModeHorloge != kHorlogePorte ? iLongueur.load(std::memory_order_relaxed) : 0;
         else
             p = iModeHorloge != kHorlogePorte ? -1 : -2;
         iDemiPeriode = 0;

@@ -111,7 +111,9 @@ public:
     void SetEraseAll(int iPasCourantSeul);
 
     // Queries.
-    int GetCompteur(int iQuoi) const { return iQuoi == 0 ? iCompteur.load() : iLongueur; }
+    int GetCompteur(int iQuoi) const {
+        return iQuoi == 0 ? iCompteur.load() : iLongueur.load(std::memory_order_relaxed);
+    }
     void SetCompteur(int iPas);
     float GetValeur(int iValeur) const;
     void SetValeur(int iValeur, float fValeur);
@@ -153,7 +155,9 @@ private:
     int iDemiPeriode = 0;
     double dPhase = 0.0;  // samples since the last clocked step
     int iCoucheCourante = 0;
-    int iLongueur = 8;
+    // The step count: written by the engine's owner, read by the panel's
+    // idle (GetCompteur) on its own thread.
+    std::atomic<int> iLongueur{8};
     std::atomic<int> iHorloge{0};
     std::atomic<int> iImpulsionDepart{0};  // clock switched on from off
     float fArretPrecedent = 0.0f;

@@ -35,7 +35,7 @@ struct CApplicationMoteur::stGroupes {
         const stAccord& a = sAccords[n];
         // The low range (below 1/6) answers a frequency in Hz, the others a factor.
         const int bas = v(a.iRange) < 1.0f / 6.0f ? 1 : 0;
-        m.SetOscillateurCoarseTune(n, ParCopie(p, a.iIndex, [&](float* q) {
+        m.SetOscillateurCoarseTune(n, ParCopie(x, p, a.iIndex, [&](float* q) {
                                        return c.ParamVersTuneOsc(a.iTableOsc3, q, t, nt, direct, bas, 1);
                                    }));
     }
@@ -107,7 +107,7 @@ struct CApplicationMoteur::stGroupes {
     void Lfo() {
         // The tempo ratio is read from the rate as stored before a snap moves it.
         const int ratio = C::ParamToSyncLfo(v(LFO1_FREQ));
-        const float f = ParCopie(p, LFO1_FREQ, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
+        const float f = ParCopie(x, p, LFO1_FREQ, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
         m.SetLfoFreq(f, ratio, tempo, Sup(v(LFO1_TEMPO_SYNCHRO)));
         m.SetLfoWave(sFormesLfo[C::PositionCinquiemes(v(LFO1_WAVE))], v(LFO1_WIDTH),
                      C::ParamVersTempsRelease(v(LFO1_DELAY)), C::ParamVersTempsAttack(v(LFO1_FADE_DELAY)),
@@ -115,7 +115,7 @@ struct CApplicationMoteur::stGroupes {
     }
     void SampleAndHold() {
         const int ratio = C::ParamToSyncClk(v(SAMPLE_HOLD_RATE));
-        const float f = ParCopie(p, SAMPLE_HOLD_RATE, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
+        const float f = ParCopie(x, p, SAMPLE_HOLD_RATE, [&](float* q) { return c.ParamVersFreqLfo(q, 0, t, nt); });
         m.SetSampleAndHold(f, ratio, tempo, Sup(v(SAMPLE_HOLD_TEMPO_SYNCHRO)), C::ParamVersNiv10(v(SAMPLE_HOLD_LEVEL)));
     }
     void VoltageProcessor() {
@@ -140,7 +140,7 @@ struct CApplicationMoteur::stGroupes {
     }
     void PitchTracker() {
         const float zero =
-            ParCopie(p, PITCH_SET_ZERO, [&](float* q) { return c.ParamVersTuneOsc(0, q, t, nt, direct, 0, 1); });
+            ParCopie(x, p, PITCH_SET_ZERO, [&](float* q) { return c.ParamVersTuneOsc(0, q, t, nt, direct, 0, 1); });
         m.SetPitchTracker(C::ParamVersTempsTrack(v(PITCH_QUALITY)), zero,
                           C::ParamVersRangeOsc(2, v(PITCH_RANGE), t, nt), Sup(v(PITCH_SNAP_FREQ)),
                           C::ParamVersNiv10(v(PITCH_OUT_LEVEL)));
@@ -183,7 +183,7 @@ struct CApplicationMoteur::stGroupes {
     void Detune() { m.SetDetune(v(DETUNE)); }
     void AccordGeneral() {
         m.SetGeneralTune(
-            ParCopie(p, GLOBAL_TUNE, [&](float* q) { return c.ParamVersTuneOsc(1, q, t, nt, direct, 0, 1); }));
+            ParCopie(x, p, GLOBAL_TUNE, [&](float* q) { return c.ParamVersTuneOsc(1, q, t, nt, direct, 0, 1); }));
     }
     void OnOff() { m.SetByPass(Inf(v(ACTIF_GENERAL))); }
     void FacteurFiltre() { m.SetFltFactor4(Sup(v(FLT_FACTOR_4))); }
@@ -234,8 +234,8 @@ struct CApplicationMoteur::stGroupes {
         const int sync = Inf(v(SEQ_SYNCHRO_TEMPO));
         const int ratio = C::ParamToSyncClk(v(SEQ_CLOCK_RATE));
         const int longueur =
-            static_cast<int>(ParCopie(p, SEQ_NRB_CLOCK, [&](float* q) { return C::ParamVersNbrClock(q); }));
-        const float rate = ParCopie(p, SEQ_CLOCK_RATE, [&](float* q) { return c.ParamVersClkRate(q, direct, t, nt); });
+            static_cast<int>(ParCopie(x, p, SEQ_NRB_CLOCK, [&](float* q) { return C::ParamVersNbrClock(q); }));
+        const float rate = ParCopie(x, p, SEQ_CLOCK_RATE, [&](float* q) { return c.ParamVersClkRate(q, direct, t, nt); });
         m.SetSeqClock(rate, longueur, mode, sync, ratio, tempo);
     }
     void SeqSustain() { m.SetSeqSustainTime(10.0f * v(iIndex), iIndex - SEQ_SUSTAIN_TIME1); }
@@ -279,7 +279,7 @@ struct CApplicationMoteur::stGroupes {
         m.SetDryWetDelai(v(DELAY_DRYWET), Sup(v(DELAY_ON)));
     }
     void Chorus() {
-        const float f = ParCopie(p, CHORUS_SPEED, [&](float* q) { return c.ParamVersFreqChorus(q, 0, t, nt); });
+        const float f = ParCopie(x, p, CHORUS_SPEED, [&](float* q) { return c.ParamVersFreqChorus(q, 0, t, nt); });
         m.SetChorus(f, kChorusX1, v(CHORUS_AMOUNT), v(CHORUS_DRYWET), C::PositionTiers(v(CHORUS_TYPE)),
                     Sup(v(CHORUS_ON)));
     }

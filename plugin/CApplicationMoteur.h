@@ -52,7 +52,8 @@ struct stContexteApplication {
 // as 1), so no NaN reaches the engine; plain numbers read NaN as 0 and are
 // held within their lists. The conversions that snap or round (coarse tunes,
 // LFO and sample-and-hold rates, clock rate, step count, chorus speed) write
-// the re-normalised value back into the program.
+// the re-normalised value back into the program, except while a program is
+// loaded or re-applied.
 //
 // Allocates nothing, takes no lock, touches no file: runs on the thread that
 // owns the engine (the audio thread, or the thread applying a state while
@@ -257,14 +258,16 @@ public:
     static float* Adresse(ParamProgramme_3_0& p, int iIndex) { return CTableParametres::AdresseValeur(p, iIndex); }
     // A conversion that may write its re-normalised value back, run on a copy
     // of the stored value (other threads read and store it at the same time):
-    // the copy is stored back when the conversion changed it.
+    // the copy is stored back when the conversion changed it, except while a
+    // program is loaded or re-applied (a loaded state or preset keeps its
+    // values as loaded; the engine plays the converted value either way).
     template <class F>
-    static auto ParCopie(ParamProgramme_3_0& p, int iIndex, F&& f) {
+    static auto ParCopie(const stContexteApplication& x, ParamProgramme_3_0& p, int iIndex, F&& f) {
         float* a = Adresse(p, iIndex);
         const float v0 = valeurs::Lit(*a);
         float v = v0;
         const auto r = f(&v);
-        if (!(v == v0)) valeurs::Ecrit(*a, v);
+        if (!(v == v0) && x.iChargementProgramme == 0) valeurs::Ecrit(*a, v);
         return r;
     }
     static const float* BlocMatrice(const ParamProgramme_3_0& p, int k) {

@@ -9,6 +9,7 @@
 #include "plugin/MarquesProgramme.h"
 #include "plugin/CViv3.h"
 #include "plugin/ValeursProgramme.h"
+#include "presets/CEcritureSure.h"
 
 namespace {
 
@@ -159,8 +160,10 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     if (prog.mInfo.iUsine != 0) return;
     if (iVerrou.load(std::memory_order_relaxed) != 0) return;
     CBibliothequePresets& b = mPlugin.mBibliotheque;
+    CEcritureSure::OublieEchec();
     b.SetNouveauPreset(0);
-    b.EcriturePreset(0);
+    // A store that wrote nothing is shown; the program keeps its marks.
+    mPlugin.RapporteEcriture(b.EcriturePreset(0) != 0, CViv3Fonctions::kEchecProgrammes, "Save");
     iVerrou.store(1, std::memory_order_relaxed);
 }
 
@@ -179,7 +182,8 @@ void CCommandesViv3::NouveauGardeNom(float fValeur) {
     char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
     b.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
     sNom[sizeof sNom - 1] = '\0';
-    b.NouveauPreset(0);
+    CEcritureSure::OublieEchec();
+    mPlugin.RapporteEcriture(b.NouveauPreset(0) != 0, CViv3Fonctions::kEchecProgrammes, "Save as new");
     b.ChangeNomPreset(sNom);
 }
 

@@ -267,6 +267,21 @@ public:
     void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
+    // The writers' failures (CViv3Fonctions).
+    unsigned RetourneNombreEchecs() override { return iNombreEchecs.load(std::memory_order_acquire); }
+    int RetourneEchec(char* sTexte, int iTaille) override;
+    // A writer run on this thread is over: when bEchec, its failure is
+    // reported as the kind iGenre, "<sQuoi> failed: <where>: <why>", where
+    // and why taken from the thread's first file failure since the
+    // writer's start (CEcritureSure::OublieEchec), else the user folder.
+    // After a preset writer the picture of the libraries is due
+    // (RafraichitApresEcriture, at the end of the outermost call).
+    void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
+    // The same, then the picture built again (nothing may be held).
+    void FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
+        RapporteEcriture(bEchec, iGenre, sQuoi);
+        RafraichitApresEcriture();
+    }
     // Raised by whoever applied a change of the program where it plays
     // (after its writes, which the count publishes).
     void NoteEtatApplique() { iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel); }
@@ -297,8 +312,17 @@ public:
     };
     stProgrammeApplique ProgrammeApplique() const;
     // The libraries' picture the audio thread applies program changes from,
-    // built again when the libraries changed (the timer's poll).
+    // built again when the libraries changed (the timer's poll, and at once
+    // after this instance's own writers). Builds take turns, so that a
+    // build begun before a write never replaces one made after it. Never
+    // called with the gate or a library's lock held.
     void RafraichitInstantane();
+    // After this instance's own writer (RapporteEcriture notes it): the
+    // picture built again now, so that a program change right after a save
+    // plays what was saved. Called where nothing is held.
+    void RafraichitApresEcriture() {
+        if (bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
+    }
     CPublicationInstantanes& Instantanes() { return mInstantanes; }
     // A host parameter's value as it is kept: finite values held to 0..1 for
     // the host-visible indices 0..151, other indices as they are. False for a
@@ -559,6 +583,10 @@ private:
     // bend and modulation wheel values kept while an edit held the gate.
     // The engine's owner while it re-applies the program.
     bool bReapplicationEnCours = false;
+    // The index whose finite stored value the re-application is applying
+    // (-1 none): it stays in the block as it is (no hold, selector or layer
+    // snap); what its dispatch changes of other indices is stored.
+    int iIndexGarde = -1;
     int iDecalageChangementProgramme = -1;
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
@@ -662,6 +690,15 @@ private:
     std::atomic<int> iAppelDirectPanneau{1};
     // GetPtInstall's answer.
     std::string sPtInstall;
+    // The last writer failure and its kind (RetourneEchec), under their
+    // lock; the count moves after they are written.
+    std::mutex mVerrouEchec;
+    std::string sEchec;
+    int iGenreEchec = -1;
+    std::atomic<unsigned> iNombreEchecs{0};
+    // A writer of this instance ran: the picture is due. The builds' turn.
+    std::atomic<bool> bInstantaneDu{false};
+    std::mutex mVerrouInstantane;
     stBilanConversion mBilan;
     int iPreferencesTrouvees = 1;
 };

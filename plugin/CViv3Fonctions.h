@@ -59,4 +59,13 @@ public:
     // count it saw last and, when it moved, computes every text it shows
     // (browser faces, ticks, names) from the applied state again.
     virtual unsigned RetourneGenerationAppliquee() = 0;
+
+    // The failures of the file writers the panel starts (program presets:
+    // store, new, rename, delete; matrix and sequencer presets; bank files;
+    // settings). A count raised at each failure, and the last one's text,
+    // "<what> failed: <where>: <why>" (at most iTaille bytes with its end),
+    // with the kind of writer (eGenreEchec) as the answer; -1 before any.
+    enum eGenreEchec { kEchecProgrammes, kEchecMatrices, kEchecSequences, kEchecReglages, kNombreGenresEchec };
+    virtual unsigned RetourneNombreEchecs() = 0;
+    virtual int RetourneEchec(char* sTexte, int iTaille) = 0;
 };

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "presets/CEcritureSure.h"
 #include "presets/CEchangeBanque.h"
+#include "presets/GroupesPresets.h"
 
 // CViv3: the editor-facing forwarders of the preset libraries (programs,
 // matrices, sequences), the bank and preset files and the factory folder.
@@ -23,7 +25,38 @@ std::string CheminBorne(const char* s) {
     return n > kLongueurCheminMax ? std::string() : std::string(s, n);
 }
 
+// The kinds of writer failures, as the panel reads them.
+constexpr int kProgrammes = CViv3Fonctions::kEchecProgrammes;
+constexpr int kMatrices = CViv3Fonctions::kEchecMatrices;
+constexpr int kSequences = CViv3Fonctions::kEchecSequences;
+
+// A thread's writer start: the file failures noted from here on are its own.
+void Debut() { CEcritureSure::OublieEchec(); }
+
+// True when a writer judged by its file work alone met a failure.
+bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
+
 }  // namespace
+
+void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
+    // The preset writers change what program changes load (the settings'
+    // default table reaches the picture at the timer's next poll).
+    if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
+    if (!bEchec) return;
+    const std::string s = CEcritureSure::Rapport(sQuoi, mBibliotheque.Dossiers().Utilisateur());
+    {
+        std::lock_guard<std::mutex> v(mVerrouEchec);
+        sEchec = s;
+        iGenreEchec = iGenre;
+    }
+    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
+}
+
+int CViv3::RetourneEchec(char* sTexte, int iTaille) {
+    std::lock_guard<std::mutex> v(mVerrouEchec);
+    if (sTexte != nullptr && iTaille > 0) std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", sEchec.c_str());
+    return iGenreEchec;
+}
 
 int CViv3::RetourneNombreSousGroupe(int iNiveau, int t) {
     return mBibliotheque.RetourneNombreSousGroupe(iNiveau, t);
@@ -34,18 +67,36 @@ int CViv3::RetourneNombrePreset(int iNiveau, int s, int t) {
 }
 
 void CViv3::NouveauPreset(int iReinit) {
-    CPorteProgramme::CEcriture e(mPorte);
-    mBibliotheque.NouveauPreset(iReinit);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mBibliotheque.NouveauPreset(iReinit);
+    }
+    FinEcriture(r != 0, kProgrammes, "New preset");
 }
 
 int CViv3::EffacePreset(int s, int t, int p) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.EffacePreset(s, t, p);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mBibliotheque.EffacePreset(s, t, p);
+    }
+    // An answer 1 without file work is a place with no user preset.
+    FinEcriture(r != 0 && EchecNote(), kProgrammes, "Delete");
+    return r;
 }
 
 int CViv3::EffaceBanque(int iNiveau, int iGroupe) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.EffaceBanque(iNiveau, iGroupe);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mBibliotheque.EffaceBanque(iNiveau, iGroupe);
+    }
+    FinEcriture(EchecNote(), kProgrammes, iNiveau == kNiveauHaut ? "Bank delete" : "Group delete");
+    return r;
 }
 
 void CViv3::ChangementUsine() {
@@ -54,8 +105,14 @@ void CViv3::ChangementUsine() {
 }
 
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+    }
+    FinEcriture(EchecNote(), kProgrammes, iNiveau == kNiveauHaut ? "Bank rename" : "Group rename");
+    return r;
 }
 
 char* CViv3::ChangeNomPreset(char* s) {
@@ -110,18 +167,36 @@ char* CViv3::ChangeNomFeeling(char* s) {
 }
 
 int CViv3::ChangeNomPresetMatrice(char* sNom) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsMatrice.ChangeNomPreset(sNom);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsMatrice.ChangeNomPreset(sNom);
+    }
+    FinEcriture(r != 0, kMatrices, "Matrix preset rename");
+    return r;
 }
 
 int CViv3::NouveauPresetMatrice(int iReinit) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsMatrice.NouveauPreset(iReinit);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsMatrice.NouveauPreset(iReinit);
+    }
+    FinEcriture(r != 0, kMatrices, "Matrix preset new");
+    return r;
 }
 
 int CViv3::EcriturePresetMatrice(int iReinit, int iNouveau) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
+    }
+    FinEcriture(r != 0, kMatrices, "Matrix preset store");
+    return r;
 }
 
 void CViv3::ChangePresetMatrice(int m) {
@@ -130,8 +205,14 @@ void CViv3::ChangePresetMatrice(int m) {
 }
 
 int CViv3::EffacePresetMatrice(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsMatrice.EffacePreset(m);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsMatrice.EffacePreset(m);
+    }
+    FinEcriture(r != 0, kMatrices, "Matrix preset delete");
+    return r;
 }
 
 char* CViv3::RetourneNomPresetSequencer(char* sNom, int m) {
@@ -139,18 +220,36 @@ char* CViv3::RetourneNomPresetSequencer(char* sNom, int m) {
 }
 
 int CViv3::ChangeNomPresetSequencer(char* sNom) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsSequencer.ChangeNomPreset(sNom);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsSequencer.ChangeNomPreset(sNom);
+    }
+    FinEcriture(r != 0, kSequences, "Sequencer preset rename");
+    return r;
 }
 
 int CViv3::NouveauPresetSequencer(int iReinit) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsSequencer.NouveauPreset(iReinit);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsSequencer.NouveauPreset(iReinit);
+    }
+    FinEcriture(r != 0, kSequences, "Sequencer preset new");
+    return r;
 }
 
 int CViv3::EcriturePresetSequencer(int iReinit, int iNouveau) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
+    }
+    FinEcriture(r != 0, kSequences, "Sequencer preset store");
+    return r;
 }
 
 void CViv3::ChangePresetSequencer(int m) {
@@ -159,8 +258,14 @@ void CViv3::ChangePresetSequencer(int m) {
 }
 
 int CViv3::EffacePresetSequencer(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mPresetsSequencer.EffacePreset(m);
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = mPresetsSequencer.EffacePreset(m);
+    }
+    FinEcriture(r != 0, kSequences, "Sequencer preset delete");
+    return r;
 }
 
 void CViv3::RandomPresetSequencer() {
@@ -185,31 +290,48 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 }
 
 int CViv3::ImportBanque(char* sChemin) {
-    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return 0;
-    int iTotal = 0;
-    const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    Debut();
+    int iTotal = 0, iPublies = 0;
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    }
     // A preset of the file left out (a full disk midway) fails the import
     // as a whole for the editor, which shows it; the others stay imported.
-    return iPublies < iTotal ? -1 : iPublies;
+    const int r = iPublies < iTotal ? -1 : iPublies;
+    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Bank import");
+    return r;
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
-    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    int iTotal = 0;
-    const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
+    Debut();
+    int iTotal = 0, iEcrits = 0;
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
+    }
     // A preset of the bank left out (its files unreadable) fails the export
     // for the editor, which shows it.
-    return iEcrits < iTotal ? -1 : iEcrits;
+    const int r = iEcrits < iTotal ? -1 : iEcrits;
+    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Bank export");
+    return r;
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {
-    CPorteProgramme::CEcriture ecriture(mPorte);
     const std::string s = CheminBorne(sChemin);
-    return s.empty() ? -1 : CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque);
+    if (s.empty()) return -1;
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture ecriture(mPorte);
+        r = CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque);
+    }
+    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Preset export");
+    return r;
 }
 
 const char* CViv3::GetPtInstall() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "plugin/ValeursProgramme.h"
@@ -68,6 +69,7 @@ void CViv3::TicSansMoteur() {
 }
 
 void CViv3::RafraichitInstantane() {
+    std::lock_guard<std::mutex> tour(mVerrouInstantane);
     // What a load starts from: the default values in program A's slot (the
     // audio thread keeps the slot's own name and the values a load keeps).
     std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});

@@ -93,12 +93,17 @@ void CViv3::Reprogrammation(bool bSilence) {
     const bool bEtatEntier = iEtatEntierCharge.exchange(0, std::memory_order_acq_rel) != 0;
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
-    // a value out of 0..1 has it held; a non-finite one takes the default.
+    // a value out of 0..1 is applied held, and keeps its stored value (a
+    // state comes back as loaded: the engine reads the stored value through
+    // the same holds); a non-finite one takes the default, stored.
     for (int i = 0; i <= kDernierIndexMoteur; ++i) {
         float v = LectureParametre(i);
-        if (!ValeurHoteTenue(i, v)) v = mDefauts.GetValeurDefaut(i);
+        const bool bFini = ValeurHoteTenue(i, v);
+        if (!bFini) v = mDefauts.GetValeurDefaut(i);
+        iIndexGarde = bFini ? i : -1;
         ParametreDirect(i, v);
     }
+    iIndexGarde = -1;
     // Pending changes are in the program already.
     iReapplicationComplete.store(0, std::memory_order_relaxed);
     bReapplicationEnCours = false;

@@ -104,6 +104,9 @@ bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
 void CViv3::setParameter(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+    // A command's writer (a save, a new preset) refreshes the picture here,
+    // once the gate and the libraries are let go.
+    RafraichitApresEcriture();
 }
 
 void CViv3::setParameterHote(VstInt32 index, float value) {
@@ -116,6 +119,7 @@ void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
     DispatchParametre(index, value, 0);
+    RafraichitApresEcriture();
     // The panel's plain calls are direct again after an automated one.
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     // Only the host's own parameters are reported to it.
@@ -174,6 +178,8 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
 
 void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
+    // A re-application applies what the block holds and writes it not again.
+    if (PossedeMoteur() && iIndex == iIndexGarde) return;
     ZoneChunk_3_0& z = *pChunk;
     if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
         valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);

@@ -1,5 +1,6 @@
 #include "plugin/CViv3.h"
 
+#include "presets/CEcritureSure.h"
 #include "presets/CFichiersReglages.h"
 
 // CViv3: the settings files of the user folder (options, default settings,
@@ -14,8 +15,10 @@ void CViv3::LectureOptions() {
 }
 
 void CViv3::EcritureOptions() {
-    if (mBibliotheque.Dossiers().UtilisateurPermis())
-        CFichiersReglages::EcritureOptions(mBibliotheque.DossierUtilisateur(), *pChunk);
+    CEcritureSure::OublieEchec();
+    const bool bEchec = !mBibliotheque.Dossiers().UtilisateurPermis() ||
+                        CFichiersReglages::EcritureOptions(mBibliotheque.DossierUtilisateur(), *pChunk) != 0;
+    RapporteEcriture(bEchec, kEchecReglages, "Settings");
 }
 
 int CViv3::LectureFichierDefaut() {
@@ -32,10 +35,14 @@ int CViv3::LectureFichierDefaut() {
 }
 
 void CViv3::EcritureFichierDefaut() {
-    if (!mBibliotheque.Dossiers().UtilisateurPermis()) return;
-    std::unique_ptr<ParamProgramme_3_0> pTable(new ParamProgramme_3_0);
-    mDefauts.Copie(*pTable);
-    CFichiersReglages::EcritureFichierDefaut(mBibliotheque.DossierUtilisateur(), *pTable, *this);
+    CEcritureSure::OublieEchec();
+    bool bEchec = !mBibliotheque.Dossiers().UtilisateurPermis();
+    if (!bEchec) {
+        std::unique_ptr<ParamProgramme_3_0> pTable(new ParamProgramme_3_0);
+        mDefauts.Copie(*pTable);
+        bEchec = CFichiersReglages::EcritureFichierDefaut(mBibliotheque.DossierUtilisateur(), *pTable, *this) != 0;
+    }
+    RapporteEcriture(bEchec, kEchecReglages, "Default settings");
 }
 
 void CViv3::LectureFichierMIDI() {

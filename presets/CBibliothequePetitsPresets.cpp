@@ -423,8 +423,8 @@ int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
     Garde v(mBibliotheque.Verrou());
     const int k = Numero(mServices.ProgrammeCourant());
     if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return 1;
-    // A name the records cannot hold as written is refused whole.
-    if (!CControleNoms::RefusTexte(sDemande, "name", true).empty()) return 1;
+    // A name the record cannot hold as typed is refused, never cut or changed.
+    if (CControleNoms::RefusNom(sDemande, kLongueurNom + 1) != nullptr) return 1;
     const auto itK = mCatalogue.find(k);
     if (itK == mCatalogue.end()) return 1;  // a deleted number is not brought back by a name
     // The unique name in a local copy; the caller's text is never written.

@@ -46,7 +46,8 @@ public:
     // is returned untouched otherwise. A listed number without an entry
     // gives an empty name.
     char* RetourneNomPreset(char* s, int k);
-    // Both answer 0 when the files were written, 1 when nothing was stored.
+    // Both answer 0 when the files were written, 1 when nothing was stored
+    // (a name CControleNoms::RefusNom refuses stores nothing).
     int ChangeNomPreset(const char* sNom);
     int NouveauPreset(int iReinit);
     void ChangePreset(int k);

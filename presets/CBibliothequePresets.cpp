@@ -339,12 +339,13 @@ int CBibliothequePresets::GetNouveauPreset() {
     return iNouveauPreset;
 }
 
-void CBibliothequePresets::NouveauPreset(int iReinit) {
+int CBibliothequePresets::NouveauPreset(int iReinit) {
     Garde v(mVerrou);
     iNouveauPreset = 1;
-    EcriturePreset(iReinit);
+    const int r = EcriturePreset(iReinit);
     MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
     MiseAJourAffichePreset(1);
+    return r;
 }
 
 int CBibliothequePresets::SupprimeFichiers(int iNumero) {

@@ -96,7 +96,7 @@ public:
     char* ChangeNomType(const char* s) { return ChangeTexte(kTexteType, s); }
     char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
     const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
-    void NouveauPreset(int iReinit);
+    int NouveauPreset(int iReinit);  // EcriturePreset's answer: 0 when stored
     // Deletes the user preset at a browser place, only while the folder
     // holds it as the browser listed it and, for the current program's own
     // preset, as the program was loaded (the check and the deletion under

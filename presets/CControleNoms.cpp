@@ -102,3 +102,17 @@ bool CControleNoms::PremierJetonValide(const char* s) {
     }
     return true;
 }
+
+const char* CControleNoms::RefusNom(const char* sTexte, int iLongueur) {
+    if (sTexte == nullptr) return "no name";
+    if (sTexte[0] == 0) return "empty";
+    const std::size_t n = std::strlen(sTexte);
+    if (iLongueur <= 0 || n >= static_cast<std::size_t>(iLongueur)) return "too long";
+    switch (Faute(sTexte, n)) {
+        case 0: return nullptr;
+        case '#':
+        case '!': return "holds '#' or '!'";
+        case 0x100: return "not UTF-8";
+        default: return "holds a control character";
+    }
+}

@@ -42,4 +42,9 @@ public:
     // the tombstone's word: 1 to 63 characters among letters, digits, space
     // and _ ( ) + - / &. Anything else marks a damaged file, as it always did.
     static bool PremierJetonValide(const char* sJeton);
+    // Why a name cannot be stored as it is in a record of iLongueur bytes
+    // with its NUL, or null when it can: none, empty, too long, a "#" or "!"
+    // (they end or start a record), a control character, bytes that are not
+    // UTF-8. The presets tool's words; the rule is the stored-text rule above.
+    static const char* RefusNom(const char* sTexte, int iLongueur);
 };

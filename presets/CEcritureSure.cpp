@@ -51,6 +51,16 @@ int RenommeSansRemplacer(const char* sAvant, const char* sApres) {
 #endif
 }
 
+// The calling thread's first failure since it was last cleared.
+thread_local CEcritureSure::stEchec tEchec;
+
+// Notes a failure on sChemin with the error iErreur, unless one is noted.
+void NoteEchec(const std::string& sChemin, int iErreur) {
+    if (!tEchec.sChemin.empty()) return;
+    tEchec.sChemin = sChemin.empty() ? std::string("?") : sChemin;
+    tEchec.iErreur = iErreur;
+}
+
 // True when the hook makes this occurrence of the step fail.
 bool Echoue(CEcritureSure::eEtape iEtape) {
     int n = sEchecs[iEtape].load(std::memory_order_relaxed);
@@ -78,22 +88,31 @@ std::string Dossier(const std::string& sChemin) {
 
 int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonnees, std::size_t iTaille) {
     Abandonne();
-    if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') return kEchec;
+    if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') {
+        NoteEchec(sCibleDemandee, EINVAL);
+        return kEchec;
+    }
     // A hidden name in the same folder: the scans probe only "presetNNNN..."
     // and the settings names, and a rename within one folder is atomic.
     PointArret();
-    if (Echoue(kCreation)) return kEchec;
+    if (Echoue(kCreation)) {
+        NoteEchec(Dossier(sCibleDemandee), EIO);
+        return kEchec;
+    }
     const int fd = CreeVerrouille(Dossier(sCibleDemandee), kPrefixeEcriture, &sTemporaire);
     if (fd < 0) return kEchec;
     iFd = fd;
     sCible = sCibleDemandee;
     bool bOk = ::fchmod(fd, 0644) == 0;
+    int iErreur = bOk ? 0 : errno;
     const char* p = static_cast<const char*>(pDonnees);
     std::size_t iReste = iTaille;
     while (bOk && iReste > 0) {
         PointArret();
-        if (Echoue(kEcriture) || Plein()) {
+        const bool bEchoue = Echoue(kEcriture);
+        if (bEchoue || Plein()) {
             bOk = false;
+            iErreur = bEchoue ? EIO : ENOSPC;
             break;
         }
         // A stop hook cuts the content in pieces, so that a kill can land
@@ -103,18 +122,32 @@ int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonne
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             bOk = false;
+            iErreur = n < 0 ? errno : ENOSPC;
             break;
         }
         p += n;
         iReste -= static_cast<std::size_t>(n);
     }
-    if (bOk && iTaille == 0 && (Echoue(kEcriture) || Plein())) bOk = false;
+    if (bOk && iTaille == 0) {
+        const bool bEchoue = Echoue(kEcriture);
+        if (bEchoue || Plein()) {
+            bOk = false;
+            iErreur = bEchoue ? EIO : ENOSPC;
+        }
+    }
     PointArret();
-    if (bOk && ::fsync(fd) != 0) bOk = false;
+    if (bOk && ::fsync(fd) != 0) {
+        bOk = false;
+        iErreur = errno;
+    }
     PointArret();
     // The descriptor stays open, and the lock held, until the publication.
-    if (Echoue(kFermeture)) bOk = false;
+    if (bOk && Echoue(kFermeture)) {
+        bOk = false;
+        iErreur = EIO;
+    }
     if (!bOk) {
+        NoteEchec(sCible, iErreur);
         Abandonne();
         return kEchec;
     }
@@ -124,7 +157,9 @@ int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonne
 int CEcritureSure::Publie() {
     if (sTemporaire.empty()) return kEchec;
     PointArret();
-    if (Echoue(kPublication) || std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
+    const bool bEchoue = Echoue(kPublication);
+    if (bEchoue || std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
+        NoteEchec(sCible, bEchoue ? EIO : errno);
         Abandonne();
         return kEchec;
     }
@@ -138,6 +173,7 @@ int CEcritureSure::PublieExclusif() {
     if (sTemporaire.empty()) return kEchec;
     PointArret();
     if (Echoue(kPublication)) {
+        NoteEchec(sCible, EIO);
         Abandonne();
         return kEchec;
     }
@@ -147,6 +183,7 @@ int CEcritureSure::PublieExclusif() {
     if (iLien != 0) {
         const int iErreur = errno;
         if (SansLiens(iErreur)) return PublieSansLien();
+        if (iErreur != EEXIST) NoteEchec(sCible, iErreur);
         Abandonne();
         return iErreur == EEXIST ? kExiste : kEchec;
     }
@@ -174,12 +211,14 @@ int CEcritureSure::PublieSansLien() {
     const int fd = ::open(sCible.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int iErreur = errno;
+        if (iErreur != EEXIST) NoteEchec(sCible, iErreur);
         Abandonne();
         return iErreur == EEXIST ? kExiste : kEchec;
     }
     ::close(fd);
     PointArret();
     if (std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
+        NoteEchec(sCible, errno);
         ::unlink(sCible.c_str());
         Abandonne();
         return kEchec;
@@ -220,6 +259,17 @@ void CEcritureSure::AnnuleEchecs() {
     sPlein.store(0, std::memory_order_relaxed);
 }
 
+void CEcritureSure::OublieEchec() { tEchec = stEchec(); }
+
+const CEcritureSure::stEchec& CEcritureSure::PremierEchec() { return tEchec; }
+
+std::string CEcritureSure::Rapport(const char* sQuoi, const std::string& sOu) {
+    std::string s = std::string(sQuoi != nullptr ? sQuoi : "Write") + " failed: ";
+    if (tEchec.sChemin.empty()) return s + (sOu.empty() ? std::string("no folder") : sOu) + ": nothing was written";
+    char sRaison[128];
+    return s + tEchec.sChemin + ": " + ::strerror_r(tEchec.iErreur, sRaison, sizeof sRaison);
+}
+
 void CEcritureSure::FixePlein(int iRang) { sPlein.store(iRang, std::memory_order_relaxed); }
 
 void CEcritureSure::FixeRefus(int iMasque) { sRefus.store(iMasque, std::memory_order_relaxed); }
@@ -230,7 +280,10 @@ int CEcritureSure::CreeVerrouille(const std::string& sDossier, const char* sPref
         std::vector<char> nom(sModele.begin(), sModele.end());
         nom.push_back(0);
         const int fd = ::mkostemp(nom.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            NoteEchec(sDossier, errno);
+            return -1;
+        }
         // A start's sweep may take the lock of the new file first and remove
         // it: the lock is then ours on an unlinked file, and a new one is made.
         struct stat st {};

@@ -78,6 +78,20 @@ public:
     // True for a hidden name of ours (a temporary, a journal, a kept old file).
     static bool EstTemporaire(const char* sNom);
 
+    // The first failure of the calling thread since its last OublieEchec:
+    // the file or folder refused and the system's error (ENOSPC for the
+    // full-disk hook, EIO for the step hook); an empty path when none. A
+    // caller that reports a failure to the user names where and why from it.
+    struct stEchec {
+        std::string sChemin;
+        int iErreur = 0;
+    };
+    static void OublieEchec();
+    static const stEchec& PremierEchec();
+    // One line for the user: "<sQuoi> failed: <where>: <why>", from the
+    // thread's first failure; without one, sOu and "nothing was written".
+    static std::string Rapport(const char* sQuoi, const std::string& sOu);
+
     // The stop hook: the process kills itself (SIGKILL) at the iPas-th
     // coming step of its file work; 0 disarms. PointArret marks one step.
     static void FixeArret(int iPas);

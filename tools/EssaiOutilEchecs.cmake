@@ -38,6 +38,53 @@ echoue(export ${DOSSIER}/vide.zazu Bank --disk-full-after 0)
 echoue(import ${DOSSIER}/absent.zazu)
 echoue(fuzz-seeds texte ${DOSSIER}/absent/dossier)
 
+# Failing command lines, each with the words its one line must hold: an
+# absent preset (nothing loaded, no tombstone), a name the records cannot
+# hold (refused whole, never cut or changed), a file given as a folder, an
+# unwritable factory folder, a bad hook count. Each entry: the arguments
+# joined by "|", then "=>" and a regular expression of the line.
+string(REPEAT "n" 80 nom_long)
+set(lignes_en_echec
+  "matrix|load|99=>no matrix preset 99"
+  "sequencer|load|99=>no sequencer preset 99"
+  "matrix|delete|77=>no matrix preset 77"
+  "sequencer|delete|55=>no sequencer preset 55"
+  "matrix|rename|a#b!c=>matrix preset name \"a#b!c\" refused: holds '#' or '!'"
+  "matrix|rename|${nom_long}=>refused: too long"
+  "init|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
+  "scan|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
+  "export|${DOSSIER}/banque.zazu|B#!=>bank name \"B#!\" refused: holds '#' or '!'"
+  "factory-gen|${DOSSIER}/bloc.bin/usine=>factory-gen failed: ${DOSSIER}/bloc.bin/.*: Not a directory"
+  "scan|--disk-full-after|x=>--disk-full-after takes a count of writes from 0, not \"x\""
+  "scan|--disk-full-after|-1=>--disk-full-after takes a count of writes from 0, not \"-1\"")
+file(GLOB_RECURSE avant_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
+foreach(ligne IN LISTS lignes_en_echec)
+  string(FIND "${ligne}" "=>" k)
+  string(SUBSTRING "${ligne}" 0 ${k} arguments)
+  math(EXPR k "${k} + 2")
+  string(SUBSTRING "${ligne}" ${k} -1 motif)
+  string(REPLACE "|" ";" arguments "${arguments}")
+  echoue(${arguments})
+  if(NOT erreur MATCHES "${motif}")
+    message(FATAL_ERROR "vora_presets ${arguments}: ${erreur}")
+  endif()
+endforeach()
+# An empty name: the argument passed as it is.
+execute_process(COMMAND ${avant_outil} ${OUTIL} ${apres_outil} sequencer rename ""
+                RESULT_VARIABLE r ERROR_VARIABLE erreur)
+if(r EQUAL 0 OR NOT erreur MATCHES "^vora_presets: sequencer preset name \"\" refused: empty\n$")
+  message(FATAL_ERROR "sequencer rename '': exit ${r}: ${erreur}")
+endif()
+file(GLOB_RECURSE apres_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
+if(NOT avant_table STREQUAL apres_table)
+  message(FATAL_ERROR "the failing lines changed the user folder:\n${avant_table}\n${apres_table}")
+endif()
+# The lists name the presets as before.
+lance(matrix list)
+if(sortie MATCHES "a#b|nnnn")
+  message(FATAL_ERROR "matrix list: ${sortie}")
+endif()
+
 # A partial import: the disk fills after the first preset's three writes.
 # The bank: the import seeds' first file, the whole factory set.
 file(MAKE_DIRECTORY ${DOSSIER}/graines)

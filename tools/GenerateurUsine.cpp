@@ -142,18 +142,24 @@ int EcritUsine(const std::string& sDossierDonnees, const std::string& sSource) {
     std::string sErreur;
     const std::vector<stFichierUsine> fichiers = FichiersUsine(&sErreur);
     if (fichiers.empty()) {
-        std::fprintf(stderr, "factory-gen: %s\n", sErreur.c_str());
+        std::fprintf(stderr, "vora_presets: factory-gen: %s\n", sErreur.c_str());
         return 1;
     }
     std::string sDossier = sDossierDonnees;
     if (!sDossier.empty() && sDossier.back() != '/') sDossier += '/';
+    // The first file that cannot be written is named with the reason.
+    CEcritureSure::OublieEchec();
+    auto echec = [] {
+        std::fprintf(stderr, "vora_presets: %s\n", CEcritureSure::Rapport("factory-gen", "").c_str());
+        return 1;
+    };
     for (const stFichierUsine& f : fichiers) {
         const std::string sChemin = sDossier + f.sNom;
         std::error_code e;
         std::filesystem::create_directories(std::filesystem::path(sChemin).parent_path(), e);
-        if (CEcritureSure::Ecrit(sChemin, f.sContenu) != CEcritureSure::kReussi) return 1;
+        if (CEcritureSure::Ecrit(sChemin, f.sContenu) != CEcritureSure::kReussi) return echec();
     }
     if (!sSource.empty() && CEcritureSure::Ecrit(sSource, SourceUsineEmbarquee(fichiers)) != CEcritureSure::kReussi)
-        return 1;
+        return echec();
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "OutilBibliotheque.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CServicesAnnexesFactice.h"
@@ -12,6 +15,7 @@
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
+#include "presets/CControleNoms.h"
 #include "presets/CConversionChunk.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/CFichiersReglages.h"
@@ -23,6 +27,9 @@
 #include "support/presets/GenerateurChunk.h"
 
 namespace {
+
+// The bytes of a name with its NUL in the information and small preset files.
+constexpr int kLongueurNomPetit = 64;
 
 bool LitTout(const std::string& sChemin, std::vector<unsigned char>& v) {
     std::FILE* f = std::fopen(sChemin.c_str(), "rb");
@@ -78,6 +85,12 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
     CBibliothequePetitsPresets& p = bSequences ? l.q : l.m;
     const char* sGenre = bSequences ? "sequencer" : "matrix";
     auto courant = [&] { return p.RetournePresetCourant(); };
+    // An absent preset is an error: nothing is loaded, no tombstone written.
+    auto present = [&](int k) { return p.Catalogue().count(k) != 0; };
+    auto absent = [&](int k) {
+        std::fprintf(stderr, "vora_presets: no %s preset %d\n", sGenre, k);
+        return 1;
+    };
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const std::string op = ops[i];
         const bool bArgument = i + 1 < ops.size();
@@ -100,7 +113,12 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             }
             std::printf("store %d\n", courant());
         } else if (op == "rename" && bArgument) {
-            if (p.ChangeNomPreset(ops[++i]) != 0) {
+            const char* sNom = ops[++i];
+            if (const char* sRefus = CControleNoms::RefusNom(sNom, kLongueurNomPetit)) {
+                std::fprintf(stderr, "vora_presets: %s preset name \"%s\" refused: %s\n", sGenre, sNom, sRefus);
+                return 1;
+            }
+            if (p.ChangeNomPreset(sNom) != 0) {
                 std::fprintf(stderr, "vora_presets: %s preset %d not renamed\n", sGenre, courant());
                 return 1;
             }
@@ -109,6 +127,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
         } else if (op == "delete" && bArgument && EntierArgument(ops[i + 1], k)) {
             ++i;
+            if (!present(k)) return absent(k);
             const int r = p.EffacePreset(k);
             std::printf("delete %d result %d\n", k, r);
             if (r != 0) {
@@ -117,6 +136,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             }
         } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
             ++i;
+            if (!present(k)) return absent(k);
             p.ChangePreset(k);
             std::printf("load %d current %d\n", k, courant());
         } else if (op == "random" && bSequences) {
@@ -456,7 +476,10 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--disk-full-after") == 0 && i + 1 < argc) {
             int k = 0;
-            if (!EntierArgument(argv[++i], k) || k < 0) return 2;
+            if (!EntierArgument(argv[++i], k) || k < 0) {
+                std::fprintf(stderr, "vora_presets: --disk-full-after takes a count of writes from 0, not \"%s\"\n", argv[i]);
+                return 2;
+            }
             CEcritureSure::FixePlein(k + 1);
             continue;
         }
@@ -502,6 +525,15 @@ int CommandeBibliotheque(int argc, char** argv) {
                          (sCommande == "import" && n == 2) || ((sCommande == "matrix" || sCommande == "sequencer") && n >= 2) ||
                          (sCommande == "settings" && n == 1) || (sCommande == "factory-check" && n == 1);
     if (!bConnue) return -1;
+    // A folder given that exists must be one: a file there is refused.
+    for (const auto& d : {std::make_pair(c.bPreferences, &c.sPreferences), std::make_pair(c.bUsine, &c.sUsine)}) {
+        struct stat st {};
+        if (d.first && ::stat(d.second->c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "vora_presets: %s %s is not a folder\n", d.second == &c.sUsine ? "--factory" : "--prefs",
+                         d.second->c_str());
+            return 1;
+        }
+    }
     if (bCrochet) CDossiersSysteme::FixeCrochet(c);
 
     if (sCommande == "init") {
@@ -530,6 +562,10 @@ int CommandeBibliotheque(int argc, char** argv) {
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
+        if (const char* sRefus = CControleNoms::RefusNom(a[2], kLongueurNomPetit)) {
+            std::fprintf(stderr, "vora_presets: bank name \"%s\" refused: %s\n", a[2], sRefus);
+            return 1;
+        }
         // A fresh instance has no place yet: the first group's first preset.
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;

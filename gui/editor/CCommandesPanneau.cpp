@@ -155,11 +155,14 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
     const int iTag = static_cast<int>(pControle->getTag());
     const float fValeur = pControle->getValue();
     CViv3Interface* f = Facade();
-    // The user acted: a shown failure gives way to the plug-in's texts.
-    if (echec.iTagMenu >= 0) {
+    // The user acted: a shown failure gives way to the plug-in's texts (not
+    // to the release of the button that failed).
+    if (echec.iTagMenu >= 0 && !(iTag == echec.iTagCause && !Appui(fValeur))) {
         echec = stEchec();
         DemandeFaces();
     }
+    // A writer this change starts that fails is shown (below).
+    const unsigned iEchecsAvant = f != nullptr ? f->RetourneNombreEchecs() : 0;
     if (f != nullptr && iTag >= 0) {
         if (iTag > kDernierTag) {
             ChoixNavigateur(iTag, static_cast<int>(fValeur));
@@ -169,6 +172,7 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
                    !Commande(iTag, fValeur, pControle)) {
             f->setParameterAutomated(iTag, fValeur);
         }
+        MontreEchecEcriture(iEchecsAvant, iTag);
     }
     fenetre.IdleFenetre();
 }

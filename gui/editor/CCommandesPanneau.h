@@ -227,14 +227,25 @@ private:
     // a command that read or wrote no preset, or left one out (-1), shows
     // its failure.
     void Fichier(eFichier eQuoi);
-    // A failure's text on the face of the menu its command was chosen from,
-    // in place of the plug-in's text, until the next control change (or the
-    // window's next opening).
+    // A failure's text on the face of a menu, in place of the plug-in's
+    // text, until the next control change (or the window's next opening):
+    // a file command's on the menu it was chosen from; a writer's the
+    // plug-in reported, "<what> failed: <where>: <why>", on the menu of its
+    // kind (program presets, bank files and settings on the bank menu, so
+    // that the preset's face keeps its name and modified mark; matrix and
+    // sequencer presets on their own menus).
+    // The release of the button whose press showed a failure leaves it up.
     struct stEchec {
         int iTagMenu = -1;  // -1: nothing shown
-        const char* sTexte = nullptr;
+        int iTagCause = -1;  // the control whose change failed
+        char sTexte[kTailleNom - 2] = {};  // a face's title adds a blank
     };
-    void MontreEchec(const stEchec& e);
+    void MontreEchec(int iTagMenu, const char* sTexte);
+    // Shows the plug-in's last writer failure when its count moved from
+    // iAvant (the count before the change of control iTag).
+    void MontreEchecEcriture(unsigned iAvant, int iTag);
+    // Whether a face shows the failure (both matrix menus show a matrix one).
+    bool FaceEnEchec(int iTagMenu) const;
 
     // The three preset menus of one shape, built by one builder from their
     // kind's descriptor (CCommandesPanneauMenus.cpp).

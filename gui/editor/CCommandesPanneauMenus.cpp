@@ -449,7 +449,7 @@ void CCommandesPanneau::MiseAJourFaces() {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
         char sTitre[kTailleNom];
-        if (x.iTagMenu == echec.iTagMenu) {
+        if (FaceEnEchec(x.iTagMenu)) {
             // A failure the user has not yet answered stands in its place.
             Titre(sTitre, echec.sTexte);
         } else if (x.bSelonPlace && !bPlace) {

@@ -163,7 +163,10 @@ void CCommandesPanneau::CommandeControleurMidi(int, float, VSTGUI::CControl* pCo
 void CCommandesPanneau::Fichier(eFichier eQuoi) {
     // What a failed command shows, by eFichier: on the face of the menu it
     // was chosen from.
-    static const stEchec sEchecs[] = {
+    static const struct {
+        int iTagMenu;
+        const char* sTexte;
+    } sEchecs[] = {
         {kTagMenuBanque, "Bank export failed"},
         {kTagMenuBanque, "Bank import failed"},
         {kTagMenuPreset, "Preset export failed"},
@@ -196,16 +199,36 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
             iFaits = eQuoi == kExportBanque ? f->ExportBanque(sNouveauNom, sNouveauNom2)
                                             : f->ExportPreset(sNouveauNom, sNouveauNom2);
         }
-        if (iFaits <= 0) MontreEchec(sEchecs[eQuoi]);
+        if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
     }
     fenetre.CadreSale();
     // A landed import refreshes the browser through the plug-in.
     if (eQuoi != kImportBanque || !bChoisi) CheckMenuGroupe2();
 }
 
-void CCommandesPanneau::MontreEchec(const stEchec& e) {
-    echec = e;
+void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {
+    echec.iTagMenu = iTagMenu;
+    echec.iTagCause = -1;
+    std::snprintf(echec.sTexte, sizeof echec.sTexte, "%s", sTexte ? sTexte : "");
     DemandeFaces();
+}
+
+void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || f->RetourneNombreEchecs() == iAvant) return;
+    // The menu of each kind of writer (CViv3Fonctions::eGenreEchec).
+    static const int sMenus[] = {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuSequencer, kTagMenuBanque};
+    static_assert(sizeof sMenus / sizeof sMenus[0] == CViv3Fonctions::kNombreGenresEchec, "one menu per kind");
+    char sTexte[kTailleNom];
+    const int iGenre = f->RetourneEchec(sTexte, sizeof sTexte);
+    MontreEchec(iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque, sTexte);
+    echec.iTagCause = iTag;
+}
+
+bool CCommandesPanneau::FaceEnEchec(int iTagMenu) const {
+    if (echec.iTagMenu < 0) return false;
+    auto matrice = [](int t) { return t == kTagMenuMatricePanneau || t == kTagMenuMatricePage; };
+    return iTagMenu == echec.iTagMenu || (matrice(iTagMenu) && matrice(echec.iTagMenu));
 }
 
 // ---- Checks -------------------------------------------------------------------

@@ -30,3 +30,5 @@ void CViv3Interface::ChangePresetSequencer(int m) { pViv3->ChangePresetSequencer
 int CViv3Interface::EffacePresetSequencer(int m) { return pViv3->EffacePresetSequencer(m); }
 void CViv3Interface::RandomPresetSequencer() { pViv3->RandomPresetSequencer(); }
 void CViv3Interface::EffaceAllSeq(int iMode) { pViv3->EffaceAllSeq(iMode); }
+unsigned CViv3Interface::RetourneNombreEchecs() { return pViv3->RetourneNombreEchecs(); }
+int CViv3Interface::RetourneEchec(char* sTexte, int iTaille) { return pViv3->RetourneEchec(sTexte, iTaille); }

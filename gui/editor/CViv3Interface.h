@@ -53,6 +53,11 @@ public:
     virtual void RandomPresetSequencer();
     virtual void EffaceAllSeq(int iMode);
 
+    // The failures of the writers the panel started: their count and the
+    // last one's text and kind.
+    virtual unsigned RetourneNombreEchecs();
+    virtual int RetourneEchec(char* sTexte, int iTaille);
+
 private:
     CViv3Fonctions* const pViv3;
 };

@@ -67,3 +67,85 @@ TEST(Viv3Etat, UnEtatEtrangerEstRenduTelQuel) {
         EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(cible.env.Utilisateur(), 1001, ".inf"))) << c.sCas;
     }
 }
+
+#include "presets/CConversionChunk.h"
+#include "presets/ChampsProgramme.h"
+#include "support/presets/GenerateurChunk.h"
+
+namespace {
+
+// The name of the field at a byte of the block ("selector", "A.KEY+i"...).
+std::string NomOctet(std::size_t k) {
+    if (k < offsetof(ZoneChunk_3_0, mProgrammeA)) return "version";
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t d = p == 0 ? offsetof(ZoneChunk_3_0, mProgrammeA) : offsetof(ZoneChunk_3_0, mProgrammeB);
+        if (k < d || k >= d + sizeof(ParamProgramme_3_0)) continue;
+        const int o = static_cast<int>(k - d);
+        for (const stChampProgramme& c : sChampsProgramme)
+            if (o >= c.iOffset && o < c.iOffset + c.Taille())
+                return std::string(p == 0 ? "A." : "B.") + (c.sCle ? c.sCle : "?") + "+" +
+                       std::to_string((o - c.iOffset) / (c.iGenre == eGenreChamp::Texte ? 1 : 4));
+        return std::string(p == 0 ? "A." : "B.") + "@" + std::to_string(o);
+    }
+    if (k < offsetof(ZoneChunk_3_0, fGainOutOn)) return "selector";
+    return "global@" + std::to_string(k);
+}
+
+}  // namespace
+
+// A state the plug-in did not write, generated in every layout (the stored
+// block and its three older ones), in either byte order, reset and varied,
+// converted without a correction: getChunk hands back the block as the
+// conversion made it, right after the load and after ten rendered blocks,
+// with processing running (applied by the audio thread) or suspended
+// (applied at once). The varied blocks hold a step count, a layer and an A/B
+// selector between the engine's steps, and the reset one a priority beyond
+// 0..1: the engine plays them quantised, and the block keeps them.
+TEST(Viv3Etat, UnEtatEtrangerRevientCommeChargeDeToutesLesDispositions) {
+    const struct {
+        eDispositionChunk d;
+        const char* s;
+    } dispositions[] = {{kDisposition3_0, "3"}, {kDisposition2_0, "2"}, {kDisposition1_0_Old, "1old"}, {kDisposition1_0, "1"}};
+    for (const auto& d : dispositions)
+        for (bool bInverse : {false, true})
+            for (eRemplissage r : {eRemplissage::Reinit, eRemplissage::Varie})
+                for (bool bTraitement : {true, false}) {
+                    SCOPED_TRACE(std::string(d.s) + (bInverse ? " be" : " le") +
+                                 (r == eRemplissage::Varie ? " varied" : " reset") +
+                                 (bTraitement ? " processing" : " suspended"));
+                    const std::vector<unsigned char> bloc = GenereChunk(d.d, bInverse, r);
+                    CInstanceEssai cible;
+                    if (bTraitement) cible->resume();
+                    else cible->suspend();
+                    // As loaded: the reset block with the conversion over it.
+                    cible->InitTotalePresetDefault(0);
+                    ZoneChunk_3_0 attendu;
+                    std::memcpy(&attendu, cible->Chunk(), sizeof attendu);
+                    stBilanConversion b;
+                    CConversionChunk::ConversionHote(&attendu, bloc.data(), bloc.size(), &b);
+                    ASSERT_EQ(b.iCorrectionsCoutees + b.iCorrectionsLibres + b.iTextesRejetes + b.iNonFinis, 0);
+                    std::vector<unsigned char> copie = bloc;
+                    ASSERT_EQ(cible->setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+                    auto compare = [&](const char* sQuand) {
+                        const std::vector<unsigned char> v = Bloc(*cible);
+                        ASSERT_EQ(v.size(), sizeof attendu);
+                        const unsigned char* a = reinterpret_cast<const unsigned char*>(&attendu);
+                        std::string sDernier;
+                        for (std::size_t k = 0; k < v.size(); ++k) {
+                            const std::string n = NomOctet(k);
+                            if (v[k] == a[k] || n == sDernier) continue;
+                            sDernier = n;
+                            float fa, fv;
+                            std::memcpy(&fa, a + (k & ~std::size_t(3)), 4);
+                            std::memcpy(&fv, v.data() + (k & ~std::size_t(3)), 4);
+                            ADD_FAILURE() << sQuand << ": " << n << " " << fa << " -> " << fv;
+                        }
+                    };
+                    compare("right after the load");
+                    std::vector<float> g(441), dr(441);
+                    float* s[2] = {g.data(), dr.data()};
+                    if (bTraitement)
+                        for (int k = 0; k < 10; ++k) cible->processReplacing(nullptr, s, 441);
+                    compare("after 10 blocks");
+                }
+}

@@ -121,6 +121,47 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
     EXPECT_LT(NumeroCourant(*p), 1000);
 }
 
+// The instance's own save refreshes the picture program changes load from
+// at once (no poll in between): a program change right after the save plays
+// the saved value, and the next save writes over the same preset, not a
+// new one "(stored as new)".
+TEST(Viv3Minuterie, UnChangementDeProgrammeApresUneSauvegardeJoueCeQuiEstSauve) {
+    CInstanceEssai::stReglages r;
+    r.bTic = true;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    const std::string u = p.env.Utilisateur();
+    p.Ferme();
+    const char* const sNoms[4] = {"P0", "P1", "P2", "P3"};
+    for (int k = 0; k < 4; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", sNoms[k]);
+    p.Demarre(r);
+    const int t = GroupeDeTaille(*p, 4);
+    ASSERT_GE(t, 0);
+    Midi3(*p, 0xB0, 0, t);
+    Midi3(*p, 0xC0, 2, 0);
+    p->TicMinuterie();
+    ASSERT_EQ(NumeroCourant(*p), 1002);
+    const int iTaille = p->Bibliotheque().TailleCatalogue();
+    for (float v : {0.375f, 0.625f}) {
+        SCOPED_TRACE(v);
+        p->setParameterAutomated(5, v);
+        p->setParameterAutomated(SAUVEGARDE, 1.0f);
+        p->setParameterAutomated(SAUVEGARDE, 0.0f);
+        ASSERT_EQ(NumeroCourant(*p), 1002) << "stored over its own preset";
+        p->setParameterAutomated(5, 0.0f);
+        // The same place again, and another place and back: the saved value.
+        Midi3(*p, 0xC0, 2, 0);
+        EXPECT_NEAR(p->getParameter(5), v, 1e-6f);
+        Midi3(*p, 0xC0, 3, 0);
+        Midi3(*p, 0xC0, 2, 0);
+        EXPECT_NEAR(p->getParameter(5), v, 1e-6f);
+        EXPECT_EQ(NumeroCourant(*p), 1002);
+        p->TicMinuterie();
+        EXPECT_STREQ(p->Bibliotheque().TexteCourant(CBibliothequePresets::kTexteNom), "P2");
+        EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), iTaille) << "no preset stored as new";
+    }
+}
+
 // A program change into an empty list (the factory presets hidden, no user
 // preset) loads nothing and divides by nothing.
 TEST(Viv3Minuterie, ChangementDeProgrammeDansUnGroupeVide) {

@@ -2,7 +2,7 @@
 // plug-in's editor-facing interface): a write that fails at any step of the
 // safe write answers 1, and the user folder, the stored state and both
 // catalogues stay as they were; the same writers answer 0 when the files
-// are written.
+// are written. Every writer's failure is reported for the panel.
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,19 @@ TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
             const auto avantDisque = Photo(sUtilisateur);
             const auto avantCatalogues = Catalogues(f);
             const ZoneChunk_3_0 avant = *p->Chunk();
+            const unsigned iEchecs = f.RetourneNombreEchecs();
             CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(iEtape), 1);
             EXPECT_EQ(e.fEcrit(f), 1);
+            // Reported for the panel: its kind, what, where and why.
+            EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+            char sTexte[256];
+            const bool bMatrice = std::strstr(e.sNom, "Matrice") != nullptr;
+            EXPECT_EQ(f.RetourneEchec(sTexte, sizeof sTexte),
+                      bMatrice ? CViv3Fonctions::kEchecMatrices : CViv3Fonctions::kEchecSequences);
+            const std::string sDebut = std::string(bMatrice ? "Matrix" : "Sequencer") + " preset ";
+            EXPECT_EQ(std::string(sTexte).compare(0, sDebut.size(), sDebut), 0) << sTexte;
+            EXPECT_NE(std::strstr(sTexte, (" failed: " + sUtilisateur).c_str()), nullptr) << sTexte;
+            EXPECT_NE(std::strstr(sTexte, ": Input/output error"), nullptr) << sTexte;
             const bool bEchecAttendu = CEcritureSure::EchecEnAttente();
             CEcritureSure::AnnuleEchecs();
             EXPECT_FALSE(bEchecAttendu) << "the writer never reached the failed step";
@@ -99,4 +110,55 @@ TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
     // Without a failure each writer stores (the deleters take the current
     // preset away, after its twin writers).
     for (const stEcrivain& e : Ecrivains()) EXPECT_EQ(e.fEcrit(f), 0) << e.sNom;
+}
+
+// The program library's writers, the bank files and the settings as the
+// panel reaches them, on a full disk: nothing is written, and each failure
+// is reported once with its kind, what failed, the file or folder and the
+// system's reason.
+TEST(Viv3PetitsPresetsEchecs, LesEcrivainsDuProgrammeDisentLeurEchec) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    f.NouveauPreset(0);
+    ASSERT_EQ(f.RetourneUsineCourant(), 0);
+    const std::string sUtilisateur = p.env.Utilisateur();
+    static char sNom[] = "Renamed";
+    static char sBanque[] = "Bank";
+    const std::string sExport = sUtilisateur + "export.zazu";
+    const struct {
+        const char* sQuoi;
+        int iGenre;
+        std::function<void()> fEcrit;
+    } cas[] = {
+        {"New preset", CViv3Fonctions::kEchecProgrammes, [&] { f.NouveauPreset(0); }},
+        {"Bank rename", CViv3Fonctions::kEchecProgrammes, [&] { f.ChangeAllNomGroupe(8, sNom); }},
+        {"Group rename", CViv3Fonctions::kEchecProgrammes, [&] { f.ChangeAllNomGroupe(7, sNom); }},
+        {"Preset export", CViv3Fonctions::kEchecProgrammes,
+         [&] {
+             std::vector<char> c(sExport.begin(), sExport.end());
+             c.push_back(0);
+             f.ExportPreset(c.data(), sBanque);
+         }},
+        {"Default settings", CViv3Fonctions::kEchecReglages, [&] { f.EcritureFichierDefaut(); }},
+        {"Settings", CViv3Fonctions::kEchecReglages, [&] { f.EcritureOptions(); }},
+        {"Group delete", CViv3Fonctions::kEchecProgrammes,
+         [&] { f.EffaceBanque(7, f.RetourneGroupeCourant(7)); }},
+        {"Bank delete", CViv3Fonctions::kEchecProgrammes,
+         [&] { f.EffaceBanque(8, f.RetourneGroupeCourant(8)); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sQuoi);
+        const auto avant = Photo(sUtilisateur);
+        const unsigned iEchecs = f.RetourneNombreEchecs();
+        CEcritureSure::FixePlein(1);
+        c.fEcrit();
+        CEcritureSure::AnnuleEchecs();
+        EXPECT_EQ(Photo(sUtilisateur), avant);
+        EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+        char sTexte[256];
+        EXPECT_EQ(f.RetourneEchec(sTexte, sizeof sTexte), c.iGenre);
+        const std::string sDebut = std::string(c.sQuoi) + " failed: " + sUtilisateur;
+        EXPECT_EQ(std::string(sTexte).compare(0, sDebut.size(), sDebut), 0) << sTexte;
+        EXPECT_NE(std::strstr(sTexte, ": No space left on device"), nullptr) << sTexte;
+    }
 }

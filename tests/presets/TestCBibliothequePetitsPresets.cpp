@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PetitsPresetsEssai.h"
+#include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierValeurs.h"
 #include "presets/ChampsProgramme.h"
@@ -236,6 +237,52 @@ TEST_F(CPetitsPresetsEssai, RenommageNomLong) {
     char sNom[64];
     EXPECT_EQ(std::string(m.RetourneNomPreset(sNom, 3)), sLong);
     EXPECT_EQ(std::string(m.RetourneNomPreset(sNom, 4)), std::string(61, 'a') + ".1");
+}
+
+// A name the record cannot hold as typed is refused whole: nothing is
+// written, cut or renamed, and the preset keeps its name; UTF-8 names and a
+// 63-byte one are taken as typed.
+TEST_F(CPetitsPresetsEssai, UnNomQueLeRecordNeTientPasEstRefuse) {
+    const struct {
+        std::string sNom;
+        const char* sRefus;  // null: taken
+    } cas[] = {
+        {"a#b!c", "holds '#' or '!'"},
+        {"Lead!", "holds '#' or '!'"},
+        {"", "empty"},
+        {std::string(64, 'a'), "too long"},
+        {std::string(80, 'b'), "too long"},
+        {"Line\nfeed", "holds a control character"},
+        {"B\xe9", "not UTF-8"},
+        {"\xc3", "not UTF-8"},
+        {"\xed\xa0\x80", "not UTF-8"},
+        {"\xc0\xaf", "not UTF-8"},
+        {"Caf\xc3\xa9 Bass", nullptr},
+        {"\xe9\x9f\xb3 \xf0\x9f\x8e\xb9", nullptr},
+        {std::string(63, 'c'), nullptr},
+    };
+    for (int n : {0, 1, 2}) EcritPetit(kM, true, n);
+    EcritPetit(kM, false, 3, "Keep");
+    m.InitImageDisque();
+    Courant().mParametres.iNumPresetMatrice = 3;
+    const std::string sFichier = CFichierInformation::NomFichier(UtilisateurDe(kM), 3, ".inf");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sNom);
+        const char* sRefus = CControleNoms::RefusNom(c.sNom.c_str(), 64);
+        EXPECT_STREQ(sRefus, c.sRefus);
+        char sAvant[64], sApres[64];
+        m.RetourneNomPreset(sAvant, 3);
+        const std::string sFichierAvant = LitFichier(sFichier);
+        EXPECT_EQ(m.ChangeNomPreset(c.sNom.c_str()), c.sRefus ? 1 : 0);
+        m.RetourneNomPreset(sApres, 3);
+        if (c.sRefus) {
+            EXPECT_STREQ(sApres, sAvant);
+            EXPECT_EQ(LitFichier(sFichier), sFichierAvant);
+        } else {
+            EXPECT_EQ(std::string(sApres), c.sNom);
+        }
+    }
+    EXPECT_STREQ(CControleNoms::RefusNom(nullptr, 64), "no name");
 }
 
 TEST_F(CPetitsPresetsEssai, SequenceAleatoire) {

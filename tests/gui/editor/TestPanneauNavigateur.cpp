@@ -20,12 +20,17 @@
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/EnvironnementPresets.h"
+#include "presets/CEcritureSure.h"
+#include "support/DossierLectureSeule.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -337,7 +342,8 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
         std::string sChemin;
         std::string sFace;
     } cas[] = {
-        {CCommandesPanneau::kBanqueExport, sRacine + "/missing/live.zazu", " Bank export failed"},
+        {CCommandesPanneau::kBanqueExport, sRacine + "/missing/live.zazu",
+         " Bank export failed: " + sRacine + "/missing/: No such file or directory"},
         {CCommandesPanneau::kBanqueImport, sPasUneBanque, " Bank import failed"},
         {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu", " Bank import failed"},
         {CCommandesPanneau::kBanqueExport, sRacine + "/live.zazu", sBanque},
@@ -350,6 +356,146 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
     }
     EXPECT_GT(x.p->Bibliotheque().TailleCatalogue(), iAvant) << "the last import landed";
     CNewFileSelector::EffaceReponseProchaine();
+}
+
+// Each writer the panel starts, on a read-only user folder and on a full
+// disk (injected): nothing is written, and the failure shows on the face of
+// its kind's menu (program presets, bank files and settings: the bank menu;
+// matrix and sequencer presets: their own), naming what failed, the file or
+// folder and the system's reason; the preset's face keeps the program's
+// name with its "*". The next control change gives the faces back.
+TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
+    // Each round on an instance of its own (a failed delete loads another
+    // program, with factory matrix and sequencer presets).
+    for (bool bPlein : {true, false}) {
+        stInstance x(false);
+        ASSERT_TRUE(x.p->EstConstruit());
+        CCommandesPanneau& c = x.edit->Commandes();
+        const std::string sUtilisateur = x.env.Utilisateur();
+        // A user preset, a user matrix and a user sequencer preset, current.
+        x.Fais({eGeste::Groupe, "Lead", 0});
+        x.Idle();
+        x.p->NouveauPreset(0);
+        ASSERT_EQ(x.p->NouveauPresetMatrice(0), 0);
+        ASSERT_EQ(x.p->NouveauPresetSequencer(0), 0);
+        ASSERT_EQ(x.p->RetourneUsineCourant(), 0);
+        // A bank file to import, exported from this folder first.
+        const std::string sBanque = x.env.sRacine + "/banque.zazu";
+        {
+            char sChemin[256], sNom[64] = "Bank";
+            std::snprintf(sChemin, sizeof sChemin, "%s", sBanque.c_str());
+            ASSERT_GT(x.p->ExportBanque(sChemin, sNom), 0);
+        }
+        auto Controle = [&](int iTag, float v) {
+            CControl k(CRect(0, 0, 1, 1), x.edit, iTag);
+            k.setMax(1000.0f);
+            k.setValue(v);
+            x.edit->valueChanged(&k);
+        };
+        auto Bouton = [&](int iTag) {
+            Controle(iTag, 1.0f);
+            Controle(iTag, 0.0f);
+        };
+        auto Texte = [&](int iTag, const char* sTexte) {
+            auto* t = dynamic_cast<CTextEdit*>(x.edit->Construction()->Controle(iTag));
+            ASSERT_NE(t, nullptr);
+            t->setText(sTexte);
+            x.edit->valueChanged(t);
+        };
+        auto Fichier = [&](CCommandesPanneau::eEntreeBanque e, const std::string& sChemin) {
+            CNewFileSelector::setReponseProchaine({sChemin});
+            Controle(MENU_BANQUE, static_cast<float>(c.PositionBanque(e)));
+            CNewFileSelector::EffaceReponseProchaine();
+        };
+        const int nPresets = x.p->RetourneNombrePreset(7, x.p->RetourneGroupeCourant(7), x.p->RetourneGroupeCourant(8));
+        const int nMatrices = x.p->RetourneNombrePresetMatrice();
+        const int nSequences = x.p->RetourneNombrePresetSequencer();
+        enum eFace { kBanque, kMatrice, kSequence };
+        const struct {
+            const char* sQuoi;
+            eFace eOu;
+            bool bMarque;  // the program keeps its "*"
+            std::function<void()> fGeste;
+        } cas[] = {
+            {"Save", kBanque, true, [&] { Bouton(SAUVEGARDE); }},
+            {"New preset", kBanque, true, [&] {
+                 Bouton(NOUVEAU_PRESET);  // the information overlay
+                 Bouton(CREE_PRESET);
+             }},
+            {"Matrix preset store", kMatrice, true, [&] { Controle(MENU_MATRICE_PAGE, static_cast<float>(nMatrices + 2)); }},
+            {"Matrix preset new", kMatrice, true, [&] {
+                 Controle(MENU_MATRICE_PAGE, static_cast<float>(nMatrices + 1));
+                 Controle(CREE_COPIE, 0.0f);
+             }},
+            {"Matrix preset rename", kMatrice, true, [&] { Texte(NOM_PRESET_MATRICE, "Renamed"); }},
+            {"Matrix preset delete", kMatrice, true, [&] {
+                 Controle(MENU_MATRICE_PAGE, static_cast<float>(nMatrices + 4));
+                 Controle(BOUTON_OUI, 0.0f);
+             }},
+            {"Sequencer preset store", kSequence, true, [&] { Controle(MENU_SEQUENCER, static_cast<float>(nSequences + 4)); }},
+            {"Sequencer preset new", kSequence, true, [&] {
+                 Controle(MENU_SEQUENCER, static_cast<float>(nSequences + 3));
+                 Controle(CREE_COPIE, 0.0f);
+             }},
+            {"Sequencer preset rename", kSequence, true, [&] { Texte(NOM_PRESET_SEQUENCER, "Renamed"); }},
+            {"Sequencer preset delete", kSequence, true, [&] {
+                 Controle(MENU_SEQUENCER, static_cast<float>(nSequences + 6));
+                 Controle(BOUTON_OUI, 0.0f);
+             }},
+            {"Bank export", kBanque, true, [&] { Fichier(CCommandesPanneau::kBanqueExport, sUtilisateur + "export.zazu"); }},
+            {"Bank import", kBanque, true, [&] { Fichier(CCommandesPanneau::kBanqueImport, sBanque); }},
+            {"Settings", kBanque, true, [&] { Controle(GAIN_OUT_ON, x.p->getParameter(GAIN_OUT_ON) < 0.5f ? 1.0f : 0.0f); }},
+            // Last: a failed delete loads the group's first preset (the library's
+            // way), so the program's mark is not checked.
+            {"Delete", kBanque, false, [&] {
+                 Controle(MENU_PRESET, static_cast<float>(nPresets + 5));
+                 Controle(BOUTON_OUI, 0.0f);
+             }},
+        };
+        const std::vector<std::string> dossiers = {sUtilisateur, sUtilisateur + "Matrix", sUtilisateur + "Sequencer"};
+        for (const auto& k : cas) {
+            SCOPED_TRACE(std::string(k.sQuoi) + (bPlein ? " on a full disk" : " in a read-only folder"));
+            // The program modified, as the musician's edit leaves it.
+            Controle(14, 0.3f);
+            x.Idle();
+            const std::string sPreset = x.Vue().sPreset;
+            ASSERT_EQ(sPreset.back(), '*');
+            std::map<std::string, std::string> avant;
+            for (const auto& f : std::filesystem::recursive_directory_iterator(sUtilisateur))
+                if (f.is_regular_file()) avant[f.path().string()] = LitFichier(f.path().string());
+            const unsigned iEchecs = x.p->RetourneNombreEchecs();
+            {
+                std::unique_ptr<CDossierLectureSeule> l;
+                if (bPlein) CEcritureSure::FixePlein(1);
+                else l = std::make_unique<CDossierLectureSeule>(dossiers);
+                ASSERT_TRUE(bPlein || l->Tient());
+                k.fGeste();
+                CEcritureSure::AnnuleEchecs();
+            }
+            x.Idle();
+            EXPECT_GT(x.p->RetourneNombreEchecs(), iEchecs);
+            const stVue v = x.Vue();
+            const std::string& sFace = k.eOu == kBanque ? v.sBanque : k.eOu == kMatrice ? v.sMatrice : v.sSequence;
+            const std::string sDebut = std::string(" ") + k.sQuoi + " failed: " + sUtilisateur;
+            EXPECT_EQ(sFace.compare(0, sDebut.size(), sDebut), 0) << sFace;
+            const std::string sPourquoi = bPlein ? ": No space left on device" : ": Permission denied";
+            EXPECT_TRUE(sFace.size() > sPourquoi.size() &&
+                        sFace.compare(sFace.size() - sPourquoi.size(), sPourquoi.size(), sPourquoi) == 0)
+                << sFace;
+            if (k.bMarque) {
+                EXPECT_EQ(v.sPreset, sPreset);
+            }
+            std::map<std::string, std::string> apres;
+            for (const auto& f : std::filesystem::recursive_directory_iterator(sUtilisateur))
+                if (f.is_regular_file()) apres[f.path().string()] = LitFichier(f.path().string());
+            EXPECT_EQ(apres, avant) << "nothing written";
+            // The next control change gives the face back; an overlay kept
+            // up by the failure is closed.
+            Bouton(BOUTON_NON);
+            x.Idle();
+            EXPECT_EQ(x.Vue().sBanque.find("failed"), std::string::npos);
+        }
+    }
 }
 
 #endif

@@ -249,6 +249,15 @@ public:
     int iIdleFunction = 0;
     // The applied-state generation, raised by the tests.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee; }
+    // The writers' failures: a test sets the count, text and kind.
+    unsigned RetourneNombreEchecs() override { return iNombreEchecs; }
+    int RetourneEchec(char* sTexte, int iTaille) override {
+        if (sTexte != nullptr && iTaille > 0) std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", sEchec.c_str());
+        return iGenreEchec;
+    }
+    unsigned iNombreEchecs = 0;
+    std::string sEchec;
+    int iGenreEchec = -1;
     unsigned iGenerationAppliquee = 0;
 
     // The plug-in's one shared text buffer (texts handed out live here).
