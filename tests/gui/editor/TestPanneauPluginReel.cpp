@@ -20,6 +20,7 @@
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CInjecteurEvenements.h"
+#include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -691,6 +692,62 @@ TEST_F(PanneauPluginReel, ApresChaqueOverlayLOngletAllumeEstLaPageMontree) {
         Dispatch(effEditIdle);
         EXPECT_EQ(pageMontree(), 5) << c.sCas;
         EXPECT_EQ(Viv3Edit::PageDe(pSelecteur->getValue()), 5) << c.sCas;
+    }
+}
+
+// Every choice of the Misc sub-menu's two groups (wheel increment, meter
+// update) shows its tick whole inside the menu, while music plays and the
+// meter redraws beneath it; the other choices of the group show none.
+TEST_F(PanneauPluginReel, LeMenuMiscMontreLaCocheEntiereDeChaqueChoix) {
+    Ouvre();
+    CChoix* pOption = Cp().Menu(MENU_OPTION);
+    ASSERT_NE(pOption, nullptr);
+    const std::vector<std::vector<long>> tGroupes = {{11, 12, 13}, {15, 16, 17}};
+    for (const auto& groupe : tGroupes) {
+        for (long iChoix : groupe) {
+            const long chemin[] = {0, iChoix};
+            ASSERT_TRUE(CMenuDeroulant::ChoixParChemin(*injecteur, pOption, chemin, 2)) << iChoix;
+            Dispatch(effEditIdle);
+            // The sub-menu open again, over a playing instrument.
+            CRect face = pOption->getMouseableArea();
+            const CPoint o = pOption->getFrameOffset();
+            face.offset(o.x, o.y);
+            injecteur->Clic((face.left + face.right) / 2, (face.top + face.bottom) / 2);
+            CMenuDeroulant* pPopUp = pOption->getPopUp();
+            ASSERT_NE(pPopUp, nullptr);
+            const CRect misc = pPopUp->RectangleEntree(0, 0);
+            injecteur->Clic((misc.left + misc.right) / 2, (misc.top + misc.bottom) / 2);
+            ASSERT_EQ(pPopUp->NbNiveaux(), 2) << iChoix;
+            p->processEvents(nullptr);
+            for (int k = 0; k < 3; ++k) {
+                Rendu(2048);
+                Dispatch(effEditIdle);
+            }
+            for (long j : groupe) {
+                // The light pixels of the entry's tick column, and how far
+                // across the column they reach.
+                const CRect r = pPopUp->RectangleCoche(1, j);
+                int iClairs = 0;
+                long xMin = r.right, xMax = r.left;
+                for (long y = r.top; y < r.bottom; ++y)
+                    for (long x = r.left; x < r.right; ++x) {
+                        const CColor c = injecteur->Pixel(x, y);
+                        if (c.red > 180 && c.green > 180 && c.blue > 180) {
+                            ++iClairs;
+                            xMin = std::min(xMin, x);
+                            xMax = std::max(xMax, x);
+                        }
+                    }
+                if (j == iChoix) {
+                    EXPECT_GE(iClairs, 12) << "choice " << iChoix << ": tick of entry " << j;
+                    EXPECT_GE(xMax - xMin, 6) << "choice " << iChoix << ": tick of entry " << j;
+                } else {
+                    EXPECT_EQ(iClairs, 0) << "choice " << iChoix << ": entry " << j;
+                }
+            }
+            injecteur->Touche(0, kToucheEchap);
+            Dispatch(effEditIdle);
+        }
     }
 }
 
