@@ -409,13 +409,15 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     }
     if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);
     RevoitMarques(*pProg, bMatrice);
+    // The shown copies follow the marks; the panel, when there is one, is
+    // told once the gate is left (it is called out to).
     ParamProgramme_1_0_Old& p = pProg->mParametres;
-    // Told once the gate is left (the panel is called out to).
+    const int iModifie = marques::Lit(p.iModifie);
+    const bool bDitModifie = marques::Echange(p.iModifieAffiche, iModifie) != iModifie;
+    marques::Pose(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
+                  marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
     if (e == nullptr) return;
-    if (marques::Echange(p.iModifieAffiche, marques::Lit(p.iModifie)) != marques::Lit(p.iModifie))
-        e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
-    int& iAffiche = bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche;
-    marques::Pose(iAffiche, marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
+    if (bDitModifie) e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
     e->MiseAjourComposantGraphique(bMatrice ? kTagMarqueMatrice : kTagMarqueSequencer, 0.0f);
     if (bMatrice) e->MiseAjourMenuPresetMatrice();
     else e->MiseAjourMenuPresetSequencer();
