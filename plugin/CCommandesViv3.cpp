@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "plugin/CApplicationMoteur.h"
@@ -385,36 +386,64 @@ void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_
 void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     const int iCellules = CellulesMatrice(iId);
     if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
-    // The cells are rewritten apart from the audio thread's reads; the
-    // engine is re-wired by its owner, between two frames.
-    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
-    ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
-    float* pMatrice = Matrice(prog, iId);
-    // Never past the matrix: the reserved floats and the sequencer rows
-    // follow it in the program. The panel's buffer may be the matrix itself.
-    std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
-    mPlugin.AppliqueMoteur(iId);
-    // The marks are set whoever calls; the panel, when there is one, is told.
+    const bool bMatrice = iId <= kMatricePremiere + 2;
     CInterfaceEditeurViv3* e = mPlugin.Editeur();
-    ParamProgramme_1_0_Old& p = prog.mParametres;
-    marques::Pose(p.iModifie, 1);
-    if (marques::Echange(p.iModifieAffiche, 1) != 1 && e != nullptr)
-        e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
-    if (iId <= kMatricePremiere + 2) {
-        marques::Pose(p.iModifieMatrice, 1);
-        marques::Pose(p.iModifieMatriceAffiche, 1);
-        if (e != nullptr) {
-            e->MiseAjourComposantGraphique(kTagMarqueMatrice, 0.0f);
-            e->MiseAjourMenuPresetMatrice();
+    ParamProgramme_3_0* pProg = nullptr;
+    // An unmarked program before its first edit: what "*" compares with.
+    std::unique_ptr<ParamProgramme_3_0> pAvant;
+    {
+        // The cells are rewritten apart from the audio thread's reads; the
+        // engine is re-wired by its owner, between two frames.
+        CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
+        ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
+        pProg = &prog;
+        if (marques::Lit(prog.mParametres.iModifie) == 0) {
+            pAvant.reset(new ParamProgramme_3_0);
+            valeurs::LitMots(pAvant.get(), &prog, sizeof prog);
         }
-    } else {
-        marques::Pose(p.iModifieSequencer, 1);
-        marques::Pose(p.iModifieSequencerAffiche, 1);
-        if (e != nullptr) {
-            e->MiseAjourComposantGraphique(kTagMarqueSequencer, 0.0f);
-            e->MiseAjourMenuPresetSequencer();
-        }
+        float* pMatrice = Matrice(prog, iId);
+        // Never past the matrix: the reserved floats and the sequencer rows
+        // follow it in the program. The panel's buffer may be the matrix itself.
+        std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
+        mPlugin.AppliqueMoteur(iId);
+        // The marks are set whoever calls; the panel, when there is one, is told.
+        ParamProgramme_1_0_Old& p = prog.mParametres;
+        marques::Pose(p.iModifie, 1);
+        marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
+    if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);
+    RevoitMarques(*pProg, bMatrice);
+    // The shown copies follow the marks; the panel, when there is one, is
+    // told once the gate is left (it is called out to).
+    ParamProgramme_1_0_Old& p = pProg->mParametres;
+    const int iModifie = marques::Lit(p.iModifie);
+    const bool bDitModifie = marques::Echange(p.iModifieAffiche, iModifie) != iModifie;
+    marques::Pose(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
+                  marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
+    if (e == nullptr) return;
+    if (bDitModifie) e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
+    e->MiseAjourComposantGraphique(bMatrice ? kTagMarqueMatrice : kTagMarqueSequencer, 0.0f);
+    if (bMatrice) e->MiseAjourMenuPresetMatrice();
+    else e->MiseAjourMenuPresetSequencer();
+}
+
+void CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
+    // "*" says that the program differs from what it ticks: an edit undone
+    // (a pin put back, a row drawn back) clears the marks again. The
+    // comparison reads files and renders the program: on a copy of its
+    // values taken in a reading turn, then outside the gate.
+    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
+    {
+        CPorteProgramme::CLecture lecture(mPlugin.Porte());
+        valeurs::LitMots(pCopie.get(), &prog, sizeof prog);
+    }
+    CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
+    ParamProgramme_1_0_Old& p = prog.mParametres;
+    if (l.Ecart(*pCopie) == 0) {
+        marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);
+        l.OublieEcart(prog);
+    }
+    if (mPlugin.mBibliotheque.EcartProgramme(prog, *pCopie) == 0) marques::Pose(p.iModifie, 0);
 }
 
 void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {

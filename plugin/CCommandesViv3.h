@@ -75,7 +75,9 @@ public:
     // Whole pin matrices 160..164 in and out of the current program: at most
     // the matrix's cell count is copied (the buffers may overlap); another id,
     // a null buffer or a negative count does nothing. Writing re-wires the
-    // engine and sets the modified mark and the matrix's own mark.
+    // engine and sets the modified mark and the matrix's (or sequencer's)
+    // own mark, each cleared again when the program then holds the preset
+    // it ticks (an edit undone).
     void SetMatriceFloat(int iId, float* pCellules, int iNombre);
     void GetMatriceFloat(int iId, float* pCellules, int iNombre);
     // Erases the sequence (mode 0) or the current step (non-zero), then takes
@@ -91,6 +93,9 @@ public:
 
 private:
     void MarqueModifie(ParamProgramme_3_0& prog);
+    // After a matrix or sequencer edit: the marks that the program's values
+    // no longer justify (the change was undone) are cleared.
+    void RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice);
     void BasculeAB(ParamProgramme_3_0& prog);
     void Copie(float fValeur, ParamProgramme_3_0& prog);
     void Sauvegarde(float fValeur, ParamProgramme_3_0& prog);

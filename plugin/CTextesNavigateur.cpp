@@ -23,12 +23,11 @@ enum : int {
 
 }  // namespace
 
-const CTextesNavigateur::tLecturePlace CTextesNavigateur::sChampsPlace[] = {
-    &CBibliothequePresets::RetourneNomBanque,      &CBibliothequePresets::RetourneNomAuteur,
-    &CBibliothequePresets::RetourneType,           &CBibliothequePresets::RetourneNomGenre,
-    &CBibliothequePresets::RetourneNomType,        &CBibliothequePresets::RetourneNomFeeling,
-    &CBibliothequePresets::RetourneNomProjet,      &CBibliothequePresets::RetourneDateCreation,
-    &CBibliothequePresets::RetourneDateModification, &CBibliothequePresets::RetourneNomFichier,
+const CArbrePresets::eTexteInfo CTextesNavigateur::sChampsPlace[] = {
+    CArbrePresets::kBanque,   CArbrePresets::kAuteur,   CArbrePresets::kTypeUsine,
+    CArbrePresets::kGenre,    CArbrePresets::kType,     CArbrePresets::kFeeling,
+    CArbrePresets::kProjet,   CArbrePresets::kCreation, CArbrePresets::kModification,
+    CArbrePresets::kFichier,
 };
 
 const CBibliothequePresets::eTexteCourant CTextesNavigateur::sTextesCourants[] = {
@@ -68,10 +67,10 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
         NomPetitPreset(mSequences, programme.mParametres.iNumPresetSequencer,
                        Marque(mSequences, programme, programme.mParametres.iModifieSequencer), sTexte);
     } else if (iIndex == kNomPreset) {
-        mBibliotheque.RetourneNomPreset(sAutre, sAutre, sTexte, s, t, p);
+        mBibliotheque.NomAffiche(sTexte);
         if (programme.mParametres.iModifie != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
     } else if (iIndex >= kPremierChamp && iIndex < kPremierChamp + kNbChamps) {
-        (mBibliotheque.*sChampsPlace[iIndex - kPremierChamp])(sTexte, s, t, p);
+        mBibliotheque.TexteAffiche(sChampsPlace[iIndex - kPremierChamp], sTexte);
     } else if (iIndex >= kPremierTexteCourant && iIndex < kPremierTexteCourant + kNbTextes) {
         // The texts change under the library's lock: copied under it.
         std::lock_guard<std::recursive_mutex> g(mBibliotheque.Verrou());

@@ -7,8 +7,9 @@
 
 // The texts of the preset browser's display items 202..205 and 208..225:
 // the group names at the browser place, the matrix and sequencer preset
-// names of the current program, the preset at the browser place with its
-// information fields, and the current-preset texts. Each row is answered by
+// names of the current program, the name and information fields of the
+// program that plays (the browser's preset when the library confirms it is
+// that preset, else the program's own texts), and the current-preset texts. Each row is answered by
 // the library operation of the same name; "*" follows a name while its
 // modified mark is set (for the matrix and sequencer presets, also while a
 // restored state's program differs from the preset it ticks).
@@ -28,9 +29,9 @@ public:
     static constexpr int kPremierIndex = GROUPE_BAS, kDernierIndex = COURANT_PROJET;
 
 private:
-    using tLecturePlace = void (CBibliothequePresets::*)(char*, int, int, int);
-    // The rows 209..218: the field of the preset at the browser place.
-    static const tLecturePlace sChampsPlace[];
+    // The rows 209..218: the fields of the program that plays (the preset at
+    // the browser place when that is the program, else its own).
+    static const CArbrePresets::eTexteInfo sChampsPlace[];
     // The rows 219..225: the current-preset texts, in that order.
     static const CBibliothequePresets::eTexteCourant sTextesCourants[];
 

@@ -245,11 +245,10 @@ void CViv3::setProgram(VstInt32 program) {
 void CViv3::setProgramName(const char*) {}
 
 void CViv3::getProgramName(char* name) {
-    // The preset at the current browser place; the host's copy is cut to its limit.
-    int s = 0, t = 0, k = 0;
-    mBibliotheque.PlaceCourante(s, t, k);
-    char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
-    mBibliotheque.RetourneNomPreset(sBas, sHaut, sNom, s, t, k);
+    // The program that plays, named as the panel's preset face names it;
+    // the host's copy is cut to its limit.
+    char sNom[64] = {};
+    mBibliotheque.NomAffiche(sNom);
     std::snprintf(sTexte, sizeof sTexte, "%.63s", sNom);
     vst::CopieBornee(name, sTexte, kTailleTamponTexte);
 }

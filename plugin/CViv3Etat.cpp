@@ -95,8 +95,9 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     mBibliotheque.ChangeNomGenre(texte(info.sNomGenre));
     mBibliotheque.ChangeNomType(texte(info.sNomType));
     mBibliotheque.ChangeNomFeeling(texte(info.sNomFeeling));
-    const int iIdentifie = mBibliotheque.NumeroIdentifie();
-    mBibliotheque.MiseAJourIndexCourant(iIdentifie >= 0 ? iIdentifie : info.iNumeroPreset);
+    // A program the library does not confirm takes no other preset's place:
+    // the browser ticks none and it is named by its own texts.
+    mBibliotheque.MiseAJourIndexCourant(mBibliotheque.NumeroIdentifie());
     // 12.
     tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
     tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);

@@ -224,22 +224,28 @@ bool CArbrePresets::Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) c
 
 void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
     iPlaceBas = iPlaceHaut = iPosition = 0;
-    if (iNumero < 0) {
-        if (iNbGroupes < 0) iPlaceBas = iPlaceHaut = iPosition = -1;
+    if (iNbGroupes < 0) {
+        if (iNumero < 0) iPlaceBas = iPlaceHaut = iPosition = -1;
         return;
     }
     if (iNbGroupes < 1) return;
-    for (const auto& gt : mArbre) {
-        iNbSousGroupesCourant = gt.second.iNbGroupe1;
-        for (const auto& gs : gt.second.mGroupes)
-            for (const auto& p : gs.second.mPresets)
-                if (p.second.iNumero == iNumero) {
-                    iPlaceBas = gs.first;
-                    iPlaceHaut = gt.first;
-                    iPosition = p.first;
-                    return;
-                }
-    }
+    if (iNumero >= 0)
+        for (const auto& gt : mArbre) {
+            iNbSousGroupesCourant = gt.second.iNbGroupe1;
+            for (const auto& gs : gt.second.mGroupes)
+                for (const auto& p : gs.second.mPresets)
+                    if (p.second.iNumero == iNumero) {
+                        iPlaceBas = gs.first;
+                        iPlaceHaut = gt.first;
+                        iPosition = p.first;
+                        return;
+                    }
+        }
+    // A program that is no preset of the tree: the first groups are shown,
+    // and no preset of them is taken for it.
+    const Groupe2* g = Groupe(0);
+    iNbSousGroupesCourant = g == nullptr ? 0 : g->iNbGroupe1;
+    iPosition = -1;
 }
 
 int CArbrePresets::SelectionPreset(int s, int t, int p) const {
@@ -307,8 +313,17 @@ void CArbrePresets::RetourneTexte(eTexteInfo iTexte, char* sTexte, int s, int t,
         Ecrit(sTexte, "-");
         return;
     }
+    TexteInfo(iTexte, *e, sTexte);
+}
+
+void CArbrePresets::TexteInfo(eTexteInfo iTexte, const InfoPreset& info, char* sTexte) {
+    const InfoPreset* e = &info;
     switch (iTexte) {
-        case kFichier: std::snprintf(sTexte, 64, "preset%.4d", e->iNumeroPreset); break;
+        case kFichier:
+            if (e->iNumeroPreset < 0) Ecrit(sTexte, "-");
+            else std::snprintf(sTexte, 64, "preset%.4d", e->iNumeroPreset);
+            break;
+        case kNom: Ecrit(sTexte, e->sNomPreset); break;
         case kTypeUsine: std::snprintf(sTexte, 64, "%.2d", e->iUsine); break;
         case kBanque: Ecrit(sTexte, e->sNomBanque); break;
         case kAuteur: Ecrit(sTexte, e->sNomAuteur); break;

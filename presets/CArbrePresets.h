@@ -50,8 +50,10 @@ public:
     // current top-level group. False when the tree does not hold it.
     bool Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) const;
 
-    // Places a preset number: the current place becomes its place, (0, 0, 0)
-    // when absent, (-1, -1, -1) for a negative number while the list is empty.
+    // Places a preset number: the current place becomes its place; a number
+    // the tree does not hold (negative, or a preset hidden or not in the
+    // library) gives the first groups with no position, (0, 0, -1), and
+    // (-1, -1, -1) while the list is empty.
     void MiseAJourIndexCourant(int iNumero);
     int SelectionPreset(int s, int t, int p) const;
     int RetourneGroupeCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iPlaceHaut : iPlaceBas; }
@@ -62,8 +64,10 @@ public:
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) const;
     void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) const;
     // The information texts at a place; "-" when s or t is negative or the list is empty.
-    enum eTexteInfo { kFichier, kTypeUsine, kBanque, kAuteur, kProjet, kGenre, kType, kFeeling, kCreation, kModification };
+    enum eTexteInfo { kFichier, kTypeUsine, kBanque, kAuteur, kProjet, kGenre, kType, kFeeling, kCreation, kModification, kNom };
     void RetourneTexte(eTexteInfo iTexte, char* sTexte, int s, int t, int p) const;
+    // The same text of one information record.
+    static void TexteInfo(eTexteInfo iTexte, const InfoPreset& info, char* sTexte);
     int RetourneNbrListeChamp(int iChamp) const;
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) const;
     int RetourneIndexListeChamp(int iChamp, const char* sTexte) const;

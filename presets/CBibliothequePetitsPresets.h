@@ -95,6 +95,9 @@ public:
     // A program copied over another: the copy takes the source's noted
     // difference (or none).
     void SuitCopie(const ParamProgramme_3_0& source, const ParamProgramme_3_0& copie);
+    // 1 when the program holds other values of this library's part than its
+    // ticked preset, 0 when not, -1 when the preset cannot be read.
+    int Ecart(const ParamProgramme_3_0& programme);
 
     // Sequencer library only: a random sequence over the first 45 steps.
     void RandomPresetSequencer();
@@ -110,9 +113,6 @@ public:
 private:
     int& Numero(ParamProgramme_3_0& p) const;
     void EffaceMarques(ParamProgramme_3_0& p);
-    // 1 when the program holds other values of this library's part than its
-    // ticked preset, 0 when not, -1 when the preset cannot be read.
-    int Ecart(const ParamProgramme_3_0& programme);
     void Defauts(ParamProgramme_3_0& p);
     // What "From init" starts from (the factory preset 0, else Defauts).
     void Initiaux(ParamProgramme_3_0& p);

@@ -48,6 +48,14 @@ void EcritInfoBloc(InfoPreset& d, const InfoPreset& s) {
     for (std::size_t i = 0; i < sizeof(InfoPreset) / sizeof(int); ++i) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
 }
 
+// The block's information read word by word as relaxed atomics (the
+// counterpart of EcritInfoBloc).
+void LitInfoBloc(InfoPreset& d, const InfoPreset& s) {
+    int* pd = reinterpret_cast<int*>(&d);
+    const int* ps = reinterpret_cast<const int*>(&s);
+    for (std::size_t i = 0; i < sizeof(InfoPreset) / sizeof(int); ++i) pd[i] = __atomic_load_n(ps + i, __ATOMIC_RELAXED);
+}
+
 // A file of the embedded factory set as a read-only stream (nullptr when
 // the set has no such file).
 std::FILE* OuvreEmbarque(const char* sNom) {
@@ -165,9 +173,38 @@ int CBibliothequePresets::NumeroIdentifie() {
     return OrigineCourante().Numero(mServices.ProgrammeCourant().mInfo);
 }
 
-int CBibliothequePresets::NumeroAffiche() {
+int CBibliothequePresets::NumeroAffiche() { return NumeroIdentifie(); }
+
+bool CBibliothequePresets::PlaceTientProgramme() {
+    Garde v(mVerrou);
     const int n = NumeroIdentifie();
-    return n >= 0 ? n : __atomic_load_n(&mServices.ProgrammeCourant().mInfo.iNumeroPreset, __ATOMIC_RELAXED);
+    const Preset* x = mArbre.PresetA(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
+    return n >= 0 && x != nullptr && x->iNumero == n;
+}
+
+void CBibliothequePresets::NomAffiche(char* sNom) {
+    Garde v(mVerrou);
+    if (PlaceTientProgramme()) {
+        char sBas[64], sHaut[64];
+        mArbre.RetourneNomPreset(sBas, sHaut, sNom, mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
+        return;
+    }
+    InfoPreset info;
+    LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
+    CArbrePresets::TexteInfo(CArbrePresets::kNom, info, sNom);
+}
+
+void CBibliothequePresets::TexteAffiche(CArbrePresets::eTexteInfo i, char* s) {
+    Garde v(mVerrou);
+    if (PlaceTientProgramme()) {
+        mArbre.RetourneTexte(i, s, mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
+        return;
+    }
+    InfoPreset info;
+    LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
+    // A program outside the library has no file of its own.
+    if (i == CArbrePresets::kFichier) info.iNumeroPreset = -1;
+    CArbrePresets::TexteInfo(i, info, s);
 }
 
 void CBibliothequePresets::NoteOrigine() {
@@ -343,7 +380,7 @@ int CBibliothequePresets::NouveauPreset(int iReinit) {
     Garde v(mVerrou);
     iNouveauPreset = 1;
     const int r = EcriturePreset(iReinit);
-    MiseAJourIndexCourant(mServices.ProgrammeCourant().mInfo.iNumeroPreset);
+    MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
     return r;
 }
@@ -588,6 +625,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // published, before another writer may change them.
     if (r == 0) {
         origine.Note(info.iNumeroPreset, info.iNumeroPreset, mDossiers.Utilisateur());
+        origine.NoteValeursPrises(EmpreinteValeurs(prog));
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
     }
     verrou.reset();
@@ -663,6 +701,7 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     std::fclose(f);
     EffaceMarques(programme);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
+    origine.NoteValeursPrises(EmpreinteValeurs(programme));
     return 0;
 }
 
@@ -734,8 +773,28 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.ChangeStyleComposant(kTagPresetSequencer, 0);
     EffaceMarques(prog);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(prog);
+    Origine(prog).NoteValeursPrises(EmpreinteValeurs(prog));
     mServices.updateDisplay();
     return 0;
+}
+
+std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
+    // Rendered from a copy: the rendering snaps the step count it is given.
+    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
+    return COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
+}
+
+void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
+    Garde v(mVerrou);
+    COriginePreset& origine = Origine(programme);
+    if (origine.Numero(valeurs.mInfo) >= 0) origine.NoteValeursPrises(EmpreinteValeurs(valeurs));
+}
+
+int CBibliothequePresets::EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
+    Garde v(mVerrou);
+    const std::uint64_t iPrises = Origine(programme).ValeursPrises(valeurs.mInfo);
+    if (iPrises == 0) return -1;
+    return EmpreinteValeurs(valeurs) != iPrises ? 1 : 0;
 }
 
 float CBibliothequePresets::LectureVersionPreset(int iNumero) {

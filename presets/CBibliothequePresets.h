@@ -125,6 +125,16 @@ public:
     // editor follow the program it applied (the load's bookkeeping, the
     // program itself not touched).
     void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
+    // Whether a program differs from the preset it was loaded from (or
+    // stored as): programme is the block's program A or B, valeurs a copy
+    // of its values taken by the caller. 1 differs, 0 holds the preset's
+    // values again, -1 unknown (a program restored from a host, or one
+    // that claims no preset).
+    int EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
+    // What an unmarked program holds before an edit becomes what later
+    // edits are compared with (the values the load gave, with what the
+    // panel or the host set since without marking it).
+    void NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
     float LectureVersionPreset(int iNumero);
@@ -155,6 +165,16 @@ public:
     int RetourneNbrListeChamp(int iChamp);
     void RetourneNomListeChamp(int iChamp, char* s, int iIndex);
     int RetourneIndexListeChamp(int iChamp, const char* s);
+    // The program that plays as the panel and the host name it. The browser
+    // place holds it when it is the preset the library confirms and the
+    // tree shows; else (a program restored from a host that the library
+    // does not confirm, its preset hidden) it is named by its own texts and
+    // the place ticks no preset.
+    bool PlaceTientProgramme();
+    // Its name (the browser's, suffix included, or its own) into 64 bytes.
+    void NomAffiche(char* sNom);
+    // One of its information texts (the file "-" for one not in the tree).
+    void TexteAffiche(CArbrePresets::eTexteInfo i, char* s);
     // The place (s, t, p) as three ints.
     void PlaceCourante(int& s, int& t, int& p);
 
@@ -191,7 +211,7 @@ private:
     COriginePreset& Origine(const ParamProgramme_3_0& p);
     COriginePreset& OrigineCourante() { return Origine(mServices.ProgrammeCourant()); }
     // The number the browser places for the current program: the preset it
-    // was loaded from, else the number its information carries.
+    // was loaded from, else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
     // carries when that preset has the block's name and bank; else the last
@@ -217,6 +237,8 @@ private:
     int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque);
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
+    // The fingerprint of a program's values as a value file renders them.
+    std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;
     std::recursive_mutex mVerrou;

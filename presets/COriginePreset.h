@@ -36,6 +36,15 @@ public:
     // two files unchanged.
     bool Confirmee(const InfoPreset& bloc, const std::string& sDossier) const;
 
+    // The fingerprint of the program's values as it took them from the
+    // preset (EmpreinteTexte of their rendering as a value file): what a
+    // later edit is compared with; 0 while unknown (a program restored from
+    // a host, its own values not the preset's).
+    void NoteValeursPrises(std::uint64_t iEmpreinte) { iValeursPrises = iEmpreinte; }
+    std::uint64_t ValeursPrises(const InfoPreset& bloc) const { return Numero(bloc) >= 0 ? iValeursPrises : 0; }
+
+    // FNV-1a over a text's bytes; never 0.
+    static std::uint64_t EmpreinteTexte(const std::string& s);
     // FNV-1a over a stream's bytes from its start; 0 for none.
     static std::uint64_t EmpreinteFlux(std::FILE* f);
     // The same over a file of ours (0 when it cannot be read).
@@ -46,4 +55,5 @@ private:
     int iNumeroBloc = -1;
     std::uint64_t iInfo = 0;
     std::uint64_t iValeurs = 0;
+    std::uint64_t iValeursPrises = 0;
 };

@@ -168,6 +168,7 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
             ChoixNavigateur(iTag, static_cast<int>(fValeur));
         } else if (iTag == kTagPage) {
             if (EstModal() == 0) fenetre.SelectionAffichage(fValeur);
+            else fenetre.SuitSelecteurPage();
         } else if (iTag < kPremierTagCommande || iTag > kDernierTagCommande ||
                    !Commande(iTag, fValeur, pControle)) {
             f->setParameterAutomated(iTag, fValeur);

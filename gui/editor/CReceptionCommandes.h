@@ -45,6 +45,10 @@ public:
     // The window's own operations.
     virtual void MiseAjourComposantGraphique(int iTag, float fValeur) = 0;
     virtual void SelectionAffichage(float fValeur) = 0;
+    // The page selector lights the page shown (a tab clicked while a modal
+    // overlay keeps the page; the window does it too whenever an overlay
+    // is hidden).
+    virtual void SuitSelecteurPage() = 0;
     virtual void CadreSale() = 0;
     // The window's idle, run at the end of every control change.
     virtual void IdleFenetre() = 0;

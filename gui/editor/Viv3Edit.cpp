@@ -514,6 +514,15 @@ void Viv3Edit::SelectionAffichage(float fValeur) {
     if (pInterface != nullptr) pInterface->setParameter(kTagPage, s);
 }
 
+void Viv3Edit::SuitSelecteurPage() {
+    if (pInterfaceGUI == nullptr) return;
+    for (int k = 0; k < kNombrePages; ++k)
+        if (PageAffichee(static_cast<ePage>(k))) {
+            pInterfaceGUI->MiseAjourComposantGraphique(kTagPage, static_cast<float>(2 * k + 1) / (2 * kNombrePages));
+            return;
+        }
+}
+
 // ==================================================================== containers
 
 CInterfaceComposantGraphique* Viv3Edit::Framework() { return pInterfaceGUI; }
@@ -534,6 +543,11 @@ void Viv3Edit::Cache(eConteneur eQuel) {
     pConstruction->SetAffiche(eQuel, false);
     if (CViewContainer* c = pConstruction->Conteneur(eQuel)) frame->removeView(c, false);
     frame->setDirty();
+    // An overlay gone, whoever closed it: the selector lights the page it
+    // uncovers (a tab clicked under it did not change the page).
+    bool bPage = false;
+    for (int k = 0; k < kNombrePages; ++k) bPage = bPage || ConteneurDePage(k) == eQuel;
+    if (!bPage) SuitSelecteurPage();
 }
 
 void Viv3Edit::CadreSale() {

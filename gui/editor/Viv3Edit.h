@@ -143,6 +143,7 @@ public:
     // ---------------------------------------------------------------- pages
     // Shows page k of v and stores (2k + 1) / 14 back (page selector).
     void SelectionAffichage(float fValeur) override;
+    void SuitSelecteurPage() override;
     static int PageDe(float fValeur);
 
     // ---------------------------------------------------------------- pop-up and hover

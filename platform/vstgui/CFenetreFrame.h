@@ -22,6 +22,10 @@ public:
     // Asks the window system for the keyboard focus (a text field starts an
     // edit) or gives it back to the parent window (the edit ended).
     virtual void DemandeFocus(bool /*prendre*/) {}
+    // Whether the panel uses keys now (a focus view or a modal view is set):
+    // while it does not, the window leaves every key to its parent (the
+    // host's window), as if the panel were not there.
+    virtual void PrendTouches(bool /*prendre*/) {}
     // Whether the window holds the keyboard focus now.
     virtual bool AFocus() const { return false; }
     // Runs events until continuer answers false (a blocking panel); answers

@@ -60,11 +60,13 @@ void Desenregistre(int i) {
     if (i >= 0) sConnexions[i].store(nullptr, std::memory_order_release);
 }
 
-// Events of the child window: drawing, the mouse, the keys, the focus, and
-// its destruction (the host destroyed the parent).
+// Events of the child window: drawing, the mouse, the focus, and its
+// destruction (the host destroyed the parent). The keys only while the
+// panel uses them: a key the child does not select goes on, by the server's
+// own propagation, to the host's window around it.
 constexpr long kMasqueEvenements = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                   EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                                   FocusChangeMask | StructureNotifyMask;
+                                   EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+constexpr long kMasqueTouches = KeyPressMask | KeyReleaseMask;
 
 // The modal loop waits this long for an event before it redraws again.
 constexpr int kAttenteBoucleModaleMs = 20;
@@ -213,6 +215,27 @@ bool CFenetreX11::BoucleModale(bool (*continuer)(void* donnees), void* donnees) 
     return !bDetruite;
 }
 
+void CFenetreX11::PrendTouches(bool prendre) {
+    if (bDetruite || iFenetre == 0 || prendre == bTouches) return;
+    bTouches = prendre;
+    XSelectInput(pAffichage, iFenetre, prendre ? kMasqueEvenements | kMasqueTouches : kMasqueEvenements);
+    XFlush(pAffichage);
+}
+
+void CFenetreX11::TransmetAuParent(XEvent& e) {
+    // The key's press went on, so its release goes too (and only then).
+    const unsigned int k = e.xkey.keycode;
+    if (k >= sizeof tTransmises) return;
+    if (e.type == KeyPress) tTransmises[k] = true;
+    else if (!tTransmises[k]) return;
+    else tTransmises[k] = false;
+    XEvent copie = e;
+    copie.xkey.window = iParent;
+    copie.xkey.subwindow = iFenetre;
+    XSendEvent(pAffichage, iParent, True, e.type == KeyPress ? KeyPressMask : KeyReleaseMask, &copie);
+    XFlush(pAffichage);
+}
+
 void CFenetreX11::DemandeFocus(bool prendre) {
     if (bDetruite || iFenetre == 0) return;
     // A window that is not viewable refuses the focus (an error the handler
@@ -312,10 +335,16 @@ void CFenetreX11::Traite(XEvent& e) {
             KeySym ks = 0;
             const int n = XLookupString(&e.xkey, tTexte, sizeof tTexte, &ks, nullptr);
             const stToucheClavier t = ToucheDepuisX(ks, tTexte, n, e.xkey.state);
-            if (e.type == KeyPress)
-                pFrame->TraiteToucheEnfoncee(t);
-            else
-                pFrame->TraiteToucheRelachee(t);
+            // Selected while a field or a pop-up takes keys: a key it does
+            // not use is handed on to the host's window.
+            const bool bPrise = e.type == KeyPress ? pFrame->TraiteToucheEnfoncee(t) : pFrame->TraiteToucheRelachee(t);
+            const unsigned int k = e.xkey.keycode;
+            if (e.type == KeyPress) {
+                if (!bPrise) TransmetAuParent(e);
+                else if (k < sizeof tTransmises) tTransmises[k] = false;
+            } else if (!bPrise) {
+                TransmetAuParent(e);
+            }
             break;
         }
         case FocusIn:

@@ -20,7 +20,7 @@ class CFrame;
 // open editor, used only on the editor's thread, closed with the frame.
 //
 // Open makes the child window with the frame's size, selects exposure,
-// button, motion, enter/leave, key, focus and structure events, maps it and
+// button, motion, enter/leave, focus and structure events, maps it and
 // syncs the connection, so a host that looks for the child at once finds it.
 // The frame's backing image is shown through a cairo Xlib surface, damaged
 // rectangles only.
@@ -28,8 +28,11 @@ class CFrame;
 // Events become the mouse-button word: buttons 1, 2, 3 give left (2),
 // middle (4), right (8); Shift 16; Ctrl 32 (the Command role); Alt 64
 // (Option); Super 128 (the Control role). Buttons 4 and 5 are the wheel,
-// +1 and -1 at the pointer; 6 and 7 are ignored. Keys go through
-// XLookupString to the frame (its modal or focus view). Leaving the window
+// +1 and -1 at the pointer; 6 and 7 are ignored. Keys are selected only
+// while the frame has a modal or focus view (PrendTouches): then they go
+// through XLookupString to that view, and a key it does not use is sent on
+// to the parent window; otherwise the server itself passes every key on to
+// the host's window. Leaving the window
 // puts the frame's mouse location outside it.
 //
 // The pump reads every pending event without blocking and dispatches it. It
@@ -52,6 +55,7 @@ public:
     void Montre(cairo_surface_t* image, const CRect& zone) override;
     void Pompe() override;
     void DemandeFocus(bool prendre) override;
+    void PrendTouches(bool prendre) override;
     bool AFocus() const override { return bFocus; }
     bool BoucleModale(bool (*continuer)(void* donnees), void* donnees) override;
     void* RetourneFenetre() const override;
@@ -78,6 +82,9 @@ private:
     bool Ouvre(long largeur, long hauteur);
     void Traite(_XEvent& evenement);
     void LitEvenements();
+    // A key the panel did not use, sent on to the parent window (a release
+    // only when its press was).
+    void TransmetAuParent(_XEvent& evenement);
 
     CFrame* pFrame;
     _XDisplay* pAffichage;
@@ -88,6 +95,8 @@ private:
     bool bDansPompe = false;
     bool bDetruite = false;
     bool bFocus = false;
+    bool bTouches = false;          // key events selected
+    bool tTransmises[256] = {};     // keycodes whose press was handed on
 };
 
 }  // namespace VSTGUI

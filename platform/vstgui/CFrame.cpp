@@ -260,12 +260,20 @@ void CFrame::setFocusView(CView* vue) {
     }
     if (pFocus == vue && vue) vue->takeFocus();
     if (pFenetre && (ancienne != nullptr) != (pFocus != nullptr)) pFenetre->DemandeFocus(pFocus != nullptr);
+    SuitTouches();
 }
 
 void CFrame::setModalView(CView* vue) {
     // A pop-up that takes the mouse ends the press under way elsewhere.
     if (vue && pCapture && !EstDans(pCapture, vue)) AbandonCapture();
     Remplace(pModal, vue);
+    SuitTouches();
+}
+
+void CFrame::SuitTouches() {
+    const bool bPrend = pFocus != nullptr || pModal != nullptr;
+    if (pFenetre && bPrend != bTouchesPrises) pFenetre->PrendTouches(bPrend);
+    bTouchesPrises = bPrend;
 }
 
 bool CFrame::isTypeOf(const char* nom) const {
@@ -278,6 +286,7 @@ void CFrame::VueRetiree(CView* vue) {
     if (pCapture && EstDans(pCapture, vue)) AbandonCapture();
     if (pSurvol && EstDans(pSurvol, vue)) Remplace(pSurvol, nullptr);
     if (pModal && EstDans(pModal, vue)) Remplace(pModal, nullptr);
+    SuitTouches();
 }
 
 }  // namespace VSTGUI

@@ -21,7 +21,9 @@ class CEditeurFrame;
 // Moves without a press go to the view under the pointer, with
 // onMouseExited / onMouseEntered when that view changes. The wheel goes to
 // the topmost view under the pointer that takes the mouse and answers true.
-// A modal view, while set, receives all mouse and key input.
+// A modal view, while set, receives all mouse and key input. Keys reach the
+// panel only while a focus or a modal view is set; the window leaves every
+// other key to the host.
 class CFrame : public CViewContainer {
 public:
     // With a parent window and a window backend installed, the frame shows
@@ -99,6 +101,9 @@ private:
     void Remplace(CView*& place, CView* vue);
     static bool EstDans(const CView* vue, const CView* ancetre);
     void MetAJourSurvol(const CPoint& point, long boutons);
+    // Tells the window whether the panel uses keys now (a focus or a modal
+    // view is set), when that changed.
+    void SuitTouches();
 
     void* pFenetreParent;
     CEditeurFrame* pEditeur;
@@ -111,6 +116,7 @@ private:
     CView* pFocus = nullptr;
     CView* pModal = nullptr;
     bool bDansIdle = false;
+    bool bTouchesPrises = false;
 };
 
 }  // namespace VSTGUI

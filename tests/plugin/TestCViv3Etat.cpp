@@ -149,3 +149,74 @@ TEST(Viv3Etat, UnEtatEtrangerRevientCommeChargeDeToutesLesDispositions) {
                     compare("after 10 blocks");
                 }
 }
+
+// A restored program is named by what plays: the preset the library
+// confirms (by the number the block carries, or by name), else its own
+// name, on the preset face (208), in the information overlay (208..218) and
+// to the host (getProgramName); the browser then ticks no other preset.
+TEST(Viv3Etat, UnProgrammeRestaureSeNommeParCeQuiJoue) {
+    CInstanceEssai source;
+    CViv3Fonctions* f = source.get();
+    // "Zork", user preset 1001 of the source's home.
+    f->ChangeNomPreset(const_cast<char*>("Zork"));
+    f->ChangeNomBanque(const_cast<char*>("Mine"));
+    f->NouveauPreset(0);
+    ASSERT_EQ(source->ProgrammeCourant().mInfo.iNumeroPreset, 1001);
+    const std::vector<unsigned char> zork = Bloc(*source);
+    // A factory program.
+    int iUsine = -1;
+    for (const auto& e : source->Bibliotheque().Catalogue().mCatalogue)
+        if (std::strcmp(e.second.sNomPreset, "Round Bass") == 0) iUsine = e.first;
+    ASSERT_GE(iUsine, 0);
+    ASSERT_EQ(source->Bibliotheque().LecturePreset(iUsine), 0);
+    const std::vector<unsigned char> usine = Bloc(*source);
+    char sFichierUsine[16];
+    std::snprintf(sFichierUsine, sizeof sFichierUsine, "preset%.4d", iUsine);
+
+    // Another user preset at 1001 in a fresh home, kept or deleted.
+    auto autrePreset = [](CInstanceEssai& c, const char* sNom, bool bEfface) {
+        c->ChangeNomPreset(const_cast<char*>(sNom));
+        c->NouveauPreset(0);
+        ASSERT_EQ(c->ProgrammeCourant().mInfo.iNumeroPreset, 1001);
+        if (!bEfface) return;
+        int s = 0, t = 0, p = 0;
+        c->Bibliotheque().PlaceCourante(s, t, p);
+        ASSERT_EQ(c->EffacePreset(s, t, p), 0);
+    };
+    const struct {
+        const char* sCas;
+        const std::vector<unsigned char>* pBloc;
+        const char* sAutre;  // a preset the fresh home holds at 1001 (null: none)
+        bool bEfface;        // that preset deleted again
+        bool bSource;        // restored into the source's own home
+        const char *sNom, *sBanque, *sFichier;
+        bool bCoche;         // the browser ticks the program
+    } cas[] = {
+        {"a program not in the library", &zork, nullptr, false, false, "Zork", "Mine", "-", false},
+        {"its number deleted", &zork, "Other", true, false, "Zork", "Mine", "-", false},
+        {"its number reused by another preset", &zork, "BrandNew", false, false, "Zork", "Mine", "-", false},
+        {"a factory program", &usine, nullptr, false, false, "Round Bass", "Factory", sFichierUsine, true},
+        {"a confirmed user preset", &zork, nullptr, false, true, "Zork", "Mine", "preset1001", true},
+    };
+    for (const auto& c : cas) {
+        CInstanceEssai cible;
+        CViv3* v = c.bSource ? source.get() : cible.get();
+        if (c.sAutre) autrePreset(cible, c.sAutre, c.bEfface);
+        std::vector<unsigned char> copie = *c.pBloc;
+        ASSERT_EQ(v->setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0) << c.sCas;
+        for (int iPasse = 0; iPasse < 2; ++iPasse) {
+            const char* sQuand = iPasse == 0 ? "restored" : "after a rescan";
+            EXPECT_STREQ(v->ParamToValue(208), c.sNom) << c.sCas << ", " << sQuand;
+            EXPECT_STREQ(v->ParamToValue(209), c.sBanque) << c.sCas << ", " << sQuand;
+            EXPECT_STREQ(v->ParamToValue(218), c.sFichier) << c.sCas << ", " << sQuand;
+            char sHote[256] = {};
+            v->getProgramName(sHote);
+            EXPECT_STREQ(sHote, c.sNom) << c.sCas << ", " << sQuand;
+            EXPECT_EQ(v->RetournePresetCourant() >= 0, c.bCoche) << c.sCas << ", " << sQuand;
+            v->InitImageDisqueRecherchePreset();
+        }
+        // An edit marks the program's own name.
+        v->setParameterAutomated(10, 0.25f);
+        EXPECT_STREQ(v->ParamToValue(208), (std::string(c.sNom) + "*").c_str()) << c.sCas;
+    }
+}

@@ -146,8 +146,9 @@ TEST(Viv3Matrices, MarquesDUneEdition) {
         EXPECT_EQ(e.Controle(204).size(), bEditeur ? 2u : 0u);
         EXPECT_EQ(e.Nombre("MenuMatrice"), bEditeur ? 2 : 0);
         EXPECT_TRUE(e.Controle(205).empty());
-        // A sequencer matrix marks the sequencer preset.
+        // A sequencer matrix changed marks the sequencer preset.
         p->GetMatriceFloat(164, t.data(), 42);
+        t[0] = t[0] == 0.0f ? 1.0f : 0.0f;
         p->SetMatriceFloat(164, t.data(), 42);
         EXPECT_EQ(m.iModifieSequencer, 1);
         EXPECT_EQ(m.iModifieSequencerAffiche, 1);

@@ -92,8 +92,9 @@ TEST(CArbrePresets, RequetesParPlace) {
     EXPECT_EQ(std::vector<int>({a.iPlaceBas, a.iPlaceHaut, a.iPosition}), std::vector<int>({0, 1, 1}));
     EXPECT_EQ(a.iNbSousGroupesCourant, 2);
     EXPECT_EQ(a.RetourneNombreGroupe(kNiveauBas, -1), 2);  // of the current top-level group
+    // A number the tree does not hold: the first groups, no preset taken for it.
     a.MiseAJourIndexCourant(4242);
-    EXPECT_EQ(std::vector<int>({a.iPlaceBas, a.iPlaceHaut, a.iPosition}), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(std::vector<int>({a.iPlaceBas, a.iPlaceHaut, a.iPosition}), std::vector<int>({0, 0, -1}));
     char t1[64], t2[64], t3[64];
     a.RetourneNomPreset(t1, t2, t3, 1, 1, 0);
     EXPECT_EQ(std::string(t1) + "|" + t2 + "|" + t3, "Bob|Pads|D1");

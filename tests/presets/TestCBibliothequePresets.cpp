@@ -34,7 +34,9 @@ TEST_F(CBibliothequeEssai, LectureDUnPresetEtSesResultats) {
             "SetAppelDirect 1", "SetReprogrammation 1", "setProgram 0", "MiseAjourComposantGraphique 204 0",
             "MiseAjourComposantGraphique 205 0", "MiseAjourMenuPresetMatrice", "MiseAjourMenuPresetSequencer",
             "SetBypass 0", n == 999 ? "ChangeStyleComposant 199 1" : "ChangeStyleComposant 199 0", "ChangeStyleComposant 205 0",
-            "updateDisplay"};
+            // The values as taken, rendered as a value file (the step count
+            // snapped on a copy): what "*" compares a later edit with.
+            "ParamVersNbrClock 7", "updateDisplay"};
         EXPECT_EQ(Appels(), attendus);
         EXPECT_EQ(s.iChargement, 1);  // cleared by the reprogramming that follows
     }

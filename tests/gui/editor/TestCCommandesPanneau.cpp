@@ -215,6 +215,7 @@ protected:
     }
     void MiseAjourComposantGraphique(int iTag, float f) override { gui.MiseAjourComposantGraphique(iTag, f); }
     void SelectionAffichage(float f) override { vPages.push_back(f); }
+    void SuitSelecteurPage() override { ++iSuitesSelecteur; }
     void CadreSale() override { frame->setDirty(); }
     void IdleFenetre() override { ++iIdles; }
     // ---- CReceptionConstruction ----
@@ -272,6 +273,7 @@ protected:
     CInjecteurEvenements injecteur{frame};
     bool bOuvert = true;
     int iIdles = 0;
+    int iSuitesSelecteur = 0;
     std::vector<float> vPages;
 };
 

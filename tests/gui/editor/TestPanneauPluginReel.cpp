@@ -10,6 +10,7 @@
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
 #include "gui/toolkit/CBoutonRotatif.h"
+#include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CElementClavier.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitchCommun.h"
@@ -19,7 +20,9 @@
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CInjecteurEvenements.h"
+#include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/CRessourcesModule.h"
+#include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
@@ -35,6 +38,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -630,6 +634,163 @@ TEST_F(PanneauPluginReel, LaFenetreSuitLesParametresDuPlugin) {
     EXPECT_FLOAT_EQ(Controle(kTagBouton)->getValue(), 0.8125f);
     Dispatch(effEditClose);
     EXPECT_EQ(edit->getFrame(), nullptr);
+}
+
+// "*" says that the program differs from what it ticks: a pin put in and
+// taken out again by two clicks leaves the preset face and the matrix (or
+// sequencer) preset's name as they were.
+TEST_F(PanneauPluginReel, UnePinBasculeeDeuxFoisNeLaissePasDEtoile) {
+    Ouvre();
+    ASSERT_EQ(p->Bibliotheque().LecturePreset(0), 0);
+    Rendu(512);
+    Dispatch(effEditIdle);
+    auto texte = [this](int iIndex) { return std::string(p->ParamToValue(iIndex)); };
+    ASSERT_EQ(texte(208), "Init");
+    const struct {
+        int iTag, r, c;
+        int iNomPetit;  // the face of the matrix or sequencer preset it ticks
+    } tCas[] = {{160, 5, 11, 204}, {162, 2, 3, 204}, {164, 3, 6, 205}};
+    for (const auto& cas : tCas) {
+        CMatriceSwitch* m = Cp().Matrice(cas.iTag);
+        ASSERT_NE(m, nullptr) << cas.iTag;
+        MontrePageDe(m);
+        const std::string sPetit = texte(cas.iNomPetit);
+        const CPoint coin = Coin(m);
+        const long x = coin.x + 9 + 9 * cas.c, y = coin.y + 8 + 9 * cas.r;
+        injecteur->Clic(x, y);
+        Dispatch(effEditIdle);
+        EXPECT_EQ(texte(208), "Init*") << cas.iTag;
+        EXPECT_EQ(texte(cas.iNomPetit).back(), '*') << cas.iTag;
+        injecteur->Clic(x, y);
+        Dispatch(effEditIdle);
+        EXPECT_EQ(texte(208), "Init") << cas.iTag;
+        EXPECT_EQ(texte(cas.iNomPetit), sPetit) << cas.iTag;
+    }
+    // A knob moved keeps the mark.
+    p->setParameterAutomated(kTagBouton, 0.3f);
+    EXPECT_EQ(texte(208), "Init*");
+}
+
+// The page selector lights the page shown: a tab clicked while an overlay
+// keeps the page does not light, and after every overlay closes (by each of
+// its ways) the lit tab is the page shown; the next click changes the page.
+TEST_F(PanneauPluginReel, ApresChaqueOverlayLOngletAllumeEstLaPageMontree) {
+    Ouvre();
+    CControl* pSelecteur = Controle(SELECT_AFFICHAGE);
+    ASSERT_NE(pSelecteur, nullptr);
+    auto valeurPage = [](int k) { return (2.0f * k + 1.0f) / 14.0f; };
+    auto pageMontree = [this] {
+        for (int k = 0; k < Viv3Edit::kNombrePages; ++k)
+            if (edit->PageAffichee(static_cast<Viv3Edit::ePage>(k))) return k;
+        return -1;
+    };
+    // A control of the tag reports the value, as its click does.
+    auto change = [this](int iTag, float v) {
+        CTextEdit* c = new CTextEdit(CRect(0, 0, 10, 10), nullptr, iTag, nullptr);
+        c->setValue(v);
+        edit->valueChanged(c);
+        c->forget();
+    };
+    auto kick = [&change](int iTag) {
+        change(iTag, 0.75f);
+        change(iTag, 0.25f);
+    };
+    auto option = [this](int i) { ASSERT_TRUE(Cp().Menu(MENU_OPTION)->ChoisitEntree(i, Cadre())); };
+    const struct {
+        const char* sCas;
+        eConteneur eOverlay;
+        std::function<void()> ouvre, ferme;
+    } tCas[] = {
+        {"information, closed by its key", kConteneurInformation, [&] { change(NOUVEAU_PRESET, 1.0f); },
+         [&] { kick(FERMETURE); }},
+        {"help, switched off", kConteneurHelp, [&] { change(BOUTON_AIDE, 1.0f); }, [&] { change(BOUTON_AIDE, 0.0f); }},
+        {"help, closed by a click", kConteneurHelp, [&] { change(BOUTON_AIDE, 1.0f); }, [&] { edit->mouse(10, 10); }},
+        {"about", kConteneurAbout, [&] { option(4); }, [&] { kick(FERMETURE); }},
+        {"MIDI settings", kConteneurMIDI, [&] { option(2); }, [&] { kick(FERMETURE); }},
+        {"delete all sequences, cancelled", kConteneurConfirmationAllSeq, [&] { kick(EFFACE_ALL_SEQ); },
+         [&] { kick(BOUTON_NON); }},
+    };
+    for (const auto& c : tCas) {
+        edit->SelectionAffichage(valeurPage(1));
+        Dispatch(effEditIdle);
+        ASSERT_EQ(pageMontree(), 1) << c.sCas;
+        c.ouvre();
+        Dispatch(effEditIdle);
+        ASSERT_TRUE(edit->EstAffiche(c.eOverlay)) << c.sCas;
+        // A tab clicked under the overlay.
+        pSelecteur->setValue(valeurPage(5));
+        edit->valueChanged(pSelecteur);
+        Dispatch(effEditIdle);
+        EXPECT_EQ(pageMontree(), 1) << c.sCas;
+        EXPECT_EQ(Viv3Edit::PageDe(pSelecteur->getValue()), 1) << c.sCas;
+        c.ferme();
+        Dispatch(effEditIdle);
+        ASSERT_FALSE(edit->EstAffiche(c.eOverlay)) << c.sCas;
+        EXPECT_EQ(pageMontree(), 1) << c.sCas;
+        EXPECT_EQ(Viv3Edit::PageDe(pSelecteur->getValue()), pageMontree()) << c.sCas;
+        // Now the tab changes the page.
+        pSelecteur->setValue(valeurPage(5));
+        edit->valueChanged(pSelecteur);
+        Dispatch(effEditIdle);
+        EXPECT_EQ(pageMontree(), 5) << c.sCas;
+        EXPECT_EQ(Viv3Edit::PageDe(pSelecteur->getValue()), 5) << c.sCas;
+    }
+}
+
+// Every choice of the Misc sub-menu's two groups (wheel increment, meter
+// update) shows its tick whole inside the menu, while music plays and the
+// meter redraws beneath it; the other choices of the group show none.
+TEST_F(PanneauPluginReel, LeMenuMiscMontreLaCocheEntiereDeChaqueChoix) {
+    Ouvre();
+    CChoix* pOption = Cp().Menu(MENU_OPTION);
+    ASSERT_NE(pOption, nullptr);
+    const std::vector<std::vector<long>> tGroupes = {{11, 12, 13}, {15, 16, 17}};
+    for (const auto& groupe : tGroupes) {
+        for (long iChoix : groupe) {
+            const long chemin[] = {0, iChoix};
+            ASSERT_TRUE(CMenuDeroulant::ChoixParChemin(*injecteur, pOption, chemin, 2)) << iChoix;
+            Dispatch(effEditIdle);
+            // The sub-menu open again, over a playing instrument.
+            CRect face = pOption->getMouseableArea();
+            const CPoint o = pOption->getFrameOffset();
+            face.offset(o.x, o.y);
+            injecteur->Clic((face.left + face.right) / 2, (face.top + face.bottom) / 2);
+            CMenuDeroulant* pPopUp = pOption->getPopUp();
+            ASSERT_NE(pPopUp, nullptr);
+            const CRect misc = pPopUp->RectangleEntree(0, 0);
+            injecteur->Clic((misc.left + misc.right) / 2, (misc.top + misc.bottom) / 2);
+            ASSERT_EQ(pPopUp->NbNiveaux(), 2) << iChoix;
+            p->processEvents(nullptr);
+            for (int k = 0; k < 3; ++k) {
+                Rendu(2048);
+                Dispatch(effEditIdle);
+            }
+            for (long j : groupe) {
+                // The light pixels of the entry's tick column, and how far
+                // across the column they reach.
+                const CRect r = pPopUp->RectangleCoche(1, j);
+                int iClairs = 0;
+                long xMin = r.right, xMax = r.left;
+                for (long y = r.top; y < r.bottom; ++y)
+                    for (long x = r.left; x < r.right; ++x) {
+                        const CColor c = injecteur->Pixel(x, y);
+                        if (c.red > 180 && c.green > 180 && c.blue > 180) {
+                            ++iClairs;
+                            xMin = std::min(xMin, x);
+                            xMax = std::max(xMax, x);
+                        }
+                    }
+                if (j == iChoix) {
+                    EXPECT_GE(iClairs, 12) << "choice " << iChoix << ": tick of entry " << j;
+                    EXPECT_GE(xMax - xMin, 6) << "choice " << iChoix << ": tick of entry " << j;
+                } else {
+                    EXPECT_EQ(iClairs, 0) << "choice " << iChoix << ": entry " << j;
+                }
+            }
+            injecteur->Touche(0, kToucheEchap);
+            Dispatch(effEditIdle);
+        }
+    }
 }
 
 #endif  // VORA_MANIFESTE_IMAGES

@@ -398,6 +398,8 @@ int Differences(const CCaptureFenetreX11::stImage& a, const CCaptureFenetreX11::
 // Where things are on the panel (window coordinates): placements plus the
 // marker points of the images' manifest.
 constexpr int kFondPanneau = 10000;
+// The Misc sub-menu's choices tried, the defaults (11, 15) last.
+constexpr int kChoixMisc[] = {12, 13, 11, 16, 17, 15};
 constexpr int kMarquePanneauX = 978, kMarquePanneauY = 628;
 // Pages lie at (33, 59) (the cover one pixel higher); their markers at
 // (458, 230) in the page.
@@ -560,6 +562,18 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     Clic(821, 35);
     Capture("09_option_misc_menu.png");
     s << "key Escape\nwait 0.2\nkey Escape\nwait 0.2\n";
+    // Each choice of the Misc sub-menu's two groups (wheel increment 11..13,
+    // meter update 15..17; entries 16 high, entry e centred at y 35 + 16 e),
+    // then the sub-menu opened again; the defaults chosen last.
+    for (int e : kChoixMisc) {
+        Clic(kOptionX, kOptionY);
+        Clic(821, 35);
+        Clic(600, 35 + 16 * e);
+        Clic(kOptionX, kOptionY);
+        Clic(821, 35);
+        Capture("misc_tick_" + std::to_string(e) + ".png");
+        s << "key Escape\nwait 0.2\nkey Escape\nwait 0.2\n";
+    }
     Clic(kOptionX, kOptionY);
     Clic(873, 67);
     Capture("10_midi_page.png");
@@ -703,6 +717,27 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     const auto menu0 = L("menu_0.png"), menu1 = L("08_option_menu.png");
     EXPECT_GT(Differences(menu0, menu1, 0, kOptionBas, 980, 630), 400) << "no pop-up drawn";
     EXPECT_GT(Differences(menu1, L("09_option_misc_menu.png"), 0, kOptionBas, 980, 630), 400) << "no Misc sub-menu";
+    // The chosen entry's tick whole in its column (x 516 to 528, left of the
+    // titles), none on the other choices of its group.
+    auto clairsCoche = [](const CCaptureFenetreX11::stImage& im, int e) {
+        int n = 0;
+        for (int y = 27 + 16 * e; y < 43 + 16 * e; ++y)
+            for (int x = 516; x <= 528; ++x) {
+                const std::uint32_t p = im.Pixel(x, y);
+                n += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) > 180 && (p & 0xFF) > 180 ? 1 : 0;
+            }
+        return n;
+    };
+    for (int e : kChoixMisc) {
+        const auto im = L(("misc_tick_" + std::to_string(e) + ".png").c_str());
+        const int iPremier = e < 15 ? 11 : 15;
+        for (int j = iPremier; j < iPremier + 3; ++j) {
+            if (j == e)
+                EXPECT_GE(clairsCoche(im, j), 12) << "choice " << e << ": its tick is not whole";
+            else
+                EXPECT_EQ(clairsCoche(im, j), 0) << "choice " << e << ": a tick on entry " << j;
+        }
+    }
     EXPECT_GT(Differences(L("03_matrix_page.png"), L("20_matrix_preset_menu.png"), 33, 110, 300, 290), 400)
         << "no matrix preset menu";
     EXPECT_GT(Differences(L("popup_0.png"), L("26_value_popup.png"), 600, 50, 980, 100), 200) << "no value pop-up";

@@ -442,6 +442,67 @@ TEST_F(FenetreX11, UnChampPrisParUnClicRecoitLesTouchesTapees) {
     EXPECT_EQ(pEffet->Dispatch(effEditKeyDown, 'x', 0), 0);
 }
 
+// The host's window holds the keyboard focus: keys typed with the pointer
+// over the panel reach it while no field edits (the space bar that starts
+// the host's transport), reach the field while it edits, and a key the
+// field does not use goes on to the host.
+TEST_F(FenetreX11, LesTouchesQueLePanneauNUtilisePasVontALHote) {
+    XSelectInput(d, parent, KeyPressMask | KeyReleaseMask);
+    ASSERT_EQ(pEffet->Dispatch(effEditOpen, 0, 0, Parent()), 1);
+    Idle();
+    XSetInputFocus(d, parent, RevertToParent, CurrentTime);
+    XSync(d, False);
+    // The key presses the host's window received since the last call.
+    auto touchesHote = [this](bool bSynthetiques) {
+        XSync(d, False);
+        std::vector<KeySym> t;
+        XEvent e;
+        while (XCheckWindowEvent(d, parent, KeyPressMask | KeyReleaseMask, &e))
+            if (e.type == KeyPress && (bSynthetiques || !e.xkey.send_event))
+                t.push_back(XLookupKeysym(&e.xkey, 0));
+        return t;
+    };
+    touchesHote(true);
+    const std::vector<KeySym> tTapees = {XK_space, XK_a, XK_space};
+    for (const bool bDessus : {true, false}) {
+        Pointe(bDessus ? 100 : 300, bDessus ? 30 : 200);
+        for (KeySym ks : tTapees) {
+            Touche(ks, true);
+            Touche(ks, false);
+        }
+        Idle();
+        EXPECT_EQ(touchesHote(false), tTapees) << (bDessus ? "pointer over the panel" : "pointer beside it");
+    }
+    EXPECT_EQ(Ed()->pChamp->sTexte, "");
+    // A field edits: its keys reach it, not the host; a key it does not use
+    // (F5) is handed on.
+    Clic(100, 90, 1);
+    ASSERT_TRUE(Ed()->pChamp->bFocus);
+    touchesHote(true);
+    Pointe(100, 30);
+    Tape("ab");
+    Touche(XK_F5, true);
+    Touche(XK_F5, false);
+    XSync(d, False);
+    Idle();
+    EXPECT_EQ(Ed()->pChamp->sTexte, "ab");
+    EXPECT_EQ(touchesHote(true), std::vector<KeySym>{XK_F5});
+    // The host's own forwarding: a key the panel does not use is answered 0.
+    EXPECT_EQ(pEffet->Dispatch(effEditKeyDown, 0, kToucheEchap, 0), 0);
+    // Return ends the edit; keys go to the host again.
+    Touche(XK_Return, true);
+    Touche(XK_Return, false);
+    XSync(d, False);
+    Idle();
+    ASSERT_FALSE(Ed()->pChamp->bFocus);
+    touchesHote(true);
+    Tape("c");
+    Idle();
+    EXPECT_EQ(touchesHote(false), std::vector<KeySym>{XK_c});
+    EXPECT_EQ(Ed()->pChamp->sTexte, "ab");
+    pEffet->Dispatch(effEditClose);
+}
+
 TEST_F(FenetreX11, CinquanteOuverturesFermeturesNeLaissentRien) {
     for (int i = 0; i < 50; ++i) {
         ASSERT_EQ(pEffet->Dispatch(effEditOpen, 0, 0, Parent()), 1) << "cycle " << i;
