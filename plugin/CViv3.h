@@ -49,8 +49,9 @@
 // program (relaxed atomics) and queue the index (CFileParametres), which the
 // audio thread drains before each engine frame; a loaded state, the start-up
 // program and the program-change fade's re-application are applied by the
-// audio thread at a fixed place of the stream (or at once, under the engine
-// lock, while processing is suspended). Edits of many stored values at once
+// audio thread at a fixed place of the stream (or at once by the thread
+// that edits, through the gate and under the engine lock, while no audio
+// runs: SansAudio). Edits of many stored values at once
 // are kept apart from the audio thread's reads by CPorteProgramme. The
 // plug-in's own note event queue is filled and drained on the audio thread
 // only; notes from elsewhere go to the engine's multi-writer note queue.

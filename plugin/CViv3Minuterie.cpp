@@ -29,7 +29,7 @@ void CViv3::IdleFunctionNonGUI() {
     // silence, the engine not run, at a place set by this thread's timing. A
     // due re-application is the audio thread's, before the first sample of
     // its next block (the thread that loads a state or asks for a
-    // re-application while suspended carries it out itself); the engine
+    // re-application while no audio runs carries it out itself); the engine
     // steps of what the tick loads go through the change queue.
     const CViv3* pAvant = tlTicEnCours;
     tlTicEnCours = this;

@@ -203,8 +203,9 @@ TEST(Viv3SansAudio, EditionsAppliqueesAuPanneauEtAGetParameter) {
             JusquAuProgramme(*p, e, a, etat);
             // With audio running, the audio thread applies the program in
             // the next block (a state the host sets, or the fade's bottom).
-            if (a == eAudio::EnMarche) Rends(*p, kBloc);
-            if (a != eAudio::EnMarche) {
+            if (a == eAudio::EnMarche) {
+                Rends(*p, kBloc);
+            } else {
                 EXPECT_FALSE(p->Fondu().Actif()) << "no fade left for when processing resumes";
                 EXPECT_EQ(p->Fondu().Reprogrammation(), 0) << "nothing left to apply";
             }
@@ -247,6 +248,8 @@ TEST(Viv3SansAudio, EditionsAppliqueesAuPanneauEtAGetParameter) {
     }
 }
 
+namespace {
+
 // a over b in dB, by RMS.
 double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
     double sa = 0.0, sb = 0.0;
@@ -254,6 +257,8 @@ double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
     for (float x : b) sb += static_cast<double>(x) * x;
     return 10.0 * std::log10(sa / sb);
 }
+
+}  // namespace
 
 // The renders once processing resumes: with no audio running, the chord
 // struck in the first block plays the new program at full level, the same
