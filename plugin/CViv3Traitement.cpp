@@ -20,6 +20,10 @@ constexpr float kEchelleMidi = 0.007874016f;
 constexpr float kEchellePitchBend = 6.103515625e-05f;
 // A piece whose peak is below this (-100 dBFS) is silent.
 constexpr float kCreteSilence = 1e-5f;
+// MIDI programs from here on name matrix presets (program - 64), whose
+// three pin matrices (160, 161, 162) a matrix preset holds.
+constexpr int kPremierProgrammeMatrice = 64;
+constexpr int kParamsMatricesPreset[] = {160, 161, 162};
 
 }  // namespace
 
@@ -152,6 +156,24 @@ void CViv3::ParametreAudio(int k, float fValeur) {
 }
 
 void CViv3::ChangementProgrammeAudio() {
+    // 64..127 name matrix presets: handed to the engine at the change's own
+    // sample, without a fade or a restart; one the list does not hold is
+    // ignored. An edit holding the gate in real time: the next piece.
+    if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
+        if (!EntreePorteAudio()) return;
+        iDecalageChangementProgramme = -1;
+        const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
+        if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
+            if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
+                AppliqueMatricesMidi(*m, k);
+                ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+                for (int i : kParamsMatricesPreset) ApplicationMoteur(i, LectureParametre(i), 1, prog);
+            }
+        }
+        mInstantanes.Rend();
+        mPorte.SortieAudio();
+        return;
+    }
     // Taken at its own sample, with the bank select received before it.
     iDecalageChangementProgramme = -1;
     iProgrammeMidi = iNumeroChangementAudio;
@@ -181,14 +203,7 @@ bool CViv3::ToutAuRepos() const {
 void CViv3::AppliqueChangementMidi() {
     // Audio thread, the gate held: the preset (or matrix preset) from the
     // picture, then the whole program re-applied to the engine.
-    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
-        if (iProgrammeMidi >= 64) {
-            const int k = iProgrammeMidi - 64;
-            if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) AppliqueMatricesMidi(*m, k);
-        } else {
-            AppliqueProgrammeMidi(*pInstantane);
-        }
-    }
+    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
     mFondu.SetReprogrammation(1);
     Reprogrammation(true);
