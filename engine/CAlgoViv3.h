@@ -192,6 +192,9 @@ public:
     void SetSeqTriphonique(int iFlag);
     void SetNbrPolyphonie(int n);
     void ProgModeJeux();
+    // The n voices a key takes in the stacked play modes spread evenly over
+    // +-kEcartUnissonCents (none with one voice per note).
+    static constexpr float kEcartUnissonCents = 5.0f;
     int GetNbrPolyphonie() const { return iPolyphonie; }
 
     // ------------------------------------------------------------ engine's own settings
@@ -414,7 +417,6 @@ private:
     void ProgModeJeuxInterne();
     // The tuning spread of stacked voices (ProgModeJeuxInterne).
     void AccordUnisson();
-    static constexpr float kEcartUnissonCents = 5.0f;
     static constexpr float kCentsParOctave = 1200.0f;
     CMatricesSwitch::stModeJeu ModeApplique() const { return {iVoixParNoteApplique, iTriphoniqueApplique}; }
     CMatricesSwitch::stModeJeu ModeDemande() const { return {iVoixParNoteDemande, iTriphoniqueDemande}; }

@@ -336,6 +336,36 @@ void CViv3::AvantMorceau(int iMorceau) {
     mPorte.SortieAudio();
 }
 
+void CViv3::PrepareRampe() {
+    iLongueurRampe = iPositionRampe = 0;
+    if (fCreteMorceau < kCreteSilence) return;
+    const int L = std::clamp(static_cast<int>(kDureeRampeSecondes * fFreqEchPlugin.load(std::memory_order_relaxed)), 1,
+                             kMaxRampe);
+    int k = 0;
+    while (k < L) {
+        const int r = mMoteur.Replace(nullptr, nullptr, tRampe[0] + k, tRampe[1] + k, L - k, 0, 2);
+        if (r <= 0) break;
+        k += r;
+    }
+    // Sample i at (L - 1 - i) / L: down to 0 on the ramp's last sample.
+    const float fPas = 1.0f / static_cast<float>(L);
+    for (int i = 0; i < k; ++i) {
+        const float g = static_cast<float>(L - 1 - i) * fPas;
+        tRampe[0][i] *= g;
+        tRampe[1][i] *= g;
+    }
+    iLongueurRampe = k;
+}
+
+void CViv3::AjouteRampe(float* p1, float* p2, int n) {
+    const int m = std::min(n, iLongueurRampe - iPositionRampe);
+    for (int i = 0; i < m; ++i) {
+        p1[i] += tRampe[0][iPositionRampe + i];
+        if (p2 != nullptr) p2[i] += tRampe[1][iPositionRampe + i];
+    }
+    if (m > 0) iPositionRampe += m;
+}
+
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o1 = outputs != nullptr ? outputs[0] : nullptr;
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
@@ -404,6 +434,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             }
             mFondu.Applique(p1, p2, iMorceau);
         }
+        AjouteRampe(p1, p2, iMorceau);
         fCreteMorceau = CFonduProgramme::Crete(p1, p2, iMorceau);
         iPosition += iMorceau;
         iReste -= iMorceau;

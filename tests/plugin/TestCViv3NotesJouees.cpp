@@ -245,3 +245,41 @@ TEST(Viv3NotesJouees, ProgrammeMatriceParMidi) {
             EXPECT_GT(d, -20.0) << iProgramme << ": the notes sound on";
     }
 }
+
+// A state loaded by the host while a chord sounds (Spring Keys, Init and
+// Pluck; its own state, taken with getChunk): the notes it ends fade out in a
+// ramp of 5 ms instead of stopping on a step. The largest step from sample
+// to sample in the 10 ms around the load is at most twice the largest in
+// the steady render before it, at 44.1 and 96 kHz.
+TEST(Viv3NotesJouees, EtatChargeSansClic) {
+    for (int k : {kSpringKeys, kInit, kPluck}) {
+        CInstanceEssai p = InstanceAForker();
+        Joue(p, k);
+        for (float fe : {44100.0f, 96000.0f}) {
+            const int iBlocChargement = static_cast<int>(0.3f * fe) / kBloc;
+            const std::size_t iChargement = static_cast<std::size_t>(iBlocChargement) * kBloc;
+            const int n = static_cast<int>(iChargement) + static_cast<int>(0.1f * fe);
+            stCrochetsRendu c;
+            c.avant = [&](CViv3& q, int b) {
+                if (b != iBlocChargement) return;
+                void* pDonnees = nullptr;
+                const VstInt32 t = q.getChunk(&pDonnees, false);
+                std::vector<unsigned char> etat(static_cast<const unsigned char*>(pDonnees),
+                                                static_cast<const unsigned char*>(pDonnees) + t);
+                q.setChunk(etat.data(), t, false);
+            };
+            const std::vector<float> r = Canal1(RenduForke(*p, Accord(), 4, kBloc, n, c, fe), kBloc, n);
+            ASSERT_EQ(r.size(), static_cast<std::size_t>(n));
+            auto pasMax = [&](std::size_t a, std::size_t b) {
+                double m = 0.0;
+                for (std::size_t i = a + 1; i < b; ++i) m = std::max(m, static_cast<double>(std::fabs(r[i] - r[i - 1])));
+                return m;
+            };
+            const std::size_t w = static_cast<std::size_t>(0.005f * fe);
+            const double dStable = pasMax(static_cast<std::size_t>(0.1f * fe), iChargement - w);
+            ASSERT_GT(dStable, 1e-4) << k << " " << fe;
+            EXPECT_LE(pasMax(iChargement - w, iChargement + w), 2.0 * dStable)
+                << "program " << k << " at " << fe << " Hz";
+        }
+    }
+}
