@@ -44,6 +44,8 @@ int CAlgoViv3::Init(float fe) {
 
     // 3. Note queue.
     mFileNotes.Vide();
+    for (std::uint64_t& t : tTrameFrappe) t = kJamaisFrappee;
+    iNbRelachesDifferees = 0;
 
     // 4, 5, 6. Tables, voices, frame length.
     stTable* pSinus = mTables.GetPtrTable(kTableSinus);
@@ -87,6 +89,7 @@ int CAlgoViv3::Init(float fe) {
     iClavier = -1;
     iVoixParNoteDemande = iVoixParNoteApplique = 1;
     iTriphoniqueDemande = iTriphoniqueApplique = 0;
+    bModeJeuEnPlace = false;
     tGlisseCouplage[0] = tGlisseCouplage[1] = 0;
     iDelaiOn.store(0);
     iChorusOn.store(0);
@@ -293,6 +296,9 @@ void CAlgoViv3::RepartDuDebut() {
     // clocks) from their first value: what follows draws as after a start.
     COscillateur::SetValeurAleatoire(kGraineAleat);
     CGestionFifo::SetValeurAleat(kGraineAleat);
+    // Every oscillator with a drift of its own, as if it had run since power
+    // on: the voices of a unison note beat against each other from its start.
+    for (CSem& s : tVoies) s.TireDerives();
     // The frame under way is dropped; blockers and queues start empty.
     iDisponible = 0;
     iPositionLecture = 0;

@@ -192,6 +192,9 @@ public:
     void SetSeqTriphonique(int iFlag);
     void SetNbrPolyphonie(int n);
     void ProgModeJeux();
+    // The n voices a key takes in the stacked play modes spread evenly over
+    // +-kEcartUnissonCents (none with one voice per note).
+    static constexpr float kEcartUnissonCents = 5.0f;
     int GetNbrPolyphonie() const { return iPolyphonie; }
 
     // ------------------------------------------------------------ engine's own settings
@@ -393,7 +396,11 @@ private:
 
     static bool EstVoie(int v) { return v >= 0 && v < kNbVoies; }
     void Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int iNb);
-    void VideFileNotes();
+    // bPorteMin false (nothing renders: the bypass) holds no release back.
+    void VideFileNotes(bool bPorteMin = true);
+    // The releases held back (VideFileNotes) reach the keyboard at the start
+    // of the frame they are due in; bToutes: all of them now.
+    void RelachesDifferes(bool bToutes = false);
     void NiveauxEntree();
     void PrendCibles();
     void MixageEtSortie(float* pCanal1, float* pCanal2);
@@ -408,6 +415,9 @@ private:
     void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
     void AnalyseInterne();
     void ProgModeJeuxInterne();
+    // The tuning spread of stacked voices (ProgModeJeuxInterne).
+    void AccordUnisson();
+    static constexpr float kCentsParOctave = 1200.0f;
     CMatricesSwitch::stModeJeu ModeApplique() const { return {iVoixParNoteApplique, iTriphoniqueApplique}; }
     CMatricesSwitch::stModeJeu ModeDemande() const { return {iVoixParNoteDemande, iTriphoniqueDemande}; }
     tPortMoteur* PortMoteur(int iPort, int iVoie);
@@ -418,6 +428,20 @@ private:
     // ------------------------------------------------------------ members, in order
     int iRun = 0;
     CFileNotes mFileNotes;
+    // A key's gate lasts at least kTramesPorteMin frames (VideFileNotes):
+    // per key, the frame its note-on opened the gate in (frames counted by
+    // iNbTrames); the releases held back (at most one per key) with the
+    // frame they are due in.
+    static constexpr std::uint64_t kTramesPorteMin = 2;
+    struct stRelacheDifferee {
+        stNote n;
+        std::uint64_t uTrame;
+    };
+    static constexpr int kNbTouches = 128;
+    static constexpr std::uint64_t kJamaisFrappee = ~std::uint64_t{0};
+    std::uint64_t tTrameFrappe[kNbTouches] = {};
+    stRelacheDifferee tRelachesDifferees[kNbTouches] = {};
+    int iNbRelachesDifferees = 0;
 
     float fFreqEch = 44100.0f;
     float fEchParMs = 44.1f;
@@ -462,6 +486,9 @@ private:
     int iModeAffectation = 4, iModeAffectationSauve = 4;
     int iVoixParNoteDemande = 1, iVoixParNoteApplique = 1;
     int iClavier = -1;
+    // The keyboard holds the play mode above (false from Init until it is
+    // first programmed): a setter handed the values in place returns.
+    bool bModeJeuEnPlace = false;
 
     // Pin matrices and menu slots.
     CMatricesSwitch mMatrices;

@@ -15,7 +15,8 @@ void CAlgoViv3::SelectModeJeux(int iMode, int iClav, int iVoixParNote) {
     // Only values the keyboard and the voice groups can hold are kept.
     iMode = BorneSure(iMode, 0, kModeAffectationMax);
     iVoixParNote = BorneSure(iVoixParNote, 1, kVoixParNoteMax);
-    if (iMode == iModeAffectation && iClav == iClavier && iVoixParNote == iVoixParNoteDemande) return;
+    if (bModeJeuEnPlace && iMode == iModeAffectation && iClav == iClavier && iVoixParNote == iVoixParNoteDemande)
+        return;
     iModeAffectation = iMode;
     iClavier = iClav;
     iVoixParNoteDemande = iVoixParNote;
@@ -23,7 +24,11 @@ void CAlgoViv3::SelectModeJeux(int iMode, int iClav, int iVoixParNote) {
 }
 
 void CAlgoViv3::SetSeqTriphonique(int iFlag) {
-    iTriphoniqueDemande = iFlag != 0 ? 1 : 0;
+    // The flag it holds changes nothing: the notes that sound go on (the
+    // play-mode group sends it with every index of the group).
+    const int f = iFlag != 0 ? 1 : 0;
+    if (bModeJeuEnPlace && f == iTriphoniqueDemande) return;
+    iTriphoniqueDemande = f;
     if (iTriphoniqueDemande != iTriphoniqueApplique) AnalyseInterne();
     ProgModeJeuxInterne();
 }
@@ -36,9 +41,24 @@ void CAlgoViv3::ProgModeJeuxInterne() {
     mClaviers.TraitementNote(stNote{kNoteToutesOff, 0, 0, 0});
     for (CSem& s : tVoies) s.StopEnveloppes();
     if (iVoixParNoteDemande != iVoixParNoteApplique) AnalyseInterne();
+    AccordUnisson();
     mClaviers.TypeClavier(iClavier, iModeAffectation, iVoixParNoteApplique);
     mClaviers.SetModeTriphonique(iClavier, iTriphoniqueDemande);
+    bModeJeuEnPlace = true;
     PublieTouches();
+}
+
+void CAlgoViv3::AccordUnisson() {
+    // The n voices of a key (voice v is the (v mod n)th of its stack, the
+    // stacks taking the listed voices in order) spread evenly over
+    // +-kEcartUnissonCents: stacked voices beat against each other, whatever
+    // their drift. One voice per note: every voice in tune.
+    const int n = iVoixParNoteApplique;
+    for (int v = 0; v < kNbVoies; ++v) {
+        const float fCents = n > 1 ? kEcartUnissonCents * (2.0f * static_cast<float>(v % n) / static_cast<float>(n - 1) - 1.0f)
+                                   : 0.0f;
+        tVoies[v].VariationReglageSEM(n > 1 ? std::exp2(fCents / kCentsParOctave) : 1.0f);
+    }
 }
 
 void CAlgoViv3::SetNbrPolyphonie(int n) {

@@ -46,8 +46,13 @@ void CAlgoViv3::TraitementNoteMidiRendu(int iNote, int iOn, int iVelocite) {
 }
 
 // Hands every waiting event to the keyboard, oldest first. A note-on of note
-// 0 reaches it as a note-off of note 0 (note 0 is no playable key).
-void CAlgoViv3::VideFileNotes() {
+// 0 reaches it as a note-off of note 0 (note 0 is no playable key). A key's
+// gate stays up for at least kTramesPorteMin frames from the frame its
+// note-on opens: an envelope spends the first frame of a gate starting, so
+// a release that comes sooner is held back until then (a key struck again
+// meanwhile drops it; all notes off drops them all), and a note of any
+// length from one sample sounds its attack.
+void CAlgoViv3::VideFileNotes(bool bPorteMin) {
     stEvenementNote e;
     while (mFileNotes.Retire(e)) {
         stNote n;
@@ -66,8 +71,37 @@ void CAlgoViv3::VideFileNotes() {
                 n.iOn = 0;
                 break;
         }
+        const bool bTouche = n.iNote > 0 && n.iNote < kNbTouches;
+        if (n.iNote == kNoteToutesOff) {
+            iNbRelachesDifferees = 0;
+            for (std::uint64_t& t : tTrameFrappe) t = kJamaisFrappee;
+        } else if (bTouche && n.iOn == 1) {
+            if (mClaviers.IsNoteMIDIActive(n.iNote, 0) == 0) tTrameFrappe[n.iNote] = iNbTrames;
+            for (int i = 0; i < iNbRelachesDifferees; ++i)
+                if (tRelachesDifferees[i].n.iNote == n.iNote) {
+                    tRelachesDifferees[i] = tRelachesDifferees[--iNbRelachesDifferees];
+                    break;
+                }
+        } else if (bPorteMin && bTouche && tTrameFrappe[n.iNote] != kJamaisFrappee &&
+                   iNbTrames < tTrameFrappe[n.iNote] + kTramesPorteMin) {
+            // At most one per key: the key's note-on above dropped any before.
+            bool bDeja = false;
+            for (int i = 0; i < iNbRelachesDifferees && !bDeja; ++i) bDeja = tRelachesDifferees[i].n.iNote == n.iNote;
+            if (!bDeja) tRelachesDifferees[iNbRelachesDifferees++] = {n, tTrameFrappe[n.iNote] + kTramesPorteMin};
+            continue;
+        }
         mClaviers.TraitementNote(n);
     }
+}
+
+void CAlgoViv3::RelachesDifferes(bool bToutes) {
+    int k = 0;
+    for (int i = 0; i < iNbRelachesDifferees; ++i) {
+        const stRelacheDifferee& r = tRelachesDifferees[i];
+        if (bToutes || iNbTrames >= r.uTrame) mClaviers.TraitementNote(r.n);
+        else tRelachesDifferees[k++] = r;
+    }
+    iNbRelachesDifferees = k;
 }
 
 void CAlgoViv3::PublieTouches() {
@@ -92,7 +126,8 @@ int CAlgoViv3::Replace(float* pIn1, float* pIn2, float* pOut1, float* pOut2, int
     if (iBypass.load(std::memory_order_relaxed) != 0) {
         // Nothing renders, but the keyboard still takes the notes, so that a
         // key released meanwhile does not hang when the bypass ends.
-        VideFileNotes();
+        RelachesDifferes(true);
+        VideFileNotes(false);
         if (pOut1 != nullptr) {
             if (pIn1 != nullptr) std::memmove(pOut1, pIn1, sizeof(float) * iNb);
             else Zero(pOut1, iNb);
@@ -241,7 +276,8 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
 // ---------------------------------------------------------------- engine frame
 
 void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
-    // 1. Notes.
+    // 1. Notes: the releases due in this frame, then the queue.
+    RelachesDifferes();
     VideFileNotes();
     // 2, 3. Keyboard controllers and joystick.
     mClaviers.LissageControles(0, 0);

@@ -166,6 +166,10 @@ void CSem::RepartDuDebut() {
     iTraitement.store(Eveillee(), std::memory_order_relaxed);
 }
 
+void CSem::TireDerives() {
+    for (COscillateur& o : tOscillateurs) o.TireDerive();
+}
+
 void CSem::StopEnveloppes() {
     for (CEnveloppe& e : tEnveloppes) e.NoteOff();
 }

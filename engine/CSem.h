@@ -72,6 +72,8 @@ public:
     // Restart, and every running state (LFO, oscillators, envelope levels,
     // sample-and-hold, voltage processor) where a fresh voice has it.
     void RepartDuDebut();
+    // Each oscillator's own drift drawn (COscillateur::TireDerive).
+    void TireDerives();
     // Every module's amount glides and smoothed levels and settings at their
     // targets now (a program applied whole starts from its own values).
     void PrendCibles();

@@ -457,6 +457,10 @@ private:
     // the engine's running state starts again as in a fresh instance, so
     // that the program sounds the same whatever played before.
     void Reprogrammation(bool bSilence = false);
+    // The ramp above: prepared before a whole load on the audio thread,
+    // added to each piece after it (CViv3Traitement.cpp).
+    void PrepareRampe();
+    void AjouteRampe(float* p1, float* p2, int n);
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
@@ -609,6 +613,13 @@ private:
     int iBanqueChangement = -1;
     float fCreteMorceau = 0.0f;
     int iProgrammeMidi = 0;
+    // A state loaded under sounding notes: what the engine would have
+    // played next, rendered before the load and faded to 0 over a few
+    // milliseconds, added to the first samples after it (no step).
+    static constexpr int kMaxRampe = 4096;
+    static constexpr float kDureeRampeSecondes = 0.005f;
+    float tRampe[2][kMaxRampe] = {};
+    int iLongueurRampe = 0, iPositionRampe = 0;
     // The default names of programs A and B, as a load leaves them.
     char tNomsDefaut[2][32] = {};
     // The applied record: an odd sequence while the audio thread writes it.

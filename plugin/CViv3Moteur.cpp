@@ -91,6 +91,9 @@ void CViv3::Reprogrammation(bool bSilence) {
     SetChargementProgramme(1);
     bReapplicationEnCours = true;
     const bool bEtatEntier = iEtatEntierCharge.exchange(0, std::memory_order_acq_rel) != 0;
+    // A state loaded while the audio thread renders: the notes it cuts end
+    // in a ramp.
+    if (bEtatEntier && PossedeMoteur() && iDansTraitement.load(std::memory_order_relaxed) != 0) PrepareRampe();
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 is applied held, and keeps its stored value (a

@@ -20,6 +20,10 @@ constexpr float kEchelleMidi = 0.007874016f;
 constexpr float kEchellePitchBend = 6.103515625e-05f;
 // A piece whose peak is below this (-100 dBFS) is silent.
 constexpr float kCreteSilence = 1e-5f;
+// MIDI programs from here on name matrix presets (program - 64), whose
+// three pin matrices (160, 161, 162) a matrix preset holds.
+constexpr int kPremierProgrammeMatrice = 64;
+constexpr int kParamsMatricesPreset[] = {160, 161, 162};
 
 }  // namespace
 
@@ -174,6 +178,24 @@ void CViv3::ParametreAudio(int k, float fValeur) {
 }
 
 void CViv3::ChangementProgrammeAudio() {
+    // 64..127 name matrix presets: handed to the engine at the change's own
+    // sample, without a fade or a restart; one the list does not hold is
+    // ignored. An edit holding the gate in real time: the next piece.
+    if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
+        if (!EntreePorteAudio()) return;
+        iDecalageChangementProgramme = -1;
+        const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
+        if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
+            if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
+                AppliqueMatricesMidi(*m, k);
+                ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+                for (int i : kParamsMatricesPreset) ApplicationMoteur(i, LectureParametre(i), 1, prog);
+            }
+        }
+        mInstantanes.Rend();
+        mPorte.SortieAudio();
+        return;
+    }
     // Taken at its own sample, with the bank select received before it.
     iDecalageChangementProgramme = -1;
     iProgrammeMidi = iNumeroChangementAudio;
@@ -203,14 +225,7 @@ bool CViv3::ToutAuRepos() const {
 void CViv3::AppliqueChangementMidi() {
     // Audio thread, the gate held: the preset (or matrix preset) from the
     // picture, then the whole program re-applied to the engine.
-    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
-        if (iProgrammeMidi >= 64) {
-            const int k = iProgrammeMidi - 64;
-            if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) AppliqueMatricesMidi(*m, k);
-        } else {
-            AppliqueProgrammeMidi(*pInstantane);
-        }
-    }
+    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
     mFondu.SetReprogrammation(1);
     Reprogrammation(true);
@@ -343,6 +358,36 @@ void CViv3::AvantMorceau(int iMorceau) {
     mPorte.SortieAudio();
 }
 
+void CViv3::PrepareRampe() {
+    iLongueurRampe = iPositionRampe = 0;
+    if (fCreteMorceau < kCreteSilence) return;
+    const int L = std::clamp(static_cast<int>(kDureeRampeSecondes * fFreqEchPlugin.load(std::memory_order_relaxed)), 1,
+                             kMaxRampe);
+    int k = 0;
+    while (k < L) {
+        const int r = mMoteur.Replace(nullptr, nullptr, tRampe[0] + k, tRampe[1] + k, L - k, 0, 2);
+        if (r <= 0) break;
+        k += r;
+    }
+    // Sample i at (L - 1 - i) / L: down to 0 on the ramp's last sample.
+    const float fPas = 1.0f / static_cast<float>(L);
+    for (int i = 0; i < k; ++i) {
+        const float g = static_cast<float>(L - 1 - i) * fPas;
+        tRampe[0][i] *= g;
+        tRampe[1][i] *= g;
+    }
+    iLongueurRampe = k;
+}
+
+void CViv3::AjouteRampe(float* p1, float* p2, int n) {
+    const int m = std::min(n, iLongueurRampe - iPositionRampe);
+    for (int i = 0; i < m; ++i) {
+        p1[i] += tRampe[0][iPositionRampe + i];
+        if (p2 != nullptr) p2[i] += tRampe[1][iPositionRampe + i];
+    }
+    if (m > 0) iPositionRampe += m;
+}
+
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o1 = outputs != nullptr ? outputs[0] : nullptr;
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
@@ -412,6 +457,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             }
             mFondu.Applique(p1, p2, iMorceau);
         }
+        AjouteRampe(p1, p2, iMorceau);
         fCreteMorceau = CFonduProgramme::Crete(p1, p2, iMorceau);
         iPosition += iMorceau;
         iReste -= iMorceau;

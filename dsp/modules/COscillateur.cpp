@@ -303,6 +303,19 @@ void COscillateur::RepartDuDebut() {
     for (float& q : fNiveauLisse) q = 0.0f;
 }
 
+void COscillateur::TireDerive() {
+    // The drift follows x := x - c (x - u) once a frame, u = 1 - 2r with r
+    // the shared draw (var u = 1/2): it settles with variance c / (2 (2 - c)),
+    // which u scaled by sqrt(c / (2 - c)) has. Without drift nothing is drawn.
+    const double c = std::min(std::max(static_cast<double>(FiniOuZero(fDeriveCoef)), 0.0), 1.0);
+    if (c == 0.0) {
+        fDerive = 0.0f;
+        return;
+    }
+    const double r = PasAleatoire(kAleatDeriveBas, kAleatDeriveHaut);
+    fDerive = static_cast<float>((1.0 - 2.0 * r) * std::sqrt(c / (2.0 - c)));
+}
+
 int COscillateur::ConnectionEntree(int iPort, stEchangeAudio* pSource, int iCle, int iBipolaire,
                                    int iAdditif) {
     if (iPort == kPortSynchro) {

@@ -69,6 +69,11 @@ public:
     // Rings, generator and drift as after Init: the next frame draws a new
     // random start (the oscillator stays on or off as it was).
     void RepartDuDebut();
+    // A drift of its own, drawn from the shared draws with the spread the
+    // drift settles to under the depth in force (what an oscillator left
+    // running long enough has): oscillators that start together do not
+    // start in tune with each other.
+    void TireDerive();
     void SetLevel(float fNiveau, int iIndex);
     void DeTuneFreq(float fProfondeur, float fCoef) {
         fDeriveProfondeur = fProfondeur;

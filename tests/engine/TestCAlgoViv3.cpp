@@ -205,7 +205,9 @@ TEST(AlgoViv3Service, PorteDEntreeBornee) {
 
 // How each note call reaches the keyboard: note-ons clamped to 0..127, note
 // 0 as a note-off, a note-off of key 1 as that key's note-off (not all notes
-// off), note -1 off as all notes off.
+// off), note -1 off as all notes off. A key's gate lasts two frames at
+// least, so a key struck and released before a frame is released at the
+// third: three frames are rendered.
 TEST(AlgoViv3Notes, GenreDeChaqueEvenement) {
     struct Cas {
         const char* nom;
@@ -225,7 +227,7 @@ TEST(AlgoViv3Notes, GenreDeChaqueEvenement) {
         auto m = Moteur(44100.0f);
         for (const auto& a : c.appels) m->TraitementNoteMidi(a[0], a[1], 100);
         float g[N], d[N];
-        m->Replace(nullptr, nullptr, g, d, N, 0, 2);
+        for (int t = 0; t < 3; ++t) m->Replace(nullptr, nullptr, g, d, N, 0, 2);
         const CClavier& k = m->Claviers().Clavier();
         EXPECT_EQ(k.GetNbTouchesEnfoncees(), c.touchesEnfoncees) << c.nom;
         if (c.toucheActive >= 0) {
@@ -236,7 +238,8 @@ TEST(AlgoViv3Notes, GenreDeChaqueEvenement) {
 
 // 255 events queued between two frames all play, in order: 127 note-ons,
 // their 127 note-offs, then one more note-on leave exactly that key down
-// (any reordering would leave others). The queue holds 256; a 257th is
+// (any reordering would leave others; the releases of keys struck for the
+// same frame come two frames later, when their gates have lasted two). The queue holds 256; a 257th is
 // refused and counted, and none of those waiting is lost.
 TEST(AlgoViv3Notes, FileDeDeuxCentCinquanteCinqEvenements) {
     auto m = Moteur(44100.0f);
@@ -247,6 +250,10 @@ TEST(AlgoViv3Notes, FileDeDeuxCentCinquanteCinqEvenements) {
     float g[N], d[N];
     m->Replace(nullptr, nullptr, g, d, N, 0, 2);
     const CClavier& c = m->Claviers().Clavier();
+    EXPECT_EQ(c.GetNbTouchesEnfoncees(), 127) << "every key struck opens its gate";
+    m->Replace(nullptr, nullptr, g, d, N, 0, 2);
+    EXPECT_EQ(c.GetNbTouchesEnfoncees(), 127) << "for two frames";
+    m->Replace(nullptr, nullptr, g, d, N, 0, 2);
     EXPECT_EQ(c.GetNbTouchesEnfoncees(), 1);
     EXPECT_EQ(c.IsNoteMIDIActive(64), 1);
     EXPECT_EQ(m->GetNbNotesRefusees(), 0u);
@@ -286,7 +293,8 @@ TEST(AlgoViv3NotesConcurrent, EcrivainsPendantLeRendu) {
         if (iEcrivainsFinis.load() == kEcrivains && m->GetNbNotesEnAttente() == 0) bFin = true;
     }
     for (std::thread& x : t) x.join();
-    m->Replace(nullptr, nullptr, g, d, N, 0, 2);
+    // The last releases may wait for their keys' gates to have lasted two frames.
+    for (int k = 0; k < 3; ++k) m->Replace(nullptr, nullptr, g, d, N, 0, 2);
     // Every note-on was followed by its note-off from the same writer; a
     // refusal would have been counted.
     EXPECT_EQ(m->Claviers().Clavier().GetNbTouchesEnfoncees(), 0);
@@ -316,6 +324,7 @@ TEST(AlgoViv3ModesDeJeu, PolyphonieRetireEtRajouteDansLOrdre) {
 
 // The play mode with the values in force stops no note; a change stops them
 // all; values the keyboard and the voice groups cannot hold are held to theirs.
+// A fresh engine's keyboard holds no play mode yet: the first call programs it.
 TEST(AlgoViv3ModesDeJeu, SelectModeJeux) {
     auto m = Moteur(44100.0f);
     float g[N], d[N];
@@ -323,7 +332,12 @@ TEST(AlgoViv3ModesDeJeu, SelectModeJeux) {
     m->TraitementNoteMidi(60, 1, 100);
     m->Replace(nullptr, nullptr, g, d, N, 0, 2);
     ASSERT_EQ(c.GetNbTouchesEnfoncees(), 1);
-    m->SelectModeJeux(4, -1, 1);  // the start-up values
+    m->SelectModeJeux(4, -1, 1);  // the start-up values, not yet in the keyboard
+    EXPECT_EQ(c.GetNbTouchesEnfoncees(), 0);
+    m->TraitementNoteMidi(60, 1, 100);
+    m->Replace(nullptr, nullptr, g, d, N, 0, 2);
+    ASSERT_EQ(c.GetNbTouchesEnfoncees(), 1);
+    m->SelectModeJeux(4, -1, 1);
     EXPECT_EQ(c.GetNbTouchesEnfoncees(), 1);
     m->SelectModeJeux(0, -1, 1);
     EXPECT_EQ(c.GetNbTouchesEnfoncees(), 0);
@@ -333,11 +347,14 @@ TEST(AlgoViv3ModesDeJeu, SelectModeJeux) {
     m->SelectModeJeux(-3, -1, -2);
     EXPECT_EQ(m->GetModeAffectation(), 0);
     EXPECT_EQ(m->GetVoixParNote(), 1);
-    // The triphonic switch stops the notes even when unchanged.
+    // The triphonic switch at the flag in force stops nothing; a change
+    // stops the notes.
     m->TraitementNoteMidi(62, 1, 100);
     m->Replace(nullptr, nullptr, g, d, N, 0, 2);
     ASSERT_EQ(c.GetNbTouchesEnfoncees(), 1);
     m->SetSeqTriphonique(0);
+    EXPECT_EQ(c.GetNbTouchesEnfoncees(), 1);
+    m->SetSeqTriphonique(1);
     EXPECT_EQ(c.GetNbTouchesEnfoncees(), 0);
     m->SetSeqTriphonique(1);
     EXPECT_EQ(c.GetTriphonique(), 1);

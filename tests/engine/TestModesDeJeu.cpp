@@ -152,6 +152,10 @@ TEST(ModesDeJeu, MonoSuitLaPriorite) {
 // many with the triphonic sequencer, never more than the polyphony), all at
 // its pitch; the key the priority prefers moves the whole stack.
 TEST(ModesDeJeu, UnissonEmpileLesVoix) {
+    // The stacked voices spread over +-5 cents and beat: the pitch of their
+    // sum, read from its zero crossings, wanders in the beat's troughs; within
+    // a quarter tone it is the key's, not a neighbour's.
+    constexpr double kToleranceCentsPile = 50.0;
     const struct {
         int iMode, iVoixParNote, iTriphonique, iPoly;
         int iPile;
@@ -170,11 +174,11 @@ TEST(ModesDeJeu, UnissonEmpileLesVoix) {
             j.Note(60, 1);
             EXPECT_EQ(j.VoixOuvertes(), Premieres(c.iPile)) << ou;
             for (int v = 0; v < c.iPile; ++v) EXPECT_EQ(j.Clavier().GetNoteVoie(v), 60) << ou;
-            EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(60)), 0.0, 2.0) << ou;
+            EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(60)), 0.0, kToleranceCentsPile) << ou;
             j.Note(c.iDeuxieme, 1);
             EXPECT_EQ(j.VoixOuvertes(), Premieres(c.iPile)) << ou;
             for (int v = 0; v < c.iPile; ++v) EXPECT_EQ(j.Clavier().GetNoteVoie(v), c.iDeuxieme) << ou;
-            EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(c.iDeuxieme)), 0.0, 2.0) << ou;
+            EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(c.iDeuxieme)), 0.0, kToleranceCentsPile) << ou;
             j.Note(c.iDeuxieme, 0);
             for (int v = 0; v < c.iPile; ++v) EXPECT_EQ(j.Clavier().GetNoteVoie(v), 60) << ou;
             j.Note(60, 0);
@@ -183,8 +187,8 @@ TEST(ModesDeJeu, UnissonEmpileLesVoix) {
         }
 }
 
-// A stack is heard as a stack: each of its voices keeps its own drift
-// (the detune), so their pitches part; without detune they coincide.
+// A stack is heard as a stack: its two voices are spread apart (+-5 cents)
+// without detune, and with it.
 TEST(ModesDeJeu, UnissonGardeLeDesaccordDesVoix) {
     const float fe = 44100.0f;
     double ecart[2] = {};
@@ -205,7 +209,7 @@ TEST(ModesDeJeu, UnissonGardeLeDesaccordDesVoix) {
         ecart[k] = std::fabs(mesures::EcartCents(mesures::FrequenceParPassagesZero(voix[0], fe),
                                                  mesures::FrequenceParPassagesZero(voix[1], fe)));
     }
-    EXPECT_LT(ecart[0], 0.1);
+    EXPECT_GT(ecart[0], 1.0);
     EXPECT_GT(ecart[1], 1.0);
 }
 

@@ -38,6 +38,39 @@ struct stCrochetsRendu {
     std::function<bool(CViv3&, int)> apres;
 };
 
+// Renders the events on instance p in host blocks of iBloc, both channels
+// of each block one after the other; bRythme ticks the instance's timer
+// between blocks, as a host's timer thread paced in real time would.
+inline std::vector<float> RenduSurInstance(CViv3& p, const std::vector<stEvenementPartition>& ev, int iBloc,
+                                           bool bRythme, int n, const stCrochetsRendu& crochets = {}) {
+    std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+    float* s[2] = {g.data(), d.data()};
+    std::vector<float> r;
+    for (long k = 0; k < n; k += iBloc) {
+        const int b = static_cast<int>(k / iBloc);
+        if (crochets.avant) crochets.avant(p, b);
+        const int m = static_cast<int>(std::min<long>(iBloc, n - k));
+        std::vector<VstMidiEvent> bloc;
+        for (const stEvenementPartition& x : ev)
+            if (x.iEchantillon >= k && x.iEchantillon < k + m) {
+                bloc.push_back(x.e);
+                bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
+            }
+        if (!bloc.empty()) {
+            VstEventsN<16> l{};
+            l.numEvents = static_cast<VstInt32>(bloc.size());
+            for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
+            p.processEvents(l.Liste());
+        }
+        p.processReplacing(nullptr, s, m);
+        r.insert(r.end(), g.begin(), g.begin() + m);
+        r.insert(r.end(), d.begin(), d.begin() + m);
+        if (crochets.apres && !crochets.apres(p, b)) return std::vector<float>();
+        if (bRythme) p.TicMinuterie();
+    }
+    return r;
+}
+
 // Renders the events in host blocks of iBloc in a fresh process, the host
 // reporting process level iNiveau, both channels of each block one after
 // the other. Paced: the instance's timer is ticked by the host between
@@ -54,32 +87,31 @@ inline std::vector<float> RenduPartition(const std::vector<stEvenementPartition>
         reg.dPeriode = 1e-5;
         CInstanceEssai p(reg);
         p->resume();
-        std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
-        float* s[2] = {g.data(), d.data()};
-        std::vector<float> r;
-        for (long k = 0; k < n; k += iBloc) {
-            const int b = static_cast<int>(k / iBloc);
-            if (crochets.avant) crochets.avant(*p, b);
-            const int m = static_cast<int>(std::min<long>(iBloc, n - k));
-            std::vector<VstMidiEvent> bloc;
-            for (const stEvenementPartition& x : ev)
-                if (x.iEchantillon >= k && x.iEchantillon < k + m) {
-                    bloc.push_back(x.e);
-                    bloc.back().deltaFrames = static_cast<VstInt32>(x.iEchantillon - k);
-                }
-            if (!bloc.empty()) {
-                VstEventsN<16> l{};
-                l.numEvents = static_cast<VstInt32>(bloc.size());
-                for (std::size_t i = 0; i < bloc.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&bloc[i]);
-                p->processEvents(l.Liste());
-            }
-            p->processReplacing(nullptr, s, m);
-            r.insert(r.end(), g.begin(), g.begin() + m);
-            r.insert(r.end(), d.begin(), d.begin() + m);
-            if (crochets.apres && !crochets.apres(*p, b)) return std::vector<float>();
-            if (bRythme) p->TicMinuterie();
-        }
-        return r;
+        return RenduSurInstance(*p, ev, iBloc, bRythme, n, crochets);
+    });
+}
+
+// An instance built once (its folders and factory set written once), on
+// the host of the process level gNiveauHote, its timer ticked by hand and
+// processing not yet started; each render forks from it, so that every
+// render starts from the same instance as a fresh process would.
+inline CInstanceEssai InstanceAForker() {
+    CInstanceEssai::stReglages reg;
+    reg.hote = &HoteAuNiveau;
+    reg.bPatch = false;
+    reg.iMode = CMinuterie::eMode::Manuel;
+    return CInstanceEssai(reg);
+}
+
+// A paced render on a fork of such an instance at level iNiveau, resumed
+// at rate fe first (0: the rate it has).
+inline std::vector<float> RenduForke(CViv3& p, const std::vector<stEvenementPartition>& ev, int iNiveau, int iBloc,
+                                     int n, const stCrochetsRendu& crochets = {}, float fe = 0.0f) {
+    return DansUnProcessus([&] {
+        gNiveauHote.store(iNiveau);
+        if (fe > 0.0f) p.setSampleRate(fe);
+        p.resume();
+        return RenduSurInstance(p, ev, iBloc, true, n, crochets);
     });
 }
 

@@ -558,6 +558,15 @@ std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned c
     });
 }
 
+// Both channels of such a render (n samples each) without their first r
+// samples: a state loaded under sounding notes ends them in a ramp of
+// 5 ms, which a fresh instance has nothing to fade.
+std::vector<float> HorsRampe(const std::vector<float>& v, std::size_t n, std::size_t r) {
+    std::vector<float> h(v.begin() + static_cast<long>(r), v.begin() + static_cast<long>(n));
+    h.insert(h.end(), v.begin() + static_cast<long>(n + r), v.end());
+    return h;
+}
+
 // a over b in dB, by RMS.
 double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
     return 20.0 * std::log10(RmsEntre(a, 0, a.size()) / RmsEntre(b, 0, b.size()));
@@ -568,7 +577,8 @@ double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
 // What is applied is applied at once, from where a fresh instance starts:
 // every factory program's state loaded at the sample of a chord, in an
 // instance that was playing another program, sounds over the chord's first
-// 150 ms as the same load and chord in a fresh instance; and the program's
+// 150 ms (after the 5 ms ramp that ends the other program's tail) as the
+// same load and chord in a fresh instance; and the program's
 // own preset chosen in the panel's browser, struck at the bottom of the
 // browser's fade, as that fresh render under the fade-in's gain. No amount,
 // level or setting glides in from the program played before, and no phase,
@@ -597,9 +607,11 @@ TEST(Viv3TempsDuFlux, EtatChargeCommeDansUneInstanceFraiche) {
         const float fPas = 1.0f / static_cast<float>(CFonduProgramme::LongueurPour(fe));
         std::vector<float> fondu = frais;
         for (std::size_t i = 0; i < fondu.size(); ++i) fondu[i] *= static_cast<float>(i % n + 1) * fPas;
-        const double dApres = EcartDb(apres, frais), dPanneau = EcartDb(panneau, fondu);
+        const std::size_t r = static_cast<std::size_t>(0.005f * fe);
+        const std::vector<float> apresH = HorsRampe(apres, n, r), fraisH = HorsRampe(frais, n, r);
+        const double dApres = EcartDb(apresH, fraisH), dPanneau = EcartDb(panneau, fondu);
         std::printf("program %2d at %5.0f Hz: after another %+.3f dB%s, panel %+.3f dB%s\n", k, fe, dApres,
-                    apres == frais ? " (bit-equal)" : "", dPanneau, panneau == fondu ? " (bit-equal)" : "");
+                    apresH == fraisH ? " (bit-equal)" : "", dPanneau, panneau == fondu ? " (bit-equal)" : "");
         EXPECT_LE(std::fabs(dApres), 0.2) << "program " << k << " at " << fe;
         EXPECT_LE(std::fabs(dPanneau), 0.2) << "program " << k << " at " << fe;
     }

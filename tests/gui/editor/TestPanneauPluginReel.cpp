@@ -616,6 +616,32 @@ TEST_F(PanneauPluginReel, CinquanteOuverturesEtFermetures) {
     EXPECT_FLOAT_EQ(Controle(kTagBouton)->getValue(), p->getParameter(kTagBouton));
 }
 
+// A chord held while the host opens, closes and opens the editor again (the
+// open sets the sequencer fader, its zoom and the polyphony again to their
+// values): its level stays within 0.5 dB, blocks rendered between the steps.
+TEST_F(PanneauPluginReel, RouvrirLEditeurGardeLesNotesTenues) {
+    for (int i = 0; i < 100; ++i) Rendu(441);  // the start-up's silence
+    std::vector<VstMidiEvent> m = {Midi(0, 0x90, 57, 100), Midi(0, 0x90, 60, 100), Midi(0, 0x90, 64, 100)};
+    VstEventsN<4> l{};
+    l.numEvents = 3;
+    for (int k = 0; k < 3; ++k) l.events[k] = reinterpret_cast<VstEvent*>(&m[static_cast<std::size_t>(k)]);
+    p->processEvents(l.Liste());
+    for (int i = 0; i < 20; ++i) Rendu(441);
+    const double dAvant = Rendu(4410);
+    ASSERT_GT(dAvant, 1e-3);
+    for (int iEtape = 0; iEtape < 3; ++iEtape) {
+        if (iEtape == 1) {
+            Dispatch(effEditClose);
+        } else {
+            Ouvre();
+            Dispatch(effEditIdle);
+        }
+        for (int i = 0; i < 10; ++i) Rendu(441);
+        const double d = Rendu(4410);
+        EXPECT_NEAR(20.0 * std::log10(std::max(d, 1e-12) / dAvant), 0.0, 0.5) << "step " << iEtape;
+    }
+}
+
 // The host opens the instrument's editor headless: every knob shows the
 // plug-in's value, and a value set from another thread reaches its knob at
 // the next idle.
