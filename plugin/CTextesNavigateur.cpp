@@ -74,7 +74,7 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
         (mBibliotheque.*sChampsPlace[iIndex - kPremierChamp])(sTexte, s, t, p);
     } else if (iIndex >= kPremierTexteCourant && iIndex < kPremierTexteCourant + kNbTextes) {
         // The texts change under the library's lock: copied under it.
-        std::lock_guard<std::recursive_mutex> g(mBibliotheque.Verrou());
+        CBibliothequePresets::tGarde g(mBibliotheque.Verrou());
         texte::Copie(sTexte, kTailleChamp, mBibliotheque.TexteCourant(sTextesCourants[iIndex - kPremierTexteCourant]));
     }
     sTexte[kTailleChamp - 1] = '\0';

@@ -37,13 +37,6 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
-    // A display change asked under an edit reaches the host after the edit.
-    mPorte.SurFinEcriture(
-        [](void* p) {
-            CViv3& v = *static_cast<CViv3*>(p);
-            if (v.bAffichageDiffere.exchange(false, std::memory_order_acq_rel)) v.AudioEffectX::updateDisplay();
-        },
-        this);
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
@@ -192,7 +185,7 @@ void CViv3::initProcess() {
 void CViv3::setSampleRate(float sampleRate) {
     // Processing outputs silence while the engine's coefficients change;
     // a block already under way is waited for.
-    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrouMoteur);
     iChangementFreq.store(1, std::memory_order_seq_cst);
     while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     AudioEffectX::setSampleRate(sampleRate);
@@ -288,9 +281,7 @@ VstInt32 CViv3::canDo(const char* text) {
 }
 
 void CViv3::updateDisplay() {
-    if (mPorte.EditionDuFil()) {
-        bAffichageDiffere.store(true, std::memory_order_release);
-        return;
-    }
+    // Under a lock, the gate or a reading turn, the VST layer keeps the call
+    // until the thread holds nothing (CTenuesFil).
     AudioEffectX::updateDisplay();
 }

@@ -1,6 +1,8 @@
 #include "plugin/CViv3.h"
 
 #include "platform/vst/AEffEditor.h"
+#include "platform/vst/CTenuesFil.h"
+#include "plugin/RequeteTenues.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: the dispatcher's private requests, the panel's vendor-specific
@@ -59,6 +61,8 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
         c->uPerdues = mFile.NotesRefusees();
         return 1;
     }
+    // What the calling thread holds now (RequeteTenues.h).
+    if (lArg == kCodeVendeurCompte && static_cast<VstInt32>(lArg2) == kCodeTenues) return CTenuesFil::Nombre();
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
     return e->onWheel(floatArg) ? 1 : 0;

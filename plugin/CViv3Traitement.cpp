@@ -128,11 +128,18 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     return 1;
 }
 
-void CViv3::SuiviTempo() {
+void CViv3::LectureTempoHote() {
+    // Asked of the host at the block's start, holding nothing (a host call
+    // is never made under the gate); followed under it (SuiviTempo).
     const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying);
-    if (t == nullptr || (t->flags & kVstTempoValid) == 0 || !std::isfinite(t->tempo)) return;
+    const bool bValide = t != nullptr && (t->flags & kVstTempoValid) != 0 && std::isfinite(t->tempo);
+    dTempoBloc = bValide ? t->tempo : -1.0;
+    bTempoAVerifier = bValide;
+}
+
+void CViv3::SuiviTempo() {
     // Clamped before the comparison: a tempo outside the range re-applies once.
-    const double d = std::clamp(t->tempo, kTempoMin, kTempoMax);
+    const double d = std::clamp(dTempoBloc, kTempoMin, kTempoMax);
     if (d == dTempoHote) return;
     dTempoHote = d;
     for (int i : kParamsTempo) ParametreDirect(i, getParameter(i));
@@ -345,7 +352,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         return;
     }
     iEnMarche.store(1, std::memory_order_release);
-    bTempoAVerifier = true;
+    LectureTempoHote();
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;

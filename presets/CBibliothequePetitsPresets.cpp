@@ -20,7 +20,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 constexpr int kTagMatrice = 204, kTagSequenceur = 205;
 constexpr int kManquantsMax = 2;          // a third missing number in a row ends a scan

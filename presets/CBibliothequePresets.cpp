@@ -20,7 +20,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 // Control tags of the editor that the library tells.
 constexpr int kTagPlaceHaut = 193, kTagPlaceBas = 194, kTagPosition = 195;
