@@ -10,6 +10,7 @@
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
 #include "plugin/FabriqueEditeur.h"
+#include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: construction and destruction, the processing state at start-up,
@@ -232,15 +233,22 @@ void CViv3::getProgramName(char* name) {
     mBibliotheque.PlaceCourante(s, t, k);
     char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
     mBibliotheque.RetourneNomPreset(sBas, sHaut, sNom, s, t, k);
-    std::snprintf(sTexte, sizeof sTexte, "%.63s", sNom);
-    vst::CopieBornee(name, sTexte, kTailleTamponTexte);
+    // A buffer of its own: the host may ask from any thread (its answer to a
+    // display change on the thread that made it), while the panel uses the
+    // shared text buffer.
+    char sCopie[64];
+    std::snprintf(sCopie, sizeof sCopie, "%.63s", sNom);
+    vst::CopieBornee(name, sCopie, kTailleTamponTexte);
 }
 
 bool CViv3::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
     if (index > 0) return false;
+    // Under a reading turn (no edit rewrites the block), read word by word
+    // as the audio thread stores it (a MIDI program change).
+    CPorteProgramme::CLecture lecture(mPorte);
     const ParamProgramme_3_0& p = ProgrammeCourantBloc();
     char s[sizeof p.mParametres.sNomProgramme + 1];
-    std::memcpy(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
+    valeurs::LitMots(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
     s[sizeof s - 1] = '\0';
     vst::CopieBornee(text, s, kTailleTamponTexte);
     return true;

@@ -512,7 +512,9 @@ private:
     // Audio thread: a note of the block's queue to the engine (counted when
     // played), and the on-screen keyboard's light for it.
     void NoteMidiAudio(int iNote, int iVelocite);
-    void ClavierEditeur(int iNote, int iOn);
+    // The on-screen keyboard's light; bTenu: the keyboard hold as read by
+    // the caller (released keys then stay lit).
+    void ClavierEditeur(int iNote, int iOn, bool bTenu);
     // One smoothing step of the learned controllers before a piece.
     void LissageControlMIDI(int iLongueurPiece);
     // The learned controllers' parameter path: the user's edit (marks the
@@ -573,6 +575,9 @@ private:
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
+    // The keyboard hold as last read under the gate, for the notes played
+    // after it.
+    bool bClavierTenuAudio = false;
     bool bAttentePorte = false;
     float tValeursAudio[2] = {0.0f, 0.0f};
     bool tValeursAudioEnAttente[2] = {false, false};

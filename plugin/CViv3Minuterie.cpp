@@ -100,7 +100,10 @@ void CViv3::SuitProgrammeApplique() {
         pCopie.reset(new ParamProgramme_3_0(e->mProgramme));
         origine = e->mOrigine;
     });
-    if (pCopie) mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
+    if (!pCopie) return;
+    // The library reads the block's program selector: no edit meanwhile.
+    CPorteProgramme::CLecture lecture(mPorte);
+    mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

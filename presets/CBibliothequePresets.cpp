@@ -267,8 +267,8 @@ int CBibliothequePresets::AlloueNumero() {
 }
 
 int CBibliothequePresets::RetourneUsineCourant() {
-    Garde v(mVerrou);
-    return mServices.ProgrammeCourant().mInfo.iUsine;
+    // Stored by the audio thread as a relaxed atomic word (a MIDI program change).
+    return __atomic_load_n(&mServices.ProgrammeCourant().mInfo.iUsine, __ATOMIC_RELAXED);
 }
 
 int CBibliothequePresets::RetournePresetCourant() {
