@@ -1,5 +1,7 @@
 #include "plugin/CViv3.h"
 
+#include <optional>
+
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/CTenuesFil.h"
 #include "plugin/RequeteTenues.h"
@@ -41,9 +43,13 @@ VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
             if (ptr != nullptr) *static_cast<float*>(ptr) = GetDelay();
             return 0;
         case 10:
-            // The value text of the option for the parameter, in the shared text buffer.
-            if (ptr != nullptr)
+            // The value text of the option for the parameter, in the shared
+            // text buffer; the browser's texts read the block under a reading turn.
+            if (ptr != nullptr) {
+                std::optional<CPorteProgramme::CLecture> lecture;
+                if (!PossedeMoteur()) lecture.emplace(mPorte);
                 *static_cast<char**>(ptr) = mTextes.ConvertParamToValue(index, opt, sTexte, kTailleTexte);
+            }
             return 0;
         case 11:
             if (ptr != nullptr) *static_cast<char**>(ptr) = ParamToUnit(index);
