@@ -66,9 +66,9 @@ int CSeqRiv256::Init(float fFreqEch, int N) {
         tMarques[c].store(0);
     }
     for (int c = 0; c < kNbCouches; ++c) {
-        std::fill_n(Rangee(c, kChampA), kNbPas, kValeurNeutre);
-        std::fill_n(Rangee(c, kChampB), kNbPas, kValeurNeutre);
-        std::fill_n(Rangee(c, kChampFlag), kNbPas, 0.0f);
+        RemplitRangee(Rangee(c, kChampA), kValeurNeutre);
+        RemplitRangee(Rangee(c, kChampB), kValeurNeutre);
+        RemplitRangee(Rangee(c, kChampFlag), 0.0f);
     }
     mSorties.Init(N);
     for (int i = 0; i < kNbSorties; ++i) {
@@ -198,15 +198,15 @@ void CSeqRiv256::SetEraseAll(int iPasCourantSeul) {
     if (iPasCourantSeul != 0) {
         const int p = iCompteur.load();
         if (!EstPas(p)) return;
-        Rangee(iCoucheCourante, kChampA)[p] = kValeurNeutre;
-        Rangee(iCoucheCourante, kChampB)[p] = kValeurNeutre;
-        Rangee(iCoucheCourante, kChampFlag)[p] = 0.0f;
+        EcritPas(Rangee(iCoucheCourante, kChampA)[p], kValeurNeutre);
+        EcritPas(Rangee(iCoucheCourante, kChampB)[p], kValeurNeutre);
+        EcritPas(Rangee(iCoucheCourante, kChampFlag)[p], 0.0f);
         return;
     }
     for (int c = 0; c < kNbCouches; ++c) {
-        std::fill_n(Rangee(c, kChampA), kNbPas, kValeurNeutre);
-        std::fill_n(Rangee(c, kChampB), kNbPas, kValeurNeutre);
-        std::fill_n(Rangee(c, kChampFlag), kNbPas, 0.0f);
+        RemplitRangee(Rangee(c, kChampA), kValeurNeutre);
+        RemplitRangee(Rangee(c, kChampB), kValeurNeutre);
+        RemplitRangee(Rangee(c, kChampFlag), 0.0f);
         stCouche& k = tCouches[c];
         k.fCibleA = k.fCibleB = 0.0f;
         k.iOn = 0;
@@ -216,29 +216,29 @@ void CSeqRiv256::SetEraseAll(int iPasCourantSeul) {
     }
 }
 
-void CSeqRiv256::SetCompteur(int iPas) { iCompteur.store(std::clamp(iPas, 0, iLongueur.load(std::memory_order_relaxed) - 1)); }
+void CSeqRiv256::SetCompteur(int iPas) { iCompteur.store(std::clamp(iPas, 0, Longueur() - 1)); }
 
 float CSeqRiv256::GetValeur(int i) const {
     const int p = iCompteur.load();
     if (i < 0 || i >= 2 * kNbCouches || !EstPas(p)) return 0.0f;
-    return tRangees[3 * (i / 2) + i % 2][p];
+    return LitPas(tRangees[3 * (i / 2) + i % 2][p]);
 }
 
 void CSeqRiv256::SetValeur(int i, float fValeur) {
     const int p = iCompteur.load();
     if (i < 0 || i >= 2 * kNbCouches || !EstPas(p) || !std::isfinite(fValeur)) return;
-    tRangees[3 * (i / 2) + i % 2][p] = fValeur;
+    EcritPas(tRangees[3 * (i / 2) + i % 2][p], fValeur);
 }
 
 void CSeqRiv256::GetData(int r, float* pDest) const {
     if (r < 0 || r >= kNbRangees || pDest == nullptr) return;
-    std::copy_n(tRangees[r], kNbPas, pDest);
+    for (int p = 0; p < kNbPas; ++p) pDest[p] = LitPas(tRangees[r][p]);
 }
 
 void CSeqRiv256::SetData(int r, const float* pSource) {
     if (r < 0 || r >= kNbRangees || pSource == nullptr) return;
     // A non-finite value would stay in the step (and in every stored program): it reads as 0.
-    for (int p = 0; p < kNbPas; ++p) tRangees[r][p] = FiniOuZero(pSource[p]);
+    for (int p = 0; p < kNbPas; ++p) EcritPas(tRangees[r][p], FiniOuZero(pSource[p]));
 }
 
 int CSeqRiv256::IsTrigg(int i) {
@@ -300,14 +300,14 @@ int CSeqRiv256::Deplace(int p, int iPas, bool* pBoucle) {
     bool bBoucle = false;
     if (iPas > 0) {
         ++p;
-        if (p >= iLongueur.load(std::memory_order_relaxed)) {
+        if (p >= Longueur()) {
             p = 0;
             bBoucle = true;
         }
     } else {
         --p;
         if (p < 0) {
-            p = iLongueur.load(std::memory_order_relaxed) - 1;
+            p = Longueur() - 1;
             bBoucle = true;
         }
     }
@@ -394,7 +394,7 @@ void CSeqRiv256::GestionSequenceur() {
         // step at once; clock mode 2 forward rests armed at -1 until the next
         // gate input.
         if (iSens == kArriere)
-            p = iModeHorloge != kHorlogePorte ? iLongueur.load(std::memory_order_relaxed) : 0;
+            p = iModeHorloge != kHorlogePorte ? Longueur() : 0;
         else
             p = iModeHorloge != kHorlogePorte ? -1 : -2;
         iDemiPeriode = 0;
@@ -426,9 +426,9 @@ void CSeqRiv256::GestionSequenceur() {
 
     // Recording into the current layer's current step.
     if (g > kSeuilHaut && EstPas(p)) {
-        Rangee(iCoucheCourante, kChampA)[p] = FiniOuZero((fEntreeA + 1.0f) * 0.5f);
-        Rangee(iCoucheCourante, kChampB)[p] = FiniOuZero((fEntreeB + 1.0f) * 0.5f);
-        Rangee(iCoucheCourante, kChampFlag)[p] = g;
+        EcritPas(Rangee(iCoucheCourante, kChampA)[p], FiniOuZero((fEntreeA + 1.0f) * 0.5f));
+        EcritPas(Rangee(iCoucheCourante, kChampB)[p], FiniOuZero((fEntreeB + 1.0f) * 0.5f));
+        EcritPas(Rangee(iCoucheCourante, kChampFlag)[p], g);
         iAvance = 1;
     }
     if (iAvance || iManuel) iPasArrive.store(1);

@@ -111,9 +111,7 @@ public:
     void SetEraseAll(int iPasCourantSeul);
 
     // Queries.
-    int GetCompteur(int iQuoi) const {
-        return iQuoi == 0 ? iCompteur.load() : iLongueur.load(std::memory_order_relaxed);
-    }
+    int GetCompteur(int iQuoi) const { return iQuoi == 0 ? iCompteur.load() : Longueur(); }
     void SetCompteur(int iPas);
     float GetValeur(int iValeur) const;
     void SetValeur(int iValeur, float fValeur);
@@ -155,9 +153,10 @@ private:
     int iDemiPeriode = 0;
     double dPhase = 0.0;  // samples since the last clocked step
     int iCoucheCourante = 0;
-    // The step count: written by the engine's owner, read by the panel's
-    // idle (GetCompteur) on its own thread.
+    // The number of steps: set by the engine's owner, read by the panel's
+    // sequencer mirror too (GetCompteur).
     std::atomic<int> iLongueur{8};
+    int Longueur() const { return iLongueur.load(std::memory_order_relaxed); }
     std::atomic<int> iHorloge{0};
     std::atomic<int> iImpulsionDepart{0};  // clock switched on from off
     float fArretPrecedent = 0.0f;
@@ -187,7 +186,19 @@ private:
     float fCoefB = 0.0f;
 
     // Layer 1 value A, value B, flag, then layers 2 and 3 the same.
+    // The step values: written by the engine's owner, read by the panel's
+    // sequencer mirror and a saved state too (GetValeur, GetData), each
+    // value as a relaxed atomic through these two.
     float tRangees[kNbRangees][kNbPas] = {};
+    static float LitPas(const float& f) {
+        float v;
+        __atomic_load(&f, &v, __ATOMIC_RELAXED);
+        return v;
+    }
+    static void EcritPas(float& f, float v) { __atomic_store(&f, &v, __ATOMIC_RELAXED); }
+    static void RemplitRangee(float* pRangee, float v) {
+        for (int p = 0; p < kNbPas; ++p) EcritPas(pRangee[p], v);
+    }
 
     tEntrees mEntrees;
     tCommandes mCommandes;

@@ -177,7 +177,7 @@ void CCommandesViv3::NouveauGardeNom(float fValeur) {
     // name is the name of the preset at the browser place, fetched first.
     // The files are named by the new preset's number only.
     CBibliothequePresets& b = mPlugin.mBibliotheque;
-    std::lock_guard<std::recursive_mutex> verrou(b.Verrou());
+    CBibliothequePresets::tGarde verrou(b.Verrou());
     int s = 0, t = 0, p = 0;
     b.PlaceCourante(s, t, p);
     char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
@@ -192,7 +192,7 @@ void CCommandesViv3::PasPreset(int iIndex) {
     CBibliothequePresets& b = mPlugin.mBibliotheque;
     // The count, the place and the load under one hold of the library: a
     // rescan from another thread cannot empty the group in between.
-    std::lock_guard<std::recursive_mutex> verrou(b.Verrou());
+    CBibliothequePresets::tGarde verrou(b.Verrou());
     int s = 0, t = 0, p = 0;
     b.PlaceCourante(s, t, p);
     const int n = b.RetourneNombrePreset(kNiveauArbre2, s, t);
@@ -217,7 +217,7 @@ void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
     const bool bMatrices = iIndex == kMatricePrecedente || iIndex == kMatriceSuivante;
     const bool bPrecedent = iIndex == kMatricePrecedente || iIndex == kSequencePrecedente;
     CBibliothequePetitsPresets& l = bMatrices ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
-    std::lock_guard<std::recursive_mutex> verrou(mPlugin.mBibliotheque.Verrou());
+    CBibliothequePresets::tGarde verrou(mPlugin.mBibliotheque.Verrou());
     const int n = l.RetourneNombrePreset();
     // An empty catalogue: no entry -1 to load.
     if (n <= 0) return;

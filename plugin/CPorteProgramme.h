@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/vst/CTenuesFil.h"
+
 // Keeps the edits that rewrite many values of the stored-state block at once
 // (a loaded state or preset, matrix cells, sequencer rows, the A/B copy) apart
 // from the audio thread's reads of the block (the changes it drains into the
@@ -27,6 +29,11 @@
 // same sample whatever the other threads do. An editing thread never waits
 // on anything the audio thread holds but this gate's audio side, which the
 // waiting audio thread does not hold.
+//
+// Each side held (an edit, a reading turn, the audio side) is a hold of its
+// thread (CTenuesFil): a host call made meanwhile (an offline render thread
+// may wait for the edit inside the host's lock, and a host may answer a call
+// only between its blocks) waits until the thread holds nothing.
 class CPorteProgramme {
 public:
     // Audio thread: true when it may read (then SortieAudio after).
@@ -34,6 +41,7 @@ public:
         iAudio.store(1, std::memory_order_seq_cst);
         if (iBloque.load(std::memory_order_seq_cst) == 0) {
             sAudioTenu = this;
+            CTenuesFil::Prend();
             return true;
         }
         iAudio.store(0, std::memory_order_release);
@@ -55,10 +63,12 @@ public:
     void SortieAudio() {
         sAudioTenu = nullptr;
         iAudio.store(0, std::memory_order_release);
+        CTenuesFil::Rend();
     }
 
     // Any other thread.
     void EntreeEcriture() {
+        CTenuesFil::Prend();
         if (ImbriqueDansAudio()) return;
         PrendTour();
         // The first edit level (a read may hold the turn already) keeps the
@@ -69,17 +79,19 @@ public:
         }
     }
     void SortieEcriture() {
-        if (SortImbricationAudio()) return;
-        const bool bFin = --iEcritures == 0;
-        if (bFin) iBloque.store(0, std::memory_order_release);
-        RendTour();
-        // What the edit left for after it, now that the audio thread may
-        // read again (a host call that may wait on the audio thread).
+        bool bFin = false;
+        if (!SortImbricationAudio()) {
+            bFin = --iEcritures == 0;
+            if (bFin) iBloque.store(0, std::memory_order_release);
+            RendTour();
+        }
+        // What the edit left for after it, now that the audio thread may read
+        // again (an edit applied at once while no audio runs).
         if (bFin && pApresEcriture != nullptr) pApresEcriture(pContexteApres);
+        // The host calls the edit kept are made once the thread holds nothing.
+        CTenuesFil::Rend();
     }
-    // True on the thread whose edit keeps the audio thread out now: what may
-    // wait on the audio thread (an offline render waits for the edit) is
-    // left for after the edit.
+    // True on the thread whose edit keeps the audio thread out now.
     bool EditionDuFil() const {
         return iEcrivain.load(std::memory_order_relaxed) == std::this_thread::get_id() && iEcritures > 0;
     }
@@ -92,10 +104,12 @@ public:
     // A thread that reads the block without writing it: the editing
     // threads wait, the audio thread does not.
     void EntreeLecture() {
+        CTenuesFil::Prend();
         if (!ImbriqueDansAudio()) PrendTour();
     }
     void SortieLecture() {
         if (!SortImbricationAudio()) RendTour();
+        CTenuesFil::Rend();
     }
     // True while an edit keeps the audio thread out.
     bool EcritureEnCours() const { return iBloque.load(std::memory_order_acquire) != 0; }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/vst/CVerrouTenu.h"
 #include "presets/CInstantanePresets.h"
 
 // Hands the preset libraries' picture to the audio thread without a lock:
@@ -25,7 +26,7 @@ public:
     // Non-audio thread: the new picture becomes current; the ones replaced
     // that the audio thread no longer reads are freed.
     void Publie(std::unique_ptr<CInstantanePresets> p) {
-        std::lock_guard<std::mutex> v(mVerrou);
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
         pCourant.store(p.get(), std::memory_order_seq_cst);
         if (pPossede) tRetires.push_back(std::move(pPossede));
         pPossede = std::move(p);
@@ -35,7 +36,7 @@ public:
     // which stays alive meanwhile.
     template <class F>
     void Lit(F f) {
-        std::lock_guard<std::mutex> v(mVerrou);
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
         f(static_cast<const CInstantanePresets*>(pPossede.get()));
     }
 
@@ -53,7 +54,7 @@ public:
 
     // Pictures replaced and not yet freed (for tests).
     std::size_t NombreRetires() {
-        std::lock_guard<std::mutex> v(mVerrou);
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
         Libere();
         return tRetires.size();
     }
@@ -68,7 +69,7 @@ private:
 
     std::atomic<const CInstantanePresets*> pCourant{nullptr};
     std::atomic<const CInstantanePresets*> pEnUsage{nullptr};
-    std::mutex mVerrou;
+    CVerrouTenu<std::mutex> mVerrou;
     std::unique_ptr<CInstantanePresets> pPossede;
     std::vector<std::unique_ptr<CInstantanePresets>> tRetires;
 };

@@ -61,19 +61,21 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
     } else if (iIndex == kGroupeHaut) {
         mBibliotheque.RetourneNomGroupe(sAutre, sTexte, s, t);
     } else if (iIndex == kPresetMatrice) {
-        NomPetitPreset(mMatrices, programme.mParametres.iNumPresetMatrice,
+        // The audio thread stores a program into the block word by word as
+        // relaxed atomics (a MIDI program change): read so.
+        NomPetitPreset(mMatrices, marques::Lit(programme.mParametres.iNumPresetMatrice),
                        Marque(mMatrices, programme, programme.mParametres.iModifieMatrice), sTexte);
     } else if (iIndex == kPresetSequencer) {
-        NomPetitPreset(mSequences, programme.mParametres.iNumPresetSequencer,
+        NomPetitPreset(mSequences, marques::Lit(programme.mParametres.iNumPresetSequencer),
                        Marque(mSequences, programme, programme.mParametres.iModifieSequencer), sTexte);
     } else if (iIndex == kNomPreset) {
         mBibliotheque.NomAffiche(sTexte);
-        if (programme.mParametres.iModifie != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
+        if (marques::Lit(programme.mParametres.iModifie) != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
     } else if (iIndex >= kPremierChamp && iIndex < kPremierChamp + kNbChamps) {
         mBibliotheque.TexteAffiche(sChampsPlace[iIndex - kPremierChamp], sTexte);
     } else if (iIndex >= kPremierTexteCourant && iIndex < kPremierTexteCourant + kNbTextes) {
         // The texts change under the library's lock: copied under it.
-        std::lock_guard<std::recursive_mutex> g(mBibliotheque.Verrou());
+        CBibliothequePresets::tGarde g(mBibliotheque.Verrou());
         texte::Copie(sTexte, kTailleChamp, mBibliotheque.TexteCourant(sTextesCourants[iIndex - kPremierTexteCourant]));
     }
     sTexte[kTailleChamp - 1] = '\0';

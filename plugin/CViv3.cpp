@@ -10,6 +10,7 @@
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
 #include "plugin/FabriqueEditeur.h"
+#include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: construction and destruction, the processing state at start-up,
@@ -41,15 +42,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 290 years, so that the count in nanoseconds holds).
     const double dDelai = options.dDelaiSansTraitement;
     iDelaiSansTraitement = dDelai > 0.0 ? static_cast<std::int64_t>(std::min(dDelai, 9.0e9) * 1.0e9) : 0;
-    // After an edit: what it left due applied at once when no audio runs,
-    // then a display change asked under it reaches the host.
-    mPorte.SurFinEcriture(
-        [](void* p) {
-            CViv3& v = *static_cast<CViv3*>(p);
-            v.AppliqueSansAudio();
-            if (v.bAffichageDiffere.exchange(false, std::memory_order_acq_rel)) v.AudioEffectX::updateDisplay();
-        },
-        this);
+    // After an edit: what it left due applied at once when no audio runs.
+    mPorte.SurFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSansAudio(); }, this);
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
@@ -198,7 +192,7 @@ void CViv3::initProcess() {
 void CViv3::setSampleRate(float sampleRate) {
     // Processing outputs silence while the engine's coefficients change;
     // a block already under way is waited for.
-    std::lock_guard<std::mutex> verrou(mVerrouMoteur);
+    std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrouMoteur);
     iChangementFreq.store(1, std::memory_order_seq_cst);
     while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     AudioEffectX::setSampleRate(sampleRate);
@@ -246,18 +240,24 @@ void CViv3::setProgramName(const char*) {}
 
 void CViv3::getProgramName(char* name) {
     // The program that plays, named as the panel's preset face names it;
-    // the host's copy is cut to its limit.
+    // the host's copy is cut to its limit. A buffer of its own: the host may
+    // ask from any thread (its answer to a display change on the thread that
+    // made it), while the panel uses the shared text buffer.
     char sNom[64] = {};
     mBibliotheque.NomAffiche(sNom);
-    std::snprintf(sTexte, sizeof sTexte, "%.63s", sNom);
-    vst::CopieBornee(name, sTexte, kTailleTamponTexte);
+    char sCopie[64];
+    std::snprintf(sCopie, sizeof sCopie, "%.63s", sNom);
+    vst::CopieBornee(name, sCopie, kTailleTamponTexte);
 }
 
 bool CViv3::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
     if (index > 0) return false;
+    // Under a reading turn (no edit rewrites the block), read word by word
+    // as the audio thread stores it (a MIDI program change).
+    CPorteProgramme::CLecture lecture(mPorte);
     const ParamProgramme_3_0& p = ProgrammeCourantBloc();
     char s[sizeof p.mParametres.sNomProgramme + 1];
-    std::memcpy(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
+    valeurs::LitMots(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
     s[sizeof s - 1] = '\0';
     vst::CopieBornee(text, s, kTailleTamponTexte);
     return true;
@@ -298,9 +298,7 @@ VstInt32 CViv3::canDo(const char* text) {
 }
 
 void CViv3::updateDisplay() {
-    if (mPorte.EditionDuFil()) {
-        bAffichageDiffere.store(true, std::memory_order_release);
-        return;
-    }
+    // Under a lock, the gate or a reading turn, the VST layer keeps the call
+    // until the thread holds nothing (CTenuesFil).
     AudioEffectX::updateDisplay();
 }

@@ -9,6 +9,7 @@
 #include "engine/CAlgoViv3.h"
 #include "platform/timer/CMinuterie.h"
 #include "platform/vst/AudioEffectX.h"
+#include "platform/vst/CVerrouTenu.h"
 #include "plugin/CApplicationMoteur.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CControleursMidi.h"
@@ -234,7 +235,8 @@ public:
     // control under a point. Every other opcode goes to the VST layer.
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     // 'stCA' 'Whee': a wheel turn for the panel; 'stCA' 'Note': the count of
-    // MIDI notes played and dropped (CompteNotesMidi.h).
+    // MIDI notes played and dropped (CompteNotesMidi.h); 'stCA' 'Tenu': the
+    // locks, gates and reading turns the calling thread holds (RequeteTenues.h).
     VstIntPtr vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float floatArg) override;
     // The engine's latency in milliseconds: one engine frame.
     float GetDelay() { return mMoteur.GetDelay(); }
@@ -386,9 +388,10 @@ public:
     void SetBypass(int i) override { mMoteur.SetByPass(i); }
     int GetGuiSuitPreset() override { return iMiroirGuiSuitPreset.load(std::memory_order_relaxed); }
     void SetNumeroProgrammeCourant(int i) override { iProgrammeCourant = i; }
-    // The host is told its display changed; under an edit of the stored
-    // state, once the edit has ended (an offline render thread waits for the
-    // edit, and a host may answer the call only between its blocks).
+    // The host is told its display changed; under a lock, the gate or a
+    // reading turn, once the thread holds nothing (an offline render thread
+    // waits for the edit, and a host may answer the call only between its
+    // blocks, or by reading the plug-in back at once).
     void updateDisplay() override;
     int GetNumInstance() override { return iNumInstance; }
     // Forwarded to the panel when one is attached, else ignored.
@@ -538,6 +541,9 @@ private:
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
     float* AdresseGlobale(int iIndex) const;
+    // Audio thread: the host's tempo read at a block's start, and followed
+    // before the first piece the gate lets in.
+    void LectureTempoHote();
     void SuiviTempo();
     // The controller map's file of the user folder.
     void LectureFichierMIDI();
@@ -556,7 +562,9 @@ private:
     // Audio thread: a note of the block's queue to the engine (counted when
     // played), and the on-screen keyboard's light for it.
     void NoteMidiAudio(int iNote, int iVelocite);
-    void ClavierEditeur(int iNote, int iOn);
+    // The on-screen keyboard's light; bTenu: the keyboard hold as read by
+    // the caller (released keys then stay lit).
+    void ClavierEditeur(int iNote, int iOn, bool bTenu);
     // One smoothing step of the learned controllers before a piece.
     void LissageControlMIDI(int iLongueurPiece);
     // The learned controllers' parameter path: the user's edit (marks the
@@ -567,6 +575,31 @@ private:
     // The MIDI page's controller number and learn button.
     static constexpr int kParamBoutonApprentissage = APPRENTISSAGE_MIDI;
 
+    // The lock order of the whole plug-in. A thread that holds one of these
+    // takes only those below it (a lock it holds already it may take again):
+    //   1. the program gate (mPorte), as an edit or a reading turn; its audio
+    //      side is the audio thread's, which takes nothing else, ever;
+    //   2. the engine lock (mVerrouMoteur): under the gate's edit
+    //      (CMoteurSuspendu), or alone (setSampleRate);
+    //   3. the preset libraries' lock (mBibliotheque.Verrou()), shared by the
+    //      matrix and sequencer preset libraries, the bank exchange and the
+    //      picture's construction. A library step that sets parameters under
+    //      it (a matrix or sequencer preset loaded) runs only inside an edit:
+    //      the panel's forwarders and the commands take the gate first;
+    //   4. the default table's lock (inside mDefauts);
+    //   5. the picture's publication lock (inside mInstantanes): the timer
+    //      copies a preset out of the picture and lets it go before it tells
+    //      the library;
+    //   6. the library marker's lock, shared by the process's instances
+    //      (CMarqueurModif).
+    // Each of them held is a hold of its thread (CTenuesFil): no host call is
+    // made under any; the VST layer keeps a call that can wait (display,
+    // automation, edit gestures, inputs and outputs, window size) until the
+    // thread holds nothing, and the questions (time, process level) are
+    // asked holding nothing. The panel is never called into under them: the
+    // plug-in's news reach it through its own lock-free queue, drained on
+    // its idle.
+    //
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
     // The changes for the engine, and the gate of the stored-state edits.
@@ -596,6 +629,9 @@ private:
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
+    // The keyboard hold as last read under the gate, for the notes played
+    // after it.
+    bool bClavierTenuAudio = false;
     bool bAttentePorte = false;
     float tValeursAudio[2] = {0.0f, 0.0f};
     bool tValeursAudioEnAttente[2] = {false, false};
@@ -639,7 +675,6 @@ private:
     // Editor idle counters and the editor refresh request.
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0};
     std::atomic<int> iDemandeRafraichissement{0};
-    std::atomic<bool> bAffichageDiffere{false};  // updateDisplay asked during an edit
     // The applied-state generation (RetourneGenerationAppliquee).
     std::atomic<unsigned> iGenerationAppliquee{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties};
@@ -650,6 +685,7 @@ private:
     std::atomic<int> iConstruit{0};
     double dDemiTon = CConversionsParametres::kRapportDemiTon;
     double dTempoHote = 120.0;
+    double dTempoBloc = -1.0;
     // MIDI controller state: the maps both ways, smoothing and learn.
     CControleursMidi mControleurs;
     CValeursDefaut mDefauts;
@@ -660,7 +696,7 @@ private:
     // The engine lock: keeps the host's rate change, and a state applied or
     // an engine restarted while no audio runs, apart from each other. Never
     // taken on the audio thread.
-    std::mutex mVerrouMoteur;
+    CVerrouTenu<std::mutex> mVerrouMoteur;
     // Set while such a change rebuilds the engine: a block that comes
     // meanwhile (a host that renders while suspended, or one that starts
     // calling again while an edit made with no audio running is applied)

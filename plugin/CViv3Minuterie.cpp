@@ -92,12 +92,20 @@ void CViv3::SuitProgrammeApplique() {
         DemandeRafraichissement();
     }
     if (a.iNumero < 0) return;
+    // The preset copied out of the picture, then the library told with the
+    // picture let go (the lock order: the library before the picture).
+    std::unique_ptr<ParamProgramme_3_0> pCopie;
+    COriginePreset origine;
     mInstantanes.Lit([&](const CInstantanePresets* p) {
         const CInstantanePresets::stPreset* e = p != nullptr ? p->ParNumero(a.iNumero) : nullptr;
         if (e == nullptr) return;
-        std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(e->mProgramme));
-        mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, e->mOrigine);
+        pCopie.reset(new ParamProgramme_3_0(e->mProgramme));
+        origine = e->mOrigine;
     });
+    if (!pCopie) return;
+    // The library reads the block's program selector: no edit meanwhile.
+    CPorteProgramme::CLecture lecture(mPorte);
+    mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

@@ -429,7 +429,7 @@ char* CViv3::ParamToValue(int iIndex) {
 
 int CViv3::ControleMidiParametre(int iParametre) const { return mControleurs.GetControlMidi(iParametre); }
 
-int CViv3::UsineProgrammeCourant() const { return ProgrammeCourantBloc().mInfo.iUsine; }
+int CViv3::UsineProgrammeCourant() const { return marques::Lit(ProgrammeCourantBloc().mInfo.iUsine); }
 
 void CViv3::TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const {
     mTextesNavigateur.Texte(iIndex, ProgrammeCourantBloc(), texte, iTaille);

@@ -1,6 +1,10 @@
 #include "plugin/CViv3.h"
 
+#include <optional>
+
 #include "platform/vst/AEffEditor.h"
+#include "platform/vst/CTenuesFil.h"
+#include "plugin/RequeteTenues.h"
 #include "plugin/Viv3Interne.h"
 
 // CViv3: the dispatcher's private requests, the panel's vendor-specific
@@ -39,9 +43,13 @@ VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
             if (ptr != nullptr) *static_cast<float*>(ptr) = GetDelay();
             return 0;
         case 10:
-            // The value text of the option for the parameter, in the shared text buffer.
-            if (ptr != nullptr)
+            // The value text of the option for the parameter, in the shared
+            // text buffer; the browser's texts read the block under a reading turn.
+            if (ptr != nullptr) {
+                std::optional<CPorteProgramme::CLecture> lecture;
+                if (!PossedeMoteur()) lecture.emplace(mPorte);
                 *static_cast<char**>(ptr) = mTextes.ConvertParamToValue(index, opt, sTexte, kTailleTexte);
+            }
             return 0;
         case 11:
             if (ptr != nullptr) *static_cast<char**>(ptr) = ParamToUnit(index);
@@ -59,6 +67,8 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
         c->uPerdues = mFile.NotesRefusees();
         return 1;
     }
+    // What the calling thread holds now (RequeteTenues.h).
+    if (lArg == kCodeVendeurCompte && static_cast<VstInt32>(lArg2) == kCodeTenues) return CTenuesFil::Nombre();
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
     return e->onWheel(floatArg) ? 1 : 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
+#include "plugin/MarquesProgramme.h"
 #include "plugin/ValeursProgramme.h"
 #include "plugin/Viv3Interne.h"
 #include "presets/FloatsParIndex.h"
@@ -33,7 +35,15 @@ int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
     // The engine's note queue takes writers from any thread (MIDI on the
     // audio thread, the on-screen keyboard on the panel's).
     mMoteur.TraitementNoteMidi(iNote, iOn, iVelocite);
-    ClavierEditeur(iNote, iOn);
+    // The keyboard hold read away from the engine's thread under a reading
+    // turn (no edit rewrites the block meanwhile).
+    bool bTenu = false;
+    {
+        std::optional<CPorteProgramme::CLecture> lecture;
+        if (!PossedeMoteur()) lecture.emplace(mPorte);
+        bTenu = LectureParametre(kParamClavierTenu) >= 0.5f;
+    }
+    ClavierEditeur(iNote, iOn, bTenu);
     return 0;
 }
 
@@ -41,15 +51,17 @@ void CViv3::NoteMidiAudio(int iNote, int iVelocite) {
     const int iOn = iVelocite > 0 ? 1 : 0;
     mMoteur.TraitementNoteMidiRendu(iNote, iOn, iVelocite);
     if (iOn == 1) uNotesMidiJouees.store(uNotesMidiJouees.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    ClavierEditeur(iNote, iOn);
+    // The notes play after the gate is let go: the keyboard hold as read
+    // under it, before the piece (AvantMorceau).
+    ClavierEditeur(iNote, iOn, bClavierTenuAudio);
 }
 
-void CViv3::ClavierEditeur(int iNote, int iOn) {
+void CViv3::ClavierEditeur(int iNote, int iOn, bool bTenu) {
     if (CInterfaceEditeurViv3* e = Editeur()) {
         // With keyboard hold on, released keys stay lit.
         if (iOn == 1)
             e->MiseAJourClavier(kTagClavier, iNote, 1);
-        else if (LectureParametre(kParamClavierTenu) < 0.5f)
+        else if (!bTenu)
             e->MiseAJourClavier(kTagClavier, iNote, 0);
     }
 }
@@ -154,11 +166,18 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     return 1;
 }
 
-void CViv3::SuiviTempo() {
+void CViv3::LectureTempoHote() {
+    // Asked of the host at the block's start, holding nothing (a host call
+    // is never made under the gate); followed under it (SuiviTempo).
     const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying);
-    if (t == nullptr || (t->flags & kVstTempoValid) == 0 || !std::isfinite(t->tempo)) return;
+    const bool bValide = t != nullptr && (t->flags & kVstTempoValid) != 0 && std::isfinite(t->tempo);
+    dTempoBloc = bValide ? t->tempo : -1.0;
+    bTempoAVerifier = bValide;
+}
+
+void CViv3::SuiviTempo() {
     // Clamped before the comparison: a tempo outside the range re-applies once.
-    const double d = std::clamp(t->tempo, kTempoMin, kTempoMax);
+    const double d = std::clamp(dTempoBloc, kTempoMin, kTempoMax);
     if (d == dTempoHote) return;
     dTempoHote = d;
     for (int i : kParamsTempo) ParametreDirect(i, getParameter(i));
@@ -256,8 +275,8 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     valeurs::CopieBloc(prog, place.pPreset->mProgramme);
     if (pAccord != nullptr) valeurs::Ecrit(*pAccord, fAccord);
     if (pAffichage != nullptr && GetGuiSuitPreset() == 0) valeurs::Ecrit(*pAffichage, fAffichage);
-    std::memcpy(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &pChunk->mProgrammeA ? 0 : 1],
-                sizeof prog.mParametres.sNomProgramme);
+    valeurs::EcritMots(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &pChunk->mProgrammeA ? 0 : 1],
+                       sizeof prog.mParametres.sNomProgramme);
     // As a load: every note off, the bypass off.
     mMoteur.TraitementNoteMidi(-1, 0, 0);
     mMoteur.SetByPass(0);
@@ -277,8 +296,10 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     valeurs::CopieBloc(z.fSwitch, m.fSwitch);
     valeurs::CopieBloc(z.fSwitchSup, m.fSwitchSup);
     valeurs::CopieBloc(z.fSwitchTrigg, m.fSwitchTrigg);
-    prog.mParametres.iNumPresetMatrice = k;
-    prog.mParametres.iModifieMatrice = prog.mParametres.iModifieMatriceAffiche = 0;
+    // Single words other threads read as relaxed atomics.
+    marques::Pose(prog.mParametres.iNumPresetMatrice, k);
+    marques::Pose(prog.mParametres.iModifieMatrice, 0);
+    marques::Pose(prog.mParametres.iModifieMatriceAffiche, 0);
     mPresetsMatrice.OublieEcart(prog);
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
@@ -355,6 +376,7 @@ void CViv3::AvantMorceau(int iMorceau) {
         }
     }
     LissageControlMIDI(iMorceau);
+    bClavierTenuAudio = LectureParametre(kParamClavierTenu) >= 0.5f;
     mPorte.SortieAudio();
 }
 
@@ -413,7 +435,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         return;
     }
     iEnMarche.store(1, std::memory_order_release);
-    bTempoAVerifier = true;
+    LectureTempoHote();
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;

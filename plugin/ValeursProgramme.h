@@ -63,4 +63,15 @@ inline void LitMots(void* d, const void* s, std::size_t n) {
     }
 }
 
+// The other way: bytes of a buffer of the caller's stored into the block
+// word by word as relaxed atomics (the audio thread's text fields).
+inline void EcritMots(void* d, const void* s, std::size_t n) {
+    unsigned* pd = static_cast<unsigned*>(d);
+    const unsigned char* ps = static_cast<const unsigned char*>(s);
+    for (std::size_t i = 0; i < n / sizeof(unsigned); ++i) {
+        unsigned w;
+        std::memcpy(&w, ps + i * sizeof w, sizeof w);
+        __atomic_store_n(pd + i, w, __ATOMIC_RELAXED);
+    }
+}
 }  // namespace valeurs

@@ -59,6 +59,6 @@ public:
 private:
     CViv3& mPlugin;
     CPorteProgramme::CEcriture ecriture;
-    std::lock_guard<std::mutex> verrou;
+    std::lock_guard<CVerrouTenu<std::mutex>> verrou;
     CPossessionMoteur possession;
 };

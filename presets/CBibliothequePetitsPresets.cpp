@@ -21,7 +21,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 constexpr int kTagMatrice = 204, kTagSequenceur = 205;
 constexpr int kManquantsMax = 2;          // a third missing number in a row ends a scan
@@ -138,15 +138,16 @@ int CBibliothequePetitsPresets::RetourneNombrePreset() {
 }
 
 int CBibliothequePetitsPresets::RetournePresetCourant() {
-    Garde v(mBibliotheque.Verrou());
-    return Numero(mServices.ProgrammeCourant());
+    // The audio thread stores a MIDI program change's preset number as a
+    // relaxed atomic, without the lock.
+    return __atomic_load_n(&Numero(mServices.ProgrammeCourant()), __ATOMIC_RELAXED);
 }
 
 int CBibliothequePetitsPresets::RetourneUsineCourant() {
     Garde v(mBibliotheque.Verrou());
     // Every number read from the factory folder: renaming one does nothing,
     // so a name typed for it goes to a user copy.
-    return Numero(mServices.ProgrammeCourant()) < NombreUsine() ? 1 : 0;
+    return __atomic_load_n(&Numero(mServices.ProgrammeCourant()), __ATOMIC_RELAXED) < NombreUsine() ? 1 : 0;
 }
 
 char* CBibliothequePetitsPresets::RetourneNomPreset(char* s, int k) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 // Control tags of the editor that the library tells.
 constexpr int kTagPlaceHaut = 193, kTagPlaceBas = 194, kTagPosition = 195;
@@ -307,8 +307,8 @@ int CBibliothequePresets::AlloueNumero() {
 }
 
 int CBibliothequePresets::RetourneUsineCourant() {
-    Garde v(mVerrou);
-    return mServices.ProgrammeCourant().mInfo.iUsine;
+    // Stored by the audio thread as a relaxed atomic word (a MIDI program change).
+    return __atomic_load_n(&mServices.ProgrammeCourant().mInfo.iUsine, __ATOMIC_RELAXED);
 }
 
 int CBibliothequePresets::RetournePresetCourant() {

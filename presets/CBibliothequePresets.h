@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/vst/CVerrouTenu.h"
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
@@ -197,7 +198,10 @@ public:
 
     // Direct access for the plug-in object's own work and for tests; callers
     // hold the lock (Verrou) while they use them.
-    std::recursive_mutex& Verrou() { return mVerrou; }
+    // The library's lock: a hold of its thread (host calls wait for its end).
+    using tVerrou = CVerrouTenu<std::recursive_mutex>;
+    using tGarde = std::lock_guard<tVerrou>;
+    tVerrou& Verrou() { return mVerrou; }
     CCataloguePresets& Catalogue() { return mCatalogue; }
     CArbrePresets& Arbre() { return mArbre; }
     CDossiersPresets& Dossiers() { return mDossiers; }
@@ -241,7 +245,7 @@ private:
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;
-    std::recursive_mutex mVerrou;
+    tVerrou mVerrou;
     CDossiersPresets mDossiers;
     CCataloguePresets mCatalogue;
     CArbrePresets mArbre;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 constexpr int kLongueurTexte = 63;
 constexpr int kLongueurDate = 15;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Garde = std::lock_guard<std::recursive_mutex>;
+using Garde = CBibliothequePresets::tGarde;
 
 template <class T>
 void Ajoute(std::string& s, const T& v) {

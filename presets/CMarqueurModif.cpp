@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "platform/vst/CVerrouTenu.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CSyntaxeRecords.h"
@@ -96,11 +97,11 @@ int CMarqueurModif::TireNumeroInstance() {
     // One generator per process, seeded from the system's entropy: numbers
     // differ between processes, and draws in one process differ from each
     // other until all 262,144 are used.
-    static std::mutex verrou;
+    static CVerrouTenu<std::mutex> verrou;
     static std::mt19937 generateur{std::random_device{}()};
     static std::uniform_int_distribution<int> loi(0, 262143);
     static std::set<int> tires;
-    std::lock_guard<std::mutex> garde(verrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> garde(verrou);
     if (tires.size() >= 262144) tires.clear();
     for (;;) {
         const int i = loi(generateur);

@@ -376,7 +376,7 @@ int main(int argc, char** argv) {
     // Every listed program preset loads, and a tagged one's values are its own.
     std::map<int, InfoPreset> catalogue;
     {
-        std::lock_guard<std::recursive_mutex> v(b.Verrou());
+        CBibliothequePresets::tGarde v(b.Verrou());
         catalogue = b.Catalogue().mCatalogue;
     }
     std::set<int> tags;

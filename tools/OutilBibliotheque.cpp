@@ -283,7 +283,7 @@ int Reglages() {
 }
 
 void ImprimeCatalogue(CBibliothequePresets& b) {
-    std::lock_guard<std::recursive_mutex> v(b.Verrou());
+    CBibliothequePresets::tGarde v(b.Verrou());
     for (const auto& e : b.Catalogue().mCatalogue)
         std::printf("%d\t%d\t%s\t%s\t%s\n", e.first, e.second.iUsine, e.second.sNomBanque, e.second.sNomAuteur,
                     e.second.sNomPreset);

@@ -5,6 +5,7 @@
 
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/CGardeDenormaux.h"
+#include "platform/vst/CTenuesFil.h"
 #include "platform/vst/ChainesVst.h"
 
 namespace {
@@ -119,6 +120,9 @@ void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
 
 VstIntPtr AudioEffect::AppelHote(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     if (pHote == nullptr) return 0;
+    // A call that can wait, made while this thread holds a lock or gate of
+    // the plug-in, is made once it holds nothing; taken as accepted.
+    if (CTenuesFil::Differe(pHote, &cEffet, opcode, index, value, ptr, opt)) return 1;
     return pHote(&cEffet, opcode, index, value, ptr, opt);
 }
 

@@ -65,17 +65,17 @@ void CValeursDefaut::RemplitUsine(ParamProgramme_3_0& table) {
 }
 
 void CValeursDefaut::InitValeurDefaut() {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     RemplitUsine(mTable);
 }
 
 void CValeursDefaut::Remplace(const ParamProgramme_3_0& t) {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     std::memcpy(&mTable, &t, sizeof mTable);
 }
 
 void CValeursDefaut::Copie(ParamProgramme_3_0& t) const {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     std::memcpy(&t, &mTable, sizeof mTable);
 }
 
@@ -94,12 +94,12 @@ float CValeursDefaut::GetValeurDefaut(int iIndex) const {
 }
 
 float CValeursDefaut::LitValeurDefaut(int iIndex) const {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     return GetValeurDefaut(iIndex);
 }
 
 bool CValeursDefaut::SetValeurDefaut(int iIndex, float fValeur) {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     if (iIndex == kIndexPitchBend || !AEntree(iIndex)) return false;
     float* f = FloatParIndex(mTable, iIndex);
     if (f == nullptr) return false;
@@ -129,7 +129,7 @@ void CValeursDefaut::CopieMatricesEtSequenceur(ParamProgramme_1_0_Old& d, const 
 }
 
 void CValeursDefaut::MiseAJourTableValeurDefaut(const ParamProgramme_3_0& programme) {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     for (int i = 0; i <= kIndexMaxFloat; ++i) {
         if (i == kIndexPitchBend) continue;  // the table keeps its own
         const float* s = FloatParIndex(programme, i);
@@ -160,7 +160,7 @@ void CValeursDefaut::InfoDefaut(InfoPreset& info) {
 }
 
 void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiSuitPreset) const {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     ParamProgramme_3_0& prog = Courant(z);
     ParamProgramme_1_0_Old& p = prog.mParametres;
     NomProgrammeDefaut(p.sNomProgramme, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
@@ -214,7 +214,7 @@ void CValeursDefaut::InitBloc(ZoneChunk_3_0& z) {
 }
 
 void CValeursDefaut::CopieMatrice(float* pDest, const float* pSource, std::size_t iOctets) const {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     std::memcpy(pDest, pSource, iOctets);
 }
 
@@ -239,7 +239,7 @@ void CValeursDefaut::DefaultMatriceSwitchSeqTrigg(float* c) const {
     CopieMatrice(c, m.fSwitchSeqTrigg, sizeof m.fSwitchSeqTrigg);
 }
 void CValeursDefaut::DefaultSequencer(float* const pLignes[kNbLignesSequenceur]) const {
-    std::lock_guard<std::mutex> v(mVerrou);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     for (int r = 0; r < kNbLignesSequenceur; ++r)
         std::memcpy(pLignes[r], mTable.mParametres.fSequenceur[r], sizeof mTable.mParametres.fSequenceur[r]);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/vst/CVerrouTenu.h"
 #include "plugin/IndexParametres.h"
 #include "presets/ZoneChunk.h"
 
@@ -115,5 +116,5 @@ private:
     void CopieMatrice(float* pDest, const float* pSource, std::size_t iOctets) const;
 
     ParamProgramme_3_0 mTable;
-    mutable std::mutex mVerrou;
+    mutable CVerrouTenu<std::mutex> mVerrou;
 };

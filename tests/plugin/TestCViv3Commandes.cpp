@@ -321,7 +321,7 @@ TEST(Viv3Commandes, PasDansUnGroupeOuUnCatalogueVide) {
     ASSERT_EQ(p->PresetsMatrice().RetourneNombrePreset(), 0);
     ASSERT_EQ(p->PresetsSequencer().RetourneNombrePreset(), 0);
     {
-        std::lock_guard<std::recursive_mutex> v(b.Verrou());
+        CBibliothequePresets::tGarde v(b.Verrou());
         b.Arbre().iPlaceHaut = 40;
     }
     rien("empty group");

@@ -371,7 +371,7 @@ TEST(CBibliothequePresetsFils, RequetesPendantRescansEtRappels) {
         ASSERT_EQ(b.RechercheNumeroEnCours(), 0) << k;
         ASSERT_EQ(b.LecturePreset(1000 + k % 4), 0) << k;
         b.ChangeGroupePreset(0, 0, k);
-        std::lock_guard<std::recursive_mutex> g(b.Verrou());
+        CBibliothequePresets::tGarde g(b.Verrou());
         s.appels.clear();
     }
     fin = true;

@@ -342,7 +342,7 @@ TEST_F(CPublicationBibliotheque, UnLienVersLExterieurNEstPasLu) {
     const std::string sContenu = LitFichier(sInfoDehors);
     b.InitImageDisquePresets();
     {
-        std::lock_guard<std::recursive_mutex> v(b.Verrou());
+        CBibliothequePresets::tGarde v(b.Verrou());
         EXPECT_EQ(b.Catalogue().mCatalogue.count(1000), 0u);
     }
     EXPECT_EQ(b.LecturePreset(1000), 1);

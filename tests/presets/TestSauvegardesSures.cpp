@@ -122,7 +122,7 @@ TEST_F(CSauvegardesSures, InformationSansValeursHorsDuCatalogue) {
     std::filesystem::remove(Fichier(1001, ".prt"));
     EcritPreset(U(), 1002, {"After"});
     Rescanne();
-    std::lock_guard<std::recursive_mutex> v(b.Verrou());
+    CBibliothequePresets::tGarde v(b.Verrou());
     EXPECT_EQ(b.Catalogue().mCatalogue.count(1001), 0u);
     EXPECT_EQ(b.Catalogue().mCatalogue.count(1002), 1u);
     EXPECT_TRUE(ExisteFichier(Fichier(1001, ".inf.damaged")));
@@ -263,7 +263,7 @@ TEST_F(CSauvegardesSures, FichiersDemesuresJamaisLus) {
     std::filesystem::resize_file(UtilisateurDe(kM) + "preset0003.prt", kCentMo);
     Rescanne();
     {
-        std::lock_guard<std::recursive_mutex> v(b.Verrou());
+        CBibliothequePresets::tGarde v(b.Verrou());
         EXPECT_EQ(b.Catalogue().mCatalogue.size(), 1u);
     }
     EXPECT_TRUE(ExisteFichier(Fichier(1001, ".inf.damaged")));
