@@ -285,6 +285,10 @@ public:
         RapporteEcriture(bEchec, iGenre, sQuoi);
         RafraichitApresEcriture();
     }
+    // A writer of the panel's, its work fEcrit under the gate (the file
+    // CViv3FonctionsPresets.cpp, the only one that instantiates it).
+    template <class F>
+    int EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int));
     // Raised by whoever applied a change of the program where it plays
     // (after its writes, which the count publishes).
     void NoteEtatApplique() { iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel); }

@@ -36,6 +36,32 @@ void Debut() { CEcritureSure::OublieEchec(); }
 // True when a writer judged by its file work alone met a failure.
 bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 
+// How a writer's answer tells its failure: any answer but 0; a file failure
+// alone; an answer but 0 with a file failure (an answer 1 without file work
+// is a place with nothing to write).
+bool Refuse(int r) { return r != 0; }
+bool EchecFichier(int) { return EchecNote(); }
+bool RefusEtEchec(int r) { return r != 0 && EchecNote(); }
+
+}  // namespace
+
+// A writer the panel starts: its file failures noted from its start, its
+// work under the gate, then its failure (bEchec on its answer) reported as
+// the kind iGenre and the picture of the libraries built again.
+template <class F>
+int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int)) {
+    Debut();
+    int r = 0;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        r = fEcrit();
+    }
+    FinEcriture(bEchec(r), iGenre, sQuoi);
+    return r;
+}
+
+namespace {
+
 }  // namespace
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
@@ -67,36 +93,23 @@ int CViv3::RetourneNombrePreset(int iNiveau, int s, int t) {
 }
 
 void CViv3::NouveauPreset(int iReinit) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mBibliotheque.NouveauPreset(iReinit);
-    }
-    FinEcriture(r != 0, kProgrammes, "New preset");
+    EcritureSignalee(kProgrammes, "New preset", [&] { return mBibliotheque.NouveauPreset(iReinit); }, Refuse);
 }
 
 int CViv3::EffacePreset(int s, int t, int p) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mBibliotheque.EffacePreset(s, t, p);
-    }
-    // An answer 1 without file work is a place with no user preset.
-    FinEcriture(r != 0 && EchecNote(), kProgrammes, "Delete");
+    // An answer 1 without file work is a place with no user preset. A stale
+    // Delete (another writer deleted, replaced or changed the preset since
+    // the browser listed it) deletes nothing and says so.
+    const int r =
+        EcritureSignalee(kProgrammes, "Delete", [&] { return mBibliotheque.EffacePreset(s, t, p); }, RefusEtEchec);
+    if (r == CBibliothequePresets::kEffacePerime)
+        RapporteEcriture(true, kProgrammes, "Delete of a preset changed elsewhere (the browser shows what is there now)");
     return r;
 }
 
 int CViv3::EffaceBanque(int iNiveau, int iGroupe) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mBibliotheque.EffaceBanque(iNiveau, iGroupe);
-    }
-    FinEcriture(EchecNote(), kProgrammes, iNiveau == kNiveauHaut ? "Bank delete" : "Group delete");
-    return r;
+    return EcritureSignalee(kProgrammes, iNiveau == kNiveauHaut ? "Bank delete" : "Group delete",
+                            [&] { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }, EchecFichier);
 }
 
 void CViv3::ChangementUsine() {
@@ -105,14 +118,8 @@ void CViv3::ChangementUsine() {
 }
 
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
-    }
-    FinEcriture(EchecNote(), kProgrammes, iNiveau == kNiveauHaut ? "Bank rename" : "Group rename");
-    return r;
+    return EcritureSignalee(kProgrammes, iNiveau == kNiveauHaut ? "Bank rename" : "Group rename",
+                            [&] { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }, EchecFichier);
 }
 
 char* CViv3::ChangeNomPreset(char* s) {
@@ -167,36 +174,15 @@ char* CViv3::ChangeNomFeeling(char* s) {
 }
 
 int CViv3::ChangeNomPresetMatrice(char* sNom) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsMatrice.ChangeNomPreset(sNom);
-    }
-    FinEcriture(r != 0, kMatrices, "Matrix preset rename");
-    return r;
+    return EcritureSignalee(kMatrices, "Matrix preset rename", [&] { return mPresetsMatrice.ChangeNomPreset(sNom); }, Refuse);
 }
 
 int CViv3::NouveauPresetMatrice(int iReinit) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsMatrice.NouveauPreset(iReinit);
-    }
-    FinEcriture(r != 0, kMatrices, "Matrix preset new");
-    return r;
+    return EcritureSignalee(kMatrices, "Matrix preset new", [&] { return mPresetsMatrice.NouveauPreset(iReinit); }, Refuse);
 }
 
 int CViv3::EcriturePresetMatrice(int iReinit, int iNouveau) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsMatrice.EcriturePreset(iReinit, iNouveau);
-    }
-    FinEcriture(r != 0, kMatrices, "Matrix preset store");
-    return r;
+    return EcritureSignalee(kMatrices, "Matrix preset store", [&] { return mPresetsMatrice.EcriturePreset(iReinit, iNouveau); }, Refuse);
 }
 
 void CViv3::ChangePresetMatrice(int m) {
@@ -205,14 +191,7 @@ void CViv3::ChangePresetMatrice(int m) {
 }
 
 int CViv3::EffacePresetMatrice(int m) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsMatrice.EffacePreset(m);
-    }
-    FinEcriture(r != 0, kMatrices, "Matrix preset delete");
-    return r;
+    return EcritureSignalee(kMatrices, "Matrix preset delete", [&] { return mPresetsMatrice.EffacePreset(m); }, Refuse);
 }
 
 char* CViv3::RetourneNomPresetSequencer(char* sNom, int m) {
@@ -220,36 +199,15 @@ char* CViv3::RetourneNomPresetSequencer(char* sNom, int m) {
 }
 
 int CViv3::ChangeNomPresetSequencer(char* sNom) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsSequencer.ChangeNomPreset(sNom);
-    }
-    FinEcriture(r != 0, kSequences, "Sequencer preset rename");
-    return r;
+    return EcritureSignalee(kSequences, "Sequencer preset rename", [&] { return mPresetsSequencer.ChangeNomPreset(sNom); }, Refuse);
 }
 
 int CViv3::NouveauPresetSequencer(int iReinit) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsSequencer.NouveauPreset(iReinit);
-    }
-    FinEcriture(r != 0, kSequences, "Sequencer preset new");
-    return r;
+    return EcritureSignalee(kSequences, "Sequencer preset new", [&] { return mPresetsSequencer.NouveauPreset(iReinit); }, Refuse);
 }
 
 int CViv3::EcriturePresetSequencer(int iReinit, int iNouveau) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsSequencer.EcriturePreset(iReinit, iNouveau);
-    }
-    FinEcriture(r != 0, kSequences, "Sequencer preset store");
-    return r;
+    return EcritureSignalee(kSequences, "Sequencer preset store", [&] { return mPresetsSequencer.EcriturePreset(iReinit, iNouveau); }, Refuse);
 }
 
 void CViv3::ChangePresetSequencer(int m) {
@@ -258,14 +216,7 @@ void CViv3::ChangePresetSequencer(int m) {
 }
 
 int CViv3::EffacePresetSequencer(int m) {
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture e(mPorte);
-        r = mPresetsSequencer.EffacePreset(m);
-    }
-    FinEcriture(r != 0, kSequences, "Sequencer preset delete");
-    return r;
+    return EcritureSignalee(kSequences, "Sequencer preset delete", [&] { return mPresetsSequencer.EffacePreset(m); }, Refuse);
 }
 
 void CViv3::RandomPresetSequencer() {

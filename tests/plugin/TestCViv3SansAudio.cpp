@@ -321,10 +321,11 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     p->resume();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(p->SansAudio()) << "resumed, no call for 150 ms";
+    const unsigned iAvant = p->RetourneGenerationAppliquee();
     p->ChangeGroupePreset(0, 0, kPositionCrossLead);
     EXPECT_FALSE(p->Fondu().Actif());
     EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
-    EXPECT_FLOAT_EQ(p->getParameter(SEQ_LAYER123), 1.0f / 6.0f);
+    EXPECT_NE(p->RetourneGenerationAppliquee(), iAvant) << "applied where it plays before the call returned";
     Rends(*p, kBloc);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     p->ChangeGroupePreset(0, 0, 1);
