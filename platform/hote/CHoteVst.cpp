@@ -91,6 +91,14 @@ VstIntPtr CHoteVst::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     return pEffet->dispatcher(pEffet, opcode, index, value, ptr, opt);
 }
 
+std::vector<unsigned char> CHoteVst::Chunk() {
+    void* p = nullptr;
+    const VstIntPtr n = Dispatch(effGetChunk, 0, 0, &p);
+    if (p == nullptr || n <= 0) return {};
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    return std::vector<unsigned char>(c, c + n);
+}
+
 void CHoteVst::Demarre(double dFreq, int iBloc) {
     if (pEffet == nullptr) return;
     dFreqEch = dFreq;

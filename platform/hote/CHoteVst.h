@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/vst/AEffect.h"
 #include "platform/vst/EvenementsVst.h"
@@ -38,6 +39,9 @@ public:
 
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
+    // The plug-in's stored state as a host saves it (effGetChunk of the
+    // whole bank); empty when it hands none.
+    std::vector<unsigned char> Chunk();
 
     // effOpen, rate, block size, resume, start process (a common host order).
     void Demarre(double dFreqEch, int iTailleBloc);

@@ -120,12 +120,7 @@ struct stDirect {
         float* s[2] = {g.data(), d.data()};
         for (int fait = 0; fait < n; fait += 512) h.Traite(nullptr, s, 512);
     }
-    std::vector<unsigned char> Chunk() {
-        void* p = nullptr;
-        const VstIntPtr n = h.Dispatch(effGetChunk, 0, 0, &p);
-        if (n <= 0 || p == nullptr) return {};
-        return std::vector<unsigned char>(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + n);
-    }
+    std::vector<unsigned char> Chunk() { return h.Chunk(); }
     float Parametre(int i) { return h.Effet()->getParameter(h.Effet(), i); }
 };
 

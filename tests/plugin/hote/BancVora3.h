@@ -132,13 +132,7 @@ public:
     void EcritParametre(int i, float v) { hote.Effet()->setParameter(hote.Effet(), i, v); }
 
     // The stored-state block as the host saves it.
-    std::vector<unsigned char> Chunk() {
-        void* p = nullptr;
-        const VstIntPtr n = hote.Dispatch(effGetChunk, 0, 0, &p);
-        if (p == nullptr || n <= 0) return {};
-        const unsigned char* c = static_cast<const unsigned char*>(p);
-        return std::vector<unsigned char>(c, c + n);
-    }
+    std::vector<unsigned char> Chunk() { return hote.Chunk(); }
     VstIntPtr SetChunk(std::vector<unsigned char> b) {
         return hote.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(b.size()), b.data());
     }

@@ -167,13 +167,7 @@ public:
     }
 
 private:
-    std::vector<unsigned char> Chunk() {
-        void* p = nullptr;
-        const VstIntPtr n = hote.Dispatch(effGetChunk, 0, 0, &p);
-        if (p == nullptr || n <= 0) return {};
-        const unsigned char* c = static_cast<const unsigned char*>(p);
-        return std::vector<unsigned char>(c, c + n);
-    }
+    std::vector<unsigned char> Chunk() { return hote.Chunk(); }
 
     // The watchdog: the run's length, and a hang of either thread.
     void Surveille() {
