@@ -78,6 +78,10 @@ public:
     // The host's own lock (second model): the audio thread holds it around
     // processEvents and processReplacing.
     std::mutex mVerrouHote;
+    // Threads other than the audio thread waiting for that lock: the audio
+    // thread lets them have it between two blocks (a mutex is not fair, and
+    // a host's audio thread is paced between its blocks).
+    std::atomic<int> iAttentesHote{0};
     std::atomic<int> iNiveau{2};
     std::atomic<bool> bVerifie{false};
     std::atomic<int> iAppelsSousTenue{0};
@@ -99,7 +103,11 @@ protected:
         const bool bVerrouille = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
                                  opcode == audioMasterEndEdit || opcode == audioMasterUpdateDisplay;
         std::unique_lock<std::mutex> l(mVerrouHote, std::defer_lock);
-        if (eModeleHote == eModele::VerrouHote && bVerrouille && !tlAudio) l.lock();
+        if (eModeleHote == eModele::VerrouHote && bVerrouille && !tlAudio) {
+            iAttentesHote.fetch_add(1);
+            l.lock();
+            iAttentesHote.fetch_sub(1);
+        }
         if (opcode == audioMasterUpdateDisplay && effet != nullptr && eModeleHote == eModele::AffichageImmediat &&
             bVerifie.load()) {
             // The host's program list and parameter view refreshed at once.
@@ -240,6 +248,8 @@ private:
                 hote.EnvoieEvenements(ev.data(), static_cast<int>(ev.size()));
                 hote.Traite(nullptr, s, kBloc);
             }
+            // Whoever waits for the host's lock takes it before the next block.
+            while (hote.iAttentesHote.load() != 0) std::this_thread::yield();
             iProgresAudio.fetch_add(1);
         }
     }
