@@ -215,8 +215,8 @@ void CViv3::resume() {
     // Room for every event of the host's largest block, made here, off the
     // audio thread (a host processes nothing until resume returns).
     mFile.Dimensionne(iTailleBlocPlugin);
-    // The span without a process call counts from here.
-    iFinTraitement.store(viv3_interne::HorlogeNs(), std::memory_order_relaxed);
+    // Until the first block, an edit is applied at once (SansAudio).
+    iTraiteDepuisReprise.store(0, std::memory_order_relaxed);
     iEnMarche.store(1, std::memory_order_release);
 }
 

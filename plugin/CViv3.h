@@ -81,10 +81,11 @@ public:
     void suspend() override;
     // True from the host's resume (or the first rendered block) to its suspend.
     bool TraitementEnMarche() const { return iEnMarche.load(std::memory_order_acquire) != 0; }
-    // True while no audio runs: processing is suspended, or no process call
-    // is under way and none has ended for the options' delay (100 ms; from
-    // the resume when none came since). An edit made then is applied at once
-    // by the thread that makes it (AppliqueSansAudio).
+    // True while no audio runs: processing is suspended, or resumed with no
+    // process call since, or no process call is under way and none has
+    // ended for the options' delay (100 ms) after a real-time block. An edit
+    // made then is applied at once by the thread that makes it
+    // (AppliqueSansAudio).
     bool SansAudio() const;
     // How many process calls waited for such an application (tests meet
     // the audio thread by it).
@@ -708,9 +709,14 @@ private:
     std::atomic<int> iReapplication{0};
     std::atomic<int> iChangementFreq{0};
     std::atomic<int> iDansTraitement{0};
-    // The steady clock (ns) at the end of the last process call (or at the
-    // resume), and the span without one after which no audio runs (ns).
+    // The steady clock (ns) at the end of the last process call, and the
+    // span without one after which no audio runs (ns).
     std::atomic<std::int64_t> iFinTraitement{0};
+    // Set by the end of a process call, cleared by the resume: whether a
+    // block came since the host resumed.
+    std::atomic<int> iTraiteDepuisReprise{0};
+    // Whether the last block was rendered offline (process level 4).
+    std::atomic<int> iDernierBlocHorsLigne{0};
     std::atomic<unsigned> iAttentesTraitement{0};
     std::int64_t iDelaiSansTraitement = 0;
     CAlgoViv3 mMoteur;

@@ -39,17 +39,24 @@ void CViv3::DemandeReapplication() {
 }
 
 // No audio runs when nothing can render meanwhile but a host that breaks
-// its own suspend, or when the host has stopped calling: suspended is exact
-// (a host processes nothing between suspend and resume); else no process
-// call is under way and none ended for the delay. The delay is a gap in the
-// host's calls, never a place in the stream: what is applied in it is the
-// state the next block starts from, at its first sample, whenever in the
-// gap the edit came and whatever the process level; and the application
-// itself keeps the audio thread out (CMoteurSuspendu), so the two never
-// both apply.
+// its own suspend, or when the host has stopped calling. Suspended is
+// exact (a host processes nothing between suspend and resume), and so is
+// resumed with no block since: nothing has played, so an edit the host
+// makes before its first block (a project's state restored, a program set)
+// is in place from that block's first sample, whatever the time between.
+// After a block, no process call under way and none ended for the delay:
+// a gap in the host's calls, never a place in the stream; what is applied
+// in it is the state the next block starts from, at its first sample,
+// whenever in the gap the edit came. Offline the host renders as fast as
+// it can and a gap between its blocks is its own work, never a stop: after
+// an offline block only a suspend (or a resume) counts, so that an offline
+// render never depends on the host's speed. The application itself keeps
+// the audio thread out (CMoteurSuspendu), so the two never both apply.
 bool CViv3::SansAudio() const {
     if (iDansTraitement.load(std::memory_order_seq_cst) != 0) return false;
     if (!TraitementEnMarche()) return true;
+    if (iTraiteDepuisReprise.load(std::memory_order_relaxed) == 0) return true;
+    if (iDernierBlocHorsLigne.load(std::memory_order_relaxed) != 0) return false;
     return viv3_interne::HorlogeNs() - iFinTraitement.load(std::memory_order_relaxed) >= iDelaiSansTraitement;
 }
 

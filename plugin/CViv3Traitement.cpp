@@ -115,6 +115,8 @@ void CViv3::EntreeTraitement(bool bImbrique) {
 
 void CViv3::SortieTraitement() {
     iFinTraitement.store(viv3_interne::HorlogeNs(), std::memory_order_relaxed);
+    iDernierBlocHorsLigne.store(bAttentePorte ? 1 : 0, std::memory_order_relaxed);
+    iTraiteDepuisReprise.store(1, std::memory_order_relaxed);
     iDansTraitement.store(0, std::memory_order_release);
 }
 

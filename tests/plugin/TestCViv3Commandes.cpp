@@ -209,7 +209,7 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
         // Audio running: the switch is the audio thread's to apply.
-        p->resume();
+        p.EnMarche();
         CEditeurEnregistreur e;
         if (bEditeur) p->AttacheEditeur(&e);
         FinDuFondu(*p);
@@ -264,7 +264,7 @@ TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
         // Audio running: the loads are the audio thread's to apply.
-        p->resume();
+        p.EnMarche();
         CEditeurEnregistreur e;
         if (bEditeur) p->AttacheEditeur(&e);
         // The factory programs and a few user presets, in one group.

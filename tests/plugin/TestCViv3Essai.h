@@ -23,9 +23,9 @@ public:
         audioMasterCallback hote = nullptr;
         double dPeriode = CMinuterie::kPeriodeIdle;  // the timer thread's period
         // Seconds without a process call after which no audio runs: by
-        // default a span no test reaches, so that a resumed instance always
-        // takes audio to run whatever the machine's speed (tests of the
-        // other case choose 0).
+        // default a span no test reaches, so that an instance whose host
+        // has started calling (EnMarche) always takes audio to run whatever
+        // the machine's speed (tests of the other case choose 0).
         double dDelaiSansTraitement = kJamais;
         static constexpr double kJamais = 1.0e9;
     };
@@ -57,6 +57,14 @@ public:
         if (r.bTic) p->TicMinuterie();
     }
     void Ferme() { p.reset(); }
+    // Resumed with the host's calls started: an empty event list, as a host
+    // sends before its first block, renders nothing and counts as a process
+    // call. Until one comes, a resumed instance takes no audio to run.
+    void EnMarche() {
+        p->resume();
+        VstEvents e{};
+        p->processEvents(&e);
+    }
 
     CViv3* operator->() const { return p.get(); }
     CViv3& operator*() const { return *p; }

@@ -96,7 +96,8 @@ std::vector<unsigned char> EtatCrossLead() {
 
 // The settings of an instance whose host reports process level iNiveau.
 // With audio taken to run, no span without a process call counts as none
-// (the fixture's default); else any moment outside a process call does.
+// (the fixture's default); else any moment outside a process call after a
+// real-time block does.
 CInstanceEssai::stReglages Reglages(eAudio a, int iNiveau) {
     gNiveauHote.store(iNiveau);
     CInstanceEssai::stReglages r;
@@ -109,7 +110,7 @@ CInstanceEssai::stReglages Reglages(eAudio a, int iNiveau) {
 // The instance at 44.1 kHz, the browser sorted "All"; for the A/B switch,
 // "Cross Lead" loaded into program B (program A selected again). Then
 // processing runs a while (what the set-up asked for was applied at once
-// before it: suspended).
+// before it: suspended, then resumed with no block yet).
 void Prepare(CViv3& p, eEdition e) {
     p.setSampleRate(kFe);
     p.Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
@@ -262,7 +263,7 @@ double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
 
 // The renders once processing resumes: with no audio running, the chord
 // struck in the first block plays the new program at full level, the same
-// bit for bit suspended or not, at process levels 2 and 4, and (a program
+// bit for bit suspended (at process levels 2 and 4) or not, and (a program
 // chosen or switched to) as the same program's state loaded by the host: a
 // whole load, from where a fresh instance starts. With audio running
 // throughout, struck at the bottom of the fade, it is that render under the
@@ -286,11 +287,10 @@ TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
         if (e == eEdition::Panneau || e == eEdition::AB) {
             EXPECT_EQ(reference, charge) << "as the state loaded";
         }
-        for (eAudio a : {eAudio::Suspendu, eAudio::SansAppel})
-            for (int iNiveau : {2, 4}) {
-                if (a == eAudio::Suspendu && iNiveau == 2) continue;
-                EXPECT_EQ(Rendu(e, a, iNiveau, etat), reference) << Nom(a) << ", level " << iNiveau;
-            }
+        // Suspended at level 4 too; a gap counts after real-time blocks only
+        // (AvantLePremierBlocEtHorsLigne).
+        EXPECT_EQ(Rendu(e, eAudio::Suspendu, 4, etat), reference) << Nom(eAudio::Suspendu) << ", level 4";
+        EXPECT_EQ(Rendu(e, eAudio::SansAppel, 2, etat), reference) << Nom(eAudio::SansAppel) << ", level 2";
         const std::vector<float> enMarche = Rendu(e, eAudio::EnMarche, 2, etat);
         ASSERT_EQ(enMarche.size(), reference.size());
         if (!AvecFondu(e)) {
@@ -308,9 +308,9 @@ TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
 }
 
 // The delay itself: with the instance's default (100 ms), a preset chosen
-// in the panel once more than the delay has passed without a process call
-// (since the resume, or since the last block) is applied at once. The test
-// only ever waits longer than the delay.
+// in the panel once more than the delay has passed since the last block is
+// applied at once (as it is, with no wait, before the first block since the
+// resume). The test only ever waits longer than the delay.
 TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     ASSERT_DOUBLE_EQ(stOptionsViv3::kDelaiSansTraitement, 0.1);
     CInstanceEssai::stReglages r;
@@ -320,7 +320,7 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
     p->resume();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_TRUE(p->SansAudio()) << "resumed, no call for 150 ms";
+    EXPECT_TRUE(p->SansAudio()) << "resumed, no block since";
     const unsigned iAvant = p->RetourneGenerationAppliquee();
     p->ChangeGroupePreset(0, 0, kPositionCrossLead);
     EXPECT_FALSE(p->Fondu().Actif());
@@ -332,6 +332,40 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     EXPECT_FALSE(p->Fondu().Actif()) << "again after a gap of 150 ms";
     p->suspend();
     EXPECT_TRUE(p->SansAudio());
+}
+
+// Without a wait: before the first block since the resume, nothing has
+// played, and an edit is in place for that block's first sample however
+// soon the block comes (a host restoring a project after its resume).
+// Offline, a gap between blocks is the host's own work: after an offline
+// block only a suspend counts, so an offline render never depends on the
+// host's speed; after a real-time block the gap counts again.
+TEST(Viv3SansAudio, AvantLePremierBlocEtHorsLigne) {
+    CInstanceEssai p(Reglages(eAudio::SansAppel, 4));
+    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
+    p->resume();
+    EXPECT_TRUE(p->SansAudio()) << "resumed, no block since";
+    const unsigned iAvant = p->RetourneGenerationAppliquee();
+    p->ChangeGroupePreset(0, 0, kPositionCrossLead);
+    EXPECT_FALSE(p->Fondu().Actif());
+    EXPECT_NE(p->RetourneGenerationAppliquee(), iAvant) << "applied before the call returned";
+    Rends(*p, kBloc);
+    EXPECT_FALSE(p->SansAudio()) << "after an offline block";
+    p->setProgram(1);
+    EXPECT_TRUE(p->Fondu().Actif()) << "the audio thread's, in stream time";
+    // Out, the re-application and in: well within four seconds of blocks.
+    for (int k = 0; k < 400 && p->Fondu().Actif(); ++k) Rends(*p, kBloc);
+    EXPECT_FALSE(p->Fondu().Actif());
+    EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
+    gNiveauHote.store(2);
+    Rends(*p, kBloc);
+    EXPECT_TRUE(p->SansAudio()) << "after a real-time block, the delay (0) passed";
+    gNiveauHote.store(4);
+    Rends(*p, kBloc);
+    p->suspend();
+    EXPECT_TRUE(p->SansAudio()) << "suspended after an offline block";
+    p->resume();
+    EXPECT_TRUE(p->SansAudio()) << "resumed again, no block since";
 }
 
 namespace {

@@ -90,11 +90,9 @@ public:
                 patch_usine::Applique(z.mProgrammeA);
                 z.mProgrammeA.mParametres.iModifie = 0;
                 std::memcpy(b.data(), &z, sizeof z);
+                // Resumed with no block yet: the state is applied at once,
+                // in place from the first sample.
                 bPatchPose = SetChunk(b) == 0;
-                // Without a timer the restored state is applied by the audio
-                // thread inside a program-change fade: one is started.
-                hote.Dispatch(effSetProgram, 0, 1);
-                hote.Dispatch(effSetProgram, 0, 0);
             }
         }
     }
@@ -118,8 +116,8 @@ public:
         Rendu(n, iBloc, g, d);
         return g;
     }
-    // Past the start-up fade: fade-out, the wait for the re-application and
-    // the fade-in, with some margin.
+    // Past the start: the engine's glides and the notes' settling, with
+    // some margin.
     void Stabilise() {
         EXPECT_TRUE(bPatchPose) << "the known patch";
         Gauche(Echantillons(1.6));

@@ -60,16 +60,19 @@ private:
 // from the engine's initial values over its first frames. All four again
 // when a start-up, like any whole load, came to leave the engine's running
 // state (oscillator starts and drift, LFO phases, noise, lines) where a
-// fresh engine has it, after the pre-roll that settles its levels.
+// fresh engine has it, after the pre-roll that settles its levels. All four
+// again when a host's edits between its resume and its first block came to
+// be applied at once by its own thread: the bench's start-up state is in
+// place before the first block rather than at the bottom of a fade.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
 };
 constexpr stAttendu kAttendus[] = {
-    {"demo 44100", "f62d2087869d91c9"},
-    {"demo 96000", "5abb01b9bf96d2c9"},
-    {"moved 44100", "eb01934f3c0a4086"},
-    {"moved 96000", "2734f748cf8a0f1c"},
+    {"demo 44100", "8fb5e5b9a50557a5"},
+    {"demo 96000", "4b8bbd8dc9c00f19"},
+    {"moved 44100", "9de33ebd2801ff91"},
+    {"moved 96000", "164c5d1ac9cdc98a"},
     {"chunk", "40babad0c7c4d117"},
 };
 
@@ -167,8 +170,8 @@ void PoseCellules(ParamProgramme_3_0& p) {
 }
 
 // Program A of a started instance gets the fuller patch through a stored
-// state, applied inside a program-change fade as the bench does, then the
-// fade is rendered away.
+// state, applied at once before the first block as the bench's own, then
+// the start is rendered away.
 void PoseCompletEtStabilise(CInstance& i) {
     std::vector<unsigned char> b = i.Chunk();
     ASSERT_EQ(b.size(), sizeof(ZoneChunk_3_0));
@@ -177,8 +180,6 @@ void PoseCompletEtStabilise(CInstance& i) {
     PoseCellules(z.mProgrammeA);
     std::memcpy(b.data(), &z, sizeof z);
     ASSERT_EQ(i.SetChunk(b), 0);
-    i.hote.Dispatch(effSetProgram, 0, 1);
-    i.hote.Dispatch(effSetProgram, 0, 0);
     i.Stabilise();
 }
 
