@@ -368,6 +368,29 @@ TEST(Viv3SansAudio, AvantLePremierBlocEtHorsLigne) {
     EXPECT_TRUE(p->SansAudio()) << "resumed again, no block since";
 }
 
+// With the instance's own delay: a host's setProgram between its resume and
+// its first block plays the same to the bit whether the block follows at
+// once or after a pause longer than the delay (a slow host, a loaded
+// machine). The test only ever waits longer than the delay.
+TEST(Viv3SansAudio, AvantLePremierBlocLeTempsNeComptePas) {
+    auto rendu = [](bool bPause) {
+        return DansUnProcessus([&] {
+            CInstanceEssai::stReglages r;
+            r.bTic = true;
+            r.dDelaiSansTraitement = stOptionsViv3::kDelaiSansTraitement;
+            CInstanceEssai p(r);
+            p->setSampleRate(kFe);
+            p->resume();
+            if (bPause) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            p->setProgram(1);
+            return Rends(*p, kAccord, AccordLa());
+        });
+    };
+    const std::vector<float> a = rendu(false);
+    ASSERT_EQ(a.size(), 2u * kAccord);
+    EXPECT_EQ(a, rendu(true));
+}
+
 namespace {
 
 // A panel that, once armed, holds the editing thread inside the first value
