@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "TestCViv3Essai.h"
@@ -22,6 +24,39 @@ inline VstIntPtr HoteAuNiveau(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, vo
     if (opcode == audioMasterGetCurrentProcessLevel) return gNiveauHote.load();
     if (opcode == audioMasterVersion) return 2400;
     return 0;
+}
+
+// Both channels of a render, whole.
+struct stRenduCanaux {
+    std::vector<float> g, d;
+};
+
+// Renders n samples on p in host blocks of iBloc; ev (when not empty) is
+// sent with the first block. dFreqEch > 0 paces the render in real time at
+// that rate.
+inline stRenduCanaux RendsEnBlocs(CViv3& p, int n, int iBloc, std::vector<VstMidiEvent> ev = {},
+                                  double dFreqEch = 0.0) {
+    stRenduCanaux r;
+    r.g.resize(static_cast<std::size_t>(n));
+    r.d.resize(static_cast<std::size_t>(n));
+    std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
+    float* s[2] = {g.data(), d.data()};
+    const auto debut = std::chrono::steady_clock::now();
+    for (int k = 0; k < n; k += iBloc) {
+        if (k == 0 && !ev.empty()) {
+            VstEventsN<8> l{};
+            l.numEvents = static_cast<VstInt32>(ev.size());
+            for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+            p.processEvents(l.Liste());
+        }
+        const int m = std::min(iBloc, n - k);
+        p.processReplacing(nullptr, s, m);
+        std::copy_n(g.data(), m, r.g.data() + k);
+        std::copy_n(d.data(), m, r.d.data() + k);
+        if (dFreqEch > 0.0)
+            std::this_thread::sleep_until(debut + std::chrono::duration<double>((k + m) / dFreqEch));
+    }
+    return r;
 }
 
 // An event of a score, at its sample.

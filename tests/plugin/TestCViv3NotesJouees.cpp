@@ -15,6 +15,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
+#include "support/Mesures.h"
 
 namespace {
 
@@ -45,17 +46,8 @@ void Joue(CInstanceEssai& p, int k) {
     p->suspend();
 }
 
-double Crete(const std::vector<float>& v, std::size_t a = 0, std::size_t b = ~std::size_t{0}) {
-    double c = 0.0;
-    for (std::size_t i = a; i < b && i < v.size(); ++i) c = std::max(c, static_cast<double>(std::fabs(v[i])));
-    return c;
-}
-
-double Rms(const std::vector<float>& v, std::size_t a, std::size_t b) {
-    double s = 0.0;
-    for (std::size_t i = a; i < b; ++i) s += static_cast<double>(v[i]) * v[i];
-    return std::sqrt(s / static_cast<double>(b - a));
-}
+using mesures::Crete;
+using mesures::Rms;
 
 double Db(double x) { return 20.0 * std::log10(std::max(x, 1e-30)); }
 

@@ -27,6 +27,7 @@
 #include "plugin/IndexParametres.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
+#include "support/Mesures.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
@@ -64,23 +65,9 @@ std::vector<VstMidiEvent> AccordLa() {
 // n samples in blocks of kBloc, ev with the first block; both channels one
 // after the other.
 std::vector<float> Rends(CViv3& p, int n, std::vector<VstMidiEvent> ev = {}) {
-    std::vector<float> g(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n));
-    std::vector<float> bg(kBloc), bd(kBloc);
-    float* s[2] = {bg.data(), bd.data()};
-    for (int k = 0; k < n; k += kBloc) {
-        if (k == 0 && !ev.empty()) {
-            VstEventsN<8> l{};
-            l.numEvents = static_cast<VstInt32>(ev.size());
-            for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
-            p.processEvents(l.Liste());
-        }
-        const int m = std::min(kBloc, n - k);
-        p.processReplacing(nullptr, s, m);
-        std::copy_n(bg.data(), m, g.data() + k);
-        std::copy_n(bd.data(), m, d.data() + k);
-    }
-    g.insert(g.end(), d.begin(), d.end());
-    return g;
+    stRenduCanaux r = RendsEnBlocs(p, n, kBloc, std::move(ev));
+    r.g.insert(r.g.end(), r.d.begin(), r.d.end());
+    return r.g;
 }
 
 // The state of "Cross Lead", as an instance of our own hands it to a host.
@@ -249,17 +236,6 @@ TEST(Viv3SansAudio, EditionsAppliqueesAuPanneauEtAGetParameter) {
     }
 }
 
-namespace {
-
-// a over b in dB, by RMS.
-double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
-    double sa = 0.0, sb = 0.0;
-    for (float x : a) sa += static_cast<double>(x) * x;
-    for (float x : b) sb += static_cast<double>(x) * x;
-    return 10.0 * std::log10(sa / sb);
-}
-
-}  // namespace
 
 // The renders once processing resumes: with no audio running, the chord
 // struck in the first block plays the new program at full level, the same
@@ -303,7 +279,7 @@ TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
         if (e == eEdition::Programme)
             EXPECT_EQ(enMarche, fondu) << "audio running throughout: the same under the fade-in";
         else
-            EXPECT_LE(std::fabs(EcartDb(enMarche, fondu)), 0.2) << "audio running throughout, under the fade-in";
+            EXPECT_LE(std::fabs(mesures::EcartDb(enMarche, fondu)), 0.2) << "audio running throughout, under the fade-in";
     }
 }
 
@@ -319,7 +295,6 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     CInstanceEssai p(r);
     p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
     p->resume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(p->SansAudio()) << "resumed, no block since";
     const unsigned iAvant = p->RetourneGenerationAppliquee();
     p->ChangeGroupePreset(0, 0, kPositionCrossLead);

@@ -24,51 +24,11 @@
 
 namespace {
 
-struct stRendu {
-    std::vector<float> g, d;
-};
-
-// Renders n samples in blocks of iBloc; ev (when not empty) is sent with the
-// first block. iPas > 0 paces the render in real time.
-stRendu Rends(CViv3& p, int n, int iBloc, std::vector<VstMidiEvent> ev = {}, double dFreqEch = 0.0) {
-    stRendu r;
-    r.g.resize(static_cast<std::size_t>(n));
-    r.d.resize(static_cast<std::size_t>(n));
-    std::vector<float> g(static_cast<std::size_t>(iBloc)), d(static_cast<std::size_t>(iBloc));
-    float* s[2] = {g.data(), d.data()};
-    const auto debut = std::chrono::steady_clock::now();
-    for (int k = 0; k < n; k += iBloc) {
-        if (k == 0 && !ev.empty()) {
-            VstEventsN<8> l{};
-            l.numEvents = static_cast<VstInt32>(ev.size());
-            for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
-            p.processEvents(l.Liste());
-        }
-        const int m = std::min(iBloc, n - k);
-        p.processReplacing(nullptr, s, m);
-        std::copy_n(g.data(), m, r.g.data() + k);
-        std::copy_n(d.data(), m, r.d.data() + k);
-        if (dFreqEch > 0.0)
-            std::this_thread::sleep_until(debut + std::chrono::duration<double>((k + m) / dFreqEch));
-    }
-    return r;
-}
-
 std::vector<VstMidiEvent> Accord(int iDecalage) {
     return {Midi(iDecalage, 0x90, 57, 100), Midi(iDecalage, 0x90, 60, 100), Midi(iDecalage, 0x90, 64, 100)};
 }
 
-double Crete(const std::vector<float>& v, std::size_t a, std::size_t b) {
-    double c = 0.0;
-    for (std::size_t i = a; i < b && i < v.size(); ++i) c = std::max(c, static_cast<double>(std::fabs(v[i])));
-    return c;
-}
-
-double RmsEntre(const std::vector<float>& v, std::size_t a, std::size_t b) {
-    double s = 0.0;
-    for (std::size_t i = a; i < b; ++i) s += static_cast<double>(v[i]) * v[i];
-    return std::sqrt(s / static_cast<double>(b - a));
-}
+using mesures::Crete;
 
 // A state unlike the start-up program: the known patch with its oscillators
 // tuned up, another filter and envelope, and every layer-1 step on in the
@@ -94,7 +54,7 @@ std::vector<unsigned char> EtatDistinct() {
 }
 
 // Both channels one after the other.
-std::vector<float> Canaux(const stRendu& r) {
+std::vector<float> Canaux(const stRenduCanaux& r) {
     std::vector<float> v = r.g;
     v.insert(v.end(), r.d.begin(), r.d.end());
     return v;
@@ -110,10 +70,10 @@ std::vector<float> RenduEnfant(const std::vector<unsigned char>& etat, float fe,
         CInstanceEssai p(reg);
         p->setSampleRate(fe);
         p->resume();
-        Rends(*p, iBloc, iBloc);  // the host has been running
+        RendsEnBlocs(*p, iBloc, iBloc);  // the host has been running
         std::vector<unsigned char> c = etat;
         p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
-        return Canaux(Rends(*p, n, iBloc, Accord(0), bRythme ? fe : 0.0));
+        return Canaux(RendsEnBlocs(*p, n, iBloc, Accord(0), bRythme ? fe : 0.0));
     });
 }
 
@@ -142,8 +102,8 @@ TEST(Viv3TempsDuFlux, EtatChargeJoueDesLeBlocSuivant) {
         reg.bPatch = false;
         CInstanceEssai p(reg);
         p->resume();
-        Rends(*p, 64, 64);
-        return Canaux(Rends(*p, 17640, 64, Accord(0)));
+        RendsEnBlocs(*p, 64, 64);
+        return Canaux(RendsEnBlocs(*p, 17640, 64, Accord(0)));
     });
     ASSERT_FALSE(depart.empty());
     EXPECT_FALSE(depart == RenduEnfant(etat, 44100.0f, 64, false, 17640)) << "the loaded state is what plays";
@@ -197,16 +157,16 @@ TEST(Viv3TempsDuFlux, AccordDuPremierBloc) {
         reg.bPatch = false;
         CInstanceEssai a(reg);
         a->setSampleRate(fe);
-        const stRendu r1 = Rends(*a, static_cast<int>(n), 512, Accord(0));
+        const stRenduCanaux r1 = RendsEnBlocs(*a, static_cast<int>(n), 512, Accord(0));
         CInstanceEssai b(reg);
         b->setSampleRate(fe);
-        Rends(*b, static_cast<int>(3.0f * fe), 512);
-        const stRendu r2 = Rends(*b, static_cast<int>(n), 512, Accord(0));
+        RendsEnBlocs(*b, static_cast<int>(3.0f * fe), 512);
+        const stRenduCanaux r2 = RendsEnBlocs(*b, static_cast<int>(n), 512, Accord(0));
         const double c1 = Crete(r1.g, 0, n / 3), c2 = Crete(r2.g, 0, n / 3);
         ASSERT_GT(c2, 1e-3) << fe;
         EXPECT_NEAR(20.0 * std::log10(c1 / c2), 0.0, 1.0) << fe;
         const std::size_t s = static_cast<std::size_t>(fe);
-        EXPECT_GT(RmsEntre(r1.g, s, s + s / 10), 0.1 * RmsEntre(r2.g, s, s + s / 10)) << fe << ": still sounding";
+        EXPECT_GT(mesures::Rms(r1.g, s, s + s / 10), 0.1 * mesures::Rms(r2.g, s, s + s / 10)) << fe << ": still sounding";
     }
 }
 
@@ -339,17 +299,17 @@ TEST(Viv3TempsDuFlux, ValeursHorsBornesTenues) {
                 p->resume();
                 std::vector<float> avant(CViv3::kNbParametres);
                 for (int i = 0; i < CViv3::kNbParametres; ++i) avant[static_cast<std::size_t>(i)] = p->getParameter(i);
-                std::vector<float> v = Canaux(Rends(*p, 4410, 441, Accord(0)));
+                std::vector<float> v = Canaux(RendsEnBlocs(*p, 4410, 441, Accord(0)));
                 for (int i = 0; i < CViv3::kNbParametres; ++i) {
                     if (iMode == 0) p->setParameter(i, c.v);
                     else if (!c.bGarde) p->setParameter(i, c.tenue);
                 }
                 // What is kept: the value held, or the one before.
                 for (int i = 0; i < CViv3::kNbParametres; ++i) v.push_back(p->getParameter(i));
-                const std::vector<float> w = Canaux(Rends(*p, 8820, 441));
+                const std::vector<float> w = Canaux(RendsEnBlocs(*p, 8820, 441));
                 v.insert(v.end(), w.begin(), w.end());
                 for (int i = 0; i < CViv3::kNbParametres; ++i) p->setParameter(i, avant[static_cast<std::size_t>(i)]);
-                const std::vector<float> x = Canaux(Rends(*p, 8820, 441));
+                const std::vector<float> x = Canaux(RendsEnBlocs(*p, 8820, 441));
                 v.insert(v.end(), x.begin(), x.end());
                 return v;
             });
@@ -478,7 +438,7 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
         ASSERT_EQ(c.size(), static_cast<std::size_t>(n));
         ASSERT_EQ(r.size(), static_cast<std::size_t>(n));
         const std::size_t a = iAccord, b = iAccord + kFePartition;
-        const double r1 = RmsEntre(c, a, a + 6615), r2 = RmsEntre(r, b, b + 6615);
+        const double r1 = mesures::Rms(c, a, a + 6615), r2 = mesures::Rms(r, b, b + 6615);
         ASSERT_GT(r2, 1e-4) << iBloc;
         EXPECT_NEAR(20.0 * std::log10(r1 / r2), 0.0, 0.5) << iBloc << ": the chord's first 150 ms";
         // Not faded in: a fade-in would hold its first 10 ms near -34 dB.
@@ -489,7 +449,7 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeSurLeSilenceSansFondu) {
     reg.bPatch = false;
     CInstanceEssai p(reg);
     p->resume();
-    Rends(*p, 64, 64, {Midi(0, 0xC0, 1, 0)});
+    RendsEnBlocs(*p, 64, 64, {Midi(0, 0xC0, 1, 0)});
     EXPECT_EQ(p->ProgrammeApplique().iGeneration, 1u);
     EXPECT_FALSE(p->Fondu().Actif());
 }
@@ -507,7 +467,7 @@ std::vector<std::vector<unsigned char>> EtatsUsine() {
     for (int k = 0; k < 16; ++k) {
         std::vector<VstMidiEvent> e = {Midi(0, 0xB0, 0, 0), Midi(10, 0xC0, k, 0)};
         for (int t = 0; t < 5; ++t) {
-            Rends(*p, 8820, 441, t == 0 ? e : std::vector<VstMidiEvent>{});
+            RendsEnBlocs(*p, 8820, 441, t == 0 ? e : std::vector<VstMidiEvent>{});
             p->TicMinuterie();
         }
         void* pDonnees = nullptr;
@@ -539,22 +499,22 @@ std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned c
         CInstanceEssai p = InstancePrete();
         p->setSampleRate(fe);
         p->resume();
-        Rends(*p, iBloc, iBloc);
+        RendsEnBlocs(*p, iBloc, iBloc);
         if (e != eCharge::Frais) {
             std::vector<unsigned char> a = autre;
             p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
-            Rends(*p, iDemi, iBloc, Accord(0));
-            Rends(*p, iDemi, iBloc, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
+            RendsEnBlocs(*p, iDemi, iBloc, Accord(0));
+            RendsEnBlocs(*p, iDemi, iBloc, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
         }
         if (e == eCharge::Panneau) {
             p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"
             p->ChangeGroupePreset(0, 0, k);
-            Rends(*p, CFonduProgramme::LongueurPour(fe), iBloc);
+            RendsEnBlocs(*p, CFonduProgramme::LongueurPour(fe), iBloc);
         } else {
             std::vector<unsigned char> c = etat;
             p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
         }
-        return Canaux(Rends(*p, static_cast<int>(0.15f * fe), iBloc, Accord(0)));
+        return Canaux(RendsEnBlocs(*p, static_cast<int>(0.15f * fe), iBloc, Accord(0)));
     });
 }
 
@@ -567,10 +527,6 @@ std::vector<float> HorsRampe(const std::vector<float>& v, std::size_t n, std::si
     return h;
 }
 
-// a over b in dB, by RMS.
-double EcartDb(const std::vector<float>& a, const std::vector<float>& b) {
-    return 20.0 * std::log10(RmsEntre(a, 0, a.size()) / RmsEntre(b, 0, b.size()));
-}
 
 }  // namespace
 
@@ -602,14 +558,14 @@ TEST(Viv3TempsDuFlux, EtatChargeCommeDansUneInstanceFraiche) {
         ASSERT_EQ(frais.size(), 2 * n) << k << " " << fe;
         ASSERT_EQ(apres.size(), frais.size()) << k << " " << fe;
         ASSERT_EQ(panneau.size(), frais.size()) << k << " " << fe;
-        ASSERT_GT(RmsEntre(frais, 0, frais.size()), 1e-4) << "program " << k << " sounds";
+        ASSERT_GT(mesures::Rms(frais, 0, frais.size()), 1e-4) << "program " << k << " sounds";
         // The fresh render under the fade-in: sample i of each channel at (i + 1) / L.
         const float fPas = 1.0f / static_cast<float>(CFonduProgramme::LongueurPour(fe));
         std::vector<float> fondu = frais;
         for (std::size_t i = 0; i < fondu.size(); ++i) fondu[i] *= static_cast<float>(i % n + 1) * fPas;
         const std::size_t r = static_cast<std::size_t>(0.005f * fe);
         const std::vector<float> apresH = HorsRampe(apres, n, r), fraisH = HorsRampe(frais, n, r);
-        const double dApres = EcartDb(apresH, fraisH), dPanneau = EcartDb(panneau, fondu);
+        const double dApres = mesures::EcartDb(apresH, fraisH), dPanneau = mesures::EcartDb(panneau, fondu);
         std::printf("program %2d at %5.0f Hz: after another %+.3f dB%s, panel %+.3f dB%s\n", k, fe, dApres,
                     apresH == fraisH ? " (bit-equal)" : "", dPanneau, panneau == fondu ? " (bit-equal)" : "");
         EXPECT_LE(std::fabs(dApres), 0.2) << "program " << k << " at " << fe;

@@ -84,12 +84,8 @@ long PremierFranchissement(const float* x, std::size_t n, double seuil, bool bMo
 
 double EcartCents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
-std::vector<double> SpectrePuissance(const float* x, std::size_t n0) {
-    std::size_t n = 1;
-    while (n * 2 <= n0) n *= 2;
-    std::vector<std::complex<double>> a(n);
-    for (std::size_t k = 0; k < n; ++k)
-        a[k] = x[k] * (0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)));
+void Fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t b = n >> 1;
         for (; j & b; b >>= 1) j ^= b;
@@ -108,6 +104,15 @@ std::vector<double> SpectrePuissance(const float* x, std::size_t n0) {
             }
         }
     }
+}
+
+std::vector<double> SpectrePuissance(const float* x, std::size_t n0) {
+    std::size_t n = 1;
+    while (n * 2 <= n0) n *= 2;
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t k = 0; k < n; ++k)
+        a[k] = x[k] * (0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(k) / static_cast<double>(n)));
+    Fft(a);
     std::vector<double> p(n / 2);
     for (std::size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
     return p;

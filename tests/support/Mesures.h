@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -32,10 +33,22 @@ double Rms(const float* x, std::size_t n);
 inline double Rms(const std::vector<float>& x) { return Rms(x.data(), x.size()); }
 double Crete(const float* x, std::size_t n);  // largest magnitude
 inline double Crete(const std::vector<float>& x) { return Crete(x.data(), x.size()); }
+// The same over samples [a, b) of x (b clipped to its end).
+inline double Rms(const std::vector<float>& x, std::size_t a, std::size_t b) {
+    b = b < x.size() ? b : x.size();
+    return a < b ? Rms(x.data() + a, b - a) : 0.0;
+}
+inline double Crete(const std::vector<float>& x, std::size_t a, std::size_t b = ~std::size_t{0}) {
+    b = b < x.size() ? b : x.size();
+    return a < b ? Crete(x.data() + a, b - a) : 0.0;
+}
 double Moyenne(const float* x, std::size_t n);
 
 // 20 log10(a / reference), with a floor at -400 dB for a = 0.
 double EnDb(double a, double reference = 1.0);
+
+// a over b in dB, by RMS.
+inline double EcartDb(const std::vector<float>& a, const std::vector<float>& b) { return EnDb(Rms(a), Rms(b)); }
 
 // Index of the first sample at or beyond which x crosses the threshold in the
 // given direction (rising: x >= seuil; falling: x <= seuil), or -1.
@@ -46,6 +59,9 @@ inline long PremierFranchissement(const std::vector<float>& x, double seuil, boo
 
 // Cents between two frequencies.
 double EcartCents(double f, double reference);
+
+// Radix-2 FFT in place (forward; the size a power of two).
+void Fft(std::vector<std::complex<double>>& a);
 
 // Power spectrum of a Hann-windowed stretch (its length rounded down to a
 // power of two, n); bin k (0 .. n/2 - 1) stands for k freqEch / n.

@@ -257,29 +257,6 @@ TEST_F(Noise, ModulationDeCouleurBornee) {
     }
 }
 
-// Radix-2 FFT in place (size a power of two).
-void Fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * kPi / len);
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1.0;
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
-}
-
 // Mean power density (Welch, Hann, 4096-point segments) in octave bands
 // [f, 2f), in dB, for f = 125 Hz ... 8 kHz.
 std::vector<double> DensitesParOctave(const std::vector<float>& x, double fs) {
@@ -289,7 +266,7 @@ std::vector<double> DensitesParOctave(const std::vector<float>& x, double fs) {
     for (std::size_t debut = 0; debut + kTaille <= x.size(); debut += kTaille / 2) {
         for (std::size_t i = 0; i < kTaille; ++i)
             a[i] = x[debut + i] * (0.5 - 0.5 * std::cos(2.0 * kPi * i / kTaille));
-        Fft(a);
+        mesures::Fft(a);
         for (std::size_t i = 0; i < kTaille / 2; ++i) p[i] += std::norm(a[i]);
     }
     std::vector<double> bandes;

@@ -697,29 +697,6 @@ TEST(Oscillateur, PeriodeLongueA192kHz) {
 // ---------------------------------------------------------------------------
 // Band limiting
 
-void Fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2.0 * kPi / double(len);
-        const std::complex<double> wl(std::cos(ang), std::sin(ang));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t j = 0; j < len / 2; ++j) {
-                const std::complex<double> u = a[i + j], v = a[i + j + len / 2] * w;
-                a[i + j] = u + v;
-                a[i + j + len / 2] = u - v;
-                w *= wl;
-            }
-        }
-    }
-}
-
 // Energy of everything but the harmonics of f0 (and DC), under a
 // Blackman-Harris window whose side lobes lie below -92 dB.
 double EnergieNonHarmonique(const std::vector<float>& x, double f0, double fe) {
@@ -730,7 +707,7 @@ double EnergieNonHarmonique(const std::vector<float>& x, double f0, double fe) {
         const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         a[i] = x[i] * w;
     }
-    Fft(a);
+    mesures::Fft(a);
     const double binHz = fe / n;
     constexpr double kDemiMasque = 6.0;  // bins around each harmonic (main lobe: 4)
     double e = 0.0;
