@@ -61,6 +61,16 @@ void PresetUtilisateur(const std::string& u, int iNumero, const char* sAuteur, c
 
 int NumeroCourant(CViv3& p) { return p.ProgrammeCourant().mInfo.iNumeroPreset; }
 
+// Starts p again, settings r, with n user presets "P0", "P1", ... by "Zeta",
+// numbered from 1000, in its user folder (made once it is shut: its
+// shutdown writes there).
+void RedemarreAvecPresetsZeta(CInstanceEssai& p, const CInstanceEssai::stReglages& r, int n) {
+    const std::string u = p.env.Utilisateur();
+    p.Ferme();
+    for (int k = 0; k < n; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", ("P" + std::to_string(k)).c_str());
+    p.Demarre(r);
+}
+
 // The top-level group holding n presets, -1 when none.
 int GroupeDeTaille(CViv3& p, int n) {
     const int g = p.Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1);
@@ -80,11 +90,7 @@ TEST(Viv3Minuterie, ChangementDeProgrammeEtBanque) {
     r.bTic = true;
     r.bPatch = false;
     CInstanceEssai p(r);
-    const std::string u = p.env.Utilisateur();
-    p.Ferme();
-    const char* const sNoms[8] = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
-    for (int k = 0; k < 8; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", sNoms[k]);
-    p.Demarre(r);
+    RedemarreAvecPresetsZeta(p, r, 8);
     const int n = NombreProgrammesUsine();
     ASSERT_EQ(p->Bibliotheque().TailleCatalogue(), 8 + n);
     ASSERT_EQ(p->Bibliotheque().RetourneNombreGroupe(kNiveauHaut, -1), 2);
@@ -130,11 +136,7 @@ TEST(Viv3Minuterie, UnChangementDeProgrammeApresUneSauvegardeJoueCeQuiEstSauve) 
     r.bTic = true;
     r.bPatch = false;
     CInstanceEssai p(r);
-    const std::string u = p.env.Utilisateur();
-    p.Ferme();
-    const char* const sNoms[4] = {"P0", "P1", "P2", "P3"};
-    for (int k = 0; k < 4; ++k) PresetUtilisateur(u, 1000 + k, "Zeta", sNoms[k]);
-    p.Demarre(r);
+    RedemarreAvecPresetsZeta(p, r, 4);
     const int t = GroupeDeTaille(*p, 4);
     ASSERT_GE(t, 0);
     Midi3(*p, 0xB0, 0, t);

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "COptionNombre.h"
 #include "CPartition.h"
 #include "COptionTexte.h"
+#include "PrincipalProtege.h"
 #include "CSession.h"
 #include "CSortieAudio.h"
 #include "CTransportHote.h"
@@ -113,17 +112,7 @@ int Principal(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Nothing leaves a failure unsaid: memory refused anywhere is one line
-    // and a non-zero exit, and the output's temporary is removed as the
-    // stack unwinds to here.
-    try {
-        return Principal(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vora-au-host: out of memory; nothing written\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vora-au-host: %s; nothing written\n", e.what());
-    }
-    return 3;
+    return PrincipalProtege("vora-au-host", [&] { return Principal(argc, argv); });
 }
 
 namespace {

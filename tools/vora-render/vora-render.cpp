@@ -16,13 +16,12 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "COptionNombre.h"
 #include "COptionTexte.h"
+#include "PrincipalProtege.h"
 #include "CPartition.h"
 #include "CProgrammesUsine.h"
 #include "CRendu.h"
@@ -135,16 +134,7 @@ int main(int argc, char** argv) {
     // said all it said before.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     for (const stSignal& s : kSignaux) std::signal(s.iSignal, Interrompu);
-    // Nothing is left behind when memory runs out: the output's temporary
-    // is removed as the stack unwinds to here.
-    try {
-        return Principal(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vora-render: out of memory; nothing written\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vora-render: %s; nothing written\n", e.what());
-    }
-    return 3;
+    return PrincipalProtege("vora-render", [&] { return Principal(argc, argv); });
 }
 
 namespace {
