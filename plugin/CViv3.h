@@ -586,17 +586,20 @@ private:
     //      side is the audio thread's, which takes nothing else, ever;
     //   2. the engine lock (mVerrouMoteur): under the gate's edit
     //      (CMoteurSuspendu), or alone (setSampleRate);
-    //   3. the preset libraries' lock (mBibliotheque.Verrou()), shared by the
+    //   3. the picture's build turn (mVerrouInstantane): one build at a
+    //      time, taken holding neither the gate nor the engine lock;
+    //   4. the preset libraries' lock (mBibliotheque.Verrou()), shared by the
     //      matrix and sequencer preset libraries, the bank exchange and the
     //      picture's construction. A library step that sets parameters under
     //      it (a matrix or sequencer preset loaded) runs only inside an edit:
     //      the panel's forwarders and the commands take the gate first;
-    //   4. the default table's lock (inside mDefauts);
-    //   5. the picture's publication lock (inside mInstantanes): the timer
+    //   5. the default table's lock (inside mDefauts);
+    //   6. the picture's publication lock (inside mInstantanes): the timer
     //      copies a preset out of the picture and lets it go before it tells
     //      the library;
-    //   6. the library marker's lock, shared by the process's instances
-    //      (CMarqueurModif).
+    //   7. the library marker's lock, shared by the process's instances
+    //      (CMarqueurModif);
+    //   8. the last writer failure's lock (mVerrouEchec), which takes nothing.
     // Each of them held is a hold of its thread (CTenuesFil): no host call is
     // made under any; the VST layer keeps a call that can wait (display,
     // automation, edit gestures, inputs and outputs, window size) until the
@@ -750,13 +753,13 @@ private:
     std::string sPtInstall;
     // The last writer failure and its kind (RetourneEchec), under their
     // lock; the count moves after they are written.
-    std::mutex mVerrouEchec;
+    CVerrouTenu<std::mutex> mVerrouEchec;
     std::string sEchec;
     int iGenreEchec = -1;
     std::atomic<unsigned> iNombreEchecs{0};
     // A writer of this instance ran: the picture is due. The builds' turn.
     std::atomic<bool> bInstantaneDu{false};
-    std::mutex mVerrouInstantane;
+    CVerrouTenu<std::mutex> mVerrouInstantane;
     stBilanConversion mBilan;
     int iPreferencesTrouvees = 1;
 };

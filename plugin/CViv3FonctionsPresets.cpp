@@ -60,10 +60,6 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     return r;
 }
 
-namespace {
-
-}  // namespace
-
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // The preset writers change what program changes load (the settings'
     // default table reaches the picture at the timer's next poll).
@@ -71,7 +67,7 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     if (!bEchec) return;
     const std::string s = CEcritureSure::Rapport(sQuoi, mBibliotheque.Dossiers().Utilisateur());
     {
-        std::lock_guard<std::mutex> v(mVerrouEchec);
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
         sEchec = s;
         iGenreEchec = iGenre;
     }
@@ -79,7 +75,7 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
 }
 
 int CViv3::RetourneEchec(char* sTexte, int iTaille) {
-    std::lock_guard<std::mutex> v(mVerrouEchec);
+    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
     if (sTexte != nullptr && iTaille > 0) std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", sEchec.c_str());
     return iGenreEchec;
 }

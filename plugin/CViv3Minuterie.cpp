@@ -69,7 +69,7 @@ void CViv3::TicSansMoteur() {
 }
 
 void CViv3::RafraichitInstantane() {
-    std::lock_guard<std::mutex> tour(mVerrouInstantane);
+    std::lock_guard<CVerrouTenu<std::mutex>> tour(mVerrouInstantane);
     // What a load starts from: the default values in program A's slot (the
     // audio thread keeps the slot's own name and the values a load keeps).
     std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
