@@ -30,9 +30,6 @@ constexpr int kProgrammes = CViv3Fonctions::kEchecProgrammes;
 constexpr int kMatrices = CViv3Fonctions::kEchecMatrices;
 constexpr int kSequences = CViv3Fonctions::kEchecSequences;
 
-// A thread's writer start: the file failures noted from here on are its own.
-void Debut() { CEcritureSure::OublieEchec(); }
-
 // True when a writer judged by its file work alone met a failure.
 bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 
@@ -42,6 +39,8 @@ bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 bool Refuse(int r) { return r != 0; }
 bool EchecFichier(int) { return EchecNote(); }
 bool RefusEtEchec(int r) { return r != 0 && EchecNote(); }
+// An exchange: nothing done (0) or a part left out (-1), with a file failure.
+bool IncompletEtEchec(int r) { return r <= 0 && EchecNote(); }
 
 }  // namespace
 
@@ -50,7 +49,8 @@ bool RefusEtEchec(int r) { return r != 0 && EchecNote(); }
 // the kind iGenre and the picture of the libraries built again.
 template <class F>
 int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int)) {
-    Debut();
+    // The file failures noted from here on are this writer's own.
+    CEcritureSure::OublieEchec();
     int r = 0;
     {
         CPorteProgramme::CEcriture e(mPorte);
@@ -239,46 +239,32 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 int CViv3::ImportBanque(char* sChemin) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return 0;
-    Debut();
-    int iTotal = 0, iPublies = 0;
-    {
-        CPorteProgramme::CEcriture ecriture(mPorte);
-        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
-    }
-    // A preset of the file left out (a full disk midway) fails the import
-    // as a whole for the editor, which shows it; the others stay imported.
-    const int r = iPublies < iTotal ? -1 : iPublies;
-    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Bank import");
-    return r;
+    return EcritureSignalee(kProgrammes, "Bank import", [&] {
+        int iTotal = 0;
+        const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+        // A preset of the file left out (a full disk midway) fails the import
+        // as a whole for the editor, which shows it; the others stay imported.
+        return iPublies < iTotal ? -1 : iPublies;
+    }, IncompletEtEchec);
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    Debut();
-    int iTotal = 0, iEcrits = 0;
-    {
-        CPorteProgramme::CEcriture ecriture(mPorte);
-        iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
-    }
-    // A preset of the bank left out (its files unreadable) fails the export
-    // for the editor, which shows it.
-    const int r = iEcrits < iTotal ? -1 : iEcrits;
-    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Bank export");
-    return r;
+    return EcritureSignalee(kProgrammes, "Bank export", [&] {
+        int iTotal = 0;
+        const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
+        // A preset of the bank left out (its files unreadable) fails the
+        // export for the editor, which shows it.
+        return iEcrits < iTotal ? -1 : iEcrits;
+    }, IncompletEtEchec);
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    Debut();
-    int r = 0;
-    {
-        CPorteProgramme::CEcriture ecriture(mPorte);
-        r = CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque);
-    }
-    FinEcriture(r <= 0 && EchecNote(), kProgrammes, "Preset export");
-    return r;
+    return EcritureSignalee(kProgrammes, "Preset export",
+                            [&] { return CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque); }, IncompletEtEchec);
 }
 
 const char* CViv3::GetPtInstall() {
