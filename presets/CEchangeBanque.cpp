@@ -275,6 +275,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
         for (int n : numeros)
             if (AjoutePreset(b, n, sBanque, s)) ++iEcrits;
     }
+    if (iEcrits == 0) return 0;
     if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
     return iEcrits;
 }
@@ -290,6 +291,7 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
         if (p->iIndexListe >= 0 && p->iIndexListe < static_cast<int>(a.mListe.size()) &&
             AjoutePreset(b, a.mListe[static_cast<std::size_t>(p->iIndexListe)].iNumeroPreset, sBanque, s))
             iEcrits = 1;
+    if (iEcrits == 0) return 0;
     if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
     return iEcrits;
 }

@@ -56,6 +56,8 @@ public:
     // The exports answer the number of presets written, -1 when the file
     // cannot be written, kBanqueRefusee when the bank name cannot be stored
     // (nothing written); a preset whose files cannot be read is left out.
+    // With no preset to write (an empty bank, no preset at the place, every
+    // one unreadable) they answer 0 and leave the file as it was.
     // *pTotal (when given) gets the number of presets of the bank, so that
     // one left out shows.
     static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque,

@@ -248,6 +248,24 @@ TEST_F(CEchangeEssai, ExportSansUnPresetIllisible) {
     EXPECT_EQ(Lit(LitFichier(sFichier)).iFinis, 1);
 }
 
+// With nothing left to write (every preset of the bank unreadable, no
+// preset at the browser's place) an export answers 0 and the file the user
+// chose keeps what it held.
+TEST_F(CEchangeEssai, ExportSansRienAEcrireGardeLeFichier) {
+    Bibliotheque();
+    const std::string sFichier = env.sRacine + "/bank.zazu";
+    ASSERT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Mine"), 3);
+    const std::string sAvant = LitFichier(sFichier);
+    for (int n : {1000, 1001, 1002}) std::filesystem::remove(Fichier(n, ".prt"));
+    int iTotal = -1;
+    EXPECT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "Mine", &iTotal), 0);
+    EXPECT_EQ(iTotal, 3);
+    EXPECT_EQ(LitFichier(sFichier), sAvant);
+    b.MiseAJourIndexCourant(-1);
+    EXPECT_EQ(CEchangeBanque::ExportPreset(b, sFichier, "Mine"), 0);
+    EXPECT_EQ(LitFichier(sFichier), sAvant);
+}
+
 // Two exports at once, two library objects over the same user folder, each
 // carrying its own bank name.
 TEST_F(CEchangeEssai, DeuxExportsFils) {
