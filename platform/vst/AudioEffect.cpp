@@ -12,12 +12,19 @@ namespace {
 
 // The record's entries: each finds the object through the record's object
 // field and forwards. A record without an object answers 0 and renders
-// nothing.
+// nothing. No exception reaches the host, whose code cannot take one: a
+// request that fails so (memory refused while a state is loaded or the
+// panel opened) answers 0, as an unsupported one does.
 
 VstIntPtr DispatcherEntree(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     AudioEffect* pObjet = AudioEffect::DepuisAEffect(e);
     if (pObjet == nullptr) return 0;
-    const VstIntPtr r = pObjet->dispatcher(opcode, index, value, ptr, opt);
+    VstIntPtr r = 0;
+    try {
+        r = pObjet->dispatcher(opcode, index, value, ptr, opt);
+    } catch (...) {
+        r = 0;
+    }
     // The host never touches the record after effClose: the object, which
     // holds the record, goes with it.
     if (opcode == effClose) delete pObjet;
@@ -40,12 +47,21 @@ void ProcessDoubleReplacingEntree(AEffect* e, double** inputs, double** outputs,
 
 void SetParameterEntree(AEffect* e, VstInt32 index, float value) {
     AudioEffect* pObjet = AudioEffect::DepuisAEffect(e);
-    if (pObjet != nullptr) pObjet->setParameterHote(index, value);
+    if (pObjet == nullptr) return;
+    try {
+        pObjet->setParameterHote(index, value);
+    } catch (...) {
+    }
 }
 
 float GetParameterEntree(AEffect* e, VstInt32 index) {
     AudioEffect* pObjet = AudioEffect::DepuisAEffect(e);
-    return pObjet != nullptr ? pObjet->getParameter(index) : 0.0f;
+    if (pObjet == nullptr) return 0.0f;
+    try {
+        return pObjet->getParameter(index);
+    } catch (...) {
+        return 0.0f;
+    }
 }
 
 // Calls a string operation with a zeroed scratch buffer, then copies the

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -402,6 +404,32 @@ TEST(AudioEffect, FermetureDetruitLObjetEtSonEditeur) {
     e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(1), 0.0f);
     e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(CEffetEssai::iNbDetruits, 1);
+}
+
+// An object whose every request fails with memory refused.
+class CEffetSansMemoire : public AudioEffectX {
+public:
+    explicit CEffetSansMemoire(audioMasterCallback h) : AudioEffectX(h, 1, 1) {}
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override {
+        if (opcode == effClose) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+        throw std::bad_alloc();
+    }
+    void setParameter(VstInt32, float) override { throw std::bad_alloc(); }
+    float getParameter(VstInt32) override { throw std::bad_alloc(); }
+    void processReplacing(float**, float**, VstInt32) override {}
+};
+
+// No exception crosses the record's entries into the host: the request
+// answers 0 (a value 0) and the object stays usable and closes.
+TEST(AudioEffect, UneExceptionNeSortPasDesEntrees) {
+    CEffetSansMemoire* p = new CEffetSansMemoire(HoteFactice);
+    AEffect* e = p->getAeffect();
+    std::vector<unsigned char> etat(64, 0);
+    EXPECT_EQ(e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(etat.size()), etat.data(), 0.0f), 0);
+    EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 0);
+    e->setParameter(e, 0, 0.5f);
+    EXPECT_EQ(e->getParameter(e, 0), 0.0f);
+    EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 0);
 }
 
 TEST(AudioEffect, EnregistrementSansObjetOuMauvaisMagiqueRepondZero) {
