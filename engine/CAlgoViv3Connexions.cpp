@@ -1,5 +1,6 @@
 #include "engine/CAlgoViv3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -52,8 +53,10 @@ void CAlgoViv3::AccordUnisson() {
     // The n voices of a key (voice v is the (v mod n)th of its stack, the
     // stacks taking the listed voices in order) spread evenly over
     // +-kEcartUnissonCents: stacked voices beat against each other, whatever
-    // their drift. One voice per note: every voice in tune.
-    const int n = iVoixParNoteApplique;
+    // their drift. A stack is never more voices than the polyphony, and is
+    // spread over those it has, centred on the key. One voice per note (or
+    // a polyphony of one): every voice in tune.
+    const int n = std::min(iVoixParNoteApplique, iPolyphonie);
     for (int v = 0; v < kNbVoies; ++v) {
         const float fCents = n > 1 ? kEcartUnissonCents * (2.0f * static_cast<float>(v % n) / static_cast<float>(n - 1) - 1.0f)
                                    : 0.0f;
@@ -74,6 +77,7 @@ void CAlgoViv3::SetNbrPolyphonie(int n) {
             if (!mClaviers.IsAlreadyAffected(0, p)) mClaviers.AffectationSEM(0, p);
     }
     iPolyphonie = n;
+    AccordUnisson();
 }
 
 // ---------------------------------------------------------------- connections

@@ -187,6 +187,21 @@ TEST(ModesDeJeu, UnissonEmpileLesVoix) {
         }
 }
 
+// With a polyphony of one a stack is one voice, at the key's own pitch
+// (the spread is over the voices a stack has, centred on the key), whether
+// the polyphony is set before the mode or after it.
+TEST(ModesDeJeu, UnissonSurUneSeuleVoixResteJuste) {
+    for (int n : {2, 4, 6})
+        for (bool bApres : {false, true}) {
+            const std::string ou = std::to_string(n) + " voices per note, polyphony set " + (bApres ? "after" : "before");
+            stJeu j(44100.0f, kModeBasse, n, bApres ? 18 : 1);
+            if (bApres) j.m->SetNbrPolyphonie(1);
+            j.Note(60, 1);
+            EXPECT_EQ(j.VoixOuvertes(), std::vector<int>{0}) << ou;
+            EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(60)), 0.0, 2.0) << ou;
+        }
+}
+
 // A stack is heard as a stack: its two voices are spread apart (+-5 cents)
 // without detune, and with it.
 TEST(ModesDeJeu, UnissonGardeLeDesaccordDesVoix) {
