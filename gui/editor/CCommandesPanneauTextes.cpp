@@ -6,6 +6,7 @@
 #include "gui/editor/CViv3Interface.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/MBox.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/COuvreurAdresses.h"
 #include "platform/vstgui/CTextEdit.h"
@@ -209,7 +210,8 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
 void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {
     echec.iTagMenu = iTagMenu;
     echec.iTagCause = -1;
-    std::snprintf(echec.sTexte, sizeof echec.sTexte, "%s", sTexte ? sTexte : "");
+    // A failure names paths: cut, if it must be, between two characters.
+    vst::CopieBornee(echec.sTexte, sTexte, static_cast<int>(sizeof echec.sTexte));
     DemandeFaces();
 }
 
@@ -284,8 +286,9 @@ void CCommandesPanneau::CheckNomFichier(const char* sChemin, char* sNom) {
     char sCourt[64];
     const char* sDernier = sChemin ? std::strrchr(sChemin, '/') : nullptr;
     const char* sPart = sDernier ? sDernier + 1 : (sChemin ? sChemin : "");
-    std::snprintf(sCourt, sizeof sCourt, "%s", sPart);
-    std::snprintf(sNom, kTailleNom, "%s", sCourt);
+    // A long file name is cut between two characters.
+    vst::CopieBornee(sCourt, sPart, static_cast<int>(sizeof sCourt));
+    vst::CopieBornee(sNom, sCourt, kTailleNom);
 }
 
 int CCommandesPanneau::OuvrirWebPage(const char* sAdresse) {

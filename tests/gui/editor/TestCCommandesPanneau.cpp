@@ -880,12 +880,19 @@ TEST(CommandesPanneauTextes, ControllerRule) {
 }
 
 TEST(CommandesPanneauTextes, FileNameAfterTheLastSlash) {
+    auto e = [](int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += "\xc3\xa9";
+        return s;
+    };
+    // A long UTF-8 name is cut between two characters (31 two-byte ones in 63 bytes).
     const struct {
         std::string sChemin, sNom;
     } cas[] = {{"/home/u/banks/My Bank.zazu", "My Bank.zazu"},
                {"plain.zazu", "plain.zazu"},
                {"/dir/", ""},
-               {"/a/" + std::string(100, 'n'), std::string(63, 'n')}};
+               {"/a/" + std::string(100, 'n'), std::string(63, 'n')},
+               {"/a/" + e(40), e(31)}};
     for (const auto& c : cas) {
         char sNom[CCommandesPanneau::kTailleNom];
         std::memset(sNom, 'x', sizeof sNom);
