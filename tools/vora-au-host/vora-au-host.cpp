@@ -5,11 +5,6 @@
 // plug-in of the same tree with exactly the calls the wrapper sends, so
 // that the two renders can be compared sample for sample.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +24,7 @@
 #include "CTransportHote.h"
 #include "au/IdentiteAu.h"
 #include "platform/carbon/FichiersCarbon.h"
+#include "presets/CEcritureSure.h"
 
 namespace {
 
@@ -74,37 +70,6 @@ void Ecoute(void* donnees, void*, const AudioUnitEvent* ev, UInt64, AudioUnitPar
         ++e.lValeurs;
     else
         ++e.lGestes;
-}
-
-// Writes bytes as a new file under a temporary name beside the target,
-// renamed when whole: the target is the new file or untouched. False with
-// sErreur set.
-bool EcritEntier(const std::string& sChemin, const std::vector<unsigned char>& t, std::string& sErreur) {
-    const std::size_t uBarre = sChemin.find_last_of('/');
-    std::string sModele = (uBarre == std::string::npos ? std::string() : sChemin.substr(0, uBarre + 1)) + "." +
-                          (uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1)) + ".XXXXXX";
-    const int d = mkstemp(sModele.data());
-    if (d < 0) {
-        sErreur = "cannot write in the folder of " + sChemin + ": " + std::strerror(errno);
-        return false;
-    }
-    const mode_t uMasque = umask(0);
-    umask(uMasque);
-    fchmod(d, 0666 & ~uMasque);
-    std::size_t n = 0;
-    while (n < t.size()) {
-        const ssize_t k = write(d, t.data() + n, t.size() - n);
-        if (k <= 0) break;
-        n += static_cast<std::size_t>(k);
-    }
-    const bool bEcrit = n == t.size() && fsync(d) == 0;
-    const bool bClos = close(d) == 0;
-    if (!bEcrit || !bClos || std::rename(sModele.c_str(), sChemin.c_str()) != 0) {
-        sErreur = "writing " + sChemin + " failed: " + std::strerror(errno);
-        unlink(sModele.c_str());
-        return false;
-    }
-    return true;
 }
 
 int Principal(int argc, char** argv);
@@ -337,14 +302,17 @@ int Principal(int argc, char** argv) {
         if (!sSauve.empty()) {
             std::vector<unsigned char> t;
             const OSStatus s = mode.SauveEtat(t);
-            std::string sErreur;
             if (s != noErr) {
                 std::fprintf(stderr, "vora-au-host: --save-state %s: the unit gave no state (it answered %d)\n",
                              sSauve.c_str(), static_cast<int>(s));
                 return 3;
             }
-            if (!EcritEntier(sSauve, t, sErreur)) {
-                std::fprintf(stderr, "vora-au-host: --save-state %s\n", sErreur.c_str());
+            // Written whole beside the target, then renamed over it: an old
+            // file stays until the new one is complete.
+            CEcritureSure::OublieEchec();
+            if (CEcritureSure::Ecrit(sSauve, t.data(), t.size()) != CEcritureSure::kReussi) {
+                std::fprintf(stderr, "vora-au-host: --save-state %s\n",
+                             CEcritureSure::Rapport("writing the state", sSauve).c_str());
                 return 3;
             }
             std::printf("state saved to %s (%zu bytes): %d\n", sSauve.c_str(), t.size(), static_cast<int>(s));

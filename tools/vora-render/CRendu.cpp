@@ -77,12 +77,12 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
         // library poll (every tenth tick, 2 s) has seen them, as after a hand
         // set the menu: that much is rendered (and dropped), ticked as the
         // score is.
-        std::vector<float> g(uBloc), d(uBloc);
-        float* s[2] = {g.data(), d.data()};
+        // Every buffer the plug-in declares, as for the score.
         const long lAttente = std::lround(kAttenteTriSecondes * r.dFreqEch);
         for (long l = 0; l < lAttente; l += r.iTailleBloc) {
             TicMinuterie(hote, l, r);
-            hote.Traite(nullptr, s, static_cast<int>(std::min<long>(r.iTailleBloc, lAttente - l)));
+            hote.Traite(pEntrees.empty() ? nullptr : pEntrees.data(), pSorties.data(),
+                        static_cast<int>(std::min<long>(r.iTailleBloc, lAttente - l)));
         }
     }
     stCompteNotesMidi avant;
