@@ -10,14 +10,15 @@ std::uint64_t CCataloguePresets::Empreinte(const std::string& sDossier, int iNum
     const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
     struct stat st {};
     if (iInfo == 0 || sValeurs.empty() || ::lstat(sValeurs.c_str(), &st) != 0) return 0;
-    // FNV-1a over the words of the value file's identity, from the
-    // information file's fingerprint.
-    std::uint64_t h = iInfo;
+    // The information file's fingerprint carried on over the words of the
+    // value file's identity, low byte first.
+    unsigned char t[5 * 8];
+    std::size_t i = 0;
     for (const std::uint64_t x : {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                                   static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
                                   static_cast<std::uint64_t>(st.st_mtim.tv_nsec)})
-        for (int k = 0; k < 8; ++k) h = (h ^ ((x >> (8 * k)) & 0xFF)) * 1099511628211ULL;
-    return h == 0 ? 1 : h;
+        for (int k = 0; k < 8; ++k) t[i++] = static_cast<unsigned char>((x >> (8 * k)) & 0xFF);
+    return COriginePreset::PoursuitEmpreinte(iInfo, t, sizeof t);
 }
 
 bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumero) const {

@@ -27,6 +27,10 @@ std::uint64_t COriginePreset::EmpreinteFlux(std::FILE* f) {
     return NonNulle(h);
 }
 
+std::uint64_t COriginePreset::PoursuitEmpreinte(std::uint64_t h, const unsigned char* t, std::size_t n) {
+    return NonNulle(AjouteFnv(h, t, n));
+}
+
 std::uint64_t COriginePreset::EmpreinteFichier(const std::string& sChemin) {
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
     const std::uint64_t h = EmpreinteFlux(f);

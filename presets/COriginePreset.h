@@ -49,6 +49,8 @@ public:
     static std::uint64_t EmpreinteFlux(std::FILE* f);
     // The same over a file of ours (0 when it cannot be read).
     static std::uint64_t EmpreinteFichier(const std::string& sChemin);
+    // A fingerprint h carried on over n more bytes; never 0.
+    static std::uint64_t PoursuitEmpreinte(std::uint64_t h, const unsigned char* t, std::size_t n);
 
 private:
     int iNumero = -1;
