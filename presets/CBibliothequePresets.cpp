@@ -499,30 +499,41 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     // The current program's own preset, unchanged until now, stays its own
     // once renamed here.
     COriginePreset& origine = OrigineCourante();
-    const bool bOrigine = origine.Confirmee(courant, mDossiers.Utilisateur());
+    const std::string& u = mDossiers.Utilisateur();
     int iEcrits = 0;
-    for (int iNumero : numeros) {
-        InfoPreset info;
-        // The text on disk decides, not the catalogue's copy.
-        if (CFichierInformation::LectureInformationPreset(iNumero, &info, mDossiers.Utilisateur()) != 0) continue;
-        char* pChamp = CArbrePresets::Champ(info, iChamp);
-        if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
-        std::memset(pChamp, 0, 64);
-        std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
-        if (CFichierInformation::EcritureInformationPreset(mDossiers.Utilisateur(), info) == 0) {
-            IndiqueModificationDisque();
-            ++iEcrits;
+    {
+        // Each check and rewrite, and the program's new origin, as one step
+        // for every writer of the folder (as a Delete).
+        CVerrouDossier verrou(u);
+        const bool bOrigine = origine.Confirmee(courant, u);
+        for (int iNumero : numeros) {
+            // A preset another writer stored, replaced or deleted since the
+            // browser listed it is not the group's any more: left alone.
+            if (!mCatalogue.EmpreinteIntacte(u, iNumero)) continue;
+            InfoPreset info;
+            // The text on disk decides, not the catalogue's copy.
+            if (CFichierInformation::LectureInformationPreset(iNumero, &info, u) != 0) continue;
+            char* pChamp = CArbrePresets::Champ(info, iChamp);
+            if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
+            std::memset(pChamp, 0, 64);
+            std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
+            if (CFichierInformation::EcritureInformationPreset(u, info) == 0) {
+                IndiqueModificationDisque();
+                ++iEcrits;
+            }
+        }
+        if (iEcrits > 0) {
+            InfoPreset info;
+            if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
+                info.iUsine = 0;
+                courant = info;
+            }
+            if (bOrigine) origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
         }
     }
     if (iEcrits > 0) {
         InitImageDisque();
         MiseAJourIndexCourant(NumeroAffiche());
-        InfoPreset info;
-        if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, mDossiers.Utilisateur()) == 0) {
-            info.iUsine = 0;
-            courant = info;
-        }
-        if (bOrigine) origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, mDossiers.Utilisateur());
         MiseAJourAffichePreset(1);
     }
     return iEcrits;

@@ -107,6 +107,22 @@ TEST_F(CBibliothequeEssai, SuppressionDeGroupeLaisseUnPresetRemplace) {
     EXPECT_NE(LitFichier(Fichier(1002, ".inf")).find("!NOM_PRESET#Other#"), std::string::npos);
 }
 
+// A group rename, too, leaves alone a preset of the group that another
+// writer replaced since the browser listed it.
+TEST_F(CBibliothequeEssai, RenommageDeGroupeLaisseUnPresetRemplace) {
+    EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
+    EcritPreset(Utilisateur(), 1002, {"B", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    b.MiseAJourIndexCourant(1001);
+    ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1002), 0);
+    PublieAutre(Utilisateur(), 1002, "Other", 0.25f);
+    const std::string sAutre = LitFichier(Fichier(1002, ".inf"));
+    EXPECT_EQ(b.ChangeAllNomGroupe(8, "Bob"), 1);  // the top-level group (author Ann)
+    EXPECT_NE(LitFichier(Fichier(1001, ".inf")).find("#Bob#"), std::string::npos);
+    EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), sAutre);
+}
+
 // Two processes load preset 1001, each changes its sound, and both store
 // it at the same instant (released together by one pipe's end): the
 // folder's lock lets one write over 1001 and the other find it changed and
