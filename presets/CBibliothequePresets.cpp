@@ -506,6 +506,9 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         // for every writer of the folder (as a Delete).
         CVerrouDossier verrou(u);
         const bool bOrigine = origine.Confirmee(courant, u);
+        // The values it took stay what an edit is compared with: a rename
+        // changes no value.
+        const std::uint64_t iPrises = origine.ValeursPrises(courant);
         for (int iNumero : numeros) {
             // A preset another writer stored, replaced or deleted since the
             // browser listed it is not the group's any more: left alone.
@@ -528,7 +531,10 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
                 info.iUsine = 0;
                 courant = info;
             }
-            if (bOrigine) origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
+            if (bOrigine) {
+                origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
+                origine.NoteValeursPrises(iPrises);
+            }
         }
     }
     if (iEcrits > 0) {

@@ -108,19 +108,24 @@ TEST_F(CBibliothequeEssai, SuppressionDeGroupeLaisseUnPresetRemplace) {
 }
 
 // A group rename, too, leaves alone a preset of the group that another
-// writer replaced since the browser listed it.
+// writer replaced since the browser listed it, and keeps the program's
+// values as taken.
 TEST_F(CBibliothequeEssai, RenommageDeGroupeLaisseUnPresetRemplace) {
     EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
     EcritPreset(Utilisateur(), 1002, {"B", "Pads", "Ann", "Pad"});
     b.InitImageDisquePresets();
     ASSERT_EQ(b.LecturePreset(1001), 0);
     b.MiseAJourIndexCourant(1001);
+    ASSERT_EQ(b.EcartProgramme(Courant(), Courant()), 0) << "the values as loaded";
     ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1002), 0);
     PublieAutre(Utilisateur(), 1002, "Other", 0.25f);
     const std::string sAutre = LitFichier(Fichier(1002, ".inf"));
     EXPECT_EQ(b.ChangeAllNomGroupe(8, "Bob"), 1);  // the top-level group (author Ann)
     EXPECT_NE(LitFichier(Fichier(1001, ".inf")).find("#Bob#"), std::string::npos);
     EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), sAutre);
+    // The program renamed with its preset still compares its values with
+    // those it took: an edit undone clears "*" again.
+    EXPECT_EQ(b.EcartProgramme(Courant(), Courant()), 0);
 }
 
 // Two processes load preset 1001, each changes its sound, and both store
