@@ -179,7 +179,12 @@ bool CBibliothequePresets::PlaceTientProgramme() {
     Garde v(mVerrou);
     const int n = NumeroIdentifie();
     const Preset* x = mArbre.PresetA(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
-    return n >= 0 && x != nullptr && x->iNumero == n;
+    if (n < 0 || x == nullptr || x->iNumero != n) return false;
+    // A user preset: the entry listed at the number is the one the program
+    // was loaded from (its stamp), not another stored there since.
+    if (n < CCataloguePresets::kPremierUtilisateur) return true;
+    const auto it = mCatalogue.mEmpreintes.find(n);
+    return it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier();
 }
 
 void CBibliothequePresets::NomAffiche(char* sNom) {

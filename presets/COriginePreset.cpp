@@ -1,5 +1,6 @@
 #include "presets/COriginePreset.h"
 
+#include "presets/CCataloguePresets.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CSyntaxeRecords.h"
 
@@ -49,6 +50,7 @@ void COriginePreset::Note(int n, int iBloc, const std::string& sDossier, std::FI
     iInfo = EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".inf"));
     iValeurs = fValeurs != nullptr ? EmpreinteFlux(fValeurs)
                                    : EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+    iEmpreinteDossier = CCataloguePresets::Empreinte(sDossier, n);
     // A preset whose files cannot be read is no preset to write over.
     if (iInfo == 0 || iValeurs == 0) Oublie();
 }

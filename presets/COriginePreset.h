@@ -35,6 +35,10 @@ public:
     // True when the program is that preset and the folder still holds its
     // two files unchanged.
     bool Confirmee(const InfoPreset& bloc, const std::string& sDossier) const;
+    // The preset's stamp in its folder when noted (CCataloguePresets::
+    // Empreinte): the catalogue's entry at the number is this preset while
+    // its stamp is the same.
+    std::uint64_t EmpreinteDossier() const { return iEmpreinteDossier; }
 
     // The fingerprint of the program's values as it took them from the
     // preset (EmpreinteTexte of their rendering as a value file): what a
@@ -58,4 +62,5 @@ private:
     std::uint64_t iInfo = 0;
     std::uint64_t iValeurs = 0;
     std::uint64_t iValeursPrises = 0;
+    std::uint64_t iEmpreinteDossier = 0;
 };

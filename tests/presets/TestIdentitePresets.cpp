@@ -94,6 +94,31 @@ TEST_F(CBibliothequeEssai, SuppressionPerimeeNeSupprimeRien) {
     }
 }
 
+// The program's name and texts are those of the preset it was loaded from:
+// once another writer stored a new preset at its number and the library
+// looked again, the browser lists the new one, and the program keeps its
+// own name.
+TEST_F(CBibliothequeEssai, NomDuProgrammeApresUnRemplacementAilleurs) {
+    EcritPreset(Utilisateur(), 1001, {"Keep1", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    b.MiseAJourIndexCourant(1001);
+    char sNom[64] = {};
+    b.NomAffiche(sNom);
+    ASSERT_STREQ(sNom, "Keep1");
+    ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1001), 0);
+    PublieAutre(Utilisateur(), 1001, "Brand New", 0.5f);
+    b.InitImageDisqueRecherchePreset();
+    EXPECT_EQ(NomALaPlace(b), "Brand New");
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Keep1");
+    // Loaded, the new preset names the program.
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    b.MiseAJourIndexCourant(1001);
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Brand New");
+}
+
 // A group deletion leaves alone a preset of the group that another writer
 // replaced since the browser listed it.
 TEST_F(CBibliothequeEssai, SuppressionDeGroupeLaisseUnPresetRemplace) {
