@@ -345,8 +345,7 @@ char* CBibliothequePresets::ChangeTexte(eTexteCourant i, const char* s) {
     // or line feed would break the information file's records, and a text
     // longer than its field is refused whole, never cut. A refused text
     // leaves the current one, which the caller gets back.
-    if (s != nullptr && strnlen(s, kLongueurTexte + 1) <= static_cast<std::size_t>(kLongueurTexte) &&
-        CControleNoms::CaracteresAcceptes(s))
+    if (CControleNoms::TexteStockable(s))
         CopieTexte(sTextes[i], s);
     return sTextes[i];
 }
@@ -471,9 +470,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
 
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     Garde v(mVerrou);
-    if (sNom == nullptr || strnlen(sNom, kLongueurTexte + 1) > static_cast<std::size_t>(kLongueurTexte) ||
-        !CControleNoms::CaracteresAcceptes(sNom))
-        return 0;
+    if (!CControleNoms::TexteStockable(sNom)) return 0;
     char sNouveau[kLongueurTexte + 1];
     CopieTexte(sNouveau, sNom);
     const bool bHaut = iNiveau == kNiveauHaut;

@@ -61,6 +61,10 @@ bool CControleNoms::CaracteresAcceptes(const char* sTexte) {
     return sTexte != nullptr && Faute(sTexte, std::strlen(sTexte)) == 0;
 }
 
+bool CControleNoms::TexteStockable(const char* sTexte) {
+    return sTexte != nullptr && strnlen(sTexte, kOctetsTexte + 1) <= kOctetsTexte && CaracteresAcceptes(sTexte);
+}
+
 bool CControleNoms::OctetsAcceptes(const char* sTexte, std::size_t iTaille) {
     return sTexte != nullptr && Faute(sTexte, iTaille) == 0;
 }

@@ -28,6 +28,9 @@ public:
     static bool CaracteresAcceptes(const char* sTexte);
     // The same over iTaille bytes (no NUL among them).
     static bool OctetsAcceptes(const char* sTexte, std::size_t iTaille);
+    // A text a record keeps whole: at most kOctetsTexte bytes, passing the
+    // stored-text rule (a longer one is refused, never cut).
+    static bool TexteStockable(const char* sTexte);
     // Why a text cannot be stored, as one sentence for a message line
     // ("the name holds '#', which a preset file cannot keep"); empty when
     // it can. sQuoi names the text ("name", "bank", "author"...); an empty

@@ -195,10 +195,7 @@ bool CEchangeBanque::ControleTextes(InfoPreset& info) {
 }
 
 std::string CEchangeBanque::NomBanqueExport(const char* sBanque) {
-    if (sBanque == nullptr || strnlen(sBanque, kLongueurTexte + 1) > static_cast<std::size_t>(kLongueurTexte) ||
-        !CControleNoms::CaracteresAcceptes(sBanque))
-        return std::string();
-    return sBanque;
+    return CControleNoms::TexteStockable(sBanque) ? std::string(sBanque) : std::string();
 }
 
 int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
