@@ -283,6 +283,24 @@ TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
     }
 }
 
+namespace {
+
+// The browser sorted "All", the instance resumed with no block since: "Cross
+// Lead" chosen in the panel is applied where it plays before the call
+// returns, no fade left.
+void ChoisitAvantLePremierBloc(CViv3& p) {
+    p.Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
+    p.resume();
+    EXPECT_TRUE(p.SansAudio()) << "resumed, no block since";
+    const unsigned iAvant = p.RetourneGenerationAppliquee();
+    p.ChangeGroupePreset(0, 0, kPositionCrossLead);
+    EXPECT_FALSE(p.Fondu().Actif());
+    EXPECT_EQ(p.Fondu().Reprogrammation(), 0);
+    EXPECT_NE(p.RetourneGenerationAppliquee(), iAvant) << "applied where it plays before the call returned";
+}
+
+}  // namespace
+
 // The delay itself: with the instance's default (100 ms), a preset chosen
 // in the panel once more than the delay has passed since the last block is
 // applied at once (as it is, with no wait, before the first block since the
@@ -293,14 +311,7 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
     r.bTic = true;
     r.dDelaiSansTraitement = stOptionsViv3::kDelaiSansTraitement;
     CInstanceEssai p(r);
-    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
-    p->resume();
-    EXPECT_TRUE(p->SansAudio()) << "resumed, no block since";
-    const unsigned iAvant = p->RetourneGenerationAppliquee();
-    p->ChangeGroupePreset(0, 0, kPositionCrossLead);
-    EXPECT_FALSE(p->Fondu().Actif());
-    EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
-    EXPECT_NE(p->RetourneGenerationAppliquee(), iAvant) << "applied where it plays before the call returned";
+    ChoisitAvantLePremierBloc(*p);
     Rends(*p, kBloc);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     p->ChangeGroupePreset(0, 0, 1);
@@ -317,13 +328,7 @@ TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
 // host's speed; after a real-time block the gap counts again.
 TEST(Viv3SansAudio, AvantLePremierBlocEtHorsLigne) {
     CInstanceEssai p(Reglages(eAudio::SansAppel, 4));
-    p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
-    p->resume();
-    EXPECT_TRUE(p->SansAudio()) << "resumed, no block since";
-    const unsigned iAvant = p->RetourneGenerationAppliquee();
-    p->ChangeGroupePreset(0, 0, kPositionCrossLead);
-    EXPECT_FALSE(p->Fondu().Actif());
-    EXPECT_NE(p->RetourneGenerationAppliquee(), iAvant) << "applied before the call returned";
+    ChoisitAvantLePremierBloc(*p);
     Rends(*p, kBloc);
     EXPECT_FALSE(p->SansAudio()) << "after an offline block";
     p->setProgram(1);
