@@ -66,12 +66,15 @@ std::vector<float> Gauche(const std::string& sWav, int& iFreq) {
     return g;
 }
 
+// Each test in a folder of its own (CTest runs them side by side), with a
+// fresh home set up as a first start does.
 class RenduInstrument : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        fs::remove_all(kDossier);
-        fs::create_directories(kDossier + "/maison");
-        setenv("HOME", (kDossier + "/maison").c_str(), 1);
+    void SetUp() override {
+        sDossier = kDossier + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(sDossier);
+        fs::create_directories(sDossier + "/maison");
+        setenv("HOME", (sDossier + "/maison").c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_DATA_DIRS");
@@ -79,6 +82,7 @@ protected:
         std::string s;
         ASSERT_EQ(Lance(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
     }
+    std::string sDossier;
     const std::string sOutil = std::string("'") + VORA_RENDER + "' --plugin '" + VORA3_MODULE + "'";
 };
 
@@ -98,16 +102,16 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
         {"rejoue.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x87, 0x40, 0x80, 60, 0}})},
     };
     for (const auto& c : tCas) {
-        Ecrit(kDossier + "/" + c.sNom, c.tOctets);
+        Ecrit(sDossier + "/" + c.sNom, c.tOctets);
         std::string s;
-        ASSERT_EQ(Lance(sOutil + " --midi '" + kDossier + "/" + c.sNom + "' --tail 0.2 --out '" + kDossier +
+        ASSERT_EQ(Lance(sOutil + " --midi '" + sDossier + "/" + c.sNom + "' --tail 0.2 --out '" + sDossier +
                             "/suite.wav'",
                         s),
                   0)
             << s;
         EXPECT_NE(s.find("notes: 2 in the score, 2 played, 0 dropped by the plug-in\n"), std::string::npos) << s;
         int iFreq = 0;
-        const std::vector<float> g = Gauche(kDossier + "/suite.wav", iFreq);
+        const std::vector<float> g = Gauche(sDossier + "/suite.wav", iFreq);
         ASSERT_FALSE(g.empty());
         auto Niveau = [&](double a, double b) {
             return mesures::EnDb(mesures::Rms(g, static_cast<std::size_t>(a * iFreq), static_cast<std::size_t>(b * iFreq)));
@@ -121,17 +125,17 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
 // default tail, ends below the level the tool stops at (-80 dBFS), more than
 // the old one-second tail after the release, with no word of a tail cut.
 TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
-    Ecrit(kDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
+    Ecrit(sDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
     for (int iFreq : {44100, 96000}) {
         std::string s;
-        ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + kDossier +
-                            "/une.mid' --out '" + kDossier + "/lent.wav'",
+        ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + sDossier +
+                            "/une.mid' --out '" + sDossier + "/lent.wav'",
                         s),
                   0)
             << s;
         EXPECT_EQ(s.find("had not died away"), std::string::npos) << s;
         int iLue = 0;
-        const std::vector<float> g = Gauche(kDossier + "/lent.wav", iLue);
+        const std::vector<float> g = Gauche(sDossier + "/lent.wav", iLue);
         ASSERT_EQ(iLue, iFreq);
         EXPECT_GT(g.size(), static_cast<std::size_t>(3 * iFreq)) << "the release outlasts the old tail";
         // The last second is the quiet stretch the tool waited for (to the
@@ -140,11 +144,11 @@ TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
         EXPECT_GT(mesures::EnDb(mesures::Crete(g, 0, static_cast<std::size_t>(iFreq))), -40.0);
         // --tail keeps its meaning: the release is cut where it says.
         ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --tail 1 --rate " + std::to_string(iFreq) + " --midi '" +
-                            kDossier + "/une.mid' --out '" + kDossier + "/coupe.wav'",
+                            sDossier + "/une.mid' --out '" + sDossier + "/coupe.wav'",
                         s),
                   0)
             << s;
-        const std::vector<float> c = Gauche(kDossier + "/coupe.wav", iLue);
+        const std::vector<float> c = Gauche(sDossier + "/coupe.wav", iLue);
         EXPECT_EQ(c.size(), static_cast<std::size_t>(2 * iFreq));
         EXPECT_GT(mesures::EnDb(mesures::Crete(c, c.size() - static_cast<std::size_t>(iFreq) / 10)), -40.0);
     }
