@@ -571,6 +571,37 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
         << r.sSortie;
 }
 
+// The default tail ends one second after the output fell below -80 dBFS
+// (the test plug-in stops a note at once), at the same sample at every
+// block size; a note never released sounds to the tail's limit, 60 s, or
+// to --max-seconds, and the tool says the sound had not died away.
+TEST(VoraRender, QueueParDefautJusquAuSilence) {
+    const std::string d = DossierVide("queue");
+    Ecrit(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100}));
+    const struct {
+        std::string sArguments;
+        std::size_t uEchantillons;
+        bool bPasEteinte;  // the tool says the sound had not died away
+    } tCas[] = {
+        {"--block 64", 5 * 44100, false},  // the demo's last release at 4 s
+        {"--block 1000", 5 * 44100, false},
+        {"--block 1 --rate 22050", 5 * 22050, false},
+        {"--rate 22050 --midi '" + d + "/tenue.mid'", 60 * 22050, true},
+        {"--midi '" + d + "/tenue.mid' --max-seconds 3", 3 * 44100, true},
+    };
+    for (const auto& c : tCas) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + d + "/x.wav' " + c.sArguments);
+        ASSERT_EQ(r.iCode, 0) << c.sArguments << "\n" << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("the sound had not died away (below -80 dBFS) when the render stopped at ") !=
+                      std::string::npos,
+                  c.bPasEteinte)
+            << c.sArguments << "\n" << r.sSortie;
+        stWav w;
+        ASSERT_TRUE(LitWav(d + "/x.wav", w));
+        EXPECT_EQ(w.tGauche.size(), c.uEchantillons) << c.sArguments;
+    }
+}
+
 // A sound file whose last note lies ten hours on is not rendered for ten
 // hours: --max-seconds bounds it, with a message.
 TEST(VoraRender, LongueurBorneeParMaxSecondes) {
