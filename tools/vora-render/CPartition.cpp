@@ -113,11 +113,11 @@ bool EstRelachement(const unsigned char* t, int iTaille) {
 }
 std::size_t IndexTouche(const unsigned char* t) { return static_cast<std::size_t>((t[0] & 0x0F) * 128 + t[1]); }
 
-// Events of one tick, in tick order (the tracks merged): at each tick, a
-// release of a note pressed at an earlier tick goes before the tick's other
-// events, as MIDI files are meant to be merged. Where one track releases a
-// key at the instant another presses it, the press is otherwise handed over
-// first in one track order, and the release then ends the new note too.
+// The events of every track in tick order, reordered within each tick as
+// MIDI files are meant to be merged: the releases of notes pressed at an
+// earlier tick go before the tick's other events. Otherwise, where one
+// track releases a key at the instant another presses it, one track order
+// hands the press over first, and the release then ends the new note too.
 // A release of a note pressed at the same tick (a note of no length) keeps
 // its place after its press: moved before it, it would hold that note on.
 void RelachementsDAbord(std::vector<stLu>& tLus) {
