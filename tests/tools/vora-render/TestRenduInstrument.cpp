@@ -126,7 +126,7 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
 // the old one-second tail after the release, with no word of a tail cut.
 TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
     Ecrit(sDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
-    for (int iFreq : {44100, 96000}) {
+    for (int iFreq : {44100, 48000, 96000}) {
         std::string s;
         ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + sDossier +
                             "/une.mid' --out '" + sDossier + "/lent.wav'",
