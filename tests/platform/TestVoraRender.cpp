@@ -492,6 +492,7 @@ TEST(VoraRender, LecteurMidiSurOctetsMutes) {
             ++nAcceptes;
             const auto& m = p.Messages();
             for (std::size_t i = 1; i < m.size(); ++i) ASSERT_LE(m[i - 1].dTemps, m[i].dTemps);
+            ASSERT_LE(p.AppuisSurToucheTenue(), p.Notes().size());
         } else {
             ASSERT_FALSE(p.Erreur().empty());
             ASSERT_EQ(p.Erreur().find('\n'), std::string::npos) << p.Erreur();
