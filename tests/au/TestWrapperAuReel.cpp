@@ -377,7 +377,7 @@ TEST_F(AuReel, PlugInSansMemoireRefuseSurUneLigne) {
     const std::string d = Env().racine.Chemin() + "/memoire";
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
-    for (const char* sLimite : {"24576", "32768", "40960"}) {
+    for (const char* sLimite : {"28672", "32768", "36864"}) {
         for (const char* sMode : {"", "--direct "}) {
             const std::string sErreurs = Env().racine.Chemin() + "/erreurs.txt";
             const int r = std::system((std::string("ulimit -v ") + sLimite + "; " + Entre(kHote) + " " + sMode +

@@ -56,12 +56,13 @@ message(STATUS "demo: one note, reported in the singular")
 # address-space limit) is refused by its entry, not thrown through it: the
 # tool says so on one line, naming memory, exits 3 and leaves no temporary.
 # The limits lie where the 64-bit tool loads the plug-in and its libraries
-# but the instance finds no room; a 32-bit tool needs less, so there the
-# one limit only has to be refused on one line. The sanitizers reserve more
+# but the instance finds no room (about 21 to 42 MB), a few MB inside either
+# end; a 32-bit tool needs less, so there the one limit only has to be
+# refused on one line. The sanitizers reserve more
 # address space than that to start.
 if(NOT SANITISE)
   if(BITS EQUAL 8)
-    set(limites 24576 32768 40960)
+    set(limites 28672 32768 36864)
   else()
     set(limites 32768)
   endif()
