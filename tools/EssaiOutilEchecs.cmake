@@ -114,9 +114,9 @@ if(NOT erreur MATCHES "factory presets could not be written")
 endif()
 
 # Files that are no stored block, given to save, recall and chunk-load: an
-# empty file, 4 bytes, a MIDI file, bytes drawn at random (a fixed seed), a
-# folder and a FIFO (never opened: it would wait for a writer). One line
-# says why; nothing is stored, chunk-load writes nothing.
+# empty file, 4 bytes, a version alone, a MIDI file, bytes drawn at random
+# (a fixed seed), a folder and a FIFO (never opened: it would wait for a
+# writer). One line says why; nothing is stored, chunk-load writes nothing.
 set(apres_outil --factory ${DOSSIER}/usine)
 set(f ${DOSSIER}/fichiers)
 file(MAKE_DIRECTORY ${f}/dossier)
@@ -135,6 +135,8 @@ foreach(i RANGE 2047)
   string(APPEND octets "\\${o1}${o2}${o3}")
 endforeach()
 execute_process(COMMAND printf "${octets}" OUTPUT_FILE ${f}/hasard)
+# The float 3.0 (little-endian): a version, and nothing after it.
+execute_process(COMMAND printf "\\000\\000\\100\\100" OUTPUT_FILE ${f}/version)
 execute_process(COMMAND mkfifo ${f}/fifo RESULT_VARIABLE r)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "mkfifo: exit ${r}")
@@ -143,6 +145,7 @@ set(pas_un_bloc "not a stored block")
 set(blocs_refuses
   "vide=>${pas_un_bloc} \\(the file is empty\\)"
   "court=>${pas_un_bloc} \\(no layout known in either byte order\\)"
+  "version=>${pas_un_bloc} \\(shorter than the layout its version names\\)"
   "midi=>${pas_un_bloc} \\(no layout known in either byte order\\)"
   "hasard=>${pas_un_bloc} \\([a-z ]+\\)"
   "dossier=>a folder, not a regular file"
