@@ -177,7 +177,16 @@ execute_process(COMMAND sh -c "printf '\\377' | dd of='${f}/nom.bin' bs=1 seek=$
 if(NOT r EQUAL 0 OR NOT r2 EQUAL 0)
   message(FATAL_ERROR "the block with a bad name: ${r} ${r2}")
 endif()
-echoue_table("save|${f}/nom.bin|--new=>^vora_presets: ${f}/nom.bin: not stored: 1 of its texts cannot be kept as written")
+# A block with a value that is not a number (a float of program A's
+# parameters in layout 3 made a NaN) is not stored clamped.
+file(COPY_FILE ${DOSSIER}/bloc.bin ${f}/valeur.bin)
+execute_process(COMMAND sh -c "printf '\\377\\377\\377\\177' | dd of='${f}/valeur.bin' bs=1 seek=10000 conv=notrunc 2>/dev/null"
+                RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "the block with a NaN: ${r}")
+endif()
+echoue_table("save|${f}/nom.bin|--new=>^vora_presets: ${f}/nom.bin: not stored: 1 of its texts cannot be kept as written"
+             "save|${f}/valeur.bin|--new=>^vora_presets: ${f}/valeur.bin: not stored: it holds values out of range or not finite \\(1 corrected\\)\n$")
 file(GLOB_RECURSE apres_blocs LIST_DIRECTORIES true RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
 if(NOT avant_blocs STREQUAL apres_blocs)
   message(FATAL_ERROR "a refused block changed the user folder:\n${avant_blocs}\n${apres_blocs}")

@@ -660,8 +660,8 @@ int CommandeBibliotheque(int argc, char** argv) {
             return 1;
         }
         if (sCommande == "save" && (b.iCorrectionsCoutees > 0 || b.iNonFinis > 0)) {
-            std::fprintf(stderr, "vora_presets: %s: not stored: %d of its values are out of range or not finite\n", a[1],
-                         b.iCorrectionsCoutees + b.iNonFinis);
+            std::fprintf(stderr, "vora_presets: %s: not stored: it holds values out of range or not finite (%d corrected)\n",
+                         a[1], b.iCorrectionsCoutees > b.iNonFinis ? b.iCorrectionsCoutees : b.iNonFinis);
             return 1;
         }
     }
