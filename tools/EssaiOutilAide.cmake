@@ -8,35 +8,45 @@ file(MAKE_DIRECTORY ${DOSSIER}/ici ${DOSSIER}/home)
 set(env ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME XDG_DATA_HOME=${DOSSIER}/donnees
         XDG_DATA_DIRS=${DOSSIER}/aucun HOME=${DOSSIER}/home)
 
-# Each entry: the words after the tool joined by "|", then "=>" and the
-# start of the help's first line after "usage: vora_presets ".
-set(cas
-  "--help=>chunk-gen "
-  "-h=>chunk-gen "
-  "help=>chunk-gen "
-  "help|save=>\\[--prefs DIR\\] \\[--factory DIR\\] save CHUNK"
-  "chunk-gen|--help=>chunk-gen 3"
+# Each subcommand with the start of its help's first line after
+# "usage: vora_presets ", each asked in the three ways.
+set(commun "\\[--prefs DIR\\] \\[--factory DIR\\] ")
+set(commandes
+  "chunk-gen=>chunk-gen 3"
+  "chunk-load=>chunk-load IN OUT"
+  "fuzz-seeds=>fuzz-seeds chunk DIR"
+  "init=>${commun}init\\|scan"
+  "scan=>${commun}init\\|scan"
+  "save=>${commun}save CHUNK"
+  "recall=>${commun}recall CHUNK"
+  "load=>${commun}load N OUT"
+  "delete=>${commun}delete S T P"
+  "poll=>${commun}poll K"
+  "export=>${commun}export FILE BANK"
+  "export-one=>${commun}export FILE BANK"
+  "import=>${commun}export FILE BANK"
+  "matrix=>${commun}matrix list"
+  "sequencer=>${commun}sequencer list"
+  "settings=>${commun}settings"
+  "factory-gen=>factory-gen DATADIR"
+  "factory-check=>${commun}factory-check")
+set(cas "--help=>chunk-gen " "-h=>chunk-gen " "help=>chunk-gen " "help|save=>${commun}save CHUNK")
+foreach(c IN LISTS commandes)
+  string(FIND "${c}" "=>" k)
+  string(SUBSTRING "${c}" 0 ${k} commande)
+  foreach(forme --help -h help)
+    string(REPLACE "${commande}=>" "${commande}|${forme}=>" ligne "${c}")
+    list(APPEND cas "${ligne}")
+  endforeach()
+endforeach()
+# With the command's other words around: the help still, and nothing done
+# (a folder named --help was once made by factory-gen).
+list(APPEND cas
   "chunk-gen|3|le|reset|-h=>chunk-gen 3"
-  "chunk-load|help=>chunk-load IN OUT"
-  "fuzz-seeds|-h=>fuzz-seeds chunk DIR"
-  "init|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] init\\|scan"
-  "scan|help=>\\[--prefs DIR\\] \\[--factory DIR\\] init\\|scan"
-  "save|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] save CHUNK"
-  "save|bloc.bin|--new|-h=>\\[--prefs DIR\\] \\[--factory DIR\\] save CHUNK"
-  "recall|-h=>\\[--prefs DIR\\] \\[--factory DIR\\] recall CHUNK"
-  "load|help=>\\[--prefs DIR\\] \\[--factory DIR\\] load N OUT"
-  "delete|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] delete S T P"
-  "poll|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] poll K"
-  "export|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] export FILE BANK"
-  "export-one|banque.zazu|B|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] export FILE BANK"
-  "import|help=>\\[--prefs DIR\\] \\[--factory DIR\\] export FILE BANK"
-  "matrix|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] matrix list"
-  "sequencer|help=>\\[--prefs DIR\\] \\[--factory DIR\\] sequencer list"
-  "settings|-h=>\\[--prefs DIR\\] \\[--factory DIR\\] settings"
-  "factory-gen|--help=>factory-gen DATADIR"
+  "save|bloc.bin|--new|-h=>${commun}save CHUNK"
+  "export-one|banque.zazu|B|--help=>${commun}export FILE BANK"
   "factory-gen|usine|-h=>factory-gen DATADIR"
-  "factory-check|help=>\\[--prefs DIR\\] \\[--factory DIR\\] factory-check"
-  "--prefs|${DOSSIER}/prefs|save|--help=>\\[--prefs DIR\\] \\[--factory DIR\\] save CHUNK")
+  "--prefs|${DOSSIER}/prefs|save|--help=>${commun}save CHUNK")
 foreach(c IN LISTS cas)
   string(FIND "${c}" "=>" k)
   string(SUBSTRING "${c}" 0 ${k} mots)
@@ -66,4 +76,5 @@ foreach(mots "frob;--help" "help;frob")
     message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")
   endif()
 endforeach()
-message(STATUS "every command's help printed, nothing touched")
+list(LENGTH cas n)
+message(STATUS "${n} help lines printed, nothing touched")
