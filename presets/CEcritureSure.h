@@ -9,9 +9,9 @@
 // published over the target in one step. A failure at any point leaves the
 // target as it was and removes the temporary. Only a regular file (or a
 // link to one) is ever replaced: a target that is a folder, a device, a
-// FIFO or a socket is refused before anything is written. Two publications: a rename
-// (replaces the target) and an exclusive one (a hard link, which fails when
-// the target exists).
+// FIFO or a socket is refused before anything is written. Two
+// publications: a rename (replaces the target) and an exclusive one (a
+// hard link, which fails when the target exists).
 //
 // Temporaries carry the writing process's id in their hidden names
 // (".vora-ecriture-<pid>-XXXXXX", ".vora-ancien-<pid>-XXXXXX"), so that
