@@ -320,7 +320,9 @@ void CConversionChunk::CopieVerifDrapeau(unsigned char* pD, int iS) {
 void CConversionChunk::CopieVerifNombre(unsigned char* pD, int iS) {
     const int v = LitInt(iS);
     const int r = (v < 0 || v > kNumeroMax) ? 0 : v;
-    if (r != v) Corrige(pD, false);
+    // A number that names no preset (the -1 of an empty library's program)
+    // is housekeeping: counted, not named in the report.
+    if (r != v) ++mBilan.iCorrectionsLibres;
     EcritInt(pD, r);
 }
 
@@ -444,7 +446,7 @@ void CConversionChunk::Rapport(const stBilanConversion& b, char* sTexte, std::si
                       b.CorrectionsTotales(), b.iNonFinis);
         return;
     }
-    if (b.CorrectionsTotales() == 0) return;
+    if (b.tCorrections[0] < 0) return;
     std::size_t n = static_cast<std::size_t>(std::snprintf(sTexte, iTaille, "State loaded, corrected:"));
     int iNotes = 0;
     for (int o : b.tCorrections) {

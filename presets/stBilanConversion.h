@@ -19,7 +19,7 @@ struct stBilanConversion {
     int iInverse = 0;              // 1 when the block was read byte-reversed
     // Byte offsets in the receiving block of the first corrected fields
     // (clamps, texts, non-finite values; a field checked twice is noted
-    // once), -1 past the last.
+    // once; a preset number reset to 0 is not), -1 past the last.
     int tCorrections[kNbCorrectionsNotees] = {-1, -1, -1, -1};
 
     int CorrectionsTotales() const { return iCorrectionsCoutees + iCorrectionsLibres + iTextesRejetes; }

@@ -600,6 +600,7 @@ TEST(ConversionChunk, BlocEndommageOuCorrige) {
         const char* sRapport;
     } cas[] = {
         {"clean", [](Bloc&, bool) {}, false, ""},
+        {"a preset number -1 (an empty library's program)", [](Bloc& b, bool v) { I(b, kNumero, -1, v); }, false, ""},
         {"one parameter", [](Bloc& b, bool v) { F(b, kProgA + 80, 1.5f, v); }, false, "State loaded, corrected: A FREQUENCE_FILTRE"},
         {"polyphony 20, a pin, a bank text", [](Bloc& b, bool v) {
              F(b, kProgB + kPoly, 20.0f, v);
