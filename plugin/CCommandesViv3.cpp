@@ -309,8 +309,7 @@ void CCommandesViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fV
 
 void CCommandesViv3::Tri(CInterfaceEditeurViv3& e, int iIndex) {
     // The sort-menu entry the store step kept; a value that is no entry
-    // (NaN, out of range) keeps the level's sort, which the parameter then
-    // holds, and re-sorts.
+    // (NaN, out of range) leaves the grouping field as it is and re-sorts.
     const float v = mPlugin.getParameter(iIndex);
     int iEntree = -1;
     if (!EntierTronque(v, iEntree)) iEntree = -1;

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "plugin/ValeursProgramme.h"
-#include "presets/CArbrePresets.h"
 #include "presets/CConversionChunk.h"
 #include "presets/GroupesPresets.h"
 
@@ -152,10 +151,9 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
 void CViv3::TriNavigateur(int iIndex, int iEntree) {
     const bool bBas = iIndex == TRI_NIVEAU2;
     const int iNiveau = bBas ? kNiveauBas : kNiveauHaut;
-    float& fTri = bBas ? pChunk->fSelectionGroupe1 : pChunk->fSelectionGroupe2;
+    const int iAvant = mBibliotheque.RetourneTriCourant(iNiveau);
     mBibliotheque.ChangementTriGroupe(iNiveau, iEntree);
-    const int iMenu = CArbrePresets::MenuDeChamp(mBibliotheque.RetourneTriCourant(iNiveau));
-    if (iMenu >= 0 && iMenu != iEntree) valeurs::Ecrit(fTri, static_cast<float>(iMenu));
+    if (mBibliotheque.RetourneTriCourant(iNiveau) == iAvant) return;
     // The tree changed: the groups' numbers with it.
     tGroupeProgrammeMidi[0].store(mBibliotheque.RetourneGroupeCourant(kNiveauBas), std::memory_order_relaxed);
     tGroupeProgrammeMidi[1].store(mBibliotheque.RetourneGroupeCourant(kNiveauHaut), std::memory_order_relaxed);

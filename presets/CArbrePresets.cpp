@@ -83,19 +83,10 @@ const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
     return s != nullptr ? s : "/";
 }
 
-namespace {
-// The sort menu's entries, in its order.
-constexpr int sChampsMenuTri[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
-                                  kChampGenre,  kChampFeeling, kChampAucun};
-constexpr int kNbEntreesTri = static_cast<int>(sizeof sChampsMenuTri / sizeof sChampsMenuTri[0]);
-}  // namespace
-
-int CArbrePresets::ChampDeMenu(int iMenu) { return iMenu >= 0 && iMenu < kNbEntreesTri ? sChampsMenuTri[iMenu] : -1; }
-
-int CArbrePresets::MenuDeChamp(int iChamp) {
-    for (int m = 0; m < kNbEntreesTri; ++m)
-        if (sChampsMenuTri[m] == iChamp) return m;
-    return -1;
+int CArbrePresets::ChampDeMenu(int iMenu) {
+    static constexpr int sChamps[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
+                                      kChampGenre,  kChampFeeling, kChampAucun};
+    return iMenu >= 0 && iMenu < 7 ? sChamps[iMenu] : -1;
 }
 
 void CArbrePresets::Vide() {

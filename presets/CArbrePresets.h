@@ -37,8 +37,6 @@ public:
     static const char* Cle(const InfoPreset& info, int iChamp);
     // The field code of a sort-menu index, -1 outside 0..6.
     static int ChampDeMenu(int iMenu);
-    // The sort-menu index of a field code, -1 for a code no entry names.
-    static int MenuDeChamp(int iChamp);
 
     // The second-level group (s, t) and its preset p; nullptr when the tree does not hold it.
     const Groupe2* Groupe(int t) const;
