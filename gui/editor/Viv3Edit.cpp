@@ -185,6 +185,7 @@ void Viv3Edit::idle() {
         iGenerationVue = g;
         pCommandes->RafraichitTextes();
     }
+    pCommandes->SuitEchecs();
     if (pCommandes->EstModal() == 0) {
         // 2. The plug-in's display refresh, then the hover step.
         pFonctions->IdleFunction();
