@@ -88,7 +88,11 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
 void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
     std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
-    if (checkName(sNouveauNom, kLongueurNom) == 0) return;
+    if (checkName(sNouveauNom, kLongueurNom) == 0) {
+        // A refused text is not kept: the field shows the stored one again.
+        fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+        return;
+    }
     switch (iTag) {
         // A factory preset is named through a user copy; when the copy or
         // the name is not stored, the field shows the stored name again.
@@ -134,8 +138,11 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
     } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
     for (const auto& r : renommes) {
         if (!bAttente[r.e] || !bRetour) continue;
-        // The factory bank's name is reserved.
-        if (std::strcmp(sNouveauNom, "Factory") != 0) f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        // The factory bank's name is reserved: the musician is told so.
+        if (std::strcmp(sNouveauNom, "Factory") != 0)
+            f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        else
+            MontreEchec(kTagMenuBanque, "Not renamed: \"Factory\" is the factory bank's name");
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }
@@ -146,8 +153,14 @@ void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*
     const int v = static_cast<int>(fValeur);
     const stListeInformation* l = Liste(iTag);
     if (l == nullptr) return;
-    if (v < Facade()->RetourneNbrListeChamp(l->iChamp)) {
+    const int c = Facade()->RetourneNbrListeChamp(l->iChamp);
+    // The program's own value listed past the library's (the list holds it
+    // before the new-value entry): chosen again, it stays.
+    CChoix* m = Menu(iTag);
+    const bool bPropre = m != nullptr && m->getNbEntries() == c + 2;
+    if (v < c) {
         Facade()->setParameterAutomated(iTag, static_cast<float>(v));
+    } else if (v == c && bPropre) {
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {
         MontreOverlay(kConteneurEditNom, false);
         bAttente[l->eAttente] = true;
