@@ -121,6 +121,9 @@ public:
 
     // Overlay show and hide with the modal flag: show sets it when bModal
     // (and the overlay was not shown); hide clears it when bModal.
+    // A delete confirmation shown (modal) with the line that names what
+    // the pending deletion eQuoi deletes.
+    void MontreConfirmation(eConteneur eQuel, eAttente eQuoi);
     void MontreOverlay(eConteneur eQuel, bool bModal);
     void FermeOverlay(eConteneur eQuel, bool bModal);
     // The text field of a shown overlay becomes the frame's focus view (its
