@@ -25,7 +25,6 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
                            const ParamProgramme_3_0& programme) {
     std::unique_lock<std::mutex> l(mRevue, std::try_to_lock);
     if (!l.owns_lock()) return false;
-    const int iAvant = Marque(programme);
     const std::uint64_t iPrisesCopie = bibliotheque.ValeursPrises(programme);
     // Nothing changed since the last comparison: nothing to do.
     if (pProgramme.load(std::memory_order_acquire) == &programme && EmpreinteBrute(programme) == iBrute.load() &&
@@ -48,7 +47,9 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
         iPrises.store(iPrisesCopie);
         pProgramme.store(&programme, std::memory_order_release);
     }
-    return Marque(programme) != iAvant;
+    // The face is told after each comparison: between the edit and this
+    // idle it may have shown the stored mark instead.
+    return true;
 }
 
 int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {

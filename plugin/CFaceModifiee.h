@@ -24,7 +24,7 @@ class CPorteProgramme;
 class CFaceModifiee {
 public:
     // Editor's idle: compares again when the program changed since. True
-    // when what the face shows changed (the caller tells the face).
+    // when it compared (the caller tells the face to read its text again).
     bool Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte, const ParamProgramme_3_0& programme);
     // What the face shows for the program: 1 "*", 0 none. Any thread; reads
     // the block word by word as relaxed atomics and allocates nothing.

@@ -825,6 +825,11 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
 std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
     // Rendered from a copy: the rendering snaps the step count it is given.
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
+    // The view's floats (the sequencer display's curves and zoom, the page
+    // shown) are how the program is looked at, not what it sounds: a page
+    // turned is no edit.
+    constexpr int kFloatsVue = 9;
+    std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
     return COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
 }
 

@@ -252,7 +252,8 @@ private:
     int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque);
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
-    // The fingerprint of a program's values as a value file renders them.
+    // The fingerprint of a program's values as a value file renders them,
+    // the view's floats (page, sequencer display) left out.
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;

@@ -288,7 +288,7 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
         // A value the program took that no preset holds yet (typed as a new
         // value) stays listed, and ticked, until it is stored.
         if (static_cast<int>(f->getParameter(l.iTag)) >= c) {
-            char sValeur[kTailleNom], sTitre[kTailleNom];
+            char sValeur[64], sTitre[kTailleNom];
             std::snprintf(sValeur, sizeof sValeur, "%s", f->ParamToValue(l.iTag - kEcartTexteCourant));
             Titre(sTitre, sValeur);
             if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);

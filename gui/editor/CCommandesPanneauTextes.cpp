@@ -142,7 +142,9 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         if (std::strcmp(sNouveauNom, "Factory") != 0)
             f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
         else
-            MontreEchec(kTagMenuBanque, "Not renamed: \"Factory\" is the factory bank's name");
+            MontreEchec(kTagMenuBanque, r.iNiveau == kNiveauGroupe
+                                            ? "Group not renamed: \"Factory\" is the factory bank's name"
+                                            : "Bank not renamed: \"Factory\" is the factory bank's name");
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }

@@ -13,6 +13,7 @@
 #include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CMatriceSwitch.h"
+#include "gui/toolkit/CSwitch.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CFrame.h"
@@ -102,6 +103,8 @@ protected:
         // The program taken from the factory preset "Init", a note held.
         ASSERT_TRUE(ChargeInit());
         Joue(0x90, 100);
+        // What the load asks of the panel (its page among it) is applied.
+        Idle();
     }
     void TearDown() override {
         if (p) {
@@ -175,6 +178,11 @@ protected:
         CChoix* m = edit->Construction()->Menu(kTagMenuPreset);
         return m != nullptr && m->TexteFace() != nullptr ? m->TexteFace() : "";
     }
+    std::string FaceBanque() {
+        edit->idle();
+        CChoix* m = edit->Construction()->Menu(193);
+        return m != nullptr && m->TexteFace() != nullptr ? m->TexteFace() : "";
+    }
     const ParamProgramme_1_0_Old& Parametres() { return p->ProgrammeCourant().mParametres; }
 
     // A view's centre in frame (and parent window) coordinates.
@@ -229,8 +237,15 @@ protected:
     void Clic(CView* v, unsigned int iBouton = 1, const std::vector<KeySym>& tMods = {}) {
         Clic(Centre(v), iBouton, tMods);
     }
+    // Typed as on a US keyboard: capitals and the signs above the digits
+    // with Shift held.
     void Tape(const char* sTexte) {
-        for (const char* c = sTexte; *c != '\0'; ++c) Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
+        for (const char* c = sTexte; *c != '\0'; ++c) {
+            const bool bMaj = (*c >= 'A' && *c <= 'Z') || std::strchr("#&()_+", *c) != nullptr;
+            if (bMaj) Touche(XK_Shift_L, true);
+            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
+            if (bMaj) Touche(XK_Shift_L, false);
+        }
         XSync(d, False);
         Idle();
     }
@@ -243,6 +258,12 @@ protected:
         Frappe(XK_Return);
         XSync(d, False);
         Idle();
+    }
+    // An entry of a menu chosen (or a button's value), as the control reports it.
+    void Choisit(CControl* c, float fValeur) {
+        c->setMax(1000.0f);
+        c->setValue(fValeur);
+        edit->valueChanged(c);
     }
     void Information() { Clic(Controle(kTagInformation)); }
     void FermeInformation() { Clic(Dans<CControl>(kConteneurInformation, kTagFermer)); }
@@ -274,10 +295,11 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     EXPECT_EQ(FacePreset(), " Zork");
     Information();
     EXPECT_STREQ(champ->getText(), "Zork");
+    FermeInformation();
     // An edit of the sound marks the face; the field shows the name alone.
+    MontrePageDe(Controle(13));
     Clic(Controle(13), 4);
     EXPECT_EQ(Texte(kTagNomPreset), "Zork*");
-    FermeInformation();
     Information();
     EXPECT_STREQ(champ->getText(), "Zork");
     // A name the records cannot hold is refused: the program keeps its own.
@@ -289,32 +311,64 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
 // A knob, a switch, a pin and a sequencer step, each moved and moved back
 // through the window while the note plays: "*" comes on the program face,
 // then goes once the program holds its preset's values again. The stored
-// mark the host saves stays set.
+// mark a knob or switch set for the host stays set.
 TEST_F(PanneauFenetre, EtoileSuitLEcartAuPreset) {
     struct stCas {
         const char* sQuoi;
         std::function<void()> fBouge, fRemet;
+        bool bMarqueHote = true;  // the stored mark stays set for the host
     };
     CControl* pBouton = Controle(13);
-    CControl* pSwitch = Controle(119);
-    CMatriceSwitch* pMatrice = dynamic_cast<CMatriceSwitch*>(edit->Construction()->Controle(160));
+    // A switch whose preset value is its default: a click turns it,
+    // Ctrl+click puts it back to its default.
+    CControl* pSwitch = nullptr;
+    for (int iTag = 0; iTag < CViv3::kNbParametres && pSwitch == nullptr; ++iTag) {
+        auto* x = dynamic_cast<CSwitch*>(Controle(iTag));
+        if (x != nullptr && x->getBackground() != nullptr && p->getParameter(iTag) == p->GetValeurDefaut(iTag))
+            pSwitch = x;
+    }
+    CMatriceSwitch* pMatrice = edit->Construction()->Matrice(160);
     CControl* pCourbe = Controle(284);
     ASSERT_NE(pBouton, nullptr);
     ASSERT_NE(pSwitch, nullptr);
     ASSERT_NE(pMatrice, nullptr);
     ASSERT_NE(pCourbe, nullptr);
-    const CPoint cellule = Centre(pMatrice);
+    // Row 5, column 11 of the main pin matrix (9-pixel cells).
+    CPoint cellule = Centre(pMatrice);
+    cellule.offset(-pMatrice->getViewSize().width() / 2 + 9 + 9 * 11, -pMatrice->getViewSize().height() / 2 + 8 + 9 * 5);
     const stCas tCas[] = {
-        {"knob", [&] { Clic(pBouton, 4); }, [&] { Clic(pBouton, 5); }},
-        {"switch", [&] { Clic(pSwitch); }, [&] { Clic(pSwitch); Clic(pSwitch); }},
-        {"pin", [&] { Clic(cellule); }, [&] { Clic(cellule); }},
+        {"knob",
+         [&] {
+             MontrePageDe(pBouton);
+             Clic(pBouton, 4);
+         },
+         [&] { Clic(pBouton, 5); }},
+        {"knob to its default", [&] { Clic(pBouton, 5); }, [&] { Clic(pBouton, 1, {XK_Control_L}); }},
+        {"switch",
+         [&] {
+             MontrePageDe(pSwitch);
+             Clic(pSwitch);
+         },
+         [&] { Clic(pSwitch, 1, {XK_Control_L}); }},
+        {"pin",
+         [&] {
+             MontrePageDe(pMatrice);
+             Clic(cellule);
+         },
+         [&] { Clic(cellule); },
+         false},
         {"sequencer step",
          [&] {
              MontrePageDe(pCourbe);
              Clic(Controle(270));
              Clic(pCourbe);
          },
-         [&] { Clic(Controle(240)); }},
+         // The sequencer preset chosen again in its menu.
+         [&] {
+             Choisit(edit->Construction()->Menu(282), p->RetournePresetSequencerCourant());
+             Clic(Controle(270));
+         },
+         false},
     };
     for (const stCas& c : tCas) {
         ASSERT_EQ(FacePreset(), " Init") << c.sQuoi;
@@ -326,10 +380,12 @@ TEST_F(PanneauFenetre, EtoileSuitLEcartAuPreset) {
         Idle();
         EXPECT_EQ(Texte(kTagNomPreset), "Init") << c.sQuoi;
         EXPECT_EQ(FacePreset(), " Init") << c.sQuoi;
+        if (c.bMarqueHote) {
+            EXPECT_EQ(Parametres().iModifie, 1) << c.sQuoi;
+        }
         edit->SelectionAffichage(1.0f / 14.0f);
         Idle();
     }
-    EXPECT_EQ(Parametres().iModifie, 1) << "the host's mark stays";
 }
 
 // A rename that cannot be done says why on the browser's face, and each
@@ -338,17 +394,28 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
     CCommandesPanneau& c = edit->Commandes();
     CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
     ASSERT_NE(pGroupe, nullptr);
-    // The factory group: no user preset to rename.
-    pGroupe->setValue(static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeRename)));
-    edit->valueChanged(pGroupe);
-    Idle();
-    ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename));
-    Tape("Mine");
-    Frappe(XK_Return);
-    Idle();
-    const std::string sFace = edit->Construction()->Menu(193)->TexteFace();
-    EXPECT_NE(sFace.find("not renamed"), std::string::npos) << sFace;
-    EXPECT_NE(sFace.find("factory presets keep their names"), std::string::npos) << sFace;
+    // The factory group renamed: it holds no user preset, and "Factory" is
+    // reserved; either way the bank menu's face says why.
+    const struct {
+        const char* sNom;
+        const char* sPourquoi;
+    } tRenommages[] = {
+        {"Mine", "factory presets keep their names"},
+        {"Factory", "\"Factory\" is the factory bank's name"},
+    };
+    for (const auto& r : tRenommages) {
+        Choisit(pGroupe, c.PositionGroupe(CCommandesPanneau::kGroupeRename));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename)) << r.sNom;
+        Tape(r.sNom);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditRename)) << r.sNom;
+        const std::string sFace = FaceBanque();
+        EXPECT_NE(sFace.find("not renamed"), std::string::npos) << sFace;
+        EXPECT_NE(sFace.find(r.sPourquoi), std::string::npos) << sFace;
+    }
 
     struct {
         CControl* pMenu;
@@ -361,8 +428,7 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
         {Controle(239), 1.0f, kConteneurConfirmationAllSeq, "Every step of the program's three sequences"},
     };
     for (const auto& x : tCas) {
-        x.pMenu->setValue(x.fEntree);
-        edit->valueChanged(x.pMenu);
+        Choisit(x.pMenu, x.fEntree);
         Idle();
         ASSERT_TRUE(edit->Construction()->Affiche(x.eQuel)) << x.sAttendu;
         CEtiquette* pCible = Dans<CEtiquette>(x.eQuel);
