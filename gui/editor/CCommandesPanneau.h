@@ -213,7 +213,8 @@ private:
     // more than the highest copy number among the browser's names ("Init"
     // gives "Init 1", then "Init 2"), within the 63 characters of a name.
     // The names' check refuses the full stop in preset names: a blank
-    // stands before the number.
+    // stands before the number. A name no preset of the browser holds (one
+    // the musician typed) is kept as it is.
     void NomCopie(const char* sNom, char* sCopie);
     // Entry v of the Misc sub-menu.
     void CommandeMisc(int v);

@@ -56,6 +56,8 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
     size_t i = sBase.size();
     while (i > 0 && sBase[i - 1] >= '0' && sBase[i - 1] <= '9') --i;
     if (i < sBase.size() && i >= 2 && sBase[i - 1] == ' ') sBase.resize(i - 1);
+    const std::string sEntier(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    bool bPris = false;  // a preset of the library holds the name as it is
     long lPlusHaut = 0;
     const int nHaut = f->RetourneNombreGroupe(kNiveauBanque, -1);
     for (int t = 0; t < nHaut; ++t) {
@@ -66,6 +68,7 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
                 char a[64] = {}, b[64] = {}, c[64] = {};
                 f->RetourneNomPreset(a, b, c, s, t, p);
                 const size_t l = strnlen(c, sizeof c);
+                bPris = bPris || sEntier == std::string(c, l);
                 if (l <= sBase.size() + 1 || std::strncmp(c, sBase.c_str(), sBase.size()) != 0 || c[sBase.size()] != ' ')
                     continue;
                 long lNumero = 0;
@@ -77,6 +80,11 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
                 if (bChiffres) lPlusHaut = std::max(lPlusHaut, lNumero);
             }
         }
+    }
+    // A name no preset holds (the musician typed it) is the copy's own.
+    if (!bPris && !sEntier.empty()) {
+        std::snprintf(sCopie, kTailleNom, "%s", sEntier.c_str());
+        return;
     }
     char sSuffixe[24];
     std::snprintf(sSuffixe, sizeof sSuffixe, " %ld", lPlusHaut + 1);

@@ -306,6 +306,13 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     Remplace(champ, "Zo#rk");
     EXPECT_STREQ(champ->getText(), "Zork");
     EXPECT_EQ(NomProgramme(), "Zork");
+    // The overlay's Save on the factory program: a user preset of that
+    // name (no preset held it), which the program now is.
+    Clic(Dans<CControl>(kConteneurInformation, 199));
+    EXPECT_FALSE(edit->Construction()->Affiche(kConteneurInformation));
+    EXPECT_EQ(p->RetourneUsineCourant(), 0);
+    EXPECT_EQ(NomProgramme(), "Zork");
+    EXPECT_EQ(FacePreset(), " Zork");
 }
 
 // A knob, a switch, a pin and a sequencer step, each moved and moved back
