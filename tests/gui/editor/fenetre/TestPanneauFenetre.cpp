@@ -315,6 +315,34 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     EXPECT_EQ(FacePreset(), " Zork");
 }
 
+// A new value of an information list typed into the name entry (Return):
+// the program takes it, and the reopened overlay ticks it.
+TEST_F(PanneauFenetre, NouvelleValeurDUneListeResteCocheeALaReouverture) {
+    const struct {
+        int iTag, iChamp;
+        const char* sValeur;
+    } tCas[] = {{227, 0, "My Bankx"}, {228, 1, "Zed"}, {232, 2, "Side B"}};
+    for (const auto& c : tCas) {
+        Information();
+        CChoix* m = edit->Construction()->Menu(c.iTag);
+        ASSERT_NE(m, nullptr);
+        Choisit(m, static_cast<float>(p->RetourneNbrListeChamp(c.iChamp)));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditNom)) << c.sValeur;
+        Tape(c.sValeur);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditNom)) << c.sValeur;
+        FermeInformation();
+        Information();
+        ASSERT_NE(m->getCurrentEntry(), nullptr) << c.sValeur;
+        // The entry the name entry wrote holds the value as typed.
+        EXPECT_EQ(std::string(m->getCurrentEntry()->getTitle()), c.sValeur);
+        FermeInformation();
+    }
+}
+
 // A knob, a switch, a pin and a sequencer step, each moved and moved back
 // through the window while the note plays: "*" comes on the program face,
 // then goes once the program holds its preset's values again. The stored
