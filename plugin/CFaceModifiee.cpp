@@ -7,15 +7,22 @@
 #include "plugin/ValeursProgramme.h"
 #include "presets/CBibliothequePresets.h"
 
-std::uint64_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme) {
-    static_assert(sizeof(ParamProgramme_3_0) % sizeof(unsigned) == 0, "words of the program");
-    const unsigned* p = reinterpret_cast<const unsigned*>(&programme);
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < sizeof(ParamProgramme_3_0) / sizeof(unsigned); ++i) {
-        const unsigned w = __atomic_load_n(p + i, __ATOMIC_RELAXED);
+namespace {
+
+// The values' fingerprint (64 bits) folded to the face's 32-bit word.
+std::uint32_t Replie(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
+
+}  // namespace
+
+std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme) {
+    static_assert(sizeof(ParamProgramme_3_0) % sizeof(std::uint32_t) == 0, "words of the program");
+    const std::uint32_t* p = reinterpret_cast<const std::uint32_t*>(&programme);
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < sizeof(ParamProgramme_3_0) / sizeof(std::uint32_t); ++i) {
+        const std::uint32_t w = __atomic_load_n(p + i, __ATOMIC_RELAXED);
         for (int o = 0; o < 4; ++o) {
             h ^= (w >> (8 * o)) & 0xffu;
-            h *= 1099511628211ull;
+            h *= 16777619u;
         }
     }
     return h;
@@ -25,7 +32,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
                            const ParamProgramme_3_0& programme) {
     std::unique_lock<std::mutex> l(mRevue, std::try_to_lock);
     if (!l.owns_lock()) return false;
-    const std::uint64_t iPrisesCopie = bibliotheque.ValeursPrises(programme);
+    const std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
     // Nothing changed since the last comparison: nothing to do.
     if (pProgramme.load(std::memory_order_acquire) == &programme && EmpreinteBrute(programme) == iBrute.load() &&
         iPrisesCopie == iPrises.load())
@@ -37,7 +44,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
         CPorteProgramme::CLecture lecture(porte);
         valeurs::LitMots(pCopie.get(), &programme, sizeof programme);
     }
-    const std::uint64_t iBruteCopie = EmpreinteBrute(*pCopie);
+    const std::uint32_t iBruteCopie = EmpreinteBrute(*pCopie);
     if (pProgramme.load(std::memory_order_acquire) != &programme || iBruteCopie != iBrute.load() ||
         iPrisesCopie != iPrises.load()) {
         // A copy's marks are its own: the library compares the values.

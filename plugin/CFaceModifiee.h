@@ -30,16 +30,18 @@ public:
     // the block word by word as relaxed atomics and allocates nothing.
     int Marque(const ParamProgramme_3_0& programme) const;
 
-    // FNV-1a over the program's bytes, read word by word as relaxed atomics
-    // (the audio thread may be storing a program into the block).
-    static std::uint64_t EmpreinteBrute(const ParamProgramme_3_0& programme);
+    // FNV-1a (32 bits) over the program's bytes, read word by word as
+    // relaxed atomics (the audio thread may be storing a program into the
+    // block).
+    static std::uint32_t EmpreinteBrute(const ParamProgramme_3_0& programme);
 
 private:
     // The last comparison: the program (A or B) and the fingerprints it was
-    // made on, and its answer (-1 unknown, 0 same values, 1 differs).
+    // made on (32-bit words: lock-free on every target), and its answer (-1
+    // unknown, 0 same values, 1 differs).
     std::atomic<const ParamProgramme_3_0*> pProgramme{nullptr};
-    std::atomic<std::uint64_t> iBrute{0};
-    std::atomic<std::uint64_t> iPrises{0};
+    std::atomic<std::uint32_t> iBrute{0};
+    std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
     // One comparison at a time (the editor's idle, a state restore's).
     std::mutex mRevue;
