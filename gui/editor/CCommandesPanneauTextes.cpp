@@ -171,6 +171,7 @@ void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*
     if (v < c) {
         Facade()->setParameterAutomated(iTag, static_cast<float>(v));
     } else if (v == c && bPropre) {
+        // Already the program's value: nothing changes.
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {
         MontreOverlay(kConteneurEditNom, false);
         bAttente[l->eAttente] = true;
