@@ -70,7 +70,7 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
                        Marque(mSequences, programme, programme.mParametres.iModifieSequencer), sTexte);
     } else if (iIndex == kNomPreset) {
         mBibliotheque.NomAffiche(sTexte);
-        if (marques::Lit(programme.mParametres.iModifie) != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
+        if (mFace.Marque(programme) != 0) texte::Ajoute(sTexte, kTailleChamp, "*");
     } else if (iIndex >= kPremierChamp && iIndex < kPremierChamp + kNbChamps) {
         mBibliotheque.TexteAffiche(sChampsPlace[iIndex - kPremierChamp], sTexte);
     } else if (iIndex >= kPremierTexteCourant && iIndex < kPremierTexteCourant + kNbTextes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/CFaceModifiee.h"
 #include "plugin/IndexParametres.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -28,6 +29,12 @@ public:
 
     static constexpr int kPremierIndex = GROUPE_BAS, kDernierIndex = COURANT_PROJET;
 
+    // Editor's idle: the program face's "*" compared again when the program
+    // changed (CFaceModifiee::Revoit); true when the face must be told.
+    bool RevoitFace(CPorteProgramme& porte, const ParamProgramme_3_0& programme) {
+        return mFace.Revoit(mBibliotheque, porte, programme);
+    }
+
 private:
     // The rows 209..218: the fields of the program that plays (the preset at
     // the browser place when that is the program, else its own).
@@ -43,4 +50,5 @@ private:
     CBibliothequePresets& mBibliotheque;
     CBibliothequePetitsPresets& mMatrices;
     CBibliothequePetitsPresets& mSequences;
+    CFaceModifiee mFace;
 };

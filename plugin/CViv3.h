@@ -281,6 +281,8 @@ public:
     // After a preset writer the picture of the libraries is due
     // (RafraichitApresEcriture, at the end of the outermost call).
     void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
+    // A command refused before any file work: its reason shown as it is.
+    void RapporteRefus(int iGenre, const char* sTexte);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
         RapporteEcriture(bEchec, iGenre, sQuoi);
@@ -290,6 +292,9 @@ public:
     // CViv3FonctionsPresets.cpp, the only one that instantiates it).
     template <class F>
     int EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int));
+    // A text of the program the panel edits (CBibliothequePresets::
+    // RenommeProgramme under the gate); a new name is then shown.
+    char* RenommeProgramme(int iTexte, const char* s);
     // Raised by whoever applied a change of the program where it plays
     // (after its writes, which the count publishes).
     void NoteEtatApplique() { iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel); }

@@ -74,6 +74,15 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void CViv3::RapporteRefus(int iGenre, const char* sTexte) {
+    {
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
+        sEchec = sTexte;
+        iGenreEchec = iGenre;
+    }
+    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
+}
+
 int CViv3::RetourneEchec(char* sTexte, int iTaille) {
     std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
     if (sTexte != nullptr && iTaille > 0) std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", sEchec.c_str());
@@ -114,14 +123,32 @@ void CViv3::ChangementUsine() {
 }
 
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
-    return EcritureSignalee(kProgrammes, iNiveau == kNiveauHaut ? "Bank rename" : "Group rename",
-                            [&] { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }, EchecFichier);
+    const bool bHaut = iNiveau == kNiveauHaut;
+    const int r = EcritureSignalee(kProgrammes, bHaut ? "Bank rename" : "Group rename",
+                                   [&] { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }, EchecFichier);
+    // Nothing renamed and no file failed: the musician is told why.
+    if (r == 0 && !EchecNote())
+        RapporteRefus(kProgrammes, bHaut ? "Bank not renamed: it holds no user preset (factory presets keep their names)"
+                                         : "Group not renamed: it holds no user preset (factory presets keep their names)");
+    return r;
 }
 
-char* CViv3::ChangeNomPreset(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomPreset(s);
+char* CViv3::RenommeProgramme(int iTexte, const char* s) {
+    char* sTexte = nullptr;
+    {
+        CPorteProgramme::CEcriture e(mPorte);
+        sTexte = mBibliotheque.RenommeProgramme(static_cast<CBibliothequePresets::eTexteCourant>(iTexte), s);
+    }
+    // Once the gate is left: the preset face shows the program's name, and
+    // the host reads it again.
+    if (iTexte == CBibliothequePresets::kTexteNom) {
+        MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
+        updateDisplay();
+    }
+    return sTexte;
 }
+
+char* CViv3::ChangeNomPreset(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteNom, s); }
 
 void CViv3::ChangePreset(int p) {
     CPorteProgramme::CEcriture e(mPorte);
@@ -139,35 +166,17 @@ void CViv3::InitImageDisqueRecherchePreset() {
     mBibliotheque.InitImageDisqueRecherchePreset();
 }
 
-char* CViv3::ChangeNomBanque(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomBanque(s);
-}
+char* CViv3::ChangeNomBanque(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteBanque, s); }
 
-char* CViv3::ChangeNomAuteur(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomAuteur(s);
-}
+char* CViv3::ChangeNomAuteur(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteAuteur, s); }
 
-char* CViv3::ChangeNomProjet(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomProjet(s);
-}
+char* CViv3::ChangeNomProjet(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteProjet, s); }
 
-char* CViv3::ChangeNomGenre(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomGenre(s);
-}
+char* CViv3::ChangeNomGenre(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteGenre, s); }
 
-char* CViv3::ChangeNomType(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomType(s);
-}
+char* CViv3::ChangeNomType(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteType, s); }
 
-char* CViv3::ChangeNomFeeling(char* s) {
-    CPorteProgramme::CEcriture e(mPorte);
-    return mBibliotheque.ChangeNomFeeling(s);
-}
+char* CViv3::ChangeNomFeeling(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteFeeling, s); }
 
 int CViv3::ChangeNomPresetMatrice(char* sNom) {
     return EcritureSignalee(kMatrices, "Matrix preset rename", [&] { return mPresetsMatrice.ChangeNomPreset(sNom); }, Refuse);

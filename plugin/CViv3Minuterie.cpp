@@ -127,6 +127,10 @@ void CViv3::IdleFunction() {
         CPorteProgramme::CLecture lecture(mPorte);
         MiroirSequenceur(e);
     }
+    // The program face's "*": the program compared with its preset again
+    // once it changed (the comparison renders: here, never on the audio thread).
+    if (e != nullptr && mTextesNavigateur.RevoitFace(mPorte, ProgrammeCourantBloc()))
+        e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
     if (iVumetre >= RetourneRaffraichissementVumetre()) {
         iCompteurVumetre.store(0, std::memory_order_relaxed);
         if (e != nullptr) e->MiseAjourComposantGraphique(kTagVumetre, mMoteur.GetVuMetre() * 10.0f);

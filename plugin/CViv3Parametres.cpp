@@ -245,13 +245,16 @@ void CViv3::CopieListeChamp(int iIndex, float fValeur) {
     char s[kTailleTexte];
     s[0] = '\0';
     mBibliotheque.RetourneNomListeChamp(iChamp, s, n);
+    // The program takes the chosen value too: the overlay ticks it again
+    // when it opens.
+    using B = CBibliothequePresets;
     switch (iIndex) {
-        case LISTE_BANQUE: mBibliotheque.ChangeNomBanque(s); break;
-        case LISTE_AUTEUR: mBibliotheque.ChangeNomAuteur(s); break;
-        case LISTE_GENRE: mBibliotheque.ChangeNomGenre(s); break;
-        case LISTE_TYPE: mBibliotheque.ChangeNomType(s); break;
-        case LISTE_FEELING: mBibliotheque.ChangeNomFeeling(s); break;
-        default: mBibliotheque.ChangeNomProjet(s); break;
+        case LISTE_BANQUE: mBibliotheque.RenommeProgramme(B::kTexteBanque, s); break;
+        case LISTE_AUTEUR: mBibliotheque.RenommeProgramme(B::kTexteAuteur, s); break;
+        case LISTE_GENRE: mBibliotheque.RenommeProgramme(B::kTexteGenre, s); break;
+        case LISTE_TYPE: mBibliotheque.RenommeProgramme(B::kTexteType, s); break;
+        case LISTE_FEELING: mBibliotheque.RenommeProgramme(B::kTexteFeeling, s); break;
+        default: mBibliotheque.RenommeProgramme(B::kTexteProjet, s); break;
     }
 }
 

@@ -189,14 +189,20 @@ bool CBibliothequePresets::PlaceTientProgramme() {
 
 void CBibliothequePresets::NomAffiche(char* sNom) {
     Garde v(mVerrou);
-    if (PlaceTientProgramme()) {
-        char sBas[64], sHaut[64];
-        mArbre.RetourneNomPreset(sBas, sHaut, sNom, mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
-        return;
-    }
     InfoPreset info;
     LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
     CArbrePresets::TexteInfo(CArbrePresets::kNom, info, sNom);
+    if (!PlaceTientProgramme()) return;
+    // The browser's name of the preset (with what the browser adds to it)
+    // while the program keeps the name it took; a name the musician gave
+    // the program since is its own.
+    char sBas[64], sHaut[64], sListe[64];
+    mArbre.RetourneNomPreset(sBas, sHaut, sListe, mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
+    const std::size_t n = strnlen(sNom, sizeof sListe - 1);
+    const char* sReste = sListe + n;
+    if (std::strncmp(sListe, sNom, n) == 0 &&
+        (*sReste == '\0' || std::strcmp(sReste, kSuffixeIllisible) == 0 || std::strcmp(sReste, kSuffixeNouveau) == 0))
+        std::memcpy(sNom, sListe, sizeof sListe);
 }
 
 void CBibliothequePresets::TexteAffiche(CArbrePresets::eTexteInfo i, char* s) {
@@ -347,6 +353,25 @@ char* CBibliothequePresets::ChangeTexte(eTexteCourant i, const char* s) {
     // leaves the current one, which the caller gets back.
     if (CControleNoms::TexteStockable(s))
         CopieTexte(sTextes[i], s);
+    return sTextes[i];
+}
+
+char* CBibliothequePresets::RenommeProgramme(eTexteCourant i, const char* s) {
+    Garde v(mVerrou);
+    // A refused text leaves the current one and the program's own.
+    if (!CControleNoms::TexteStockable(s)) return sTextes[i];
+    ChangeTexte(i, s);
+    // The field of each current text in the program's information.
+    using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
+    static const tChamp sChamps[kNbTextes] = {
+        &InfoPreset::sNomPreset, &InfoPreset::sNomAuteur, &InfoPreset::sNomBanque, &InfoPreset::sNomType,
+        &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
+    };
+    InfoPreset& bloc = mServices.ProgrammeCourant().mInfo;
+    InfoPreset info;
+    LitInfoBloc(info, bloc);
+    CopieTexte(info.*sChamps[i], sTextes[i]);
+    EcritInfoBloc(bloc, info);
     return sTextes[i];
 }
 
@@ -800,6 +825,11 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
 std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
     // Rendered from a copy: the rendering snaps the step count it is given.
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
+    // The view's floats (the sequencer display's curves and zoom, the page
+    // shown) are how the program is looked at, not what it sounds: a page
+    // turned is no edit.
+    constexpr int kFloatsVue = 9;
+    std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
     return COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
 }
 
@@ -807,6 +837,11 @@ void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme
     Garde v(mVerrou);
     COriginePreset& origine = Origine(programme);
     if (origine.Numero(valeurs.mInfo) >= 0) origine.NoteValeursPrises(EmpreinteValeurs(valeurs));
+}
+
+std::uint64_t CBibliothequePresets::ValeursPrises(const ParamProgramme_3_0& programme) {
+    Garde v(mVerrou);
+    return Origine(programme).ValeursPrises(programme.mInfo);
 }
 
 int CBibliothequePresets::EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {

@@ -97,6 +97,13 @@ public:
     char* ChangeNomType(const char* s) { return ChangeTexte(kTexteType, s); }
     char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
     const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
+    // The musician's edit of a text of the program (the information
+    // overlay): the current text and the current program's own field
+    // both take it, so the face, the host's program name and the
+    // overlay show it at once (the preset's files change at the next
+    // store). A text refused by ChangeTexte changes neither. Answers the
+    // current text. The caller keeps the audio thread out of the block.
+    char* RenommeProgramme(eTexteCourant i, const char* s);
     int NouveauPreset(int iReinit);  // EcriturePreset's answer: 0 when stored
     // Deletes the user preset at a browser place, only while the folder
     // holds it as the browser listed it and, for the current program's own
@@ -136,6 +143,10 @@ public:
     // edits are compared with (the values the load gave, with what the
     // panel or the host set since without marking it).
     void NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
+    // The fingerprint of the values the program took (0 while unknown):
+    // what EcartProgramme compares with, so a caller may tell when a
+    // comparison it made is out of date.
+    std::uint64_t ValeursPrises(const ParamProgramme_3_0& programme);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
     float LectureVersionPreset(int iNumero);
@@ -241,7 +252,8 @@ private:
     int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque);
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
-    // The fingerprint of a program's values as a value file renders them.
+    // The fingerprint of a program's values as a value file renders them,
+    // the view's floats (page, sequencer display) left out.
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;

@@ -5,6 +5,7 @@
 #include "gui/editor/CReceptionCommandes.h"
 #include "gui/editor/CViv3Interface.h"
 #include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
@@ -88,6 +89,41 @@ void CCommandesPanneau::MontreOverlay(eConteneur eQuel, bool bModal) {
     // The name overlays ask for typing: their field takes the keyboard at
     // once, so that the first key lands in it without a click.
     if (eQuel == kConteneurEditNom || eQuel == kConteneurEditRename) DonneFocusAuChamp(eQuel);
+}
+
+void CCommandesPanneau::MontreConfirmation(eConteneur eQuel, eAttente eQuoi) {
+    CViv3Interface* f = Facade();
+    char sNom[kTailleNom] = {}, sAutre[kTailleNom] = {}, sTexte[2 * kTailleNom];
+    const int g = f->RetourneGroupeCourant(kNiveauGroupe), b = f->RetourneGroupeCourant(kNiveauBanque);
+    switch (eQuoi) {
+        case kAttenteEffacePreset:
+            f->RetourneNomPreset(sAutre, sAutre, sNom, g, b, f->RetournePresetCourant());
+            std::snprintf(sTexte, sizeof sTexte, "Preset: %s", sNom);
+            break;
+        case kAttenteEffacePresetMatrice:
+            f->RetourneNomPresetMatrice(sNom, f->RetournePresetMatriceCourant());
+            std::snprintf(sTexte, sizeof sTexte, "Matrix preset: %s", sNom);
+            break;
+        case kAttenteEffacePresetSequencer:
+            f->RetourneNomPresetSequencer(sNom, f->RetournePresetSequencerCourant());
+            std::snprintf(sTexte, sizeof sTexte, "Sequencer preset: %s", sNom);
+            break;
+        case kAttenteEffaceBanque:
+            // Every user preset of the bank; its factory presets stay.
+            f->RetourneNomGroupe(sAutre, sNom, g, b);
+            std::snprintf(sTexte, sizeof sTexte, "Every user preset of the bank: %s", sNom);
+            break;
+        case kAttenteEffaceGroupe:
+            f->RetourneNomGroupe(sNom, sAutre, g, b);
+            std::snprintf(sTexte, sizeof sTexte, "Every user preset of the group: %s", sNom);
+            break;
+        default: std::snprintf(sTexte, sizeof sTexte, "%s", "Every step of the program's three sequences"); break;
+    }
+    CConstructionPanneau* c = fenetre.Construction();
+    if (VSTGUI::CViewContainer* conteneur = c != nullptr ? c->Conteneur(eQuel) : nullptr)
+        for (long i = 0; i < conteneur->getNbViews(); ++i)
+            if (auto* pCible = dynamic_cast<CEtiquette*>(conteneur->getView(i))) pCible->SetTexte(sTexte);
+    MontreOverlay(eQuel, true);
 }
 
 void CCommandesPanneau::DonneFocusAuChamp(eConteneur eQuel) {
@@ -246,7 +282,7 @@ void CCommandesPanneau::CommandeBanque(int, float fValeur, VSTGUI::CControl*) {
     } else if (v == iPositionBanque[kBanqueDelete]) {
         FermetureDialogueOuverts();
         bAttente[kAttenteEffaceBanque] = true;
-        MontreOverlay(kConteneurConfirmationBank, true);
+        MontreConfirmation(kConteneurConfirmationBank, kAttenteEffaceBanque);
     } else if (v == iPositionBanque[kBanqueExport]) {
         FermetureDialogueOuverts();
         Fichier(kExportBanque);
@@ -271,7 +307,7 @@ void CCommandesPanneau::CommandeGroupe(int, float fValeur, VSTGUI::CControl*) {
     } else if (v == iPositionGroupe[kGroupeDelete]) {
         FermetureDialogueOuverts();
         bAttente[kAttenteEffaceGroupe] = true;
-        MontreOverlay(kConteneurConfirmationBank, true);
+        MontreConfirmation(kConteneurConfirmationBank, kAttenteEffaceGroupe);
     }
     // The face shows the current group again, not the command chosen.
     CheckMenuGroupe2();
@@ -296,7 +332,7 @@ void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {
     } else if (v == m + 5) {
         FermetureDialogueOuverts();
         bAttente[kAttenteEffacePreset] = true;
-        MontreOverlay(kConteneurConfirmationPreset, true);
+        MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePreset);
     }
 }
 
@@ -425,7 +461,7 @@ void CCommandesPanneau::CommandeCreation(int iTag, float fValeur, VSTGUI::CContr
 void CCommandesPanneau::CommandeDemandeEffaceAllSeq(int, float, VSTGUI::CControl*) {
     FermetureDialogueOuverts();
     bAttente[kAttenteEffaceAllSeq] = true;
-    MontreOverlay(kConteneurConfirmationAllSeq, true);
+    MontreConfirmation(kConteneurConfirmationAllSeq, kAttenteEffaceAllSeq);
 }
 
 void CCommandesPanneau::CommandeVideSequences(int, float, VSTGUI::CControl*) { Facade()->EffaceAllSeq(1); }
@@ -516,7 +552,7 @@ void CCommandesPanneau::CommandeMenuMatrice(int, float fValeur, VSTGUI::CControl
         f->EcriturePresetMatrice(0, 0);
     } else if (v == n + 4) {
         bAttente[kAttenteEffacePresetMatrice] = true;
-        MontreOverlay(kConteneurConfirmationPreset, true);
+        MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetMatrice);
     }
     CheckMenuMatrice();
 }
@@ -537,7 +573,7 @@ void CCommandesPanneau::CommandeMenuSequencer(int, float fValeur, VSTGUI::CContr
         f->EcriturePresetSequencer(0, 0);
     } else if (v == n + 6) {
         bAttente[kAttenteEffacePresetSequencer] = true;
-        MontreOverlay(kConteneurConfirmationPreset, true);
+        MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetSequencer);
         fenetre.CadreSale();
     }
     CheckMenuSequencer();

@@ -125,6 +125,9 @@ public:
 
     // Overlay show and hide with the modal flag: show sets it when bModal
     // (and the overlay was not shown); hide clears it when bModal.
+    // A delete confirmation shown (modal) with the line that names what
+    // the pending deletion eQuoi deletes.
+    void MontreConfirmation(eConteneur eQuel, eAttente eQuoi);
     void MontreOverlay(eConteneur eQuel, bool bModal);
     void FermeOverlay(eConteneur eQuel, bool bModal);
     // The text field of a shown overlay becomes the frame's focus view (its
@@ -214,7 +217,8 @@ private:
     // more than the highest copy number among the browser's names ("Init"
     // gives "Init 1", then "Init 2"), within the 63 characters of a name.
     // The names' check refuses the full stop in preset names: a blank
-    // stands before the number.
+    // stands before the number. A name no preset of the browser holds (one
+    // the musician typed) is kept as it is.
     void NomCopie(const char* sNom, char* sCopie);
     // Entry v of the Misc sub-menu.
     void CommandeMisc(int v);

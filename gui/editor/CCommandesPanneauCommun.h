@@ -62,6 +62,8 @@ struct stListeInformation {
     CCommandesPanneau::eAttente eAttente;
     RenommeChamp pRenomme;
 };
+// From a list's tag to the tag of the current-preset text of its field.
+constexpr int kEcartTexteCourant = LISTE_BANQUE - COURANT_BANQUE;
 inline const stListeInformation sListes[CCommandesPanneau::kNombreNouvellesValeurs] = {
     {228, 1, " New Author ..", CCommandesPanneau::kAttenteNouvelAuteur, &CInterfaceEffetVst::ChangeNomAuteur},
     {227, 0, " New Bank ..", CCommandesPanneau::kAttenteNouvelleBanque, &CInterfaceEffetVst::ChangeNomBanque},

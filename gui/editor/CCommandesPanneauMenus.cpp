@@ -285,6 +285,14 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
             const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
             pListe->AjoutMenu(sTitre, bUsine ? 0 : 1);
         }
+        // A value the program took that no preset holds yet (typed as a new
+        // value) stays listed, and ticked, until it is stored.
+        if (static_cast<int>(f->getParameter(l.iTag)) >= c) {
+            char sValeur[64], sTitre[kTailleNom];
+            std::snprintf(sValeur, sizeof sValeur, "%s", f->ParamToValue(l.iTag - kEcartTexteCourant));
+            Titre(sTitre, sValeur);
+            if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);
+        }
         pListe->AjoutMenu(l.sNouvelleValeur, 1);
     }
     MiseAJourInfoPresets();

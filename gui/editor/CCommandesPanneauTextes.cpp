@@ -56,6 +56,8 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
     size_t i = sBase.size();
     while (i > 0 && sBase[i - 1] >= '0' && sBase[i - 1] <= '9') --i;
     if (i < sBase.size() && i >= 2 && sBase[i - 1] == ' ') sBase.resize(i - 1);
+    const std::string sEntier(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    bool bPris = false;  // a preset of the library holds the name as it is
     long lPlusHaut = 0;
     const int nHaut = f->RetourneNombreGroupe(kNiveauBanque, -1);
     for (int t = 0; t < nHaut; ++t) {
@@ -66,6 +68,7 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
                 char a[64] = {}, b[64] = {}, c[64] = {};
                 f->RetourneNomPreset(a, b, c, s, t, p);
                 const size_t l = strnlen(c, sizeof c);
+                bPris = bPris || sEntier == std::string(c, l);
                 if (l <= sBase.size() + 1 || std::strncmp(c, sBase.c_str(), sBase.size()) != 0 || c[sBase.size()] != ' ')
                     continue;
                 long lNumero = 0;
@@ -78,6 +81,11 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
             }
         }
     }
+    // A name no preset holds (the musician typed it) is the copy's own.
+    if (!bPris && !sEntier.empty()) {
+        std::snprintf(sCopie, kTailleNom, "%s", sEntier.c_str());
+        return;
+    }
     char sSuffixe[24];
     std::snprintf(sSuffixe, sizeof sSuffixe, " %ld", lPlusHaut + 1);
     const size_t lSuffixe = std::strlen(sSuffixe);
@@ -88,7 +96,11 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
 void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
     std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
-    if (checkName(sNouveauNom, kLongueurNom) == 0) return;
+    if (checkName(sNouveauNom, kLongueurNom) == 0) {
+        // A refused text is not kept: the field shows the stored one again.
+        fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+        return;
+    }
     switch (iTag) {
         // A factory preset is named through a user copy; when the copy or
         // the name is not stored, the field shows the stored name again.
@@ -134,8 +146,13 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
     } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
     for (const auto& r : renommes) {
         if (!bAttente[r.e] || !bRetour) continue;
-        // The factory bank's name is reserved.
-        if (std::strcmp(sNouveauNom, "Factory") != 0) f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        // The factory bank's name is reserved: the musician is told so.
+        if (std::strcmp(sNouveauNom, "Factory") != 0)
+            f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        else
+            MontreEchec(kTagMenuBanque, r.iNiveau == kNiveauGroupe
+                                            ? "Group not renamed: \"Factory\" is the factory bank's name"
+                                            : "Bank not renamed: \"Factory\" is the factory bank's name");
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }
@@ -146,8 +163,15 @@ void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*
     const int v = static_cast<int>(fValeur);
     const stListeInformation* l = Liste(iTag);
     if (l == nullptr) return;
-    if (v < Facade()->RetourneNbrListeChamp(l->iChamp)) {
+    const int c = Facade()->RetourneNbrListeChamp(l->iChamp);
+    // The program's own value listed past the library's (the list holds it
+    // before the new-value entry): chosen again, it stays.
+    CChoix* m = Menu(iTag);
+    const bool bPropre = m != nullptr && m->getNbEntries() == c + 2;
+    if (v < c) {
         Facade()->setParameterAutomated(iTag, static_cast<float>(v));
+    } else if (v == c && bPropre) {
+        // Already the program's value: nothing changes.
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {
         MontreOverlay(kConteneurEditNom, false);
         bAttente[l->eAttente] = true;

@@ -11,6 +11,7 @@
 #include "gui/toolkit/CComposant2D.h"
 #include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CElementClavier.h"
+#include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CGestionBitMap.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
@@ -109,9 +110,23 @@ void CConstructionPanneau::ConstructionAbout() { Construit(kConteneurAbout); }
 void CConstructionPanneau::ConstructionChoixInitNouveauPreset() { Construit(kConteneurChoixNouveauPreset); }
 void CConstructionPanneau::ConstructionEditNom() { Construit(kConteneurEditNom); }
 void CConstructionPanneau::ConstructionEditRename() { Construit(kConteneurEditRename); }
-void CConstructionPanneau::ConstructionConfirmationDeletePreset() { Construit(kConteneurConfirmationPreset); }
-void CConstructionPanneau::ConstructionConfirmationDeleteBank() { Construit(kConteneurConfirmationBank); }
-void CConstructionPanneau::ConstructionConfirmationDeleteAllSeq() { Construit(kConteneurConfirmationAllSeq); }
+void CConstructionPanneau::ConstructionConfirmationDeletePreset() { ConstruitConfirmation(kConteneurConfirmationPreset); }
+void CConstructionPanneau::ConstructionConfirmationDeleteBank() { ConstruitConfirmation(kConteneurConfirmationBank); }
+void CConstructionPanneau::ConstructionConfirmationDeleteAllSeq() { ConstruitConfirmation(kConteneurConfirmationAllSeq); }
+
+void CConstructionPanneau::ConstruitConfirmation(eConteneur eQuel) {
+    Construit(eQuel);
+    CViewContainer* c = pConteneurs[eQuel];
+    if (c == nullptr) return;
+    // What the confirmation deletes, named by the command that shows it:
+    // a line between the title and the question of the background.
+    constexpr int kX = 20, kY = 30, kLargeur = 380, kHauteur = 17;
+    CEtiquette* pCible = new CEtiquette(CRect(kX, kY, kX + kLargeur, kY + kHauteur));
+    pCible->setFont(kNormalFont);
+    pCible->setFontColor(CouleurRGBA(255, 176, 56));
+    pCible->setHoriAlign(kTexteGauche);
+    c->addView(pCible);
+}
 void CConstructionPanneau::ConstructionMIDI2() { Construit(kConteneurMIDI); }
 
 void CConstructionPanneau::OpenWithFull() {

@@ -101,6 +101,9 @@ public:
 private:
     // Creates the container at its origin, hidden, and walks its table.
     void Construit(eConteneur eQuel);
+    // A delete confirmation, with the line that names what it deletes (a
+    // CEtiquette the commands fill).
+    void ConstruitConfirmation(eConteneur eQuel);
     // One row through its kind's Init operation; null when nothing was built.
     VSTGUI::CView* Place(const stPlacement& p, VSTGUI::CViewContainer* pConteneur, int iOrigineX, int iOrigineY);
     // The steps that follow a row in a container (the main panel is

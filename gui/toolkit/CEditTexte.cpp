@@ -12,23 +12,36 @@ CEditTexte::CEditTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListener* li
       pInterfaceEffetVst(facade),
       pConteneur(conteneur) {}
 
+namespace {
+
+// The text without the modified mark the plug-in appends to a name: a name
+// never holds '*' (the names' check refuses it), so a '*' at its end is the
+// mark.
+void RetireMarque(VSTGUI::CTextEdit& champ) {
+    char s[VSTGUI::CLigneTexte::kLongueurMax + 1];
+    champ.getText(s);
+    const std::size_t n = std::strlen(s);
+    if (n > 0 && s[n - 1] == '*') {
+        s[n - 1] = '\0';
+        champ.setText(s);
+    }
+}
+
+}  // namespace
+
 void CEditTexte::RelitTexte() {
     if (pInterfaceEffetVst == nullptr || EstEnEdition()) return;
     // setText copies at once (cut to 255 characters): the plug-in's shared
     // buffer may change with the next text request.
     setText(pInterfaceEffetVst->ParamToValue(GetTagTexte()));
+    // A field that shows a name of another tag shows the name alone.
+    if (iTagTexte >= 0) RetireMarque(*this);
 }
 
 void CEditTexte::PrepareEdition() {
     if (EstEnEdition()) return;
     RelitTexte();
-    char s[VSTGUI::CLigneTexte::kLongueurMax + 1];
-    getText(s);
-    const std::size_t n = std::strlen(s);
-    if (n > 0 && s[n - 1] == '*') {
-        s[n - 1] = '\0';
-        setText(s);
-    }
+    RetireMarque(*this);
 }
 
 long CEditTexte::onMouseDown(VSTGUI::CPoint& point, const long& boutons) {

@@ -21,8 +21,9 @@ public:
                long style, CInterfaceEffetVst* facade, VSTGUI::CViewContainer* conteneur);
 
     // The tag whose plug-in text the field shows (its own tag until set):
-    // the name field of the information overlay shows the preset's name with
-    // its modified mark, and is still told and edited under its own tag.
+    // the name field of the information overlay shows the program's name
+    // (without the face's modified mark), and is still told and edited
+    // under its own tag.
     void SetTagTexte(int iTag) { iTagTexte = iTag; }
     int GetTagTexte() const { return iTagTexte >= 0 ? iTagTexte : static_cast<int>(getTag()); }
 

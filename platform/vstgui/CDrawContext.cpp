@@ -111,12 +111,16 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     cairo_font_extents(cr, &police);
     cairo_text_extents_t mesure;
     cairo_text_extents(cr, texte, &mesure);
-    // A text wider than its rectangle is drawn smaller, down to two thirds
-    // of its size, so that it shows whole instead of cut at both ends.
+    // A text wider than its rectangle less a margin at each end is drawn
+    // smaller, down to two thirds of its size, so that it shows whole with
+    // room at both ends instead of touching them or cut.
     constexpr double kReductionMin = 2.0 / 3.0;
+    constexpr double kMarge = 3.0;
+    const double dPlace = std::max(1.0, r.width() - 2.0 * kMarge);
     const double dTailleMin = pPolice->getSize() * kReductionMin;
-    for (double dTaille = pPolice->getSize(); mesure.x_advance > r.width() && dTaille > dTailleMin;) {
-        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * r.width() / mesure.x_advance));
+    const bool bReduit = mesure.x_advance > dPlace;
+    for (double dTaille = pPolice->getSize(); mesure.x_advance > dPlace && dTaille > dTailleMin;) {
+        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / mesure.x_advance));
         cairo_set_font_size(cr, dTaille);
         cairo_font_extents(cr, &police);
         cairo_text_extents(cr, texte, &mesure);
@@ -124,8 +128,8 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     double x = r.left;
     if (mesure.x_advance > r.width())
         x = r.left;  // still too wide: its beginning shows
-    else if (alignement == kTexteCentre)
-        x = r.left + (r.width() - mesure.x_advance) / 2.0;
+    else if (alignement == kTexteCentre || bReduit)
+        x = r.left + (r.width() - mesure.x_advance) / 2.0;  // a reduced text keeps its margins
     else if (alignement == kTexteDroite)
         x = r.right - mesure.x_advance;
     // The line box (ascent + descent) centred in the rectangle.

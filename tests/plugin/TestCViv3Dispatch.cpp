@@ -234,7 +234,9 @@ TEST(Viv3Dispatch, ListesDesChampsDInformation) {
         EXPECT_STREQ(b.TexteCourant(c.iTexte), "x") << c.iIndex << " beyond the list: nothing copied";
         p->setParameter(c.iIndex, static_cast<float>(iPlace));
         EXPECT_EQ(std::string(b.TexteCourant(c.iTexte)), sAvant) << c.iIndex;
-        EXPECT_EQ(p->getParameter(c.iIndex), static_cast<float>(n)) << "the program's own text is untouched";
+        // The program takes the chosen value too: the overlay ticks it again.
+        EXPECT_EQ(p->getParameter(c.iIndex), static_cast<float>(iPlace)) << c.iIndex;
+        EXPECT_EQ(std::string(c.sProgramme), sAvant) << c.iIndex;
     }
 }
 

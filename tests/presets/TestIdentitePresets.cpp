@@ -263,3 +263,56 @@ TEST(CVerrouDossier, FichierDuVerrouSeulementTenu) {
     CVerrouDossier v(sDossier + "absent/");
     EXPECT_FALSE(v.Tenu());
 }
+
+// A text the musician gives the program (the information overlay) is the
+// program's own and the current text at once: the face names the program
+// by it while the place still holds its preset; a text the records cannot
+// hold changes neither.
+TEST_F(CBibliothequeEssai, TexteDonneAuProgrammeEstLeSien) {
+    EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    b.MiseAJourIndexCourant(1001);
+    using B = CBibliothequePresets;
+    const struct {
+        B::eTexteCourant i;
+        const char* sTexte;
+        const char* sAttendu;  // the program's own text after
+    } tCas[] = {
+        {B::kTexteNom, "Zork", "Zork"},
+        {B::kTexteNom, "Zo#rk", "Zork"},
+        {B::kTexteBanque, "My Bankx", "My Bankx"},
+        {B::kTexteAuteur, "Bob", "Bob"},
+    };
+    for (const auto& c : tCas) {
+        b.RenommeProgramme(c.i, c.sTexte);
+        EXPECT_STREQ(b.TexteCourant(c.i), c.sAttendu) << c.sTexte;
+        const InfoPreset& info = Courant().mInfo;
+        const char* sPropre = c.i == B::kTexteNom ? info.sNomPreset
+                              : c.i == B::kTexteBanque ? info.sNomBanque : info.sNomAuteur;
+        EXPECT_STREQ(sPropre, c.sAttendu) << c.sTexte;
+    }
+    char sNom[64] = {};
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Zork");
+    EXPECT_EQ(b.NumeroIdentifie(), 1001) << "still the preset it was loaded from";
+}
+
+// The program compared with the values it took: a page turned or the
+// sequencer display's view is no edit; a sequencer step is one, and put
+// back it is none again.
+TEST_F(CBibliothequeEssai, EcartAuPresetIgnoreLaVue) {
+    EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    ParamProgramme_3_0& p = Courant();
+    ASSERT_EQ(b.EcartProgramme(p, p), 0);
+    const float fPage = p.mParametres.fVue[8];
+    p.mParametres.fVue[8] = fPage + 0.25f;
+    EXPECT_EQ(b.EcartProgramme(p, p), 0) << "the page";
+    const float fPas = p.mParametres.fSequenceur[0][3];
+    p.mParametres.fSequenceur[0][3] = fPas + 0.125f;
+    EXPECT_EQ(b.EcartProgramme(p, p), 1) << "a sequencer step";
+    p.mParametres.fSequenceur[0][3] = fPas;
+    EXPECT_EQ(b.EcartProgramme(p, p), 0) << "the step put back";
+}

@@ -207,9 +207,10 @@ TEST_F(ConstructionPanneau, EachContainerHoldsItsControlsByKind) {
         {kConteneurChoixNouveauPreset, G({{KIC, 3}})},
         {kConteneurEditNom, G({{EDI, 1}, {KIC, 1}})},
         {kConteneurEditRename, G({{EDI, 1}, {KIC, 1}})},
-        {kConteneurConfirmationPreset, G({{KIC, 2}})},
-        {kConteneurConfirmationBank, G({{KIC, 2}})},
-        {kConteneurConfirmationAllSeq, G({{KIC, 2}})},
+        // Yes, No and the line that names what is deleted.
+        {kConteneurConfirmationPreset, G({{KIC, 2}, {AUT, 1}})},
+        {kConteneurConfirmationBank, G({{KIC, 2}, {AUT, 1}})},
+        {kConteneurConfirmationAllSeq, G({{KIC, 2}, {AUT, 1}})},
         {kConteneurMIDI, G({{TXT, 1}, {EDI, 1}, {XPO, 1}, {MEN, 1}, {KIC, 1}})},
     };
     for (const auto& c : cas) {

@@ -281,9 +281,9 @@ TEST_F(PanneauNavigateur, ConcurrentFacesEtCochesSuiventLeProgrammeQuiJoue) {
 }
 
 // A knob turned on the panel marks the program modified: the preset menu's
-// face and the information overlay's name read the name with "*", as the
-// browser's preset text (208) has it; choosing the preset again takes the
-// mark away.
+// face reads the name with "*", as the browser's preset text (208) has it,
+// the information overlay's name field the name alone; choosing the preset
+// again takes the mark away.
 TEST_F(PanneauNavigateur, LaMarqueDeModificationSeLitOuSeLitLeNom) {
     stInstance x(false);
     ASSERT_TRUE(x.p->EstConstruit());
@@ -296,7 +296,7 @@ TEST_F(PanneauNavigateur, LaMarqueDeModificationSeLitOuSeLitLeNom) {
     x.edit->valueChanged(&bouton);
     x.Idle();
     EXPECT_EQ(x.Vue().sPreset, sNom + "*");
-    EXPECT_EQ(" " + x.Vue().sNomInformation, sNom + "*");
+    EXPECT_EQ(" " + x.Vue().sNomInformation, sNom);
     EXPECT_EQ(x.Vue().sPresetCoche, sNom) << "the menu's entry is the name";
     x.Fais({eGeste::Groupe, "Lead", 0});
     x.Idle();

@@ -784,11 +784,11 @@ TEST_F(FenetreViv3, LesFacesDesMenusSontLesTextesDeLEtatApplique) {
     EXPECT_EQ(Faces(), " VORA-lab| Bass| Round Bass| Init| Init| Init");
 }
 
-// The information overlay's name field reads the preset's name with its
-// modified mark (208), is told when the mark changes, and a rename typed
-// into it still goes out under its own tag (219), from the name without
-// the mark.
-TEST_F(FenetreViv3, LeNomDeLaFenetreInformationPorteLaMarqueDeModification) {
+// The information overlay's name field reads the program's name (208)
+// without the face's modified mark, is told when it changes, and a rename
+// typed into it still goes out under its own tag (219), from the name
+// without the mark.
+TEST_F(FenetreViv3, LeNomDeLaFenetreInformationNePortePasLaMarqueDeModification) {
     plugin.mTextesValeur[COURANT_NOM] = "Init";
     plugin.mTextesValeur[INFO_NOM] = "Init";
     Ouvre();
@@ -801,12 +801,12 @@ TEST_F(FenetreViv3, LeNomDeLaFenetreInformationPorteLaMarqueDeModification) {
         champ->getText(s);
         return std::string(s);
     };
-    plugin.mTextesValeur[INFO_NOM] = "Init*";
+    plugin.mTextesValeur[INFO_NOM] = "Zork*";
     AutreThread([&] { edit->MiseAjourComposantGraphique(INFO_NOM, 0.0f); });
     edit->idle();
-    EXPECT_EQ(Texte(), "Init*");
+    EXPECT_EQ(Texte(), "Zork");
     champ->takeFocus();
-    EXPECT_EQ(Texte(), "Init");
+    EXPECT_EQ(Texte(), "Zork");
 }
 
 #endif  // VORA_MANIFESTE_IMAGES

@@ -1,0 +1,69 @@
+#include "plugin/CFaceModifiee.h"
+
+#include <memory>
+
+#include "plugin/CPorteProgramme.h"
+#include "plugin/MarquesProgramme.h"
+#include "plugin/ValeursProgramme.h"
+#include "presets/CBibliothequePresets.h"
+
+namespace {
+
+// The values' fingerprint (64 bits) folded to the face's 32-bit word.
+std::uint32_t Replie(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
+
+}  // namespace
+
+std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme) {
+    static_assert(sizeof(ParamProgramme_3_0) % sizeof(std::uint32_t) == 0, "words of the program");
+    const std::uint32_t* p = reinterpret_cast<const std::uint32_t*>(&programme);
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < sizeof(ParamProgramme_3_0) / sizeof(std::uint32_t); ++i) {
+        const std::uint32_t w = __atomic_load_n(p + i, __ATOMIC_RELAXED);
+        for (int o = 0; o < 4; ++o) {
+            h ^= (w >> (8 * o)) & 0xffu;
+            h *= 16777619u;
+        }
+    }
+    return h;
+}
+
+bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte,
+                           const ParamProgramme_3_0& programme) {
+    std::unique_lock<std::mutex> l(mRevue, std::try_to_lock);
+    if (!l.owns_lock()) return false;
+    const std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
+    // Nothing changed since the last comparison: nothing to do.
+    if (pProgramme.load(std::memory_order_acquire) == &programme && EmpreinteBrute(programme) == iBrute.load() &&
+        iPrisesCopie == iPrises.load())
+        return false;
+    // A copy taken in a reading turn (no edit of another thread half done),
+    // compared outside the gate: the comparison reads files and renders.
+    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
+    {
+        CPorteProgramme::CLecture lecture(porte);
+        valeurs::LitMots(pCopie.get(), &programme, sizeof programme);
+    }
+    const std::uint32_t iBruteCopie = EmpreinteBrute(*pCopie);
+    if (pProgramme.load(std::memory_order_acquire) != &programme || iBruteCopie != iBrute.load() ||
+        iPrisesCopie != iPrises.load()) {
+        // A copy's marks are its own: the library compares the values.
+        const int e = bibliotheque.EcartProgramme(programme, *pCopie);
+        iEcart.store(e < 0 ? -1 : e);
+        iBrute.store(iBruteCopie);
+        iPrises.store(iPrisesCopie);
+        pProgramme.store(&programme, std::memory_order_release);
+    }
+    // The face is told after each comparison: between the edit and this
+    // idle it may have shown the stored mark instead.
+    return true;
+}
+
+int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {
+    const int iMarque = marques::Lit(programme.mParametres.iModifie) != 0 ? 1 : 0;
+    const int e = iEcart.load();
+    if (pProgramme.load(std::memory_order_acquire) != &programme || e < 0) return iMarque;
+    // Changed since the comparison: "*" until the next one says otherwise.
+    if (EmpreinteBrute(programme) != iBrute.load()) return iMarque != 0 || e != 0 ? 1 : 0;
+    return e;
+}

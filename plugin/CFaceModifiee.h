@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "presets/ParamProgramme.h"
+
+class CBibliothequePresets;
+class CPorteProgramme;
+
+// Whether the program face shows "*": the program differs, in any value
+// (knobs, switches, pin matrices, sequencer steps), from the preset it was
+// loaded from, so an edit moved back clears it. The stored marks of the
+// block stay as the edits set them for the host; the face compares.
+//
+// The comparison renders the program's values (CBibliothequePresets::
+// EcartProgramme): it runs on the editor's thread at its idle (Revoit),
+// never on the audio thread, and only when the program's bytes or the
+// values it took changed since the last one. Between an edit and the next
+// idle the face reads the stored mark (so a first edit shows "*" at once),
+// then the comparison's answer. A program whose preset values are unknown
+// (restored from a host, claiming no preset) shows its stored mark.
+class CFaceModifiee {
+public:
+    // Editor's idle: compares again when the program changed since. True
+    // when it compared (the caller tells the face to read its text again).
+    bool Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte, const ParamProgramme_3_0& programme);
+    // What the face shows for the program: 1 "*", 0 none. Any thread; reads
+    // the block word by word as relaxed atomics and allocates nothing.
+    int Marque(const ParamProgramme_3_0& programme) const;
+
+    // FNV-1a (32 bits) over the program's bytes, read word by word as
+    // relaxed atomics (the audio thread may be storing a program into the
+    // block).
+    static std::uint32_t EmpreinteBrute(const ParamProgramme_3_0& programme);
+
+private:
+    // The last comparison: the program (A or B) and the fingerprints it was
+    // made on (32-bit words: lock-free on every target), and its answer (-1
+    // unknown, 0 same values, 1 differs).
+    std::atomic<const ParamProgramme_3_0*> pProgramme{nullptr};
+    std::atomic<std::uint32_t> iBrute{0};
+    std::atomic<std::uint32_t> iPrises{0};
+    std::atomic<int> iEcart{-1};
+    // One comparison at a time (the editor's idle, a state restore's).
+    std::mutex mRevue;
+};

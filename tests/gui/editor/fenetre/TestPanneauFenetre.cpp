@@ -1,0 +1,475 @@
+// The panel on the instrument itself, in a host window of the test's own
+// under a private Xvfb: the build's editor opened in it over temporary
+// preset folders holding the factory set, the program loaded from the
+// factory preset "Init", notes held by the test's audio thread (each piece
+// rendered on a thread the test joins). Clicks, the wheel and keys go
+// through the X server (XTest), as a hand gives them. What the panel shows
+// is read from its controls' faces and from the plug-in's texts.
+
+#include "gui/editor/CCommandesPanneau.h"
+#include "gui/editor/CConstructionPanneau.h"
+#include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CEditTexte.h"
+#include "gui/toolkit/CEtiquette.h"
+#include "gui/toolkit/CMatriceSwitch.h"
+#include "gui/toolkit/CSwitch.h"
+#include "platform/vst/AudioEffect.h"
+#include "platform/vst/EvenementsVst.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CViewContainer.h"
+#include "plugin/CViv3.h"
+#include "presets/CDossiersPresets.h"
+#include "presets/EnvironnementPresets.h"
+#include "support/AppelsVst.h"
+#include "support/vstgui/CServeurXEssai.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace VSTGUI;
+
+namespace {
+
+VstIntPtr HoteMuet(AEffect*, VstInt32 iOpcode, VstInt32, VstIntPtr, void*, float) {
+    return iOpcode == audioMasterVersion ? 2400 : 0;
+}
+
+long gErreursHote = 0;
+int CompteErreur(Display*, XErrorEvent*) {
+    ++gErreursHote;
+    return 0;
+}
+
+constexpr int kParentX = 10, kParentY = 10;
+constexpr int kTagNomPreset = 208, kTagChampNom = 219, kTagInformation = 200, kTagFermer = 236;
+constexpr int kTagMenuPreset = 195, kTagMenuGroupe = 194;
+constexpr int kNote = 60;
+
+class PanneauFenetre : public CSuiteRessourcesPanneau {
+protected:
+    void SetUp() override {
+        if (!serveur.Demarre(1280, 1024)) {
+            if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
+            GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
+        }
+        setenv("DISPLAY", serveur.Nom().c_str(), 1);
+        static bool bGestionnaire = false;
+        if (!bGestionnaire) {
+            XSetErrorHandler(CompteErreur);
+            bGestionnaire = true;
+        }
+        gErreursHote = 0;
+        d = XOpenDisplay(serveur.Nom().c_str());
+        ASSERT_NE(d, nullptr);
+        int iEv = 0, iErr = 0, iMaj = 0, iMin = 0;
+        ASSERT_TRUE(XTestQueryExtension(d, &iEv, &iErr, &iMaj, &iMin));
+
+        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        p = std::make_unique<CViv3>(HoteMuet, o);
+        ASSERT_TRUE(p->EstConstruit());
+        p->TicMinuterie();
+        p->setSampleRate(44100.0f);
+        p->resume();
+        e = p->getAeffect();
+        edit = dynamic_cast<Viv3Edit*>(p->getEditor());
+        ASSERT_NE(edit, nullptr);
+
+        ERect* r = nullptr;
+        ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &r, 0.0f), 1);
+        parent = XCreateSimpleWindow(d, DefaultRootWindow(d), kParentX, kParentY, r->right - r->left,
+                                     r->bottom - r->top, 0, BlackPixel(d, 0), WhitePixel(d, 0));
+        XMapWindow(d, parent);
+        XSync(d, False);
+        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
+                                0.0f),
+                  1);
+        Idle();
+        // The program taken from the factory preset "Init", a note held.
+        ASSERT_TRUE(ChargeInit());
+        Joue(0x90, 100);
+        // What the load asks of the panel (its page among it) is applied.
+        Idle();
+    }
+    void TearDown() override {
+        if (p) {
+            if (edit != nullptr && edit->EstOuvert()) e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+            p.reset();
+        }
+        if (d != nullptr) {
+            XDestroyWindow(d, parent);
+            XSync(d, False);
+            EXPECT_EQ(gErreursHote, 0);
+            XCloseDisplay(d);
+        }
+    }
+
+    bool ChargeInit() {
+        for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
+            for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
+                for (int i = 0; i < p->RetourneNombrePreset(7, s, t); ++i) {
+                    char a[64] = {}, b[64] = {}, c[64] = {};
+                    p->RetourneNomPreset(a, b, c, s, t, i);
+                    if (std::strcmp(c, "Init") != 0) continue;
+                    p->ChangeGroupePreset(s, t, i);
+                    Pieces(20);
+                    return NomProgramme() == "Init";
+                }
+        return false;
+    }
+
+    // The audio thread's work: pieces of 441 samples, each on a thread the
+    // test joins (its end is the handshake), the held note sounding.
+    void Pieces(int n) {
+        std::thread([&] {
+            std::vector<float> g(441), dr(441);
+            float* s[2] = {g.data(), dr.data()};
+            for (int i = 0; i < n; ++i) p->processReplacing(nullptr, s, 441);
+        }).join();
+        p->TicMinuterie();
+    }
+    void Joue(int iStatut, int iVelocite) {
+        std::thread([&] {
+            VstMidiEvent m{};
+            m.type = kVstMidiType;
+            m.byteSize = sizeof m;
+            m.midiData[0] = static_cast<char>(iStatut);
+            m.midiData[1] = static_cast<char>(kNote);
+            m.midiData[2] = static_cast<char>(iVelocite);
+            VstEventsN<1> l{};
+            l.numEvents = 1;
+            l.events[0] = reinterpret_cast<VstEvent*>(&m);
+            p->processEvents(l.Liste());
+        }).join();
+        Pieces(4);
+    }
+    // The host's idle of its editor, twice (the second one's round trip lets
+    // the first one's drawing land), with audio between them.
+    void Idle() {
+        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+        if (p) Pieces(1);
+        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+    }
+
+    std::string NomProgramme() {
+        char s[kVstMaxProgNameLen + 40] = {};
+        p->getProgramName(s);
+        return s;
+    }
+    std::string Texte(int iTag) { return p->ParamToValue(iTag); }
+    // The face of the main panel's preset menu, as drawn.
+    std::string FacePreset() {
+        edit->idle();
+        CChoix* m = edit->Construction()->Menu(kTagMenuPreset);
+        return m != nullptr && m->TexteFace() != nullptr ? m->TexteFace() : "";
+    }
+    std::string FaceBanque() {
+        edit->idle();
+        CChoix* m = edit->Construction()->Menu(193);
+        return m != nullptr && m->TexteFace() != nullptr ? m->TexteFace() : "";
+    }
+    const ParamProgramme_1_0_Old& Parametres() { return p->ProgrammeCourant().mParametres; }
+
+    // A view's centre in frame (and parent window) coordinates.
+    CPoint Centre(CView* v) {
+        CPoint c(v->getViewSize().left + v->getViewSize().width() / 2,
+                 v->getViewSize().top + v->getViewSize().height() / 2);
+        for (CViewContainer* x = v->getParentView(); x != nullptr && x != edit->getFrame(); x = x->getParentView())
+            c.offset(x->getViewSize().left, x->getViewSize().top);
+        return c;
+    }
+    CControl* Controle(int iTag) { return dynamic_cast<CControl*>(edit->Construction()->Controle(iTag)); }
+    template <class T>
+    T* Dans(eConteneur eQuel, int iTag = -1) {
+        CViewContainer* c = edit->Construction()->Conteneur(eQuel);
+        for (long i = 0; c != nullptr && i < c->getNbViews(); ++i)
+            if (auto* v = dynamic_cast<T*>(c->getView(i)); v != nullptr && (iTag < 0 || v->getTag() == iTag))
+                return v;
+        return nullptr;
+    }
+    // Shows the page that holds a view (nothing for the main panel).
+    void MontrePageDe(CView* v) {
+        static const eConteneur t[] = {kConteneurCouverture, kConteneurModules, kConteneurMatrice, kConteneurModeJeux,
+                                       kConteneurSequencer,  kConteneurEntree,  kConteneurEffets};
+        for (int k = 0; k < Viv3Edit::kNombrePages; ++k)
+            if (v->getParentView() == edit->Construction()->Conteneur(t[k])) {
+                edit->SelectionAffichage((2.0f * k + 1.0f) / 14.0f);
+                Idle();
+            }
+    }
+
+    void Pointe(const CPoint& c) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
+                             CurrentTime);
+        XSync(d, False);
+    }
+    void Touche(KeySym ks, bool bBas) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, ks), bBas ? True : False, CurrentTime); }
+    void Frappe(KeySym ks) {
+        Touche(ks, true);
+        Touche(ks, false);
+    }
+    // A click of a button (4 and 5: one wheel step up and down) at a point
+    // with modifier keys held, then the host's idle.
+    void Clic(const CPoint& c, unsigned int iBouton = 1, const std::vector<KeySym>& tMods = {}) {
+        Pointe(c);
+        for (KeySym m : tMods) Touche(m, true);
+        XTestFakeButtonEvent(d, iBouton, True, CurrentTime);
+        XTestFakeButtonEvent(d, iBouton, False, CurrentTime);
+        for (auto it = tMods.rbegin(); it != tMods.rend(); ++it) Touche(*it, false);
+        XSync(d, False);
+        Idle();
+    }
+    void Clic(CView* v, unsigned int iBouton = 1, const std::vector<KeySym>& tMods = {}) {
+        Clic(Centre(v), iBouton, tMods);
+    }
+    // Typed as on a US keyboard: capitals and the signs above the digits
+    // with Shift held.
+    void Tape(const char* sTexte) {
+        for (const char* c = sTexte; *c != '\0'; ++c) {
+            const bool bMaj = (*c >= 'A' && *c <= 'Z') || std::strchr("#&()_+", *c) != nullptr;
+            if (bMaj) Touche(XK_Shift_L, true);
+            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
+            if (bMaj) Touche(XK_Shift_L, false);
+        }
+        XSync(d, False);
+        Idle();
+    }
+    // Clicks the field, empties it and types the text, then Return.
+    void Remplace(CEditTexte* champ, const char* sTexte) {
+        Clic(champ);
+        Frappe(XK_End);
+        for (int i = 0; i < 70; ++i) Frappe(XK_BackSpace);
+        Tape(sTexte);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+    }
+    // An entry of a menu chosen (or a button's value), as the control reports it.
+    void Choisit(CControl* c, float fValeur) {
+        c->setMax(1000.0f);
+        c->setValue(fValeur);
+        edit->valueChanged(c);
+    }
+    void Information() { Clic(Controle(kTagInformation)); }
+    void FermeInformation() { Clic(Dans<CControl>(kConteneurInformation, kTagFermer)); }
+
+    CServeurXEssai serveur;
+    Display* d = nullptr;
+    Window parent = 0;
+    CEnvironnementPresets env;
+    std::unique_ptr<CViv3> p;
+    AEffect* e = nullptr;
+    Viv3Edit* edit = nullptr;
+};
+
+}  // namespace
+
+// The name typed into the information overlay and Return: the program is
+// named so at once (the field, the preset face, the host's program name),
+// without the modified mark, and the overlay shows it again when reopened.
+TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
+    Information();
+    ASSERT_TRUE(edit->Construction()->Affiche(kConteneurInformation));
+    CEditTexte* champ = Dans<CEditTexte>(kConteneurInformation, kTagChampNom);
+    ASSERT_NE(champ, nullptr);
+    EXPECT_STREQ(champ->getText(), "Init");
+    Remplace(champ, "Zork");
+    EXPECT_STREQ(champ->getText(), "Zork");
+    EXPECT_EQ(NomProgramme(), "Zork");
+    FermeInformation();
+    EXPECT_EQ(FacePreset(), " Zork");
+    Information();
+    EXPECT_STREQ(champ->getText(), "Zork");
+    FermeInformation();
+    // An edit of the sound marks the face; the field shows the name alone.
+    MontrePageDe(Controle(13));
+    Clic(Controle(13), 4);
+    EXPECT_EQ(Texte(kTagNomPreset), "Zork*");
+    Information();
+    EXPECT_STREQ(champ->getText(), "Zork");
+    // A name the records cannot hold is refused: the program keeps its own.
+    Remplace(champ, "Zo#rk");
+    EXPECT_STREQ(champ->getText(), "Zork");
+    EXPECT_EQ(NomProgramme(), "Zork");
+    // The overlay's Save on the factory program: a user preset of that
+    // name (no preset held it), which the program now is.
+    Clic(Dans<CControl>(kConteneurInformation, 199));
+    EXPECT_FALSE(edit->Construction()->Affiche(kConteneurInformation));
+    EXPECT_EQ(p->RetourneUsineCourant(), 0);
+    EXPECT_EQ(NomProgramme(), "Zork");
+    EXPECT_EQ(FacePreset(), " Zork");
+}
+
+// A new value of an information list typed into the name entry (Return):
+// the program takes it, and the reopened overlay ticks it.
+TEST_F(PanneauFenetre, NouvelleValeurDUneListeResteCocheeALaReouverture) {
+    const struct {
+        int iTag, iChamp;
+        const char* sValeur;
+    } tCas[] = {{227, 0, "My Bankx"}, {228, 1, "Zed"}, {232, 2, "Side B"}};
+    for (const auto& c : tCas) {
+        Information();
+        CChoix* m = edit->Construction()->Menu(c.iTag);
+        ASSERT_NE(m, nullptr);
+        Choisit(m, static_cast<float>(p->RetourneNbrListeChamp(c.iChamp)));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditNom)) << c.sValeur;
+        Tape(c.sValeur);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditNom)) << c.sValeur;
+        FermeInformation();
+        Information();
+        ASSERT_NE(m->getCurrentEntry(), nullptr) << c.sValeur;
+        // The entry the name entry wrote holds the value as typed.
+        EXPECT_EQ(std::string(m->getCurrentEntry()->getTitle()), c.sValeur);
+        FermeInformation();
+    }
+}
+
+// A knob, a switch, a pin and a sequencer step, each moved and moved back
+// through the window while the note plays: "*" comes on the program face,
+// then goes once the program holds its preset's values again. The stored
+// mark a knob or switch set for the host stays set.
+TEST_F(PanneauFenetre, EtoileSuitLEcartAuPreset) {
+    struct stCas {
+        const char* sQuoi;
+        std::function<void()> fBouge, fRemet;
+        bool bMarqueHote = true;  // the stored mark stays set for the host
+    };
+    CControl* pBouton = Controle(13);
+    // A switch whose preset value is its default: a click turns it,
+    // Ctrl+click puts it back to its default.
+    CControl* pSwitch = nullptr;
+    for (int iTag = 0; iTag < CViv3::kNbParametres && pSwitch == nullptr; ++iTag) {
+        auto* x = dynamic_cast<CSwitch*>(Controle(iTag));
+        if (x != nullptr && x->getBackground() != nullptr && p->getParameter(iTag) == p->GetValeurDefaut(iTag))
+            pSwitch = x;
+    }
+    CMatriceSwitch* pMatrice = edit->Construction()->Matrice(160);
+    CControl* pCourbe = Controle(284);
+    ASSERT_NE(pBouton, nullptr);
+    ASSERT_NE(pSwitch, nullptr);
+    ASSERT_NE(pMatrice, nullptr);
+    ASSERT_NE(pCourbe, nullptr);
+    // Row 5, column 11 of the main pin matrix (9-pixel cells).
+    CPoint cellule = Centre(pMatrice);
+    cellule.offset(-pMatrice->getViewSize().width() / 2 + 9 + 9 * 11, -pMatrice->getViewSize().height() / 2 + 8 + 9 * 5);
+    const stCas tCas[] = {
+        {"knob",
+         [&] {
+             MontrePageDe(pBouton);
+             Clic(pBouton, 4);
+         },
+         [&] { Clic(pBouton, 5); }},
+        {"knob to its default", [&] { Clic(pBouton, 5); }, [&] { Clic(pBouton, 1, {XK_Control_L}); }},
+        {"switch",
+         [&] {
+             MontrePageDe(pSwitch);
+             Clic(pSwitch);
+         },
+         [&] { Clic(pSwitch, 1, {XK_Control_L}); }},
+        {"pin",
+         [&] {
+             MontrePageDe(pMatrice);
+             Clic(cellule);
+         },
+         [&] { Clic(cellule); },
+         false},
+        {"sequencer step",
+         [&] {
+             MontrePageDe(pCourbe);
+             Clic(Controle(270));
+             Clic(pCourbe);
+         },
+         // The sequencer preset chosen again in its menu.
+         [&] {
+             Choisit(edit->Construction()->Menu(282), p->RetournePresetSequencerCourant());
+             Clic(Controle(270));
+         },
+         false},
+    };
+    for (const stCas& c : tCas) {
+        ASSERT_EQ(FacePreset(), " Init") << c.sQuoi;
+        c.fBouge();
+        Idle();
+        EXPECT_EQ(Texte(kTagNomPreset), "Init*") << c.sQuoi;
+        EXPECT_EQ(FacePreset(), " Init*") << c.sQuoi;
+        c.fRemet();
+        Idle();
+        EXPECT_EQ(Texte(kTagNomPreset), "Init") << c.sQuoi;
+        EXPECT_EQ(FacePreset(), " Init") << c.sQuoi;
+        if (c.bMarqueHote) {
+            EXPECT_EQ(Parametres().iModifie, 1) << c.sQuoi;
+        }
+        edit->SelectionAffichage(1.0f / 14.0f);
+        Idle();
+    }
+}
+
+// A rename that cannot be done says why on the browser's face, and each
+// delete confirmation names what it deletes.
+TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    ASSERT_NE(pGroupe, nullptr);
+    // The factory group renamed: it holds no user preset, and "Factory" is
+    // reserved; either way the bank menu's face says why.
+    const struct {
+        const char* sNom;
+        const char* sPourquoi;
+    } tRenommages[] = {
+        {"Mine", "factory presets keep their names"},
+        {"Factory", "\"Factory\" is the factory bank's name"},
+    };
+    for (const auto& r : tRenommages) {
+        Choisit(pGroupe, c.PositionGroupe(CCommandesPanneau::kGroupeRename));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename)) << r.sNom;
+        Tape(r.sNom);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditRename)) << r.sNom;
+        const std::string sFace = FaceBanque();
+        EXPECT_NE(sFace.find("not renamed"), std::string::npos) << sFace;
+        EXPECT_NE(sFace.find(r.sPourquoi), std::string::npos) << sFace;
+    }
+
+    struct {
+        CControl* pMenu;
+        float fEntree;
+        eConteneur eQuel;
+        const char* sAttendu;
+    } tCas[] = {
+        {pGroupe, static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeDelete)), kConteneurConfirmationBank,
+         "Every user preset of the group: "},
+        {Controle(239), 1.0f, kConteneurConfirmationAllSeq, "Every step of the program's three sequences"},
+    };
+    for (const auto& x : tCas) {
+        Choisit(x.pMenu, x.fEntree);
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(x.eQuel)) << x.sAttendu;
+        CEtiquette* pCible = Dans<CEtiquette>(x.eQuel);
+        ASSERT_NE(pCible, nullptr);
+        EXPECT_EQ(std::string(pCible->Texte()).rfind(x.sAttendu, 0), 0u) << pCible->Texte();
+        Clic(Dans<CControl>(x.eQuel, 241));
+        EXPECT_FALSE(edit->Construction()->Affiche(x.eQuel));
+    }
+}
