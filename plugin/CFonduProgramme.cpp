@@ -53,6 +53,17 @@ void CFonduProgramme::PrendDemande() {
     }
 }
 
+bool CFonduProgramme::PrendDemandeSurSilence() {
+    if (bIgnoreDemandes || iDemande.exchange(0, std::memory_order_acq_rel) == 0) return false;
+    iResteSortie = 0;
+    iFaitEntree = iLongueurCourante;
+    iAttente.store(0, std::memory_order_release);
+    // A fade asked for meanwhile by another thread stays active.
+    iActif.store(0, std::memory_order_seq_cst);
+    if (iDemande.load(std::memory_order_seq_cst) != 0) iActif.store(1, std::memory_order_seq_cst);
+    return true;
+}
+
 bool CFonduProgramme::AttenteAvantRendu() {
     PrendDemande();
     return Actif() && iResteSortie <= 0 && iReprogrammation.load(std::memory_order_acquire) > 0;

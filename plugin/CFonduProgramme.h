@@ -36,6 +36,10 @@ public:
     // Audio thread: while set, requests from other threads are dropped (a
     // fade started by the audio thread runs to its end unmoved).
     void IgnoreDemandes(bool b) { bIgnoreDemandes = b; }
+    // Audio thread, the output silent: a fade asked for is taken without
+    // fading (a fade under way ends with it: gain 1); true when one was.
+    // While requests are ignored, nothing is taken.
+    bool PrendDemandeSurSilence();
     // Audio thread: true while the output fades out.
     bool EnSortie() const { return Actif() && iResteSortie > 0; }
     // Audio thread: samples left in the fade-out.

@@ -113,7 +113,7 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     IdleFunction();
     SetChargementProgramme(0);
     }
-    // With no audio running, the end of the edit above applied it at once
-    // (AppliqueSansAudio).
+    // Suspended, the end of the edit above applied it at once; otherwise the
+    // audio thread applies it before its next block (AppliqueSuspendu).
     return 0;
 }
