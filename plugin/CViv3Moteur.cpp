@@ -50,10 +50,10 @@ void CViv3::MontreProgramme() {
     // Under a reading turn: no edit rewrites the program meanwhile.
     CPorteProgramme::CLecture lecture(mPorte);
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    // The browser's sort selections are not re-applied: showing them would
-    // sort the browser again (as the re-application leaves them alone).
+    // The program's own values: the global options (the A/B selector, the
+    // browser's sort selections...) are the block's, shown by their own edits.
     for (int i = 0; i <= kDernierIndexMoteur; ++i)
-        if (i != TRI_NIVEAU2 && i != TRI_NIVEAU1) EtapeEditeur(*e, i, LectureParametre(i), prog, 1);
+        if (i < SELECT_AB || i > TRI_NIVEAU1) EtapeEditeur(*e, i, LectureParametre(i), prog, 1);
 }
 
 void CViv3::Reprogrammation(bool bSilence) {
