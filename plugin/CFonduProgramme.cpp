@@ -15,6 +15,7 @@ void CFonduProgramme::Demarre(float fFreqEch) {
     const int n = LongueurPour(fFreqEch);
     iLongueur.store(n, std::memory_order_relaxed);
     iDemande.store(n, std::memory_order_seq_cst);
+    iDemandes.fetch_add(1, std::memory_order_acq_rel);
     iActif.store(1, std::memory_order_seq_cst);
 }
 

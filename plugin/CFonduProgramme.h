@@ -61,7 +61,12 @@ public:
     // True while a fade asked for (Demarre) has not been taken by the audio thread.
     bool Demandee() const { return iDemande.load(std::memory_order_acquire) != 0; }
     int Reprogrammation() const { return iReprogrammation.load(std::memory_order_acquire); }
-    void SetReprogrammation(int i) { iReprogrammation.store(i, std::memory_order_release); }
+    void SetReprogrammation(int i) {
+        if (i > 0) iDemandes.fetch_add(1, std::memory_order_acq_rel);
+        iReprogrammation.store(i, std::memory_order_release);
+    }
+    // A count raised by each fade or re-application asked for.
+    unsigned Demandes() const { return iDemandes.load(std::memory_order_acquire); }
     // True while a fade-out has ended and the re-application is awaited.
     bool EnAttente() const;
     int Longueur() const { return iLongueur.load(std::memory_order_relaxed); }
@@ -73,6 +78,7 @@ private:
     std::atomic<int> iReprogrammation{0};
     std::atomic<int> iLongueur{1};
     std::atomic<int> iDemande{0};  // a new fade's length, 0 none
+    std::atomic<unsigned> iDemandes{0};
     // Audio thread only: samples left in the fade-out, samples done in the fade-in.
     int iResteSortie = 0;
     int iFaitEntree = 0;

@@ -620,6 +620,8 @@ private:
     CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
+    // The fade's request count the panel was last shown the program for.
+    std::atomic<unsigned> iDemandeMontree{0};
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
     // The copy getChunk hands to the host.

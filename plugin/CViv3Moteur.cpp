@@ -47,6 +47,10 @@ void CViv3::AppliqueSuspendu() {
 void CViv3::MontreProgramme() {
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
+    // Once per request: the panel reads back through edits whose end comes
+    // here again.
+    const unsigned n = mFondu.Demandes();
+    if (iDemandeMontree.exchange(n, std::memory_order_acq_rel) == n) return;
     // Under a reading turn: no edit rewrites the program meanwhile.
     CPorteProgramme::CLecture lecture(mPorte);
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
