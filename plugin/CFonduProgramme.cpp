@@ -15,6 +15,7 @@ void CFonduProgramme::Demarre(float fFreqEch) {
     const int n = LongueurPour(fFreqEch);
     iLongueur.store(n, std::memory_order_relaxed);
     iDemande.store(n, std::memory_order_seq_cst);
+    iDemandes.fetch_add(1, std::memory_order_acq_rel);
     iActif.store(1, std::memory_order_seq_cst);
 }
 
@@ -51,6 +52,17 @@ void CFonduProgramme::PrendDemande() {
         iFaitEntree = 0;
         iAttente.store(0, std::memory_order_release);
     }
+}
+
+bool CFonduProgramme::PrendDemandeSurSilence() {
+    if (bIgnoreDemandes || iDemande.exchange(0, std::memory_order_acq_rel) == 0) return false;
+    iResteSortie = 0;
+    iFaitEntree = iLongueurCourante;
+    iAttente.store(0, std::memory_order_release);
+    // A fade asked for meanwhile by another thread stays active.
+    iActif.store(0, std::memory_order_seq_cst);
+    if (iDemande.load(std::memory_order_seq_cst) != 0) iActif.store(1, std::memory_order_seq_cst);
+    return true;
 }
 
 bool CFonduProgramme::AttenteAvantRendu() {

@@ -36,6 +36,10 @@ public:
     // Audio thread: while set, requests from other threads are dropped (a
     // fade started by the audio thread runs to its end unmoved).
     void IgnoreDemandes(bool b) { bIgnoreDemandes = b; }
+    // Audio thread, the output silent: a fade asked for is taken without
+    // fading (a fade under way ends with it: gain 1); true when one was.
+    // While requests are ignored, nothing is taken.
+    bool PrendDemandeSurSilence();
     // Audio thread: true while the output fades out.
     bool EnSortie() const { return Actif() && iResteSortie > 0; }
     // Audio thread: samples left in the fade-out.
@@ -57,7 +61,12 @@ public:
     // True while a fade asked for (Demarre) has not been taken by the audio thread.
     bool Demandee() const { return iDemande.load(std::memory_order_acquire) != 0; }
     int Reprogrammation() const { return iReprogrammation.load(std::memory_order_acquire); }
-    void SetReprogrammation(int i) { iReprogrammation.store(i, std::memory_order_release); }
+    void SetReprogrammation(int i) {
+        if (i > 0) iDemandes.fetch_add(1, std::memory_order_acq_rel);
+        iReprogrammation.store(i, std::memory_order_release);
+    }
+    // A count raised by each fade or re-application asked for.
+    unsigned Demandes() const { return iDemandes.load(std::memory_order_acquire); }
     // True while a fade-out has ended and the re-application is awaited.
     bool EnAttente() const;
     int Longueur() const { return iLongueur.load(std::memory_order_relaxed); }
@@ -69,6 +78,7 @@ private:
     std::atomic<int> iReprogrammation{0};
     std::atomic<int> iLongueur{1};
     std::atomic<int> iDemande{0};  // a new fade's length, 0 none
+    std::atomic<unsigned> iDemandes{0};
     // Audio thread only: samples left in the fade-out, samples done in the fade-in.
     int iResteSortie = 0;
     int iFaitEntree = 0;

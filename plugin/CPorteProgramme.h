@@ -86,7 +86,7 @@ public:
             RendTour();
         }
         // What the edit left for after it, now that the audio thread may read
-        // again (an edit applied at once while no audio runs).
+        // again (an edit applied at once while processing is suspended).
         if (bFin && pApresEcriture != nullptr) pApresEcriture(pContexteApres);
         // The host calls the edit kept are made once the thread holds nothing.
         CTenuesFil::Rend();

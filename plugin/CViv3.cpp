@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
 #include "plugin/FabriqueEditeur.h"
 #include "plugin/ValeursProgramme.h"
-#include "plugin/Viv3Interne.h"
 
 // CViv3: construction and destruction, the processing state at start-up,
 // and the host's entries for rate, block size, run state, programs, names
@@ -38,12 +35,9 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
-    // No audio runs after this long without a process call (at most about
-    // 290 years, so that the count in nanoseconds holds).
-    const double dDelai = options.dDelaiSansTraitement;
-    iDelaiSansTraitement = dDelai > 0.0 ? static_cast<std::int64_t>(std::min(dDelai, 9.0e9) * 1.0e9) : 0;
-    // After an edit: what it left due applied at once when no audio runs.
-    mPorte.SurFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSansAudio(); }, this);
+    // After an edit: what it left due applied at once while processing is
+    // suspended.
+    mPorte.SurFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSuspendu(); }, this);
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
@@ -138,7 +132,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // level. No other thread reaches the engine yet.
     iProgrammeCourant = 0;
     {
-        CPossessionMoteur possession(this);
+        CAccesMoteur::CPossession possession(mAcces);
         mFondu.SetReprogrammation(1);
         Reprogrammation();
         // The preset loads of step 21 asked for a fade: none at start-up.
@@ -175,7 +169,6 @@ void CViv3::initProcess() {
     fFreqEchPlugin.store(kFreqEchDemarrage);
     fPeriode = 1.0f / kFreqEchDemarrage;
     mMoteur.Init(kFreqEchDemarrage);
-    iChangementFreq.store(0);
     mCommandes.InitProcess();
     mFile.Vide();
     // Every controller unbound, no glide, no learn; the glide's
@@ -192,9 +185,7 @@ void CViv3::initProcess() {
 void CViv3::setSampleRate(float sampleRate) {
     // Processing outputs silence while the engine's coefficients change;
     // a block already under way is waited for.
-    std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrouMoteur);
-    iChangementFreq.store(1, std::memory_order_seq_cst);
-    while (iDansTraitement.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    CAccesMoteur::CChangementFreq changement(mAcces);
     AudioEffectX::setSampleRate(sampleRate);
     const float f = std::isfinite(sampleRate) ? std::max(1.0f, sampleRate) : 1.0f;
     fFreqEchPlugin.store(f);
@@ -202,7 +193,6 @@ void CViv3::setSampleRate(float sampleRate) {
     mMoteur.ChgtFreq(f);
     // The learned controllers keep their glide times at the new rate.
     mControleurs.SetFreqEch(f);
-    iChangementFreq.store(0, std::memory_order_seq_cst);
 }
 
 void CViv3::setBlockSize(VstInt32 blockSize) {
@@ -215,14 +205,13 @@ void CViv3::resume() {
     // Room for every event of the host's largest block, made here, off the
     // audio thread (a host processes nothing until resume returns).
     mFile.Dimensionne(iTailleBlocPlugin);
-    // Until the first block, an edit is applied at once (SansAudio).
-    iTraiteDepuisReprise.store(0, std::memory_order_relaxed);
-    iEnMarche.store(1, std::memory_order_release);
+    // From here on the audio thread applies what the edits leave due.
+    mAcces.Reprise();
 }
 
 void CViv3::suspend() {
     AudioEffectX::suspend();
-    iEnMarche.store(0, std::memory_order_release);
+    mAcces.Suspension();
 }
 
 void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
@@ -231,9 +220,9 @@ void CViv3::setProgram(VstInt32 program) {
     if (program == iProgrammeCourant) return;
     iProgrammeCourant = program;
     DemarrageFondu();
-    // The host's own call holds no edit: with no audio running the program
-    // is applied here, without the fade (inside an edit, at its end).
-    AppliqueSansAudio();
+    // The host's own call holds no edit: suspended, the program is applied
+    // here, without the fade (inside an edit, at its end).
+    AppliqueSuspendu();
 }
 
 void CViv3::setProgramName(const char*) {}

@@ -10,6 +10,7 @@
 #include "platform/timer/CMinuterie.h"
 #include "platform/vst/AudioEffectX.h"
 #include "platform/vst/CVerrouTenu.h"
+#include "plugin/CAccesMoteur.h"
 #include "plugin/CApplicationMoteur.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CControleursMidi.h"
@@ -43,17 +44,8 @@
 // note event queue, the program-change fade and the idle timer, and answers
 // the host's questions.
 //
-// Threads. The host's audio thread runs processEvents and processReplacing
-// (and the parameter changes MIDI makes there); the idle timer runs on its
-// own thread; every other entry comes from the host's other threads. The
-// audio thread owns the engine: the other threads store their values in the
-// program (relaxed atomics) and queue the index (CFileParametres), which the
-// audio thread drains before each engine frame; a loaded state, the start-up
-// program and the program-change fade's re-application are applied by the
-// audio thread at a fixed place of the stream (or at once by the thread
-// that edits, through the gate and under the engine lock, while no audio
-// runs: SansAudio). Edits of many stored values at once
-// are kept apart from the audio thread's reads by CPorteProgramme. The
+// Threads: which one owns the engine and the program, when an edit lands,
+// the lock order and the hold count are CAccesMoteur's (mAcces). The
 // plug-in's own note event queue is filled and drained on the audio thread
 // only; notes from elsewhere go to the engine's multi-writer note queue.
 //
@@ -80,16 +72,9 @@ public:
     void resume() override;
     void suspend() override;
     // True from the host's resume (or the first rendered block) to its suspend.
-    bool TraitementEnMarche() const { return iEnMarche.load(std::memory_order_acquire) != 0; }
-    // True while no audio runs: processing is suspended, or resumed with no
-    // process call since, or no process call is under way and none has
-    // ended for the options' delay (100 ms) after a real-time block. An edit
-    // made then is applied at once by the thread that makes it
-    // (AppliqueSansAudio).
-    bool SansAudio() const;
-    // How many process calls waited for such an application (tests meet
-    // the audio thread by it).
-    unsigned AttentesTraitement() const { return iAttentesTraitement.load(std::memory_order_acquire); }
+    bool TraitementEnMarche() const { return mAcces.EnMarche(); }
+    // Which thread owns what, and the audio thread's waits (offline only).
+    const CAccesMoteur& Acces() const { return mAcces; }
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstInt32 processEvents(VstEvents* events) override;
 
@@ -461,23 +446,15 @@ private:
 
     void initProcess();
     void DemarrageFondu();
-    // True on the thread that owns the engine now (the audio thread inside
-    // processing, or the thread applying a state while processing is
-    // suspended, or the constructor).
-    bool PossedeMoteur() const;
-    // True when an engine step from this thread goes through the change
-    // queue (processing runs, or this thread runs the idle tick, which never
-    // takes the engine); false when the thread takes the engine itself while
-    // processing is suspended.
-    bool MoteurParLaFile() const;
+    // Who owns the engine (CAccesMoteur).
+    bool PossedeMoteur() const { return mAcces.PossedeMoteur(); }
+    bool MoteurParLaFile() const { return mAcces.ParLaFile(); }
     // The idle tick's work: MIDI program changes and the library poll.
     void TicSansMoteur();
-    class CPossessionMoteur;
-    class CMoteurSuspendu;
     // The re-application itself (engine restart, indices 0..191 applied
     // again with the host values held); the caller owns the engine. Where
-    // the output is silent (bSilence: a MIDI program change's fade bottom or
-    // over silence; or the bottom of any fade) or a whole state was loaded,
+    // the output is silent (bSilence: a program change over silence or at a
+    // MIDI fade's bottom; or the bottom of any fade) or a whole state was loaded,
     // the engine's running state starts again as in a fresh instance, so
     // that the program sounds the same whatever played before.
     void Reprogrammation(bool bSilence = false);
@@ -490,19 +467,13 @@ private:
     void ReapplicationMoteur();
     // An editing thread, once its edit is over (the gate's end of edit, the
     // host's setProgram): a re-application or program-change fade the edit
-    // left due is carried out here, at once, when no audio runs (SansAudio,
-    // checked again with the audio thread kept out), as the audio thread
-    // would at the bottom of the fade: no fade, the running state from the
-    // beginning. With audio running it stays the audio thread's.
-    void AppliqueSansAudio();
-    // The audio thread's entry to a process call and its end. A block that
-    // comes while another thread applies an edit made with no audio running
-    // waits for that application (bounded: one program's re-application, no
-    // file, lock or host call in it), so that it plays the applied program
-    // from its first sample whatever the threads' timing. The end is noted
-    // on the steady clock for SansAudio.
-    void EntreeTraitement(bool bImbrique);
-    void SortieTraitement();
+    // left due is carried out at once while processing is suspended, with
+    // no fade, the running state from the beginning. Otherwise it stays the
+    // audio thread's, and the panel is shown the program (MontreProgramme).
+    void AppliqueSuspendu();
+    // The panel told every control of the program as stored (a program
+    // chosen while processing runs shows before the audio thread applies it).
+    void MontreProgramme();
     void PreRoulement();
     // Queues one engine step for the audio thread.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
@@ -510,10 +481,8 @@ private:
     // the due re-application, the tempo, the smoothing of the learned
     // controllers; left for the next piece while a stored-state edit runs.
     void AvantMorceau(int iMorceau);
-    // Audio thread: enters the program gate to read the stored state;
-    // offline it waits for an edit under way (bAttentePorte), in real time
-    // it is refused at once.
-    bool EntreePorteAudio();
+    // Audio thread: enters the program gate (CAccesMoteur::EntreePorteAudio).
+    bool EntreePorteAudio() { return mAcces.EntreePorteAudio(bAttentePorte); }
     void VidangeFile();
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
@@ -596,39 +565,14 @@ private:
     // The MIDI page's controller number and learn button.
     static constexpr int kParamBoutonApprentissage = APPRENTISSAGE_MIDI;
 
-    // The lock order of the whole plug-in. A thread that holds one of these
-    // takes only those below it (a lock it holds already it may take again):
-    //   1. the program gate (mPorte), as an edit or a reading turn; its audio
-    //      side is the audio thread's, which takes nothing else, ever;
-    //   2. the engine lock (mVerrouMoteur): under the gate's edit
-    //      (CMoteurSuspendu), or alone (setSampleRate);
-    //   3. the picture's build turn (mVerrouInstantane): one build at a
-    //      time, taken holding neither the gate nor the engine lock;
-    //   4. the preset libraries' lock (mBibliotheque.Verrou()), shared by the
-    //      matrix and sequencer preset libraries, the bank exchange and the
-    //      picture's construction. A library step that sets parameters under
-    //      it (a matrix or sequencer preset loaded) runs only inside an edit:
-    //      the panel's forwarders and the commands take the gate first;
-    //   5. the default table's lock (inside mDefauts);
-    //   6. the picture's publication lock (inside mInstantanes): the timer
-    //      copies a preset out of the picture and lets it go before it tells
-    //      the library;
-    //   7. the library marker's lock, shared by the process's instances
-    //      (CMarqueurModif);
-    //   8. the last writer failure's lock (mVerrouEchec), which takes nothing.
-    // Each of them held is a hold of its thread (CTenuesFil): no host call is
-    // made under any; the VST layer keeps a call that can wait (display,
-    // automation, edit gestures, inputs and outputs, window size) until the
-    // thread holds nothing, and the questions (time, process level) are
-    // asked holding nothing. The panel is never called into under them: the
-    // plug-in's news reach it through its own lock-free queue, drained on
-    // its idle.
-    //
+    // The lock order of the whole plug-in is written in CAccesMoteur.h.
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
-    // The changes for the engine, and the gate of the stored-state edits.
+    // The changes for the engine; who owns the engine and the program, and
+    // the gate of the stored-state edits.
     CFileParametres mFileParametres;
-    CPorteProgramme mPorte;
+    CAccesMoteur mAcces;
+    CPorteProgramme& mPorte{mAcces.Porte()};
     // A full change queue asks for a whole re-application at the next piece.
     std::atomic<int> iReapplicationComplete{0};
     // An engine restart (private request) and a sequencer erase (-1 none)
@@ -638,7 +582,6 @@ private:
     // engine's running state afresh.
     std::atomic<int> iEtatEntierCharge{0};
     std::atomic<int> iEffacementDemande{-1};
-    std::atomic<int> iEnMarche{0};
     // MIDI program changes published at their sample and not yet loaded.
     // Audio thread only: the block's program change (its offset, -1 none,
     // and number), the fade it started, the tempo still to follow, the pitch
@@ -657,6 +600,9 @@ private:
     // after it.
     bool bClavierTenuAudio = false;
     bool bAttentePorte = false;
+    // Audio thread: inside a block it renders (a whole load there ends the
+    // notes it cuts in a ramp).
+    bool bBlocAudio = false;
     float tValeursAudio[2] = {0.0f, 0.0f};
     bool tValeursAudioEnAttente[2] = {false, false};
     CMinuterie::eMode iModeMinuterie;
@@ -690,6 +636,8 @@ private:
     CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
+    // The fade's request count the panel was last shown the program for.
+    std::atomic<unsigned> iDemandeMontree{0};
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
     // The copy getChunk hands to the host.
@@ -717,27 +665,6 @@ private:
     // when the reader has filled it.
     std::unique_ptr<ParamProgramme_3_0> pTableLue;
     bool bTableLue = false;
-    // The engine lock: keeps the host's rate change, and a state applied or
-    // an engine restarted while no audio runs, apart from each other. Never
-    // taken on the audio thread.
-    CVerrouTenu<std::mutex> mVerrouMoteur;
-    // Set while such a change rebuilds the engine: a block that comes
-    // meanwhile (a host that renders while suspended, or one that starts
-    // calling again while an edit made with no audio running is applied)
-    // waits for it (EntreeTraitement).
-    std::atomic<int> iReapplication{0};
-    std::atomic<int> iChangementFreq{0};
-    std::atomic<int> iDansTraitement{0};
-    // The steady clock (ns) at the end of the last process call, and the
-    // span without one after which no audio runs (ns).
-    std::atomic<std::int64_t> iFinTraitement{0};
-    // Set by the end of a process call, cleared by the resume: whether a
-    // block came since the host resumed.
-    std::atomic<int> iTraiteDepuisReprise{0};
-    // Whether the last block was rendered offline (process level 4).
-    std::atomic<int> iDernierBlocHorsLigne{0};
-    std::atomic<unsigned> iAttentesTraitement{0};
-    std::int64_t iDelaiSansTraitement = 0;
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;
     // Note-ons of the block queue handed to the engine (audio thread writes).

@@ -140,9 +140,10 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     IdleFunction();
     SetChargementProgramme(0);
     }
-    // With no audio running, the end of the edit above applied it at once
-    // (AppliqueSansAudio). The picture program changes play from follows
-    // the sort; the message line tells a damaged or corrected state.
+    // Suspended, the end of the edit above applied it at once; otherwise the
+    // audio thread applies it before its next block (AppliqueSuspendu). The
+    // picture program changes play from follows the sort; the message line
+    // tells a damaged or corrected state.
     RafraichitApresEcriture();
     if (sRapport[0] != '\0') SignaleEtat(sRapport);
     return 0;

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "plugin/ValeursProgramme.h"
-#include "plugin/Viv3Interne.h"
 
 // CViv3: the idle timer's tick (the library poll, the picture of the
 // libraries for MIDI program changes, the library following what the audio
 // thread applied) and the editor's idle (meter, sequencer
 // mirror, step digits).
-
-using viv3_interne::tlTicEnCours;
 
 // ==================================================================== idle timer
 
@@ -29,12 +26,10 @@ void CViv3::IdleFunctionNonGUI() {
     // silence, the engine not run, at a place set by this thread's timing. A
     // due re-application is the audio thread's, before the first sample of
     // its next block (the thread that loads a state or asks for a
-    // re-application while no audio runs carries it out itself); the engine
-    // steps of what the tick loads go through the change queue.
-    const CViv3* pAvant = tlTicEnCours;
-    tlTicEnCours = this;
+    // re-application while processing is suspended carries it out itself);
+    // the engine steps of what the tick loads go through the change queue.
+    CAccesMoteur::CTic tic(mAcces);
     TicSansMoteur();
-    tlTicEnCours = pAvant;
 }
 
 void CViv3::TicSansMoteur() {

@@ -1,96 +1,63 @@
 #include "plugin/CViv3.h"
 
-#include "plugin/Viv3Interne.h"
-
-// CViv3: the engine by its owner: which thread owns it, the re-application
-// of the current program, and the change queue the other threads fill for
-// the audio thread.
-
-namespace viv3_interne {
-
-// The instance whose engine this thread owns now (see PossedeMoteur).
-thread_local const CViv3* tlMoteurPossede = nullptr;
-// The instance whose idle tick runs on this thread now (see MoteurParLaFile).
-thread_local const CViv3* tlTicEnCours = nullptr;
-
-}  // namespace viv3_interne
-
-using viv3_interne::tlMoteurPossede;
-using viv3_interne::tlTicEnCours;
+// CViv3: the engine by its owner: the re-application of the current
+// program, and the change queue the other threads fill for the audio thread
+// (which thread owns the engine: CAccesMoteur).
 
 namespace {
 
 // The engine entry for a sequencer erase in the change queue.
 constexpr int kEntreeEffacement = -2;
 
-// The instance whose application with no audio running is under way on this
-// thread (its own edit's end does not start it again).
-thread_local const CViv3* tlSansAudioEnCours = nullptr;
-
 }  // namespace
-
-bool CViv3::PossedeMoteur() const { return tlMoteurPossede == this; }
-
-bool CViv3::MoteurParLaFile() const { return TraitementEnMarche() || tlTicEnCours == this; }
 
 void CViv3::DemandeReapplication() {
     mFondu.SetReprogrammation(1);
-    AppliqueSansAudio();
+    AppliqueSuspendu();
 }
 
-// No audio runs when nothing can render meanwhile but a host that breaks
-// its own suspend, or when the host has stopped calling. Suspended is
-// exact (a host processes nothing between suspend and resume), and so is
-// resumed with no block since: nothing has played, so an edit the host
-// makes before its first block (a project's state restored, a program set)
-// is in place from that block's first sample, whatever the time between.
-// After a block, no process call under way and none ended for the delay:
-// a gap in the host's calls, never a place in the stream; what is applied
-// in it is the state the next block starts from, at its first sample,
-// whenever in the gap the edit came. Offline the host renders as fast as
-// it can and a gap between its blocks is its own work, never a stop: after
-// an offline block only a suspend (or a resume) counts, so that an offline
-// render never depends on the host's speed. The application itself keeps
-// the audio thread out (CMoteurSuspendu), so the two never both apply.
-bool CViv3::SansAudio() const {
-    if (iDansTraitement.load(std::memory_order_seq_cst) != 0) return false;
-    if (!TraitementEnMarche()) return true;
-    if (iTraiteDepuisReprise.load(std::memory_order_relaxed) == 0) return true;
-    if (iDernierBlocHorsLigne.load(std::memory_order_relaxed) != 0) return false;
-    return viv3_interne::HorlogeNs() - iFinTraitement.load(std::memory_order_relaxed) >= iDelaiSansTraitement;
-}
-
-void CViv3::AppliqueSansAudio() {
-    // Not on the engine's owner (the audio thread, or a re-application under
-    // way), not on the idle tick (which never takes the engine), not inside
-    // an edit (its end comes back here), not again from this application's
-    // own edit, not while the object is being built.
-    if (!EstConstruit() || PossedeMoteur() || tlTicEnCours == this || tlSansAudioEnCours == this ||
-        mPorte.EditionDuFil())
-        return;
+void CViv3::AppliqueSuspendu() {
+    // Not on the engine's owner or the idle tick, not inside an edit (its
+    // end comes back here), not while the object is being built, not when
+    // nothing is due.
     auto due = [this] { return mFondu.Reprogrammation() > 0 || mFondu.Demandee(); };
-    if (!due() || !SansAudio()) return;
-    const CViv3* pAvant = tlSansAudioEnCours;
-    tlSansAudioEnCours = this;
-    {
-        CMoteurSuspendu suspendu(*this);
-        // Checked again with the audio thread kept out: a block that ended
-        // meanwhile leaves the work to the audio thread, as with audio
-        // running. A MIDI program change's fade is the audio thread's own (it
-        // applies the change at its end, in stream time): left to it too.
-        if (due() && SansAudio() && !bFonduMidi) {
-            // A fade asked for (a program chosen, the A/B switch, the host's
-            // setProgram) or a whole state loaded: the program as the audio
-            // thread applies it at the fade's bottom, without the fade. The
-            // changes queued before go in first, so none lands after it.
-            const bool bDuDebut = mFondu.Demandee() || mFondu.EnAttente();
-            mFondu.Annule();
-            VidangeFile();
-            mFondu.SetReprogrammation(1);
-            Reprogrammation(bDuDebut);
-        }
+    if (!EstConstruit() || PossedeMoteur() || mAcces.TicSurCeFil() || mPorte.EditionDuFil() || !due()) return;
+    // Processing runs: the audio thread applies it before its next piece,
+    // whenever that comes; the panel shows the program now.
+    if (TraitementEnMarche()) {
+        MontreProgramme();
+        return;
     }
-    tlSansAudioEnCours = pAvant;
+    CAccesMoteur::CSuspendu suspendu(mAcces);
+    // Checked again with the engine taken: resumed meanwhile, or a MIDI
+    // program change's fade under way (the audio thread's own, in stream
+    // time), it is left to the audio thread.
+    if (!suspendu.Possede() || !due() || bFonduMidi) return;
+    // A fade asked for (a program chosen, the A/B switch, the host's
+    // setProgram) or a whole state loaded: the program as the audio thread
+    // applies it over silence, without the fade. The changes queued before
+    // go in first, so none lands after it.
+    const bool bDuDebut = mFondu.Demandee() || mFondu.EnAttente();
+    mFondu.Annule();
+    VidangeFile();
+    mFondu.SetReprogrammation(1);
+    Reprogrammation(bDuDebut);
+}
+
+void CViv3::MontreProgramme() {
+    CInterfaceEditeurViv3* e = Editeur();
+    if (e == nullptr) return;
+    // Once per request: the panel reads back through edits whose end comes
+    // here again.
+    const unsigned n = mFondu.Demandes();
+    if (iDemandeMontree.exchange(n, std::memory_order_acq_rel) == n) return;
+    // Under a reading turn: no edit rewrites the program meanwhile.
+    CPorteProgramme::CLecture lecture(mPorte);
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    // The program's own values: the global options (the A/B selector, the
+    // browser's sort selections...) are the block's, shown by their own edits.
+    for (int i = 0; i <= kDernierIndexMoteur; ++i)
+        if (i < SELECT_AB || i > TRI_NIVEAU1) EtapeEditeur(*e, i, LectureParametre(i), prog, 1);
 }
 
 void CViv3::Reprogrammation(bool bSilence) {
@@ -100,7 +67,7 @@ void CViv3::Reprogrammation(bool bSilence) {
     const bool bEtatEntier = iEtatEntierCharge.exchange(0, std::memory_order_acq_rel) != 0;
     // A state loaded while the audio thread renders: the notes it cuts end
     // in a ramp.
-    if (bEtatEntier && PossedeMoteur() && iDansTraitement.load(std::memory_order_relaxed) != 0) PrepareRampe();
+    if (bEtatEntier && bBlocAudio && PossedeMoteur()) PrepareRampe();
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 is applied held, and keeps its stored value (a
@@ -159,12 +126,16 @@ void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
 void CViv3::AppliqueMoteur(int iIndex, int iAppelDirect) {
     if (PossedeMoteur()) {
         ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
-    } else if (!MoteurParLaFile()) {
-        CMoteurSuspendu suspendu(*this);
-        ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
-    } else {
-        EnvoiMoteur(iIndex, LectureParametre(iIndex), iAppelDirect);
+        return;
     }
+    if (!MoteurParLaFile()) {
+        CAccesMoteur::CSuspendu suspendu(mAcces);
+        if (suspendu.Possede()) {
+            ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
+            return;
+        }
+    }
+    EnvoiMoteur(iIndex, LectureParametre(iIndex), iAppelDirect);
 }
 
 void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
@@ -173,9 +144,11 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
         return;
     }
     if (!MoteurParLaFile()) {
-        CMoteurSuspendu suspendu(*this);
-        mMoteur.SetEraseAll(iPasCourantSeul);
-        return;
+        CAccesMoteur::CSuspendu suspendu(mAcces);
+        if (suspendu.Possede()) {
+            mMoteur.SetEraseAll(iPasCourantSeul);
+            return;
+        }
     }
     CFileParametres::stEntree e;
     e.iIndex = kEntreeEffacement;

@@ -7,7 +7,6 @@
 
 #include "plugin/MarquesProgramme.h"
 #include "plugin/ValeursProgramme.h"
-#include "plugin/Viv3Interne.h"
 
 // CViv3: the parameter dispatch (store, modified mark, command, engine,
 // editor, edit marks), the values as the host and the panel read them,
@@ -131,13 +130,13 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // (commands: preset loads, copies): it holds the gate, and its engine
     // step is queued for the audio thread.
     // While processing is suspended it owns the engine for the call instead.
-    std::optional<CMoteurSuspendu> suspendu;
+    std::optional<CAccesMoteur::CSuspendu> suspendu;
     std::optional<CPorteProgramme::CEcriture> ecriture;
     if (!PossedeMoteur()) {
         if (MoteurParLaFile())
             ecriture.emplace(mPorte);
         else
-            suspendu.emplace(*this);
+            suspendu.emplace(mAcces);
     }
     const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this

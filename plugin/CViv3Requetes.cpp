@@ -5,7 +5,6 @@
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/CTenuesFil.h"
 #include "plugin/RequeteTenues.h"
-#include "plugin/Viv3Interne.h"
 
 // CViv3: the dispatcher's private requests, the panel's vendor-specific
 // wheel turn and the engine restart they ask for.
@@ -81,10 +80,12 @@ void CViv3::RedemarrageMoteur() {
         mMoteur.Restart();
         return;
     }
-    if (MoteurParLaFile()) {
-        iRedemarrageDemande.store(1, std::memory_order_release);
-        return;
+    if (!MoteurParLaFile()) {
+        CAccesMoteur::CSuspendu suspendu(mAcces);
+        if (suspendu.Possede()) {
+            mMoteur.Restart();
+            return;
+        }
     }
-    CMoteurSuspendu suspendu(*this);
-    mMoteur.Restart();
+    iRedemarrageDemande.store(1, std::memory_order_release);
 }

@@ -8,7 +8,6 @@
 
 #include "plugin/MarquesProgramme.h"
 #include "plugin/ValeursProgramme.h"
-#include "plugin/Viv3Interne.h"
 #include "presets/FloatsParIndex.h"
 
 // CViv3: processing: the MIDI intake (notes, controllers, program changes,
@@ -99,32 +98,17 @@ void CViv3::LissageControlMIDI(int iLongueurPiece) {
     mControleurs.LissageControlMIDI(iLongueurPiece, &CViv3::AppliqueControleur, this);
 }
 
-void CViv3::EntreeTraitement(bool bImbrique) {
-    iDansTraitement.store(1, std::memory_order_seq_cst);
-    // Another thread applies an edit made while no audio ran: this call
-    // waits (without counting as under way, which that thread waits for)
-    // and then starts from what it applied. A call made from inside such an
-    // application, on its own thread, does not wait for itself.
-    while (!bImbrique && iReapplication.load(std::memory_order_seq_cst) != 0) {
-        iDansTraitement.store(0, std::memory_order_seq_cst);
-        iAttentesTraitement.fetch_add(1, std::memory_order_release);
-        while (iReapplication.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-        iDansTraitement.store(1, std::memory_order_seq_cst);
-    }
-}
-
-void CViv3::SortieTraitement() {
-    iFinTraitement.store(viv3_interne::HorlogeNs(), std::memory_order_relaxed);
-    iDernierBlocHorsLigne.store(bAttentePorte ? 1 : 0, std::memory_order_relaxed);
-    iTraiteDepuisReprise.store(1, std::memory_order_relaxed);
-    iDansTraitement.store(0, std::memory_order_release);
-}
-
 VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     const bool bImbrique = PossedeMoteur();
-    CPossessionMoteur possession(this);
-    EntreeTraitement(bImbrique);
+    CAccesMoteur::CPossession possession(mAcces);
+    if (!mAcces.EntreeBloc(bImbrique)) {
+        // The engine taken (a rate change, or an edit applied while
+        // suspended that a host rendering without its resume met): the
+        // events are dropped with the block.
+        mAcces.SortieBloc();
+        return 1;
+    }
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
@@ -164,7 +148,7 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
             default: break;
         }
     }
-    SortieTraitement();
+    mAcces.SortieBloc();
     return 1;
 }
 
@@ -340,19 +324,6 @@ CViv3::stProgrammeApplique CViv3::ProgrammeApplique() const {
     }
 }
 
-bool CViv3::EntreePorteAudio() {
-    if (!bAttentePorte) return mPorte.EntreeAudio();
-    // Offline an edit of another thread is waited for, so that what is due
-    // falls at its own piece whatever that thread's timing. A state applied
-    // or the rate changed while suspended waits for this block to end: then
-    // the work is left for the next piece, as in real time (that block is
-    // silent anyway).
-    return mPorte.EntreeAudioAttendue([this] {
-        return iReapplication.load(std::memory_order_seq_cst) != 0 ||
-               iChangementFreq.load(std::memory_order_seq_cst) != 0;
-    });
-}
-
 void CViv3::AvantMorceau(int iMorceau) {
     if (!EntreePorteAudio()) return;  // an edit of the stored state in real time: next piece
     if (bTempoAVerifier) {
@@ -366,6 +337,17 @@ void CViv3::AvantMorceau(int iMorceau) {
         }
     if (iRedemarrageDemande.exchange(0, std::memory_order_acq_rel) != 0) mMoteur.Restart();
     VidangeFile();
+    // A program change asked for (setProgram, a preset chosen, the A/B
+    // switch) over an engine that is silent here (every envelope at rest,
+    // the last piece silent): applied at this piece's first sample with no
+    // fade, as with processing suspended (nothing sounds that could click;
+    // a note waiting in the engine's queue plays the new program). Decided
+    // by the engine's own state, never by when the call came.
+    const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
+    if (!bFonduMidi && bSilencieux && mFondu.Demandee() && mFondu.PrendDemandeSurSilence()) {
+        mFondu.SetReprogrammation(1);
+        Reprogrammation(true);
+    }
     // A due re-application runs here, except that the fade of a MIDI program
     // change applies its program once, at the end of its fade-out (a fade
     // cancelled meanwhile, by a loaded state, drops the change).
@@ -422,21 +404,23 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         return;
     }
     const bool bImbrique = PossedeMoteur();
-    CPossessionMoteur possession(this);
-    EntreeTraitement(bImbrique);
-    if (iChangementFreq.load(std::memory_order_seq_cst) != 0) {
+    CAccesMoteur::CPossession possession(mAcces);
+    // The engine taken (a rate change, or an edit applied while suspended
+    // that a host rendering without its resume met): a silent block, never
+    // a wait.
+    if (!mAcces.EntreeBloc(bImbrique)) {
         CFonduProgramme::Silence(o1, o2, n);
-        SortieTraitement();
+        mAcces.SortieBloc();
         return;
     }
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.Abandonne();
         iDecalageChangementProgramme = -1;
-        SortieTraitement();
+        mAcces.SortieBloc();
         return;
     }
-    iEnMarche.store(1, std::memory_order_release);
+    bBlocAudio = true;
     LectureTempoHote();
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
@@ -489,5 +473,6 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     // A change whose offset lies beyond the block is taken at its end.
     if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
-    SortieTraitement();
+    bBlocAudio = false;
+    mAcces.SortieBloc();
 }

@@ -11,11 +11,4 @@ struct stOptionsViv3 {
     double dPeriodeMinuterie = CMinuterie::kPeriodeIdle;
     // The panel factory; null takes the build's own (CreationEditeurViv3).
     tFabriqueEditeurViv3 pFabriqueEditeur = nullptr;
-    // Seconds without a process call, after a real-time block, after which
-    // no audio is taken to run (CViv3::SansAudio): an edit then lands at
-    // once, applied by the thread that makes it. Tests choose 0 (any moment
-    // outside a process call) or a span no run reaches (audio always taken
-    // to run once the host's calls have started).
-    double dDelaiSansTraitement = kDelaiSansTraitement;
-    static constexpr double kDelaiSansTraitement = 0.1;
 };

@@ -22,12 +22,6 @@ public:
         bool bTic = false;    // the first timer tick (the start-up's re-application) done
         audioMasterCallback hote = nullptr;
         double dPeriode = CMinuterie::kPeriodeIdle;  // the timer thread's period
-        // Seconds without a process call after which no audio runs: by
-        // default a span no test reaches, so that an instance whose host
-        // has started calling (EnMarche) always takes audio to run whatever
-        // the machine's speed (tests of the other case choose 0).
-        double dDelaiSansTraitement = kJamais;
-        static constexpr double kJamais = 1.0e9;
     };
 
     CInstanceEssai() : CInstanceEssai(stReglages{}) {}
@@ -42,7 +36,6 @@ public:
         stOptionsViv3 o;
         o.iModeMinuterie = r.iMode;
         o.dPeriodeMinuterie = r.dPeriode;
-        o.dDelaiSansTraitement = r.dDelaiSansTraitement;
         // No panel (the build's factory would give the real window): the
         // tests that need one attach the recording panel.
         o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
@@ -58,8 +51,8 @@ public:
     }
     void Ferme() { p.reset(); }
     // Resumed with the host's calls started: an empty event list, as a host
-    // sends before its first block, renders nothing and counts as a process
-    // call. Until one comes, a resumed instance takes no audio to run.
+    // sends before its first block, renders nothing. From the resume on the
+    // audio thread applies what the edits leave due.
     void EnMarche() {
         p->resume();
         VstEvents e{};

@@ -1,13 +1,13 @@
-// Edits land at once when no audio runs. A preset chosen in the panel's
-// browser, a state the host sets, the host's setProgram and the panel's A/B
-// switch, each made with audio running, while processing is suspended, and
-// while resumed with no process call coming: the panel's controls, the
-// patch matrix, the program's name and getParameter agree with what plays
-// (with audio running, once the audio thread has applied the program at the
-// bottom of its fade), a knob dragged afterwards moves from the new value,
-// and once processing resumes the instance plays the new program from its
-// first sample with no fade from the old: the render equals the one with
-// audio running throughout, past the fade, under the fade-in's gain.
+// Edits land in the panel at once, and in the engine at a place of the
+// stream only. A preset chosen in the panel's browser, a state the host
+// sets, the host's setProgram and the panel's A/B switch, each made with
+// audio running, while processing is suspended, and while resumed with no
+// process call coming: the panel's controls, the patch matrix, the
+// program's name and getParameter agree at once, a knob dragged afterwards
+// moves from the new value, and the next block plays the new program from
+// its first sample (over silence: no fade). No time between the host's
+// calls changes what plays, and the audio thread never waits for another
+// thread in real time.
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,9 @@ const char* Nom(eEdition e) {
     return t[static_cast<int>(e)];
 }
 const char* Nom(eAudio a) {
-    constexpr const char* t[] = {"audio running", "suspended", "running, no process call"};
+    constexpr const char* t[] = {"audio running", "suspended", "resumed, no process call since"};
     return t[static_cast<int>(a)];
 }
-
-// The edit starts the program-change fade when audio runs (a state the host
-// sets plays from the next block without one).
-bool AvecFondu(eEdition e) { return e != eEdition::Etat; }
 
 std::vector<VstMidiEvent> AccordLa() {
     return {Midi(0, 0x90, 57, 100), Midi(0, 0x90, 60, 100), Midi(0, 0x90, 64, 100)};
@@ -82,15 +78,11 @@ std::vector<unsigned char> EtatCrossLead() {
 }
 
 // The settings of an instance whose host reports process level iNiveau.
-// With audio taken to run, no span without a process call counts as none
-// (the fixture's default); else any moment outside a process call after a
-// real-time block does.
-CInstanceEssai::stReglages Reglages(eAudio a, int iNiveau) {
+CInstanceEssai::stReglages Reglages(int iNiveau) {
     gNiveauHote.store(iNiveau);
     CInstanceEssai::stReglages r;
     r.hote = &HoteAuNiveau;
     r.bTic = true;
-    if (a == eAudio::SansAppel) r.dDelaiSansTraitement = 0.0;
     return r;
 }
 
@@ -124,12 +116,12 @@ void Edite(CViv3& p, eEdition e, const std::vector<unsigned char>& etat) {
 }
 
 // The steps of a case up to the point where the new program plays: the
-// edit, and with audio running the fade's length rendered; suspended, the
-// edit between suspend and resume.
+// edit; suspended, between suspend and resume; resumed with no call
+// since, after a suspend and a resume.
 void JusquAuProgramme(CViv3& p, eEdition e, eAudio a, const std::vector<unsigned char>& etat) {
-    if (a == eAudio::Suspendu) p.suspend();
+    if (a != eAudio::EnMarche) p.suspend();
+    if (a == eAudio::SansAppel) p.resume();
     Edite(p, e, etat);
-    if (a == eAudio::EnMarche && AvecFondu(e)) Rends(p, CFonduProgramme::LongueurPour(kFe));
 }
 
 // What the instance shows and answers once the new program plays.
@@ -156,12 +148,10 @@ stVue Vue(CViv3& p) {
 }
 
 // The render of a case in a process of its own: the chord struck in the
-// first block where the new program plays (with audio running, the first
-// block after the fade-out; else the first block after the edit, resuming
-// first when suspended).
+// first block after the edit (resuming first when suspended).
 std::vector<float> Rendu(eEdition e, eAudio a, int iNiveau, const std::vector<unsigned char>& etat) {
     return DansUnProcessus([&] {
-        CInstanceEssai p(Reglages(a, iNiveau));
+        CInstanceEssai p(Reglages(iNiveau));
         Prepare(*p, e);
         JusquAuProgramme(*p, e, a, etat);
         if (a == eAudio::Suspendu) p->resume();
@@ -171,29 +161,30 @@ std::vector<float> Rendu(eEdition e, eAudio a, int iNiveau, const std::vector<un
 
 }  // namespace
 
-// The table: four edits by three states of the audio. With no audio
-// running the edit is applied before the edit's call returns (no fade left,
-// nothing due), and what the instance shows equals what it shows with audio
-// running once the audio thread applied the same edit; the panel was told
-// every control of the program, the pin matrices among them, with the
-// values getParameter answers (parameter 129 among them); Saw Level, 0.7
-// in "Cross Lead", dragged up by 0.11 reads 0.81.
+// The table: four edits by three states of the audio. What the instance
+// shows before any further block equals what it shows with audio running
+// once the audio thread applied the same edit: the panel was told every
+// control of the program, the pin matrices among them, with the values
+// getParameter answers (parameter 129 among them); Saw Level, 0.7 in
+// "Cross Lead", dragged up by 0.11 reads 0.81. Suspended, the edit is
+// applied before its call returns (no fade left, nothing due).
 TEST(Viv3SansAudio, EditionsAppliqueesAuPanneauEtAGetParameter) {
     const std::vector<unsigned char> etat = EtatCrossLead();
     for (eEdition e : {eEdition::Panneau, eEdition::Etat, eEdition::Programme, eEdition::AB}) {
         stVue reference;
         for (eAudio a : {eAudio::EnMarche, eAudio::Suspendu, eAudio::SansAppel}) {
             SCOPED_TRACE(std::string(Nom(e)) + ", " + Nom(a));
-            CInstanceEssai p(Reglages(a, 2));
+            CInstanceEssai p(Reglages(2));
             Prepare(*p, e);
             CEditeurEnregistreur panneau;
             p->AttacheEditeur(&panneau);
             JusquAuProgramme(*p, e, a, etat);
             // With audio running, the audio thread applies the program in
-            // the next block (a state the host sets, or the fade's bottom).
+            // the next block (over silence: at its first sample).
             if (a == eAudio::EnMarche) {
                 Rends(*p, kBloc);
-            } else {
+                EXPECT_FALSE(p->Fondu().Actif()) << "over silence, no fade";
+            } else if (a == eAudio::Suspendu) {
                 EXPECT_FALSE(p->Fondu().Actif()) << "no fade left for when processing resumes";
                 EXPECT_EQ(p->Fondu().Reprogrammation(), 0) << "nothing left to apply";
             }
@@ -237,128 +228,40 @@ TEST(Viv3SansAudio, EditionsAppliqueesAuPanneauEtAGetParameter) {
 }
 
 
-// The renders once processing resumes: with no audio running, the chord
-// struck in the first block plays the new program at full level, the same
-// bit for bit suspended (at process levels 2 and 4) or not, and (a program
-// chosen or switched to) as the same program's state loaded by the host: a
-// whole load, from where a fresh instance starts. With audio running
-// throughout, struck at the bottom of the fade, it is that render under the
-// fade-in's gain: bit for bit after the host's setProgram, within 0.2 dB
-// after a program chosen or switched to (what the audio thread carries over
-// its fade-out, as a load after another program), and a state the host
-// sets, which never fades, the same render.
-TEST(Viv3SansAudio, RenduALaRepriseSansFondu) {
+// The renders: the chord struck in the first block after the edit plays
+// the new program at full level, the same bit for bit suspended (at
+// process levels 2 and 4), resumed with no call since and with audio
+// running throughout (over silence the program plays from the block's first
+// sample, with no fade), and (a program chosen or switched to) as the same
+// program's state loaded by the host: a whole load, from where a fresh
+// instance starts.
+TEST(Viv3SansAudio, RenduAuBlocSuivantSansFondu) {
     const std::vector<unsigned char> etat = EtatCrossLead();
-    const int L = CFonduProgramme::LongueurPour(kFe);
-    const float fPas = 1.0f / static_cast<float>(L);
     const std::vector<float> charge = Rendu(eEdition::Etat, eAudio::Suspendu, 2, etat);
     ASSERT_EQ(charge.size(), 2u * kAccord);
     for (eEdition e : {eEdition::Panneau, eEdition::Etat, eEdition::Programme, eEdition::AB}) {
         SCOPED_TRACE(Nom(e));
         const std::vector<float> reference = Rendu(e, eAudio::Suspendu, 2, etat);
         ASSERT_EQ(reference.size(), 2u * kAccord);
-        double dCrete = 0.0;
-        for (float x : reference) dCrete = std::max(dCrete, static_cast<double>(std::fabs(x)));
-        EXPECT_GT(dCrete, 0.05) << "the chord sounds at once";
+        EXPECT_GT(mesures::Crete(reference), 0.05) << "the chord sounds at once";
         if (e == eEdition::Panneau || e == eEdition::AB) {
             EXPECT_EQ(reference, charge) << "as the state loaded";
         }
-        // Suspended at level 4 too; a gap counts after real-time blocks only
-        // (AvantLePremierBlocEtHorsLigne).
         EXPECT_EQ(Rendu(e, eAudio::Suspendu, 4, etat), reference) << Nom(eAudio::Suspendu) << ", level 4";
-        EXPECT_EQ(Rendu(e, eAudio::SansAppel, 2, etat), reference) << Nom(eAudio::SansAppel) << ", level 2";
-        const std::vector<float> enMarche = Rendu(e, eAudio::EnMarche, 2, etat);
-        ASSERT_EQ(enMarche.size(), reference.size());
-        if (!AvecFondu(e)) {
-            EXPECT_EQ(enMarche, reference) << "audio running throughout: the same";
-            continue;
+        for (int iNiveau : {2, 4}) {
+            EXPECT_EQ(Rendu(e, eAudio::SansAppel, iNiveau, etat), reference) << Nom(eAudio::SansAppel) << ", level " << iNiveau;
+            EXPECT_EQ(Rendu(e, eAudio::EnMarche, iNiveau, etat), reference) << Nom(eAudio::EnMarche) << ", level " << iNiveau;
         }
-        // Sample i of each channel at (i + 1) / L, as the fade computes it.
-        std::vector<float> fondu = reference;
-        for (std::size_t i = 0; i < fondu.size(); ++i) fondu[i] *= static_cast<float>(i % kAccord + 1) * fPas;
-        if (e == eEdition::Programme)
-            EXPECT_EQ(enMarche, fondu) << "audio running throughout: the same under the fade-in";
-        else
-            EXPECT_LE(std::fabs(mesures::EcartDb(enMarche, fondu)), 0.2) << "audio running throughout, under the fade-in";
     }
 }
 
-namespace {
-
-// The browser sorted "All", the instance resumed with no block since: "Cross
-// Lead" chosen in the panel is applied where it plays before the call
-// returns, no fade left.
-void ChoisitAvantLePremierBloc(CViv3& p) {
-    p.Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
-    p.resume();
-    EXPECT_TRUE(p.SansAudio()) << "resumed, no block since";
-    const unsigned iAvant = p.RetourneGenerationAppliquee();
-    p.ChangeGroupePreset(0, 0, kPositionCrossLead);
-    EXPECT_FALSE(p.Fondu().Actif());
-    EXPECT_EQ(p.Fondu().Reprogrammation(), 0);
-    EXPECT_NE(p.RetourneGenerationAppliquee(), iAvant) << "applied where it plays before the call returned";
-}
-
-}  // namespace
-
-// The delay itself: with the instance's default (100 ms), a preset chosen
-// in the panel once more than the delay has passed since the last block is
-// applied at once (as it is, with no wait, before the first block since the
-// resume). The test only ever waits longer than the delay.
-TEST(Viv3SansAudio, DelaiSansAppelParDefaut) {
-    ASSERT_DOUBLE_EQ(stOptionsViv3::kDelaiSansTraitement, 0.1);
-    CInstanceEssai::stReglages r;
-    r.bTic = true;
-    r.dDelaiSansTraitement = stOptionsViv3::kDelaiSansTraitement;
-    CInstanceEssai p(r);
-    ChoisitAvantLePremierBloc(*p);
-    Rends(*p, kBloc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    p->ChangeGroupePreset(0, 0, 1);
-    EXPECT_FALSE(p->Fondu().Actif()) << "again after a gap of 150 ms";
-    p->suspend();
-    EXPECT_TRUE(p->SansAudio());
-}
-
-// Without a wait: before the first block since the resume, nothing has
-// played, and an edit is in place for that block's first sample however
-// soon the block comes (a host restoring a project after its resume).
-// Offline, a gap between blocks is the host's own work: after an offline
-// block only a suspend counts, so an offline render never depends on the
-// host's speed; after a real-time block the gap counts again.
-TEST(Viv3SansAudio, AvantLePremierBlocEtHorsLigne) {
-    CInstanceEssai p(Reglages(eAudio::SansAppel, 4));
-    ChoisitAvantLePremierBloc(*p);
-    Rends(*p, kBloc);
-    EXPECT_FALSE(p->SansAudio()) << "after an offline block";
-    p->setProgram(1);
-    EXPECT_TRUE(p->Fondu().Actif()) << "the audio thread's, in stream time";
-    // Out, the re-application and in: well within four seconds of blocks.
-    for (int k = 0; k < 400 && p->Fondu().Actif(); ++k) Rends(*p, kBloc);
-    EXPECT_FALSE(p->Fondu().Actif());
-    EXPECT_EQ(p->Fondu().Reprogrammation(), 0);
-    gNiveauHote.store(2);
-    Rends(*p, kBloc);
-    EXPECT_TRUE(p->SansAudio()) << "after a real-time block, the delay (0) passed";
-    gNiveauHote.store(4);
-    Rends(*p, kBloc);
-    p->suspend();
-    EXPECT_TRUE(p->SansAudio()) << "suspended after an offline block";
-    p->resume();
-    EXPECT_TRUE(p->SansAudio()) << "resumed again, no block since";
-}
-
-// With the instance's own delay: a host's setProgram between its resume and
-// its first block plays the same to the bit whether the block follows at
-// once or after a pause longer than the delay (a slow host, a loaded
-// machine). The test only ever waits longer than the delay.
+// A host's setProgram between its resume and its first block plays the same
+// to the bit whether the block follows at once or after a pause (a slow
+// host, a loaded machine).
 TEST(Viv3SansAudio, AvantLePremierBlocLeTempsNeComptePas) {
     auto rendu = [](bool bPause) {
         return DansUnProcessus([&] {
-            CInstanceEssai::stReglages r;
-            r.bTic = true;
-            r.dDelaiSansTraitement = stOptionsViv3::kDelaiSansTraitement;
-            CInstanceEssai p(r);
+            CInstanceEssai p(Reglages(2));
             p->setSampleRate(kFe);
             p->resume();
             if (bPause) std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -373,71 +276,173 @@ TEST(Viv3SansAudio, AvantLePremierBlocLeTempsNeComptePas) {
 
 namespace {
 
+// A chord held over host blocks of iBloc, an edit made between two blocks,
+// after iPauseMs of the host's silence, iBlocsAvant blocks in.
+struct stScenario {
+    int iNiveau = 2;
+    int iBloc = 8192;
+    int iBlocsAvant = 2;
+    int iBlocsApres = 4;
+    int iPauseMs = 0;
+    eEdition e = eEdition::Programme;
+};
+
+std::vector<float> RenduTenu(const stScenario& c, const std::vector<unsigned char>& etat) {
+    return DansUnProcessus([&] {
+        CInstanceEssai p(Reglages(c.iNiveau));
+        p->setSampleRate(kFe);
+        p->resume();
+        stRenduCanaux avant = RendsEnBlocs(*p, c.iBlocsAvant * c.iBloc, c.iBloc, AccordLa());
+        // The pause is the input: what plays never depends on it.
+        if (c.iPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.iPauseMs / 2));
+        Edite(*p, c.e, etat);
+        if (c.iPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.iPauseMs - c.iPauseMs / 2));
+        stRenduCanaux apres = RendsEnBlocs(*p, c.iBlocsApres * c.iBloc, c.iBloc);
+        std::vector<float> v = avant.g;
+        v.insert(v.end(), apres.g.begin(), apres.g.end());
+        v.insert(v.end(), avant.d.begin(), avant.d.end());
+        v.insert(v.end(), apres.d.begin(), apres.d.end());
+        return v;
+    });
+}
+
+}  // namespace
+
+// A real-time host with blocks of 8192 samples (186 ms at 44.1 kHz), a chord
+// held, the host's setProgram 30, 130 or 180 ms after a block: the same
+// render as with no pause at all, and the chord fades (the block after the
+// call starts where the last one ended, never on a step to 0).
+TEST(Viv3SansAudio, ProgrammeAToutMomentDeLaPauseMemeRendu) {
+    stScenario c;
+    const std::vector<float> reference = RenduTenu(c, {});
+    const std::size_t n = static_cast<std::size_t>((c.iBlocsAvant + c.iBlocsApres) * c.iBloc);
+    ASSERT_EQ(reference.size(), 2 * n);
+    const std::size_t k = static_cast<std::size_t>(c.iBlocsAvant * c.iBloc);
+    const double dFin = mesures::Crete(reference, k - 256, k);
+    EXPECT_GT(dFin, 0.05) << "the chord sounds before the call";
+    EXPECT_GT(mesures::Crete(reference, k, k + 256), 0.5 * dFin) << "no step to 0 after the call";
+    const std::size_t L = static_cast<std::size_t>(CFonduProgramme::LongueurPour(kFe));
+    EXPECT_LT(mesures::Crete(reference, k + L - 64, k + L), 0.05 * dFin) << "faded out over half a second";
+    for (int iPause : {30, 130, 180}) {
+        c.iPauseMs = iPause;
+        EXPECT_EQ(RenduTenu(c, {}), reference) << iPause << " ms after a block";
+    }
+}
+
+// Process levels 0, 1, 2 (rendered as fast as the host can) and 3, a chord
+// held: setProgram or setChunk inside a pause of 200 ms between two blocks
+// renders bit for bit as the same calls with no pause.
+TEST(Viv3SansAudio, PauseEntreLesBlocsMemeRenduAChaqueNiveau) {
+    const std::vector<unsigned char> etat = EtatCrossLead();
+    for (eEdition e : {eEdition::Programme, eEdition::Etat}) {
+        for (int iNiveau : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(Nom(e)) + ", level " + std::to_string(iNiveau));
+            stScenario c;
+            c.iNiveau = iNiveau;
+            c.iBloc = 1024;
+            c.iBlocsApres = 24;
+            c.e = e;
+            const std::vector<float> reference = RenduTenu(c, etat);
+            ASSERT_FALSE(reference.empty());
+            c.iPauseMs = 200;
+            EXPECT_EQ(RenduTenu(c, etat), reference);
+        }
+    }
+}
+
+namespace {
+
 // A panel that, once armed, holds the editing thread inside the first value
-// of a knob it is told on that thread (the program's re-application: the
-// application with no audio running is under way, the engine taken) until
-// the audio thread's process call waits for it.
+// of a knob it is told on that thread (the program's re-application while
+// suspended: the engine taken) until the host's other thread is about to
+// resume.
 class CPanneauRetenant : public CEditeurEnregistreur {
 public:
-    explicit CPanneauRetenant(const CViv3& p) : mPlugin(p) {}
     void MiseAjourComposantGraphique(int t, float v) override {
         if (t == LEVEL_SAW_OSCILLATEUR1 && bArme.load(std::memory_order_acquire) &&
             std::this_thread::get_id() == iFilEdition) {
             bArme.store(false, std::memory_order_relaxed);
-            const unsigned n = mPlugin.AttentesTraitement();
             iApplicationEnCours.store(1, std::memory_order_release);
-            while (mPlugin.AttentesTraitement() == n) std::this_thread::yield();
+            while (iRepriseDemandee.load(std::memory_order_acquire) == 0) std::this_thread::yield();
         }
         CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
     }
     std::atomic<bool> bArme{false};
     std::thread::id iFilEdition;
     std::atomic<int> iApplicationEnCours{0};
-
-private:
-    const CViv3& mPlugin;
+    std::atomic<int> iRepriseDemandee{0};
 };
 
 }  // namespace
 
-// The host starts calling again while the editing thread applies a preset
-// chosen with no audio running: the call waits for the application and
-// plays the new program from its first sample, the same render as when the
-// block comes after the choice (the two never both apply: a silent or old
-// block would differ). Under ThreadSanitizer in CI: no race between them.
-TEST(Viv3SansAudioFils, UnBlocPendantLApplicationLAttend) {
-    for (eAudio a : {eAudio::Suspendu, eAudio::SansAppel}) {
-        SCOPED_TRACE(Nom(a));
-        const std::vector<float> apres = DansUnProcessus([&] {
-            CInstanceEssai p(Reglages(a, 2));
-            Prepare(*p, eEdition::Panneau);
-            if (a == eAudio::Suspendu) p->suspend();
-            p->ChangeGroupePreset(0, 0, kPositionCrossLead);
-            if (a == eAudio::Suspendu) p->resume();
-            return Rends(*p, kAccord, AccordLa());
+// The host resumes and renders on its other thread while the editing thread
+// applies a preset chosen with processing suspended: the resume waits for
+// the application (a host call, never the audio thread), and the first
+// block plays the new program from its first sample, the same render as
+// when the resume comes after the choice; no block waited or came out
+// silent. Under ThreadSanitizer in CI: no race between them.
+TEST(Viv3SansAudioFils, LaRepriseAttendLApplicationPasLeBloc) {
+    const std::vector<float> apres = DansUnProcessus([&] {
+        CInstanceEssai p(Reglages(2));
+        Prepare(*p, eEdition::Panneau);
+        p->suspend();
+        p->ChangeGroupePreset(0, 0, kPositionCrossLead);
+        p->resume();
+        return Rends(*p, kAccord, AccordLa());
+    });
+    const std::vector<float> pendant = DansUnProcessus([&] {
+        CInstanceEssai p(Reglages(2));
+        Prepare(*p, eEdition::Panneau);
+        p->suspend();
+        CPanneauRetenant panneau;
+        p->AttacheEditeur(&panneau);
+        std::vector<float> r;
+        std::thread audio([&] {
+            while (panneau.iApplicationEnCours.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+            panneau.iRepriseDemandee.store(1, std::memory_order_release);
+            p->resume();
+            r = Rends(*p, kAccord, AccordLa());
         });
-        const std::vector<float> pendant = DansUnProcessus([&] {
-            CInstanceEssai p(Reglages(a, 2));
-            Prepare(*p, eEdition::Panneau);
-            if (a == eAudio::Suspendu) p->suspend();
-            CPanneauRetenant panneau(*p);
-            p->AttacheEditeur(&panneau);
-            std::vector<float> r;
-            std::thread audio([&] {
-                while (panneau.iApplicationEnCours.load(std::memory_order_acquire) == 0) std::this_thread::yield();
-                // A host that resumes and renders at once, meeting the
-                // application under way.
-                if (a == eAudio::Suspendu) p->resume();
-                r = Rends(*p, kAccord, AccordLa());
-            });
-            panneau.iFilEdition = std::this_thread::get_id();
-            panneau.bArme.store(true, std::memory_order_release);
-            p->ChangeGroupePreset(0, 0, kPositionCrossLead);
-            audio.join();
-            p->AttacheEditeur(nullptr);
-            return r;
+        panneau.iFilEdition = std::this_thread::get_id();
+        panneau.bArme.store(true, std::memory_order_release);
+        p->ChangeGroupePreset(0, 0, kPositionCrossLead);
+        audio.join();
+        p->AttacheEditeur(nullptr);
+        if (p->Acces().Attentes() != 0 || p->Acces().BlocsRefuses() != 0) r.clear();
+        return r;
+    });
+    ASSERT_EQ(apres.size(), 2u * kAccord);
+    EXPECT_EQ(pendant, apres);
+}
+
+// A host that resumes after a pause while its GUI thread loads states back
+// to back: at process levels 0..3 the audio thread never waits (its count
+// stays 0) and no block comes out silent; it leaves what an edit holds for
+// its next piece. A fixed amount of work on each side, met by a handshake.
+TEST(Viv3SansAudioFils, ChargementsALaRepriseLeFilAudioNAttendJamais) {
+    const std::vector<unsigned char> etat = EtatCrossLead();
+    for (int iNiveau : {0, 1, 2, 3}) {
+        SCOPED_TRACE(iNiveau);
+        CInstanceEssai p(Reglages(iNiveau));
+        p->setSampleRate(kFe);
+        p->resume();
+        Rends(*p, 4 * kBloc, AccordLa());
+        p->suspend();
+        std::atomic<int> iChargementsCommences{0};
+        std::thread gui([&] {
+            for (int k = 0; k < 24; ++k) {
+                std::vector<unsigned char> c = etat;
+                p->setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+                iChargementsCommences.store(1, std::memory_order_release);
+                p->setProgram(k % 2);
+            }
         });
-        ASSERT_EQ(apres.size(), 2u * kAccord);
-        EXPECT_EQ(pendant, apres);
+        while (iChargementsCommences.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+        p->resume();
+        Rends(*p, 24 * kBloc);
+        gui.join();
+        Rends(*p, kBloc);
+        EXPECT_EQ(p->Acces().Attentes(), 0u);
+        EXPECT_EQ(p->Acces().BlocsRefuses(), 0u);
     }
 }

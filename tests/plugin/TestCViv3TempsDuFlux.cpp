@@ -486,10 +486,12 @@ enum class eCharge { Frais, ApresAutre, Panneau };
 // a chord reaches the fade's bottom at its own first sample). Frais: a fresh
 // instance loads etat with setChunk at the sample of a chord. ApresAutre: the
 // instance first plays another program (a chord struck and released, its
-// tail still sounding), then the same. Panneau: after the other program,
-// factory program k is chosen in the preset browser as the panel chooses
-// it, and the chord is struck at the sample where the browser's fade has
-// gone silent and the program is applied again. Both channels of the
+// tail still sounding), then the same. Panneau: while the other program's
+// chord still sounds, factory program k is chosen in the preset
+// browser as the panel chooses it, and the chord is struck at the sample
+// where the browser's fade has gone silent and the program is applied
+// again (over silence the choice plays at once, with no fade: see the
+// tests of edits with no audio). Both channels of the
 // chord's first 150 ms.
 std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned char>& etat,
                                          const std::vector<unsigned char>& autre, int k, float fe) {
@@ -504,7 +506,10 @@ std::vector<float> AccordApresChargement(eCharge e, const std::vector<unsigned c
             std::vector<unsigned char> a = autre;
             p->setChunk(a.data(), static_cast<VstInt32>(a.size()), false);
             RendsEnBlocs(*p, iDemi, iBloc, Accord(0));
-            RendsEnBlocs(*p, iDemi, iBloc, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
+            // Chosen in the panel while the chord still sounds (the load
+            // releases it): the fade runs.
+            if (e != eCharge::Panneau)
+                RendsEnBlocs(*p, iDemi, iBloc, {Midi(0, 0x80, 57, 0), Midi(0, 0x80, 60, 0), Midi(0, 0x80, 64, 0)});
         }
         if (e == eCharge::Panneau) {
             p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);  // "All"

@@ -1,0 +1,237 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/vst/CVerrouTenu.h"
+#include "plugin/CPorteProgramme.h"
+
+// Which thread owns what in the plug-in object (CViv3), and when an edit
+// lands: the rules in one place, and the members they rule.
+//
+// Threads. The host's audio thread runs processEvents and processReplacing
+// (and the parameter changes MIDI makes there); the idle timer runs on its
+// own thread; every other entry (the panel, the host's setParameter,
+// setProgram, setChunk, getChunk, suspend, resume, setSampleRate) comes from
+// the host's other threads.
+//
+// The engine has one owner at a time (PossedeMoteur answers on the owner):
+//   - the audio thread, inside a process call (EntreeBloc .. SortieBloc). At
+//     process levels 0..3 it never waits for another thread: no spin,
+//     yield, sleep or lock. What another thread holds it leaves for the next
+//     piece (the program gate refuses it at once), or, for a block that
+//     meets the engine taken (a host that renders without its resume while a
+//     thread applies an edit, or during its own rate change), it outputs the
+//     block silent. Offline (level 4) it waits for an edit under way, so
+//     that its work falls at the same piece whatever the other threads do
+//     (counted: Attentes);
+//   - while processing is suspended (before the host's first resume or
+//     block, and from suspend to resume), the thread that edits, for the
+//     scope of its edit (CSuspendu). Resume waits for such a scope to end,
+//     so that the audio thread never meets one after a resume;
+//   - the host's rate change, under the engine lock (CChangementFreq);
+//   - the constructor, before any other thread can reach the instance.
+// Any other thread sends its engine steps through the change queue
+// (CFileParametres), which the audio thread drains before each engine
+// frame; the idle tick never takes the engine (CTic), not even suspended.
+//
+// The program (the stored-state block) is written by any thread and read
+// by the audio thread; the gate (CPorteProgramme) keeps an edit of many
+// values at once apart from the audio thread's reads; single values are
+// relaxed atomics. What the panel and getParameter show is the program, so
+// an edit shows there at once, with or without audio.
+//
+// When an edit lands in the engine. The stream is the only clock: no time
+// between the host's calls decides it.
+//   - Processing suspended: before the edit's call returns (the program's
+//     re-application at the end of the outermost edit, without a fade).
+//   - Otherwise: the audio thread, before the first piece after the edit.
+//     A program change (setProgram, a preset chosen, the A/B switch) fades
+//     out over half a second and in again, unless the engine is silent at
+//     that piece (every envelope at rest, no note waiting, the last piece's
+//     peak below -100 dBFS): then it plays from the piece's first sample
+//     with no fade. A loaded state never fades (its cut notes end in a 5 ms
+//     ramp). A knob reaches the engine between two frames.
+//
+// The lock order of the whole plug-in. A thread that holds one of these
+// takes only those below it (a lock it holds already it may take again):
+//   1. the program gate (mPorte, below), as an edit or a reading turn; its
+//      audio side is the audio thread's, which takes nothing else, ever;
+//   2. the engine lock (mVerrouMoteur, below): under the gate's edit
+//      (CSuspendu), alone (CChangementFreq), or alone by resume;
+//   3. the picture's build turn (CViv3::mVerrouInstantane): one build at a
+//      time, taken holding neither the gate nor the engine lock;
+//   4. the preset libraries' lock (CBibliothequePresets::Verrou()), shared
+//      by the matrix and sequencer preset libraries, the bank exchange and
+//      the picture's construction. A library step that sets parameters
+//      under it (a matrix or sequencer preset loaded) runs only inside an
+//      edit: the panel's forwarders and the commands take the gate first;
+//   5. the default table's lock (inside CValeursDefaut);
+//   6. the picture's publication lock (inside CPublicationInstantanes): the
+//      timer copies a preset out of the picture and lets it go before it
+//      tells the library;
+//   7. the library marker's lock, shared by the process's instances
+//      (CMarqueurModif);
+//   8. the last writer failure's lock (CViv3::mVerrouEchec), which takes
+//      nothing.
+// The hold count. Each of them held is a hold of its thread (CTenuesFil):
+// no host call is made under any; the VST layer keeps a call that can wait
+// (display, automation, edit gestures, inputs and outputs, window size)
+// until the thread holds nothing, and the questions (time, process level)
+// are asked holding nothing. The panel is never called into under them:
+// the plug-in's news reach it through its own lock-free queue, drained on
+// its idle.
+class CAccesMoteur {
+public:
+    // ---------------------------------------------------------------- run state
+    // True from the host's resume (or its first block) to its suspend.
+    bool EnMarche() const { return iEnMarche.load(std::memory_order_seq_cst) != 0; }
+    // The host's resume: once an edit applied while suspended has ended.
+    void Reprise() {
+        std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrouMoteur);
+        iEnMarche.store(1, std::memory_order_seq_cst);
+    }
+    void Suspension() { iEnMarche.store(0, std::memory_order_seq_cst); }
+
+    // ---------------------------------------------------------------- audio thread
+    // A process call begins: false when the engine is taken (a rate change,
+    // or an edit applied while suspended that a host rendering without its
+    // resume met); the block is then silent. Never waits. bImbrique: the
+    // call comes from inside this thread's own ownership.
+    bool EntreeBloc(bool bImbrique) {
+        if (iEnMarche.load(std::memory_order_relaxed) == 0) iEnMarche.store(1, std::memory_order_seq_cst);
+        iDansBloc.store(1, std::memory_order_seq_cst);
+        if (iChangementFreq.load(std::memory_order_seq_cst) != 0) return false;
+        if (bImbrique || iApplicationSuspendue.load(std::memory_order_seq_cst) == 0) return true;
+        iBlocsRefuses.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    void SortieBloc() { iDansBloc.store(0, std::memory_order_release); }
+    // Audio thread: enters the program gate to read the program. In real
+    // time it is refused at once while an edit runs (its work waits for the
+    // next piece); offline (bHorsLigne) it waits for the edit, unless the
+    // edit itself waits for this block to end (an application while
+    // suspended, a rate change).
+    bool EntreePorteAudio(bool bHorsLigne) {
+        if (!bHorsLigne) return mPorte.EntreeAudio();
+        bool bAttendu = false;
+        const bool b = mPorte.EntreeAudioAttendue([this, &bAttendu] {
+            bAttendu = true;
+            return iApplicationSuspendue.load(std::memory_order_seq_cst) != 0 ||
+                   iChangementFreq.load(std::memory_order_seq_cst) != 0;
+        });
+        if (bAttendu) iAttentes.fetch_add(1, std::memory_order_relaxed);
+        return b;
+    }
+    void SortiePorteAudio() { mPorte.SortieAudio(); }
+    // How many times the audio thread waited for another thread (offline
+    // only: 0 at process levels 0..3), and how many blocks met the engine
+    // taken and came out silent.
+    unsigned Attentes() const { return iAttentes.load(std::memory_order_relaxed); }
+    unsigned BlocsRefuses() const { return iBlocsRefuses.load(std::memory_order_relaxed); }
+
+    // ---------------------------------------------------------------- ownership
+    bool PossedeMoteur() const { return sPossesseur == this; }
+    // True when an engine step from this thread goes through the change
+    // queue: processing runs, or this thread runs the idle tick.
+    bool ParLaFile() const { return EnMarche() || sTic == this; }
+    bool TicSurCeFil() const { return sTic == this; }
+
+    // The calling thread owns the engine for a scope (the audio thread's
+    // process call, the constructor, CSuspendu).
+    class CPossession {
+    public:
+        explicit CPossession(const CAccesMoteur& a) : pAvant(sPossesseur) { sPossesseur = &a; }
+        ~CPossession() { sPossesseur = pAvant; }
+        CPossession(const CPossession&) = delete;
+        CPossession& operator=(const CPossession&) = delete;
+
+    private:
+        const CAccesMoteur* pAvant;
+    };
+    // The idle tick runs on the calling thread for a scope.
+    class CTic {
+    public:
+        explicit CTic(const CAccesMoteur& a) : pAvant(sTic) { sTic = &a; }
+        ~CTic() { sTic = pAvant; }
+        CTic(const CTic&) = delete;
+        CTic& operator=(const CTic&) = delete;
+
+    private:
+        const CAccesMoteur* pAvant;
+    };
+    // An editing thread takes the engine while processing is suspended: the
+    // gate's edit first, then the engine lock; a block under way (a host
+    // that broke its suspend) is waited for. Possede() is false when the
+    // host resumed or rendered meanwhile: the engine is then the audio
+    // thread's and the caller queues its work (the gate's edit is held).
+    class CSuspendu {
+    public:
+        explicit CSuspendu(CAccesMoteur& a) : mAcces(a), ecriture(a.mPorte), verrou(a.mVerrouMoteur) {
+            // Resumed (under the engine lock, which the resume takes): no
+            // block is ever kept off the engine after a resume.
+            if (mAcces.EnMarche()) return;
+            mAcces.iApplicationSuspendue.store(1, std::memory_order_seq_cst);
+            while (mAcces.iDansBloc.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+            if (!mAcces.EnMarche())
+                possession.emplace(a);
+            else
+                mAcces.iApplicationSuspendue.store(0, std::memory_order_seq_cst);
+        }
+        ~CSuspendu() {
+            if (!possession.has_value()) return;
+            possession.reset();
+            mAcces.iApplicationSuspendue.store(0, std::memory_order_seq_cst);
+        }
+        bool Possede() const { return possession.has_value(); }
+        CSuspendu(const CSuspendu&) = delete;
+        CSuspendu& operator=(const CSuspendu&) = delete;
+
+    private:
+        CAccesMoteur& mAcces;
+        CPorteProgramme::CEcriture ecriture;
+        std::lock_guard<CVerrouTenu<std::mutex>> verrou;
+        std::optional<CPossession> possession;
+    };
+    // The host's rate change: the block under way is waited for, the blocks
+    // that come meanwhile are silent.
+    class CChangementFreq {
+    public:
+        explicit CChangementFreq(CAccesMoteur& a) : mAcces(a), verrou(a.mVerrouMoteur) {
+            mAcces.iChangementFreq.store(1, std::memory_order_seq_cst);
+            while (mAcces.iDansBloc.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+        }
+        ~CChangementFreq() { mAcces.iChangementFreq.store(0, std::memory_order_seq_cst); }
+        CChangementFreq(const CChangementFreq&) = delete;
+        CChangementFreq& operator=(const CChangementFreq&) = delete;
+
+    private:
+        CAccesMoteur& mAcces;
+        std::lock_guard<CVerrouTenu<std::mutex>> verrou;
+    };
+    // True on the audio thread while a block runs (a whole load cut under
+    // sounding notes then ends them in a ramp).
+    bool DansBloc() const { return iDansBloc.load(std::memory_order_relaxed) != 0; }
+
+    // ---------------------------------------------------------------- the program gate
+    CPorteProgramme& Porte() { return mPorte; }
+
+private:
+    // In the lock order: 1. the gate, 2. the engine lock.
+    CPorteProgramme mPorte;
+    CVerrouTenu<std::mutex> mVerrouMoteur;
+    // The run state, the audio thread inside a block, and the two scopes
+    // that keep the audio thread off the engine (each side stores its own
+    // flag, then reads the other's: sequentially consistent).
+    std::atomic<int> iEnMarche{0};
+    std::atomic<int> iDansBloc{0};
+    std::atomic<int> iApplicationSuspendue{0};
+    std::atomic<int> iChangementFreq{0};
+    std::atomic<unsigned> iAttentes{0};
+    std::atomic<unsigned> iBlocsRefuses{0};
+    // The engine's owner and the idle tick on this thread.
+    inline static thread_local const CAccesMoteur* sPossesseur = nullptr;
+    inline static thread_local const CAccesMoteur* sTic = nullptr;
+};
