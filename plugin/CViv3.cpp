@@ -228,8 +228,7 @@ void CViv3::suspend() {
 void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
 
 void CViv3::setProgram(VstInt32 program) {
-    if (program == iProgrammeCourant) return;
-    iProgrammeCourant = program;
+    if (iProgrammeCourant.exchange(program) == program) return;
     DemarrageFondu();
     // The host's own call holds no edit: with no audio running the program
     // is applied here, without the fade (inside an edit, at its end).
