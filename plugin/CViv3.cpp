@@ -242,8 +242,13 @@ void CViv3::getProgramName(char* name) {
     // the host's copy is cut to its limit. A buffer of its own: the host may
     // ask from any thread (its answer to a display change on the thread that
     // made it), while the panel uses the shared text buffer.
+    // Under a reading turn: a state being loaded rewrites the program's
+    // information it names the program by.
     char sNom[64] = {};
-    mBibliotheque.NomAffiche(sNom);
+    {
+        CPorteProgramme::CLecture lecture(mPorte);
+        mBibliotheque.NomAffiche(sNom);
+    }
     char sCopie[64];
     std::snprintf(sCopie, sizeof sCopie, "%.63s", sNom);
     vst::CopieBornee(name, sCopie, kTailleTamponTexte);

@@ -129,7 +129,7 @@ public:
     char* ParamToUnit(int iIndex) override;
     char* ParamToValue(int iIndex) override;
     int TestParametreMidifiable(int iIndex) override { return CTableParametres::TestParametreMidifiable(iIndex); }
-    int GetTypeComposantGraphique(int iTag) override { return mTable.GetTypeComposantGraphique(iTag); }
+    int GetTypeComposantGraphique(int iTag) override;
 
     // ---------------------------------------------------------------- MIDI controllers and learn
     // The controller bound to a parameter; -1 when none or outside 0..151.
