@@ -221,8 +221,9 @@ void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
     const int n = l.RetourneNombrePreset();
     // An empty catalogue: no entry -1 to load.
     if (n <= 0) return;
+    // The program's number: the panel's idle reads it without the lock.
     int& iNumeroProgramme = bMatrices ? prog.mParametres.iNumPresetMatrice : prog.mParametres.iNumPresetSequencer;
-    int m = iNumeroProgramme;
+    int m = marques::Lit(iNumeroProgramme);
     if (bPrecedent) {
         m = m == 0 ? n - 1 : m - 1;
         m = std::min(std::max(m, 0), n - 1);
@@ -231,7 +232,7 @@ void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
         if (m == n || m < 0) m = 0;
         m = std::min(m, n - 1);
     }
-    iNumeroProgramme = m;
+    marques::Pose(iNumeroProgramme, m);
     // Entry m's files (an entry the catalogue lacks reads as number 0).
     const std::map<int, InfoPreset> catalogue = l.Catalogue();
     const auto it = catalogue.find(m);

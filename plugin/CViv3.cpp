@@ -217,8 +217,7 @@ void CViv3::suspend() {
 void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
 
 void CViv3::setProgram(VstInt32 program) {
-    if (program == iProgrammeCourant) return;
-    iProgrammeCourant = program;
+    if (iProgrammeCourant.exchange(program) == program) return;
     DemarrageFondu();
     // The host's own call holds no edit: suspended, the program is applied
     // here, without the fade (inside an edit, at its end).
@@ -232,8 +231,13 @@ void CViv3::getProgramName(char* name) {
     // the host's copy is cut to its limit. A buffer of its own: the host may
     // ask from any thread (its answer to a display change on the thread that
     // made it), while the panel uses the shared text buffer.
+    // Under a reading turn: a state being loaded rewrites the program's
+    // information it names the program by.
     char sNom[64] = {};
-    mBibliotheque.NomAffiche(sNom);
+    {
+        CPorteProgramme::CLecture lecture(mPorte);
+        mBibliotheque.NomAffiche(sNom);
+    }
     char sCopie[64];
     std::snprintf(sCopie, sizeof sCopie, "%.63s", sNom);
     vst::CopieBornee(name, sCopie, kTailleTamponTexte);

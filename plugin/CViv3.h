@@ -114,7 +114,7 @@ public:
     char* ParamToUnit(int iIndex) override;
     char* ParamToValue(int iIndex) override;
     int TestParametreMidifiable(int iIndex) override { return CTableParametres::TestParametreMidifiable(iIndex); }
-    int GetTypeComposantGraphique(int iTag) override { return mTable.GetTypeComposantGraphique(iTag); }
+    int GetTypeComposantGraphique(int iTag) override;
 
     // ---------------------------------------------------------------- MIDI controllers and learn
     // The controller bound to a parameter; -1 when none or outside 0..151.
@@ -155,7 +155,7 @@ public:
     int RetourneUseFactory() override { return mBibliotheque.RetourneUseFactory(); }
     int RetourneTriCourant(int iNiveau) override { return mBibliotheque.RetourneTriCourant(iNiveau); }
     int RetourneGroupeCourant(int iNiveau) override { return mBibliotheque.RetourneGroupeCourant(iNiveau); }
-    int RetourneUsineCourant() override { return mBibliotheque.RetourneUsineCourant(); }
+    int RetourneUsineCourant() override;
     int RetournePresetCourant() override { return mBibliotheque.RetournePresetCourant(); }
     int RetourneNombreGroupe(int iNiveau, int t) override { return mBibliotheque.RetourneNombreGroupe(iNiveau, t); }
     int RetourneNombreSousGroupe(int iNiveau, int t) override;
@@ -188,8 +188,8 @@ public:
     bool sizeWindow(VstInt32 width, VstInt32 height) override { return AudioEffectX::sizeWindow(width, height); }
     char* RetourneNomPresetMatrice(char* sNom, int m) override { return mPresetsMatrice.RetourneNomPreset(sNom, m); }
     int RetourneNombrePresetMatrice() override { return mPresetsMatrice.RetourneNombrePreset(); }
-    int RetourneUsineMatriceCourant() override { return mPresetsMatrice.RetourneUsineCourant(); }
-    int RetournePresetMatriceCourant() override { return mPresetsMatrice.RetournePresetCourant(); }
+    int RetourneUsineMatriceCourant() override;
+    int RetournePresetMatriceCourant() override;
     int ChangeNomPresetMatrice(char* sNom) override;
     int NouveauPresetMatrice(int iReinit) override;
     int EcriturePresetMatrice(int iReinit, int iNouveau) override;
@@ -199,8 +199,8 @@ public:
     const char* GetPtInstall() override;
     char* RetourneNomPresetSequencer(char* sNom, int m) override;
     int RetourneNombrePresetSequencer() override { return mPresetsSequencer.RetourneNombrePreset(); }
-    int RetourneUsineSequencerCourant() override { return mPresetsSequencer.RetourneUsineCourant(); }
-    int RetournePresetSequencerCourant() override { return mPresetsSequencer.RetournePresetCourant(); }
+    int RetourneUsineSequencerCourant() override;
+    int RetournePresetSequencerCourant() override;
     int ChangeNomPresetSequencer(char* sNom) override;
     int NouveauPresetSequencer(int iReinit) override;
     int EcriturePresetSequencer(int iReinit, int iNouveau) override;

@@ -4,6 +4,13 @@
 // CViv3: the panel's small operations of the editor-facing interface (wheel
 // increment, channels in use, mouse buttons and modifier keys).
 
+int CViv3::GetTypeComposantGraphique(int iTag) {
+    // The save button's kind follows the program's factory flag: read under
+    // a reading turn, as a load rewrites it.
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mTable.GetTypeComposantGraphique(iTag);
+}
+
 float CViv3::RetourneIncrementMolette() {
     // The options menu stores the plain numbers 0, 1 or 2; compared exactly.
     const float f = valeurs::Lit(pChunk->fIncrWheel);

@@ -89,6 +89,36 @@ int CViv3::RetourneEchec(char* sTexte, int iTaille) {
     return iGenreEchec;
 }
 
+int CViv3::RetourneUsineCourant() {
+    // Under a reading turn: a state or preset being loaded resets the
+    // program's information before it writes the loaded one, and the panel
+    // sees neither that reset nor half of the load.
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mBibliotheque.RetourneUsineCourant();
+}
+
+// The program's matrix and sequencer preset numbers as the panel's idle
+// shows them: under a reading turn too.
+int CViv3::RetourneUsineMatriceCourant() {
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mPresetsMatrice.RetourneUsineCourant();
+}
+
+int CViv3::RetournePresetMatriceCourant() {
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mPresetsMatrice.RetournePresetCourant();
+}
+
+int CViv3::RetourneUsineSequencerCourant() {
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mPresetsSequencer.RetourneUsineCourant();
+}
+
+int CViv3::RetournePresetSequencerCourant() {
+    CPorteProgramme::CLecture lecture(mPorte);
+    return mPresetsSequencer.RetournePresetCourant();
+}
+
 int CViv3::RetourneNombreSousGroupe(int iNiveau, int t) {
     return mBibliotheque.RetourneNombreSousGroupe(iNiveau, t);
 }

@@ -39,8 +39,14 @@ CBibliothequePetitsPresets::CBibliothequePetitsPresets(eGenre genre, CBibliotheq
                                                        CServicesPresets& services, CServicesPresetsAnnexes& annexes)
     : iGenre(genre), mBibliotheque(bibliotheque), mServices(services), mAnnexes(annexes) {}
 
-int& CBibliothequePetitsPresets::Numero(ParamProgramme_3_0& p) const {
-    return iGenre == kMatrices ? p.mParametres.iNumPresetMatrice : p.mParametres.iNumPresetSequencer;
+int CBibliothequePetitsPresets::LitNumero(const ParamProgramme_3_0& p) const {
+    const ParamProgramme_1_0_Old& q = p.mParametres;
+    return __atomic_load_n(iGenre == kMatrices ? &q.iNumPresetMatrice : &q.iNumPresetSequencer, __ATOMIC_RELAXED);
+}
+
+void CBibliothequePetitsPresets::PoseNumero(ParamProgramme_3_0& p, int n) const {
+    ParamProgramme_1_0_Old& q = p.mParametres;
+    __atomic_store_n(iGenre == kMatrices ? &q.iNumPresetMatrice : &q.iNumPresetSequencer, n, __ATOMIC_RELAXED);
 }
 
 void CBibliothequePetitsPresets::EffaceMarques(ParamProgramme_3_0& p) {
@@ -140,14 +146,14 @@ int CBibliothequePetitsPresets::RetourneNombrePreset() {
 int CBibliothequePetitsPresets::RetournePresetCourant() {
     // The audio thread stores a MIDI program change's preset number as a
     // relaxed atomic, without the lock.
-    return __atomic_load_n(&Numero(mServices.ProgrammeCourant()), __ATOMIC_RELAXED);
+    return LitNumero(mServices.ProgrammeCourant());
 }
 
 int CBibliothequePetitsPresets::RetourneUsineCourant() {
     Garde v(mBibliotheque.Verrou());
     // Every number read from the factory folder: renaming one does nothing,
     // so a name typed for it goes to a user copy.
-    return __atomic_load_n(&Numero(mServices.ProgrammeCourant()), __ATOMIC_RELAXED) < NombreUsine() ? 1 : 0;
+    return LitNumero(mServices.ProgrammeCourant()) < NombreUsine() ? 1 : 0;
 }
 
 char* CBibliothequePetitsPresets::RetourneNomPreset(char* s, int k) {
@@ -204,7 +210,7 @@ int CBibliothequePetitsPresets::RechercheNumeroLibre() {
 
 void CBibliothequePetitsPresets::RafraichitEntree(const ParamProgramme_3_0& programme) {
     Garde v(mBibliotheque.Verrou());
-    const int n = iGenre == kMatrices ? programme.mParametres.iNumPresetMatrice : programme.mParametres.iNumPresetSequencer;
+    const int n = LitNumero(programme);
     const auto it = mCatalogue.find(n);
     if (it == mCatalogue.end()) return;  // a lookup never adds an entry
     InfoPreset info;
@@ -250,7 +256,7 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     // keyboard, which would cut the notes that sound).
     const std::unique_ptr<const ParamProgramme_3_0> pAvant(new ParamProgramme_3_0(p));
     if (LectureDans(iNumero, p) != 0) {
-        Numero(p) = 0;
+        PoseNumero(p, 0);
         OublieEcart(p);
         if (bSequences) mServices.SetChargementProgramme(0);
         return 1;
@@ -289,7 +295,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     Garde v(mBibliotheque.Verrou());
     if (!Permis()) return 1;
     ParamProgramme_3_0& p = mServices.ProgrammeCourant();
-    const int iNumeroAvant = Numero(p);
+    const int iNumeroAvant = LitNumero(p);
     // A lookup on a local record: a number without an entry reads as an
     // empty entry with number 0.
     const auto it = mCatalogue.find(iNumeroAvant);
@@ -336,7 +342,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     }
     if (iNouveau) {
         Scan();
-        Numero(p) = n;
+        PoseNumero(p, n);
     }
     return 0;
 }
@@ -353,7 +359,7 @@ int CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
 }
 int CBibliothequePetitsPresets::Ecart(const ParamProgramme_3_0& programme) {
     Garde v(mBibliotheque.Verrou());
-    const int k = iGenre == kMatrices ? programme.mParametres.iNumPresetMatrice : programme.mParametres.iNumPresetSequencer;
+    const int k = LitNumero(programme);
     if (k < 0 || k >= iTaille) return -1;
     // The entry's files as ChangePreset loads them (an absent entry: 0).
     const auto it = mCatalogue.find(k);
@@ -411,7 +417,7 @@ void CBibliothequePetitsPresets::ChangePreset(int k) {
     Garde v(mBibliotheque.Verrou());
     if (k < 0 || k >= iTaille) return;
     ParamProgramme_3_0& p = mServices.ProgrammeCourant();
-    Numero(p) = k;
+    PoseNumero(p, k);
     // An absent number loads preset 0 and keeps k in the program.
     const auto it = mCatalogue.find(k);
     LecturePreset(it == mCatalogue.end() ? 0 : it->second.iNumeroPreset);
@@ -422,7 +428,7 @@ void CBibliothequePetitsPresets::ChangePreset(int k) {
 
 int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
     Garde v(mBibliotheque.Verrou());
-    const int k = Numero(mServices.ProgrammeCourant());
+    const int k = LitNumero(mServices.ProgrammeCourant());
     if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return 1;
     // A name the record cannot hold as typed is refused, never cut or changed.
     if (CControleNoms::RefusNom(sDemande, kLongueurNom + 1) != nullptr) return 1;
@@ -477,7 +483,7 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     // A tombstone that cannot be written deletes nothing: the preset stays,
     // and the program keeps its preset and its matrices or rows.
     if (CPublicationPreset::Supprime(sDossier, k) != 0) return 1;
-    Numero(mServices.ProgrammeCourant()) = 0;
+    PoseNumero(mServices.ProgrammeCourant(), 0);
     LecturePreset(0);
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
     else mServices.MiseAjourMenuPresetSequencer();

@@ -111,7 +111,11 @@ public:
     double fFacteurAleatoire = 0.999999999999999;
 
 private:
-    int& Numero(ParamProgramme_3_0& p) const;
+    // The program's number of this library, stored and read as a relaxed
+    // atomic word: the audio thread stores a MIDI program change's number
+    // without the lock, and the panel's idle reads it without the lock.
+    int LitNumero(const ParamProgramme_3_0& p) const;
+    void PoseNumero(ParamProgramme_3_0& p, int n) const;
     void EffaceMarques(ParamProgramme_3_0& p);
     void Defauts(ParamProgramme_3_0& p);
     // What "From init" starts from (the factory preset 0, else Defauts).

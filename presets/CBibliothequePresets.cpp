@@ -793,9 +793,9 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
         return 1;
     }
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
-    prog.mInfo = info;
+    EcritInfoBloc(prog.mInfo, info);
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
-    CopieInfoVersTextes(prog.mInfo);
+    CopieInfoVersTextes(info);
     mServices.NoteOnOff(-1, 0, 0);
     mServices.PresetDefault();
     CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());

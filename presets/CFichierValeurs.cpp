@@ -236,10 +236,12 @@ float CFichierValeurs::LitEnregistrements(std::FILE* f, ParamProgramme_3_0* pPro
             CSyntaxeRecords::LectureFloat(f, &fVersion);
         } else if (std::strcmp(sCle, "NUM_PRESET_MATRICE") == 0) {
             CSyntaxeRecords::LectureFloat(f, &v);
-            p.iNumPresetMatrice = CSyntaxeRecords::EntierBorne(v, 0, 100000);
+            // Read into the live program too: the panel's idle reads the
+            // numbers as relaxed atomics, without the library's lock.
+            __atomic_store_n(&p.iNumPresetMatrice, CSyntaxeRecords::EntierBorne(v, 0, 100000), __ATOMIC_RELAXED);
         } else if (std::strcmp(sCle, "NUM_PRESET_SEQUENCER") == 0) {
             CSyntaxeRecords::LectureFloat(f, &v);
-            p.iNumPresetSequencer = CSyntaxeRecords::EntierBorne(v, 0, 100000);
+            __atomic_store_n(&p.iNumPresetSequencer, CSyntaxeRecords::EntierBorne(v, 0, 100000), __ATOMIC_RELAXED);
         } else if (std::strcmp(sCle, "MATRICE_SWITCH") == 0) {
             MajMatrice(f, m.fSwitch, fVersion, kVersionEcrite);
         } else if (std::strcmp(sCle, "MATRICE_SWITCH_SUP") == 0) {

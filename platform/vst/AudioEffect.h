@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/vst/AEffect.h"
 #include "platform/vst/OpcodesVst.h"
 #include "platform/vst/TypesVst.h"
@@ -119,6 +121,8 @@ protected:
     AEffEditor* pEditeur = nullptr;
     float fFreqEch = kFreqEchDefaut;       // the host's rate, as given
     VstInt32 iTailleBloc = kTailleBlocDefaut;
-    VstInt32 iProgrammeCourant = 0;        // the host-visible current program
+    // The host-visible current program: the host's thread sets it, and so
+    // may the object's own (a program chosen on its panel).
+    std::atomic<VstInt32> iProgrammeCourant{0};
     AEffect cEffet;
 };

@@ -8,6 +8,7 @@
 #include "presets/CFichierValeurs.h"
 #include "presets/CSyntaxeRecords.h"
 #include "presets/FloatsParIndex.h"
+#include "plugin/ValeursProgramme.h"
 
 // Factory values by parameter index. Every index that stores a program float
 // appears once (a test walks the index table against this list).
@@ -149,33 +150,42 @@ void CValeursDefaut::NomProgrammeDefaut(char (&sNom)[32], int iNumInstance, int 
 }
 
 void CValeursDefaut::InfoDefaut(InfoPreset& info) {
-    for (char* champ : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre,
-                        info.sNomType, info.sNomFeeling})
+    // Built aside, then stored into the block word by word as relaxed
+    // atomics: the panel reads the program's information (its factory flag,
+    // its number) without waiting for a load that resets it.
+    InfoPreset d{};
+    std::memcpy(&d, &info, sizeof d);
+    for (char* champ : {d.sNomPreset, d.sNomBanque, d.sNomAuteur, d.sNomProjet, d.sNomGenre, d.sNomType,
+                        d.sNomFeeling})
         EcritTexteChamp(reinterpret_cast<unsigned char*>(champ), 64, kTexteInfoDefaut);
-    EcritTexteChamp(reinterpret_cast<unsigned char*>(info.sDateCreation), 16, kTexteInfoDefaut);
-    EcritTexteChamp(reinterpret_cast<unsigned char*>(info.sDateModification), 16, kTexteInfoDefaut);
-    info.iReserve = 0;
-    info.iUsine = 0;
-    info.iNumeroPreset = 0;
+    EcritTexteChamp(reinterpret_cast<unsigned char*>(d.sDateCreation), 16, kTexteInfoDefaut);
+    EcritTexteChamp(reinterpret_cast<unsigned char*>(d.sDateModification), 16, kTexteInfoDefaut);
+    d.iReserve = 0;
+    d.iUsine = 0;
+    d.iNumeroPreset = 0;
+    valeurs::EcritMots(&info, &d, sizeof d);
 }
 
 void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiSuitPreset) const {
     std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
     ParamProgramme_3_0& prog = Courant(z);
     ParamProgramme_1_0_Old& p = prog.mParametres;
-    NomProgrammeDefaut(p.sNomProgramme, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
-    p.iModifie = 0;
-    p.iModifieAffiche = 0;
-    p.iNumPresetMatrice = 0;
-    p.iModifieMatrice = 0;
-    p.iModifieMatriceAffiche = 0;
-    p.iNumPresetSequencer = 0;
+    // The name, marks, numbers and values another thread reads without
+    // the program gate (the host's program name, the panel's idle, the
+    // parameter reads) are stored as relaxed atomic words.
+    char sNom[sizeof p.sNomProgramme];
+    std::memcpy(sNom, p.sNomProgramme, sizeof sNom);
+    NomProgrammeDefaut(sNom, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
+    valeurs::EcritMots(p.sNomProgramme, sNom, sizeof sNom);
+    for (int* pEntier : {&p.iModifie, &p.iModifieAffiche, &p.iNumPresetMatrice, &p.iModifieMatrice,
+                         &p.iModifieMatriceAffiche, &p.iNumPresetSequencer})
+        __atomic_store_n(pEntier, 0, __ATOMIC_RELAXED);
     for (int i = 0; i <= kIndexMaxFloat; ++i) {
         if (i == kIndexGlobalTune) continue;
         if (i == kIndexSelectAffichage && iGuiSuitPreset == 0) continue;
         float* d = FloatParIndex(prog, i);
         const float* s = FloatParIndex(mTable, i);
-        if (d != nullptr && s != nullptr) *d = *s;
+        if (d != nullptr && s != nullptr) valeurs::Ecrit(*d, *s);
     }
     CopieFloatsSansIndex(p, mTable.mParametres);
     CopieMatricesEtSequenceur(p, mTable.mParametres);
@@ -191,13 +201,15 @@ void CValeursDefaut::InitTotalePresetDefault(ZoneChunk_3_0& z, int iResetTuning,
     InitValeurDefaut();
     InfoDefaut(z.mProgrammeA.mInfo);
     InfoDefaut(z.mProgrammeB.mInfo);
-    z.fSelecteurAB = 1.0f;
+    // The selector is read without the gate by whoever takes the current
+    // program: stored as a relaxed atomic.
+    valeurs::Ecrit(z.fSelecteurAB, 1.0f);
     PresetDefault(z, iNumInstance, iGuiSuitPreset);
-    z.fSelecteurAB = 0.0f;
+    valeurs::Ecrit(z.fSelecteurAB, 0.0f);
     PresetDefault(z, iNumInstance, iGuiSuitPreset);
     if (iResetTuning != 0) {
-        *FloatParIndex(z.mProgrammeA, kIndexGlobalTune) = 0.5f;
-        *FloatParIndex(z.mProgrammeB, kIndexGlobalTune) = 0.5f;
+        valeurs::Ecrit(*FloatParIndex(z.mProgrammeA, kIndexGlobalTune), 0.5f);
+        valeurs::Ecrit(*FloatParIndex(z.mProgrammeB, kIndexGlobalTune), 0.5f);
     }
 }
 

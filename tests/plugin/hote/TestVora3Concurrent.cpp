@@ -2,29 +2,35 @@
 // (notes, controllers, program changes and bank selects; process levels 2
 // and 4 switched with stop, suspend and resume), a GUI thread (every
 // parameter, state loads including damaged ones, program changes, the
-// editor opened, idled and closed, MIDI learn, preset stores and deletes
-// through the panel's calls), and the instrument's own timer; under the two
-// host models VST 2.4 allows:
+// editor opened, idled and closed), the panel's calls (MIDI learn, preset
+// stores and deletes, the panel's values and idle), and the instrument's own
+// timer; under the two host models VST 2.4 allows:
 // - a host that answers a display change at once, on the calling thread, by
 //   reading the program name and parameter values and texts back;
 // - a host that holds its own lock around processEvents and processReplacing
 //   and takes it in automate, beginEdit, endEdit and updateDisplay when they
 //   come from another thread.
+// The panel's calls are made on the GUI thread, or on a thread of their own
+// beside the host's (a host that loads states and sets programs on another
+// thread than its editor's). The process level is switched every few
+// hundred blocks, or every few blocks.
 // The module is reached through dlopen and its record only (and the panel's
 // interface behind the record's object, as the panel reaches it). A watchdog
-// fails the run on 5 s without progress of the audio or the GUI thread (a
-// hang); it is the only place the wall clock is read. Every host call the
-// instrument makes is checked: none while it holds a lock, the program gate
-// or a reading turn.
+// fails the run on 5 s (30 under ThreadSanitizer) without progress of the
+// audio, GUI or panel thread (a hang); it is the only place the wall clock
+// is read. Every host call the instrument makes is checked: none while it
+// holds a lock, the program gate or a reading turn.
 //
-// Each model runs VORA3_DUREE_CONCURRENT seconds (10 by default; the test
-// registration asks for 60), and at least a full round of each thread's
-// script.
+// A run ends after a fixed number of rounds of each thread's script, or
+// (the two host models with the panel on the GUI thread) after
+// VORA3_DUREE_CONCURRENT seconds (10 by default; the test registration asks
+// for 60) and at least a full round of each thread's script.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -56,16 +62,47 @@ namespace {
 
 enum class eModele { AffichageImmediat, VerrouHote };
 
+// One run: the host model, where the panel's calls come from, how often the
+// process level switches, and how long the run is.
+struct stMode {
+    eModele eModeleHote;
+    // The panel's calls on a thread of their own, beside the host's GUI thread.
+    bool bPanneauAPart;
+    // Blocks between two process-level switches.
+    int iBascule;
+    // Rounds of each thread's script; 0: VORA3_DUREE_CONCURRENT seconds.
+    int iTours;
+};
+
 constexpr int kBloc = 256;
 constexpr int kNbParametresHote = 152;
 constexpr int kNbIndicesPanneau = 296;
-// A thread that makes no progress for this long is hung.
+// The audio thread's round, in blocks.
+constexpr int kTourAudio = 600;
+// The GUI and panel threads' round, in steps.
+constexpr unsigned kTour = 200;
+// A thread that makes no progress for this long is hung. Under
+// ThreadSanitizer every memory access is checked: an engine restart (its
+// delay lines cleared) that the editing threads wait for, one after the
+// other, takes seconds there.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto kAttenteMax = std::chrono::seconds(30);
+#else
 constexpr auto kAttenteMax = std::chrono::seconds(5);
+#endif
 
 int DureeSecondes() {
     const char* s = std::getenv("VORA3_DUREE_CONCURRENT");
     const int n = s != nullptr ? std::atoi(s) : 0;
     return n > 0 ? n : 10;
+}
+
+// The rounds of a run of a fixed length: the mode's, or
+// VORA3_TOURS_CONCURRENT (a longer run by hand).
+int Tours(int iMode) {
+    const char* s = std::getenv("VORA3_TOURS_CONCURRENT");
+    const int n = s != nullptr ? std::atoi(s) : 0;
+    return iMode > 0 && n > 0 ? n : iMode;
 }
 
 // The audio thread's flag (the host answers its process level from it).
@@ -129,7 +166,7 @@ private:
 
 class CBancConcurrent {
 public:
-    explicit CBancConcurrent(eModele m) : hote(m), eModeleHote(m) {}
+    explicit CBancConcurrent(const stMode& m) : hote(m.eModeleHote), mMode(m), eModeleHote(m.eModeleHote) {}
 
     void Lance() {
         unsetenv("VORA3_MINUTERIE_MANUELLE");
@@ -158,10 +195,13 @@ public:
 
         std::thread audio([this] { FilAudio(); });
         std::thread gui([this] { FilGui(); });
+        std::thread panneau;
+        if (mMode.bPanneauAPart) panneau = std::thread([this] { FilPanneau(); });
         Surveille();
         bArret.store(true);
         audio.join();
         gui.join();
+        if (panneau.joinable()) panneau.join();
         hote.bVerifie.store(false);
         hote.Dispatch(effStopProcess);
         hote.Dispatch(effMainsChanged, 0, 0);
@@ -177,19 +217,20 @@ public:
 private:
     std::vector<unsigned char> Chunk() { return hote.Chunk(); }
 
-    // The watchdog: the run's length, and a hang of either thread.
+    // The watchdog: the run's length, and a hang of any thread.
     void Surveille() {
         using Horloge = std::chrono::steady_clock;
         const auto debut = Horloge::now();
         const auto duree = std::chrono::seconds(DureeSecondes());
-        std::atomic<unsigned>* tProgres[] = {&iProgresAudio, &iProgresGui};
-        const char* tNoms[] = {"audio", "GUI"};
-        unsigned tVus[2] = {0, 0};
-        Horloge::time_point tDates[2] = {debut, debut};
+        std::atomic<unsigned>* tProgres[] = {&iProgresAudio, &iProgresGui, &iProgresPanneau};
+        const char* tNoms[] = {"audio", "GUI", "panel"};
+        const int iFils = mMode.bPanneauAPart ? 3 : 2;
+        unsigned tVus[3] = {0, 0, 0};
+        Horloge::time_point tDates[3] = {debut, debut, debut};
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const auto maintenant = Horloge::now();
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < iFils; ++k) {
                 const unsigned v = tProgres[k]->load();
                 if (v != tVus[k]) {
                     tVus[k] = v;
@@ -197,8 +238,9 @@ private:
                 } else if (maintenant - tDates[k] > kAttenteMax) {
                     // Hung threads cannot be joined: the run ends here (a
                     // debugger shows every thread's stack at the abort).
-                    std::fprintf(stderr, "HANG: the %s thread made no progress for 5 s (at step %u; audio %u, GUI %u)\n",
-                                 tNoms[k], v, tVus[0], tVus[1]);
+                    std::fprintf(stderr,
+                                 "HANG: the %s thread made no progress for %d s (at step %u; audio %u, GUI %u, panel %u)\n",
+                                 tNoms[k], static_cast<int>(kAttenteMax.count()), v, tVus[0], tVus[1], tVus[2]);
                     std::fflush(stderr);
 #ifdef VORA3_AVEC_FENETRE
                     serveur.Arrete();
@@ -206,7 +248,10 @@ private:
                     std::abort();
                 }
             }
-            if (maintenant - debut >= duree && iToursAudio.load() > 0 && iToursGui.load() > 0) return;
+            const int iTours = std::min({iToursAudio.load(), iToursGui.load(),
+                                         mMode.bPanneauAPart ? iToursPanneau.load() : iToursGui.load()});
+            if (Tours(mMode.iTours) > 0 ? iTours >= Tours(mMode.iTours) : maintenant - debut >= duree && iTours > 0)
+                return;
         }
     }
 
@@ -220,14 +265,14 @@ private:
         int iNoteTenue = -1;
         for (unsigned b = 0; !bArret.load(); ++b) {
             // Levels 2 and 4 switched with stop, suspend and resume.
-            if (b % 300 == 299) {
+            if (b % mMode.iBascule == static_cast<unsigned>(mMode.iBascule - 1)) {
                 hote.Dispatch(effStopProcess);
                 hote.Dispatch(effMainsChanged, 0, 0);
                 hote.iNiveau.store(hote.iNiveau.load() == 2 ? 4 : 2);
                 hote.Dispatch(effMainsChanged, 0, 1);
                 hote.Dispatch(effStartProcess);
-                if (hote.iNiveau.load() == 2) iToursAudio.fetch_add(1);
             }
+            if (b % kTourAudio == kTourAudio - 1) iToursAudio.fetch_add(1);
             ev.clear();
             const int o = static_cast<int>(rng() % kBloc);
             if (iNoteTenue >= 0) ev.push_back(Midi(0, 0x80, iNoteTenue, 0));
@@ -254,27 +299,154 @@ private:
         }
     }
 
+    // ------------------------------------------------------------ the editor
+    // The editor opened, idled and closed in a window of its own, on the
+    // thread that runs the panel's calls (the editor is the panel).
+    class CEditeur {
+    public:
+        CEditeur(CBancConcurrent& b, bool bActif) : banc(b) {
+#ifdef VORA3_AVEC_FENETRE
+            pAffichage = bActif && banc.bFenetre ? XOpenDisplay(banc.serveur.Nom().c_str()) : nullptr;
+            if (pAffichage != nullptr) {
+                parent = XCreateSimpleWindow(pAffichage, DefaultRootWindow(pAffichage), 0, 0, 1000, 700, 0, 0, 0);
+                XMapWindow(pAffichage, parent);
+                XSync(pAffichage, False);
+            }
+#else
+            (void)bActif;
+#endif
+        }
+        ~CEditeur() {
+            if (bEditeur) banc.hote.Dispatch(effEditClose);
+#ifdef VORA3_AVEC_FENETRE
+            if (pAffichage != nullptr) {
+                XDestroyWindow(pAffichage, parent);
+                XCloseDisplay(pAffichage);
+            }
+#endif
+        }
+        CEditeur(const CEditeur&) = delete;
+        CEditeur& operator=(const CEditeur&) = delete;
+
+        void Pas(unsigned k, std::atomic<unsigned>& progres) {
+#ifndef VORA3_AVEC_FENETRE
+            (void)k;
+#else
+            if (pAffichage != nullptr) {
+                if (k % 100 == 50 && !bEditeur) {
+                    banc.Pas(
+                        [&] {
+                            ERect* r = nullptr;
+                            banc.hote.Dispatch(effEditGetRect, 0, 0, &r);
+                            bEditeur = banc.hote.Dispatch(effEditOpen, 0, 0,
+                                                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))) != 0;
+                        },
+                        progres);
+                }
+                if (k % 100 == 90 && bEditeur) {
+                    banc.Pas(
+                        [&] {
+                            banc.hote.Dispatch(effEditClose);
+                            bEditeur = false;
+                        },
+                        progres);
+                }
+            }
+#endif
+            if (bEditeur) banc.Pas([&] { banc.hote.Dispatch(effEditIdle); }, progres);
+        }
+
+    private:
+        CBancConcurrent& banc;
+        bool bEditeur = false;
+#ifdef VORA3_AVEC_FENETRE
+        Display* pAffichage = nullptr;
+        Window parent = 0;
+#endif
+    };
+
     // ------------------------------------------------------------ GUI thread
-    void Pas(std::function<void()> f) {
+    void Pas(std::function<void()> f, std::atomic<unsigned>& progres) {
         f();
-        iProgresGui.fetch_add(1);
+        progres.fetch_add(1);
+    }
+    void Pas(std::function<void()> f) { Pas(std::move(f), iProgresGui); }
+
+    // The panel's calls of step k of a round, on the GUI thread or its own.
+    void ScriptPanneau(unsigned k, std::mt19937& rng, int& iPanneau, std::atomic<unsigned>& progres) {
+        auto PasPanneau = [this, &progres](std::function<void()> f) { CBancConcurrent::Pas(std::move(f), progres); };
+        // Every index of the panel read; its own indices written back
+        // with the value they hold.
+        PasPanneau([&] {
+            const float v = pFonctions->getParameter(iPanneau);
+            if (iPanneau >= kNbParametresHote && k % 4 == 0) pFonctions->setParameter(iPanneau, v);
+            pFonctions->ParamToValue(iPanneau);
+            iPanneau = (iPanneau + 1) % kNbIndicesPanneau;
+        });
+        // MIDI learn: the audio thread's controller 20 binds it.
+        if (k % 30 == 0) PasPanneau([&] { pFonctions->ApprentissageControlMIDI(static_cast<int>(rng() % 100)); });
+        if (k % 30 == 15) PasPanneau([&] { pFonctions->ArretApprentissageControlMIDI(); });
+        // Preset stores and deletes, as the panel makes them.
+        if (k % 25 == 2) PasPanneau([&] { pFonctions->NouveauPreset(0); });
+        if (k % 25 == 7) {
+            PasPanneau([&] {
+                pFonctions->SetProgramEnCours(0);
+                pFonctions->setParameter(SAUVEGARDE, 1.0f);
+                pFonctions->SetProgramEnCours(1);
+            });
+        }
+        if (k % 25 == 12) {
+            PasPanneau([&] {
+                char sNom[] = "Stress";
+                pFonctions->ChangeNomPreset(sNom);
+            });
+        }
+        if (k % 25 == 17) {
+            PasPanneau([&] {
+                const int s = pFonctions->RetourneGroupeCourant(7);
+                const int t = pFonctions->RetourneGroupeCourant(8);
+                const int p = pFonctions->RetournePresetCourant();
+                if (pFonctions->RetourneUsineCourant() == 0) pFonctions->EffacePreset(s, t, p);
+            });
+        }
+        if (k % 25 == 21) PasPanneau([&] { pFonctions->ChangePreset(static_cast<int>(rng() % 4)); });
+        if (k % 50 == 30) PasPanneau([&] { pFonctions->NouveauPresetMatrice(0); });
+        if (k % 50 == 40) {
+            PasPanneau([&] {
+                const int m = pFonctions->RetournePresetMatriceCourant();
+                if (pFonctions->RetourneUsineMatriceCourant() == 0) pFonctions->EffacePresetMatrice(m);
+            });
+        }
+        if (k % 10 == 3) {
+            PasPanneau([&] {
+                char a[64], b[64], c[64];
+                pFonctions->RetourneNomPreset(a, b, c, pFonctions->RetourneGroupeCourant(7),
+                                              pFonctions->RetourneGroupeCourant(8),
+                                              pFonctions->RetournePresetCourant());
+                pFonctions->IdleFunction();
+            });
+        }
+    }
+
+    // The panel's own thread (bPanneauAPart).
+    void FilPanneau() {
+        std::mt19937 rng(37);
+        int iPanneau = 0;
+        CEditeur editeur(*this, true);
+        for (unsigned n = 0; !bArret.load(); ++n) {
+            const unsigned k = n % kTour;
+            ScriptPanneau(k, rng, iPanneau, iProgresPanneau);
+            editeur.Pas(k, iProgresPanneau);
+            if (k == kTour - 1) iToursPanneau.fetch_add(1);
+        }
     }
 
     void FilGui() {
         std::mt19937 rng(23);
         AEffect* e = hote.Effet();
-        bool bEditeur = false;
-#ifdef VORA3_AVEC_FENETRE
-        Display* pAffichage = bFenetre ? XOpenDisplay(serveur.Nom().c_str()) : nullptr;
-        Window parent = 0;
-        if (pAffichage != nullptr) {
-            parent = XCreateSimpleWindow(pAffichage, DefaultRootWindow(pAffichage), 0, 0, 1000, 700, 0, 0, 0);
-            XMapWindow(pAffichage, parent);
-            XSync(pAffichage, False);
-        }
-#endif
+        // The panel, when it lives on this thread: the editor in a window of its own.
+        CEditeur editeur(*this, !mMode.bPanneauAPart);
         int iHote = 0, iPanneau = 0;
-        const int kTour = 200;
         for (unsigned n = 0; !bArret.load(); ++n) {
             const unsigned k = n % kTour;
             // Every parameter of the host, values and texts.
@@ -286,14 +458,7 @@ private:
                     hote.Dispatch(effGetParamDisplay, iHote, 0, s);
                 });
             }
-            // Every index of the panel read; its own indices written back
-            // with the value they hold.
-            Pas([&] {
-                const float v = pFonctions->getParameter(iPanneau);
-                if (iPanneau >= kNbParametresHote && k % 4 == 0) pFonctions->setParameter(iPanneau, v);
-                pFonctions->ParamToValue(iPanneau);
-                iPanneau = (iPanneau + 1) % kNbIndicesPanneau;
-            });
+            if (!mMode.bPanneauAPart) ScriptPanneau(k, rng, iPanneau, iProgresGui);
             // States: whole, and damaged (bytes changed, cut short).
             if (k % 16 == 0) Pas([&] { SetChunk(tEtat); });
             if (k % 16 == 8) Pas([&] { tEtat = Chunk(); });
@@ -312,78 +477,9 @@ private:
                 });
             }
             if (k % 5 == 0) Pas([&] { hote.Dispatch(effSetProgram, 0, static_cast<VstIntPtr>(rng() % 2)); });
-            // MIDI learn: the audio thread's controller 20 binds it.
-            if (k % 30 == 0) Pas([&] { pFonctions->ApprentissageControlMIDI(static_cast<int>(rng() % 100)); });
-            if (k % 30 == 15) Pas([&] { pFonctions->ArretApprentissageControlMIDI(); });
-            // Preset stores and deletes, as the panel makes them.
-            if (k % 25 == 2) Pas([&] { pFonctions->NouveauPreset(0); });
-            if (k % 25 == 7) {
-                Pas([&] {
-                    pFonctions->SetProgramEnCours(0);
-                    pFonctions->setParameter(SAUVEGARDE, 1.0f);
-                    pFonctions->SetProgramEnCours(1);
-                });
-            }
-            if (k % 25 == 12) {
-                Pas([&] {
-                    char sNom[] = "Stress";
-                    pFonctions->ChangeNomPreset(sNom);
-                });
-            }
-            if (k % 25 == 17) {
-                Pas([&] {
-                    const int s = pFonctions->RetourneGroupeCourant(7);
-                    const int t = pFonctions->RetourneGroupeCourant(8);
-                    const int p = pFonctions->RetournePresetCourant();
-                    if (pFonctions->RetourneUsineCourant() == 0) pFonctions->EffacePreset(s, t, p);
-                });
-            }
-            if (k % 25 == 21) Pas([&] { pFonctions->ChangePreset(static_cast<int>(rng() % 4)); });
-            if (k % 50 == 30) Pas([&] { pFonctions->NouveauPresetMatrice(0); });
-            if (k % 50 == 40) {
-                Pas([&] {
-                    const int m = pFonctions->RetournePresetMatriceCourant();
-                    if (pFonctions->RetourneUsineMatriceCourant() == 0) pFonctions->EffacePresetMatrice(m);
-                });
-            }
-            if (k % 10 == 3) {
-                Pas([&] {
-                    char a[64], b[64], c[64];
-                    pFonctions->RetourneNomPreset(a, b, c, pFonctions->RetourneGroupeCourant(7),
-                                                  pFonctions->RetourneGroupeCourant(8),
-                                                  pFonctions->RetournePresetCourant());
-                    pFonctions->IdleFunction();
-                });
-            }
-            // The editor opened, idled and closed.
-#ifdef VORA3_AVEC_FENETRE
-            if (pAffichage != nullptr) {
-                if (k % 100 == 50 && !bEditeur) {
-                    Pas([&] {
-                        ERect* r = nullptr;
-                        hote.Dispatch(effEditGetRect, 0, 0, &r);
-                        bEditeur = hote.Dispatch(effEditOpen, 0, 0,
-                                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))) != 0;
-                    });
-                }
-                if (k % 100 == 90 && bEditeur) {
-                    Pas([&] {
-                        hote.Dispatch(effEditClose);
-                        bEditeur = false;
-                    });
-                }
-            }
-#endif
-            if (bEditeur) Pas([&] { hote.Dispatch(effEditIdle); });
+            if (!mMode.bPanneauAPart) editeur.Pas(k, iProgresGui);
             if (k == kTour - 1) iToursGui.fetch_add(1);
         }
-        if (bEditeur) hote.Dispatch(effEditClose);
-#ifdef VORA3_AVEC_FENETRE
-        if (pAffichage != nullptr) {
-            XDestroyWindow(pAffichage, parent);
-            XCloseDisplay(pAffichage);
-        }
-#endif
     }
 
     void SetChunk(std::vector<unsigned char> b) {
@@ -392,6 +488,7 @@ private:
 
     CRacine racine;
     CHoteConcurrent hote;
+    stMode mMode;
     eModele eModeleHote;
 #ifdef VORA3_AVEC_FENETRE
     CServeurXEssai serveur;
@@ -400,18 +497,34 @@ private:
     CViv3Fonctions* pFonctions = nullptr;
     std::vector<unsigned char> tEtat;
     std::atomic<bool> bArret{false};
-    std::atomic<unsigned> iProgresAudio{0}, iProgresGui{0};
-    std::atomic<int> iToursAudio{0}, iToursGui{0};
+    std::atomic<unsigned> iProgresAudio{0}, iProgresGui{0}, iProgresPanneau{0};
+    std::atomic<int> iToursAudio{0}, iToursGui{0}, iToursPanneau{0};
 };
 
 }  // namespace
 
+// Every panel call on the GUI thread, levels switched every 300 blocks, for
+// the run's duration.
 TEST(Vora3HoteConcurrent, HoteQuiRepondALAffichageSurLeFilAppelant) {
-    CBancConcurrent banc(eModele::AffichageImmediat);
+    CBancConcurrent banc({eModele::AffichageImmediat, false, 300, 0});
     banc.Lance();
 }
 
 TEST(Vora3HoteConcurrent, HoteQuiTientSonVerrouAutourDuTraitement) {
-    CBancConcurrent banc(eModele::VerrouHote);
+    CBancConcurrent banc({eModele::VerrouHote, false, 300, 0});
+    banc.Lance();
+}
+
+// A fixed number of rounds, the panel's calls on a thread of their own
+// beside the host's: levels switched every 300 blocks; and under the host's
+// lock, the level switched every three blocks (each switch a stop, suspend,
+// resume and start).
+TEST(Vora3HoteConcurrent, PanneauSurUnFilASoi) {
+    CBancConcurrent banc({eModele::AffichageImmediat, true, 300, 1});
+    banc.Lance();
+}
+
+TEST(Vora3HoteConcurrent, PanneauSurUnFilASoiVerrouHoteEtNiveauBasculeTousLesTroisBlocs) {
+    CBancConcurrent banc({eModele::VerrouHote, true, 3, 1});
     banc.Lance();
 }
