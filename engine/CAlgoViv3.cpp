@@ -1,5 +1,6 @@
 #include "engine/CAlgoViv3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -277,6 +278,12 @@ void CAlgoViv3::Restart() {
 }
 
 void CAlgoViv3::RepartDuDebut() {
+    // The shared draws (oscillator drift and random starts, the delay lines'
+    // clocks) from their first value, before anything below draws from
+    // them (the lines' clocks do as they restart): what follows draws as
+    // after a start, whatever was drawn before the load.
+    COscillateur::SetValeurAleatoire(kGraineAleat);
+    CGestionFifo::SetValeurAleat(kGraineAleat);
     mDelai.RepartDuDebut();
     mChorus.RepartDuDebut();
     Restart();
@@ -292,10 +299,6 @@ void CAlgoViv3::RepartDuDebut() {
         tFiltresCouleur[v].Actif(a);
         tFiltresCouleur[v].Restart();
     }
-    // The shared draws (oscillator drift and random starts, the delay lines'
-    // clocks) from their first value: what follows draws as after a start.
-    COscillateur::SetValeurAleatoire(kGraineAleat);
-    CGestionFifo::SetValeurAleat(kGraineAleat);
     // Every oscillator with a drift of its own, as if it had run since power
     // on: the voices of a unison note beat against each other from its start.
     for (CSem& s : tVoies) s.TireDerives();
@@ -305,6 +308,17 @@ void CAlgoViv3::RepartDuDebut() {
     for (float& e : tEtatDC) e = 0.0f;
     tSommeNiveau[0] = tSommeNiveau[1] = 0.0f;
     fVuMetre = 0.0f;
+    // The input stage as Init leaves it: gate closed, the queue empty and
+    // silent (the analysers and sources 102 and 103 read it).
+    fCoefPorte = 1.0f;
+    iPorteOuverte = 0;
+    fGainPorte = 0.0f;
+    for (int c = 0; c < 2; ++c) {
+        if (!tFileEntree[c]) continue;
+        std::fill(tFileEntree[c].get(), tFileEntree[c].get() + iCapaciteEntree, 0.0f);
+        tEcritureEntree[c] = tFileEntree[c].get();
+    }
+    iRemplissageEntree = 0;
 }
 
 void CAlgoViv3::Fin() {

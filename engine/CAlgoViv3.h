@@ -192,9 +192,6 @@ public:
     void SetSeqTriphonique(int iFlag);
     void SetNbrPolyphonie(int n);
     void ProgModeJeux();
-    // The n voices a key takes in the stacked play modes spread evenly over
-    // +-kEcartUnissonCents (none with one voice per note).
-    static constexpr float kEcartUnissonCents = 5.0f;
     int GetNbrPolyphonie() const { return iPolyphonie; }
 
     // ------------------------------------------------------------ engine's own settings
@@ -415,9 +412,6 @@ private:
     void LissageJoystick(stSortieMoteur& s, float fCible, float& fCourant);
     void AnalyseInterne();
     void ProgModeJeuxInterne();
-    // The tuning spread of stacked voices (ProgModeJeuxInterne).
-    void AccordUnisson();
-    static constexpr float kCentsParOctave = 1200.0f;
     CMatricesSwitch::stModeJeu ModeApplique() const { return {iVoixParNoteApplique, iTriphoniqueApplique}; }
     CMatricesSwitch::stModeJeu ModeDemande() const { return {iVoixParNoteDemande, iTriphoniqueDemande}; }
     tPortMoteur* PortMoteur(int iPort, int iVoie);

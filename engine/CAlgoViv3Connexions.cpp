@@ -42,26 +42,10 @@ void CAlgoViv3::ProgModeJeuxInterne() {
     mClaviers.TraitementNote(stNote{kNoteToutesOff, 0, 0, 0});
     for (CSem& s : tVoies) s.StopEnveloppes();
     if (iVoixParNoteDemande != iVoixParNoteApplique) AnalyseInterne();
-    AccordUnisson();
     mClaviers.TypeClavier(iClavier, iModeAffectation, iVoixParNoteApplique);
     mClaviers.SetModeTriphonique(iClavier, iTriphoniqueDemande);
     bModeJeuEnPlace = true;
     PublieTouches();
-}
-
-void CAlgoViv3::AccordUnisson() {
-    // The n voices of a key (voice v is the (v mod n)th of its stack, the
-    // stacks taking the listed voices in order) spread evenly over
-    // +-kEcartUnissonCents: stacked voices beat against each other, whatever
-    // their drift. A stack is never more voices than the polyphony, and is
-    // spread over those it has, centred on the key. One voice per note (or
-    // a polyphony of one): every voice in tune.
-    const int n = std::min(iVoixParNoteApplique, iPolyphonie);
-    for (int v = 0; v < kNbVoies; ++v) {
-        const float fCents = n > 1 ? kEcartUnissonCents * (2.0f * static_cast<float>(v % n) / static_cast<float>(n - 1) - 1.0f)
-                                   : 0.0f;
-        tVoies[v].VariationReglageSEM(n > 1 ? std::exp2(fCents / kCentsParOctave) : 1.0f);
-    }
 }
 
 void CAlgoViv3::SetNbrPolyphonie(int n) {
@@ -77,7 +61,6 @@ void CAlgoViv3::SetNbrPolyphonie(int n) {
             if (!mClaviers.IsAlreadyAffected(0, p)) mClaviers.AffectationSEM(0, p);
     }
     iPolyphonie = n;
-    AccordUnisson();
 }
 
 // ---------------------------------------------------------------- connections

@@ -338,6 +338,12 @@ void CAlgoViv3::PrendCibles() {
     fGainSortie = fGainSortieCible.load(std::memory_order_relaxed);
     GainsSortie(tCoefSortie);
     for (int c = 0; c < 2; ++c) tNiveauEntree[c] = tNiveauEntreeCible[c].load(std::memory_order_relaxed);
+    // The level-modulation and meter ports, and the joystick's glide.
+    mPortNiveau1.PrendCibles();
+    mPortNiveau2.PrendCibles();
+    mPortVuMetre.PrendCibles();
+    fJoystickV = fJoystickVCible.load(std::memory_order_relaxed);
+    fJoystickH = fJoystickHCible.load(std::memory_order_relaxed);
 }
 
 void CAlgoViv3::NiveauxEntree() {

@@ -51,6 +51,10 @@ inline void Bilineaire(Coefficients12dB* c, double h, double h2) {
 void CFiltre12dBVoix::Init(const stTable* pTablePuissance, float fFreq) {
     mTablePuissance = pTablePuissance ? *pTablePuissance : stTable{};
     ChgtFreq(fFreq);
+    RepartDuDebut();
+}
+
+void CFiltre12dBVoix::RepartDuDebut() {
     iConception = kConceptionPasseBas;
     fCoupureCourante = 1000.0f;
     fResonanceCourante = 0.707f;
@@ -65,6 +69,9 @@ void CFiltre12dBVoix::Init(const stTable* pTablePuissance, float fFreq) {
     fGainIIR = 1.0f;
     iIndexFreq = iIndexQ = 0;
     fFracFreq = fFracQ = 0.0f;
+    // The lookup's last places too: its searches start where a new one's do.
+    mRecherche = CRechercheConception();
+    mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
     CoefficientsIdentite(&mCible);
     EffaceMemoires();
     CalculCoeffIIR(0);

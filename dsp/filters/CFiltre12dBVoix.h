@@ -67,6 +67,10 @@ public:
     // Designs the target coefficients for sample i; answers the cutoff per-sample flag.
     int CalculCoeffIIR(int i);
 
+    // The design, coefficients and memories as Init leaves them (rate and
+    // table kept): the section a fresh voice starts a note with, whatever
+    // it filtered before.
+    void RepartDuDebut();
     // Switch-on / restart: the coefficients at their targets, memories zeroed.
     void PrendCibles();
     void EffaceMemoires() { dX1 = dX2 = dY1 = dY2 = 0.0; }

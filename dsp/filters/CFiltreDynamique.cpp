@@ -220,8 +220,16 @@ void CFiltreDynamique::Restart() {
 
 void CFiltreDynamique::RepartDuDebut() {
     Restart();
+    // The ladder's state and its jitter generator as Init leaves them: the
+    // jitter a filter draws follows from its start, not from what it played.
+    fResonanceEffective = 0.0f;
+    dBruit = dFuite = 0.0;
+    fQuartCoupure = 0.0f;
+    iIndexFreq = iIndexRes = 0;
+    fFracFreq = fFracRes = 0.0f;
+    mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
     EffaceLadder();
-    m12dB.EffaceMemoires();
+    m12dB.RepartDuDebut();
     mTrame.RepartDuDebut();
 }
 

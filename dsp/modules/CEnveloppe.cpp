@@ -134,6 +134,14 @@ void CEnveloppe::RepartDuDebut() {
     Restart();
     dY1 = dY2 = 0.0;
     iCptDelai = iCptOn = iCptOff = 0;
+    // The last modulation step's values and the latched levels as Init
+    // leaves them: the first frame of a note reads them before its own
+    // modulation step, so what an envelope played last must not show there.
+    fCoefAttaqueEff = fCoefDecayEff = fCoefReleaseEff = fCoefSlopeEff = 1.0f;
+    iNbOnEff = iNbOn;
+    iNbOffEff = iNbOff;
+    fNiveauAttaqueEff = fSustainEff = fNiveauSortieEff = 1.0f;
+    fA = fP = 1.0f;
 }
 
 void CEnveloppe::Fin() {

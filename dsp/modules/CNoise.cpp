@@ -1,5 +1,6 @@
 #include "dsp/modules/CNoise.h"
 
+#include <algorithm>
 #include <cmath>
 
 CCompteurInstances CNoise::sNbrInstance;
@@ -72,6 +73,15 @@ void CNoise::RepartDuDebut() {
     dEtatDC = 0.0;
     for (auto& r : tRose)
         for (float& q : r) q = 0.0f;
+    // Every channel's frames silent, as Init leaves them: a channel reads
+    // its frame before the generator deals it one, and a channel switched
+    // off keeps the last frame it was dealt.
+    std::fill(tBrut.begin(), tBrut.end(), 0.0);
+    std::fill(tBlanc.begin(), tBlanc.end(), 0.0f);
+    std::fill(tRoseSortie.begin(), tRoseSortie.end(), 0.0f);
+    for (float& m : tModNiveau) m = 0.0f;
+    dParam = kParamInitial;
+    iNbMixage = 0;
 }
 
 int CNoise::Init(float fFreq, int iN) {

@@ -152,10 +152,9 @@ TEST(ModesDeJeu, MonoSuitLaPriorite) {
 // many with the triphonic sequencer, never more than the polyphony), all at
 // its pitch; the key the priority prefers moves the whole stack.
 TEST(ModesDeJeu, UnissonEmpileLesVoix) {
-    // The stacked voices spread over +-5 cents and beat: the pitch of their
-    // sum, read from its zero crossings, wanders in the beat's troughs; within
-    // a quarter tone it is the key's, not a neighbour's.
-    constexpr double kToleranceCentsPile = 50.0;
+    // The bench's voices have no drift: every stacked voice is tuned to the
+    // key, so their sum is at its pitch.
+    constexpr double kToleranceCentsPile = 2.0;
     const struct {
         int iMode, iVoixParNote, iTriphonique, iPoly;
         int iPile;
@@ -187,9 +186,8 @@ TEST(ModesDeJeu, UnissonEmpileLesVoix) {
         }
 }
 
-// With a polyphony of one a stack is one voice, at the key's own pitch
-// (the spread is over the voices a stack has, centred on the key), whether
-// the polyphony is set before the mode or after it.
+// With a polyphony of one a stack is one voice, at the key's own pitch,
+// whether the polyphony is set before the mode or after it.
 TEST(ModesDeJeu, UnissonSurUneSeuleVoixResteJuste) {
     for (int n : {2, 4, 6})
         for (bool bApres : {false, true}) {
@@ -202,15 +200,20 @@ TEST(ModesDeJeu, UnissonSurUneSeuleVoixResteJuste) {
         }
 }
 
-// A stack is heard as a stack: its two voices are spread apart (+-5 cents)
-// without detune, and with it.
+// The two voices of a Uni2 stack carry no tuning spread: with the detune
+// at 0 they play the same pitch (within 0.1 cent); with the detune up each
+// drifts on its own (the drifts drawn as a whole load draws them), apart by
+// more than a cent.
 TEST(ModesDeJeu, UnissonGardeLeDesaccordDesVoix) {
     const float fe = 44100.0f;
-    double ecart[2] = {};
-    const float detunes[2] = {0.0f, 1.0f};
-    for (int k = 0; k < 2; ++k) {
+    const struct {
+        float fDetune;
+        bool bJuste;
+    } cas[] = {{0.0f, true}, {1.0f, false}};
+    for (const auto& c : cas) {
         stJeu j(fe, kModeBasse, 2);
-        j.m->SetDetune(detunes[k]);
+        j.m->SetDetune(c.fDetune);
+        j.m->RepartDuDebut();
         j.Note(60, 1);
         const float* sorties[2] = {j.m->RechercheStructureEchange(kSrcAmpli, 0)->pBuffer,
                                    j.m->RechercheStructureEchange(kSrcAmpli, 1)->pBuffer};
@@ -221,11 +224,13 @@ TEST(ModesDeJeu, UnissonGardeLeDesaccordDesVoix) {
             for (int v = 0; v < 2; ++v)
                 if (t > trames / 2) voix[v].insert(voix[v].end(), sorties[v], sorties[v] + N);
         }
-        ecart[k] = std::fabs(mesures::EcartCents(mesures::FrequenceParPassagesZero(voix[0], fe),
-                                                 mesures::FrequenceParPassagesZero(voix[1], fe)));
+        const double ecart = std::fabs(mesures::EcartCents(mesures::FrequenceParPassagesZero(voix[0], fe),
+                                                           mesures::FrequenceParPassagesZero(voix[1], fe)));
+        if (c.bJuste)
+            EXPECT_LT(ecart, 0.1) << "detune " << c.fDetune;
+        else
+            EXPECT_GT(ecart, 1.0) << "detune " << c.fDetune;
     }
-    EXPECT_GT(ecart[0], 1.0);
-    EXPECT_GT(ecart[1], 1.0);
 }
 
 // Glide and legato in the stacked modes, on the keyboard alone (its

@@ -117,63 +117,78 @@ TEST(Viv3NotesJouees, NoteBreveSonne) {
     }
 }
 
-// One key of Init in Uni2, Uni4 and Uni6 against Circular Poly, at 44.1 and
-// 96 kHz: the stacked voices beat (the level over 50 ms windows swings by
-// 6 dB or more, where Circular Poly holds within 0.5 dB), their mean level
-// is above one voice's, and at the beat's crest the stack is louder by at
-// least 3, 6 and 7 dB (voices of random start phases add N times the power
-// on average; a mean over a few beats is not that average).
-// Also with the detune knob up, and on a state loaded whole (its drifts
-// drawn afresh).
+// One key in Uni2, Uni4 and Uni6 against Circular Poly, at 44.1 and 96 kHz.
+// Init with the detune at 0: every stacked voice is tuned to the key, so
+// the stack is one spectral line (its pitch within 0.5 cent of the single
+// voice's, its level steady within 0.5 dB over 50 ms windows: nothing
+// beats). With the detune at 0.5, and "Unison Lead" in its own mode, each
+// voice drifts on its own (the drifts drawn afresh at the program's load):
+// the stack beats (its level swings by 2 dB or more over 2 s, where one
+// voice of Init holds within 0.5 dB) and is louder than one
+// voice on average (voices of random start phases add their powers).
 TEST(Viv3NotesJouees, UnissonEmpileEtBat) {
+    constexpr float kCircularPoly = 0.0f;
+    constexpr int kUnisonLead = 3;
     const struct {
-        float fMode;
-        int iVoix;
-        double dCrete;
-    } cas[] = {{3.0f, 2, 3.0}, {4.0f, 4, 6.0}, {5.0f, 6, 7.0}};
-    CInstanceEssai p = InstanceAForker();
-    p->TicMinuterie();
-    for (float fe : {44100.0f, 96000.0f})
-        for (float fDetune : {0.0f, 0.5f}) {
+        int iProgramme;  // factory program
+        float fMode;     // play mode, Uni2 3, Uni4 4, Uni6 5; < 0: the program's own
+        float fDetune;   // < 0: the program's own
+        bool bJuste;     // in tune, else beating
+    } cas[] = {{kInit, 3.0f, 0.0f, true},   {kInit, 4.0f, 0.0f, true},   {kInit, 5.0f, 0.0f, true},
+               {kInit, 3.0f, 0.5f, false},  {kInit, 4.0f, 0.5f, false},  {kInit, 5.0f, 0.5f, false},
+               {kUnisonLead, -1.0f, -1.0f, false}};
+    for (int iProgramme : {kInit, kUnisonLead}) {
+        CInstanceEssai p = InstanceAForker();
+        Joue(p, iProgramme);
+        for (float fe : {44100.0f, 96000.0f}) {
             const int n = static_cast<int>(2.0f * fe);
             const std::size_t w = static_cast<std::size_t>(fe / 20.0f);
-            auto rendu = [&](float fMode) {
+            auto rendu = [&](float fMode, float fDetune) {
                 stCrochetsRendu c;
                 c.avant = [&](CViv3& q, int b) {
                     if (b != 0) return;
-                    q.setParameter(175, fMode);
-                    q.setParameter(66, fDetune);
+                    if (fMode >= 0.0f) q.setParameter(175, fMode);
+                    if (fDetune >= 0.0f) q.setParameter(66, fDetune);
                 };
                 return Canal1(RenduForke(*p, {{100, Midi(0, 0x90, 60, 100)}}, 4, kBloc, n, c, fe), kBloc, n);
             };
-            // Levels of 50 ms windows after the attack's first 100 ms; the mean power.
-            struct stNiveaux {
-                double dMax = -1e9, dMin = 1e9, dMoyen = 0.0;
+            // Levels of 50 ms windows after the attack's first 100 ms; the
+            // mean level; the pitch over the same stretch.
+            struct stMesure {
+                double dMax = -1e9, dMin = 1e9, dMoyen = 0.0, dHz = 0.0;
             };
-            auto niveaux = [&](const std::vector<float>& r) {
-                stNiveaux m;
+            auto mesure = [&](const std::vector<float>& r) {
+                stMesure m;
                 for (std::size_t a = 2 * w; a + w <= r.size(); a += w) {
                     const double x = Db(Rms(r, a, a + w));
                     m.dMax = std::max(m.dMax, x);
                     m.dMin = std::min(m.dMin, x);
                 }
                 m.dMoyen = Db(Rms(r, 2 * w, r.size()));
+                m.dHz = mesures::FrequenceParPassagesZero(r.data() + 2 * w, r.size() - 2 * w, fe);
                 return m;
             };
-            const std::vector<float> poly = rendu(0.0f);
-            ASSERT_EQ(poly.size(), static_cast<std::size_t>(n));
-            const stNiveaux ref = niveaux(poly);
-            ASSERT_GT(ref.dMoyen, -40.0) << fe;
-            EXPECT_LT(ref.dMax - ref.dMin, 0.5) << fe << " Hz: Circular Poly holds its level";
             for (const auto& c : cas) {
-                const stNiveaux u = niveaux(rendu(c.fMode));
-                const std::string s = "Uni" + std::to_string(c.iVoix) + " at " + std::to_string(fe) +
-                                      " Hz, detune " + std::to_string(fDetune);
-                EXPECT_GE(u.dMax - u.dMin, 6.0) << s << ": beats";
-                EXPECT_GE(u.dMoyen - ref.dMoyen, 1.0) << s << ": mean level";
-                EXPECT_GE(u.dMax - ref.dMoyen, c.dCrete) << s << ": at the beat's crest";
+                if (c.iProgramme != iProgramme) continue;
+                const stMesure ref = mesure(rendu(kCircularPoly, c.fDetune));
+                ASSERT_GT(ref.dMoyen, -40.0) << fe;
+                const stMesure u = mesure(rendu(c.fMode, c.fDetune));
+                const std::string s = "program " + std::to_string(iProgramme) + ", mode " + std::to_string(c.fMode) +
+                                      " at " + std::to_string(fe) + " Hz, detune " + std::to_string(c.fDetune);
+                if (c.bJuste) {
+                    EXPECT_LT(ref.dMax - ref.dMin, 0.5) << s << ": one voice holds its level";
+                    EXPECT_LT(u.dMax - u.dMin, 0.5) << s << ": the stack does not beat";
+                    EXPECT_NEAR(mesures::EcartCents(u.dHz, ref.dHz), 0.0, 0.5) << s << ": at the voice's pitch";
+                } else {
+                    if (iProgramme == kInit) {
+                        EXPECT_LT(ref.dMax - ref.dMin, 0.5) << s << ": one voice holds its level";
+                    }
+                    EXPECT_GE(u.dMax - u.dMin, 2.0) << s << ": beats";
+                    EXPECT_GE(u.dMoyen - ref.dMoyen, 1.0) << s << ": louder than one voice on average";
+                }
             }
         }
+    }
 }
 
 // MIDI program changes 64.. during a held chord name matrix presets: the
