@@ -1,5 +1,7 @@
 #include "plugin/CViv3.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +35,20 @@ constexpr int kSequences = CViv3Fonctions::kEchecSequences;
 // True when a writer judged by its file work alone met a failure.
 bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 
+// The name of a file or folder without the folders above it.
+std::string NomSansDossier(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    const std::size_t i = s.rfind('/');
+    return i == std::string::npos || s.size() == 1 ? s : s.substr(i + 1);
+}
+
+// The system's reason for an error number, as one sentence.
+std::string Raison(int iErreur) {
+    char sTampon[128];
+    // The GNU form: the text may be a static one rather than the buffer.
+    return ::strerror_r(iErreur, sTampon, sizeof sTampon);
+}
+
 // How a writer's answer tells its failure: any answer but 0; a file failure
 // alone; an answer but 0 with a file failure (an answer 1 without file work
 // is a place with nothing to write).
@@ -60,15 +76,30 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     return r;
 }
 
+std::string CViv3::TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu) {
+    // The reason first and whole: the panel shows the message from its
+    // start; the file's own name after it, its folders left out.
+    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " failed";
+    const std::string sNom = NomSansDossier(sOu);
+    if (!sNom.empty()) s += " (" + sNom + ")";
+    return s;
+}
+
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // The preset writers change what program changes load (the settings'
     // default table reaches the picture at the timer's next poll).
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
     if (!bEchec) return;
-    const std::string s = CEcritureSure::Rapport(sQuoi, mBibliotheque.Dossiers().Utilisateur());
+    const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();
+    RapporteMessage(iGenre, e.sChemin.empty()
+                                ? TexteEchec("Nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur())
+                                : TexteEchec(Raison(e.iErreur), sQuoi, e.sChemin));
+}
+
+void CViv3::RapporteMessage(int iGenre, const std::string& sTexte) {
     {
         std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
-        sEchec = s;
+        sEchec = sTexte;
         iGenreEchec = iGenre;
     }
     iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
@@ -99,7 +130,8 @@ int CViv3::EffacePreset(int s, int t, int p) {
     const int r =
         EcritureSignalee(kProgrammes, "Delete", [&] { return mBibliotheque.EffacePreset(s, t, p); }, RefusEtEchec);
     if (r == CBibliothequePresets::kEffacePerime)
-        RapporteEcriture(true, kProgrammes, "Delete of a preset changed elsewhere (the browser shows what is there now)");
+        RapporteMessage(kProgrammes, TexteEchec("Changed elsewhere since the browser listed it (it shows it now)",
+                                                "Delete", std::string()));
     return r;
 }
 
@@ -114,8 +146,21 @@ void CViv3::ChangementUsine() {
 }
 
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
-    return EcritureSignalee(kProgrammes, iNiveau == kNiveauHaut ? "Bank rename" : "Group rename",
-                            [&] { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }, EchecFichier);
+    const char* sQuoi = iNiveau == kNiveauHaut ? "Bank rename" : "Group rename";
+    int iIgnores = 0;
+    const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
+        const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+        iIgnores = mBibliotheque.IgnoresRenommage();
+        return n;
+    }, EchecFichier);
+    // Presets another writer changed since the browser listed them keep
+    // their texts: the musician is told how many, and why.
+    if (iIgnores > 0 && !EchecNote())
+        RapporteMessage(kProgrammes, std::to_string(iIgnores) +
+                                         (iIgnores == 1 ? " preset was" : " presets were") +
+                                         " changed elsewhere since the browser listed them: " + sQuoi +
+                                         " left " + (iIgnores == 1 ? "it" : "them") + " as they are");
+    return r;
 }
 
 char* CViv3::ChangeNomPreset(char* s) {
@@ -239,32 +284,63 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 int CViv3::ImportBanque(char* sChemin) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return 0;
-    return EcritureSignalee(kProgrammes, "Bank import", [&] {
-        int iTotal = 0;
-        const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    int iTotal = 0, iPublies = 0;
+    const int r = EcritureSignalee(kProgrammes, "Bank import", [&] {
+        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
         // A preset of the file left out (a full disk midway) fails the import
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
     }, IncompletEtEchec);
+    // A failure with no file work of ours behind it says why all the same:
+    // the file cannot be opened, is no bank, or holds damaged presets.
+    if (r <= 0 && !EchecNote()) {
+        std::string sPourquoi;
+        if (std::FILE* f = std::fopen(s.c_str(), "rb")) {
+            std::fclose(f);
+            sPourquoi = iTotal <= 0 ? std::string("Not a bank file, or a damaged one")
+                                    : std::to_string(iTotal - iPublies) + " of its " + std::to_string(iTotal) +
+                                          " presets damaged, left out";
+        } else {
+            sPourquoi = Raison(errno);
+        }
+        RapporteMessage(kProgrammes, TexteEchec(sPourquoi, "Bank import", s));
+    }
+    return r;
+}
+
+void CViv3::RapporteEchange(int r, const char* sQuoi, const std::string& sFichier) {
+    // Refusals that left the chosen file as it was without a file failure
+    // of ours (the file's own are reported by the writer).
+    if (r > 0 || EchecNote()) return;
+    const char* sPourquoi = r == 0 ? "Nothing to export (no readable preset there)"
+                            : r == CEchangeBanque::kBanqueRefusee
+                                ? "The bank's name cannot be kept in a file"
+                                : "A preset's files could not be read, it was left out";
+    RapporteMessage(kProgrammes, TexteEchec(sPourquoi, sQuoi, sFichier));
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    return EcritureSignalee(kProgrammes, "Bank export", [&] {
+    const int r = EcritureSignalee(kProgrammes, "Bank export", [&] {
         int iTotal = 0;
         const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
         // A preset of the bank left out (its files unreadable) fails the
         // export for the editor, which shows it.
         return iEcrits < iTotal ? -1 : iEcrits;
     }, IncompletEtEchec);
+    RapporteEchange(r, "Bank export", s);
+    return r;
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    return EcritureSignalee(kProgrammes, "Preset export",
-                            [&] { return CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque); }, IncompletEtEchec);
+    const int r = EcritureSignalee(kProgrammes, "Preset export",
+                                   [&] { return CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque); },
+                                   IncompletEtEchec);
+    RapporteEchange(r, "Preset export", s);
+    return r;
 }
 
 const char* CViv3::GetPtInstall() {

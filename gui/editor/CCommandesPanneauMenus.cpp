@@ -253,9 +253,14 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    iPositionBanque[kBanqueDelete] = position();
-    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
-    pMenu->AjoutMenu(sTexte, 1);
+    // A program the browser does not hold is in no bank of it: no bank is
+    // offered for deletion.
+    iPositionBanque[kBanqueDelete] = -1;
+    if (ProgrammePlace()) {
+        iPositionBanque[kBanqueDelete] = position();
+        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
+        pMenu->AjoutMenu(sTexte, 1);
+    }
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueExport] = position();
     pMenu->AjoutMenu("Export Bank", 1);
@@ -290,6 +295,11 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     MiseAJourInfoPresets();
 }
 
+bool CCommandesPanneau::ProgrammePlace() const {
+    CViv3Interface* f = Facade();
+    return f != nullptr && f->RetourneGroupeCourant(kNiveauGroupe) >= 0 && f->RetournePresetCourant() >= 0;
+}
+
 void CCommandesPanneau::ConstructionMenuGroupe1() {
     CViv3Interface* f = Facade();
     CChoix* pMenu = Menu(kTagMenuGroupe);
@@ -313,9 +323,13 @@ void CCommandesPanneau::ConstructionMenuGroupe1() {
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    iPositionGroupe[kGroupeDelete] = position();
-    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
-    pMenu->AjoutMenu(sTexte, 1);
+    // Nor a group, for a program in none of the browser's.
+    iPositionGroupe[kGroupeDelete] = -1;
+    if (ProgrammePlace()) {
+        iPositionGroupe[kGroupeDelete] = position();
+        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
+        pMenu->AjoutMenu(sTexte, 1);
+    }
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeSort] = position();
     AjoutSousMenu(pMenu, NouveauSousMenu(vSousMenusGroupe, kTagTriGroupe, kNbSousMenuTri, sTableSousMenuTri),
@@ -350,8 +364,11 @@ void CCommandesPanneau::ConstructionMenuGenre(eGenrePresets eGenre) {
     }
     if (CChoix* pMenu = pMenus[0]) {
         AjoutEntrees(pMenu, d.pCommandes, "");
-        if (d.pUsine(*f) == 0) {
-            const int iCourant = d.pCourant(*f);
+        // A preset of the user's that the menu lists as current: a program
+        // the library does not confirm (no current entry) has none to save
+        // over or delete.
+        const int iCourant = d.pCourant(*f);
+        if (d.pUsine(*f) == 0 && iCourant >= 0) {
             Nom sCourant = {};
             d.pNom(*f, place, iCourant, sCourant);
             AjoutEntrees(pMenu, d.pUtilisateur, sCourant);
@@ -383,10 +400,12 @@ void CCommandesPanneau::CheckMenuGroupe2() {
         Decoche(pPreset);
         CocheCourant(pPreset, p);
     }
+    // A program the browser does not hold ticks no group and no bank.
+    const bool bPlace = p >= 0;
     if (CChoix* pGroupe = Menu(kTagMenuGroupe)) {
         Decoche(pGroupe);
         if (iPositionGroupe[kGroupeSort] >= 0) TickTri(pGroupe->getSubMenu(iPositionGroupe[kGroupeSort]), iTriGroupe);
-        if (g >= 0 && g < iPositionGroupe[kGroupeRename] - 1) {
+        if (bPlace && g >= 0 && g < iPositionGroupe[kGroupeRename] - 1) {
             CocheCourant(pGroupe, g);
             CocheCourant(pGroupe->getSubMenu(g), p);
         }
@@ -394,7 +413,7 @@ void CCommandesPanneau::CheckMenuGroupe2() {
     if (CChoix* pBanque = Menu(kTagMenuBanque)) {
         Decoche(pBanque);
         if (iPositionBanque[kBanqueSort] >= 0) TickTri(pBanque->getSubMenu(iPositionBanque[kBanqueSort]), iTriBanque);
-        if (b >= 0 && b < iPositionBanque[kBanqueRename] - 1) {
+        if (bPlace && b >= 0 && b < iPositionBanque[kBanqueRename] - 1) {
             CocheCourant(pBanque, b);
             VSTGUI::COptionMenu* pSousBanque = pBanque->getSubMenu(b);
             CocheCourant(pSousBanque, g);
@@ -450,8 +469,11 @@ void CCommandesPanneau::MiseAJourFaces() {
         if (m == nullptr) continue;
         char sTitre[kTailleNom];
         if (FaceEnEchec(x.iTagMenu)) {
-            // A failure the user has not yet answered stands in its place.
+            // A failure the user has not yet answered stands in its place,
+            // whole, over the faces beside it when it needs their width.
             Titre(sTitre, echec.sTexte);
+            if (!m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->MontreMessage(sTitre);
+            continue;
         } else if (x.bSelonPlace && !bPlace) {
             m->SetTexteFace(nullptr);
             continue;
@@ -459,7 +481,7 @@ void CCommandesPanneau::MiseAJourFaces() {
             // Copied at once: the plug-in's text buffer is shared.
             Titre(sTitre, f->ParamToValue(x.iTagTexte));
         }
-        if (std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
+        if (m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
     }
 }
 
