@@ -155,11 +155,12 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     }, EchecFichier);
     // Presets another writer changed since the browser listed them keep
     // their texts: the musician is told how many, and why.
-    if (iIgnores > 0 && !EchecNote())
-        RapporteMessage(kProgrammes, std::to_string(iIgnores) +
-                                         (iIgnores == 1 ? " preset was" : " presets were") +
-                                         " changed elsewhere since the browser listed them: " + sQuoi +
-                                         " left " + (iIgnores == 1 ? "it" : "them") + " as they are");
+    if (iIgnores > 0 && !EchecNote()) {
+        const bool bUn = iIgnores == 1;
+        RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
+                                         " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
+                                         sQuoi + (bUn ? " left it as it is" : " left them as they are"));
+    }
     return r;
 }
 

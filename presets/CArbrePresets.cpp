@@ -224,8 +224,10 @@ bool CArbrePresets::Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) c
 
 void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
     iPlaceBas = iPlaceHaut = iPosition = 0;
+    // An empty list holds no number: no place at all (a program that plays
+    // on while every preset is hidden is ticked nowhere).
     if (iNbGroupes < 0) {
-        if (iNumero < 0) iPlaceBas = iPlaceHaut = iPosition = -1;
+        iPlaceBas = iPlaceHaut = iPosition = -1;
         return;
     }
     if (iNbGroupes < 1) return;

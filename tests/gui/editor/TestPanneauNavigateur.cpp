@@ -558,7 +558,7 @@ TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
             EXPECT_EQ(sFace.compare(0, sDebut.size(), sDebut), 0) << sFace;
             // The file by its own name, never its folders.
             EXPECT_EQ(sFace.back(), ')') << sFace;
-            EXPECT_EQ(sFace.find('/'), std::string::npos) << sFace;
+            EXPECT_EQ(sFace.find('/', sDebut.size()), std::string::npos) << sFace;
             EXPECT_TRUE(MessageEntier(x.Menu(k.eOu == kBanque ? MENU_BANQUE
                                              : k.eOu == kMatrice ? MENU_MATRICE_PANNEAU
                                                                  : MENU_SEQUENCER)))
