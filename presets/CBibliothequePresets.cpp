@@ -183,7 +183,7 @@ bool CBibliothequePresets::PlaceTientProgramme() {
 
 void CBibliothequePresets::NomsGroupesAffiches(char* sBas, char* sHaut) {
     Garde v(mVerrou);
-    if (PlaceTientProgramme() || mArbre.mListe.empty()) {
+    if (PlaceTientProgramme()) {
         mArbre.RetourneNomGroupe(sBas, sHaut, mArbre.iPlaceBas, mArbre.iPlaceHaut);
         return;
     }

@@ -39,18 +39,17 @@ constexpr int sEntreeTriParCode[kNbSousMenuTri] = {0, 1, 2, 6, 5, 4, 3};
 constexpr int sOrdreInfoPresets[] = {LISTE_BANQUE, LISTE_TYPE, LISTE_GENRE, LISTE_AUTEUR, LISTE_FEELING, LISTE_PROJET};
 
 // The menus whose face shows the plug-in's text of an item of the applied
-// state (menu, text): the bank and group at the browser place, the preset
-// there with its modified mark, the matrix and sequencer presets of the
-// program with theirs. A face without a place to show keeps its entry.
+// state (menu, text): the program's bank and group (the browser place's, or
+// its own values when the browser does not hold it), its name with its
+// modified mark, the matrix and sequencer presets of the program with theirs.
 struct stFace {
     int iTagMenu;
     int iTagTexte;
-    bool bSelonPlace;  // only while the browser has a place
 };
 constexpr stFace sFaces[] = {
-    {kTagMenuBanque, GROUPE_HAUT, true},          {kTagMenuGroupe, GROUPE_BAS, true},
-    {kTagMenuPreset, INFO_NOM, true},             {kTagMenuMatricePanneau, kTagNomMatrice, false},
-    {kTagMenuMatricePage, kTagNomMatrice, false}, {kTagMenuSequencer, kTagNomSequencer, false},
+    {kTagMenuBanque, GROUPE_HAUT},          {kTagMenuGroupe, GROUPE_BAS},
+    {kTagMenuPreset, INFO_NOM},             {kTagMenuMatricePanneau, kTagNomMatrice},
+    {kTagMenuMatricePage, kTagNomMatrice},  {kTagMenuSequencer, kTagNomSequencer},
 };
 // The browser and information texts the plug-in computes (202..225).
 constexpr int kPremierTexteNavigateur = GROUPE_BAS, kDernierTexteNavigateur = COURANT_PROJET;
@@ -463,7 +462,6 @@ void CCommandesPanneau::MiseAJourFacesDues() {
 void CCommandesPanneau::MiseAJourFaces() {
     CViv3Interface* f = Facade();
     if (f == nullptr || !fenetre.EstOuvert()) return;
-    const bool bPlace = f->RetourneGroupeCourant(kNiveauGroupe) >= 0;
     for (const stFace& x : sFaces) {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
@@ -474,13 +472,9 @@ void CCommandesPanneau::MiseAJourFaces() {
             Titre(sTitre, echec.sTexte);
             if (!m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->MontreMessage(sTitre);
             continue;
-        } else if (x.bSelonPlace && !bPlace) {
-            m->SetTexteFace(nullptr);
-            continue;
-        } else {
-            // Copied at once: the plug-in's text buffer is shared.
-            Titre(sTitre, f->ParamToValue(x.iTagTexte));
         }
+        // Copied at once: the plug-in's text buffer is shared.
+        Titre(sTitre, f->ParamToValue(x.iTagTexte));
         if (m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
     }
 }
