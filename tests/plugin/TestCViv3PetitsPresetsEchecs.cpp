@@ -196,3 +196,32 @@ TEST(Viv3PetitsPresetsEchecs, UnRenommageDitCeQuIlALaisse) {
     EXPECT_EQ(f.ChangeAllNomGroupe(8, sCarl), 1);
     EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
 }
+
+// A Delete of the program's preset after another writer changed it deletes
+// nothing and says why; the face keeps the program's name and the browser
+// ticks no preset for it, so no Delete of another preset is offered.
+TEST(Viv3PetitsPresetsEchecs, UneSuppressionPerimeeLeDitEtNeCocheRien) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    static char sKeep[] = "Keep2";
+    f.ChangeNomPreset(sKeep);
+    f.NouveauPreset(0);
+    const int n = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    ASSERT_GE(n, 1000);
+    const std::string sInfo = p->Bibliotheque().CheminPreset(n, ".inf");
+    std::string sTexte = LitFichier(sInfo);
+    const std::size_t k = sTexte.find("#Keep2#");
+    ASSERT_NE(k, std::string::npos);
+    sTexte.replace(k, 7, "#Brand New#");
+    EcritFichier(sInfo, sTexte);
+    const unsigned iEchecs = f.RetourneNombreEchecs();
+    EXPECT_EQ(f.EffacePreset(f.RetourneGroupeCourant(7), f.RetourneGroupeCourant(8), f.RetournePresetCourant()),
+              CBibliothequePresets::kEffacePerime);
+    ASSERT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+    char sMessage[256];
+    EXPECT_EQ(f.RetourneEchec(sMessage, sizeof sMessage), CViv3Fonctions::kEchecProgrammes);
+    EXPECT_STREQ(sMessage, "Changed elsewhere since the browser listed it (it shows it now): Delete failed");
+    EXPECT_EQ(LitFichier(sInfo), sTexte);
+    EXPECT_STREQ(p->ParamToValue(INFO_NOM), "Keep2");
+    EXPECT_LT(f.RetournePresetCourant(), 0);
+}
