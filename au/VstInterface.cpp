@@ -1,5 +1,6 @@
 #include "au/VstInterface.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "au/IdentiteAu.h"
@@ -79,11 +80,15 @@ int VstInterface::loadInstrument(const char* pNomBundle, audioMasterCallback pRa
     }
     if (entree == nullptr) return 2;
     AEffect* e = nullptr;
+    int iRaison = 0;
     {
         CFichierRessourcesCourant ressources;
+        // A refusing entry leaves errno saying why (platform/vst/PointEntreeVst.h).
+        errno = 0;
         e = entree(pRappel);
+        iRaison = errno;
     }
-    if (e == nullptr) return 2;
+    if (e == nullptr) return iRaison == ENOMEM ? 3 : 2;
     // Atomic: a plug-in thread may already call back and read the field.
     __atomic_store_n(&e->user, pUtilisateur, __ATOMIC_RELEASE);
     pEffet.store(e, std::memory_order_release);

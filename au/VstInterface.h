@@ -33,7 +33,8 @@ public:
     // 0 loaded, 1 failure. The name is not used: the place is fixed.
     int loadBundle(const char* pNomBundle);
     // 0 the plug-in instance exists, 1 the bundle failed to load, 2 no entry
-    // or the entry gave no instance.
+    // or the entry gave no instance, 3 the entry gave no instance for lack
+    // of memory (it says so through errno).
     int loadInstrument(const char* pNomBundle, audioMasterCallback pRappel, void* pUtilisateur);
     // The plug-in's answer, or -1 without calling anything when nothing is
     // loaded. A non-zero negate flag sends -opcode.

@@ -71,8 +71,11 @@ OSStatus WrapperAu::Initialize() {
         lien = new VstInterface();
         pLien.store(lien, std::memory_order_release);
         pNomBundle = kNomBundle;
-        if (lien->loadInstrument(pNomBundle, &WrapperAu::StaticVstCallback, this) != 0)
-            return kAudioUnitErr_FailedInitialization;
+        const int iChargement = lien->loadInstrument(pNomBundle, &WrapperAu::StaticVstCallback, this);
+        // Memory that ran out is told apart, with the status a refused
+        // allocation gives everywhere in the unit.
+        if (iChargement == 3) return memFullErr;
+        if (iChargement != 0) return kAudioUnitErr_FailedInitialization;
     } else if (!lien->Charge()) {
         // The plug-in never loaded: still a failure, not a silent success.
         return kAudioUnitErr_FailedInitialization;

@@ -1,31 +1,44 @@
-# Removes what `cmake --install` wrote from one build folder: every file
-# listed in its install manifests (install_manifest*.txt), then each folder
+# Removes what every `cmake --install` from one build folder wrote, however
+# many installs there were (the system's prefix, a --prefix, a per-user one,
+# under a staging root or not): every file they recorded
+# (install_fichiers.txt, cmake/DossiersInstallation.cmake), then each folder
 # of our own (named VORA-lab or vora3.resources, or beneath one) that this
-# leaves empty, then each folder the installs made (install_dossiers.txt,
-# cmake/DossiersInstallation.cmake) that is left empty. Folders that existed
-# before (lib/vst or share of another program) stay.
-# The manifests hold the paths without the staging root: an install made
-# with DESTDIR is removed with the same DESTDIR.
+# leaves empty, then each folder the installs made (install_dossiers.txt)
+# that is left empty. Folders that existed before (lib/vst or share of
+# another program) stay; a folder an install made that still holds
+# something stays noted, for the next uninstall.
+# The records hold the paths as written, staging root (DESTDIR) included. A
+# build folder whose installs kept no record (installed by an older build)
+# is undone from its install manifests, with the DESTDIR of the uninstall.
 # Argument: DOSSIER, the build folder.
 cmake_policy(SET CMP0007 NEW)
+set(releve "${DOSSIER}/install_fichiers.txt")
+set(note_dossiers "${DOSSIER}/install_dossiers.txt")
 file(GLOB manifestes "${DOSSIER}/install_manifest*.txt")
-if(NOT manifestes)
-  message(STATUS "Nothing to remove: no install manifest in ${DOSSIER}")
+set(fichiers "")
+if(EXISTS "${releve}")
+  file(STRINGS "${releve}" fichiers)
+else()
+  foreach(manifeste ${manifestes})
+    file(STRINGS "${manifeste}" lus)
+    foreach(f ${lus})
+      list(APPEND fichiers "$ENV{DESTDIR}${f}")
+    endforeach()
+  endforeach()
+endif()
+if(NOT fichiers AND NOT EXISTS "${note_dossiers}")
+  message(STATUS "Nothing to remove: no install recorded in ${DOSSIER}")
   return()
 endif()
+list(REMOVE_DUPLICATES fichiers)
 set(dossiers "")
-foreach(manifeste ${manifestes})
-  file(STRINGS "${manifeste}" fichiers)
-  foreach(f ${fichiers})
-    set(f "$ENV{DESTDIR}${f}")
-    if(EXISTS "${f}" OR IS_SYMLINK "${f}")
-      message(STATUS "Removing ${f}")
-      file(REMOVE "${f}")
-    endif()
-    get_filename_component(d "${f}" DIRECTORY)
-    list(APPEND dossiers "${d}")
-  endforeach()
-  file(REMOVE "${manifeste}")
+foreach(f ${fichiers})
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    message(STATUS "Removing ${f}")
+    file(REMOVE "${f}")
+  endif()
+  get_filename_component(d "${f}" DIRECTORY)
+  list(APPEND dossiers "${d}")
 endforeach()
 # Deepest first, so a folder is looked at after the folders inside it.
 list(REMOVE_DUPLICATES dossiers)
@@ -41,20 +54,31 @@ foreach(d ${dossiers})
     get_filename_component(d "${d}" DIRECTORY)
   endwhile()
 endforeach()
-# The folders the installs made, deepest first, when nothing is left in them.
-if(EXISTS "${DOSSIER}/install_dossiers.txt")
-  file(STRINGS "${DOSSIER}/install_dossiers.txt" faits)
+# The folders the installs made, deepest first, when nothing is left in
+# them; those that still hold something stay noted.
+set(gardes "")
+if(EXISTS "${note_dossiers}")
+  file(STRINGS "${note_dossiers}" faits)
   list(REMOVE_DUPLICATES faits)
   list(SORT faits ORDER DESCENDING)
   foreach(d ${faits})
-    set(d "$ENV{DESTDIR}${d}")
     if(IS_DIRECTORY "${d}" AND NOT IS_SYMLINK "${d}")
       file(GLOB reste "${d}/*" "${d}/.*")
-      if(NOT reste)
-        message(STATUS "Removing the empty folder ${d}, made by the install")
+      if(reste)
+        string(APPEND gardes "${d}\n")
+      else()
+        message(STATUS "Removing the empty folder ${d}, made by an install")
         file(REMOVE_RECURSE "${d}")
       endif()
     endif()
   endforeach()
-  file(REMOVE "${DOSSIER}/install_dossiers.txt")
 endif()
+# Every file is gone: the records go, but for the folders still kept.
+if(gardes)
+  file(WRITE "${note_dossiers}" "${gardes}")
+  string(STRIP "${gardes}" liste_gardes)
+  message(STATUS "Kept, not empty, and noted for the next uninstall:\n${liste_gardes}")
+else()
+  file(REMOVE "${note_dossiers}")
+endif()
+file(REMOVE "${releve}" ${manifestes})

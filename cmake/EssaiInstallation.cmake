@@ -3,14 +3,19 @@
 # and its images into <prefix>/lib/vst and the factory set under
 # <prefix>/share; the uninstall target then leaves none of those files, none
 # of our folders and none of the folders the install made, while a folder
-# that was there before stays. The build folder's own manifests and its note
-# of the folders installs made are kept aside and put back. Arguments:
+# that was there before stays. Two installs, one under the staging root and
+# one under another prefix, are both undone by one uninstall, folders
+# included; a folder an install made that still holds something is
+# remembered for the next uninstall. The build folder's own manifests and
+# its records of the files and folders installs made are kept aside and
+# put back. Arguments:
 # DOSSIER (the build folder), SOURCES (the source tree), ESSAI (a scratch
 # folder of its own).
 cmake_policy(SET CMP0007 NEW)
 file(REMOVE_RECURSE "${ESSAI}")
 file(MAKE_DIRECTORY "${ESSAI}/racine" "${ESSAI}/gardes")
-file(GLOB anciens RELATIVE "${DOSSIER}" "${DOSSIER}/install_manifest*.txt" "${DOSSIER}/install_dossiers.txt")
+file(GLOB anciens RELATIVE "${DOSSIER}" "${DOSSIER}/install_manifest*.txt" "${DOSSIER}/install_dossiers.txt"
+     "${DOSSIER}/install_fichiers.txt")
 foreach(m ${anciens})
   file(RENAME "${DOSSIER}/${m}" "${ESSAI}/gardes/${m}")
 endforeach()
@@ -75,5 +80,52 @@ file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/racine/*")
 if(NOT r EQUAL 0 OR NOT reste STREQUAL "${ESSAI}/racine/usr;${ESSAI}/racine/usr/local;${ESSAI}/racine/usr/local/lib")
   echec("uninstall after an install into an existing lib: exit ${r}, left: ${reste}\n${o}${e}")
 endif()
+file(REMOVE_RECURSE "${ESSAI}/racine/usr")
+
+# Two installs from this build folder, the first under the staging root
+# (the system's prefix), the second under another prefix without one; then
+# one uninstall: nothing of either is left, nor the folders they made.
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix /usr/local
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0)
+  echec("cmake --install: exit ${r}\n${o}${e}")
+endif()
+set(ENV{DESTDIR} "")
+set(autre "${ESSAI}/autre/opt/vora")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix "${autre}"
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0 OR NOT EXISTS "${autre}/lib/vst/vora3.so" OR NOT EXISTS "${vst}/vora3.so")
+  echec("the second install: exit ${r}\n${o}${e}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/racine/*")
+if(NOT r EQUAL 0 OR reste OR EXISTS "${ESSAI}/autre")
+  echec("uninstall after two installs: exit ${r}, left: ${reste}\n${o}${e}")
+endif()
+# A second uninstall finds nothing to remove.
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0 OR NOT o MATCHES "Nothing to remove")
+  echec("a second uninstall: exit ${r}\n${o}${e}")
+endif()
+
+# A folder the install made that holds a file of someone else's stays,
+# and is removed by a later uninstall once it is empty.
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix "${autre}"
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+file(WRITE "${autre}/lib/vst/autre.so" "")
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
+                RESULT_VARIABLE r2 OUTPUT_VARIABLE o ERROR_VARIABLE e)
+file(GLOB_RECURSE reste LIST_DIRECTORIES false "${ESSAI}/autre/*")
+if(NOT r EQUAL 0 OR NOT r2 EQUAL 0 OR NOT reste STREQUAL "${autre}/lib/vst/autre.so")
+  echec("uninstall beside a file of another program: exit ${r} ${r2}, left: ${reste}\n${o}${e}")
+endif()
+file(REMOVE "${autre}/lib/vst/autre.so")
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0 OR EXISTS "${ESSAI}/autre")
+  echec("the folders noted were not removed once empty: exit ${r}\n${o}${e}")
+endif()
 remet()
-message(STATUS "${n} files installed under lib/vst and share, all removed with the folders the install made")
+message(STATUS "${n} files installed under lib/vst and share, all removed with the folders the install made; two installs undone by one uninstall")

@@ -55,10 +55,11 @@ int RenommeSansRemplacer(const char* sAvant, const char* sApres) {
 thread_local CEcritureSure::stEchec tEchec;
 
 // Notes a failure on sChemin with the error iErreur, unless one is noted.
-void NoteEchec(const std::string& sChemin, int iErreur) {
+void NoteEchec(const std::string& sChemin, int iErreur, const char* sRaison = nullptr) {
     if (!tEchec.sChemin.empty()) return;
     tEchec.sChemin = sChemin.empty() ? std::string("?") : sChemin;
     tEchec.iErreur = iErreur;
+    tEchec.sRaison = sRaison;
 }
 
 // True when the hook makes this occurrence of the step fail.
@@ -90,6 +91,13 @@ int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonne
     Abandonne();
     if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') {
         NoteEchec(sCibleDemandee, EINVAL);
+        return kEchec;
+    }
+    // A rename would put a regular file in place of a device, a FIFO or a
+    // socket (and fail on a folder only once the content is written).
+    int iErreurCible = 0;
+    if (const char* sRefus = RefusCible(sCibleDemandee, &iErreurCible)) {
+        NoteEchec(sCibleDemandee, iErreurCible, sRefus);
         return kEchec;
     }
     // A hidden name in the same folder: the scans probe only "presetNNNN..."
@@ -264,10 +272,24 @@ void CEcritureSure::OublieEchec() { tEchec = stEchec(); }
 const CEcritureSure::stEchec& CEcritureSure::PremierEchec() { return tEchec; }
 
 std::string CEcritureSure::Rapport(const char* sQuoi, const std::string& sOu) {
-    std::string s = std::string(sQuoi != nullptr ? sQuoi : "Write") + " failed: ";
-    if (tEchec.sChemin.empty()) return s + (sOu.empty() ? std::string("no folder") : sOu) + ": nothing was written";
+    return std::string(sQuoi != nullptr ? sQuoi : "Write") + " failed: " + Raison(sOu);
+}
+
+std::string CEcritureSure::Raison(const std::string& sOu) {
+    if (tEchec.sChemin.empty()) return (sOu.empty() ? std::string("no folder") : sOu) + ": nothing was written";
+    if (tEchec.sRaison != nullptr) return tEchec.sChemin + ": " + tEchec.sRaison;
     char sRaison[128];
-    return s + tEchec.sChemin + ": " + ::strerror_r(tEchec.iErreur, sRaison, sizeof sRaison);
+    return tEchec.sChemin + ": " + ::strerror_r(tEchec.iErreur, sRaison, sizeof sRaison);
+}
+
+const char* CEcritureSure::RefusCible(const std::string& sChemin, int* pErreur) {
+    struct stat st {};
+    if (::stat(sChemin.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (pErreur != nullptr) *pErreur = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a regular file";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
+    return "not a regular file";
 }
 
 void CEcritureSure::FixePlein(int iRang) { sPlein.store(iRang, std::memory_order_relaxed); }

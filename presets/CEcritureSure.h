@@ -7,9 +7,11 @@
 // the target's folder (a hidden name that no scan probes), every write is
 // checked, the file is flushed to disk and closed, and only then is it
 // published over the target in one step. A failure at any point leaves the
-// target as it was and removes the temporary. Two publications: a rename
-// (replaces the target) and an exclusive one (a hard link, which fails when
-// the target exists).
+// target as it was and removes the temporary. Only a regular file (or a
+// link to one) is ever replaced: a target that is a folder, a device, a
+// FIFO or a socket is refused before anything is written. Two
+// publications: a rename (replaces the target) and an exclusive one (a
+// hard link, which fails when the target exists).
 //
 // Temporaries carry the writing process's id in their hidden names
 // (".vora-ecriture-<pid>-XXXXXX", ".vora-ancien-<pid>-XXXXXX"), so that
@@ -82,15 +84,23 @@ public:
     // the file or folder refused and the system's error (ENOSPC for the
     // full-disk hook, EIO for the step hook); an empty path when none. A
     // caller that reports a failure to the user names where and why from it.
+    // A target that is no regular file is noted with EISDIR (a folder) or
+    // EINVAL and sRaison, the words that say what it is.
     struct stEchec {
         std::string sChemin;
         int iErreur = 0;
+        const char* sRaison = nullptr;  // a static text, or null: the system's text of iErreur
     };
     static void OublieEchec();
     static const stEchec& PremierEchec();
     // One line for the user: "<sQuoi> failed: <where>: <why>", from the
     // thread's first failure; without one, sOu and "nothing was written".
     static std::string Rapport(const char* sQuoi, const std::string& sOu);
+    // The same without its first words: "<where>: <why>".
+    static std::string Raison(const std::string& sOu);
+    // Why sChemin cannot be replaced by a writer, or null when it can: it
+    // does not exist, or is a regular file (links followed).
+    static const char* RefusCible(const std::string& sChemin, int* pErreur = nullptr);
 
     // The stop hook: the process kills itself (SIGKILL) at the iPas-th
     // coming step of its file work; 0 disarms. PointArret marks one step.

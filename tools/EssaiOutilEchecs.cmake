@@ -1,7 +1,10 @@
 # Every subcommand of the presets tool that fails in any part of its work
-# exits nonzero with one line on stderr: a full disk (the tool's
-# --disk-full-after hook; CI runs as root, whom read-only folders do not
-# stop), a refused deletion, a partial import (how many of how many).
+# exits nonzero with one line on stderr that says why: a full disk (the
+# tool's --disk-full-after hook), a read-only folder (as root, run with the
+# capabilities that pass over file modes dropped), a refused deletion, a
+# partial import (how many of how many), a file that is no stored block, a
+# block that cannot be stored as written, a target that is no regular file
+# (a device, a FIFO, a folder: left as it was).
 file(REMOVE_RECURSE ${DOSSIER})
 file(MAKE_DIRECTORY ${DOSSIER}/home ${DOSSIER}/usine)
 set(avant_outil ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME XDG_DATA_HOME=${DOSSIER}/donnees
@@ -23,26 +26,43 @@ attend("^result 0 number 1001\n$")
 lance(matrix new)
 lance(sequencer new)
 
-# Stores and deletions on a full disk, and a deletion refused.
-echoue(save ${DOSSIER}/bloc.bin --new --disk-full-after 0)
-echoue(save ${DOSSIER}/bloc.bin --over 1001 --tag 5 --disk-full-after 0)
+# echoue_table(<entries>): each entry the arguments joined by "|", then
+# "=>" and a regular expression the one line must match.
+function(echoue_table)
+  foreach(ligne IN LISTS ARGN)
+    string(FIND "${ligne}" "=>" k)
+    string(SUBSTRING "${ligne}" 0 ${k} arguments)
+    math(EXPR k "${k} + 2")
+    string(SUBSTRING "${ligne}" ${k} -1 motif)
+    string(REPLACE "|" ";" arguments "${arguments}")
+    echoue(${arguments})
+    if(NOT erreur MATCHES "${motif}")
+      message(FATAL_ERROR "vora_presets ${arguments}: expected ${motif}, got: ${erreur}")
+    endif()
+  endforeach()
+endfunction()
+
+# Stores and deletions on a full disk, and refusals that write nothing.
 # recall stores nothing (an unknown program is a new preset for its next
 # store), so a full disk cannot fail it.
-echoue(matrix delete 3 --disk-full-after 0)
-echoue(matrix delete 0)
-echoue(sequencer delete 1 --disk-full-after 0)
-echoue(matrix new --disk-full-after 0)
-echoue(delete 999 999 999)
-echoue(load 1234 ${DOSSIER}/charge.bin)
-echoue(export ${DOSSIER}/vide.zazu Bank --disk-full-after 0)
-echoue(import ${DOSSIER}/absent.zazu)
-echoue(fuzz-seeds texte ${DOSSIER}/absent/dossier)
+set(plein "No space left on device\n$")
+echoue_table(
+  "save|${DOSSIER}/bloc.bin|--new|--disk-full-after|0=>preset not stored: ${DOSSIER}/home/.*: ${plein}"
+  "save|${DOSSIER}/bloc.bin|--over|1001|--tag|5|--disk-full-after|0=>preset not stored: .*: ${plein}"
+  "matrix|delete|3|--disk-full-after|0=>matrix preset 3 not deleted: .*/Matrix/.*: ${plein}"
+  "matrix|delete|0=>matrix preset 0 not deleted: a factory preset\n$"
+  "sequencer|delete|1|--disk-full-after|0=>sequencer preset 1 not deleted: .*: ${plein}"
+  "matrix|new|--disk-full-after|0=>new matrix preset not stored: .*: ${plein}"
+  "delete|999|999|999=>no preset deleted at 999 999 999\n$"
+  "load|1234|${DOSSIER}/charge.bin=>preset 1234 not loaded"
+  "export|${DOSSIER}/vide.zazu|Bank|--disk-full-after|0=>nothing exported to ${DOSSIER}/vide.zazu: .*: ${plein}"
+  "import|${DOSSIER}/absent.zazu=>no preset imported from ${DOSSIER}/absent.zazu: No such file or directory\n$"
+  "fuzz-seeds|texte|${DOSSIER}/absent/dossier=>cannot write the texte seeds into ${DOSSIER}/absent/dossier: .*: No such file or directory")
 
 # Failing command lines, each with the words its one line must hold: an
 # absent preset (nothing loaded, no tombstone), a name the records cannot
 # hold (refused whole, never cut or changed), a file given as a folder, an
-# unwritable factory folder, a bad hook count. Each entry: the arguments
-# joined by "|", then "=>" and a regular expression of the line.
+# unwritable factory folder, a bad hook count.
 string(REPEAT "n" 80 nom_long)
 set(lignes_en_echec
   "matrix|load|99=>no matrix preset 99"
@@ -58,17 +78,7 @@ set(lignes_en_echec
   "scan|--disk-full-after|x=>--disk-full-after takes a count of writes from 0, not \"x\""
   "scan|--disk-full-after|-1=>--disk-full-after takes a count of writes from 0, not \"-1\"")
 file(GLOB_RECURSE avant_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
-foreach(ligne IN LISTS lignes_en_echec)
-  string(FIND "${ligne}" "=>" k)
-  string(SUBSTRING "${ligne}" 0 ${k} arguments)
-  math(EXPR k "${k} + 2")
-  string(SUBSTRING "${ligne}" ${k} -1 motif)
-  string(REPLACE "|" ";" arguments "${arguments}")
-  echoue(${arguments})
-  if(NOT erreur MATCHES "${motif}")
-    message(FATAL_ERROR "vora_presets ${arguments}: ${erreur}")
-  endif()
-endforeach()
+echoue_table(${lignes_en_echec})
 # An empty name: the argument passed as it is.
 execute_process(COMMAND ${avant_outil} ${OUTIL} ${apres_outil} sequencer rename ""
                 RESULT_VARIABLE r ERROR_VARIABLE erreur)
@@ -101,4 +111,161 @@ set(apres_outil)
 echoue(init --disk-full-after 0)
 if(NOT erreur MATCHES "factory presets could not be written")
   message(FATAL_ERROR "init: ${erreur}")
+endif()
+
+# Files that are no stored block, given to save, recall and chunk-load: an
+# empty file, 4 bytes, a version alone, a MIDI file, bytes drawn at random
+# (a fixed seed), a folder and a FIFO (never opened: it would wait for a
+# writer). One line says why; nothing is stored, chunk-load writes nothing.
+set(apres_outil --factory ${DOSSIER}/usine)
+set(f ${DOSSIER}/fichiers)
+file(MAKE_DIRECTORY ${f}/dossier)
+file(WRITE ${f}/vide "")
+file(WRITE ${f}/court "abcd")
+execute_process(COMMAND printf "MThd\\000\\000\\000\\006\\000\\000\\000\\001\\001\\340MTrk\\000\\000\\000\\004\\000\\377\\057\\000"
+                OUTPUT_FILE ${f}/midi)
+set(x 20261214)
+set(octets "")
+foreach(i RANGE 2047)
+  math(EXPR x "(${x} * 1103515245 + 12345) % 2147483648")
+  math(EXPR o "(${x} >> 16) % 256")
+  math(EXPR o1 "${o} / 64")
+  math(EXPR o2 "(${o} / 8) % 8")
+  math(EXPR o3 "${o} % 8")
+  string(APPEND octets "\\${o1}${o2}${o3}")
+endforeach()
+execute_process(COMMAND printf "${octets}" OUTPUT_FILE ${f}/hasard)
+# The float 3.0 (little-endian): a version, and nothing after it.
+execute_process(COMMAND printf "\\000\\000\\100\\100" OUTPUT_FILE ${f}/version)
+execute_process(COMMAND mkfifo ${f}/fifo RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "mkfifo: exit ${r}")
+endif()
+set(pas_un_bloc "not a stored block")
+set(blocs_refuses
+  "vide=>${pas_un_bloc} \\(the file is empty\\)"
+  "court=>${pas_un_bloc} \\(no layout known in either byte order\\)"
+  "version=>${pas_un_bloc} \\(shorter than the layout its version names\\)"
+  "midi=>${pas_un_bloc} \\(no layout known in either byte order\\)"
+  "hasard=>${pas_un_bloc} \\([a-z ]+\\)"
+  "dossier=>a folder, not a regular file"
+  "fifo=>a FIFO, not a regular file")
+file(GLOB_RECURSE avant_blocs LIST_DIRECTORIES true RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
+foreach(b IN LISTS blocs_refuses)
+  string(FIND "${b}" "=>" k)
+  string(SUBSTRING "${b}" 0 ${k} nom)
+  math(EXPR k "${k} + 2")
+  string(SUBSTRING "${b}" ${k} -1 motif)
+  echoue_table("save|${f}/${nom}|--new=>^vora_presets: ${f}/${nom}: ${motif}\n$"
+               "recall|${f}/${nom}=>^vora_presets: ${f}/${nom}: ${motif}\n$")
+  # The block commands take no folder.
+  set(apres_outil)
+  echoue_table("chunk-load|${f}/${nom}|${DOSSIER}/vif.bin=>^vora_presets: ${f}/${nom}: ${motif}\n$")
+  set(apres_outil --factory ${DOSSIER}/usine)
+  if(EXISTS ${DOSSIER}/vif.bin)
+    message(FATAL_ERROR "chunk-load ${nom}: a block was written")
+  endif()
+endforeach()
+# A block whose name is not UTF-8 (its first text's first byte made 0xFF)
+# is not stored under another name.
+execute_process(COMMAND ${OUTIL} chunk-gen 3 le reset ${f}/nom.bin RESULT_VARIABLE r)
+file(READ ${f}/nom.bin hex HEX)
+string(FIND "${hex}" "64656661756c74" k)  # "default"
+math(EXPR k "${k} / 2")
+execute_process(COMMAND sh -c "printf '\\377' | dd of='${f}/nom.bin' bs=1 seek=${k} conv=notrunc 2>/dev/null"
+                RESULT_VARIABLE r2)
+if(NOT r EQUAL 0 OR NOT r2 EQUAL 0)
+  message(FATAL_ERROR "the block with a bad name: ${r} ${r2}")
+endif()
+# A block with a value that is not a number (a float of program A's
+# parameters in layout 3 made a NaN) is not stored clamped.
+file(COPY_FILE ${DOSSIER}/bloc.bin ${f}/valeur.bin)
+execute_process(COMMAND sh -c "printf '\\377\\377\\377\\177' | dd of='${f}/valeur.bin' bs=1 seek=10000 conv=notrunc 2>/dev/null"
+                RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "the block with a NaN: ${r}")
+endif()
+echoue_table("save|${f}/nom.bin|--new=>^vora_presets: ${f}/nom.bin: not stored: 1 of its texts cannot be kept as written"
+             "save|${f}/valeur.bin|--new=>^vora_presets: ${f}/valeur.bin: not stored: it holds values out of range or not finite \\(1 corrected\\)\n$")
+file(GLOB_RECURSE apres_blocs LIST_DIRECTORIES true RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
+if(NOT avant_blocs STREQUAL apres_blocs)
+  message(FATAL_ERROR "a refused block changed the user folder:\n${avant_blocs}\n${apres_blocs}")
+endif()
+
+# Targets that are no regular file: a device (a node of our own, made
+# where root may make one; the tests never write near /dev), a FIFO, a
+# folder. Each writer refuses on one line saying what the target is, and
+# the node is still what it was, with no temporary beside it.
+file(MAKE_DIRECTORY ${DOSSIER}/cibles/dossier)
+execute_process(COMMAND mkfifo ${DOSSIER}/cibles/fifo)
+execute_process(COMMAND mknod ${DOSSIER}/cibles/nul c 1 3 RESULT_VARIABLE r ERROR_QUIET)
+set(cibles "dossier=>a folder" "fifo=>a FIFO")
+if(r EQUAL 0)
+  list(APPEND cibles "nul=>a device")
+else()
+  message(STATUS "no device node can be made here: the device target is left out")
+endif()
+foreach(c IN LISTS cibles)
+  string(FIND "${c}" "=>" k)
+  string(SUBSTRING "${c}" 0 ${k} nom)
+  math(EXPR k "${k} + 2")
+  string(SUBSTRING "${c}" ${k} -1 genre)
+  set(t ${DOSSIER}/cibles/${nom})
+  execute_process(COMMAND stat -c %F ${t} OUTPUT_VARIABLE avant)
+  set(motif "${t}: ${genre}, not a regular file\n$")
+  echoue_table("export|${t}|Bank=>nothing exported to ${t}: ${motif}"
+               "export-one|${t}|Bank=>nothing exported to ${t}: ${motif}"
+               "load|1001|${t}=>cannot write ${t}: ${motif}")
+  set(apres_outil)
+  echoue_table("chunk-gen|3|le|varied|${t}=>cannot write ${t}: ${motif}"
+               "chunk-load|${DOSSIER}/bloc.bin|${t}=>cannot write ${t}: ${motif}")
+  set(apres_outil --factory ${DOSSIER}/usine)
+  execute_process(COMMAND stat -c %F ${t} OUTPUT_VARIABLE apres)
+  if(NOT avant STREQUAL apres)
+    message(FATAL_ERROR "${t} was ${avant}, is now ${apres}")
+  endif()
+endforeach()
+file(GLOB reste RELATIVE ${DOSSIER}/cibles ${DOSSIER}/cibles/* ${DOSSIER}/cibles/.*)
+list(SORT reste)
+list(SORT cibles)
+string(REGEX REPLACE "=>[^;]*" "" noms "${cibles}")
+list(SORT noms)
+if(NOT reste STREQUAL noms)
+  message(FATAL_ERROR "beside the targets: ${reste}")
+endif()
+
+# A read-only user folder: every writer says which file or folder and the
+# system's reason. As root, the run drops the capabilities that pass over
+# file modes; where that cannot be done, this part is left out.
+set(ro ${DOSSIER}/lecture_seule)
+file(MAKE_DIRECTORY ${ro})
+execute_process(COMMAND chmod 555 ${ro})
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(sans_droits "")
+if(uid STREQUAL "0")
+  set(sans_droits setpriv --bounding-set -dac_override,-dac_read_search,-fowner --)
+endif()
+execute_process(COMMAND ${sans_droits} ${CMAKE_COMMAND} -E touch ${ro}/essai RESULT_VARIABLE r ERROR_QUIET)
+if(r EQUAL 0 OR EXISTS ${ro}/essai)
+  message(STATUS "read-only folders do not stop this user here: that part is left out")
+else()
+  set(utilisateur "${DOSSIER}/home/.config/VORA-lab/VORA 3/User")
+  execute_process(COMMAND chmod -R a-w ${utilisateur})
+  set(avant_outil_ro ${avant_outil})
+  set(avant_outil ${sans_droits} ${avant_outil})
+  echoue_table("save|${DOSSIER}/bloc.bin|--new=>preset not stored: ${utilisateur}/.*: Permission denied\n$"
+               "matrix|new=>new matrix preset not stored: ${utilisateur}/Matrix/.*: Permission denied\n$"
+               "settings=>cannot write the settings: ${utilisateur}/.*: Permission denied\n$")
+  # The user folder writable again: an export into a read-only folder.
+  execute_process(COMMAND chmod -R u+w ${utilisateur})
+  echoue_table("export|${ro}/banque.zazu|Bank=>nothing exported to ${ro}/banque.zazu: ${ro}/.*: Permission denied\n$")
+  set(avant_outil ${avant_outil_ro})
+endif()
+execute_process(COMMAND chmod 755 ${ro})
+
+# A relative --prefs is taken from the current folder.
+execute_process(COMMAND ${avant_outil} ${OUTIL} --factory ${DOSSIER}/usine --prefs relatif save ${DOSSIER}/bloc.bin --new
+                WORKING_DIRECTORY ${DOSSIER} RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 0 OR NOT o STREQUAL "result 0 number 1001\n" OR NOT IS_DIRECTORY "${DOSSIER}/relatif/VORA-lab/VORA 3/User")
+  message(FATAL_ERROR "save with --prefs relatif: exit ${r}: ${o}${e}")
 endif()

@@ -1,7 +1,9 @@
 #include "OutilBibliotheque.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@ namespace {
 // The bytes of a name with its NUL in the information and small preset files.
 constexpr int kLongueurNomPetit = 64;
 
+// The whole file; false with errno set when it cannot be read.
 bool LitTout(const std::string& sChemin, std::vector<unsigned char>& v) {
     std::FILE* f = std::fopen(sChemin.c_str(), "rb");
     if (!f) return false;
@@ -38,7 +41,9 @@ bool LitTout(const std::string& sChemin, std::vector<unsigned char>& v) {
     std::size_t n;
     while ((n = std::fread(t, 1, sizeof t, f)) > 0) v.insert(v.end(), t, t + n);
     const bool bOk = !std::ferror(f);
+    const int iErreur = errno;
     std::fclose(f);
+    errno = iErreur;
     return bOk;
 }
 
@@ -50,12 +55,66 @@ bool EntierArgument(const char* s, int& i) {
     return true;
 }
 
-// The block of a chunk file converted into the fake's live block, as a
-// state restore does. Answers the score, or -20000 when the file cannot be read.
-int ChargeChunk(CServicesPresetsFactice& s, const char* sChemin) {
-    std::vector<unsigned char> bloc;
-    if (!LitTout(sChemin, bloc)) return -20000;
-    return ChargeChunkHote(*s.Chunk(), bloc.data(), bloc.size());
+// The tool's commands and their usage lines, in the order --help lists
+// them (a line may serve several commands, named with spaces).
+struct stUsage {
+    const char* sCommandes;
+    const char* sLigne;
+};
+const stUsage kUsages[] = {
+    {"chunk-gen", "vora_presets chunk-gen 3|2|1old|1 le|be reset|varied OUT"},
+    {"chunk-load", "vora_presets chunk-load IN OUT"},
+    {"fuzz-seeds", "vora_presets fuzz-seeds chunk DIR"},
+    {"init scan", "vora_presets [--prefs DIR] [--factory DIR] init|scan"},
+    {"save", "vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new | --over N] [--tag K]"},
+    {"recall", "vora_presets [--prefs DIR] [--factory DIR] recall CHUNK"},
+    {"load", "vora_presets [--prefs DIR] [--factory DIR] load N OUT"},
+    {"delete", "vora_presets [--prefs DIR] [--factory DIR] delete S T P"},
+    {"poll", "vora_presets [--prefs DIR] [--factory DIR] poll K"},
+    {"export export-one import",
+     "vora_presets [--prefs DIR] [--factory DIR] export FILE BANK | export-one FILE BANK | import FILE"},
+    {"matrix", "vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ..."},
+    {"sequencer",
+     "vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ..."},
+    {"settings", "vora_presets [--prefs DIR] [--factory DIR] settings"},
+    {"factory-gen", "vora_presets factory-gen DATADIR [EMBEDDED_CPP]"},
+    {"factory-check", "vora_presets [--prefs DIR] [--factory DIR] factory-check"},
+    {"fuzz-seeds", "vora_presets fuzz-seeds texte|preset|information|modif|import|reglages|petits_presets DIR"},
+};
+// The options every command takes, after its lines.
+const char* const kOptionsCommunes[] = {
+    "(any command) --prefs DIR, --factory DIR: the preferences root and the factory folder (relative: from here)",
+    "(any command) --kill-at N: the tool kills itself at the N-th step of its file work",
+    "(any command) --disk-full-after N: every file write after the N-th fails, as on a full disk",
+    "(any command) --no-links: the folders refuse hard links and non-replacing renames, as exFAT may",
+    "(any command) --help, -h or help: that command's use; nothing is read or written",
+};
+
+bool NommeCommande(const char* sCommandes, const std::string& sCommande) {
+    const std::string s = std::string(" ") + sCommandes + " ";
+    return !sCommande.empty() && s.find(" " + sCommande + " ") != std::string::npos;
+}
+
+// ": <where>: <why>" after a writer's refusal when a write failed, or
+// when there was no folder to write into; else nothing (a refusal that
+// wrote nothing, as a factory preset's deletion, says why itself).
+std::string Pourquoi(const std::string& sDossier) {
+    if (!CEcritureSure::PremierEchec().sChemin.empty()) return ": " + CEcritureSure::Raison(sDossier);
+    return sDossier.empty() ? ": no user folder" : "";
+}
+
+// A word that asks for help.
+bool EstAide(const char* s) { return std::strcmp(s, "--help") == 0 || std::strcmp(s, "-h") == 0; }
+
+// A folder option made absolute (a relative one from the current folder,
+// which the folders' hook would not take); false for an empty one.
+bool DossierAbsolu(std::string& sDossier) {
+    if (sDossier.empty()) return false;
+    if (sDossier[0] == '/') return true;
+    std::vector<char> ici(4096);
+    if (::getcwd(ici.data(), ici.size()) == nullptr) return false;
+    sDossier = std::string(ici.data()) + "/" + sDossier;
+    return true;
 }
 
 struct stLibrairie {
@@ -91,7 +150,11 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
         std::fprintf(stderr, "vora_presets: no %s preset %d\n", sGenre, k);
         return 1;
     };
+    // Where and why a store, rename or deletion failed (": <where>: <why>"),
+    // when a write failed or there is no folder to write into.
+    auto raison = [&] { return Pourquoi(l.b.DossierUtilisateur()); };
     for (std::size_t i = 0; i < ops.size(); ++i) {
+        CEcritureSure::OublieEchec();
         const std::string op = ops[i];
         const bool bArgument = i + 1 < ops.size();
         int k = 0;
@@ -101,14 +164,14 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             std::printf("--\n");
         } else if (op == "new") {
             if (p.NouveauPreset(0) != 0) {
-                std::fprintf(stderr, "vora_presets: new %s preset not stored\n", sGenre);
+                std::fprintf(stderr, "vora_presets: new %s preset not stored%s\n", sGenre, raison().c_str());
                 return 1;
             }
             std::printf("new %d current %d\n", courant(), courant());
         } else if (op == "store") {
             // Over the program's current preset.
             if (p.EcriturePreset(0, 0) != 0) {
-                std::fprintf(stderr, "vora_presets: %s preset %d not stored\n", sGenre, courant());
+                std::fprintf(stderr, "vora_presets: %s preset %d not stored%s\n", sGenre, courant(), raison().c_str());
                 return 1;
             }
             std::printf("store %d\n", courant());
@@ -119,7 +182,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
                 return 1;
             }
             if (p.ChangeNomPreset(sNom) != 0) {
-                std::fprintf(stderr, "vora_presets: %s preset %d not renamed\n", sGenre, courant());
+                std::fprintf(stderr, "vora_presets: %s preset %d not renamed%s\n", sGenre, courant(), raison().c_str());
                 return 1;
             }
             const auto c = p.Catalogue();
@@ -131,7 +194,8 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             const int r = p.EffacePreset(k);
             std::printf("delete %d result %d\n", k, r);
             if (r != 0) {
-                std::fprintf(stderr, "vora_presets: %s preset %d not deleted\n", sGenre, k);
+                std::fprintf(stderr, "vora_presets: %s preset %d not deleted%s\n", sGenre, k,
+                             k < p.NombreUsine() ? ": a factory preset" : raison().c_str());
                 return 1;
             }
         } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
@@ -250,7 +314,11 @@ int VerifieUsine(stLibrairie& l) {
 int Reglages() {
     stLibrairie l(1);
     const std::string sDossier = l.b.DossierUtilisateur();
-    if (sDossier.empty()) return 1;
+    if (sDossier.empty()) {
+        std::fprintf(stderr, "vora_presets: no user folder for the settings: %s\n", CEcritureSure::Raison("").c_str());
+        return 1;
+    }
+    CEcritureSure::OublieEchec();
     int iControleurs[CFichiersReglages::kNbParametresMidi];
     CFichiersReglages::LectureOptions(sDossier, *l.s.Chunk());
     CFichiersReglages::LectureFichierDefaut(sDossier, l.a);
@@ -258,7 +326,7 @@ int Reglages() {
     if (CFichiersReglages::EcritureOptions(sDossier, *l.s.Chunk()) != 0 ||
         CFichiersReglages::EcritureFichierDefaut(sDossier, l.a.TableDefaut(), l.s) != 0 ||
         CFichiersReglages::EcritureFichierMIDI(sDossier, iControleurs) != 0) {
-        std::fprintf(stderr, "vora_presets: cannot write the settings into %s\n", sDossier.c_str());
+        std::fprintf(stderr, "vora_presets: cannot write the settings: %s\n", CEcritureSure::Raison(sDossier).c_str());
         return 1;
     }
     CServicesPresetsFactice s2(2);
@@ -439,23 +507,35 @@ int GrainesModif(const std::string& d) {
 
 }  // namespace
 
-const char* UsageBibliotheque() {
-    return "       vora_presets [--prefs DIR] [--factory DIR] init|scan\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new | --over N] [--tag K]\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] recall CHUNK\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] load N OUT\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] delete S T P\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] poll K\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] export FILE BANK | export-one FILE BANK | import FILE\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ...\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ...\n"
-           "       (any command) --kill-at N: the tool kills itself at the N-th step of its file work\n"
-           "       (any command) --disk-full-after N: every file write after the N-th fails, as on a full disk\n"
-           "       (any command) --no-links: the folders refuse hard links and non-replacing renames, as exFAT may\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] settings\n"
-           "       vora_presets factory-gen DATADIR [EMBEDDED_CPP]\n"
-           "       vora_presets [--prefs DIR] [--factory DIR] factory-check\n"
-           "       vora_presets fuzz-seeds texte|preset|information|modif|import|reglages|petits_presets DIR\n";
+std::string TexteUsage(const char* sCommande) {
+    std::string s;
+    for (const stUsage& u : kUsages)
+        if (sCommande == nullptr || NommeCommande(u.sCommandes, sCommande))
+            s += std::string(s.empty() ? "usage: " : "       ") + u.sLigne + "\n";
+    if (s.empty()) return s;
+    if (sCommande == nullptr) s += "       vora_presets help [COMMAND] | COMMAND --help: the use of one command\n";
+    for (const char* o : kOptionsCommunes) s += std::string("       ") + o + "\n";
+    return s;
+}
+
+std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b) {
+    const std::string s = sChemin;
+    if (const char* sRefus = CEcritureSure::RefusCible(s)) return s + ": " + sRefus;
+    std::vector<unsigned char> v;
+    errno = 0;
+    if (!LitTout(s, v)) return s + ": cannot read: " + std::strerror(errno != 0 ? errno : EIO);
+    iScore = ChargeChunkHote(z, v.data(), v.size(), &b);
+    if (iScore != CConversionChunk::kScoreInconnu) return "";
+    if (v.empty()) return s + ": not a stored block (the file is empty)";
+    if (v.size() < 4) return s + ": not a stored block (" + std::to_string(v.size()) + " bytes)";
+    if (b.iRefuseTaille != 0) return s + ": not a stored block (shorter than the layout its version names)";
+    return s + ": not a stored block (no layout known in either byte order)";
+}
+
+std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n) {
+    CEcritureSure::OublieEchec();
+    if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
+    return CEcritureSure::Raison(sChemin);
 }
 
 int CommandeBibliotheque(int argc, char** argv) {
@@ -497,6 +577,27 @@ int CommandeBibliotheque(int argc, char** argv) {
         a.push_back(argv[i]);
     }
     if (a.empty()) return -1;
+    // Help: "help [COMMAND]", "COMMAND help", or --help / -h anywhere after
+    // the command; before anything is read or written.
+    {
+        const bool bAideSeule = EstAide(a[0]) || std::strcmp(a[0], "help") == 0;
+        bool bAide = bAideSeule ? a.size() <= 2 : a.size() == 2 && std::strcmp(a[1], "help") == 0;
+        for (std::size_t i = 1; i < a.size() && !bAideSeule; ++i) bAide = bAide || EstAide(a[i]);
+        if (bAide) {
+            const std::string sAide = TexteUsage(bAideSeule ? (a.size() == 2 ? a[1] : nullptr) : a[0]);
+            if (sAide.empty()) return -1;
+            std::fputs(sAide.c_str(), stdout);
+            return 0;
+        }
+    }
+    // The folders taken from the current folder when relative.
+    for (const auto& d : {std::make_pair(c.bPreferences, &c.sPreferences), std::make_pair(c.bUsine, &c.sUsine)}) {
+        if (d.first && !DossierAbsolu(*d.second)) {
+            std::fprintf(stderr, "vora_presets: %s takes a folder, not \"%s\"\n",
+                         d.second == &c.sUsine ? "--factory" : "--prefs", d.second->c_str());
+            return 2;
+        }
+    }
     const std::string sCommande = a[0];
     const std::size_t n = a.size();
     if (sCommande == "factory-gen" && (n == 2 || n == 3)) return EcritUsine(a[1], n == 3 ? a[2] : "");
@@ -511,8 +612,10 @@ int CommandeBibliotheque(int argc, char** argv) {
                       {"petits_presets", GrainesPetitsPresets}};
         for (const auto& c : cibles) {
             if (sCible != c.sNom) continue;
+            CEcritureSure::OublieEchec();
             if (c.pGraines(a[2]) == 0) return 0;
-            std::fprintf(stderr, "vora_presets: cannot write the %s seeds into %s\n", c.sNom, a[2]);
+            std::fprintf(stderr, "vora_presets: cannot write the %s seeds into %s: %s\n", c.sNom, a[2],
+                         CEcritureSure::Raison(a[2]).c_str());
             return 1;
         }
         return -1;
@@ -535,6 +638,33 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
     }
     if (bCrochet) CDossiersSysteme::FixeCrochet(c);
+    // The block of save and recall is checked before any folder is looked at:
+    // a file that is no stored block is refused, and save refuses a block
+    // that would be stored otherwise than written (a text replaced, a value
+    // clamped).
+    if (sCommande == "save" || sCommande == "recall") {
+        static ZoneChunk_3_0 z;
+        ConstruitChunk(z);
+        int iScore = 0;
+        stBilanConversion b;
+        const std::string sRefus = LitBloc(a[1], z, iScore, b);
+        if (!sRefus.empty()) {
+            std::fprintf(stderr, "vora_presets: %s\n", sRefus.c_str());
+            return 1;
+        }
+        if (sCommande == "save" && b.iTextesRejetes > 0) {
+            std::fprintf(stderr,
+                         "vora_presets: %s: not stored: %d of its texts cannot be kept as written (empty where a name "
+                         "is due, too long, not UTF-8, or holding '#', '!' or a control character)\n",
+                         a[1], b.iTextesRejetes);
+            return 1;
+        }
+        if (sCommande == "save" && (b.iCorrectionsCoutees > 0 || b.iNonFinis > 0)) {
+            std::fprintf(stderr, "vora_presets: %s: not stored: it holds values out of range or not finite (%d corrected)\n",
+                         a[1], b.iCorrectionsCoutees > b.iNonFinis ? b.iCorrectionsCoutees : b.iNonFinis);
+            return 1;
+        }
+    }
 
     if (sCommande == "init") {
         CServicesPresetsFactice s;
@@ -542,11 +672,14 @@ int CommandeBibliotheque(int argc, char** argv) {
         b.LectureRepertoireInstall();
         std::printf("user %s\nfactory %s\n", b.DossierUtilisateur().c_str(), b.GetPtInstall().c_str());
         if (b.DossierUtilisateur().empty()) {
-            std::fprintf(stderr, "vora_presets: no user folder could be made\n");
+            std::fprintf(stderr, "vora_presets: no user folder could be made: %s\n",
+                         CEcritureSure::Raison(c.bPreferences ? c.sPreferences : "").c_str());
             return 1;
         }
         if (b.UsineNonEcrite()) {
-            std::fprintf(stderr, "vora_presets: the factory presets could not be written; the built-in Init program plays\n");
+            std::fprintf(stderr,
+                         "vora_presets: the factory presets could not be written (%s); the built-in Init program plays\n",
+                         CEcritureSure::Raison(b.GetPtInstall()).c_str());
             return 1;
         }
         return 0;
@@ -569,21 +702,36 @@ int CommandeBibliotheque(int argc, char** argv) {
         // A fresh instance has no place yet: the first group's first preset.
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;
+        CEcritureSure::OublieEchec();
         const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
                                             : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
         std::printf("exported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
-        if (r > 0) std::fprintf(stderr, "vora_presets: %d of %d presets exported to %s\n", r, iTotal, a[1]);
-        else std::fprintf(stderr, "vora_presets: nothing exported to %s\n", a[1]);
+        const std::string sRaison = CEcritureSure::Raison(a[1]);
+        if (r > 0) std::fprintf(stderr, "vora_presets: %d of %d presets exported to %s: %s\n", r, iTotal, a[1], sRaison.c_str());
+        else std::fprintf(stderr, "vora_presets: nothing exported to %s: %s\n", a[1], sRaison.c_str());
         return 1;
     }
     if (sCommande == "import") {
+        // A file that cannot be read is named with the system's reason.
+        const char* sRefus = CEcritureSure::RefusCible(a[1]);
+        std::FILE* f = sRefus == nullptr ? std::fopen(a[1], "rb") : nullptr;
+        if (f == nullptr) {
+            std::fprintf(stderr, "vora_presets: no preset imported from %s: %s\n", a[1],
+                         sRefus != nullptr ? sRefus : std::strerror(errno));
+            return 1;
+        }
+        std::fclose(f);
+        CEcritureSure::OublieEchec();
         int iTotal = 0;
         const int r = CEchangeBanque::ImportBanque(l.b, a[1], &iTotal);
         std::printf("imported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
-        if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s\n", a[1]);
-        else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s\n", r, iTotal, a[1]);
+        // A store that failed says where and why; a file that holds no
+        // preset is named alone.
+        const std::string sRaison = Pourquoi(l.b.DossierUtilisateur());
+        if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s%s\n", a[1], sRaison.c_str());
+        else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s%s\n", r, iTotal, a[1], sRaison.c_str());
         return 1;
     }
     if (sCommande == "matrix" || sCommande == "sequencer")
@@ -593,22 +741,18 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "save" || sCommande == "recall") {
-        const int iScore = ChargeChunk(l.s, a[1]);
-        if (iScore == -20000) {
-            std::fprintf(stderr, "vora_presets: cannot read %s\n", a[1]);
+        // The block checked above, read again into the instance's live block.
+        int iScore = 0;
+        stBilanConversion bilan;
+        const std::string sRefus = LitBloc(a[1], *l.s.Chunk(), iScore, bilan);
+        if (!sRefus.empty()) {
+            std::fprintf(stderr, "vora_presets: %s\n", sRefus.c_str());
             return 1;
         }
         if (sCommande == "recall") {
-            // As the plug-in's state restore: only a block that neither byte
-            // order makes sense of falls back to preset 0 in both programs (B
-            // last); one kept with corrections claims no preset.
-            if (iScore == CConversionChunk::kScoreInconnu) {
-                l.s.Chunk()->fSelecteurAB = 0.0f;
-                l.b.LecturePreset(0);
-                l.s.Chunk()->fSelecteurAB = 1.0f;
-                l.b.LecturePreset(0);
-            }
-            // The preset the program is found to be (nothing is stored: an
+            // As the plug-in's state restore (a block neither byte order
+            // makes sense of was refused above): one kept with corrections
+            // claims no preset. The preset the program is found to be (nothing is stored: an
             // unknown program is a new preset for its next store).
             const int r = l.b.IdentifieEtatRestaure(iScore);
             std::printf("score %d number %d %s\n", iScore, r == 0 ? l.b.NumeroIdentifie() : -1, r == 0 ? "found" : "new");
@@ -639,9 +783,11 @@ int CommandeBibliotheque(int argc, char** argv) {
         l.b.SetNouveauPreset(bNouveau ? 1 : 0);
         // --over: the program is preset N's as the folder holds it now.
         if (!bNouveau) l.b.NoteOrigine();
+        CEcritureSure::OublieEchec();
         const int r = l.b.EcriturePreset(0);
         if (r != 0) {
-            std::fprintf(stderr, "vora_presets: preset not stored\n");
+            std::fprintf(stderr, "vora_presets: preset not stored: %s\n",
+                         CEcritureSure::Raison(l.b.DossierUtilisateur()).c_str());
             return 1;
         }
         std::printf("result %d number %d\n", r, l.s.ProgrammeCourant().mInfo.iNumeroPreset);
@@ -651,20 +797,20 @@ int CommandeBibliotheque(int argc, char** argv) {
         int k;
         if (!EntierArgument(a[1], k)) return Usage();
         const int r = l.b.LecturePreset(k);
-        std::FILE* f = std::fopen(a[2], "wb");
-        bool bOk = f && std::fwrite(l.s.Chunk(), sizeof(ZoneChunk_3_0), 1, f) == 1;
-        if (f && std::fclose(f) != 0) bOk = false;
+        const std::string sRefus = EcritFichier(a[2], l.s.Chunk(), sizeof(ZoneChunk_3_0));
         std::printf("result %d\n", r);
-        if (!bOk) std::fprintf(stderr, "vora_presets: cannot write %s\n", a[2]);
+        if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
         else if (r != 0) std::fprintf(stderr, "vora_presets: preset %d not loaded\n", k);
-        return bOk ? r : 1;
+        return sRefus.empty() ? r : 1;
     }
     // delete S T P
     int s, t, p;
     if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return Usage();
+    CEcritureSure::OublieEchec();
     const int r = l.b.EffacePreset(s, t, p);
     std::printf("result %d\n", r);
     if (r == 0) return 0;
-    std::fprintf(stderr, "vora_presets: no preset deleted at %d %d %d\n", s, t, p);
+    std::fprintf(stderr, "vora_presets: no preset deleted at %d %d %d%s\n", s, t, p,
+                 Pourquoi(l.b.DossierUtilisateur()).c_str());
     return 1;
 }

@@ -1,12 +1,28 @@
 #pragma once
 
+#include <string>
+
 #include "presets/ParamProgramme.h"
+#include "presets/ZoneChunk.h"
+#include "presets/stBilanConversion.h"
 
 // The preset library's subcommands of the presets tool (init, scan, save,
 // recall, load, delete, poll, factory-gen, and the seeds of the library's
-// fuzz targets). Answers the exit status, or -1 when argv[1] is not one of them.
+// fuzz targets), and the help of every subcommand ("COMMAND --help", "-h"
+// or "help", and "help [COMMAND]"). Answers the exit status, or -1 when
+// argv[1] is not one of them.
 int CommandeBibliotheque(int argc, char** argv);
-// The usage lines of these subcommands.
-const char* UsageBibliotheque();
+// The usage of the tool (sCommande null) or of one subcommand, its first
+// line opening with "usage: "; empty for a command the tool does not know.
+std::string TexteUsage(const char* sCommande);
 // The float of a scalar key in a program (a dummy for an unknown key).
 float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle);
+
+// A block file read into z (reset first) as a host's state restore reads
+// it, with its score and what it corrected. Answers an empty text when the
+// file is a stored block, else the line that says why not ("<file>: ...").
+// A file is read only when it is a regular file.
+std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b);
+// One file written by the safe writer (never over anything but a regular
+// file): an empty text, else why not ("<where>: <why>").
+std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n);

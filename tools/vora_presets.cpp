@@ -2,7 +2,9 @@
 //   vora_presets chunk-gen LAYOUT ORDER FILL OUT   layouts 3, 2, 1old, 1; orders le, be; fills reset, varied
 //   vora_presets chunk-load IN OUT                 IN converted into a reset live block, written to OUT
 //   vora_presets fuzz-seeds chunk DIR              the seeds of the fuzz_chunk target
-// and the preset library's subcommands (OutilBibliotheque.h).
+// and the preset library's subcommands and every command's help
+// (OutilBibliotheque.h). Every file goes through the safe writer: a file
+// is replaced whole or not at all, and never one that is not a regular file.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,15 +16,6 @@
 
 namespace {
 
-void Usage(std::FILE* f) {
-    std::fprintf(f,
-                 "usage: vora_presets chunk-gen 3|2|1old|1 le|be reset|varied OUT\n"
-                 "       vora_presets chunk-load IN OUT\n"
-                 "       vora_presets fuzz-seeds chunk DIR\n"
-                 "%s",
-                 UsageBibliotheque());
-}
-
 // A command line the tool does not take: one line, exit 2.
 int Refuse(int argc, char** argv) {
     std::string sLigne;
@@ -31,22 +24,12 @@ int Refuse(int argc, char** argv) {
     return 2;
 }
 
+// One file written, or the line that says where and why not.
 bool Ecrit(const std::string& sChemin, const void* p, std::size_t n) {
-    FILE* f = std::fopen(sChemin.c_str(), "wb");
-    if (!f) return false;
-    const bool bOk = std::fwrite(p, 1, n, f) == n;
-    return std::fclose(f) == 0 && bOk;
-}
-
-bool Lit(const std::string& sChemin, std::vector<unsigned char>& v) {
-    FILE* f = std::fopen(sChemin.c_str(), "rb");
-    if (!f) return false;
-    unsigned char tampon[4096];
-    std::size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) v.insert(v.end(), tampon, tampon + n);
-    const bool bOk = !std::ferror(f);
-    std::fclose(f);
-    return bOk;
+    const std::string sRefus = EcritFichier(sChemin, p, n);
+    if (sRefus.empty()) return true;
+    std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", sChemin.c_str(), sRefus.c_str());
+    return false;
 }
 
 int ChunkGen(int argc, char** argv, const char* sDisposition, const char* sOrdre, const char* sRemplissage, const char* sSortie) {
@@ -55,27 +38,21 @@ int ChunkGen(int argc, char** argv, const char* sDisposition, const char* sOrdre
     const bool bReinit = std::strcmp(sRemplissage, "reset") == 0, bVarie = std::strcmp(sRemplissage, "varied") == 0;
     if (d == kDispositionAucune || !(bLe || bBe) || !(bReinit || bVarie)) return Refuse(argc, argv);
     const std::vector<unsigned char> bloc = GenereChunk(d, bBe, bVarie ? eRemplissage::Varie : eRemplissage::Reinit);
-    if (!Ecrit(sSortie, bloc.data(), bloc.size())) {
-        std::fprintf(stderr, "vora_presets: cannot write %s\n", sSortie);
-        return 1;
-    }
-    return 0;
+    return Ecrit(sSortie, bloc.data(), bloc.size()) ? 0 : 1;
 }
 
+// A file that is no stored block is refused, and nothing is written.
 int ChunkLoad(const char* sEntree, const char* sSortie) {
-    std::vector<unsigned char> bloc;
-    if (!Lit(sEntree, bloc)) {
-        std::fprintf(stderr, "vora_presets: cannot read %s\n", sEntree);
-        return 1;
-    }
     static ZoneChunk_3_0 z;
     ConstruitChunk(z);
     stBilanConversion b;
-    const int iScore = ChargeChunkHote(z, bloc.data(), bloc.size(), &b);
-    if (!Ecrit(sSortie, &z, sizeof z)) {
-        std::fprintf(stderr, "vora_presets: cannot write %s\n", sSortie);
+    int iScore = 0;
+    const std::string sRefus = LitBloc(sEntree, z, iScore, b);
+    if (!sRefus.empty()) {
+        std::fprintf(stderr, "vora_presets: %s\n", sRefus.c_str());
         return 1;
     }
+    if (!Ecrit(sSortie, &z, sizeof z)) return 1;
     std::printf("score %d costs %d texts %d nonfinite %d layout %s swapped %d\n", iScore, b.iCorrectionsCoutees,
                 b.iTextesRejetes, b.iNonFinis, b.iDisposition >= 0 ? sDispositionsChunk[b.iDisposition].sNom : "none",
                 b.iInverse);
@@ -92,10 +69,7 @@ int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDos
                                                                     iVarie ? eRemplissage::Varie : eRemplissage::Reinit);
                 const std::string sNom = sDossier + "/chunk_" + sDispositionsChunk[d].sNom + (iInverse ? "_be" : "_le") +
                                          (iVarie ? "_varied" : "_reset");
-                if (!Ecrit(sNom, bloc.data(), bloc.size())) {
-                    std::fprintf(stderr, "vora_presets: cannot write %s\n", sNom.c_str());
-                    return 1;
-                }
+                if (!Ecrit(sNom, bloc.data(), bloc.size())) return 1;
             }
     return 0;
 }
@@ -103,11 +77,8 @@ int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDos
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Usage(stdout);
-        return 0;
-    }
     if (argc < 2) return Refuse(argc, argv);
+    // The library's subcommands, and the help of every command.
     const int r = CommandeBibliotheque(argc, argv);
     if (r >= 0) return r;
     const std::string sCommande = argv[1];

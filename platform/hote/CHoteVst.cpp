@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/vst/ChainesVst.h"
@@ -25,6 +26,7 @@ bool CHoteVst::Charge(const char* pChemin, const char* pNomEntree) {
     Decharge();
     sErreur.clear();
     sEntree.clear();
+    bFauteDeMemoire = false;
     if (pChemin == nullptr) {
         sErreur = "no plug-in path";
         return false;
@@ -53,10 +55,15 @@ bool CHoteVst::Charge(const char* pChemin, const char* pNomEntree) {
         return false;
     }
     pHoteEnChargement = this;
+    // A refusing entry leaves errno saying why (platform/vst/PointEntreeVst.h).
+    errno = 0;
     AEffect* e = pEntree(&CHoteVst::Rappel);
+    const int iRaison = errno;
     pHoteEnChargement = nullptr;
     if (e == nullptr) {
-        sErreur = "the plug-in refused to start";
+        bFauteDeMemoire = iRaison == ENOMEM;
+        sErreur = bFauteDeMemoire ? "out of memory: the plug-in could not build its instance"
+                                  : "the plug-in refused to start";
         Decharge();
         return false;
     }

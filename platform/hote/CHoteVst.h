@@ -33,6 +33,9 @@ public:
     void Decharge();
 
     const std::string& Erreur() const { return sErreur; }
+    // After a failed Charge: the entry made no instance for lack of memory
+    // (as it says through errno).
+    bool FauteDeMemoire() const { return bFauteDeMemoire; }
     const std::string& EntreeUtilisee() const { return sEntree; }
     AEffect* Effet() const { return pEffet; }
     void* Module() const { return pModule; }
@@ -88,6 +91,7 @@ private:
     AEffect* pEffet = nullptr;
     std::string sErreur;
     std::string sEntree;
+    bool bFauteDeMemoire = false;
     bool bEnMarche = false;
     bool bOuvert = false;
 

@@ -2,7 +2,9 @@
 // the static layer library, whose unreferenced objects a module would drop):
 // a module links the `vora_platform_vst_entree` object library.
 
+#include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/OpcodesVst.h"
@@ -21,14 +23,25 @@ extern "C" VORA_EXPORT_VST AEffect* VSTPluginMain(audioMasterCallback audioMaste
     if (reinterpret_cast<std::uintptr_t>(audioMaster) < kAdresseMinimale) return nullptr;
     // Before 2.0 a host answers 0 here; such a host cannot drive a 2.4
     // plug-in. The effect is null: no instance exists yet.
-    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
+        errno = kErrnoInstanceRefusee;
+        return nullptr;
+    }
     // Nothing may leave a C entry: an instance that cannot be built (its
     // memory refused, a resource failing) is refused with null, as the host
-    // expects of an instance it cannot have, and the host goes on.
+    // expects of an instance it cannot have, and the host goes on. errno
+    // then says why (PointEntreeVst.h), set last, after every destructor of
+    // the failed construction has run.
     try {
         AudioEffect* pObjet = createEffectInstance(audioMaster);
-        return pObjet != nullptr ? pObjet->getAeffect() : nullptr;
+        if (pObjet != nullptr) return pObjet->getAeffect();
+        errno = kErrnoInstanceRefusee;
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return nullptr;
     } catch (...) {
+        errno = kErrnoInstanceRefusee;
         return nullptr;
     }
 }

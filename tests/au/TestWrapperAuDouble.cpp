@@ -268,6 +268,19 @@ TEST_F(AuDouble, OuvertureSansMemoireEtEntreeQuiRefuse) {
     // A new unit reaches the plug-in.
     CUnite v;
     EXPECT_EQ(v.Initialise(), noErr);
+    // An entry whose instance ran out of memory says so through errno: the
+    // unit answers as for its own memory; a refusal stays a failed
+    // initialisation.
+    const struct {
+        std::int32_t iRefus;
+        OSStatus iAttendu;
+    } tCas[] = {{kDoubleRefusMemoire, memFullErr}, {1, kAudioUnitErr_FailedInitialization}};
+    for (const auto& c : tCas) {
+        CUnite w;
+        d().FixeRefus(c.iRefus);
+        EXPECT_EQ(w.Initialise(), c.iAttendu) << c.iRefus;
+        d().FixeRefus(0);
+    }
 }
 
 // ---- Host callback ----------------------------------------------------------------

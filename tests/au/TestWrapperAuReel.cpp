@@ -340,6 +340,8 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         {"--out " + Entre(d + "/a.mp3"), "--out " + d + "/a.mp3: unknown output format"},
         {"--out " + Entre(d + "/a.flac"), "--out " + d + "/a.flac: unknown output format"},
         {"--out " + Entre(d + "/sans_extension"), "--out " + d + "/sans_extension: unknown output format"},
+        // The folder is checked before anything loads, not after the render.
+        {"--out " + Entre(d + "/absent/x.wav"), "--out " + d + "/absent/x.wav: cannot write in its folder"},
     };
     const std::size_t uAvant = static_cast<std::size_t>(
         std::distance(std::filesystem::directory_iterator(d), std::filesystem::directory_iterator()));
@@ -362,10 +364,12 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
     }
 }
 
-// An instrument that cannot be built (its memory refused under a 32 MB
-// address-space limit) is refused by its entry, not thrown through it: the
-// driver says so on one line, in both modes, exits non-zero and writes
-// nothing. (The sanitizers reserve more address space than that to start.)
+// An instrument that cannot be built (its memory refused under an
+// address-space limit where the driver and the libraries load but the
+// instance finds no room) is refused by its entry, not thrown through it:
+// the driver says on one line, in both modes, that memory ran out, exits 3
+// and writes nothing. (The sanitizers reserve more address space than that
+// to start.)
 TEST_F(AuReel, PlugInSansMemoireRefuseSurUneLigne) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
@@ -373,22 +377,59 @@ TEST_F(AuReel, PlugInSansMemoireRefuseSurUneLigne) {
     const std::string d = Env().racine.Chemin() + "/memoire";
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
-    for (const char* sMode : {"", "--direct "}) {
-        const std::string sErreurs = Env().racine.Chemin() + "/erreurs.txt";
-        const int r = std::system(("ulimit -v 32768; " + Entre(kHote) + " " + sMode + "--out " + Entre(d + "/x.wav") +
-                                   " > /dev/null 2> " + Entre(sErreurs))
-                                      .c_str());
-        std::ifstream f(sErreurs);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        const std::string s = ss.str();
-        ASSERT_TRUE(WIFEXITED(r)) << sMode << s;
-        EXPECT_NE(WEXITSTATUS(r), 0) << sMode << s;
-        EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 1) << sMode << s;
-        EXPECT_EQ(s.rfind("vora-au-host: ", 0), 0u) << s;
-        EXPECT_TRUE(std::filesystem::is_empty(d)) << sMode << s;
+    for (const char* sLimite : {"28672", "32768", "36864"}) {
+        for (const char* sMode : {"", "--direct "}) {
+            const std::string sErreurs = Env().racine.Chemin() + "/erreurs.txt";
+            const int r = std::system((std::string("ulimit -v ") + sLimite + "; " + Entre(kHote) + " " + sMode +
+                                       "--out " + Entre(d + "/x.wav") + " > /dev/null 2> " + Entre(sErreurs))
+                                          .c_str());
+            std::ifstream f(sErreurs);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            const std::string s = ss.str();
+            ASSERT_TRUE(WIFEXITED(r)) << sLimite << " " << sMode << s;
+            EXPECT_EQ(WEXITSTATUS(r), 3) << sLimite << " " << sMode << s;
+            EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 1) << sLimite << " " << sMode << s;
+            EXPECT_EQ(s.rfind("vora-au-host: ", 0), 0u) << s;
+            EXPECT_NE(s.find("out of memory"), std::string::npos) << sLimite << " " << sMode << s;
+            EXPECT_TRUE(std::filesystem::is_empty(d)) << sLimite << " " << sMode << s;
+        }
     }
 #endif
+}
+
+// A --set the unit refuses (an id past its parameters) stops the driver
+// after initialisation, before the render: one line with the unit's answer
+// (in direct mode, the plug-in's count), exit 3, no file; the last id plays.
+TEST_F(AuReel, ReglageRefuseArreteLePilote) {
+    const std::string d = Env().racine.Chemin() + "/reglage";
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    const struct {
+        const char* sMode;
+        const char* sId;
+        const char* sMotif;  // empty: played
+    } tCas[] = {
+        {"", "1000", "vora-au-host: --set 1000=0.5: the unit refused it (SetParameter answered -10851)"},
+        {"", "152", "vora-au-host: --set 152=0.5: the unit refused it (SetParameter answered -10851)"},
+        {"--direct ", "1000", "vora-au-host: --set 1000=0.5: the plug-in has 152 parameters"},
+        {"--direct ", "152", "vora-au-host: --set 152=0.5: the plug-in has 152 parameters"},
+        {"", "151", ""},
+        {"--direct ", "151", ""},
+    };
+    for (const auto& c : tCas) {
+        std::string s;
+        const int r = Pilote(std::string(c.sMode) + "--tail 0 --set " + c.sId + "=0.5 --out " + Entre(d + "/x.wav"), s);
+        ASSERT_TRUE(WIFEXITED(r)) << c.sMode << c.sId << "\n" << s;
+        if (*c.sMotif == '\0') {
+            EXPECT_EQ(WEXITSTATUS(r), 0) << c.sMode << c.sId << "\n" << s;
+            EXPECT_TRUE(std::filesystem::remove(d + "/x.wav")) << c.sMode << c.sId;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(r), 3) << c.sMode << c.sId << "\n" << s;
+        EXPECT_NE(s.find(c.sMotif), std::string::npos) << s;
+        EXPECT_TRUE(std::filesystem::is_empty(d)) << c.sMode << c.sId;
+    }
 }
 
 // A tree without the plug-in: the driver says where it expected the bundle.

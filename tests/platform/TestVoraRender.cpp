@@ -108,6 +108,30 @@ std::vector<unsigned char> Smf(const std::vector<unsigned char>& tEvenements, bo
     return t;
 }
 
+// A format 1 file of the given tracks (event bytes, delta times included;
+// each track's end added), 480 ticks per quarter: 960 ticks a second at the
+// default 120 BPM.
+std::vector<unsigned char> SmfPistes(const std::vector<std::vector<unsigned char>>& tPistes) {
+    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<unsigned char>(tPistes.size()),
+                                    0x01, 0xE0};
+    for (std::vector<unsigned char> p : tPistes) {
+        p.insert(p.end(), {0x00, 0xFF, 0x2F, 0x00});
+        const std::uint32_t n = static_cast<std::uint32_t>(p.size());
+        t.insert(t.end(), {'M', 'T', 'r', 'k'});
+        for (int k = 3; k >= 0; --k) t.push_back(static_cast<unsigned char>(n >> (8 * k)));
+        t.insert(t.end(), p.begin(), p.end());
+    }
+    return t;
+}
+
+// Middle C on channel 1 from 0 to 1 s, and on channel 2 from 1 s to 2 s
+// (0x87 0x40: 960 ticks); a press of C4 on channel 1 at 1 s before the
+// release of the note it follows, in one track, released at 2 s.
+const std::vector<unsigned char> kDoPiste1 = {0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0};
+const std::vector<unsigned char> kDoPiste2 = {0x87, 0x40, 0x91, 60, 100, 0x87, 0x40, 0x81, 60, 0};
+const std::vector<unsigned char> kDoRejoue = {0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 100,
+                                              0x00, 0x80, 60, 0,   0x87, 0x40, 0x80, 60, 0};
+
 // Two notes of the test plug-in, half a second each at 120 BPM.
 const std::vector<unsigned char> kDeuxNotes = {0x00, 0x90, 69, 100, 0x83, 0x60, 0x80, 69, 0,
                                                0x00, 0x90, 76, 100, 0x83, 0x60, 0x80, 76, 0};
@@ -468,6 +492,7 @@ TEST(VoraRender, LecteurMidiSurOctetsMutes) {
             ++nAcceptes;
             const auto& m = p.Messages();
             for (std::size_t i = 1; i < m.size(); ++i) ASSERT_LE(m[i - 1].dTemps, m[i].dTemps);
+            ASSERT_LE(p.AppuisSurToucheTenue(), p.Notes().size());
         } else {
             ASSERT_FALSE(p.Erreur().empty());
             ASSERT_EQ(p.Erreur().find('\n'), std::string::npos) << p.Erreur();
@@ -475,6 +500,107 @@ TEST(VoraRender, LecteurMidiSurOctetsMutes) {
         }
     }
     EXPECT_GT(nAcceptes, 0);
+}
+
+// At one tick, the release of a note pressed earlier comes before the
+// tick's presses, whichever track holds it and in whatever order the file
+// stores them; a note of no length keeps its release after its press.
+TEST(VoraRender, RelachementAvantAppuiAuMemeInstant) {
+    const struct {
+        const char* sCas;
+        std::vector<unsigned char> tOctets;
+        std::vector<int> tStatuts;  // the messages' status bytes, in the order handed over
+        std::size_t uSurTenue;      // presses of a key another note still held
+    } tCas[] = {
+        {"tracks 1, 2", SmfPistes({kDoPiste1, kDoPiste2}), {0x90, 0x80, 0x91, 0x81}, 0},
+        {"tracks 2, 1", SmfPistes({kDoPiste2, kDoPiste1}), {0x90, 0x80, 0x91, 0x81}, 0},
+        {"one track, the press first", Smf(kDoRejoue), {0x90, 0x80, 0x90, 0x80}, 0},
+        // A note-on at velocity 0 is a release too.
+        {"velocity 0", SmfPistes({{0x87, 0x40, 0x91, 60, 100}, {0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 0}}),
+         {0x90, 0x90, 0x91}, 0},
+        // A note of no length at 1 s: pressed, then released.
+        {"no length", Smf({0x87, 0x40, 0x90, 62, 100, 0x00, 0x80, 62, 0}), {0x90, 0x80}, 0},
+        // Channel 2 presses C4 while channel 1 holds it (0 to 2 s).
+        {"overlap", SmfPistes({{0x00, 0x90, 60, 100, 0x8F, 0x00, 0x80, 60, 0}, kDoPiste2}), {0x90, 0x91, 0x80, 0x81},
+         1},
+    };
+    for (const auto& c : tCas) {
+        CPartition p;
+        ASSERT_TRUE(p.ChargeOctets(c.tOctets, c.sCas)) << p.Erreur();
+        std::vector<int> tStatuts;
+        for (const CPartition::stMessage& m : p.Messages()) tStatuts.push_back(m.tOctets[0]);
+        EXPECT_EQ(tStatuts, c.tStatuts) << c.sCas;
+        EXPECT_EQ(p.AppuisSurToucheTenue(), c.uSurTenue) << c.sCas;
+    }
+}
+
+// The same files through the tool and the test plug-in (a release ends
+// every voice of its key): every note sounds its whole length, at the level
+// of the first; the report counts a press of a key still held.
+TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
+    const std::string d = DossierVide("pistes");
+    const struct {
+        const char* sNom;
+        std::vector<unsigned char> tOctets;
+    } tCas[] = {
+        {"ordre12.mid", SmfPistes({kDoPiste1, kDoPiste2})},
+        {"ordre21.mid", SmfPistes({kDoPiste2, kDoPiste1})},
+        {"rejoue.mid", Smf(kDoRejoue)},
+    };
+    for (const auto& c : tCas) {
+        Ecrit(d + "/" + c.sNom, c.tOctets);
+        const std::string sWav = d + "/sortie.wav";
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/" + c.sNom + "' --tail 0.1 --out '" +
+                                    sWav + "'");
+        ASSERT_EQ(r.iCode, 0) << c.sNom << "\n" << r.sSortie;
+        EXPECT_NE(r.sSortie.find("notes: 2 in the score"), std::string::npos) << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("still held"), std::string::npos) << r.sSortie;
+        stWav w;
+        ASSERT_TRUE(LitWav(sWav, w));
+        const double dPremiere = mesures::EnDb(mesures::Rms(w.tGauche, 4410, 39690));
+        const double dSeconde = mesures::EnDb(mesures::Rms(w.tGauche, 48510, 83790));
+        EXPECT_GT(dPremiere, -30.0) << c.sNom;
+        EXPECT_NEAR(dSeconde, dPremiere, 0.5) << c.sNom;
+        EXPECT_NEAR(Frequence(w, 1.1, 1.9), 261.6256, 0.1) << c.sNom;
+    }
+    Ecrit(d + "/chevauche.mid", SmfPistes({{0x00, 0x90, 60, 100, 0x8F, 0x00, 0x80, 60, 0}, kDoPiste2}));
+    const stExecution r =
+        Lance("--plugin '" + kPlugin + "' --midi '" + d + "/chevauche.mid' --tail 0.1 --out '" + d + "/sortie.wav'");
+    ASSERT_EQ(r.iCode, 0) << r.sSortie;
+    EXPECT_NE(r.sSortie.find("\n1 note-on pressed a key that another note still held (on any channel)\n"),
+              std::string::npos)
+        << r.sSortie;
+}
+
+// The default tail ends one second after the output fell below -80 dBFS
+// (the test plug-in stops a note at once), at the same sample at every
+// block size; a note never released sounds to the tail's limit, 60 s, or
+// to --max-seconds, and the tool says the sound had not died away.
+TEST(VoraRender, QueueParDefautJusquAuSilence) {
+    const std::string d = DossierVide("queue");
+    Ecrit(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100}));
+    const struct {
+        std::string sArguments;
+        std::size_t uEchantillons;
+        bool bPasEteinte;  // the tool says the sound had not died away
+    } tCas[] = {
+        {"--block 64", 5 * 44100, false},  // the demo's last release at 4 s
+        {"--block 1000", 5 * 44100, false},
+        {"--block 1 --rate 22050", 5 * 22050, false},
+        {"--rate 22050 --midi '" + d + "/tenue.mid'", 60 * 22050, true},
+        {"--midi '" + d + "/tenue.mid' --max-seconds 3", 3 * 44100, true},
+    };
+    for (const auto& c : tCas) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + d + "/x.wav' " + c.sArguments);
+        ASSERT_EQ(r.iCode, 0) << c.sArguments << "\n" << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("the sound had not died away (below -80 dBFS) when the render stopped at ") !=
+                      std::string::npos,
+                  c.bPasEteinte)
+            << c.sArguments << "\n" << r.sSortie;
+        stWav w;
+        ASSERT_TRUE(LitWav(d + "/x.wav", w));
+        EXPECT_EQ(w.tGauche.size(), c.uEchantillons) << c.sArguments;
+    }
 }
 
 // A sound file whose last note lies ten hours on is not rendered for ten

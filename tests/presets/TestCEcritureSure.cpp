@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "EnvironnementPresets.h"
 #include "presets/CEcritureSure.h"
@@ -62,4 +70,50 @@ TEST_F(CEcritureSureTest, AbandonRetireLeTemporaire) {
         EXPECT_FALSE(ExisteFichier(Cible()));
     }
     EXPECT_TRUE(Contenu(d.sRacine).empty());
+}
+
+// A target that is no regular file is refused before anything is written:
+// the node stays what it was, no temporary is left beside it, and the
+// report says what the target is. A link to a regular file is replaced as
+// the file would be. The device is a node of the test's own (made where
+// root may make one), never one under /dev.
+TEST_F(CEcritureSureTest, RefuseUneCibleQuiNEstPasUnFichierOrdinaire) {
+    struct stCas {
+        const char* sNom;
+        const char* sRaison;
+        int iErreur;
+    };
+    std::vector<stCas> cas = {{"dossier", "a folder, not a regular file", EISDIR},
+                              {"fifo", "a FIFO, not a regular file", EINVAL}};
+    ASSERT_EQ(::mkdir((d.sRacine + "/dossier").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((d.sRacine + "/fifo").c_str(), 0644), 0);
+    if (::mknod((d.sRacine + "/nul").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cas.push_back({"nul", "a device, not a regular file", EINVAL});
+    for (const stCas& c : cas) {
+        SCOPED_TRACE(c.sNom);
+        const std::string sCible = d.sRacine + "/" + c.sNom;
+        struct stat avant {}, apres {};
+        ASSERT_EQ(::lstat(sCible.c_str(), &avant), 0);
+        CEcritureSure::OublieEchec();
+        EXPECT_STREQ(CEcritureSure::RefusCible(sCible), c.sRaison);
+        EXPECT_EQ(CEcritureSure::Ecrit(sCible, std::string("x")), CEcritureSure::kEchec);
+        EXPECT_EQ(CEcritureSure::PremierEchec().iErreur, c.iErreur);
+        EXPECT_EQ(CEcritureSure::Rapport("Export", ""), "Export failed: " + sCible + ": " + c.sRaison);
+        ASSERT_EQ(::lstat(sCible.c_str(), &apres), 0);
+        EXPECT_EQ(avant.st_mode, apres.st_mode);
+        EXPECT_EQ(avant.st_ino, apres.st_ino);
+    }
+    std::vector<std::string> attendus;
+    for (const stCas& c : cas) attendus.push_back(c.sNom);
+    std::sort(attendus.begin(), attendus.end());
+    std::vector<std::string> noms = Contenu(d.sRacine);
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, attendus);
+
+    EcritFichier(Cible(), "ancien");
+    const std::string sLien = d.sRacine + "/lien";
+    ASSERT_EQ(::symlink(Cible().c_str(), sLien.c_str()), 0);
+    EXPECT_EQ(CEcritureSure::RefusCible(sLien), nullptr);
+    EXPECT_EQ(CEcritureSure::Ecrit(sLien, std::string("nouveau")), CEcritureSure::kReussi);
+    EXPECT_EQ(LitFichier(sLien), "nouveau");
 }

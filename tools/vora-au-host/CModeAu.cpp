@@ -39,7 +39,7 @@ bool CModeAu::Ouvre() {
     }
     const OSStatus r = OuvreComposant(pEntree, &unite);
     if (r != noErr) {
-        sErreur = "open answered " + std::to_string(r);
+        sErreur = "open answered " + std::to_string(r) + (r == memFullErr ? ": out of memory" : "");
         unite = nullptr;
         return false;
     }
@@ -107,13 +107,17 @@ bool CModeAu::Initialise(double dFreqEch) {
     DonneRappelsTemps(true, true, true);
     const OSStatus r = InitialiseAvec(dFreqEch, 2, true);
     if (r != noErr) {
-        // A plug-in that is there and refused to start (its entry made no
-        // instance: memory refused, a failed start-up) is told apart from
-        // one that is missing.
+        // Memory that ran out (the unit's own, or the plug-in's entry's, as
+        // the unit answers it), a plug-in that is there and refused to start
+        // (its entry made no instance) and one that is missing are told
+        // apart.
         const std::string sExecutable = CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
                                         identite_au::kExecutableVst;
         struct stat st {};
-        if (stat(sExecutable.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (r == memFullErr)
+            sErreur = "Initialize answered " + std::to_string(r) + ": out of memory: the VST plug-in " + sExecutable +
+                      " could not build its instance";
+        else if (stat(sExecutable.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             sErreur = "Initialize answered " + std::to_string(r) + ": the VST plug-in " + sExecutable +
                       " did not start (it made no instance)";
         else

@@ -41,7 +41,8 @@ void Usage(std::FILE* f) {
                  "  --interleaved         one interleaved stereo buffer (default: two buffers)\n"
                  "  --tail SECONDS        rendered after the last event, 0..60 (default 1)\n"
                  "  --settle SECONDS      rendered and dropped before the engine restart, 0..60 (default 2)\n"
-                 "  --set ID=VALUE        sets a parameter after initialisation (repeatable)\n"
+                 "  --set ID=VALUE        sets a parameter after initialisation (repeatable; one the\n"
+                 "                        unit refuses stops the driver, exit 3)\n"
                  "  --save-state FILE     saves the unit's state after the render\n"
                  "  --restore-state FILE  restores the unit's state after initialisation\n"
                  "  --params              prints the parameter list with names\n"
@@ -70,6 +71,13 @@ void Ecoute(void* donnees, void*, const AudioUnitEvent* ev, UInt64, AudioUnitPar
         ++e.lValeurs;
     else
         ++e.lGestes;
+}
+
+// The line for a --set the unit or the plug-in refused.
+std::string RefusReglage(const std::pair<unsigned, float>& p, const std::string& sRaison) {
+    char t[64];
+    std::snprintf(t, sizeof t, "--set %u=%g: ", p.first, static_cast<double>(p.second));
+    return t + sRaison + "; nothing written";
 }
 
 int Principal(int argc, char** argv);
@@ -165,6 +173,13 @@ int Principal(int argc, char** argv) {
         std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusSortie.c_str());
         return 1;
     }
+    // The output's place too: a missing folder is found before the render,
+    // not after it (exit 3, as the render tool's).
+    const std::string sRefusPlace = bMono || bVue ? std::string() : CSortieAudio::RefusPlace(sSortie);
+    if (!sRefusPlace.empty()) {
+        std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusPlace.c_str());
+        return 3;
+    }
     CEtatSauve etat;
     if (!sRestaure.empty() && !etat.Lit(sRestaure)) {
         std::fprintf(stderr, "vora-au-host: --restore-state %s\n", etat.Erreur().c_str());
@@ -210,7 +225,15 @@ int Principal(int argc, char** argv) {
                 std::printf("state restored from %s (%zu bytes)\n", sRestaure.c_str(), etat.Octets().size());
             }
             iNombreParametres = mode.Effet()->numParams;
-            for (const auto& p : tReglages) mode.Effet()->setParameter(mode.Effet(), static_cast<VstInt32>(p.first), p.second);
+            for (const auto& p : tReglages) {
+                // The unit refuses an id past the plug-in's parameters: so does
+                // the direct mode, which the plug-in itself would not tell.
+                if (p.first >= static_cast<unsigned>(iNombreParametres)) {
+                    sRefus = RefusReglage(p, "the plug-in has " + std::to_string(iNombreParametres) + " parameters");
+                    return false;
+                }
+                mode.Effet()->setParameter(mode.Effet(), static_cast<VstInt32>(p.first), p.second);
+            }
             return true;
         };
         if (!session.Joue(mode, partition, r)) {
@@ -291,7 +314,10 @@ int Principal(int argc, char** argv) {
                 }
             for (const auto& p : tReglages) {
                 const OSStatus s = mode.EcritParametre(p.first, p.second);
-                if (s != noErr) std::printf("parameter %u: SetParameter answered %d\n", p.first, static_cast<int>(s));
+                if (s != noErr) {
+                    sRefus = RefusReglage(p, "the unit refused it (SetParameter answered " + std::to_string(s) + ")");
+                    return false;
+                }
             }
             return true;
         };

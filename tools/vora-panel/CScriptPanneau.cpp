@@ -2,10 +2,14 @@
 
 #include "CFenetrePanneau.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,13 +55,30 @@ constexpr double kCoordonneeMax = 32767.0;
 }  // namespace
 
 bool CScriptPanneau::LitFichier(const std::string& sFichier) {
-    std::ifstream f(sFichier);
-    if (!f) {
-        tCommandes.clear();
-        sErreur = "cannot read " + sFichier;
+    tCommandes.clear();
+    // Only a regular file is a script: a folder would read as an empty
+    // script, a FIFO would wait for a writer.
+    struct stat st {};
+    if (::stat(sFichier.c_str(), &st) != 0) {
+        sErreur = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
-    return Lit(f);
+    if (!S_ISREG(st.st_mode)) {
+        sErreur = S_ISDIR(st.st_mode) ? "a folder, not a script file" : "not a regular file, not a script file";
+        return false;
+    }
+    std::ifstream f(sFichier);
+    if (!f) {
+        sErreur = std::string("cannot read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!Lit(f)) return false;
+    if (f.bad()) {
+        tCommandes.clear();
+        sErreur = "cannot read it to its end";
+        return false;
+    }
+    return true;
 }
 
 bool CScriptPanneau::Lit(std::istream& in) {

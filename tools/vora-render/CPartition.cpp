@@ -106,6 +106,46 @@ std::string LitPiste(const unsigned char* p, const unsigned char* pFin, long iDe
     return std::string();
 }
 
+// A note-on (velocity above 0) or a note-off (or a note-on at velocity 0).
+bool EstAppui(const unsigned char* t, int iTaille) { return iTaille == 3 && (t[0] & 0xF0) == 0x90 && t[2] != 0; }
+bool EstRelachement(const unsigned char* t, int iTaille) {
+    return iTaille == 3 && ((t[0] & 0xF0) == 0x80 || ((t[0] & 0xF0) == 0x90 && t[2] == 0));
+}
+std::size_t IndexTouche(const unsigned char* t) { return static_cast<std::size_t>((t[0] & 0x0F) * 128 + t[1]); }
+
+// The events of every track in tick order, reordered within each tick as
+// MIDI files are meant to be merged: the releases of notes pressed at an
+// earlier tick go before the tick's other events. Otherwise, where one
+// track releases a key at the instant another presses it, one track order
+// hands the press over first, and the release then ends the new note too.
+// A release of a note pressed at the same tick (a note of no length) keeps
+// its place after its press: moved before it, it would hold that note on.
+void RelachementsDAbord(std::vector<stLu>& tLus) {
+    std::vector<int> tTenues(16 * 128, 0);  // presses not yet released, by channel and key
+    std::vector<stLu> tReste;
+    for (std::size_t i = 0; i < tLus.size();) {
+        std::size_t j = i;
+        while (j < tLus.size() && tLus[j].uTick == tLus[i].uTick) ++j;
+        std::size_t iPlace = i;
+        tReste.clear();
+        for (std::size_t k = i; k < j; ++k) {
+            const stLu& l = tLus[k];
+            if (EstRelachement(l.tOctets, l.iTaille) && tTenues[IndexTouche(l.tOctets)] > 0) {
+                tTenues[IndexTouche(l.tOctets)] = 0;
+                tLus[iPlace++] = l;
+            } else {
+                tReste.push_back(l);
+            }
+        }
+        for (const stLu& l : tReste) {
+            if (EstAppui(l.tOctets, l.iTaille)) ++tTenues[IndexTouche(l.tOctets)];
+            if (EstRelachement(l.tOctets, l.iTaille)) tTenues[IndexTouche(l.tOctets)] = 0;
+            tLus[iPlace++] = l;
+        }
+        i = j;
+    }
+}
+
 }  // namespace
 
 bool CPartition::Refuse(const std::string& sMotif) {
@@ -208,6 +248,7 @@ bool CPartition::ChargeOctets(const std::vector<unsigned char>& tOctets, const s
 
     // Ticks to seconds: the tempo changes of every track form one map.
     std::stable_sort(tLus.begin(), tLus.end(), [](const stLu& a, const stLu& b) { return a.uTick < b.uTick; });
+    RelachementsDAbord(tLus);
     std::uint64_t uTickTempo = 0;
     double dSecondesTempo = 0.0;
     double dSecondesParTick = dSecondesParTickFixe > 0.0 ? dSecondesParTickFixe : 0.5 / uDivision;
@@ -296,6 +337,27 @@ std::vector<CPartition::stNote> CPartition::Notes() const {
         }
     }
     return tNotes;
+}
+
+std::size_t CPartition::AppuisSurToucheTenue() const {
+    // The notes paired as Notes() pairs them; a key is held while any
+    // channel holds a note on it.
+    std::vector<int> tTenues(16 * 128, 0);
+    std::vector<int> tParTouche(128, 0);
+    std::size_t n = 0;
+    for (const stMessage& m : tMessages) {
+        int& iTenues = tTenues[IndexTouche(m.tOctets)];
+        int& iTouche = tParTouche[m.tOctets[1] & 0x7F];
+        if (EstAppui(m.tOctets, m.iTaille)) {
+            if (iTouche > 0) ++n;
+            ++iTenues;
+            ++iTouche;
+        } else if (EstRelachement(m.tOctets, m.iTaille)) {
+            iTouche -= iTenues;
+            iTenues = 0;
+        }
+    }
+    return n;
 }
 
 std::string CPartition::NomNote(int iNote) {

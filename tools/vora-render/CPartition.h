@@ -7,7 +7,8 @@
 
 // What the render host plays: channel MIDI messages with their times in
 // seconds, in time order, from a Standard MIDI File (all tracks merged, the
-// file's tempo map applied) or from the built-in demo phrase.
+// file's tempo map applied; at one tick, the releases of notes pressed
+// before it come first) or from the built-in demo phrase.
 //
 // A file is read whole and checked before anything is played: its header,
 // every chunk's length against the file's end, every event against its
@@ -58,6 +59,10 @@ public:
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.
     std::vector<stNote> Notes() const;
+    // The note-ons that press a key another note still holds (on any
+    // channel): an instrument with one state per key may take them as no
+    // new note.
+    std::size_t AppuisSurToucheTenue() const;
     // The last message's time, or the cut's when a cut dropped messages.
     double DureeSecondes() const { return std::max(dFin, tMessages.empty() ? 0.0 : tMessages.back().dTemps); }
     const std::string& Erreur() const { return sErreur; }

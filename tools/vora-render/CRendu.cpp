@@ -21,8 +21,9 @@ int CRendu::EntreeTri(const std::string& s) {
 }
 
 long CRendu::Longueur(const CPartition& partition, const stReglages& r) {
+    const double dQueue = r.dQueueSecondes == kQueueJusquAuSilence ? kQueueMaxSecondes : r.dQueueSecondes;
     const double dSecondes =
-        std::min(partition.DureeSecondes() + std::max(0.0, r.dQueueSecondes), std::max(0.0, r.dMaxSecondes));
+        std::min(partition.DureeSecondes() + std::max(0.0, dQueue), std::max(0.0, r.dMaxSecondes));
     return static_cast<long>(std::ceil(dSecondes * r.dFreqEch));
 }
 
@@ -39,9 +40,20 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
     }
     dFreqEch = r.dFreqEch;
     lEchantillons = 0;
+    bQueueAuPlafond = false;
     dCrete = 0.0;
     dSommeCarres = 0.0;
     const long lTotal = Longueur(partition, r);
+    // The default tail: from the score's end, the render stops once the
+    // output has stayed below the level for the quiet time (at the same
+    // sample whatever the block size: the length is counted in samples).
+    const bool bJusquAuSilence = r.dQueueSecondes == kQueueJusquAuSilence;
+    const long lDebutQueue =
+        std::min(lTotal, static_cast<long>(std::ceil(std::max(0.0, partition.DureeSecondes()) * r.dFreqEch)));
+    const long lSilence = std::max(1L, std::lround(kSilenceSecondes * r.dFreqEch));
+    const double dSeuil = std::pow(10.0, kSeuilSilenceDb / 20.0);
+    long lDernierFort = lDebutQueue - 1;  // the last sample at or above the level
+    bool bFini = !bJusquAuSilence || lDebutQueue >= lTotal;
 
     // The plug-in gets as many buffers as it declares (at least two, the
     // first two kept); inputs, if any, stay silent.
@@ -112,8 +124,21 @@ bool CRendu::Rends(CHoteVst& hote, const CPartition& partition, const stReglages
                                   static_cast<int>(std::min<std::size_t>(CHoteVst::kMaxEvenements, tBloc.size() - k)));
         hote.Traite(pEntrees.empty() ? nullptr : pEntrees.data(), pSorties.data(), n);
         const bool bMono = e->numOutputs == 1;
-        if (!Garde(tSorties[0].data(), tSorties[bMono ? 0 : 1].data(), n, sortie)) break;
+        const float* pGauche = tSorties[0].data();
+        const float* pDroite = tSorties[bMono ? 0 : 1].data();
+        int nGardes = n;
+        bool bSilence = false;
+        for (long lEch = std::max(lPos, lDebutQueue); !bFini && lEch < lPos + n; ++lEch) {
+            const std::size_t i = static_cast<std::size_t>(lEch - lPos);
+            if (std::fabs(pGauche[i]) >= dSeuil || std::fabs(pDroite[i]) >= dSeuil) lDernierFort = lEch;
+            if (lEch - lDernierFort >= lSilence) {
+                nGardes = static_cast<int>(i) + 1;
+                bFini = bSilence = true;
+            }
+        }
+        if (!Garde(pGauche, pDroite, nGardes, sortie) || bSilence) break;
     }
+    bQueueAuPlafond = !bFini;
     stCompteNotesMidi apres;
     bNotesComptees = bNotesComptees && CompteNotes(hote, apres);
     mNotes.uJouees = apres.uJouees - avant.uJouees;

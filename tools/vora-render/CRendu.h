@@ -15,10 +15,22 @@
 // goes straight to the output file, so memory does not grow with the length.
 class CRendu {
 public:
+    // The default tail: rendered after the last event until the output (both
+    // channels) has stayed below kSeuilSilenceDb for kSilenceSecondes, so
+    // that no release or echo is cut, and at most kQueueMaxSecondes (a note
+    // held to the end, a drone, never dies away).
+    static constexpr double kQueueJusquAuSilence = -1.0;
+    static constexpr double kSeuilSilenceDb = -80.0;
+    static constexpr double kSilenceSecondes = 1.0;
+    static constexpr double kQueueMaxSecondes = 60.0;
+
     struct stReglages {
         double dFreqEch = 44100.0;
         int iTailleBloc = 512;
-        double dQueueSecondes = 1.0;  // rendered after the last event
+        // Rendered after the last event; kQueueJusquAuSilence: until the
+        // sound has died away (CRendu::kSeuilSilenceDb), at most
+        // kQueueMaxSecondes.
+        double dQueueSecondes = kQueueJusquAuSilence;
         double dTempo = 120.0;        // the host's transport tempo
         double dMaxSecondes = 3600.0; // the render never runs longer
         // A factory program restored as the instance's state before the
@@ -35,7 +47,8 @@ public:
     // The entry of a name, compared without regard to case; -1 for none.
     static int EntreeTri(const std::string& s);
 
-    // The length rendered: the score plus the tail, at most dMaxSecondes.
+    // The length rendered: the score plus the tail, at most dMaxSecondes;
+    // with the default tail, the longest it may be.
     static long Longueur(const CPartition& partition, const stReglages& reglages);
 
     // Renders the whole score plus the tail into the opened output; the
@@ -43,6 +56,9 @@ public:
     bool Rends(CHoteVst& hote, const CPartition& partition, const stReglages& reglages, CSortieAudio& sortie);
 
     long NombreEchantillons() const { return lEchantillons; }
+    // The default tail ended at kQueueMaxSecondes, the sound still above
+    // kSeuilSilenceDb.
+    bool QueueAuPlafond() const { return bQueueAuPlafond; }
     // What the plug-in itself says it did with the score's notes during the
     // render (played, dropped), when it counts them; false when it does not.
     bool NotesDuPlugin(stCompteNotesMidi& c) const {
@@ -76,6 +92,7 @@ private:
 
     double dFreqEch = 44100.0;
     long lEchantillons = 0;
+    bool bQueueAuPlafond = false;
     stCompteNotesMidi mNotes;
     bool bNotesComptees = false;
     double dCrete = 0.0;

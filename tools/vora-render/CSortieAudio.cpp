@@ -103,6 +103,31 @@ void CSortieAudio::Abandonne() {
     sTemporaire.clear();
 }
 
+int CSortieAudio::CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus) {
+    // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
+    // or a folder at the target is refused before anything is rendered.
+    struct stat st {};
+    if (stat(sChemin.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        sRefus = sChemin + ": not a regular file, refused as the output";
+        return -1;
+    }
+    const std::size_t uBarre = sChemin.find_last_of('/');
+    const std::string sNom = uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1);
+    sModele = (uBarre == std::string::npos ? std::string() : sChemin.substr(0, uBarre + 1)) + "." + sNom + ".XXXXXX";
+    const int iFichier = mkstemp(sModele.data());
+    if (iFichier < 0) sRefus = sChemin + ": cannot write in its folder: " + std::strerror(errno);
+    return iFichier;
+}
+
+std::string CSortieAudio::RefusPlace(const std::string& sChemin) {
+    std::string sModele, sRefus;
+    const int iFichier = CreeTemporaire(sChemin, sModele, sRefus);
+    if (iFichier < 0) return sRefus;
+    close(iFichier);
+    unlink(sModele.c_str());
+    return std::string();
+}
+
 bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
     Abandonne();
     sErreur.clear();
@@ -113,22 +138,9 @@ bool CSortieAudio::Ouvre(const std::string& sChemin, int iFreqEch) {
         sErreur = RefusFormat(sChemin, iFreqEch, eGenre);
         return false;
     }
-    // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
-    // or a folder at the target is refused before anything is rendered.
-    struct stat st {};
-    if (stat(sChemin.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        sErreur = sChemin + ": not a regular file, refused as the output";
-        return false;
-    }
-    const std::size_t uBarre = sChemin.find_last_of('/');
-    const std::string sDossier = uBarre == std::string::npos ? "." : sChemin.substr(0, uBarre + 1);
-    const std::string sNom = uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1);
-    std::string sModele = (uBarre == std::string::npos ? std::string() : sDossier) + "." + sNom + ".XXXXXX";
-    iDescripteur = mkstemp(sModele.data());
-    if (iDescripteur < 0) {
-        sErreur = sChemin + ": cannot write in its folder: " + std::strerror(errno);
-        return false;
-    }
+    std::string sModele;
+    iDescripteur = CreeTemporaire(sChemin, sModele, sErreur);
+    if (iDescripteur < 0) return false;
     sTemporaire = sModele;
     // mkstemp makes the file private; the finished file gets the usual mode.
     const mode_t uMasque = umask(0);

@@ -36,6 +36,12 @@ public:
     // the empty text.
     static std::string RefusFormat(const std::string& sChemin, int iFreqEch, eFormats f = eFormats::Tous);
 
+    // Why the target's place is refused (a target that is not a regular
+    // file, a folder that is missing or takes no new file), or the empty
+    // text: a temporary is made beside it and removed at once, so that a
+    // caller that writes only at the end learns it before its work.
+    static std::string RefusPlace(const std::string& sChemin);
+
     // Checks the target and opens the temporary file. False with Erreur().
     bool Ouvre(const std::string& sChemin, int iFreqEch);
     // Appends n stereo frames. False with Erreur() (and the file removed).
@@ -52,6 +58,9 @@ public:
 
 private:
     bool Echec(const std::string& sMotif);
+    // Checks the target and makes the temporary beside it (its name in
+    // sModele); the descriptor, or -1 with sRefus set.
+    static int CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus);
 
     eFormats eGenre;
     std::string sCible, sTemporaire;

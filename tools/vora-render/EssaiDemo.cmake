@@ -2,7 +2,8 @@
 # instrument over a fresh home (the tool's set-up puts the factory set in the
 # per-user data folder) is not silent, and three runs write the same file.
 # Arguments: RENDU (vora-render), PLUGIN (vora3.so), OUTIL (vora_presets),
-# DOSSIER (a scratch folder of its own), SANITISE (the build's sanitizers).
+# DOSSIER (a scratch folder of its own), SANITISE (the build's sanitizers),
+# BITS (the build's pointer size in bytes).
 include(${CMAKE_CURRENT_LIST_DIR}/EssaiPrepare.cmake NO_POLICY_SCOPE)
 set(premier "")
 foreach(k 1 2 3)
@@ -51,20 +52,35 @@ if(NOT r EQUAL 0 OR NOT o MATCHES "\nplayed 1 note from ${DOSSIER}/une.mid:")
 endif()
 message(STATUS "demo: one note, reported in the singular")
 
-# An instrument that cannot be built (its memory refused under a 32 MB
+# An instrument that cannot be built (its memory refused under an
 # address-space limit) is refused by its entry, not thrown through it: the
-# tool says so on one line, exits non-zero and leaves no temporary. The
-# sanitizers reserve more address space than that to start.
+# tool says so on one line, naming memory, exits 3 and leaves no temporary.
+# The limits lie where the 64-bit tool loads the plug-in and its libraries
+# but the instance finds no room (about 21 to 42 MB), a few MB inside either
+# end; a 32-bit tool needs less, so there the one limit only has to be
+# refused on one line. The sanitizers reserve more
+# address space than that to start.
 if(NOT SANITISE)
-  file(MAKE_DIRECTORY ${DOSSIER}/memoire)
-  execute_process(COMMAND sh -c "ulimit -v 32768 && exec \"$0\" --plugin \"$1\" --out \"$2\""
-                          ${RENDU} ${PLUGIN} ${DOSSIER}/memoire/demo.wav
-                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  file(GLOB reste LIST_DIRECTORIES true ${DOSSIER}/memoire/* ${DOSSIER}/memoire/.*)
-  string(REGEX MATCHALL "\n" lignes "${e}")
-  list(LENGTH lignes n)
-  if(r EQUAL 0 OR NOT r MATCHES "^[0-9]+$" OR NOT n EQUAL 1 OR NOT e MATCHES "^vora-render: " OR reste)
-    message(FATAL_ERROR "under 32 MB: exit ${r}, left: ${reste}\n${o}${e}")
+  if(BITS EQUAL 8)
+    set(limites 28672 32768 36864)
+  else()
+    set(limites 32768)
   endif()
-  message(STATUS "under 32 MB: refused on one line (${e}), nothing left")
+  foreach(limite ${limites})
+    file(REMOVE_RECURSE ${DOSSIER}/memoire)
+    file(MAKE_DIRECTORY ${DOSSIER}/memoire)
+    execute_process(COMMAND sh -c "ulimit -v ${limite} && exec \"$0\" --plugin \"$1\" --out \"$2\""
+                            ${RENDU} ${PLUGIN} ${DOSSIER}/memoire/demo.wav
+                    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+    file(GLOB reste LIST_DIRECTORIES true ${DOSSIER}/memoire/* ${DOSSIER}/memoire/.*)
+    string(REGEX MATCHALL "\n" lignes "${e}")
+    list(LENGTH lignes n)
+    if(r EQUAL 0 OR NOT r MATCHES "^[0-9]+$" OR NOT n EQUAL 1 OR NOT e MATCHES "^vora-render: " OR reste)
+      message(FATAL_ERROR "under ${limite} KB: exit ${r}, left: ${reste}\n${o}${e}")
+    endif()
+    if(BITS EQUAL 8 AND (NOT r EQUAL 3 OR NOT e MATCHES "out of memory"))
+      message(FATAL_ERROR "under ${limite} KB the line does not say memory ran out: exit ${r}\n${e}")
+    endif()
+    message(STATUS "under ${limite} KB: refused on one line (${e}), nothing left")
+  endforeach()
 endif()

@@ -54,7 +54,8 @@ void Usage(std::FILE* f) {
                  "                  .ogg up to %d Hz\n"
                  "  --rate HZ       sample rate, %.0f..%.0f (default 44100)\n"
                  "  --block N       block size in samples, 1..65536 (default 512)\n"
-                 "  --tail SECONDS  rendered after the last event, 0..60 (default 1)\n"
+                 "  --tail SECONDS  rendered after the last event, 0..60 (default: until the sound\n"
+                 "                  has stayed below %.0f dBFS for %g s, at most %g s)\n"
                  "  --tempo BPM     the host's transport tempo, 1..999 (default 120)\n"
                  "  --max-seconds S the render stops there, notes still held sounding to it,\n"
                  "                  1..86400 (default 3600)\n"
@@ -67,7 +68,8 @@ void Usage(std::FILE* f) {
                  "                  instrument plays them, and they choose its preset)\n"
                  "  --verbose       one line per note of the score\n"
                  "factory programs:\n",
-                 kPluginInstalle, CSortieAudio::kFreqMaxVorbis, kFreqMin, kFreqMax);
+                 kPluginInstalle, CSortieAudio::kFreqMaxVorbis, kFreqMin, kFreqMax, CRendu::kSeuilSilenceDb,
+                 CRendu::kSilenceSecondes, CRendu::kQueueMaxSecondes);
     const CProgrammesUsine programmes;
     for (const CProgrammesUsine::stEntree& e : programmes.Entrees())
         std::fprintf(f, "  %2d  %-20s %s\n", e.iNumero, e.sNom.c_str(), e.sType.c_str());
@@ -262,7 +264,8 @@ int Principal(int argc, char** argv) {
     if (!hote.Charge(sPlugin.c_str())) {
         std::fprintf(stderr, "vora-render: cannot load the plug-in %s (--plugin): %s\n", sPlugin.c_str(),
                      hote.Erreur().c_str());
-        return 2;
+        // Memory that ran out is no fault of the plug-in's.
+        return hote.FauteDeMemoire() ? 3 : 2;
     }
     char tNom[kVstMaxEffectNameLen] = {};
     hote.Dispatch(effGetEffectName, 0, 0, tNom);
@@ -289,6 +292,10 @@ int Principal(int argc, char** argv) {
     tTemporaireEnCours[0] = '\0';
     tSortieEnCours[0] = '\0';
     const double dDuree = static_cast<double>(rendu.NombreEchantillons()) / reglages.dFreqEch;
+    if (rendu.QueueAuPlafond())
+        std::printf("the sound had not died away (below %.0f dBFS) when the render stopped at %.3f s (the tail "
+                    "goes on %g s at most; --tail sets it)\n",
+                    CRendu::kSeuilSilenceDb, dDuree, CRendu::kQueueMaxSecondes);
     // What was played is what the plug-in says it took, not what the file holds.
     stCompteNotesMidi notes;
     if (rendu.NotesDuPlugin(notes)) {
@@ -301,6 +308,12 @@ int Principal(int argc, char** argv) {
                     rendu.NombreEchantillons(), sSortie.c_str());
         std::printf("notes: %zu in the score; the plug-in does not report what it played\n", tNotes.size());
     }
+    // A key pressed again while another note (of any channel) holds it: an
+    // instrument with one state per key may take it as no new note.
+    const std::size_t uSurTenue = partition.AppuisSurToucheTenue();
+    if (uSurTenue > 0)
+        std::printf("%s a key that another note still held (on any channel)\n",
+                    Nombre(uSurTenue, "note-on pressed", "note-ons pressed").c_str());
     std::printf("peak %.2f dBFS, RMS %.2f dBFS%s\n", rendu.CreteDb(), rendu.RmsDb(),
                 rendu.CreteDb() <= -400.0 ? " (silent)" : "");
     return 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/vst/OpcodesVst.h"
 #include "platform/vst/PointEntreeVst.h"
@@ -148,6 +149,7 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
         entree.bUtilisateurNul = 1;
         entree.bRefusee = 1;
         journalEntrees.Ajoute(entree);
+        if (configuration.bRefus.load() == kDoubleRefusMemoire) throw std::bad_alloc();
         return nullptr;
     }
     const VstInt32 n = iInstancesCreees.fetch_add(1);
@@ -465,7 +467,7 @@ DOUBLE_EXPORTE void DoubleVst_FixeNombreParametres(std::int32_t nombre) {
     configuration.iNombreParametres.store(std::clamp(nombre, 0, kNombreParametresMax));
 }
 
-DOUBLE_EXPORTE void DoubleVst_FixeRefus(std::int32_t refuser) { configuration.bRefus.store(refuser != 0); }
+DOUBLE_EXPORTE void DoubleVst_FixeRefus(std::int32_t refuser) { configuration.bRefus.store(refuser); }
 
 DOUBLE_EXPORTE void DoubleVst_FixeRectangle(std::int32_t present, std::int16_t haut, std::int16_t gauche,
                                             std::int16_t bas, std::int16_t droite) {

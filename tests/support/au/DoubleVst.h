@@ -110,7 +110,10 @@ extern "C" {
 // no host callbacks.
 void DoubleVst_Reinitialise();
 void DoubleVst_FixeNombreParametres(std::int32_t nombre);
-// While non-zero, the entry answers null (the instance is not made).
+// While non-zero, the entry answers null (the instance is not made): 1 as
+// a plug-in that refuses, kDoubleRefusMemoire as one whose memory ran out
+// (the factory throws std::bad_alloc, which the entry answers with ENOMEM).
+constexpr std::int32_t kDoubleRefusMemoire = 2;
 void DoubleVst_FixeRefus(std::int32_t refuser);
 // effEditGetRect: present (the pointer set to the rectangle) or not (null).
 void DoubleVst_FixeRectangle(std::int32_t present, std::int16_t haut, std::int16_t gauche, std::int16_t bas,

@@ -5,6 +5,7 @@
 // plug-in of the platform tests.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <X11/Xlib.h>
 #include <cairo.h>
@@ -204,6 +205,31 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
         if (c.iSortie == kSortieUsage) {
             EXPECT_EQ(r.sJournal.find("loaded"), std::string::npos) << r.sJournal;
         }
+    }
+}
+
+// A script that is no readable file (a folder, which would read as an
+// empty script; a FIFO, which would wait for a writer; a missing file) is
+// refused with exit 1 before the plug-in is loaded.
+TEST(VoraPanel, ScriptThatIsNoReadableFileIsRefusedBeforeLoading) {
+    CDossierEssai dossier("script_pas_fichier");
+    unsetenv("DISPLAY");
+    fs::create_directories(dossier.racine / "dossier");
+    ASSERT_EQ(mkfifo((dossier.racine / "fifo").c_str(), 0644), 0);
+    const struct {
+        const char* sNom;
+        const char* sTexte;
+    } tCas[] = {{"dossier", "a folder, not a script file"},
+                {"fifo", "not a regular file"},
+                {"absent", "cannot read: No such file or directory"}};
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sNom);
+        const std::string sScript = (dossier.racine / c.sNom).string();
+        // The last --script given is the one run.
+        const stResultat r = Lance(dossier.racine, VORA3_MODULE, "wait 0\n", {"--script", sScript});
+        EXPECT_EQ(r.iSortie, kSortieUsage);
+        EXPECT_NE(r.sErreurs.find("vora-panel: " + sScript + ": " + c.sTexte), std::string::npos) << r.sErreurs;
+        EXPECT_EQ(r.sJournal.find("loaded"), std::string::npos) << r.sJournal;
     }
 }
 

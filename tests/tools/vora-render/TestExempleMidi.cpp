@@ -136,7 +136,8 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
         sNom.erase(sNom.find_last_not_of(' ') + 1);
         std::string sRendu;
         const std::string sWav = kDossier + "/programme" + std::to_string(iNumero) + ".wav";
-        ASSERT_EQ(Lance(sOutil + " --program " + std::to_string(iNumero) + " --midi '" + kDossier +
+        // A tail of one second: the bands measure the chord alone.
+        ASSERT_EQ(Lance(sOutil + " --program " + std::to_string(iNumero) + " --tail 1 --midi '" + kDossier +
                             "/accord.mid' --out '" + sWav + "'",
                         sRendu),
                   0)

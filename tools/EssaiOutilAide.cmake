@@ -1,0 +1,80 @@
+# Every subcommand of the presets tool answers --help, -h and "help" with
+# its own use on standard output, exit 0, and touches nothing: no folder is
+# made, no file is written, none read (the run's folder and the home stay
+# empty, whatever the other words of the line). The tool's whole use comes
+# with "help" or --help alone; a command it does not know is refused.
+file(REMOVE_RECURSE ${DOSSIER})
+file(MAKE_DIRECTORY ${DOSSIER}/ici ${DOSSIER}/home)
+set(env ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME XDG_DATA_HOME=${DOSSIER}/donnees
+        XDG_DATA_DIRS=${DOSSIER}/aucun HOME=${DOSSIER}/home)
+
+# Each subcommand with the start of its help's first line after
+# "usage: vora_presets ", each asked in the three ways.
+set(commun "\\[--prefs DIR\\] \\[--factory DIR\\] ")
+set(commandes
+  "chunk-gen=>chunk-gen 3"
+  "chunk-load=>chunk-load IN OUT"
+  "fuzz-seeds=>fuzz-seeds chunk DIR"
+  "init=>${commun}init\\|scan"
+  "scan=>${commun}init\\|scan"
+  "save=>${commun}save CHUNK"
+  "recall=>${commun}recall CHUNK"
+  "load=>${commun}load N OUT"
+  "delete=>${commun}delete S T P"
+  "poll=>${commun}poll K"
+  "export=>${commun}export FILE BANK"
+  "export-one=>${commun}export FILE BANK"
+  "import=>${commun}export FILE BANK"
+  "matrix=>${commun}matrix list"
+  "sequencer=>${commun}sequencer list"
+  "settings=>${commun}settings"
+  "factory-gen=>factory-gen DATADIR"
+  "factory-check=>${commun}factory-check")
+set(cas "--help=>chunk-gen " "-h=>chunk-gen " "help=>chunk-gen " "help|save=>${commun}save CHUNK")
+foreach(c IN LISTS commandes)
+  string(FIND "${c}" "=>" k)
+  string(SUBSTRING "${c}" 0 ${k} commande)
+  foreach(forme --help -h help)
+    string(REPLACE "${commande}=>" "${commande}|${forme}=>" ligne "${c}")
+    list(APPEND cas "${ligne}")
+  endforeach()
+endforeach()
+# With the command's other words around: the help still, and nothing done
+# (a folder named --help was once made by factory-gen).
+list(APPEND cas
+  "chunk-gen|3|le|reset|-h=>chunk-gen 3"
+  "save|bloc.bin|--new|-h=>${commun}save CHUNK"
+  "export-one|banque.zazu|B|--help=>${commun}export FILE BANK"
+  "factory-gen|usine|-h=>factory-gen DATADIR"
+  "--prefs|${DOSSIER}/prefs|save|--help=>${commun}save CHUNK")
+foreach(c IN LISTS cas)
+  string(FIND "${c}" "=>" k)
+  string(SUBSTRING "${c}" 0 ${k} mots)
+  math(EXPR k "${k} + 2")
+  string(SUBSTRING "${c}" ${k} -1 motif)
+  string(REPLACE "|" ";" mots "${mots}")
+  execute_process(COMMAND ${env} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT r EQUAL 0 OR NOT e STREQUAL "" OR NOT o MATCHES "^usage: vora_presets ${motif}")
+    message(FATAL_ERROR "vora_presets ${mots}: exit ${r}, expected the use \"${motif}\":\n${o}${e}")
+  endif()
+  # A command's help holds its own lines only: fewer than the whole use.
+  if(NOT mots MATCHES "^(--help|-h|help)$" AND o MATCHES "chunk-load IN OUT.*factory-check")
+    message(FATAL_ERROR "vora_presets ${mots}: the whole use, not the command's:\n${o}")
+  endif()
+endforeach()
+file(GLOB_RECURSE faits LIST_DIRECTORIES true ${DOSSIER}/*)
+if(NOT faits STREQUAL "${DOSSIER}/home;${DOSSIER}/ici")
+  message(FATAL_ERROR "the help made or wrote: ${faits}")
+endif()
+
+# Help for a command the tool does not know: a bad command line.
+foreach(mots "frob;--help" "help;frob")
+  execute_process(COMMAND ${env} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  if(NOT r EQUAL 2 OR NOT e MATCHES "^vora_presets: bad command line: [^\n]*\n$")
+    message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")
+  endif()
+endforeach()
+list(LENGTH cas n)
+message(STATUS "${n} help lines printed, nothing touched")
