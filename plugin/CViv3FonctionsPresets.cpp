@@ -91,9 +91,14 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
     if (!bEchec) return;
     const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();
-    RapporteMessage(iGenre, e.sChemin.empty()
-                                ? TexteEchec("Nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur())
-                                : TexteEchec(Raison(e.iErreur), sQuoi, e.sChemin));
+    if (e.sChemin.empty()) {
+        RapporteMessage(iGenre, TexteEchec("Nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur()));
+        return;
+    }
+    // The writer's own reason (a target that is no regular file), else the system's.
+    std::string sPourquoi = e.sRaison != nullptr ? std::string(e.sRaison) : Raison(e.iErreur);
+    if (!sPourquoi.empty() && sPourquoi[0] >= 'a' && sPourquoi[0] <= 'z') sPourquoi[0] = static_cast<char>(sPourquoi[0] - 'a' + 'A');
+    RapporteMessage(iGenre, TexteEchec(sPourquoi, sQuoi, e.sChemin));
 }
 
 void CViv3::RapporteMessage(int iGenre, const std::string& sTexte) {

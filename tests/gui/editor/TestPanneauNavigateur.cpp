@@ -410,6 +410,8 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
     ASSERT_NE(f, nullptr);
     std::fputs("!TYPE_EXPORT#Other#\n", f);
     std::fclose(f);
+    const std::string sDossier = sRacine + "/folder.zazu";
+    std::filesystem::create_directory(sDossier);
     const struct {
         CCommandesPanneau::eEntreeBanque e;
         std::string sChemin;
@@ -417,6 +419,7 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
     } cas[] = {
         {CCommandesPanneau::kBanqueExport, sRacine + "/missing/live.zazu",
          " No such file or directory: Bank export failed (missing)"},
+        {CCommandesPanneau::kBanqueExport, sDossier, " A folder, not a regular file: Bank export failed (folder.zazu)"},
         {CCommandesPanneau::kBanqueImport, sPasUneBanque,
          " Not a bank file, or a damaged one: Bank import failed (notes.zazu)"},
         {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu",
