@@ -313,7 +313,7 @@ void CCommandesViv3::Tri(CInterfaceEditeurViv3& e, int iIndex) {
     const float v = mPlugin.getParameter(iIndex);
     int iEntree = -1;
     if (!EntierTronque(v, iEntree)) iEntree = -1;
-    mPlugin.mBibliotheque.ChangementTriGroupe(iIndex == kTriNiveau2 ? kNiveauArbre2 : kNiveauArbre1, iEntree);
+    mPlugin.TriNavigateur(iIndex, iEntree);
     e.MiseAjourComposantGraphique(iIndex, mPlugin.getParameter(iIndex));
 }
 

@@ -454,6 +454,17 @@ private:
     // The panel's commands work on the dispatch, the engine and the libraries.
     friend class CCommandesViv3;
 
+    // Stored state (CViv3Etat.cpp), under the gate's edit. The browser
+    // sorted at the level of sort parameter iIndex (188 second level, 189
+    // top level) by the sort-menu entry iEntree (one that names no entry
+    // keeps the level's sort). When the sort changed, MIDI program changes
+    // pick from the group the browser shows, and the picture they play from
+    // is due (RafraichitApresEcriture, where nothing is held).
+    void TriNavigateur(int iIndex, int iEntree);
+    // The message line after a state load (RetourneEchec, kind
+    // kEchecEtat); takes only the failure lock.
+    void SignaleEtat(const char* sTexte);
+
     void initProcess();
     void DemarrageFondu();
     // True on the thread that owns the engine now (the audio thread inside

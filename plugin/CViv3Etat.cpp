@@ -1,11 +1,21 @@
 #include "plugin/CViv3.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 
+#include "plugin/ValeursProgramme.h"
 #include "presets/CConversionChunk.h"
+#include "presets/GroupesPresets.h"
 
 // CViv3: the stored-state block as the host saves it (getChunk) and
 // restores it (setChunk).
+
+namespace {
+// The message line's text of a load: its start, with the first corrected
+// fields' names.
+constexpr std::size_t kTailleRapportEtat = 240;
+}  // namespace
 
 // ==================================================================== stored state
 
@@ -36,6 +46,8 @@ VstInt32 CViv3::getChunk(void** data, bool) {
 VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 1.
     if (data == nullptr || byteSize < 4) return 1;
+    // What the panel's message line says of the load, told once the gate is let go.
+    char sRapport[kTailleRapportEtat];
     {
     // The audio thread reads nothing of the block while it is replaced.
     CPorteProgramme::CEcriture ecriture(mPorte);
@@ -47,20 +59,35 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 5. Every note released, through the engine's multi-writer queue.
     NoteOnOff(-1, 0, 0);
     // 6, 7. Native try, byte-reversed retry.
+    // Into a copy of the reset block, which replaces the live one only when
+    // it is kept: a refused block leaves nothing of itself behind.
     mBilan = stBilanConversion{};
-    const int iScore =
-        CConversionChunk::ConversionHote(&z, data, static_cast<std::size_t>(byteSize), &mBilan);
-    // 8. Only a block that neither byte order makes sense of falls back to
-    // preset 0 in both programs; a block converted with corrections keeps
-    // its programs (the report says what was corrected).
-    if (iScore == CConversionChunk::kScoreInconnu) {
+    const std::unique_ptr<ZoneChunk_3_0> pConverti(new ZoneChunk_3_0(z));
+    int iScore = CConversionChunk::ConversionHote(pConverti.get(), data, static_cast<std::size_t>(byteSize), &mBilan);
+    CConversionChunk::Rapport(mBilan, sRapport, sizeof sRapport);
+    // 8. A block that neither byte order makes sense of, or a damaged one
+    // (a value no version writes: not a number, or more corrections than a
+    // saved project carries), falls back to preset 0 in both programs, from
+    // the reset block; a block converted with a few corrections keeps its
+    // programs (the message line names what was corrected).
+    if (iScore == CConversionChunk::kScoreInconnu || CConversionChunk::Endommage(mBilan)) {
+        iScore = CConversionChunk::kScoreInconnu;
         z.fSelecteurAB = 0.0f;
         mBibliotheque.MiseAJourIndexCourant(0);
         mBibliotheque.LecturePreset(0);
         z.fSelecteurAB = 1.0f;
         mBibliotheque.MiseAJourIndexCourant(0);
         mBibliotheque.LecturePreset(0);
+    } else {
+        valeurs::CopieBloc(z, *pConverti);
     }
+    // The browser sorted by the block's sort selections (as the state was
+    // saved; the reset's for a refused state or a layout without them), so
+    // that program changes reach the presets they reached when it was saved.
+    // Converted values lie in 0..30.
+    for (int iIndex : {TRI_NIVEAU1, TRI_NIVEAU2})
+        TriNavigateur(iIndex, static_cast<int>(valeurs::Lit(iIndex == TRI_NIVEAU2 ? z.fSelectionGroupe1
+                                                                               : z.fSelectionGroupe2)));
     // 9. The host's current program moves, which starts a fade (cancelled
     // below); the panel's plain calls are direct again.
     iProgrammeCourant = 1;
@@ -114,6 +141,30 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     SetChargementProgramme(0);
     }
     // With no audio running, the end of the edit above applied it at once
-    // (AppliqueSansAudio).
+    // (AppliqueSansAudio). The picture program changes play from follows
+    // the sort; the message line tells a damaged or corrected state.
+    RafraichitApresEcriture();
+    if (sRapport[0] != '\0') SignaleEtat(sRapport);
     return 0;
+}
+
+void CViv3::TriNavigateur(int iIndex, int iEntree) {
+    const bool bBas = iIndex == TRI_NIVEAU2;
+    const int iNiveau = bBas ? kNiveauBas : kNiveauHaut;
+    const int iAvant = mBibliotheque.RetourneTriCourant(iNiveau);
+    mBibliotheque.ChangementTriGroupe(iNiveau, iEntree);
+    if (mBibliotheque.RetourneTriCourant(iNiveau) == iAvant) return;
+    // The tree changed: the groups' numbers with it.
+    tGroupeProgrammeMidi[0].store(mBibliotheque.RetourneGroupeCourant(kNiveauBas), std::memory_order_relaxed);
+    tGroupeProgrammeMidi[1].store(mBibliotheque.RetourneGroupeCourant(kNiveauHaut), std::memory_order_relaxed);
+    bInstantaneDu.store(true, std::memory_order_release);
+}
+
+void CViv3::SignaleEtat(const char* sTexte) {
+    {
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
+        sEchec = sTexte;
+        iGenreEchec = kEchecEtat;
+    }
+    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -65,7 +65,9 @@ public:
     // settings). A count raised at each failure, and the last one's text,
     // "<what> failed: <where>: <why>" (at most iTaille bytes with its end),
     // with the kind of writer (eGenreEchec) as the answer; -1 before any.
-    enum eGenreEchec { kEchecProgrammes, kEchecMatrices, kEchecSequences, kEchecReglages, kNombreGenresEchec };
+    // A host's state that loads damaged or corrected is told the same way
+    // (kEchecEtat), with what happened to it.
+    enum eGenreEchec { kEchecProgrammes, kEchecMatrices, kEchecSequences, kEchecReglages, kEchecEtat, kNombreGenresEchec };
     virtual unsigned RetourneNombreEchecs() = 0;
     virtual int RetourneEchec(char* sTexte, int iTaille) = 0;
 };

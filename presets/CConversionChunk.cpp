@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "presets/CControleNoms.h"
@@ -136,6 +137,7 @@ void CConversionChunk::Copie1_1_Old() { Copie(kDisposition1_0_Old, kDisposition1
 void CConversionChunk::Copie(eDispositionChunk iSrc, eDispositionChunk iDst) {
     const stDispositionChunk& s = sDispositionsChunk[iSrc];
     const stDispositionChunk& d = sDispositionsChunk[iDst];
+    bTenuesSource = s.bTenuesSequenceur;
     CopieVerifFloat(pDest + d.iOffsetSelecteur, s.iOffsetSelecteur, 0.0f, 1.0f, true);
     if (s.iOffsetGroupe[0] >= 0 && d.iOffsetGroupe[0] >= 0)
         for (int g = 0; g < 2; ++g) CopieVerifFloat(pDest + d.iOffsetGroupe[g], s.iOffsetGroupe[g], 0.0f, kGroupeMax, true);
@@ -152,6 +154,8 @@ void CConversionChunk::CopieMemCommon1et2(unsigned char* pProg, int iProg) {
         const int iS = iProg + c.iOffset;
         switch (c.iGenre) {
             case eGenreChamp::Float:
+                // A field the source's version did not have keeps the reset value.
+                if (c.iRegle == eRegleChamp::LibreV2 && !bTenuesSource) break;
                 for (int k = 0; k < c.iNombre; ++k) {
                     if (c.iRegle == eRegleChamp::Centre)
                         EcritFloat(pD + 4 * k, c.fBas);
@@ -273,7 +277,19 @@ void CConversionChunk::CopieInfo(unsigned char* pProg, int iProg, bool bDepuisV2
     }
 }
 
-void CConversionChunk::Corrige(bool bCoute) {
+void CConversionChunk::NoteCorrection(const unsigned char* pD) {
+    const int o = static_cast<int>(pD - pDest);
+    for (int& t : mBilan.tCorrections) {
+        if (t == o) return;
+        if (t < 0) {
+            t = o;
+            return;
+        }
+    }
+}
+
+void CConversionChunk::Corrige(const unsigned char* pD, bool bCoute) {
+    NoteCorrection(pD);
     if (bCoute) {
         --mBilan.iScore;
         ++mBilan.iCorrectionsCoutees;
@@ -290,21 +306,23 @@ void CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, fl
     float r = v;
     if (!(v >= fBas)) r = fBas;
     else if (v > fHaut) r = fHaut;
-    if (!(r == v)) Corrige(bCoute);
+    if (!(r == v)) Corrige(pD, bCoute);
     EcritFloat(pD, r);
 }
 
 void CConversionChunk::CopieVerifDrapeau(unsigned char* pD, int iS) {
     const int v = LitInt(iS);
     const int r = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (r != v) Corrige(true);
+    if (r != v) Corrige(pD, true);
     EcritInt(pD, r);
 }
 
 void CConversionChunk::CopieVerifNombre(unsigned char* pD, int iS) {
     const int v = LitInt(iS);
     const int r = (v < 0 || v > kNumeroMax) ? 0 : v;
-    if (r != v) Corrige(false);
+    // A number that names no preset (the -1 of an empty library's program)
+    // is housekeeping: counted, not named in the report.
+    if (r != v) ++mBilan.iCorrectionsLibres;
     EcritInt(pD, r);
 }
 
@@ -322,6 +340,7 @@ void CConversionChunk::CopieVerifChaine(unsigned char* pD, int iLargeurDest, int
         std::memset(pD + n, 0, static_cast<std::size_t>(iLargeurDest - n));
     } else {
         EcritTexteChamp(pD, iLargeurDest, "error");
+        NoteCorrection(pD);
         mBilan.iScore = 0;
         ++mBilan.iTextesRejetes;
     }
@@ -351,4 +370,93 @@ int CConversionChunk::ConversionHote(ZoneChunk_3_0* pZone, const void* pSrc, std
     }
     if (pBilan) *pBilan = b;
     return iScore;
+}
+
+void CConversionChunk::NomChamp(int iOffset, char* sNom, std::size_t iTaille) {
+    if (sNom == nullptr || iTaille == 0) return;
+    struct stNom {
+        int iOffset;
+        const char* sNom;
+    };
+    static constexpr stNom sChampsBloc[] = {
+        {offsetof(ZoneChunk_3_0, fVersion), "version"},
+        {offsetof(ZoneChunk_3_0, fSelecteurAB), "A/B selector"},
+        {offsetof(ZoneChunk_3_0, fSelectionGroupe1), "browser sort (second level)"},
+        {offsetof(ZoneChunk_3_0, fSelectionGroupe2), "browser sort (top level)"},
+    };
+    // The program's fields that no preset key names.
+    static constexpr stNom sSansCle[] = {
+        {8888, "preset name"},      {8920, "bank"},           {8952, "author"},
+        {8984, "project"},          {9016, "creation date"},  {9032, "modification date"},
+        {9048, "factory flag"},     {9052, "preset number"},  {9056, "program name"},
+        {9088, "modified mark"},    {9092, "modified mark"},  {9100, "matrix preset mark"},
+        {9104, "matrix preset mark"}, {9112, "sequencer preset mark"}, {9116, "sequencer preset mark"},
+    };
+    for (const stNom& c : sChampsBloc)
+        if (c.iOffset == iOffset) {
+            std::snprintf(sNom, iTaille, "%s", c.sNom);
+            return;
+        }
+    for (int p = 0; p < 2; ++p) {
+        const int d = p == 0 ? static_cast<int>(offsetof(ZoneChunk_3_0, mProgrammeA))
+                             : static_cast<int>(offsetof(ZoneChunk_3_0, mProgrammeB));
+        if (iOffset < d || iOffset >= d + static_cast<int>(sizeof(ParamProgramme_3_0))) continue;
+        const char cProgramme = p == 0 ? 'A' : 'B';
+        const int o = iOffset - d;
+        if (o >= kOffsetInfo) {
+            for (const stChampInfo& c : sChampsInfoPreset) {
+                const int w = c.iGenre == eGenreChamp::Texte ? c.iNombre : 4;
+                if (o - kOffsetInfo < c.iOffset || o - kOffsetInfo >= c.iOffset + w) continue;
+                std::snprintf(sNom, iTaille, "%c %s", cProgramme, c.sCle != nullptr ? c.sCle : "reserved");
+                return;
+            }
+            break;
+        }
+        for (const stChampProgramme& c : sChampsProgramme) {
+            if (o < c.iOffset || o >= c.iOffset + c.Taille()) continue;
+            const char* sCle = c.sCle;
+            for (const stNom& n : sSansCle)
+                if (n.iOffset == c.iOffset) sCle = n.sNom;
+            char sIndex[24];
+            if (sCle == nullptr) {
+                if (c.iIndex >= 0) std::snprintf(sIndex, sizeof sIndex, "parameter %d", c.iIndex);
+                else std::snprintf(sIndex, sizeof sIndex, "reserved %d", c.iOffset);
+                sCle = sIndex;
+            }
+            if (c.iNombre > 1 && !c.EstTexte())
+                std::snprintf(sNom, iTaille, "%c %s[%d]", cProgramme, sCle, (o - c.iOffset) / 4);
+            else
+                std::snprintf(sNom, iTaille, "%c %s", cProgramme, sCle);
+            return;
+        }
+        break;
+    }
+    std::snprintf(sNom, iTaille, "byte %d", iOffset);
+}
+
+void CConversionChunk::Rapport(const stBilanConversion& b, char* sTexte, std::size_t iTaille) {
+    if (sTexte == nullptr || iTaille == 0) return;
+    sTexte[0] = '\0';
+    if (b.iScore == kScoreInconnu) {
+        std::snprintf(sTexte, iTaille, "State unreadable (cut short or of no known layout): preset 0 loaded in A and B");
+        return;
+    }
+    if (Endommage(b)) {
+        std::snprintf(sTexte, iTaille, "State damaged (%d values out of range or refused, %d not numbers): preset 0 loaded in A and B",
+                      b.CorrectionsTotales(), b.iNonFinis);
+        return;
+    }
+    if (b.tCorrections[0] < 0) return;
+    std::size_t n = static_cast<std::size_t>(std::snprintf(sTexte, iTaille, "State loaded, corrected:"));
+    int iNotes = 0;
+    for (int o : b.tCorrections) {
+        if (o < 0 || n >= iTaille) break;
+        char sNom[80];
+        NomChamp(o, sNom, sizeof sNom);
+        n += static_cast<std::size_t>(std::snprintf(sTexte + n, iTaille - n, "%s %s", iNotes == 0 ? "" : ",", sNom));
+        ++iNotes;
+    }
+    if (n < iTaille && iNotes == stBilanConversion::kNbCorrectionsNotees &&
+        b.CorrectionsTotales() > stBilanConversion::kNbCorrectionsNotees)
+        std::snprintf(sTexte + n, iTaille - n, " and more");
 }

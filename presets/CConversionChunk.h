@@ -33,6 +33,25 @@ public:
 
     const stBilanConversion& Bilan() const { return mBilan; }
 
+    // A block that no project saved by any version could be: one with a
+    // non-finite value, or with more costly corrections than kCouteesMax.
+    // Values a version wrote are finite, and out of range only where an
+    // older version kept a wider range or left a reserved float unset, a
+    // few per program; random or overwritten bytes give hundreds. The
+    // caller refuses such a block as a whole (preset 0 in both programs).
+    static constexpr int kCouteesMax = 32;
+    static bool Endommage(const stBilanConversion& b) {
+        return b.iScore != kScoreInconnu && (b.iNonFinis > 0 || b.iCorrectionsCoutees > kCouteesMax);
+    }
+
+    // The name of the field at a byte offset of the stored block, as the
+    // panel's message line shows it: "A FREQUENCE_FILTRE", "B
+    // MATRICE_SWITCH[17]", "A/B selector"...
+    static void NomChamp(int iOffset, char* sNom, std::size_t iTaille);
+    // The message line after a load: the block damaged (and refused), or the
+    // fields corrected; empty for a clean conversion or an unknown version.
+    static void Rapport(const stBilanConversion& b, char* sTexte, std::size_t iTaille);
+
     // The whole number of a stored version: 1, 2 or 3 for a finite version in
     // 1 <= v < 4, else 0 (unrecognised). No unchecked float reaches an int.
     static int VersionEntiere(float fVersion);
@@ -76,7 +95,8 @@ private:
     void CopieVerifDrapeau(unsigned char* pDest, int iSource);
     void CopieVerifNombre(unsigned char* pDest, int iSource);
     void CopieVerifChaine(unsigned char* pDest, int iLargeurDest, int iSource, int iLargeurSource);
-    void Corrige(bool bCoute);
+    void Corrige(const unsigned char* pD, bool bCoute);
+    void NoteCorrection(const unsigned char* pD);
 
     const unsigned char* pSource;
     std::size_t iTailleSource;
@@ -85,6 +105,7 @@ private:
     int iVersionDest = 0;
     int iFormatSource = 0;
     int iFormatDest = 0;
+    bool bTenuesSource = false;  // the source programs carry the sequencer sustain times
     unsigned char* pDest = nullptr;
     stBilanConversion mBilan;
 };

@@ -23,6 +23,7 @@ enum class eRegleChamp : unsigned char {
     Coute,    // clamped into fBas..fHaut; a correction lowers the score by one
     Libre,    // clamped into fBas..fHaut without cost
     NonPris,  // never taken from an incoming block: keeps the reset value
+    LibreV2,  // as Libre, from layouts whose programs carry it (version 2 on); else the reset value
     Centre,   // set to 0.5 whatever came in (pitch bend)
 };
 
@@ -71,6 +72,10 @@ constexpr stChampProgramme DeuxFois(int o, int i, const char* c, float b, float 
 }
 constexpr stChampProgramme NonPris(int o, int i, const char* c, int n = 1) {
     return {o, n, eGenreChamp::Float, i, c, 0.0f, 0.0f, eRegleChamp::NonPris, false, kEtapeNonPris, 0};
+}
+// The sequencer sustain times, which version-1 programs did not have.
+constexpr stChampProgramme TenueSequenceur(int o, int i, const char* c) {
+    return {o, 1, eGenreChamp::Float, i, c, 0.0f, 1.0f, eRegleChamp::LibreV2, false, kEtapeFloats, 0};
 }
 constexpr stChampProgramme PitchBend(int o, int i) {
     return {o, 1, eGenreChamp::Float, i, nullptr, 0.5f, 0.5f, eRegleChamp::Centre, false, kEtapeFloats, 0};
@@ -156,8 +161,8 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Libre(220, 30, "ENV_SUP2_RELEASE", 0.0f, 1.0f),
     champs::Libre(224, 32, "ENV_SUP2_TRAPEZ_LEVEL", 0.0f, 1.0f),
     champs::Libre(228, 113, "ENV_SUP2_TYPE", 0.0f, 1.0f),
-    champs::NonPris(232, 90, "SEQ_SUSTAIN_TIME2"),
-    champs::NonPris(236, 91, "SEQ_SUSTAIN_TIME3"),
+    champs::TenueSequenceur(232, 90, "SEQ_SUSTAIN_TIME2"),
+    champs::TenueSequenceur(236, 91, "SEQ_SUSTAIN_TIME3"),
     champs::Coute(240, 43, "RING_MOD_LEVEL", 0.0f, 1.0f),
     champs::Coute(244, 44, "REVERB_MIX", 0.0f, 1.0f),
     champs::Coute(248, 45, "REVERB_LEVEL", 0.0f, 1.0f),
@@ -222,7 +227,7 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(4100, 85, "SEQ_SLEW_A", 0.0f, 1.0f),
     champs::Coute(4104, 86, "SEQ_SLEW_C", 0.0f, 1.0f),
     champs::Coute(4108, 87, "SEQ_SLEW_E", 0.0f, 1.0f),
-    champs::NonPris(4112, 89, "SEQ_SUSTAIN_TIME1"),
+    champs::TenueSequenceur(4112, 89, "SEQ_SUSTAIN_TIME1"),
     champs::Coute(4116, 88, "SEQ_CLOCK_RATE", 0.0f, 1.0f),
     champs::Coute(4120, 129, "SEQ_LAYER123", 0.0f, 1.0f),
     champs::Coute(4124, 130, "SEQ_PAS_PAS", 0.0f, 1.0f),

@@ -6,7 +6,8 @@
 
 // The four stored-block layouts that conversion reads, as data: where each
 // keeps its programs, its selector and its grouping selections, which matrix
-// format its programs hold and where its preset information lives.
+// format its programs hold, where its preset information lives and whether
+// its programs carry the sequencer sustain times.
 enum eDispositionChunk {
     kDispositionAucune = -1,
     kDisposition3_0 = 0,   // ZoneChunk_3_0
@@ -26,23 +27,24 @@ struct stDispositionChunk {
     int iOffsetGroupe[2];      // grouping selections 188 and 189, -1 none
     int iFormatMatrices;       // 1 or 2, 0: read from the receiving block's format mark
     bool bInfoPreset;          // programs end with an InfoPreset, else the version-2 fields
+    bool bTenuesSequenceur;    // programs carry the sequencer sustain times (version 2 on)
 };
 
 inline constexpr stDispositionChunk sDispositionsChunk[kNbDispositions] = {
     {"3", sizeof(ZoneChunk_3_0), 3.0f,
      {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}, sizeof(ParamProgramme_3_0),
      offsetof(ZoneChunk_3_0, fSelecteurAB),
-     {offsetof(ZoneChunk_3_0, fSelectionGroupe1), offsetof(ZoneChunk_3_0, fSelectionGroupe2)}, 0, true},
+     {offsetof(ZoneChunk_3_0, fSelectionGroupe1), offsetof(ZoneChunk_3_0, fSelectionGroupe2)}, 0, true, true},
     {"2", sizeof(ZoneChunk_2_0), 2.0f,
      {offsetof(ZoneChunk_2_0, mProgrammeA), offsetof(ZoneChunk_2_0, mProgrammeB)}, sizeof(ParamProgramme_1_0_Old),
      offsetof(ZoneChunk_2_0, fSelecteurAB),
-     {offsetof(ZoneChunk_2_0, fSelectionGroupe1), offsetof(ZoneChunk_2_0, fSelectionGroupe2)}, 0, false},
+     {offsetof(ZoneChunk_2_0, fSelectionGroupe1), offsetof(ZoneChunk_2_0, fSelectionGroupe2)}, 0, false, true},
     {"1old", sizeof(ZoneChunk_1_0_Old), 1.0f,
      {offsetof(ZoneChunk_1_0_Old, mProgrammeA), offsetof(ZoneChunk_1_0_Old, mProgrammeB)},
-     sizeof(ParamProgramme_1_0_Old), offsetof(ZoneChunk_1_0_Old, fSelecteurAB), {-1, -1}, 1, false},
+     sizeof(ParamProgramme_1_0_Old), offsetof(ZoneChunk_1_0_Old, fSelecteurAB), {-1, -1}, 1, false, false},
     {"1", sizeof(ZoneChunk_1_0), 1.5f,
      {offsetof(ZoneChunk_1_0, mProgrammeA), offsetof(ZoneChunk_1_0, mProgrammeB)}, sizeof(ParamProgramme_1_0),
-     offsetof(ZoneChunk_1_0, fSelecteurAB), {-1, -1}, 1, true},
+     offsetof(ZoneChunk_1_0, fSelecteurAB), {-1, -1}, 1, true, false},
 };
 
 // The layout of a short name, kDispositionAucune when none.

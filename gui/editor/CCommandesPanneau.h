@@ -114,6 +114,10 @@ public:
     // browser, the libraries and the information overlay computed again (the
     // faces at the idle's end).
     void RafraichitTextes();
+    // The window's idle: what the plug-in told since the last message shown
+    // that no control of the panel started (a host's state loaded damaged
+    // or corrected, also while the window was closed), on its menu's face.
+    void SuitEchecs();
     // Whether a control tag's value is an editor's choice rather than a
     // parameter: the browser and library menus (their current entries come
     // from the ticks).
@@ -273,6 +277,8 @@ private:
     bool bFacesDues = false;
     bool bAttente[kNombreAttentes] = {};
     stEchec echec;
+    // The plug-in's failure count as of the last message shown.
+    unsigned iEchecsVus = 0;
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];
     int iNombreBanquesConstruites = 0;

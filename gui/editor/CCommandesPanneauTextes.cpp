@@ -218,14 +218,18 @@ void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {
 void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
     CViv3Interface* f = Facade();
     if (f == nullptr || f->RetourneNombreEchecs() == iAvant) return;
+    iEchecsVus = f->RetourneNombreEchecs();
     // The menu of each kind of writer (CViv3Fonctions::eGenreEchec).
-    static const int sMenus[] = {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuSequencer, kTagMenuBanque};
+    static const int sMenus[] = {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuSequencer, kTagMenuBanque,
+                                 kTagMenuBanque};
     static_assert(sizeof sMenus / sizeof sMenus[0] == CViv3Fonctions::kNombreGenresEchec, "one menu per kind");
     char sTexte[kTailleNom];
     const int iGenre = f->RetourneEchec(sTexte, sizeof sTexte);
     MontreEchec(iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque, sTexte);
     echec.iTagCause = iTag;
 }
+
+void CCommandesPanneau::SuitEchecs() { MontreEchecEcriture(iEchecsVus, -1); }
 
 bool CCommandesPanneau::FaceEnEchec(int iTagMenu) const {
     if (echec.iTagMenu < 0) return false;

@@ -188,6 +188,7 @@ void Viv3Edit::idle() {
         iMenuPreset = iMenuGroupe = 1;
         pCommandes->RafraichitTextes();
     }
+    pCommandes->SuitEchecs();
     if (pCommandes->EstModal() == 0) {
         // 2. The plug-in's display refresh, then the hover step.
         pFonctions->IdleFunction();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -307,26 +308,38 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
                                                        static_cast<std::streamsize>(t.size()));
     };
     // A Standard MIDI File (header and an empty track), the saved state cut
-    // in its chunk, and a whole property list holding a cut chunk.
+    // in its chunk, and whole property lists holding a cut chunk and a
+    // damaged one (random bytes behind its version).
     ecrit(d + "/chanson.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 4,
                                0, 0xFF, 0x2F, 0});
     ecrit(d + "/coupe.etat", std::vector<unsigned char>(tBon.begin(), tBon.begin() + tBon.size() / 2));
     {
         stUniteReelle a;
-        std::vector<unsigned char> b = a.Chunk();
-        ASSERT_EQ(b.size(), kOctetsChunk);
-        b.resize(b.size() - 100);
-        CFMutableDictionaryRef dict =
-            CFDictionaryCreateMutable(nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-        CFDataRef v = CFDataCreate(nullptr, b.data(), static_cast<CFIndex>(b.size()));
-        CFDictionarySetValue(dict, CFSTR("data"), v);
-        CFDataRef octets = CFListeProprietesVersDonnees(dict);
-        ASSERT_NE(octets, nullptr);
-        ecrit(d + "/bloc_coupe.etat",
-              std::vector<unsigned char>(CFDataGetBytePtr(octets), CFDataGetBytePtr(octets) + CFDataGetLength(octets)));
-        CFRelease(octets);
-        CFRelease(v);
-        CFRelease(dict);
+        const std::vector<unsigned char> tChunk = a.Chunk();
+        ASSERT_EQ(tChunk.size(), kOctetsChunk);
+        auto liste = [&](const std::string& sChemin, const std::vector<unsigned char>& b) {
+            CFMutableDictionaryRef dict =
+                CFDictionaryCreateMutable(nullptr, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+            CFDataRef v = CFDataCreate(nullptr, b.data(), static_cast<CFIndex>(b.size()));
+            CFDictionarySetValue(dict, CFSTR("data"), v);
+            CFDataRef octets = CFListeProprietesVersDonnees(dict);
+            ASSERT_NE(octets, nullptr);
+            ecrit(sChemin, std::vector<unsigned char>(CFDataGetBytePtr(octets),
+                                                      CFDataGetBytePtr(octets) + CFDataGetLength(octets)));
+            CFRelease(octets);
+            CFRelease(v);
+            CFRelease(dict);
+        };
+        liste(d + "/bloc_coupe.etat", std::vector<unsigned char>(tChunk.begin(), tChunk.end() - 100));
+        std::vector<unsigned char> tAbime = tChunk;
+        std::uint32_t u = 1234567u;
+        for (std::size_t k = 4; k < tAbime.size(); ++k) {
+            u ^= u << 13;
+            u ^= u >> 17;
+            u ^= u << 5;
+            tAbime[k] = static_cast<unsigned char>(u >> 24);
+        }
+        liste(d + "/bloc_abime.etat", tAbime);
     }
     std::filesystem::remove(d + "/bon.wav");
     const struct {
@@ -337,6 +350,8 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         {"--restore-state " + Entre(d + "/chanson.mid"), d + "/chanson.mid: not a saved state of the unit"},
         {"--restore-state " + Entre(d + "/coupe.etat"), d + "/coupe.etat: not a saved state of the unit"},
         {"--restore-state " + Entre(d + "/bloc_coupe.etat"), d + "/bloc_coupe.etat: the plug-in chunk it holds"},
+        {"--restore-state " + Entre(d + "/bloc_abime.etat"),
+         d + "/bloc_abime.etat: the plug-in chunk it holds is damaged"},
         {"--out " + Entre(d + "/a.mp3"), "--out " + d + "/a.mp3: unknown output format"},
         {"--out " + Entre(d + "/a.flac"), "--out " + d + "/a.flac: unknown output format"},
         {"--out " + Entre(d + "/sans_extension"), "--out " + d + "/sans_extension: unknown output format"},

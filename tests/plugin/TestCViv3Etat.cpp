@@ -220,3 +220,242 @@ TEST(Viv3Etat, UnProgrammeRestaureSeNommeParCeQuiJoue) {
         EXPECT_STREQ(v->ParamToValue(208), (std::string(c.sNom) + "*").c_str()) << c.sCas;
     }
 }
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "RenduEssai.h"
+#include "presets/CArbrePresets.h"
+#include "presets/GroupesPresets.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+
+namespace {
+
+// The state with every 32-bit number of the stored layout byte-reversed.
+std::vector<unsigned char> Inverse(std::vector<unsigned char> v) {
+    InverseNombres(v, kDisposition3_0);
+    return v;
+}
+
+std::vector<unsigned char> Charge(CViv3& p, const std::vector<unsigned char>& etat) {
+    std::vector<unsigned char> copie = etat;
+    EXPECT_EQ(p.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+    return Bloc(p);
+}
+
+// The first field where two blocks differ ("" none).
+std::string PremiereDifference(const ZoneChunk_3_0& a, const ZoneChunk_3_0& b) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(&b);
+    for (std::size_t k = 0; k < sizeof a; ++k)
+        if (x[k] != y[k]) return NomOctet(k) + " (byte " + std::to_string(k) + ")";
+    return "";
+}
+
+// The message line's text, and whether it is a state's.
+std::string Message(CViv3& p, int* pGenre = nullptr) {
+    char s[256] = {};
+    const int g = p.RetourneEchec(s, sizeof s);
+    if (pGenre) *pGenre = g;
+    return s;
+}
+
+}  // namespace
+
+// The sequencer's sustain times (89..91) come back from a state as they
+// were saved: the plug-in's own (getChunk into a new instance's setChunk),
+// in either byte order, and a block of version 2; a version-1 block, whose
+// programs had none, leaves them at the reset value.
+TEST(Viv3Etat, TempsDeTenueReviennent) {
+    const float tValeurs[3] = {0.45f, 0.55f, 0.88f};
+    CInstanceEssai source;
+    for (int k = 0; k < 3; ++k) source->setParameter(SEQ_SUSTAIN_TIME1 + k, tValeurs[k]);
+    const std::vector<unsigned char> propre = Bloc(*source);
+    CInstanceEssai reference;
+    reference->InitTotalePresetDefault(0);
+    float tReinit[3];
+    for (int k = 0; k < 3; ++k) tReinit[k] = reference->getParameter(SEQ_SUSTAIN_TIME1 + k);
+    // A reset block of an older layout, program A carrying the values.
+    auto ancien = [&](eDispositionChunk d, bool bInverse) {
+        std::vector<unsigned char> b = GenereChunk(d, bInverse, eRemplissage::Reinit);
+        const int tOffsets[3] = {4112, 232, 236};
+        for (int k = 0; k < 3; ++k)
+            EcritFloatBloc(b, static_cast<std::size_t>(sDispositionsChunk[d].iOffsetProgramme[0] + tOffsets[k]),
+                           tValeurs[k], bInverse);
+        return b;
+    };
+    const struct {
+        const char* sCas;
+        std::vector<unsigned char> etat;
+        bool bGardes;
+    } cas[] = {
+        {"own state", propre, true},
+        {"own state, byte-reversed", Inverse(propre), true},
+        {"version 2", ancien(kDisposition2_0, false), true},
+        {"version 2, byte-reversed", ancien(kDisposition2_0, true), true},
+        {"version 1.0", ancien(kDisposition1_0_Old, false), false},
+        {"version 1.0, byte-reversed", ancien(kDisposition1_0_Old, true), false},
+        {"version 1.5", ancien(kDisposition1_0, false), false},
+        {"version 1.5, byte-reversed", ancien(kDisposition1_0, true), false},
+    };
+    for (const auto& c : cas) {
+        CInstanceEssai cible;
+        const std::vector<unsigned char> rendu = Charge(*cible, c.etat);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(cible->getParameter(SEQ_SUSTAIN_TIME1 + k), c.bGardes ? tValeurs[k] : tReinit[k])
+                << c.sCas << ", parameter " << SEQ_SUSTAIN_TIME1 + k;
+        // And once more through a host's save and reopen.
+        CInstanceEssai suivante;
+        Charge(*suivante, rendu);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(suivante->getParameter(SEQ_SUSTAIN_TIME1 + k), cible->getParameter(SEQ_SUSTAIN_TIME1 + k)) << c.sCas;
+    }
+}
+
+// A project saved with the browser's second level sorted "All" (the panel's
+// sort menu) and reopened in a fresh home plays the same presets on program
+// changes 0..15 as before the save; the sort reaches program changes at
+// once, with no timer poll in between.
+TEST(Viv3Etat, UnTriSauveRevientAvecLEtat) {
+    const char* const tNoms[] = {"Cross Lead", "Drawbar Organ", "Eighth Sequence", "Glide Lead",
+                                 "Init",       "LFO Sweep",     "Noise Hit",       "Pluck",
+                                 "Random Steps", "Ring Bell",   "Round Bass",      "Slow Pad",
+                                 "Soft Brass", "Spring Keys",   "Stick Drone",     "Unison Lead"};
+    constexpr int kBloc = 441;
+    auto programmes = [](CViv3& p) {
+        std::vector<std::string> v;
+        for (int k = 0; k < 16; ++k) {
+            RendsEnBlocs(p, 20 * kBloc, kBloc, {Midi(0, 0xC0, k, 0)});
+            v.emplace_back(p.ProgrammeCourant().mInfo.sNomPreset);
+        }
+        return v;
+    };
+    CInstanceEssai source = InstancePrete();
+    CEditeurEnregistreur panneau;
+    source->AttacheEditeur(&panneau);
+    source->resume();
+    RendsEnBlocs(*source, 4 * kBloc, kBloc);
+    source->setParameterAutomated(TRI_NIVEAU2, 6.0f);  // "All"
+    const std::vector<std::string> avant = programmes(*source);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(avant[static_cast<std::size_t>(k)], tNoms[k]) << "program change " << k;
+    const std::vector<unsigned char> etat = Bloc(*source);
+
+    CInstanceEssai cible = InstancePrete();
+    cible->resume();
+    RendsEnBlocs(*cible, 4 * kBloc, kBloc);
+    Charge(*cible, etat);
+    EXPECT_EQ(cible->getParameter(TRI_NIVEAU2), 6.0f);
+    EXPECT_EQ(cible->Bibliotheque().RetourneTriCourant(kNiveauBas), CArbrePresets::ChampDeMenu(6));
+    RendsEnBlocs(*cible, 4 * kBloc, kBloc);
+    EXPECT_EQ(programmes(*cible), avant);
+}
+
+// A state whose body is random bytes behind a valid version (each layout,
+// both byte orders, many seeds) is damaged: both programs are preset 0,
+// byte for byte as after a state of no known layout, a held key peaks no
+// higher than preset 0's, and the message line says the state was damaged.
+TEST(Viv3Etat, UnEtatEndommageJoueLePreset0) {
+    CInstanceEssai cible;
+    std::vector<unsigned char> inconnu = Bloc(*cible);
+    std::memset(inconnu.data(), 0, 4);
+    EcritFloatBloc(inconnu, 0, 7.0f, false);
+    Charge(*cible, inconnu);
+    int iGenre = -1;
+    EXPECT_EQ(Message(*cible, &iGenre).rfind("State unreadable", 0), 0u);
+    EXPECT_EQ(iGenre, CViv3Fonctions::kEchecEtat);
+    ZoneChunk_3_0 reference;
+    std::memcpy(&reference, cible->Chunk(), sizeof reference);
+    ASSERT_EQ(reference.mProgrammeA.mInfo.iNumeroPreset, 0);
+    ASSERT_EQ(reference.mProgrammeB.mInfo.iNumeroPreset, 0);
+
+    std::uint32_t x = 2463534242u;
+    std::vector<std::vector<unsigned char>> premiers;
+    for (int d = 0; d < kNbDispositions; ++d)
+        for (bool bInverse : {false, true})
+            for (int iGraine = 0; iGraine < 8; ++iGraine) {
+                SCOPED_TRACE(testing::Message() << sDispositionsChunk[d].sNom << (bInverse ? " be" : " le") << " seed "
+                                                << iGraine);
+                std::vector<unsigned char> b(static_cast<std::size_t>(sDispositionsChunk[d].iTaille));
+                for (unsigned char& o : b) {
+                    x ^= x << 13;
+                    x ^= x >> 17;
+                    x ^= x << 5;
+                    o = static_cast<unsigned char>(x >> 24);
+                }
+                EcritFloatBloc(b, 0, sDispositionsChunk[d].fVersionType, bInverse);
+                if (iGraine == 0 && !bInverse) premiers.push_back(b);
+                const unsigned n = cible->RetourneNombreEchecs();
+                Charge(*cible, b);
+                EXPECT_EQ(cible->RetourneNombreEchecs(), n + 1);
+                EXPECT_EQ(Message(*cible, &iGenre).rfind("State damaged (", 0), 0u);
+                EXPECT_EQ(iGenre, CViv3Fonctions::kEchecEtat);
+                EXPECT_EQ(PremiereDifference(*cible->Chunk(), reference), "");
+            }
+
+    // One held key, in a fresh instance each: preset 0's peak bounds them all.
+    auto crete = [](const std::vector<unsigned char>& etat) {
+        CInstanceEssai p;
+        p->resume();
+        Charge(*p, etat);
+        const stRenduCanaux r = RendsEnBlocs(*p, 44100, 441, {Midi(0, 0x90, 60, 127)});
+        float c = 0.0f;
+        for (const std::vector<float>* v : {&r.g, &r.d})
+            for (float s : *v) c = std::max(c, std::fabs(s));
+        return c;
+    };
+    const float fReference = crete(inconnu);
+    EXPECT_GT(fReference, 0.0f);
+    for (const std::vector<unsigned char>& b : premiers) EXPECT_LE(crete(b), fReference * 1.0001f);
+}
+
+// A state with a few values out of range keeps its programs, each value
+// held to its range, and the message line names what was corrected; a clean
+// state says nothing.
+TEST(Viv3Etat, UnEtatCorrigeGardeSesProgrammes) {
+    // A value of the musician's in program A, which a fallback to preset 0 would lose.
+    constexpr int kParametre = 10;
+    constexpr float kValeur = 0.3125f;
+    CInstanceEssai source;
+    source->setParameter(kParametre, kValeur);
+    const std::vector<unsigned char> propre = Bloc(*source);
+    auto avec = [&](std::size_t o, float f) {
+        std::vector<unsigned char> b = propre;
+        EcritFloatBloc(b, o, f, false);
+        return b;
+    };
+    constexpr std::size_t kA = offsetof(ZoneChunk_3_0, mProgrammeA), kB = offsetof(ZoneChunk_3_0, mProgrammeB);
+    const struct {
+        const char* sCas;
+        std::vector<unsigned char> etat;
+        std::size_t iOffset;
+        float fAttendu;
+        const char* sMessage;  // nullptr: none
+    } cas[] = {
+        {"clean", propre, kA + 80, reinterpret_cast<const ZoneChunk_3_0*>(propre.data())->mProgrammeA.mParametres.fParametres[20], nullptr},
+        {"filter frequency 1.5", avec(kA + 80, 1.5f), kA + 80, 1.0f, "State loaded, corrected: A FREQUENCE_FILTRE"},
+        {"polyphony 20 in B", avec(kB + 8884, 20.0f), kB + 8884, 18.0f, "State loaded, corrected: B NBR_VOICE_POLYPHONY"},
+        {"sequencer cell -0.5", avec(kA + 4172, -0.5f), kA + 4172, 0.0f, "State loaded, corrected: A SEQUENCEUR[0]"},
+    };
+    for (const auto& c : cas) {
+        CInstanceEssai cible;
+        const unsigned n = cible->RetourneNombreEchecs();
+        const std::vector<unsigned char> rendu = Charge(*cible, c.etat);
+        float f;
+        std::memcpy(&f, rendu.data() + c.iOffset, 4);
+        EXPECT_EQ(f, c.fAttendu) << c.sCas;
+        EXPECT_STREQ(cible->Chunk()->mProgrammeA.mParametres.sNomProgramme,
+                     reinterpret_cast<const ZoneChunk_3_0*>(propre.data())->mProgrammeA.mParametres.sNomProgramme)
+            << c.sCas;
+        EXPECT_EQ(cible->getParameter(kParametre), kValeur) << c.sCas;
+        if (c.sMessage == nullptr) {
+            EXPECT_EQ(cible->RetourneNombreEchecs(), n) << c.sCas;
+            continue;
+        }
+        EXPECT_EQ(cible->RetourneNombreEchecs(), n + 1) << c.sCas;
+        int iGenre = -1;
+        EXPECT_EQ(Message(*cible, &iGenre), c.sMessage) << c.sCas;
+        EXPECT_EQ(iGenre, CViv3Fonctions::kEchecEtat) << c.sCas;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -336,8 +337,10 @@ TEST(ConversionChunk, TableDesScores) {
          AttendF(kProgA + kSup2 + 4 * 224, 2.0f)},
         {"pitch bend centred", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4016, 0.9f, v); }, 1,
          AttendF(kProgA + 4016, 0.5f)},
-        {"sustain time not taken", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4112, 7.0f, v); }, 1,
-         AttendF(kProgA + 4112, 0.5f)},
+        {"sustain time 7 held to 1 without cost", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4112, 7.0f, v); }, 1,
+         AttendF(kProgA + 4112, 1.0f)},
+        {"version-1 sustain time not taken", kDisposition1_0_Old,
+         [](Bloc& b, bool v) { F(b, kProgA + 4112, 0.25f, v); }, 1, AttendF(kProgA + 4112, 0.5f)},
         // Older layouts.
         {"version-1 sequencer trigger 2.5 without cost", kDisposition1_0_Old,
          [](Bloc& b, bool v) { F(b, 4 + kSeqTrigg1 + 4 * 5, 2.5f, v); }, 1,
@@ -514,6 +517,165 @@ TEST(ConversionChunk, ConversionsConcurrentes) {
     b.join();
     EXPECT_TRUE(bIdentiques[0]);
     EXPECT_TRUE(bIdentiques[1]);
+}
+
+
+// The sequencer sustain times (parameters 89, 90, 91 at 4112, 232 and 236 of
+// a program) come back from every layout whose programs carry them (version
+// 2 on), in both byte orders, clamped to 0..1 without cost; version-1
+// programs did not have them: those keep the reset value, whatever the
+// bytes hold.
+TEST(ConversionChunk, TempsDeTenueDuSequenceur) {
+    const int tOffsets[] = {4112, 232, 236};
+    const float tValeurs[2][3] = {{0.45f, 0.55f, 0.88f}, {0.1f, 1.5f, 0.0f}};
+    const float tAttendus[2][3] = {{0.45f, 0.55f, 0.88f}, {0.1f, 1.0f, 0.0f}};
+    for (int d = 0; d < kNbDispositions; ++d)
+        for (int iInverse = 0; iInverse < 2; ++iInverse) {
+            SCOPED_TRACE(testing::Message() << NomDisposition(d) << (iInverse ? " be" : " le"));
+            const stDispositionChunk& disp = sDispositionsChunk[d];
+            Bloc bloc = GenereChunk(static_cast<eDispositionChunk>(d), iInverse != 0, eRemplissage::Reinit);
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < 3; ++k) F(bloc, disp.iOffsetProgramme[p] + tOffsets[k], tValeurs[p][k], iInverse != 0);
+            const auto c = Charge(bloc);
+            AttendInvariants(*c);
+            EXPECT_EQ(c->b.iCorrectionsCoutees, 0);
+            EXPECT_EQ(c->b.iCorrectionsLibres, disp.bTenuesSequenceur ? 1 : 0);
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < 3; ++k) {
+                    const int o = (p == 0 ? kProgA : kProgB) + tOffsets[k];
+                    float fReinit;
+                    std::memcpy(&fReinit, reinterpret_cast<const unsigned char*>(&c->reinit) + o, 4);
+                    EXPECT_EQ(c->F(o), disp.bTenuesSequenceur ? tAttendus[p][k] : fReinit)
+                        << "program " << p << ", offset " << tOffsets[k];
+                }
+        }
+}
+
+// A damaged block, a corrected one: random bytes behind each layout's
+// version (many seeds, both byte orders) give non-finite values and hundreds
+// of costly corrections: damaged. A few corrections, even of every kind, do
+// not; past kCouteesMax costly ones, or with one value that is not a
+// number, the block is damaged. The report says which.
+TEST(ConversionChunk, BlocEndommageOuCorrige) {
+    std::uint32_t x = 12345u;
+    auto aleatoire = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    int iEndommages = 0, iEssais = 0;
+    for (int d = 0; d < kNbDispositions; ++d)
+        for (int iInverse = 0; iInverse < 2; ++iInverse)
+            for (int iGraine = 0; iGraine < 16; ++iGraine) {
+                Bloc bloc(static_cast<std::size_t>(sDispositionsChunk[d].iTaille));
+                for (unsigned char& o : bloc) o = static_cast<unsigned char>(aleatoire());
+                F(bloc, 0, sDispositionsChunk[d].fVersionType, iInverse != 0);
+                const auto c = Charge(bloc);
+                AttendInvariants(*c);
+                ++iEssais;
+                if (CConversionChunk::Endommage(c->b)) ++iEndommages;
+                char s[240];
+                CConversionChunk::Rapport(c->b, s, sizeof s);
+                EXPECT_EQ(std::string(s).rfind("State damaged (", 0), 0u) << NomDisposition(d) << " seed " << iGraine << ": " << s;
+            }
+    EXPECT_EQ(iEndommages, iEssais);
+
+    // Costly clamps of program A's first parameter floats (every one 1.5).
+    auto clamps = [](int n) {
+        return [n](Bloc& b, bool v) {
+            int k = 0;
+            for (const stChampProgramme& c : sChampsProgramme)
+                if (k < n && c.iRegle == eRegleChamp::Coute && c.iGenre == eGenreChamp::Float && !c.bDeuxFois &&
+                    c.iEtape == kEtapeFloats && c.iNombre == 1) {
+                    F(b, kProgA + c.iOffset, 1.5f, v);
+                    ++k;
+                }
+        };
+    };
+    const struct {
+        const char* sCas;
+        std::function<void(Bloc&, bool)> fModifie;
+        bool bEndommage;
+        const char* sRapport;
+    } cas[] = {
+        {"clean", [](Bloc&, bool) {}, false, ""},
+        {"a preset number -1 (an empty library's program)", [](Bloc& b, bool v) { I(b, kNumero, -1, v); }, false, ""},
+        {"one parameter", [](Bloc& b, bool v) { F(b, kProgA + 80, 1.5f, v); }, false, "State loaded, corrected: A FREQUENCE_FILTRE"},
+        {"polyphony 20, a pin, a bank text", [](Bloc& b, bool v) {
+             F(b, kProgB + kPoly, 20.0f, v);
+             F(b, kProgA + kMatrices + 4 * 17, 3.0f, v);
+             T(b, kBanque, 64, "Bank#1");
+         }, false, "State loaded, corrected: B NBR_VOICE_POLYPHONY, A MATRICE_SWITCH[17], A NOM_BANQUE"},
+        {"a sequencer cell and the selector", [](Bloc& b, bool v) {
+             F(b, kSelecteur, 2.0f, v);
+             F(b, kProgB + kSeq + 4 * 129, 1.5f, v);
+         }, false, "State loaded, corrected: A/B selector, B SEQUENCEUR[129]"},
+        {"32 costly clamps", clamps(32), false, nullptr},
+        {"33 costly clamps", clamps(33), true, "State damaged (33 values out of range or refused, 0 not numbers)"},
+        {"one NaN", [](Bloc& b, bool v) { F(b, kProgA + 80, kNaN, v); }, true, "State damaged (1 values out of range or refused, 1 not numbers)"},
+        {"one infinity in a sequencer cell", [](Bloc& b, bool v) { F(b, kProgB + kSeq, kInf, v); }, true, nullptr},
+    };
+    for (const auto& k : cas)
+        for (int iInverse = 0; iInverse < 2; ++iInverse) {
+            SCOPED_TRACE(testing::Message() << k.sCas << (iInverse ? " be" : " le"));
+            Bloc bloc = GenereChunk(kDisposition3_0, iInverse != 0, eRemplissage::Reinit);
+            k.fModifie(bloc, iInverse != 0);
+            const auto c = Charge(bloc);
+            EXPECT_EQ(CConversionChunk::Endommage(c->b), k.bEndommage);
+            char s[240];
+            CConversionChunk::Rapport(c->b, s, sizeof s);
+            const char* sDebut = k.sRapport != nullptr ? k.sRapport
+                                 : k.bEndommage        ? "State damaged ("
+                                                       : "State loaded, corrected: A ";
+            EXPECT_EQ(std::string(s).rfind(sDebut, 0), 0u) << s;
+            if (sDebut[0] == '\0') {
+                EXPECT_STREQ(s, "");
+            }
+        }
+    // An unknown version is told too; a short text buffer is never overrun.
+    Bloc inconnu = GenereChunk(kDisposition3_0, false, eRemplissage::Reinit);
+    F(inconnu, 0, 7.0f, false);
+    char s[240];
+    CConversionChunk::Rapport(Charge(inconnu)->b, s, sizeof s);
+    EXPECT_EQ(std::string(s).rfind("State unreadable", 0), 0u) << s;
+    Bloc corrige = GenereChunk(kDisposition3_0, false, eRemplissage::Reinit);
+    clamps(8)(corrige, false);
+    char sCourt[12];
+    std::memset(sCourt, 'x', sizeof sCourt);
+    CConversionChunk::Rapport(Charge(corrige)->b, sCourt, 8);
+    EXPECT_EQ(std::strlen(sCourt), 7u);
+    EXPECT_EQ(sCourt[8], 'x');
+}
+
+// The names the message line gives a byte of the stored block.
+TEST(ConversionChunk, NomsDesChamps) {
+    const struct {
+        int iOffset;
+        const char* sNom;
+    } cas[] = {
+        {0, "version"},
+        {kSelecteur, "A/B selector"},
+        {static_cast<int>(offsetof(ZoneChunk_3_0, fSelectionGroupe1)), "browser sort (second level)"},
+        {kProgA + 8, "A COARSE_TUNE_OSCILLATEUR1"},
+        {kProgB + 4112, "B SEQ_SUSTAIN_TIME1"},
+        {kProgB + 4016, "B parameter 64"},
+        {kProgA + 8872, "A parameter 151"},
+        {kProgA + 24, "A reserved 24"},
+        {kProgA + kMatrices + 4 * 3, "A MATRICE_SWITCH[3]"},
+        {kProgB + kSeq + 4 * 128 + 2, "B SEQUENCEUR[128]"},
+        {kProgA + 8920 + 5, "A bank"},
+        {kProgB + 9052, "B preset number"},
+        {kBanque, "A NOM_BANQUE"},
+        {kProgB + kInfo + 448, "B reserved"},
+        {kProgB + kInfo + 488, "B NUMERO_PRESET"},
+        {static_cast<int>(offsetof(ZoneChunk_3_0, fGainOutOn)), "byte 19360"},
+    };
+    for (const auto& c : cas) {
+        char s[80];
+        CConversionChunk::NomChamp(c.iOffset, s, sizeof s);
+        EXPECT_STREQ(s, c.sNom) << "byte " << c.iOffset;
+    }
 }
 
 }  // namespace

@@ -46,14 +46,19 @@ bool CEtatSauve::Lit(const std::string& sChemin) {
             sMotif = "not a saved state of the unit (it holds no plug-in chunk)";
         } else {
             // The chunk read as the instrument reads it: a block cut short,
-            // or of no layout it knows, would only give its fallback.
+            // of no layout it knows, or damaged would only give its fallback.
             const CFDataRef d = static_cast<CFDataRef>(v);
             const std::unique_ptr<ZoneChunk_3_0> z(new ZoneChunk_3_0());
+            stBilanConversion b;
             if (CConversionChunk::ConversionHote(z.get(), CFDataGetBytePtr(d),
                                                  static_cast<std::size_t>(CFDataGetLength(d)),
-                                                 nullptr) == CConversionChunk::kScoreInconnu)
+                                                 &b) == CConversionChunk::kScoreInconnu) {
                 sMotif = "the plug-in chunk it holds (" + std::to_string(CFDataGetLength(d)) +
                          " bytes) is cut or of no layout the instrument knows";
+            } else if (CConversionChunk::Endommage(b)) {
+                sMotif = "the plug-in chunk it holds is damaged (" + std::to_string(b.CorrectionsTotales()) +
+                         " values out of range or refused, " + std::to_string(b.iNonFinis) + " not numbers)";
+            }
         }
     }
     CFRelease(liste);

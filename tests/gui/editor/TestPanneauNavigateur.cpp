@@ -747,4 +747,59 @@ TEST_F(PanneauNavigateur, UseFactoryCocheEtDeuxBasculesLaissentToutCommeAvant) {
     EXPECT_TRUE(x.Menu(MENU_BANQUE)->MontreCoche(iEntree));
 }
 
+// A state the host loads corrected or damaged is told on the bank menu's
+// face at the panel's next idle, whether the panel was open or closed at
+// the load, until the next control change; a clean state tells nothing.
+TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
+    stInstance x(false);
+    ASSERT_TRUE(x.p->EstConstruit());
+    x.Fais({eGeste::Groupe, "Lead", 0});
+    x.Idle();
+    void* d = nullptr;
+    const VstInt32 n = x.p->getChunk(&d, false);
+    const std::vector<unsigned char> propre(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    std::vector<unsigned char> corrige = propre;
+    const float fHors = 1.5f;  // program A's filter frequency
+    std::memcpy(corrige.data() + offsetof(ZoneChunk_3_0, mProgrammeA) + 80, &fHors, 4);
+    std::vector<unsigned char> endommage(propre.size());
+    std::uint32_t u = 88172645u;
+    for (unsigned char& o : endommage) {
+        u ^= u << 13;
+        u ^= u >> 17;
+        u ^= u << 5;
+        o = static_cast<unsigned char>(u >> 24);
+    }
+    std::memcpy(endommage.data(), propre.data(), 4);  // the version
+    const struct {
+        const char* sCas;
+        const std::vector<unsigned char>* pEtat;
+        bool bFerme;
+        const char* sFace;  // nullptr: the browser's own face
+    } cas[] = {
+        {"corrected, open", &corrige, false, " State loaded, corrected: A FREQUENCE_FILTRE"},
+        {"damaged, closed", &endommage, true, " State damaged ("},
+        {"clean, open", &propre, false, nullptr},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        if (c.bFerme) x.e->dispatcher(x.e, effEditClose, 0, 0, nullptr, 0.0f);
+        std::vector<unsigned char> copie = *c.pEtat;
+        ASSERT_EQ(x.p->setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+        if (c.bFerme) x.e->dispatcher(x.e, effEditOpen, 0, 0, x.fenetre.Parent(), 0.0f);
+        x.Idle();
+        const std::string sFace = x.Vue().sBanque;
+        if (c.sFace != nullptr) {
+            EXPECT_EQ(sFace.rfind(c.sFace, 0), 0u) << sFace;
+        } else {
+            EXPECT_EQ(sFace, x.Attendue().sBanque);
+        }
+        // A knob turned gives the face back.
+        CControl bouton(CRect(0, 0, 1, 1), x.edit, 14);
+        bouton.setValue(0.3f);
+        x.edit->valueChanged(&bouton);
+        x.Idle();
+        EXPECT_EQ(x.Vue().sBanque, x.Attendue().sBanque);
+    }
+}
+
 #endif

@@ -91,9 +91,14 @@ void VarieMatrices1(unsigned char* pZone, CRemplisseur& r) {
     pins(offsetof(M1, fSwitchSeqTrigg), sizeof(M1::fSwitchSeqTrigg) / 4);
 }
 
-void VarieProgramme(unsigned char* pProg, int iFormat, bool bInfoPreset, CRemplisseur& r) {
+void VarieProgramme(unsigned char* pProg, const stDispositionChunk& d, CRemplisseur& r) {
+    const int iFormat = d.iFormatMatrices == 0 ? 2 : d.iFormatMatrices;
+    const bool bInfoPreset = d.bInfoPreset;
     for (const stChampProgramme& c : sChampsProgramme) {
-        if (c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Centre) continue;
+        // The sustain times last (below): the other values stay as they were
+        // before the conversion took them.
+        if (c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Centre || c.iRegle == eRegleChamp::LibreV2)
+            continue;
         if (c.iEtape == kEtapeMatrices && iFormat == 1) continue;
         unsigned char* p = pProg + c.iOffset;
         switch (c.iGenre) {
@@ -109,14 +114,17 @@ void VarieProgramme(unsigned char* pProg, int iFormat, bool bInfoPreset, CRempli
         std::memset(pProg + kOffsetMatrices, 0, sizeof(stZoneMatrices));
         VarieMatrices1(pProg + kOffsetMatrices, r);
     }
-    if (!bInfoPreset) return;
-    for (const stChampInfo& c : sChampsInfoPreset) {
-        unsigned char* p = pProg + kOffsetInfo + c.iOffset;
-        if (c.iRegle == eRegleChamp::NonPris) continue;
-        if (c.iGenre == eGenreChamp::Texte) r.Texte(p, c.iNombre);
-        else if (c.iGenre == eGenreChamp::Drapeau) EcritI(p, r.Drapeau());
-        else EcritI(p, r.Nombre());
-    }
+    if (bInfoPreset)
+        for (const stChampInfo& c : sChampsInfoPreset) {
+            unsigned char* p = pProg + kOffsetInfo + c.iOffset;
+            if (c.iRegle == eRegleChamp::NonPris) continue;
+            if (c.iGenre == eGenreChamp::Texte) r.Texte(p, c.iNombre);
+            else if (c.iGenre == eGenreChamp::Drapeau) EcritI(p, r.Drapeau());
+            else EcritI(p, r.Nombre());
+        }
+    if (!d.bTenuesSequenceur) return;
+    for (const stChampProgramme& c : sChampsProgramme)
+        if (c.iRegle == eRegleChamp::LibreV2) EcritF(pProg + c.iOffset, r.Float(c.fBas, c.fHaut));
 }
 
 std::uint32_t Inverse32(std::uint32_t x) {
@@ -174,7 +182,7 @@ std::vector<unsigned char> GenereChunk(eDispositionChunk iDisposition, bool bInv
         EcritF(b + d.iOffsetSelecteur, r.Float(0.0f, 1.0f));
         if (d.iOffsetGroupe[0] >= 0)
             for (int g = 0; g < 2; ++g) EcritF(b + d.iOffsetGroupe[g], r.Float(0.0f, 30.0f));
-        for (int p = 0; p < 2; ++p) VarieProgramme(b + d.iOffsetProgramme[p], iFormat, d.bInfoPreset, r);
+        for (int p = 0; p < 2; ++p) VarieProgramme(b + d.iOffsetProgramme[p], d, r);
     }
     if (bInverse) InverseNombres(bloc, iDisposition);
     return bloc;
