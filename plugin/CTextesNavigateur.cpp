@@ -52,14 +52,12 @@ void CTextesNavigateur::Texte(int iIndex, const ParamProgramme_3_0& programme, c
     if (texte == nullptr || iTaille < 1) return;
     char sTexte[kTailleChamp] = {};
     char sAutre[kTailleChamp] = {};
-    int s = -1, t = -1, p = -1;
-    mBibliotheque.PlaceCourante(s, t, p);
     constexpr int kNbChamps = sizeof sChampsPlace / sizeof sChampsPlace[0];
     constexpr int kNbTextes = sizeof sTextesCourants / sizeof sTextesCourants[0];
     if (iIndex == kGroupeBas) {
-        mBibliotheque.RetourneNomGroupe(sTexte, sAutre, s, t);
+        mBibliotheque.NomsGroupesAffiches(sTexte, sAutre);
     } else if (iIndex == kGroupeHaut) {
-        mBibliotheque.RetourneNomGroupe(sAutre, sTexte, s, t);
+        mBibliotheque.NomsGroupesAffiches(sAutre, sTexte);
     } else if (iIndex == kPresetMatrice) {
         // The audio thread stores a program into the block word by word as
         // relaxed atomics (a MIDI program change): read so.

@@ -7,7 +7,8 @@
 #include "presets/ParamProgramme.h"
 
 // The texts of the preset browser's display items 202..205 and 208..225:
-// the group names at the browser place, the matrix and sequencer preset
+// the names of the program's groups (the browser place's when it holds the
+// program, else the program's own values of the grouping fields), the matrix and sequencer preset
 // names of the current program, the name and information fields of the
 // program that plays (the browser's preset when the library confirms it is
 // that preset, else the program's own texts), and the current-preset texts. Each row is answered by

@@ -260,14 +260,24 @@ public:
     unsigned RetourneNombreEchecs() override { return iNombreEchecs.load(std::memory_order_acquire); }
     int RetourneEchec(char* sTexte, int iTaille) override;
     // A writer run on this thread is over: when bEchec, its failure is
-    // reported as the kind iGenre, "<sQuoi> failed: <where>: <why>", where
-    // and why taken from the thread's first file failure since the
-    // writer's start (CEcritureSure::OublieEchec), else the user folder.
+    // reported as the kind iGenre, "<why>: <sQuoi> failed (<file>)", why
+    // and the file (its name alone) taken from the thread's first file
+    // failure since the writer's start (CEcritureSure::OublieEchec), else
+    // "Nothing was written" and the user folder.
     // After a preset writer the picture of the libraries is due
     // (RafraichitApresEcriture, at the end of the outermost call).
     void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
-    // A command refused before any file work: its reason shown as it is.
-    void RapporteRefus(int iGenre, const char* sTexte);
+    // A message for the panel's message line as the kind iGenre (the
+    // writers' failures, a command's refusal with its reason, a state's
+    // report).
+    void RapporteMessage(int iGenre, const std::string& sTexte);
+    // "<sPourquoi>: <sQuoi> failed (<name of sOu>)": the reason first, the
+    // file or folder named without the folders above it (nothing for an
+    // empty sOu).
+    static std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu);
+    // An exchange's answer r with no file failure of ours: why nothing (or
+    // not all) was written into sFichier.
+    void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
         RapporteEcriture(bEchec, iGenre, sQuoi);

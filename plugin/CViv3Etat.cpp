@@ -161,11 +161,4 @@ void CViv3::TriNavigateur(int iIndex, int iEntree) {
     bInstantaneDu.store(true, std::memory_order_release);
 }
 
-void CViv3::SignaleEtat(const char* sTexte) {
-    {
-        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
-        sEchec = sTexte;
-        iGenreEchec = kEchecEtat;
-    }
-    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
-}
+void CViv3::SignaleEtat(const char* sTexte) { RapporteMessage(kEchecEtat, sTexte); }

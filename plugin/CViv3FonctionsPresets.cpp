@@ -1,5 +1,7 @@
 #include "plugin/CViv3.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +35,20 @@ constexpr int kSequences = CViv3Fonctions::kEchecSequences;
 // True when a writer judged by its file work alone met a failure.
 bool EchecNote() { return !CEcritureSure::PremierEchec().sChemin.empty(); }
 
+// The name of a file or folder without the folders above it.
+std::string NomSansDossier(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    const std::size_t i = s.rfind('/');
+    return i == std::string::npos || s.size() == 1 ? s : s.substr(i + 1);
+}
+
+// The system's reason for an error number, as one sentence.
+std::string Raison(int iErreur) {
+    char sTampon[128];
+    // The GNU form: the text may be a static one rather than the buffer.
+    return ::strerror_r(iErreur, sTampon, sizeof sTampon);
+}
+
 // How a writer's answer tells its failure: any answer but 0; a file failure
 // alone; an answer but 0 with a file failure (an answer 1 without file work
 // is a place with nothing to write).
@@ -60,21 +76,32 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     return r;
 }
 
+std::string CViv3::TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu) {
+    // The reason first and whole: the panel shows the message from its
+    // start; the file's own name after it, its folders left out.
+    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " failed";
+    const std::string sNom = NomSansDossier(sOu);
+    if (!sNom.empty()) s += " (" + sNom + ")";
+    return s;
+}
+
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // The preset writers change what program changes load (the settings'
     // default table reaches the picture at the timer's next poll).
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
     if (!bEchec) return;
-    const std::string s = CEcritureSure::Rapport(sQuoi, mBibliotheque.Dossiers().Utilisateur());
-    {
-        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
-        sEchec = s;
-        iGenreEchec = iGenre;
+    const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();
+    if (e.sChemin.empty()) {
+        RapporteMessage(iGenre, TexteEchec("Nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur()));
+        return;
     }
-    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
+    // The writer's own reason (a target that is no regular file), else the system's.
+    std::string sPourquoi = e.sRaison != nullptr ? std::string(e.sRaison) : Raison(e.iErreur);
+    if (!sPourquoi.empty() && sPourquoi[0] >= 'a' && sPourquoi[0] <= 'z') sPourquoi[0] = static_cast<char>(sPourquoi[0] - 'a' + 'A');
+    RapporteMessage(iGenre, TexteEchec(sPourquoi, sQuoi, e.sChemin));
 }
 
-void CViv3::RapporteRefus(int iGenre, const char* sTexte) {
+void CViv3::RapporteMessage(int iGenre, const std::string& sTexte) {
     {
         std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
         sEchec = sTexte;
@@ -138,7 +165,8 @@ int CViv3::EffacePreset(int s, int t, int p) {
     const int r =
         EcritureSignalee(kProgrammes, "Delete", [&] { return mBibliotheque.EffacePreset(s, t, p); }, RefusEtEchec);
     if (r == CBibliothequePresets::kEffacePerime)
-        RapporteEcriture(true, kProgrammes, "Delete of a preset changed elsewhere (the browser shows what is there now)");
+        RapporteMessage(kProgrammes, TexteEchec("Changed elsewhere since the browser listed it (it shows it now)",
+                                                "Delete", std::string()));
     return r;
 }
 
@@ -154,12 +182,26 @@ void CViv3::ChangementUsine() {
 
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
-    const int r = EcritureSignalee(kProgrammes, bHaut ? "Bank rename" : "Group rename",
-                                   [&] { return mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom); }, EchecFichier);
-    // Nothing renamed and no file failed: the musician is told why.
-    if (r == 0 && !EchecNote())
-        RapporteRefus(kProgrammes, bHaut ? "Bank not renamed: it holds no user preset (factory presets keep their names)"
-                                         : "Group not renamed: it holds no user preset (factory presets keep their names)");
+    const char* sQuoi = bHaut ? "Bank rename" : "Group rename";
+    int iIgnores = 0;
+    const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
+        const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+        iIgnores = mBibliotheque.IgnoresRenommage();
+        return n;
+    }, EchecFichier);
+    if (EchecNote()) return r;
+    // Presets another writer changed since the browser listed them keep
+    // their texts: the musician is told how many, and why.
+    if (iIgnores > 0) {
+        const bool bUn = iIgnores == 1;
+        RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
+                                         " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
+                                         sQuoi + (bUn ? " left it as it is" : " left them as they are"));
+    } else if (r == 0) {
+        // Nothing renamed and no file failed: the musician is told why.
+        RapporteMessage(kProgrammes, bHaut ? "Bank not renamed: it holds no user preset (factory presets keep their names)"
+                                           : "Group not renamed: it holds no user preset (factory presets keep their names)");
+    }
     return r;
 }
 
@@ -278,32 +320,63 @@ void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {
 int CViv3::ImportBanque(char* sChemin) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return 0;
-    return EcritureSignalee(kProgrammes, "Bank import", [&] {
-        int iTotal = 0;
-        const int iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+    int iTotal = 0, iPublies = 0;
+    const int r = EcritureSignalee(kProgrammes, "Bank import", [&] {
+        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
         // A preset of the file left out (a full disk midway) fails the import
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
     }, IncompletEtEchec);
+    // A failure with no file work of ours behind it says why all the same:
+    // the file cannot be opened, is no bank, or holds damaged presets.
+    if (r <= 0 && !EchecNote()) {
+        std::string sPourquoi;
+        if (std::FILE* f = std::fopen(s.c_str(), "rb")) {
+            std::fclose(f);
+            sPourquoi = iTotal <= 0 ? std::string("Not a bank file, or a damaged one")
+                                    : std::to_string(iTotal - iPublies) + " of its " + std::to_string(iTotal) +
+                                          " presets damaged, left out";
+        } else {
+            sPourquoi = Raison(errno);
+        }
+        RapporteMessage(kProgrammes, TexteEchec(sPourquoi, "Bank import", s));
+    }
+    return r;
+}
+
+void CViv3::RapporteEchange(int r, const char* sQuoi, const std::string& sFichier) {
+    // Refusals that left the chosen file as it was without a file failure
+    // of ours (the file's own are reported by the writer).
+    if (r > 0 || EchecNote()) return;
+    const char* sPourquoi = r == 0 ? "Nothing to export (no readable preset there)"
+                            : r == CEchangeBanque::kBanqueRefusee
+                                ? "The bank's name cannot be kept in a file"
+                                : "A preset's files could not be read, it was left out";
+    RapporteMessage(kProgrammes, TexteEchec(sPourquoi, sQuoi, sFichier));
 }
 
 int CViv3::ExportBanque(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    return EcritureSignalee(kProgrammes, "Bank export", [&] {
+    const int r = EcritureSignalee(kProgrammes, "Bank export", [&] {
         int iTotal = 0;
         const int iEcrits = CEchangeBanque::ExportBanque(mBibliotheque, s, sBanque, &iTotal);
         // A preset of the bank left out (its files unreadable) fails the
         // export for the editor, which shows it.
         return iEcrits < iTotal ? -1 : iEcrits;
     }, IncompletEtEchec);
+    RapporteEchange(r, "Bank export", s);
+    return r;
 }
 
 int CViv3::ExportPreset(char* sChemin, char* sBanque) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return -1;
-    return EcritureSignalee(kProgrammes, "Preset export",
-                            [&] { return CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque); }, IncompletEtEchec);
+    const int r = EcritureSignalee(kProgrammes, "Preset export",
+                                   [&] { return CEchangeBanque::ExportPreset(mBibliotheque, s, sBanque); },
+                                   IncompletEtEchec);
+    RapporteEchange(r, "Preset export", s);
+    return r;
 }
 
 const char* CViv3::GetPtInstall() {

@@ -224,8 +224,10 @@ bool CArbrePresets::Serie(int iNiveau, int iGroupe, int& iDebut, int& iNombre) c
 
 void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
     iPlaceBas = iPlaceHaut = iPosition = 0;
+    // An empty list holds no number: no place at all (a program that plays
+    // on while every preset is hidden is ticked nowhere).
     if (iNbGroupes < 0) {
-        if (iNumero < 0) iPlaceBas = iPlaceHaut = iPosition = -1;
+        iPlaceBas = iPlaceHaut = iPosition = -1;
         return;
     }
     if (iNbGroupes < 1) return;
@@ -290,8 +292,12 @@ void CArbrePresets::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) con
     const Groupe1* g = SousGroupe(s, t);
     const InfoPreset& e =
         g != nullptr && !g->mPresets.empty() ? mListe[static_cast<std::size_t>(g->mPresets.begin()->second.iIndexListe)] : mListe[0];
-    if (iChampBas >= 0 && iChampBas < kNbChampsGroupe) Ecrit(sBas, iChampBas == kChampAucun ? "All" : Cle(e, iChampBas));
-    if (iChampHaut >= 0 && iChampHaut < kNbChampsGroupe) Ecrit(sHaut, iChampHaut == kChampAucun ? "All" : Cle(e, iChampHaut));
+    NomsGroupesDe(e, sBas, sHaut);
+}
+
+void CArbrePresets::NomsGroupesDe(const InfoPreset& info, char* sBas, char* sHaut) const {
+    if (iChampBas >= 0 && iChampBas < kNbChampsGroupe) Ecrit(sBas, iChampBas == kChampAucun ? "All" : Cle(info, iChampBas));
+    if (iChampHaut >= 0 && iChampHaut < kNbChampsGroupe) Ecrit(sHaut, iChampHaut == kChampAucun ? "All" : Cle(info, iChampHaut));
 }
 
 void CArbrePresets::RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) const {

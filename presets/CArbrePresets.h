@@ -62,6 +62,9 @@ public:
     int RetourneNombreSousGroupe(int iNiveau, int t) const;
     int RetourneNombrePreset(int iNiveau, int s, int t) const;
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) const;
+    // The names of the two groups an entry falls in (as RetourneNomGroupe
+    // names a group by its first entry).
+    void NomsGroupesDe(const InfoPreset& info, char* sBas, char* sHaut) const;
     void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) const;
     // The information texts at a place; "-" when s or t is negative or the list is empty.
     enum eTexteInfo { kFichier, kTypeUsine, kBanque, kAuteur, kProjet, kGenre, kType, kFeeling, kCreation, kModification, kNom };

@@ -38,18 +38,9 @@ void CopieTexte(char (&d)[N], const char* s) {
     std::memset(d + n, 0, N - n);
 }
 
-// The block's information replaced word by word as relaxed atomics: the
-// audio thread may be applying a program into the block meanwhile (it
-// writes it so), the library only keeping the other editing threads out.
-void EcritInfoBloc(InfoPreset& d, const InfoPreset& s) {
-    static_assert(sizeof(InfoPreset) % sizeof(int) == 0 && alignof(InfoPreset) >= alignof(int), "words");
-    int* pd = reinterpret_cast<int*>(&d);
-    const int* ps = reinterpret_cast<const int*>(&s);
-    for (std::size_t i = 0; i < sizeof(InfoPreset) / sizeof(int); ++i) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
-}
-
-// The block's information read word by word as relaxed atomics (the
-// counterpart of EcritInfoBloc).
+// The block's information read word by word as relaxed atomics: the audio
+// thread may be applying a program into the block meanwhile (it writes it
+// so), the library only keeping the other editing threads out.
 void LitInfoBloc(InfoPreset& d, const InfoPreset& s) {
     int* pd = reinterpret_cast<int*>(&d);
     const int* ps = reinterpret_cast<const int*>(&s);
@@ -173,18 +164,34 @@ int CBibliothequePresets::NumeroIdentifie() {
     return OrigineCourante().Numero(mServices.ProgrammeCourant().mInfo);
 }
 
-int CBibliothequePresets::NumeroAffiche() { return NumeroIdentifie(); }
+int CBibliothequePresets::NumeroAffiche() {
+    const int n = NumeroIdentifie();
+    if (n < CCataloguePresets::kPremierUtilisateur) return n;
+    // A user preset: the entry listed at the number is the one the program
+    // was loaded from (its stamp), not another stored there since; else the
+    // browser takes no preset for the program.
+    const auto it = mCatalogue.mEmpreintes.find(n);
+    return it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier() ? n : -1;
+}
 
 bool CBibliothequePresets::PlaceTientProgramme() {
     Garde v(mVerrou);
-    const int n = NumeroIdentifie();
+    const int n = NumeroAffiche();
     const Preset* x = mArbre.PresetA(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition);
-    if (n < 0 || x == nullptr || x->iNumero != n) return false;
-    // A user preset: the entry listed at the number is the one the program
-    // was loaded from (its stamp), not another stored there since.
-    if (n < CCataloguePresets::kPremierUtilisateur) return true;
-    const auto it = mCatalogue.mEmpreintes.find(n);
-    return it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier();
+    return n >= 0 && x != nullptr && x->iNumero == n;
+}
+
+void CBibliothequePresets::NomsGroupesAffiches(char* sBas, char* sHaut) {
+    Garde v(mVerrou);
+    if (PlaceTientProgramme()) {
+        mArbre.RetourneNomGroupe(sBas, sHaut, mArbre.iPlaceBas, mArbre.iPlaceHaut);
+        return;
+    }
+    // A program the browser does not hold: its own values of the two
+    // grouping fields, as its group would be named.
+    InfoPreset info;
+    LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
+    mArbre.NomsGroupesDe(info, sBas, sHaut);
 }
 
 void CBibliothequePresets::NomAffiche(char* sNom) {
@@ -228,8 +235,14 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     COriginePreset& origine = Origine(p);
     origine.Oublie();
     const InfoPreset& info = p.mInfo;
-    if (!checkName(info.sNomPreset, 64) || !checkNameBanque(info.sNomBanque, 64) || !checkName(info.sNomAuteur, 64))
-        return -1;
+    // Texts a preset file keeps as they are, an empty one included: a preset
+    // stored with an empty name (from a state, or by the presets tool) is
+    // found again as itself, not stored anew at each Save.
+    auto stockable = [](const char (&s)[64]) {
+        const std::size_t n = strnlen(s, sizeof s);
+        return n < sizeof s && CControleNoms::OctetsAcceptes(s, n);
+    };
+    if (!stockable(info.sNomPreset) || !stockable(info.sNomBanque) || !stockable(info.sNomAuteur)) return -1;
     // A factory-flagged block is one of the factory presets, any other one
     // of the user's: it is never taken for a preset of the other kind.
     const int iGenre = info.iUsine == 1 ? 1 : 0;
@@ -451,13 +464,14 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
                 if (!bPerime) r = SupprimeFichiers(e.iNumeroPreset) == 0 ? kEfface : kEffaceRien;
             }
             InitImageDisque();
-            if (bPerime) {
+            if (r != kEfface) {
                 // Nothing deleted: the preset shown was deleted, replaced or
-                // changed by another writer. The browser shows the library
-                // as it is now, the program keeps its sound.
+                // changed by another writer, or the folder refused the
+                // deletion. The browser shows the library as it is now; the
+                // program keeps its sound, its edits and its mark.
                 MiseAJourIndexCourant(NumeroAffiche());
                 MiseAJourAffichePreset(1);
-                return kEffacePerime;
+                return bPerime ? kEffacePerime : kEffaceRien;
             }
             // Stay where the deleted preset was, as far as the new tree allows.
             if (t >= mArbre.iNbGroupes) t = 0;
@@ -495,6 +509,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
 
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     Garde v(mVerrou);
+    iIgnoresRenommage = 0;
     if (!CControleNoms::TexteStockable(sNom)) return 0;
     char sNouveau[kLongueurTexte + 1];
     CopieTexte(sNouveau, sNom);
@@ -538,8 +553,12 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         const std::uint64_t iPrises = origine.ValeursPrises(courant);
         for (int iNumero : numeros) {
             // A preset another writer stored, replaced or deleted since the
-            // browser listed it is not the group's any more: left alone.
-            if (!mCatalogue.EmpreinteIntacte(u, iNumero)) continue;
+            // browser listed it is not the group's any more: left alone (and
+            // counted, so that the musician is told).
+            if (!mCatalogue.EmpreinteIntacte(u, iNumero)) {
+                ++iIgnoresRenommage;
+                continue;
+            }
             InfoPreset info;
             // The text on disk decides, not the catalogue's copy.
             if (CFichierInformation::LectureInformationPreset(iNumero, &info, u) != 0) continue;
@@ -552,16 +571,17 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
                 ++iEcrits;
             }
         }
-        if (iEcrits > 0) {
-            InfoPreset info;
-            if (CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
-                info.iUsine = 0;
-                courant = info;
-            }
-            if (bOrigine) {
-                origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
-                origine.NoteValeursPrises(iPrises);
-            }
+        // The program takes its preset's new texts only while it is that
+        // preset as the folder held it (number and stamp): a program whose
+        // number another writer reused, or that claims no preset, keeps its
+        // own texts.
+        InfoPreset info;
+        if (iEcrits > 0 && bOrigine &&
+            CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
+            info.iUsine = 0;
+            courant = info;
+            origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
+            origine.NoteValeursPrises(iPrises);
         }
     }
     if (iEcrits > 0) {
@@ -574,16 +594,11 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
 
 void CBibliothequePresets::ChangementUsine() {
     Garde v(mVerrou);
+    // What the browser lists, nothing more: the program plays on with its
+    // name, edits and mark (a factory one, while hidden, is ticked nowhere),
+    // so that two switches leave everything as it was.
     iAfficheUsine = iAfficheUsine ? 0 : 1;
     InitVecteurPresetTries();
-    ParamProgramme_3_0& p = mServices.ProgrammeCourant();
-    if (iAfficheUsine == 0 && p.mInfo.iUsine != 0) {
-        mArbre.iPlaceBas = mArbre.iPlaceHaut = mArbre.iPosition = 0;
-        const int n = mArbre.SelectionPreset(0, 0, 0);
-        if (n >= 0) LecturePreset(n);
-        MiseAJourAffichePreset(1);
-        return;
-    }
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
 }
@@ -880,21 +895,9 @@ void CBibliothequePresets::InitVecteurPresetTries() {
 
 void CBibliothequePresets::TriListePresets() {
     Garde v(mVerrou);
-    if (mArbre.TriListePresets()) return;
-    // Nothing to show: the current program's information says so (every
-    // field of it, written whole; see InitImageDisqueRecherchePreset).
-    InfoPreset info;
-    info.iNumeroPreset = -1;
-    info.iUsine = 0;
-    info.iReserve = 0;
-    for (char* s : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre, info.sNomType,
-                    info.sNomFeeling}) {
-        std::memset(s, 0, 64);
-        s[0] = '-';
-    }
-    CopieTexte(info.sDateCreation, "-");
-    CopieTexte(info.sDateModification, "-");
-    EcritInfoBloc(mServices.ProgrammeCourant().mInfo, info);
+    // An empty list (every preset hidden) leaves the program as it is: it
+    // plays on and is named by its own texts, the place ticking nothing.
+    mArbre.TriListePresets();
 }
 
 void CBibliothequePresets::ChangementTriGroupe(int iNiveau, int iMenu) {

@@ -52,9 +52,9 @@ public:
     // Catalogue.
     void InitImageDisquePresets();
     // A rescan (another instance changed the library): the current program
-    // keeps what it was loaded from and is placed in the new tree. Nothing
-    // is stored. The block's preset number is read, and its information
-    // (left with nothing to show) written, as relaxed atomics: a rescan may
+    // keeps what it was loaded from and is placed in the new tree while the
+    // folder still holds that preset as it was loaded. Nothing is stored.
+    // The block's preset number is read as a relaxed atomic: a rescan may
     // run beside a thread that applies programs into the block so.
     void InitImageDisqueRecherchePreset();
     // Identifies the current program when it claims no preset yet: 0 when
@@ -115,7 +115,17 @@ public:
     enum eEfface { kEfface = 0, kEffaceRien = 1, kEffacePerime = 2 };
     int EffacePreset(int s, int t, int p);
     int EffaceBanque(int iNiveau, int iGroupe); // answers the number of presets deleted
-    int ChangeAllNomGroupe(int iNiveau, const char* sNom);  // answers the number of files rewritten
+    // Answers the number of files rewritten. The program takes its preset's
+    // new texts only while the library confirms it is that preset (number
+    // and stamp).
+    int ChangeAllNomGroupe(int iNiveau, const char* sNom);
+    // The presets of the scope the last group rename left alone because
+    // another writer stored, replaced or deleted them since the browser
+    // listed them.
+    int IgnoresRenommage() {
+        tGarde v(mVerrou);
+        return iIgnoresRenommage;
+    }
     void ChangementUsine();
     void SetNouveauPreset(int i);
     int GetNouveauPreset();
@@ -185,6 +195,10 @@ public:
     bool PlaceTientProgramme();
     // Its name (the browser's, suffix included, or its own) into 64 bytes.
     void NomAffiche(char* sNom);
+    // The names of its two groups (second level, top level), 64 bytes each:
+    // the browser's place's when it holds the program, else the program's
+    // own values of the grouping fields.
+    void NomsGroupesAffiches(char* sBas, char* sHaut);
     // One of its information texts (the file "-" for one not in the tree).
     void TexteAffiche(CArbrePresets::eTexteInfo i, char* s);
     // The place (s, t, p) as three ints.
@@ -226,7 +240,8 @@ private:
     COriginePreset& Origine(const ParamProgramme_3_0& p);
     COriginePreset& OrigineCourante() { return Origine(mServices.ProgrammeCourant()); }
     // The number the browser places for the current program: the preset it
-    // was loaded from, else -1 (no preset of the tree is taken for it).
+    // was loaded from while the catalogue's entry there is that preset (its
+    // stamp), else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
     // carries when that preset has the block's name and bank; else the last
@@ -264,6 +279,7 @@ private:
     int iNouveauPreset = 0;
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
+    int iIgnoresRenommage = 0;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores
     char sTextes[kNbTextes][64] = {};

@@ -445,17 +445,17 @@ void CCommandesPanneau::CommandeCreation(int iTag, float fValeur, VSTGUI::CContr
     if (Appui(fValeur)) return;
     CViv3Interface* f = Facade();
     const int iReinit = iTag == kTagCreeReinit ? 1 : 0;
-    bool bStocke = true;
     if (bAttente[kAttenteNouveauPresetSequencer]) {
         bAttente[kAttenteNouveauPresetSequencer] = false;
-        if (f->NouveauPresetSequencer(iReinit) != 0) bStocke = Refus(kAttenteNouveauPresetSequencer);
+        if (f->NouveauPresetSequencer(iReinit) != 0) Refus();
     }
     // A pending new matrix preset is created the same way.
     if (bAttente[kAttenteNouveauPresetMatrice]) {
         bAttente[kAttenteNouveauPresetMatrice] = false;
-        if (f->NouveauPresetMatrice(iReinit) != 0) bStocke = Refus(kAttenteNouveauPresetMatrice);
+        if (f->NouveauPresetMatrice(iReinit) != 0) Refus();
     }
-    if (bStocke) FermeOverlay(kConteneurChoixNouveauPreset, true);
+    // Stored or not, the overlay has answered (a failure shows why).
+    FermeOverlay(kConteneurChoixNouveauPreset, true);
 }
 
 void CCommandesPanneau::CommandeDemandeEffaceAllSeq(int, float, VSTGUI::CControl*) {
@@ -486,16 +486,12 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetMatrice)) {
-        if (f->EffacePresetMatrice(f->RetournePresetMatriceCourant()) == 0)
-            FermeOverlay(kConteneurConfirmationPreset, true);
-        else
-            Refus(kAttenteEffacePresetMatrice);
+        if (f->EffacePresetMatrice(f->RetournePresetMatriceCourant()) != 0) Refus();
+        FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetSequencer)) {
-        if (f->EffacePresetSequencer(f->RetournePresetSequencerCourant()) == 0)
-            FermeOverlay(kConteneurConfirmationPreset, true);
-        else
-            Refus(kAttenteEffacePresetSequencer);
+        if (f->EffacePresetSequencer(f->RetournePresetSequencerCourant()) != 0) Refus();
+        FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffaceBanque)) {
         f->EffaceBanque(kNiveauBanque, f->RetourneGroupeCourant(kNiveauBanque));
@@ -515,14 +511,12 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
     }
 }
 
-bool CCommandesPanneau::Refus(eAttente eQuoi) {
-    // Nothing was stored: the overlay that asked stays up with its pending
-    // action (the user may try again or cancel), and the library menus tick
-    // the presets the plug-in still holds.
-    bAttente[eQuoi] = true;
+void CCommandesPanneau::Refus() {
+    // Nothing was stored: the overlay that asked closes all the same (the
+    // failure's message says why), and the library menus tick the presets
+    // the plug-in still holds.
     CheckMenuMatrice();
     CheckMenuSequencer();
-    return false;
 }
 
 void CCommandesPanneau::CommandeAide(int, float fValeur, VSTGUI::CControl*) {

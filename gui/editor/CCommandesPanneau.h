@@ -223,10 +223,9 @@ private:
     // Entry v of the Misc sub-menu.
     void CommandeMisc(int v);
     void Bascule(int iParametre);
-    // A matrix or sequencer writer stored nothing: the pending action eQuoi
-    // is kept (its overlay stays up) and the library menus are re-ticked.
-    // Answers false (nothing stored).
-    bool Refus(eAttente eQuoi);
+    // A matrix or sequencer writer stored nothing: the library menus are
+    // re-ticked (the overlay that asked closes; the failure shows why).
+    void Refus();
     // The LED area shows the sequencer preset's name (bNom) or the digits.
     void Led(bool bNom);
     // A browser sub-menu entry (tags 299 and up).
@@ -271,6 +270,8 @@ private:
     // Unticks the sort sub-menu and ticks the entry of the grouping field code.
     static void TickTri(VSTGUI::COptionMenu* pSousMenu, int iCode);
 
+    // The browser holds the program that plays (it has a current preset).
+    bool ProgrammePlace() const;
     CChoix* Menu(int iTag) const;
     CViv3Interface* Facade() const;
 

@@ -39,18 +39,17 @@ constexpr int sEntreeTriParCode[kNbSousMenuTri] = {0, 1, 2, 6, 5, 4, 3};
 constexpr int sOrdreInfoPresets[] = {LISTE_BANQUE, LISTE_TYPE, LISTE_GENRE, LISTE_AUTEUR, LISTE_FEELING, LISTE_PROJET};
 
 // The menus whose face shows the plug-in's text of an item of the applied
-// state (menu, text): the bank and group at the browser place, the preset
-// there with its modified mark, the matrix and sequencer presets of the
-// program with theirs. A face without a place to show keeps its entry.
+// state (menu, text): the program's bank and group (the browser place's, or
+// its own values when the browser does not hold it), its name with its
+// modified mark, the matrix and sequencer presets of the program with theirs.
 struct stFace {
     int iTagMenu;
     int iTagTexte;
-    bool bSelonPlace;  // only while the browser has a place
 };
 constexpr stFace sFaces[] = {
-    {kTagMenuBanque, GROUPE_HAUT, true},          {kTagMenuGroupe, GROUPE_BAS, true},
-    {kTagMenuPreset, INFO_NOM, true},             {kTagMenuMatricePanneau, kTagNomMatrice, false},
-    {kTagMenuMatricePage, kTagNomMatrice, false}, {kTagMenuSequencer, kTagNomSequencer, false},
+    {kTagMenuBanque, GROUPE_HAUT},          {kTagMenuGroupe, GROUPE_BAS},
+    {kTagMenuPreset, INFO_NOM},             {kTagMenuMatricePanneau, kTagNomMatrice},
+    {kTagMenuMatricePage, kTagNomMatrice},  {kTagMenuSequencer, kTagNomSequencer},
 };
 // The browser and information texts the plug-in computes (202..225).
 constexpr int kPremierTexteNavigateur = GROUPE_BAS, kDernierTexteNavigateur = COURANT_PROJET;
@@ -253,9 +252,14 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    iPositionBanque[kBanqueDelete] = position();
-    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
-    pMenu->AjoutMenu(sTexte, 1);
+    // A program the browser does not hold is in no bank of it: no bank is
+    // offered for deletion.
+    iPositionBanque[kBanqueDelete] = -1;
+    if (ProgrammePlace()) {
+        iPositionBanque[kBanqueDelete] = position();
+        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
+        pMenu->AjoutMenu(sTexte, 1);
+    }
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueExport] = position();
     pMenu->AjoutMenu("Export Bank", 1);
@@ -298,6 +302,11 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     MiseAJourInfoPresets();
 }
 
+bool CCommandesPanneau::ProgrammePlace() const {
+    CViv3Interface* f = Facade();
+    return f != nullptr && f->RetourneGroupeCourant(kNiveauGroupe) >= 0 && f->RetournePresetCourant() >= 0;
+}
+
 void CCommandesPanneau::ConstructionMenuGroupe1() {
     CViv3Interface* f = Facade();
     CChoix* pMenu = Menu(kTagMenuGroupe);
@@ -321,9 +330,13 @@ void CCommandesPanneau::ConstructionMenuGroupe1() {
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    iPositionGroupe[kGroupeDelete] = position();
-    std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
-    pMenu->AjoutMenu(sTexte, 1);
+    // Nor a group, for a program in none of the browser's.
+    iPositionGroupe[kGroupeDelete] = -1;
+    if (ProgrammePlace()) {
+        iPositionGroupe[kGroupeDelete] = position();
+        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
+        pMenu->AjoutMenu(sTexte, 1);
+    }
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeSort] = position();
     AjoutSousMenu(pMenu, NouveauSousMenu(vSousMenusGroupe, kTagTriGroupe, kNbSousMenuTri, sTableSousMenuTri),
@@ -358,8 +371,11 @@ void CCommandesPanneau::ConstructionMenuGenre(eGenrePresets eGenre) {
     }
     if (CChoix* pMenu = pMenus[0]) {
         AjoutEntrees(pMenu, d.pCommandes, "");
-        if (d.pUsine(*f) == 0) {
-            const int iCourant = d.pCourant(*f);
+        // A preset of the user's that the menu lists as current: a program
+        // the library does not confirm (no current entry) has none to save
+        // over or delete.
+        const int iCourant = d.pCourant(*f);
+        if (d.pUsine(*f) == 0 && iCourant >= 0) {
             Nom sCourant = {};
             d.pNom(*f, place, iCourant, sCourant);
             AjoutEntrees(pMenu, d.pUtilisateur, sCourant);
@@ -391,10 +407,12 @@ void CCommandesPanneau::CheckMenuGroupe2() {
         Decoche(pPreset);
         CocheCourant(pPreset, p);
     }
+    // A program the browser does not hold ticks no group and no bank.
+    const bool bPlace = p >= 0;
     if (CChoix* pGroupe = Menu(kTagMenuGroupe)) {
         Decoche(pGroupe);
         if (iPositionGroupe[kGroupeSort] >= 0) TickTri(pGroupe->getSubMenu(iPositionGroupe[kGroupeSort]), iTriGroupe);
-        if (g >= 0 && g < iPositionGroupe[kGroupeRename] - 1) {
+        if (bPlace && g >= 0 && g < iPositionGroupe[kGroupeRename] - 1) {
             CocheCourant(pGroupe, g);
             CocheCourant(pGroupe->getSubMenu(g), p);
         }
@@ -402,7 +420,7 @@ void CCommandesPanneau::CheckMenuGroupe2() {
     if (CChoix* pBanque = Menu(kTagMenuBanque)) {
         Decoche(pBanque);
         if (iPositionBanque[kBanqueSort] >= 0) TickTri(pBanque->getSubMenu(iPositionBanque[kBanqueSort]), iTriBanque);
-        if (b >= 0 && b < iPositionBanque[kBanqueRename] - 1) {
+        if (bPlace && b >= 0 && b < iPositionBanque[kBanqueRename] - 1) {
             CocheCourant(pBanque, b);
             VSTGUI::COptionMenu* pSousBanque = pBanque->getSubMenu(b);
             CocheCourant(pSousBanque, g);
@@ -452,22 +470,20 @@ void CCommandesPanneau::MiseAJourFacesDues() {
 void CCommandesPanneau::MiseAJourFaces() {
     CViv3Interface* f = Facade();
     if (f == nullptr || !fenetre.EstOuvert()) return;
-    const bool bPlace = f->RetourneGroupeCourant(kNiveauGroupe) >= 0;
     for (const stFace& x : sFaces) {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
         char sTitre[kTailleNom];
         if (FaceEnEchec(x.iTagMenu)) {
-            // A failure the user has not yet answered stands in its place.
+            // A failure the user has not yet answered stands in its place,
+            // whole, over the faces beside it when it needs their width.
             Titre(sTitre, echec.sTexte);
-        } else if (x.bSelonPlace && !bPlace) {
-            m->SetTexteFace(nullptr);
+            if (!m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->MontreMessage(sTitre);
             continue;
-        } else {
-            // Copied at once: the plug-in's text buffer is shared.
-            Titre(sTitre, f->ParamToValue(x.iTagTexte));
         }
-        if (std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
+        // Copied at once: the plug-in's text buffer is shared.
+        Titre(sTitre, f->ParamToValue(x.iTagTexte));
+        if (m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
     }
 }
 

@@ -85,7 +85,9 @@ const stLookAffichageCourbe sLooksAffichageCourbe[kNbLooksAffichageCourbe] = {
 const stLookChoix sLooksChoix[kNbLooksChoix] = {
     {kPoliceNormale, 10, 1024, kBlanc, kVert, 9100, A, A},
     {kPoliceNormale, 10, 3073, kBlanc, kVert, 9003, 9002, 9002},
-    {kPolicePetite, 4, 1024, kBlanc, kNoir, 9005, 9004, 9004},
+    // The browser's menus (bank, group, preset) show the ticks the panel
+    // sets, "Use Factory" among them, not their current entry's.
+    {kPolicePetite, 4, 1025, kBlanc, kNoir, 9005, 9004, 9004},
     {kPoliceNormale, 10, 7169, kBlanc, kVert, A, A, A},
     {kPoliceNormale, 10, 3073, kVert, kVert, 9012, 9013, 9013},
     {kPoliceNormale, 10, 1025, kBlanc, kVert, 1028, A, A},

@@ -183,6 +183,9 @@ void Viv3Edit::idle() {
     // landed, a program change): every text from the applied state.
     if (const unsigned g = pFonctions->RetourneGenerationAppliquee(); g != iGenerationVue) {
         iGenerationVue = g;
+        // The browser's menus follow the program that plays now (a state
+        // restored, a program change): built again below, with their ticks.
+        iMenuPreset = iMenuGroupe = 1;
         pCommandes->RafraichitTextes();
     }
     pCommandes->SuitEchecs();

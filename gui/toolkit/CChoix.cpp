@@ -1,7 +1,9 @@
 #include "gui/toolkit/CChoix.h"
 
 #include "gui/toolkit/CBandeImages.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CMenuItem.h"
+#include "platform/vstgui/CViewContainer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -72,8 +74,49 @@ int CChoix::GetIndexVST(int x, int y) {
 }
 
 void CChoix::SetTexteFace(const char* texte) {
+    FinMessage();
     bTexteFace = texte != nullptr;
     std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte != nullptr ? texte : "");
+    setDirty(true);
+    invalid();
+}
+
+void CChoix::FinMessage() {
+    if (!bMessage) return;
+    bMessage = false;
+    invalid();
+    setViewSize(rectConstruction);
+    setMouseableArea(rectConstruction);
+    invalid();
+}
+
+void CChoix::MontreMessage(const char* texte) {
+    if (texte == nullptr) {
+        SetTexteFace(nullptr);
+        return;
+    }
+    std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte);
+    bTexteFace = true;
+    invalid();
+    VSTGUI::CRect r = rectConstruction;
+    const long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szTexteFace, getFont()) + 2 * kMargeMessage;
+    if (lBesoin > r.width()) r.right = r.left + lBesoin;
+    // Within the container: moved left where it would pass its right edge.
+    if (VSTGUI::CViewContainer* parent = getParentView()) {
+        const long lLargeur = parent->getViewSize().width();
+        if (r.right > lLargeur) r.offset(-(r.right - lLargeur < r.left ? r.right - lLargeur : r.left), 0);
+        if (r.right > lLargeur) r.right = lLargeur;
+        // Drawn after the views beside it (the last child is on top).
+        if (!bMessage && parent->getView(parent->getNbViews() - 1) != this) {
+            remember();
+            parent->removeView(this, false);
+            parent->addView(this);
+            forget();
+        }
+    }
+    bMessage = true;
+    setViewSize(r);
+    setMouseableArea(r);
     setDirty(true);
     invalid();
 }
@@ -86,6 +129,18 @@ const char* CChoix::TexteFace() const {
 
 void CChoix::draw(VSTGUI::CDrawContext* contexte) {
     VSTGUI::COptionMenu* pSousMenu = getSubMenu(getCurrent());
+    if (bMessage) {
+        // On a plain background: the face's image is narrower than the text.
+        contexte->setFillColor(getBackColor());
+        contexte->fillRect(size);
+        VSTGUI::CRect r = size;
+        r.inset(kMargeMessage, 0);
+        contexte->setFont(getFont());
+        contexte->setFontColor(getFontColor());
+        contexte->drawString(szTexteFace, r, false, VSTGUI::kTexteGauche);
+        setDirty(false);
+        return;
+    }
     if (bTexteFace && (lStyle & (VSTGUI::kStyleSansTexte | VSTGUI::kStyleSansDessin)) == 0) {
         drawText(contexte, szTexteFace, isPopUpOpen() ? getBackgroundWhenClicked() : nullptr);
         setDirty(false);

@@ -50,7 +50,15 @@ public:
     // plug-in says of the menu's current item (a modified mark included),
     // which need not be an entry's title. Null: the current entry's title
     // again. Cut to 255 characters; the menu redraws.
+    // A message face ends with it (the menu takes back its place and size).
     void SetTexteFace(const char* texte);
+    // A message on the face (a failure the musician must read): shown
+    // whole, on the look's background colour, the face widened to the
+    // text's width in its font (to the right, and to the left where its
+    // container ends) and put above the views beside it, until the next
+    // SetTexteFace. Null ends it as SetTexteFace(nullptr) does.
+    void MontreMessage(const char* texte);
+    bool MessageMontre() const { return bMessage; }
     // The text the face shows (the look permitting): the face's own text
     // when set, else the current entry's title ("" for none).
     const char* TexteFace() const;
@@ -81,5 +89,10 @@ private:
     int iTagGlobal;
     static constexpr int kLongueurFace = 255;
     bool bTexteFace = false;
+    bool bMessage = false;
+    // Blank pixels kept on either side of a message.
+    static constexpr long kMargeMessage = 6;
+    // The face back at the size it was built with.
+    void FinMessage();
     char szTexteFace[kLongueurFace + 1] = {};
 };

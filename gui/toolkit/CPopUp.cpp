@@ -7,8 +7,6 @@
 #include "platform/vstgui/CFontDesc.h"
 #include "platform/vstgui/CViewContainer.h"
 
-#include <cairo.h>
-
 #include <cstring>
 
 namespace {
@@ -27,18 +25,6 @@ long Largeur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getWidth() : 0
 // The pop-up's font, for measuring and drawing alike.
 VSTGUI::CPolice const kPolicePopUp = VSTGUI::kNormalFontSmall;
 
-// The width of a text in a font, measured on a scratch context.
-long LargeurTexte(const char* texte, VSTGUI::CPolice police) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    long l = 0;
-    {
-        VSTGUI::CDrawContext contexte(surface);
-        contexte.setFont(police);
-        l = contexte.getStringWidth(texte);
-    }
-    cairo_surface_destroy(surface);
-    return l;
-}
 long Hauteur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getHeight() : 0; }
 
 }  // namespace
@@ -77,7 +63,7 @@ void CPopUp::SetIndexParametre(int iIndex, int iAvecNom) {
     setViewSize(RectanglePosition());
 }
 
-long CPopUp::LargeurNecessaire() const { return LargeurTexte(szTexte, kPolicePopUp) + 2 * kMarge; }
+long CPopUp::LargeurNecessaire() const { return VSTGUI::CDrawContext::LargeurTexte(szTexte, kPolicePopUp) + 2 * kMarge; }
 
 void CPopUp::SelectTaille() {
     const long lBesoin = LargeurNecessaire();

@@ -99,6 +99,18 @@ long CDrawContext::getStringWidth(const char* texte) {
     return static_cast<long>(mesure.x_advance + 0.5);
 }
 
+long CDrawContext::LargeurTexte(const char* texte, CPolice police) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    long l = 0;
+    {
+        CDrawContext contexte(surface);
+        contexte.setFont(police);
+        l = contexte.getStringWidth(texte);
+    }
+    cairo_surface_destroy(surface);
+    return l;
+}
+
 void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eAlignementTexte alignement) {
     if (r.isEmpty()) return;
     if (opaque) fillRect(r);

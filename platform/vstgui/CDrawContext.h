@@ -51,6 +51,9 @@ public:
     void drawString(const char* texte, const CRect& r, bool opaque = false, eAlignementTexte alignement = kTexteCentre);
     // Width in pixels of the text in the current font.
     long getStringWidth(const char* texte);
+    // The same in a font, measured on a scratch context (for a view that
+    // sizes itself to its text before it draws).
+    static long LargeurTexte(const char* texte, CPolice police);
 
     cairo_t* getCairo() const { return cr; }
     cairo_surface_t* getSurface() const { return pSurface; }

@@ -89,16 +89,19 @@ TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
             const unsigned iEchecs = f.RetourneNombreEchecs();
             CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(iEtape), 1);
             EXPECT_EQ(e.fEcrit(f), 1);
-            // Reported for the panel: its kind, what, where and why.
+            // Reported for the panel: its kind, why first, what, and the
+            // file or folder by its own name.
             EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
             char sTexte[256];
             const bool bMatrice = std::strstr(e.sNom, "Matrice") != nullptr;
             EXPECT_EQ(f.RetourneEchec(sTexte, sizeof sTexte),
                       bMatrice ? CViv3Fonctions::kEchecMatrices : CViv3Fonctions::kEchecSequences);
-            const std::string sDebut = std::string(bMatrice ? "Matrix" : "Sequencer") + " preset ";
+            const std::string sDebut =
+                std::string("Input/output error: ") + (bMatrice ? "Matrix" : "Sequencer") + " preset ";
             EXPECT_EQ(std::string(sTexte).compare(0, sDebut.size(), sDebut), 0) << sTexte;
-            EXPECT_NE(std::strstr(sTexte, (" failed: " + sUtilisateur).c_str()), nullptr) << sTexte;
-            EXPECT_NE(std::strstr(sTexte, ": Input/output error"), nullptr) << sTexte;
+            const char* sFichier = std::strstr(sTexte, " failed (");
+            ASSERT_NE(sFichier, nullptr) << sTexte;
+            EXPECT_EQ(std::strchr(sFichier, '/'), nullptr) << sTexte;
             const bool bEchecAttendu = CEcritureSure::EchecEnAttente();
             CEcritureSure::AnnuleEchecs();
             EXPECT_FALSE(bEchecAttendu) << "the writer never reached the failed step";
@@ -114,8 +117,8 @@ TEST(Viv3PetitsPresetsEchecs, UnEcrivainQuiEchoueLeDitEtNeChangeRien) {
 
 // The program library's writers, the bank files and the settings as the
 // panel reaches them, on a full disk: nothing is written, and each failure
-// is reported once with its kind, what failed, the file or folder and the
-// system's reason.
+// is reported once with its kind: the system's reason first, what failed,
+// and the file or folder by its own name (no folders above it).
 TEST(Viv3PetitsPresetsEchecs, LesEcrivainsDuProgrammeDisentLeurEchec) {
     auto p = InstancePrete();
     CViv3Fonctions& f = *p;
@@ -157,8 +160,68 @@ TEST(Viv3PetitsPresetsEchecs, LesEcrivainsDuProgrammeDisentLeurEchec) {
         EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
         char sTexte[256];
         EXPECT_EQ(f.RetourneEchec(sTexte, sizeof sTexte), c.iGenre);
-        const std::string sDebut = std::string(c.sQuoi) + " failed: " + sUtilisateur;
+        const std::string sDebut = std::string("No space left on device: ") + c.sQuoi + " failed (";
         EXPECT_EQ(std::string(sTexte).compare(0, sDebut.size(), sDebut), 0) << sTexte;
-        EXPECT_NE(std::strstr(sTexte, ": No space left on device"), nullptr) << sTexte;
+        EXPECT_EQ(std::strchr(sTexte, '/'), nullptr) << sTexte;
     }
+}
+
+// A group rename that leaves alone presets another writer changed since the
+// browser listed them says how many and why; one that changed them all says
+// nothing.
+TEST(Viv3PetitsPresetsEchecs, UnRenommageDitCeQuIlALaisse) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    static char sAnn[] = "Ann";
+    f.ChangeNomAuteur(sAnn);
+    f.NouveauPreset(0);
+    f.NouveauPreset(0);
+    const int n = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    ASSERT_GE(n, 1001);
+    // Another writer stores over the preset before this one (same author).
+    const std::string sAutre = p->Bibliotheque().CheminPreset(n - 1, ".inf");
+    std::string sTexte = LitFichier(sAutre);
+    const std::size_t k = sTexte.find("#Ann#");
+    ASSERT_NE(k, std::string::npos);
+    sTexte.insert(k + 1, "Z");  // "ZAnn": another author, changed elsewhere
+    EcritFichier(sAutre, sTexte);
+    const unsigned iEchecs = f.RetourneNombreEchecs();
+    static char sBob[] = "Bob";
+    EXPECT_EQ(f.ChangeAllNomGroupe(8, sBob), 1);
+    ASSERT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+    char sMessage[256];
+    EXPECT_EQ(f.RetourneEchec(sMessage, sizeof sMessage), CViv3Fonctions::kEchecProgrammes);
+    EXPECT_STREQ(sMessage, "1 preset was changed elsewhere since the browser listed it: Bank rename left it as it is");
+    static char sCarl[] = "Carl";
+    EXPECT_EQ(f.ChangeAllNomGroupe(8, sCarl), 1);
+    EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+}
+
+// A Delete of the program's preset after another writer changed it deletes
+// nothing and says why; the face keeps the program's name and the browser
+// ticks no preset for it, so no Delete of another preset is offered.
+TEST(Viv3PetitsPresetsEchecs, UneSuppressionPerimeeLeDitEtNeCocheRien) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    static char sKeep[] = "Keep2";
+    f.ChangeNomPreset(sKeep);
+    f.NouveauPreset(0);
+    const int n = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    ASSERT_GE(n, 1000);
+    const std::string sInfo = p->Bibliotheque().CheminPreset(n, ".inf");
+    std::string sTexte = LitFichier(sInfo);
+    const std::size_t k = sTexte.find("#Keep2#");
+    ASSERT_NE(k, std::string::npos);
+    sTexte.replace(k, 7, "#Brand New#");
+    EcritFichier(sInfo, sTexte);
+    const unsigned iEchecs = f.RetourneNombreEchecs();
+    EXPECT_EQ(f.EffacePreset(f.RetourneGroupeCourant(7), f.RetourneGroupeCourant(8), f.RetournePresetCourant()),
+              CBibliothequePresets::kEffacePerime);
+    ASSERT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+    char sMessage[256];
+    EXPECT_EQ(f.RetourneEchec(sMessage, sizeof sMessage), CViv3Fonctions::kEchecProgrammes);
+    EXPECT_STREQ(sMessage, "Changed elsewhere since the browser listed it (it shows it now): Delete failed");
+    EXPECT_EQ(LitFichier(sInfo), sTexte);
+    EXPECT_STREQ(p->ParamToValue(INFO_NOM), "Keep2");
+    EXPECT_LT(f.RetournePresetCourant(), 0);
 }

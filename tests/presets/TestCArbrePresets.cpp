@@ -134,18 +134,25 @@ TEST_F(CBibliothequeEssai, MasquerLesPresetsUsine) {
     EcritPreset(Usine(), 1, {"Bass", "Factory", "VORA-lab", "Basic", 1});
     b.InitImageDisquePresets();
     ASSERT_EQ(b.LecturePreset(0), 0);
-    // Hiding the factory presets of a library without user presets empties the list.
+    // Hiding the factory presets of a library without user presets empties
+    // the list; the program plays on, named as it was, ticked nowhere.
     b.ChangementUsine();
     EXPECT_EQ(b.RetourneUseFactory(), 0);
     EXPECT_EQ(b.RetourneNombreGroupe(kNiveauHaut, -1), -1);
     int s0, t0, p0;
     b.PlaceCourante(s0, t0, p0);
     EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({-1, -1, -1}));
-    EXPECT_EQ(Courant().mInfo.iNumeroPreset, -1);
-    EXPECT_STREQ(Courant().mInfo.sNomPreset, "-");
-    EXPECT_STREQ(Courant().mInfo.sDateCreation, "-");
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 0);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "Init");
+    char sNom[64] = {};
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Init");
+    // Shown again: the program is at its place again, as before.
     b.ChangementUsine();
     EXPECT_EQ(b.RetourneNombrePreset(kNiveauBas, 0, 0), 2);
+    EXPECT_TRUE(b.PlaceTientProgramme());
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Init");
 }
 
 TEST_F(CBibliothequeEssai, SelectionParGroupeEtPosition) {

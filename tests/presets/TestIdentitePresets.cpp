@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "BibliothequeEssai.h"
+#include "presets/CEcritureSure.h"
 #include "presets/CPublicationPreset.h"
 #include "presets/CVerrouDossier.h"
 
@@ -50,8 +51,10 @@ int EffaceALaPlace(CBibliothequePresets& b) {
 // new preset that takes the number (another name, or the same name with
 // another sound). The stale Delete, with or without a marker poll between,
 // deletes nothing, says so, leaves the face's program as it was and shows
-// the library as it is now; asked again it still deletes nothing. Once the
-// new preset is loaded, Delete deletes it.
+// the library as it is now, the face and the browser agreeing: the program
+// keeps its name and the browser ticks no preset for it (so a Delete asked
+// again at its place deletes nothing). Once the new preset is loaded,
+// Delete deletes it.
 TEST_F(CBibliothequeEssai, SuppressionPerimeeNeSupprimeRien) {
     struct {
         const char* sCas;
@@ -78,12 +81,18 @@ TEST_F(CBibliothequeEssai, SuppressionPerimeeNeSupprimeRien) {
         if (c.bSondage) b.InitImageDisqueRecherchePreset();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
-            EXPECT_EQ(EffaceALaPlace(b), CBibliothequePresets::kEffacePerime);
+            EXPECT_EQ(EffaceALaPlace(b),
+                      k == 0 && !c.bSondage ? CBibliothequePresets::kEffacePerime : CBibliothequePresets::kEffaceRien);
             EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), sInfo);
             EXPECT_EQ(LitFichier(Fichier(1002, ".prt")), sValeurs);
-            EXPECT_EQ(NomALaPlace(b), c.sNouveau);
             EXPECT_EQ(b.TailleCatalogue(), 2);
-            // The face keeps the sound it had.
+            // The face keeps the program it had, and the browser takes no
+            // preset for it.
+            char sNom[64] = {};
+            b.NomAffiche(sNom);
+            EXPECT_STREQ(sNom, "Keep2");
+            EXPECT_FALSE(b.PlaceTientProgramme());
+            EXPECT_LT(b.RetournePresetCourant(), 0);
             EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 1002.0f / 100000.0f);
         }
         ASSERT_EQ(b.LecturePreset(1002), 0);
@@ -151,6 +160,90 @@ TEST_F(CBibliothequeEssai, RenommageDeGroupeLaisseUnPresetRemplace) {
     // The program renamed with its preset still compares its values with
     // those it took: an edit undone clears "*" again.
     EXPECT_EQ(b.EcartProgramme(Courant(), Courant()), 0);
+}
+
+// The program is "Keep1" (1001); another writer replaces 1001 with "Brand
+// New" (same author); the group of author "Ann" is renamed "Bob": "Keep2"
+// is renamed, "Brand New" (changed since listed) left alone and counted,
+// and the program, no longer confirmed as 1001, keeps its own texts: it
+// never becomes "Brand New" by "Bob".
+TEST_F(CBibliothequeEssai, RenommageLaisseUnProgrammeNonConfirme) {
+    EcritPreset(Utilisateur(), 1001, {"Keep1", "Pads", "Ann", "Pad"});
+    EcritPreset(Utilisateur(), 1002, {"Keep2", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    b.MiseAJourIndexCourant(1001);
+    ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1001), 0);
+    PublieAutre(Utilisateur(), 1001, "Brand New", 0.5f);
+    const std::string sAutre = LitFichier(Fichier(1001, ".inf"));
+    EXPECT_EQ(b.ChangeAllNomGroupe(8, "Bob"), 1);
+    EXPECT_EQ(b.IgnoresRenommage(), 1);
+    EXPECT_NE(LitFichier(Fichier(1002, ".inf")).find("#Bob#"), std::string::npos);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), sAutre);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "Keep1");
+    EXPECT_STREQ(Courant().mInfo.sNomAuteur, "Ann");
+    char sNom[64] = {};
+    b.NomAffiche(sNom);
+    EXPECT_STREQ(sNom, "Keep1");
+    EXPECT_FALSE(b.PlaceTientProgramme());
+    EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 1001.0f / 100000.0f);
+}
+
+// A Delete the folder refuses (a full disk, a file it cannot create)
+// changes nothing: the preset stays, the program keeps its edit, its mark,
+// its name and its place.
+TEST_F(CBibliothequeEssai, SuppressionRefuseeNeChangeRien) {
+    const struct {
+        const char* sCas;
+        void (*fPanne)();
+    } cas[] = {
+        {"a full disk", [] { CEcritureSure::FixePlein(1); }},
+        {"no new file in the folder", [] { CEcritureSure::FixeEchec(CEcritureSure::kCreation, 1); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        for (const std::string& f : Contenu(Utilisateur())) std::filesystem::remove_all(Utilisateur() + f);
+        EcritPreset(Utilisateur(), 1001, {"Keep1", "Pads", "Ann", "Pad"});
+        EcritPreset(Utilisateur(), 1002, {"Keep2", "Pads", "Ann", "Pad"});
+        b.InitImageDisquePresets();
+        ASSERT_EQ(b.LecturePreset(1002), 0);
+        b.MiseAJourIndexCourant(1002);
+        FloatProgramme(Courant(), kIndexGlide) = 0.75f;
+        Courant().mParametres.iModifie = 1;
+        const std::string sInfo = LitFichier(Fichier(1002, ".inf")), sValeurs = LitFichier(Fichier(1002, ".prt"));
+        c.fPanne();
+        EXPECT_EQ(EffaceALaPlace(b), CBibliothequePresets::kEffaceRien);
+        CEcritureSure::AnnuleEchecs();
+        CEcritureSure::FixePlein(0);
+        EXPECT_EQ(LitFichier(Fichier(1002, ".inf")), sInfo);
+        EXPECT_EQ(LitFichier(Fichier(1002, ".prt")), sValeurs);
+        EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.75f);
+        EXPECT_EQ(Courant().mParametres.iModifie, 1);
+        EXPECT_STREQ(Courant().mInfo.sNomPreset, "Keep2");
+        EXPECT_EQ(NomALaPlace(b), "Keep2");
+        EXPECT_TRUE(b.PlaceTientProgramme());
+    }
+}
+
+// A preset with an empty name (as a state or the presets tool may store
+// it) is found again as itself when its state comes back: Save writes over
+// it at every reopen, never a new preset.
+TEST_F(CBibliothequeEssai, UnNomVideSeRetrouveALaReouverture) {
+    EcritPreset(Utilisateur(), 1001, {"", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.TailleCatalogue(), 1) << "a preset with an empty name is listed";
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        // The state as the host kept it, restored into a library scanned anew.
+        b.InitImageDisquePresets();
+        ASSERT_EQ(b.IdentifieEtatRestaure(1), 0);
+        FloatProgramme(Courant(), kIndexGlide) = 0.1f * static_cast<float>(k + 1);
+        b.SetNouveauPreset(0);
+        ASSERT_EQ(b.EcriturePreset(0), 0);
+        EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
+        EXPECT_EQ(b.TailleCatalogue(), 1);
+    }
 }
 
 // Two processes load preset 1001, each changes its sound, and both store

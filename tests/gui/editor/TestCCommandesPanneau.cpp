@@ -491,14 +491,17 @@ TEST_F(CommandesPanneau, PresetMenusForFactoryEmptyAndUserCases) {
     faux.iGroupe = -1;
     commandes.ConstructionMenuPresets();
     EXPECT_EQ(Titres(construction.Menu(195)), std::vector<std::string>{"No Presets available"});
-    // An empty tree: the bank menu has its commands only, at offsets from 0.
+    // An empty tree: the bank menu has its commands only, at offsets from 0,
+    // and no Delete (no bank or group holds the program).
     faux.vBanques.clear();
     faux.iBanque = faux.iGroupe = -1;
     commandes.ConstructionMenuGroupe2();
-    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 10);
+    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 9);
     EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueRename), 1);
-    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 9);
-    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 4);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueDelete), -1);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 8);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete), -1);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 3);
 }
 
 TEST_F(CommandesPanneau, TicksShowTheCurrentPlaceAndTheSortCodes) {
@@ -717,11 +720,11 @@ TEST_F(CommandesPanneau, NewPresetChoiceCreatesMatrixAndSequencerPresets) {
 }
 
 // Every matrix and sequencer writer the panel reaches, answering that
-// nothing was stored: the overlay that asked stays up, modal, with its
-// pending action (the user may try again or cancel), the library menus tick
-// the presets the plug-in still holds, and a name field shows the stored
-// name again instead of the typed one. A refused factory copy renames nothing.
-TEST_F(CommandesPanneau, WritersThatStoreNothingLeaveTheirOverlayAndShowTheStoredName) {
+// nothing was stored: the overlay that asked closes all the same, nothing
+// pending (the failure's message says why), the library menus tick the
+// presets the plug-in still holds, and a name field shows the stored name
+// again instead of the typed one. A refused factory copy renames nothing.
+TEST_F(CommandesPanneau, WritersThatStoreNothingCloseTheirOverlayAndShowTheStoredName) {
     faux.mReponses["RetournePresetMatriceCourant"] = 2;
     faux.mReponses["RetournePresetSequencerCourant"] = 1;
     Construit();
@@ -744,30 +747,23 @@ TEST_F(CommandesPanneau, WritersThatStoreNothingLeaveTheirOverlayAndShowTheStore
         faux.mReponses[c.sEcrivain] = 1;
         faux.Efface();
         EXPECT_TRUE(Choisit(c.iMenu, c.iEntree));
+        EXPECT_TRUE(construction.Affiche(c.eOverlay));
         Kick(c.iBouton);
         EXPECT_EQ(J(c.sEcrivain).size(), 1u);
-        EXPECT_TRUE(construction.Affiche(c.eOverlay));
-        EXPECT_EQ(commandes.EstModal(), 1);
-        EXPECT_TRUE(commandes.EnAttente(c.eAttente));
+        EXPECT_FALSE(construction.Affiche(c.eOverlay));
+        EXPECT_EQ(commandes.EstModal(), 0);
+        EXPECT_FALSE(commandes.EnAttente(c.eAttente));
         EXPECT_EQ(Coches(construction.Menu(281)), std::vector<int>{2});
         EXPECT_EQ(Coches(construction.Menu(196)), std::vector<int>{2});
         EXPECT_EQ(Coches(construction.Menu(282)), std::vector<int>{1});
-        // Stored at the second try: the overlay closes as usual.
+        // Asked again and stored: the overlay closes as usual.
         faux.mReponses[c.sEcrivain] = 0;
+        EXPECT_TRUE(Choisit(c.iMenu, c.iEntree));
         Kick(c.iBouton);
         EXPECT_EQ(J(c.sEcrivain).size(), 2u);
         EXPECT_FALSE(construction.Affiche(c.eOverlay));
         EXPECT_EQ(commandes.EstModal(), 0);
         EXPECT_FALSE(commandes.EnAttente(c.eAttente));
-        // Refused again, then cancelled: closed, nothing pending.
-        faux.mReponses[c.sEcrivain] = 1;
-        EXPECT_TRUE(Choisit(c.iMenu, c.iEntree));
-        Kick(c.iBouton);
-        Kick(241);
-        EXPECT_FALSE(construction.Affiche(c.eOverlay));
-        EXPECT_FALSE(commandes.EnAttente(c.eAttente));
-        EXPECT_EQ(J(c.sEcrivain).size(), 3u);
-        faux.mReponses[c.sEcrivain] = 0;
     }
 
     // The name fields: a refused rename, or a refused user copy of a factory

@@ -417,7 +417,7 @@ TEST_F(LooksPanneau, MenusTextesEtPopUpValeursDesLooks) {
         CColor texte, fond;
         int image, second, alternatif;
     } choix[] = {{N, 10, 1024, blanc, vert, 9100, 0, 0},         {N, 10, 3073, blanc, vert, 9003, 9002, 9002},
-                 {P, 4, 1024, blanc, noir, 9005, 9004, 9004},     {N, 10, 7169, blanc, vert, 0, 0, 0},
+                 {P, 4, 1025, blanc, noir, 9005, 9004, 9004},     {N, 10, 7169, blanc, vert, 0, 0, 0},
                  {N, 10, 3073, vert, vert, 9012, 9013, 9013},     {N, 10, 1025, blanc, vert, 1028, 0, 0},
                  {PP, 8, 1024, blanc, noir, 9100, 0, 0},          {PP, 8, 1024, blanc, noir, 9100, 0, 0},
                  {N, 10, 2048, blanc, vert, 1030, 0, 0},          {PP, 6, 3073, blanc, vert, 1028, 0, 0},

@@ -5,6 +5,10 @@
 // thread meet by handshakes: the editor's thread asks for a number of
 // blocks and waits until they are rendered, so every run takes the same
 // steps in the same order.
+//
+// Built twice: headless (the editor's frame with no parent), and with
+// VORA_PANNEAU_FENETRE in a window of the test's own on a private X server,
+// as a host gives it (test_navigateur_fenetre, label "fenetre").
 
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
@@ -13,6 +17,7 @@
 #include "gui/toolkit/CEditTexte.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CMenuItem.h"
 #include "platform/vstgui/CNewFileSelector.h"
@@ -23,6 +28,12 @@
 #include "presets/CEcritureSure.h"
 #include "support/DossierLectureSeule.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
+
+#ifdef VORA_PANNEAU_FENETRE
+#include "support/vstgui/CServeurXEssai.h"
+
+#include <X11/Xlib.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -123,6 +134,12 @@ std::string Coche(const COptionMenu* m) {
     return s;
 }
 
+// The face shows its message whole: the menu is as wide as the text in its font.
+bool MessageEntier(CChoix* m) {
+    return m != nullptr && m->MessageMontre() &&
+           m->getViewSize().width() >= CDrawContext::LargeurTexte(m->TexteFace(), m->getFont());
+}
+
 // One musician's step on the browser.
 enum class eGeste { Groupe, Suivant, Precedent };
 struct stGeste {
@@ -131,11 +148,65 @@ struct stGeste {
     int iBlocs;           // audio rendered after the step, an idle every kBlocsParIdle blocks
 };
 
+#ifdef VORA_PANNEAU_FENETRE
+// The private X server of the suite (null when none could start).
+CServeurXEssai* gServeur = nullptr;
+
+// A host's window for one editor: the editor's own window is made inside it.
+struct stFenetreHote {
+    Display* pAffichage = nullptr;
+    Window w = 0;
+    stFenetreHote() {
+        if (gServeur == nullptr || (pAffichage = XOpenDisplay(gServeur->Nom().c_str())) == nullptr) return;
+        w = XCreateSimpleWindow(pAffichage, DefaultRootWindow(pAffichage), 0, 0, 1000, 700, 0, 0, 0);
+        XMapWindow(pAffichage, w);
+        XSync(pAffichage, False);
+    }
+    ~stFenetreHote() {
+        if (pAffichage == nullptr) return;
+        XDestroyWindow(pAffichage, w);
+        XCloseDisplay(pAffichage);
+    }
+    void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w)); }
+};
+#else
+// Headless: the editor's frame has no parent.
+struct stFenetreHote {
+    void* Parent() const { return nullptr; }
+};
+#endif
+
 class PanneauNavigateur : public CSuiteRessourcesPanneau {
 protected:
-    // One instrument on the factory set with its panel open.
+#ifdef VORA_PANNEAU_FENETRE
+    static void SetUpTestSuite() {
+        CSuiteRessourcesPanneau::SetUpTestSuite();
+        gServeur = new CServeurXEssai();
+        if (gServeur->Demarre()) {
+            setenv("DISPLAY", gServeur->Nom().c_str(), 1);
+        } else {
+            sRaison = gServeur->Raison();
+            delete gServeur;
+            gServeur = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete gServeur;
+        gServeur = nullptr;
+        CSuiteRessourcesPanneau::TearDownTestSuite();
+    }
+    void SetUp() override {
+        if (gServeur != nullptr) return;
+        if (CServeurXEssai::EnCI()) FAIL() << "no X server for the window tests: " << sRaison;
+        GTEST_SKIP() << "no X server: " << sRaison;
+    }
+    static inline std::string sRaison;
+#endif
+    // One instrument on the factory set with its panel open (in the host's
+    // window when the tests have one).
     struct stInstance {
         CEnvironnementPresets env;
+        stFenetreHote fenetre;
         std::unique_ptr<CViv3> p;
         AEffect* e = nullptr;
         Viv3Edit* edit = nullptr;
@@ -153,7 +224,7 @@ protected:
                 p->resume();
                 audio = std::make_unique<CFilAudio>(*p);
             }
-            e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f);
+            e->dispatcher(e, effEditOpen, 0, 0, fenetre.Parent(), 0.0f);
             Idle();
         }
         ~stInstance() {
@@ -339,22 +410,29 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
     ASSERT_NE(f, nullptr);
     std::fputs("!TYPE_EXPORT#Other#\n", f);
     std::fclose(f);
+    const std::string sDossier = sRacine + "/folder.zazu";
+    std::filesystem::create_directory(sDossier);
     const struct {
         CCommandesPanneau::eEntreeBanque e;
         std::string sChemin;
         std::string sFace;
     } cas[] = {
         {CCommandesPanneau::kBanqueExport, sRacine + "/missing/live.zazu",
-         " Bank export failed: " + sRacine + "/missing/: No such file or directory"},
-        {CCommandesPanneau::kBanqueImport, sPasUneBanque, " Bank import failed"},
-        {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu", " Bank import failed"},
+         " No such file or directory: Bank export failed (missing)"},
+        {CCommandesPanneau::kBanqueExport, sDossier, " A folder, not a regular file: Bank export failed (folder.zazu)"},
+        {CCommandesPanneau::kBanqueImport, sPasUneBanque,
+         " Not a bank file, or a damaged one: Bank import failed (notes.zazu)"},
+        {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu",
+         " No such file or directory: Bank import failed (missing.zazu)"},
         {CCommandesPanneau::kBanqueExport, sRacine + "/live.zazu", sBanque},
         {CCommandesPanneau::kBanqueImport, sRacine + "/live.zazu", sBanque},
     };
     const int iAvant = x.p->Bibliotheque().TailleCatalogue();
     for (const auto& k : cas) {
         EXPECT_EQ(Choisit(k.e, k.sChemin), k.sFace) << k.sChemin;
+        EXPECT_EQ(MessageEntier(x.Menu(MENU_BANQUE)), k.sFace != sBanque) << k.sChemin;
         EXPECT_EQ(Touche(), sBanque) << k.sChemin;
+        EXPECT_FALSE(x.Menu(MENU_BANQUE)->MessageMontre());
     }
     EXPECT_GT(x.p->Bibliotheque().TailleCatalogue(), iAvant) << "the last import landed";
     CNewFileSelector::EffaceReponseProchaine();
@@ -363,9 +441,11 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
 // Each writer the panel starts, on a read-only user folder and on a full
 // disk (injected): nothing is written, and the failure shows on the face of
 // its kind's menu (program presets, bank files and settings: the bank menu;
-// matrix and sequencer presets: their own), naming what failed, the file or
-// folder and the system's reason; the preset's face keeps the program's
-// name with its "*". The next control change gives the faces back.
+// matrix and sequencer presets: their own), whole: the system's reason
+// first, what failed, and the file or folder by its own name; the overlay
+// that asked is closed; the preset's face keeps the program's name with its
+// "*" (a failed Delete too changes nothing). The next control change gives
+// the faces back.
 TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
     // Each round on an instance of its own (a failed delete loads another
     // program, with factory matrix and sequencer presets).
@@ -447,9 +527,7 @@ TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
             {"Bank export", kBanque, true, [&] { Fichier(CCommandesPanneau::kBanqueExport, sUtilisateur + "export.zazu"); }},
             {"Bank import", kBanque, true, [&] { Fichier(CCommandesPanneau::kBanqueImport, sBanque); }},
             {"Settings", kBanque, true, [&] { Controle(GAIN_OUT_ON, x.p->getParameter(GAIN_OUT_ON) < 0.5f ? 1.0f : 0.0f); }},
-            // Last: a failed delete loads the group's first preset (the library's
-            // way), so the program's mark is not checked.
-            {"Delete", kBanque, false, [&] {
+            {"Delete", kBanque, true, [&] {
                  Controle(MENU_PRESET, static_cast<float>(nPresets + 5));
                  Controle(BOUTON_OUI, 0.0f);
              }},
@@ -478,12 +556,18 @@ TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
             EXPECT_GT(x.p->RetourneNombreEchecs(), iEchecs);
             const stVue v = x.Vue();
             const std::string& sFace = k.eOu == kBanque ? v.sBanque : k.eOu == kMatrice ? v.sMatrice : v.sSequence;
-            const std::string sDebut = std::string(" ") + k.sQuoi + " failed: " + sUtilisateur;
+            const std::string sDebut = std::string(" ") + (bPlein ? "No space left on device" : "Permission denied") +
+                                       ": " + k.sQuoi + " failed (";
             EXPECT_EQ(sFace.compare(0, sDebut.size(), sDebut), 0) << sFace;
-            const std::string sPourquoi = bPlein ? ": No space left on device" : ": Permission denied";
-            EXPECT_TRUE(sFace.size() > sPourquoi.size() &&
-                        sFace.compare(sFace.size() - sPourquoi.size(), sPourquoi.size(), sPourquoi) == 0)
+            // The file by its own name, never its folders.
+            EXPECT_EQ(sFace.back(), ')') << sFace;
+            EXPECT_EQ(sFace.find('/', sDebut.size()), std::string::npos) << sFace;
+            EXPECT_TRUE(MessageEntier(x.Menu(k.eOu == kBanque ? MENU_BANQUE
+                                             : k.eOu == kMatrice ? MENU_MATRICE_PANNEAU
+                                                                 : MENU_SEQUENCER)))
                 << sFace;
+            EXPECT_FALSE(x.edit->EstAffiche(kConteneurChoixNouveauPreset)) << "the overlay that asked is closed";
+            EXPECT_FALSE(x.edit->EstAffiche(kConteneurConfirmationPreset)) << "the overlay that asked is closed";
             if (k.bMarque) {
                 EXPECT_EQ(v.sPreset, sPreset);
             }
@@ -500,6 +584,168 @@ TEST_F(PanneauNavigateur, ChaqueEcrivainDuPanneauMontreSonEchec) {
     }
 }
 
+namespace {
+
+// The entry titles of a menu, in order.
+std::vector<std::string> Entrees(const COptionMenu* m) {
+    std::vector<std::string> v;
+    for (long i = 0; m != nullptr && i < m->getNbEntries(); ++i) v.push_back(m->getEntry(i)->getTitle());
+    return v;
+}
+
+// Whether some entry's title starts with sDebut.
+bool EntreeCommencePar(const COptionMenu* m, const std::string& sDebut) {
+    for (const std::string& s : Entrees(m))
+        if (s.compare(0, sDebut.size(), sDebut) == 0) return true;
+    return false;
+}
+
+std::vector<unsigned char> EtatDe(CViv3& v) {
+    void* d = nullptr;
+    const VstInt32 n = v.getChunk(&d, false);
+    const unsigned char* o = static_cast<const unsigned char*>(d);
+    return std::vector<unsigned char>(o, o + n);
+}
+
+}  // namespace
+
+// A state restored into a fresh home, then the library scanned again: the
+// group face, the group and bank menus, the preset menu and their ticks
+// follow the program that plays. One the library does not confirm (not in
+// it, its number deleted or reused by another preset) ticks nothing, is
+// named by its own texts (its group face by its own type) and offers no
+// Delete of a preset, group or bank; a factory or confirmed user program is
+// ticked at its place, with its group.
+TEST_F(PanneauNavigateur, UneRestaurationMetFacesMenusEtCochesAuProgrammeQuiJoue) {
+    stInstance source(false);
+    ASSERT_TRUE(source.p->EstConstruit());
+    CViv3& sp = *source.p;
+    // "Zork", user preset 1001 of the source's home.
+    sp.ChangeNomPreset(const_cast<char*>("Zork"));
+    sp.ChangeNomBanque(const_cast<char*>("Mine"));
+    sp.NouveauPreset(0);
+    ASSERT_EQ(sp.ProgrammeCourant().mInfo.iNumeroPreset, 1001);
+    const std::vector<unsigned char> zork = EtatDe(sp);
+    // The factory program "Cross Lead".
+    int iUsine = -1;
+    for (const auto& e : sp.Bibliotheque().Catalogue().mCatalogue)
+        if (std::strcmp(e.second.sNomPreset, "Cross Lead") == 0) iUsine = e.first;
+    ASSERT_GE(iUsine, 0);
+    ASSERT_EQ(sp.Bibliotheque().LecturePreset(iUsine), 0);
+    const std::vector<unsigned char> usine = EtatDe(sp);
+
+    const struct {
+        const char* sCas;
+        const std::vector<unsigned char>* pEtat;
+        const char* sAutre;  // a preset the home holds at 1001 (null: none)
+        bool bEfface;        // that preset deleted again
+        bool bSource;        // restored into the source's own home
+        const char* sNom;
+        bool bPlace;  // the browser holds it
+        bool bUtilisateur;
+    } cas[] = {
+        {"a program not in the library", &zork, nullptr, false, false, "Zork", false, true},
+        {"its number deleted", &zork, "Other", true, false, "Zork", false, true},
+        {"its number reused by another preset", &zork, "Other", false, false, "Zork", false, true},
+        {"a factory program", &usine, nullptr, false, false, "Cross Lead", true, false},
+        {"a confirmed user preset", &zork, nullptr, false, true, "Zork", true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        std::unique_ptr<stInstance> cible;
+        if (!c.bSource) cible = std::make_unique<stInstance>(false);
+        stInstance& x = c.bSource ? source : *cible;
+        if (c.sAutre != nullptr) {
+            x.p->ChangeNomPreset(const_cast<char*>(c.sAutre));
+            x.p->NouveauPreset(0);
+            ASSERT_EQ(x.p->ProgrammeCourant().mInfo.iNumeroPreset, 1001);
+            if (c.bEfface) {
+                int s = 0, t = 0, q = 0;
+                x.p->Bibliotheque().PlaceCourante(s, t, q);
+                ASSERT_EQ(x.p->EffacePreset(s, t, q), 0);
+            }
+        }
+        x.Idle();
+        std::vector<unsigned char> copie = *c.pEtat;
+        ASSERT_EQ(x.p->setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+        for (const char* sQuand : {"restored", "after a rescan"}) {
+            SCOPED_TRACE(sQuand);
+            x.Idle();
+            const std::string sNom = std::string(" ") + c.sNom;
+            const std::string sType = std::string(" ") + x.p->ProgrammeCourant().mInfo.sNomType;
+            const stVue v = x.Vue();
+            EXPECT_EQ(v.sPreset, sNom);
+            EXPECT_EQ(v.sGroupe, sType) << "the group face names the program's own group";
+            EXPECT_EQ(v.sPresetCoche, c.bPlace ? sNom : "");
+            EXPECT_EQ(v.sGroupeCoche, c.bPlace ? sType : "");
+            EXPECT_EQ(v.sPresetCocheGroupe, c.bPlace ? sNom : "");
+            char sHote[256] = {};
+            x.p->getProgramName(sHote);
+            EXPECT_EQ(std::string(" ") + sHote, sNom);
+            // Only the program's own preset may be deleted from the preset
+            // menu, and a group or bank only while the program is in one.
+            EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_PRESET), "Delete Preset : "), c.bPlace && c.bUtilisateur);
+            if (c.bPlace && c.bUtilisateur) {
+                EXPECT_TRUE(EntreeCommencePar(x.Menu(MENU_PRESET), "Delete Preset : Zork"));
+            }
+            EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_GROUPE), "Delete : "), c.bPlace);
+            EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_BANQUE), "Delete : "), c.bPlace);
+            // The bank menu ticks the program's bank entry (and "Use Factory").
+            CChoix* pBanque = x.Menu(MENU_BANQUE);
+            const int iUsineEntree = x.edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueUsine);
+            std::string sBanqueCochee;
+            for (long i = 0; i < pBanque->getNbEntries(); ++i)
+                if (i != iUsineEntree && pBanque->isCheckedEntry(i)) sBanqueCochee += pBanque->getEntry(i)->getTitle();
+            EXPECT_EQ(sBanqueCochee, c.bPlace ? std::string(" ") + x.p->ParamToValue(GROUPE_HAUT) : "");
+            EXPECT_TRUE(pBanque->isCheckedEntry(iUsineEntree));
+            x.p->InitImageDisqueRecherchePreset();
+        }
+    }
+}
+
+// "Use Factory" is ticked while the factory presets are listed, shown as
+// ticked when the bank menu opens; two switches hide every preset of a
+// fresh home and list them again, the program playing on: the faces, the
+// ticks and the host's program name are as they were.
+TEST_F(PanneauNavigateur, UseFactoryCocheEtDeuxBasculesLaissentToutCommeAvant) {
+    stInstance x(false);
+    ASSERT_TRUE(x.p->EstConstruit());
+    x.Idle();
+    CChoix* pBanque = x.Menu(MENU_BANQUE);
+    const int iEntree = x.edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueUsine);
+    ASSERT_GE(iEntree, 0);
+    ASSERT_EQ(Entrees(pBanque).at(static_cast<std::size_t>(iEntree)), "Use Factory");
+    EXPECT_TRUE(pBanque->isCheckedEntry(iEntree));
+    EXPECT_TRUE(pBanque->MontreCoche(iEntree)) << "the open menu shows the tick";
+    const stVue avant = x.Vue();
+    char sAvant[256] = {};
+    x.p->getProgramName(sAvant);
+    ASSERT_STRNE(sAvant, "-");
+    auto Bascule = [&] {
+        CControl choix(CRect(0, 0, 1, 1), x.edit, MENU_BANQUE);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(x.edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueUsine)));
+        x.edit->valueChanged(&choix);
+        x.Idle();
+    };
+    Bascule();
+    EXPECT_EQ(x.p->RetourneUseFactory(), 0);
+    char sCache[256] = {};
+    x.p->getProgramName(sCache);
+    EXPECT_STREQ(sCache, sAvant) << "the program plays on, named as it was";
+    EXPECT_EQ(x.Vue().sPreset, avant.sPreset);
+    const int iCachee = x.edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueUsine);
+    EXPECT_FALSE(x.Menu(MENU_BANQUE)->isCheckedEntry(iCachee));
+    EXPECT_FALSE(x.Menu(MENU_BANQUE)->MontreCoche(iCachee));
+    Bascule();
+    EXPECT_EQ(x.p->RetourneUseFactory(), 1);
+    EXPECT_EQ(x.Vue(), avant);
+    char sApres[256] = {};
+    x.p->getProgramName(sApres);
+    EXPECT_STREQ(sApres, sAvant);
+    EXPECT_TRUE(x.Menu(MENU_BANQUE)->isCheckedEntry(iEntree));
+    EXPECT_TRUE(x.Menu(MENU_BANQUE)->MontreCoche(iEntree));
+}
 
 // A state the host loads corrected or damaged is told on the bank menu's
 // face at the panel's next idle, whether the panel was open or closed at
@@ -539,7 +785,7 @@ TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
         if (c.bFerme) x.e->dispatcher(x.e, effEditClose, 0, 0, nullptr, 0.0f);
         std::vector<unsigned char> copie = *c.pEtat;
         ASSERT_EQ(x.p->setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
-        if (c.bFerme) x.e->dispatcher(x.e, effEditOpen, 0, 0, nullptr, 0.0f);
+        if (c.bFerme) x.e->dispatcher(x.e, effEditOpen, 0, 0, x.fenetre.Parent(), 0.0f);
         x.Idle();
         const std::string sFace = x.Vue().sBanque;
         if (c.sFace != nullptr) {
