@@ -38,9 +38,18 @@ void CopieTexte(char (&d)[N], const char* s) {
     std::memset(d + n, 0, N - n);
 }
 
-// The block's information read word by word as relaxed atomics: the audio
-// thread may be applying a program into the block meanwhile (it writes it
-// so), the library only keeping the other editing threads out.
+// The block's information replaced word by word as relaxed atomics: the
+// audio thread may be applying a program into the block meanwhile (it
+// writes it so), the library only keeping the other editing threads out.
+void EcritInfoBloc(InfoPreset& d, const InfoPreset& s) {
+    static_assert(sizeof(InfoPreset) % sizeof(int) == 0 && alignof(InfoPreset) >= alignof(int), "words");
+    int* pd = reinterpret_cast<int*>(&d);
+    const int* ps = reinterpret_cast<const int*>(&s);
+    for (std::size_t i = 0; i < sizeof(InfoPreset) / sizeof(int); ++i) __atomic_store_n(pd + i, ps[i], __ATOMIC_RELAXED);
+}
+
+// The block's information read word by word as relaxed atomics (the
+// counterpart of EcritInfoBloc).
 void LitInfoBloc(InfoPreset& d, const InfoPreset& s) {
     int* pd = reinterpret_cast<int*>(&d);
     const int* ps = reinterpret_cast<const int*>(&s);
