@@ -74,8 +74,8 @@
 //      tells the library;
 //   7. the library marker's lock, shared by the process's instances
 //      (CMarqueurModif);
-//   8. the last writer failure's lock (CViv3::mVerrouEchec), which takes
-//      nothing.
+//   8. the message line's lock (CLigneMessage, CViv3::mLigneMessage),
+//      which takes nothing.
 // The hold count. Each of them held is a hold of its thread (CTenuesFil):
 // no host call is made under any; the VST layer keeps a call that can wait
 // (display, automation, edit gestures, inputs and outputs, window size)

@@ -19,6 +19,7 @@
 #include "plugin/CompteNotesMidi.h"
 #include "plugin/CFileParametres.h"
 #include "plugin/CFonduProgramme.h"
+#include "plugin/CLigneMessage.h"
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
 #include "plugin/CPorteProgramme.h"
@@ -29,6 +30,7 @@
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/IndexParametres.h"
+#include "plugin/stProgrammeApplique.h"
 #include "plugin/stConstantesViv3.h"
 #include "plugin/stOptionsViv3.h"
 #include "presets/CBibliothequePetitsPresets.h"
@@ -257,7 +259,7 @@ public:
     // Asks the editor's next idle to redraw the whole panel.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
     // The writers' failures (CViv3Fonctions).
-    unsigned RetourneNombreEchecs() override { return iNombreEchecs.load(std::memory_order_acquire); }
+    unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
     // A writer run on this thread is over: when bEchec, its failure is
     // reported as the kind iGenre, "<why>: <sQuoi> failed (<file>)", why
@@ -305,19 +307,9 @@ public:
     // Manual timer mode: one tick (false when no timer is installed). A
     // host ticks it through effIdle.
     bool TicMinuterie() { return mMinuterie.Tic(); }
-    // True while a MIDI program change waits for its preset to be loaded.
-    // The program the audio thread last applied from a MIDI program change
-    // (or bank select and program change): a generation counted up at each
-    // application, the preset's number and its place (second-level group s,
-    // top-level group t, position p), or the matrix preset's index. The
-    // audio thread publishes it whole; readers on any thread get one
-    // application's fields, never a mix.
-    struct stProgrammeApplique {
-        unsigned iGeneration = 0;  // 0: nothing applied yet
-        int iNumero = -1;          // the program preset's number; -1 none (a matrix preset)
-        int s = 0, t = 0, p = 0;
-        int iMatrice = -1;         // the matrix preset's index; -1 none
-    };
+    // The program the audio thread last applied from a MIDI program change,
+    // published whole: readers on any thread get one application's fields,
+    // never a mix.
     stProgrammeApplique ProgrammeApplique() const;
     // The libraries' picture the audio thread applies program changes from,
     // built again when the libraries changed (the timer's poll, and at once
@@ -496,8 +488,6 @@ private:
     void VidangeFile();
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
-    // Audio thread, offline or timer-less: the pending MIDI load carried
-    // out (or waited for) before the re-application needs it.
     // The MIDI program changes and bank selects taken (timer, or the audio
     // thread of an offline render).
     void AppliqueChangementMidi();
@@ -548,10 +538,6 @@ private:
     // The controller map's file of the user folder.
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
-    // A MIDI program change, applied by the timer: 64 and above choose a
-    // matrix preset, below a program preset of the program-change group.
-    // A bank select, applied by the timer before a program change: bank v
-    // below the top-level group count becomes the program-change group.
     // The editor idle's sequencer mirror, and three digits on three controls
     // (units, tens, hundreds), each digit d shown as (d + 0.5) / 10.
     void MiroirSequenceur(CInterfaceEditeurViv3* e);
@@ -592,7 +578,6 @@ private:
     // engine's running state afresh.
     std::atomic<int> iEtatEntierCharge{0};
     std::atomic<int> iEffacementDemande{-1};
-    // MIDI program changes published at their sample and not yet loaded.
     // Audio thread only: the block's program change (its offset, -1 none,
     // and number), the fade it started, the tempo still to follow, the pitch
     // bend and modulation wheel values kept while an edit held the gate.
@@ -704,12 +689,8 @@ private:
     std::atomic<int> iAppelDirectPanneau{1};
     // GetPtInstall's answer.
     std::string sPtInstall;
-    // The last writer failure and its kind (RetourneEchec), under their
-    // lock; the count moves after they are written.
-    CVerrouTenu<std::mutex> mVerrouEchec;
-    std::string sEchec;
-    int iGenreEchec = -1;
-    std::atomic<unsigned> iNombreEchecs{0};
+    // The panel's message line (RapporteMessage, RetourneEchec).
+    CLigneMessage mLigneMessage;
     // A writer of this instance ran: the picture is due. The builds' turn.
     std::atomic<bool> bInstantaneDu{false};
     CVerrouTenu<std::mutex> mVerrouInstantane;

@@ -101,20 +101,9 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     RapporteMessage(iGenre, TexteEchec(sPourquoi, sQuoi, e.sChemin));
 }
 
-void CViv3::RapporteMessage(int iGenre, const std::string& sTexte) {
-    {
-        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
-        sEchec = sTexte;
-        iGenreEchec = iGenre;
-    }
-    iNombreEchecs.fetch_add(1, std::memory_order_acq_rel);
-}
+void CViv3::RapporteMessage(int iGenre, const std::string& sTexte) { mLigneMessage.Ecrit(iGenre, sTexte); }
 
-int CViv3::RetourneEchec(char* sTexte, int iTaille) {
-    std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrouEchec);
-    if (sTexte != nullptr && iTaille > 0) std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", sEchec.c_str());
-    return iGenreEchec;
-}
+int CViv3::RetourneEchec(char* sTexte, int iTaille) { return mLigneMessage.Lit(sTexte, iTaille); }
 
 int CViv3::RetourneUsineCourant() {
     // Under a reading turn: a state or preset being loaded resets the

@@ -303,7 +303,7 @@ void CViv3::PublieApplique(const stProgrammeApplique& a) {
     iSequenceApplique.fetch_add(1, std::memory_order_release);
 }
 
-CViv3::stProgrammeApplique CViv3::ProgrammeApplique() const {
+stProgrammeApplique CViv3::ProgrammeApplique() const {
     stProgrammeApplique a;
     for (;;) {
         const unsigned g = iSequenceApplique.load(std::memory_order_acquire);
