@@ -57,6 +57,9 @@
 //
 // The lock order of the whole plug-in. A thread that holds one of these
 // takes only those below it (a lock it holds already it may take again):
+//   0. the program face's comparison turn (CFaceModifiee::mRevue): only
+//      tried, never waited for; under it a reading turn of the gate and
+//      the libraries' lock, one after the other;
 //   1. the program gate (mPorte, below), as an edit or a reading turn; its
 //      audio side is the audio thread's, which takes nothing else, ever;
 //   2. the engine lock (mVerrouMoteur, below): under the gate's edit

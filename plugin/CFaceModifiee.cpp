@@ -30,7 +30,7 @@ std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme)
 
 bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte,
                            const ParamProgramme_3_0& programme) {
-    std::unique_lock<std::mutex> l(mRevue, std::try_to_lock);
+    std::unique_lock<CVerrouTenu<std::mutex>> l(mRevue, std::try_to_lock);
     if (!l.owns_lock()) return false;
     const std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
     // Nothing changed since the last comparison: nothing to do.

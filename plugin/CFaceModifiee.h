@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/vst/CVerrouTenu.h"
 #include "presets/ParamProgramme.h"
 
 class CBibliothequePresets;
@@ -43,6 +44,8 @@ private:
     std::atomic<std::uint32_t> iBrute{0};
     std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
-    // One comparison at a time (the editor's idle, a state restore's).
-    std::mutex mRevue;
+    // One comparison at a time (the editor's idle, a state restore's): only
+    // tried, never waited for (first in the plug-in's lock order,
+    // CAccesMoteur.h).
+    CVerrouTenu<std::mutex> mRevue;
 };
