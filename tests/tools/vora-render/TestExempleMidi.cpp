@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Commande.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -26,22 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDossier = std::string(VORA_DOSSIER_ESSAIS) + "/exemple_midi";
-
-// Runs a command; its output (both streams) in sSortie, its exit code back.
-int Lance(const std::string& sCommande, std::string& sSortie) {
-    sSortie.clear();
-    FILE* f = popen((sCommande + " 2>&1").c_str(), "r");
-    if (f == nullptr) return -1;
-    char t[512];
-    while (std::fgets(t, sizeof t, f) != nullptr) sSortie += t;
-    const int s = pclose(f);
-    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-}
-
-void Ecrit(const std::string& sChemin, const std::vector<unsigned char>& t) {
-    std::ofstream(sChemin, std::ios::binary)
-        .write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
-}
 
 // Format 0, 480 ticks per quarter at the default 120 BPM: the events given,
 // then the chord C4 E4 G4 from 1 s to 3 s, then the track's end.
@@ -100,12 +85,12 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
     unsetenv("XDG_DATA_DIRS");
     unsetenv("VORA3_MINUTERIE_MANUELLE");
     std::string s;
-    ASSERT_EQ(Lance(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
+    ASSERT_EQ(LanceCommande(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
 
     const std::string sOutil = std::string("'") + VORA_RENDER + "' --plugin '" + VORA3_MODULE + "'";
     // The README's bytes on channel 1: B0 00 00, then C0 0D.
-    Ecrit(kDossier + "/spring.mid", Smf({0x00, 0xB0, 0x00, 0x00, 0x00, 0xC0, 0x0D}));
-    ASSERT_EQ(Lance(sOutil + " --group-sort All --midi '" + kDossier + "/spring.mid' --out '" + kDossier +
+    EcritOctets(kDossier + "/spring.mid", Smf({0x00, 0xB0, 0x00, 0x00, 0x00, 0xC0, 0x0D}));
+    ASSERT_EQ(LanceCommande(sOutil + " --group-sort All --midi '" + kDossier + "/spring.mid' --out '" + kDossier +
                         "/spring.wav'",
                     s),
               0)
@@ -114,10 +99,10 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
     ASSERT_FALSE(tExemple.empty());
 
     // The tool's list of factory programs (its --help), each on the chord.
-    ASSERT_EQ(Lance(sOutil + " --help", s), 0) << s;
+    ASSERT_EQ(LanceCommande(sOutil + " --help", s), 0) << s;
     const std::size_t uListe = s.find("factory programs:\n");
     ASSERT_NE(uListe, std::string::npos) << s;
-    Ecrit(kDossier + "/accord.mid", Smf({}));
+    EcritOctets(kDossier + "/accord.mid", Smf({}));
     struct stProgramme {
         int iNumero;
         std::string sNom;
@@ -137,7 +122,7 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
         std::string sRendu;
         const std::string sWav = kDossier + "/programme" + std::to_string(iNumero) + ".wav";
         // A tail of one second: the bands measure the chord alone.
-        ASSERT_EQ(Lance(sOutil + " --program " + std::to_string(iNumero) + " --tail 1 --midi '" + kDossier +
+        ASSERT_EQ(LanceCommande(sOutil + " --program " + std::to_string(iNumero) + " --tail 1 --midi '" + kDossier +
                             "/accord.mid' --out '" + sWav + "'",
                         sRendu),
                   0)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Commande.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -21,22 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDossier = std::string(VORA_DOSSIER_ESSAIS) + "/rendu_instrument";
-
-// Runs a command; its output (both streams) in sSortie, its exit code back.
-int Lance(const std::string& sCommande, std::string& sSortie) {
-    sSortie.clear();
-    FILE* f = popen((sCommande + " 2>&1").c_str(), "r");
-    if (f == nullptr) return -1;
-    char t[512];
-    while (std::fgets(t, sizeof t, f) != nullptr) sSortie += t;
-    const int s = pclose(f);
-    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-}
-
-void Ecrit(const std::string& sChemin, const std::vector<unsigned char>& t) {
-    std::ofstream(sChemin, std::ios::binary)
-        .write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
-}
 
 // A format 1 file of the given tracks (event bytes, delta times included;
 // each track's end added), 480 ticks per quarter: 960 ticks a second at the
@@ -80,7 +65,7 @@ protected:
         unsetenv("XDG_DATA_DIRS");
         unsetenv("VORA3_MINUTERIE_MANUELLE");
         std::string s;
-        ASSERT_EQ(Lance(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
+        ASSERT_EQ(LanceCommande(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
     }
     std::string sDossier;
     const std::string sOutil = std::string("'") + VORA_RENDER + "' --plugin '" + VORA3_MODULE + "'";
@@ -102,9 +87,9 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
         {"rejoue.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x87, 0x40, 0x80, 60, 0}})},
     };
     for (const auto& c : tCas) {
-        Ecrit(sDossier + "/" + c.sNom, c.tOctets);
+        EcritOctets(sDossier + "/" + c.sNom, c.tOctets);
         std::string s;
-        ASSERT_EQ(Lance(sOutil + " --midi '" + sDossier + "/" + c.sNom + "' --tail 0.2 --out '" + sDossier +
+        ASSERT_EQ(LanceCommande(sOutil + " --midi '" + sDossier + "/" + c.sNom + "' --tail 0.2 --out '" + sDossier +
                             "/suite.wav'",
                         s),
                   0)
@@ -125,10 +110,10 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
 // default tail, ends below the level the tool stops at (-80 dBFS), more than
 // the old one-second tail after the release, with no word of a tail cut.
 TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
-    Ecrit(sDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
+    EcritOctets(sDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
     for (int iFreq : {44100, 48000, 96000}) {
         std::string s;
-        ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + sDossier +
+        ASSERT_EQ(LanceCommande(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + sDossier +
                             "/une.mid' --out '" + sDossier + "/lent.wav'",
                         s),
                   0)
@@ -143,7 +128,7 @@ TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
         EXPECT_LT(mesures::EnDb(mesures::Crete(g, g.size() - static_cast<std::size_t>(iFreq))), -80.0 + 0.01);
         EXPECT_GT(mesures::EnDb(mesures::Crete(g, 0, static_cast<std::size_t>(iFreq))), -40.0);
         // --tail keeps its meaning: the release is cut where it says.
-        ASSERT_EQ(Lance(sOutil + " --program \"Slow Pad\" --tail 1 --rate " + std::to_string(iFreq) + " --midi '" +
+        ASSERT_EQ(LanceCommande(sOutil + " --program \"Slow Pad\" --tail 1 --rate " + std::to_string(iFreq) + " --midi '" +
                             sDossier + "/une.mid' --out '" + sDossier + "/coupe.wav'",
                         s),
                   0)
