@@ -23,8 +23,12 @@ namespace {
 constexpr int kNbUsine = 16;
 
 // The sixteen factory programs' states, each read from the library into the
-// current program and taken with getChunk.
+// current program and taken with getChunk, with the browser sorted "All" as
+// the renders sort it: a loaded state sorts the browser by the selections it
+// carries, and a MIDI program change after it must reach the preset it
+// reaches in a fresh instance.
 std::vector<std::vector<unsigned char>> EtatsUsine(CViv3& p) {
+    p.setParameterAutomated(TRI_NIVEAU2, 6.0f);  // "All"
     std::vector<std::vector<unsigned char>> v;
     for (int k = 0; k < kNbUsine; ++k) {
         p.Bibliotheque().LecturePreset(k);
