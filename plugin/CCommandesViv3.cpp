@@ -83,6 +83,7 @@ bool CCommandesViv3::DroitOuShift(const CViv3& p) { return p.EtatDroitOuShift() 
 void CCommandesViv3::MarqueModifie(ParamProgramme_3_0& prog) {
     // The panel redraws at its next idle.
     marques::Pose(prog.mParametres.iModifie, 1);
+    mPlugin.mTextesNavigateur.NoteEdition();
     mPlugin.DemandeRafraichissement();
 }
 
@@ -410,6 +411,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         // The marks are set whoever calls; the panel, when there is one, is told.
         ParamProgramme_1_0_Old& p = prog.mParametres;
         marques::Pose(p.iModifie, 1);
+        mPlugin.mTextesNavigateur.NoteEdition();
         marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
     if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);

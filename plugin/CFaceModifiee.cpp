@@ -32,28 +32,34 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
                            const ParamProgramme_3_0& programme) {
     std::unique_lock<CVerrouTenu<std::mutex>> l(mRevue, std::try_to_lock);
     if (!l.owns_lock()) return false;
+    // The edits counted before the program is read: one made meanwhile
+    // leaves the face on the stored mark until the next comparison.
+    const std::uint32_t iEditionsLues = iEditions.load(std::memory_order_acquire);
     const std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
-    // Nothing changed since the last comparison: nothing to do.
-    if (pProgramme.load(std::memory_order_acquire) == &programme && EmpreinteBrute(programme) == iBrute.load() &&
-        iPrisesCopie == iPrises.load())
-        return false;
     // A copy taken in a reading turn (no edit of another thread half done),
     // compared outside the gate: the comparison reads files and renders.
-    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
+    std::unique_ptr<ParamProgramme_3_0> pCopie;
+    std::uint32_t iBruteCopie = 0;
     {
         CPorteProgramme::CLecture lecture(porte);
+        iBruteCopie = EmpreinteBrute(programme);
+        // Nothing changed since the last comparison: nothing to do.
+        if (pProgramme.load(std::memory_order_acquire) == &programme && iBruteCopie == iBrute.load() &&
+            iPrisesCopie == iPrises.load()) {
+            // Edits that changed nothing in the end: the face, which showed
+            // the stored mark since, reads the comparison again.
+            return iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
+        }
+        pCopie.reset(new ParamProgramme_3_0);
         valeurs::LitMots(pCopie.get(), &programme, sizeof programme);
     }
-    const std::uint32_t iBruteCopie = EmpreinteBrute(*pCopie);
-    if (pProgramme.load(std::memory_order_acquire) != &programme || iBruteCopie != iBrute.load() ||
-        iPrisesCopie != iPrises.load()) {
-        // A copy's marks are its own: the library compares the values.
-        const int e = bibliotheque.EcartProgramme(programme, *pCopie);
-        iEcart.store(e < 0 ? -1 : e);
-        iBrute.store(iBruteCopie);
-        iPrises.store(iPrisesCopie);
-        pProgramme.store(&programme, std::memory_order_release);
-    }
+    // A copy's marks are its own: the library compares the values.
+    const int e = bibliotheque.EcartProgramme(programme, *pCopie);
+    iEcart.store(e < 0 ? -1 : e);
+    iBrute.store(iBruteCopie);
+    iPrises.store(iPrisesCopie);
+    iEditionsComparees.store(iEditionsLues, std::memory_order_release);
+    pProgramme.store(&programme, std::memory_order_release);
     // The face is told after each comparison: between the edit and this
     // idle it may have shown the stored mark instead.
     return true;
@@ -63,7 +69,8 @@ int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {
     const int iMarque = marques::Lit(programme.mParametres.iModifie) != 0 ? 1 : 0;
     const int e = iEcart.load();
     if (pProgramme.load(std::memory_order_acquire) != &programme || e < 0) return iMarque;
-    // Changed since the comparison: "*" until the next one says otherwise.
-    if (EmpreinteBrute(programme) != iBrute.load()) return iMarque != 0 || e != 0 ? 1 : 0;
+    // Edited since the comparison: "*" until the next one says otherwise.
+    if (iEditions.load(std::memory_order_acquire) != iEditionsComparees.load(std::memory_order_acquire))
+        return iMarque != 0 || e != 0 ? 1 : 0;
     return e;
 }

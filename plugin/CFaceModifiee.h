@@ -20,7 +20,8 @@ class CPorteProgramme;
 // never on the audio thread, and only when the program's bytes or the
 // values it took changed since the last one. Between an edit and the next
 // idle the face reads the stored mark (so a first edit shows "*" at once),
-// then the comparison's answer. A program whose preset values are unknown
+// then the comparison's answer. The program's bytes are read in a reading
+// turn of the gate only (the editing threads write them plainly). A program whose preset values are unknown
 // (restored from a host, claiming no preset) shows its stored mark.
 class CFaceModifiee {
 public:
@@ -28,8 +29,12 @@ public:
     // when it compared (the caller tells the face to read its text again).
     bool Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte, const ParamProgramme_3_0& programme);
     // What the face shows for the program: 1 "*", 0 none. Any thread; reads
-    // the block word by word as relaxed atomics and allocates nothing.
+    // only the stored mark (a relaxed atomic) and the last comparison, and
+    // allocates nothing.
     int Marque(const ParamProgramme_3_0& programme) const;
+    // A user's edit of the program (where its stored mark is set): the
+    // face shows the stored mark until the next comparison.
+    void NoteEdition() { iEditions.fetch_add(1, std::memory_order_acq_rel); }
 
     // FNV-1a (32 bits) over the program's bytes, read word by word as
     // relaxed atomics (the audio thread may be storing a program into the
@@ -44,6 +49,9 @@ private:
     std::atomic<std::uint32_t> iBrute{0};
     std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
+    // User edits noted, and their count when the last comparison began.
+    std::atomic<std::uint32_t> iEditions{0};
+    std::atomic<std::uint32_t> iEditionsComparees{0};
     // One comparison at a time (the editor's idle, a state restore's): only
     // tried, never waited for (first in the plug-in's lock order,
     // CAccesMoteur.h).

@@ -32,6 +32,8 @@ public:
 
     // Editor's idle: the program face's "*" compared again when the program
     // changed (CFaceModifiee::Revoit); true when the face must be told.
+    // A user's edit of the program (CFaceModifiee::NoteEdition).
+    void NoteEdition() { mFace.NoteEdition(); }
     bool RevoitFace(CPorteProgramme& porte, const ParamProgramme_3_0& programme) {
         return mFace.Revoit(mBibliotheque, porte, programme);
     }

@@ -72,10 +72,10 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // programs (the message line names what was corrected).
     if (iScore == CConversionChunk::kScoreInconnu || CConversionChunk::Endommage(mBilan)) {
         iScore = CConversionChunk::kScoreInconnu;
-        z.fSelecteurAB = 0.0f;
+        valeurs::Ecrit(z.fSelecteurAB, 0.0f);
         mBibliotheque.MiseAJourIndexCourant(0);
         mBibliotheque.LecturePreset(0);
-        z.fSelecteurAB = 1.0f;
+        valeurs::Ecrit(z.fSelecteurAB, 1.0f);
         mBibliotheque.MiseAJourIndexCourant(0);
         mBibliotheque.LecturePreset(0);
     } else {

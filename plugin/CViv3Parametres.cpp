@@ -146,8 +146,10 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     EtapeStockage(iIndex, fValeur, prog);
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
-        !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1))
+        !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1)) {
         marques::Pose(prog.mParametres.iModifie, 1);
+        mTextesNavigateur.NoteEdition();
+    }
     // 4. Commands.
     if (iAppelDirect == 0) {
         if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
