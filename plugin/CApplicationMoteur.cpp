@@ -379,6 +379,21 @@ void CApplicationMoteur::AppliqueGroupe(int iIndex, ParamProgramme_3_0& programm
     (g.*stGroupes<TMoteur>::sFonctions[static_cast<int>(Groupe(iIndex))])();
 }
 
+float CApplicationMoteur::ValeurJouee(int iIndex, float fValeur) {
+    using C = CConversionsParametres;
+    for (const stLecturePosition& l : sLecturesPositions) {
+        if (l.iIndex != iIndex) continue;
+        const float v = Fini(fValeur);
+        switch (l.iLecture) {
+            case eLecturePosition::Deux: return static_cast<float>(Sup(v));
+            case eLecturePosition::Tiers: return static_cast<float>(C::PositionTiers(v));
+            case eLecturePosition::Cinquiemes: return static_cast<float>(C::PositionCinquiemes(v));
+            case eLecturePosition::Range: return static_cast<float>(C::ParamVersRangeOsc(l.iGenreRange, v));
+        }
+    }
+    return fValeur;
+}
+
 void CApplicationMoteur::Applique(int iIndex, ParamProgramme_3_0& programme, CAlgoViv3& moteur,
                                   const CConversionsParametres& conversions, const stContexteApplication& contexte) {
     AppliqueGroupe(iIndex, programme, moteur, conversions, contexte);

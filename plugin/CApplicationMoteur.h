@@ -229,6 +229,59 @@ public:
     // The chorus's second value, fixed.
     static constexpr float kChorusX1 = 10.0f;
 
+    // ------------------------------------------------------------ switches as they play
+    // How the groups read a switch: two positions from 0.5 (single
+    // precision), thirds, fifths, or the range code of a range switch.
+    enum class eLecturePosition : unsigned char { Deux, Tiers, Cinquiemes, Range };
+    struct stLecturePosition {
+        int iIndex;
+        eLecturePosition iLecture;
+        int iGenreRange;  // the range conversion's kind (Range only)
+    };
+    static constexpr stLecturePosition sLecturesPositions[] = {
+        {ACTIF_GENERAL, eLecturePosition::Deux, 0},
+        {RANGE_OSCILLATEUR1, eLecturePosition::Range, sGenresRange[0]},
+        {RANGE_OSCILLATEUR2, eLecturePosition::Range, sGenresRange[1]},
+        {RANGE_OSCILLATEUR3, eLecturePosition::Range, sGenresRange[2]},
+        {ENV_VCA_TYPE, eLecturePosition::Deux, 0},
+        {ENV_SUP_TYPE, eLecturePosition::Deux, 0},
+        {ENV_SUP2_TYPE, eLecturePosition::Deux, 0},
+        {LFO1_WAVE, eLecturePosition::Cinquiemes, 0},
+        {LFO1_TEMPO_SYNCHRO, eLecturePosition::Deux, 0},
+        {SAMPLE_HOLD_TEMPO_SYNCHRO, eLecturePosition::Deux, 0},
+        {VOLTAGE_PROCESSOR_TYPE, eLecturePosition::Deux, 0},
+        {VOLTAGE_PROCESSOR_INV, eLecturePosition::Deux, 0},
+        {TYPE_FILTRE, eLecturePosition::Tiers, 0},
+        {PITCH_SNAP_FREQ, eLecturePosition::Deux, 0},
+        {PITCH_RANGE, eLecturePosition::Range, 2},
+        {OUTPUT_FILTRE_ON1, eLecturePosition::Tiers, 0},
+        {OUTPUT_FILTRE_ON2, eLecturePosition::Tiers, 0},
+        {LEGATO_ON, eLecturePosition::Deux, 0},
+        {PORTAMENTO_ON, eLecturePosition::Deux, 0},
+        {GLISSENDO_ON, eLecturePosition::Deux, 0},
+        {MODE_JEUX_PRIORITE, eLecturePosition::Deux, 0},
+        {SEQ_LAYER123, eLecturePosition::Tiers, 0},
+        {SEQ_PAS_PAS, eLecturePosition::Tiers, 0},
+        {SEQ_CONNECTION_CLAVIER, eLecturePosition::Deux, 0},
+        {SEQ_REVERSE, eLecturePosition::Tiers, 0},
+        {SEQ_TRIPHONIQUE, eLecturePosition::Deux, 0},
+        {SEQ_SYNCHRO_TEMPO, eLecturePosition::Deux, 0},
+        {DELAY_SYNCHRO, eLecturePosition::Deux, 0},
+        {DELAY_ON, eLecturePosition::Deux, 0},
+        {CHORUS_ON, eLecturePosition::Deux, 0},
+        {CHORUS_TYPE, eLecturePosition::Tiers, 0},
+        {REVERB_TYPE, eLecturePosition::Tiers, 0},
+        {KEYB_HOLD, eLecturePosition::Deux, 0},
+        {FLT_FACTOR_4, eLecturePosition::Deux, 0},
+        {RINGMOD_REMOVE_DC, eLecturePosition::Deux, 0},
+    };
+    // A stored value as the engine plays it: for a switch of the list above
+    // the position it selects (a range switch: the range code the engine
+    // receives), as a float; any other index's value unchanged. Two values
+    // of one position play alike and answer alike. Non-finite values of a
+    // switch read as the groups read them.
+    static float ValeurJouee(int iIndex, float fValeur);
+
     // ------------------------------------------------------------ reading the program
     // A stored value as the groups read it: NaN and -inf as 0, +inf as 1,
     // every finite value unchanged; 0 for an index without a float.

@@ -12,7 +12,9 @@ class CPorteProgramme;
 
 // Whether the program face shows "*": the program differs, in any value
 // (knobs, switches, pin matrices, sequencer steps), from the preset it was
-// loaded from, so an edit moved back clears it. The stored marks of the
+// loaded from, so an edit moved back clears it (a switch counts by the
+// position it plays, so one clicked away and back clears it too, whatever
+// value of that position its preset held). The stored marks of the
 // block stay as the edits set them for the host; the face compares.
 //
 // The comparison renders the program's values (CBibliothequePresets::

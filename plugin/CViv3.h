@@ -364,6 +364,7 @@ public:
     void PresetDefault() override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
     int ParamVersNbrClock(float* pValeur) override;
+    float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override { mMoteur.GetSeqData(iLigne, pDestination); }
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
     void SetChargementProgramme(int i) override { iChargementProgramme.store(i, std::memory_order_release); }

@@ -442,3 +442,5 @@ void CViv3::TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const
 int CViv3::ParamVersNbrClock(float* pValeur) {
     return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
 }
+
+float CViv3::ValeurJouee(int iIndex, float fValeur) { return CApplicationMoteur::ValeurJouee(iIndex, fValeur); }

@@ -14,6 +14,7 @@
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
+#include "presets/FloatsParIndex.h"
 #include "presets/CMarqueurModif.h"
 #include "presets/CPublicationPreset.h"
 #include "presets/CSyntaxeRecords.h"
@@ -849,6 +850,12 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
 std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
     // Rendered from a copy: the rendering snaps the step count it is given.
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
+    // A switch compares by the position it plays: clicked away and back it
+    // holds its position's centre, its preset may hold another value of the
+    // same position (an edge, 0 or 1). Only this copy is snapped: the
+    // program and the files a Save writes keep their values.
+    for (int iIndex = 0; iIndex <= kIndexMaxFloat; ++iIndex)
+        if (float* f = FloatParIndex(*pCopie, iIndex)) *f = mServices.ValeurJouee(iIndex, *f);
     // The view's floats (the sequencer display's curves and zoom, the page
     // shown) are how the program is looked at, not what it sounds: a page
     // turned is no edit.

@@ -30,6 +30,12 @@ public:
     // The event count a "SEQ_NRB_CLOCK" value stands for; replaces the value
     // by the one that stands exactly for that count.
     virtual int ParamVersNbrClock(float* pValeur) = 0;
+    // A stored value of a parameter index as the engine plays it: for a
+    // switch the position its value selects (two values of one position
+    // play alike and answer alike), for any other index the value itself.
+    // Computes only: takes no lock, calls nothing. The fingerprint of a
+    // program's values compares through it.
+    virtual float ValeurJouee(int iIndex, float fValeur) = 0;
     // Row 0..8 of the engine's working copy of the sequencer, 128 floats.
     virtual void GetSeqData(int iLigne, float* pDestination) = 0;
     // A note event to the engine (note -1 off: all notes off).

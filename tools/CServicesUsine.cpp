@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/CApplicationMoteur.h"
 #include "plugin/CConversionsParametres.h"
 
 CServicesUsine::CServicesUsine(int iInstanceDonnee) : iInstance(iInstanceDonnee), mChunk(new ZoneChunk_3_0()) {
@@ -15,6 +16,10 @@ void CServicesUsine::PresetDefault() { mDefauts.PresetDefault(*mChunk, iInstance
 
 int CServicesUsine::ParamVersNbrClock(float* pValeur) {
     return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+}
+
+float CServicesUsine::ValeurJouee(int iIndex, float fValeur) {
+    return CApplicationMoteur::ValeurJouee(iIndex, fValeur);
 }
 
 void CServicesUsine::GetSeqData(int iLigne, float* pDestination) {

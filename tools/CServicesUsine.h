@@ -19,6 +19,7 @@ public:
     void PresetDefault() override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
     int ParamVersNbrClock(float* pValeur) override;
+    float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override;
     int NoteOnOff(int, int, int) override { return 0; }
     void SetChargementProgramme(int) override {}

@@ -610,3 +610,63 @@ TEST(ApplicationMoteurTable, EcrituresSurDesFlottantsDuProgramme) {
 }
 
 }  // namespace
+
+// A switch as it plays: two values answer alike exactly when the engine
+// receives the same calls for them, over a sweep of each listed switch with
+// its thresholds' neighbours (in a play mode that reads the priority
+// switch); every host switch is listed.
+TEST_F(ApplicationMoteur, ValeurJoueeSuitLaLectureDuMoteur) {
+    std::vector<float> tValeurs = {kNaN, -kInf, kInf, -0.5f, 1.5f};
+    for (int k = 0; k <= 240; ++k) tValeurs.push_back(static_cast<float>(k) / 240.0f);
+    for (const double d : {1.0 / 6.0, 0.2, 1.0 / 3.0, 0.4, 0.5, 0.6, 2.0 / 3.0, 0.8, 5.0 / 6.0}) {
+        const float f = static_cast<float>(d);
+        tValeurs.insert(tValeurs.end(), {std::nextafter(f, 0.0f), f, std::nextafter(f, 1.0f)});
+    }
+    ctx.iChargementProgramme = 1;
+    V(MODE_JEUX) = 2.0f;  // a play mode that reads the priority switch
+    for (const auto& l : CApplicationMoteur::sLecturesPositions) {
+        std::vector<std::pair<float, Journal>> tVus;
+        for (const float v : tValeurs) {
+            V(l.iIndex) = v;
+            tVus.emplace_back(CApplicationMoteur::ValeurJouee(l.iIndex, v), Applique(l.iIndex));
+        }
+        for (const auto& [a, ja] : tVus)
+            for (const auto& [b, jb] : tVus) ASSERT_EQ(a == b, ja == jb) << l.iIndex << ": " << a << " " << b;
+    }
+    for (int i = 0; i < kNbParametresHote; ++i) {
+        if (CTableParametres::Ligne(i)->iGenre != eGenreParam::Switch) continue;
+        EXPECT_TRUE(std::any_of(std::begin(CApplicationMoteur::sLecturesPositions),
+                                std::end(CApplicationMoteur::sLecturesPositions),
+                                [i](const auto& l) { return l.iIndex == i; }))
+            << i;
+    }
+}
+
+// A preset's switch value at a position's edge and the panel's centre of
+// that position play alike; another position does not; a knob's value is
+// its own.
+TEST(ValeurJouee, PositionsDesSwitchsEtBoutons) {
+    const struct {
+        int iIndex;
+        float fPreset, fCentre, fAutre;
+    } tCas[] = {
+        {DELAY_ON, 1.0f, 0.75f, 0.25f},
+        {ENV_VCA_TYPE, 0.0f, 0.25f, 0.75f},
+        {TYPE_FILTRE, 0.0f, 1.0f / 6.0f, 0.5f},
+        {REVERB_TYPE, 1.0f, 5.0f / 6.0f, 0.5f},
+        {LFO1_WAVE, 1.0f, 0.9f, 0.7f},
+        {RANGE_OSCILLATEUR1, 0.0f, 1.0f / 12.0f, 0.25f},
+        {RANGE_OSCILLATEUR3, 1.0f, 11.0f / 12.0f, 0.75f},
+        {PITCH_RANGE, 0.0f, 0.1f, 0.5f},
+    };
+    for (const auto& c : tCas) {
+        EXPECT_EQ(CApplicationMoteur::ValeurJouee(c.iIndex, c.fPreset),
+                  CApplicationMoteur::ValeurJouee(c.iIndex, c.fCentre))
+            << c.iIndex;
+        EXPECT_NE(CApplicationMoteur::ValeurJouee(c.iIndex, c.fPreset),
+                  CApplicationMoteur::ValeurJouee(c.iIndex, c.fAutre))
+            << c.iIndex;
+    }
+    for (const float v : {0.0f, 0.25f, 0.2500001f, 1.0f})
+        EXPECT_EQ(CApplicationMoteur::ValeurJouee(GLIDE, v), v);
+}

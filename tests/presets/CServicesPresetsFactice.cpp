@@ -1,5 +1,6 @@
 #include "CServicesPresetsFactice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,15 @@ int CServicesPresetsFactice::ParamVersNbrClock(float* pValeur) {
     *pValeur = NbrClockVersParam(n);
     Note(Texte("ParamVersNbrClock", n));
     return n;
+}
+
+float CServicesPresetsFactice::ValeurJouee(int iIndex, float fValeur) {
+    for (const auto& [i, n] : tSwitchs) {
+        if (i != iIndex) continue;
+        if (!(fValeur > 0.0f)) return 0.0f;
+        return static_cast<float>(std::min(static_cast<int>(std::min(fValeur, 1.0f) * static_cast<float>(n)), n - 1));
+    }
+    return fValeur;
 }
 
 void CServicesPresetsFactice::GetSeqData(int iLigne, float* pDestination) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presets/CServicesPresets.h"
@@ -19,6 +20,10 @@ public:
     void PresetDefault() override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return *mDefaut; }
     int ParamVersNbrClock(float* pValeur) override;
+    // Stand-in switches (tSwitchs: index, positions N) answer the position
+    // floor(v N) held within 0..N-1; every other index its value. Not
+    // recorded (the fingerprint asks for every index).
+    float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override;
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
     void SetChargementProgramme(int i) override;
@@ -47,6 +52,7 @@ public:
     bool bMoteurPropre = false;
     float fMoteur[9][128] = {};
     std::vector<std::string> appels;
+    std::vector<std::pair<int, int>> tSwitchs;
 
 private:
     void Note(const std::string& s) { appels.push_back(s); }

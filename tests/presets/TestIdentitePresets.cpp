@@ -409,3 +409,40 @@ TEST_F(CBibliothequeEssai, EcartAuPresetIgnoreLaVue) {
     p.mParametres.fSequenceur[0][3] = fPas;
     EXPECT_EQ(b.EcartProgramme(p, p), 0) << "the step put back";
 }
+
+// A switch compares by the position it plays (the services' answer): its
+// preset value at a position's edge and the panel's centre of that
+// position are the same program, another position is an edit. A knob
+// compares exactly. Only the comparison snaps: the program keeps the value.
+TEST_F(CBibliothequeEssai, EcartAuPresetSuitLaPositionDesSwitchs) {
+    s.tSwitchs = {{107, 2}, {119, 3}, {114, 5}, {108, 6}};
+    EcritPreset(Utilisateur(), 1001, {"A", "Pads", "Ann", "Pad"});
+    b.InitImageDisquePresets();
+    ASSERT_EQ(b.LecturePreset(1001), 0);
+    ParamProgramme_3_0& p = Courant();
+    const struct {
+        int iIndex;
+        float fPreset, fMeme, fAutre;
+    } tCas[] = {
+        {107, 1.0f, 0.75f, 0.25f},            // two positions
+        {119, 0.0f, 1.0f / 6.0f, 0.5f},       // three: the first
+        {119, 1.0f, 5.0f / 6.0f, 0.5f},       // three: the last
+        {114, 0.0f, 0.1f, 0.3f},              // five
+        {108, 1.0f, 11.0f / 12.0f, 0.75f},    // six
+        {kIndexGlide, 0.25f, 0.25f, 0.2500001f},  // a knob: exact
+    };
+    for (const auto& c : tCas) {
+        float& f = FloatProgramme(p, c.iIndex);
+        const float fAvant = f;
+        f = c.fPreset;
+        b.NoteValeursPrises(p, p);
+        ASSERT_EQ(b.EcartProgramme(p, p), 0) << c.iIndex;
+        f = c.fMeme;
+        EXPECT_EQ(b.EcartProgramme(p, p), 0) << c.iIndex << " same position";
+        EXPECT_EQ(f, c.fMeme) << c.iIndex << " the program keeps its value";
+        f = c.fAutre;
+        EXPECT_EQ(b.EcartProgramme(p, p), 1) << c.iIndex << " another position";
+        f = fAvant;
+        b.NoteValeursPrises(p, p);
+    }
+}
