@@ -301,6 +301,10 @@ void COscillateur::RepartDuDebut() {
     iTempsSynchro = 0;
     fPitchLisse = fWidthModLisse = 0.0f;
     for (float& q : fNiveauLisse) q = 0.0f;
+    // Every output's frame silent, as Init leaves it: an oscillator that
+    // modulates another one processed before it in the frame is read before
+    // it writes, and a frame left from before must not reach that reader.
+    mSorties.EffaceTout();
 }
 
 void COscillateur::TireDerive() {

@@ -54,23 +54,20 @@ void Charge(CViv3& p, const std::vector<unsigned char>& etat) {
 // and the next from the eleventh after it that rings out to silence within
 // a few seconds ("Slow Pad" and "Stick Drone" still sound 8 s after their
 // keys are released).
-// Before a MIDI program change the second is not "Cross Lead" either: a
-// change to Init over the silence after it still differs at 44.1 kHz from
-// the note's second frame on (in the saw output of a voice's first
-// oscillator), a fault not yet mended.
-constexpr int kSlowPad = 4, kCrossLead = 11, kStickDrone = 14;
-std::vector<int> Autres(int k, bool bMidi) {
+constexpr int kSlowPad = 4, kStickDrone = 14;
+std::vector<int> Autres(int k) {
     int j = (k + 11) % kNbUsine;
-    while (j == kSlowPad || j == kStickDrone || j == k || (bMidi && j == kCrossLead)) j = (j + 1) % kNbUsine;
+    while (j == kSlowPad || j == kStickDrone || j == k) j = (j + 1) % kNbUsine;
     return {(k + 5) % kNbUsine, j};
 }
 
 // What comes before program k. Fresh: nothing. Otherwise two other factory
 // programs, each loaded as a state with a chord held half a second, bend,
 // wheel, aftertouch and pedal moved and put back; then the chord is released
-// and the instance left to ring out (bSonne false) or the second program's
-// chord is still held at the load (bSonne true).
-enum class eAvant { Frais, Repos, Sonne };
+// and the instance left to ring out (Repos) or the second program's chord is
+// still held at the load (Sonne). Itself: program k played so, rung out, then
+// its state loaded again over it.
+enum class eAvant { Frais, Repos, Sonne, Lui };
 // How k comes: its state loaded by the host, or bank select 0 and program
 // change k (the browser sorted "All"), over silence.
 enum class eVoie { Etat, Midi };
@@ -88,7 +85,7 @@ std::vector<float> Rendu(CViv3& p, const std::vector<std::vector<unsigned char>>
         p.RafraichitInstantane();
         RendsEnBlocs(p, iBloc, iBloc);
         if (a != eAvant::Frais) {
-            const std::vector<int> autres = Autres(k, v == eVoie::Midi);
+            const std::vector<int> autres = a == eAvant::Lui ? std::vector<int>{k} : Autres(k);
             for (int j : autres) {
                 Charge(p, etats[static_cast<std::size_t>(j)]);
                 RendsEnBlocs(p, 20 * iBloc, iBloc, Accord(0x90));
@@ -96,7 +93,7 @@ std::vector<float> Rendu(CViv3& p, const std::vector<std::vector<unsigned char>>
                              {Midi(0, 0xE0, 0, 100), Midi(0, 0xB0, 1, 90), Midi(0, 0xD0, 80, 0), Midi(0, 0xB0, 64, 127)});
                 RendsEnBlocs(p, 10 * iBloc, iBloc,
                              {Midi(0, 0xE0, 0, 64), Midi(0, 0xB0, 1, 0), Midi(0, 0xD0, 0, 0), Midi(0, 0xB0, 64, 0)});
-                if (j == autres[1] && a == eAvant::Sonne) break;
+                if (j == autres.back() && a == eAvant::Sonne) break;
                 RendsEnBlocs(p, iBloc, iBloc, Accord(0x80));
                 // Rung out: a block of silence with every envelope at rest (at most 8 s).
                 for (int b = 0; b < 800; ++b) {
@@ -130,7 +127,8 @@ std::size_t PremierEcart(const std::vector<float>& a, const std::vector<float>& 
 }  // namespace
 
 // Every factory program at 44.1 and 96 kHz: loaded as a state after two
-// other programs rang out, it renders bit for bit as in a fresh instance;
+// other programs, or itself, rang out, it renders bit for bit as in a fresh
+// instance;
 // loaded while the other program's chord still sounds, the same from the
 // end of the 5 ms ramp that ends that chord; reached by a MIDI program
 // change over silence, as the same change in a fresh instance.
@@ -142,7 +140,10 @@ TEST(Viv3ChargementEntier, CommeUneInstanceFraiche) {
     const struct {
         eAvant a;
         eVoie v;
-    } cas[] = {{eAvant::Repos, eVoie::Etat}, {eAvant::Sonne, eVoie::Etat}, {eAvant::Repos, eVoie::Midi}};
+    } cas[] = {{eAvant::Repos, eVoie::Etat},
+               {eAvant::Sonne, eVoie::Etat},
+               {eAvant::Repos, eVoie::Midi},
+               {eAvant::Lui, eVoie::Etat}};
     for (float fe : {44100.0f, 96000.0f})
         for (int k = 0; k < kNbUsine; ++k) {
             const std::vector<float> frais[2] = {Rendu(*p, etats, k, eAvant::Frais, eVoie::Etat, fe),
@@ -156,11 +157,16 @@ TEST(Viv3ChargementEntier, CommeUneInstanceFraiche) {
                 const std::vector<float> r = Rendu(*p, etats, k, c.a, c.v, fe);
                 ASSERT_EQ(r.size(), ref.size()) << k;
                 // The ramp: 5 ms of the chord that sounded, faded out over the new program.
-                const std::size_t iRampe = c.a == eAvant::Sonne ? static_cast<std::size_t>(0.005f * fe) : 0;
+                // Over itself, the two programs that still sound 8 s after
+                // their keys are released are loaded over their own tails.
+                const bool bQueue = c.a == eAvant::Sonne || (c.a == eAvant::Lui && (k == kSlowPad || k == kStickDrone));
+                const std::size_t iRampe = bQueue ? static_cast<std::size_t>(0.005f * fe) : 0;
                 const std::size_t d = PremierEcart(r, ref, iRampe);
                 EXPECT_EQ(d, n) << "program " << k << " at " << fe << " Hz"
                                 << (c.v == eVoie::Midi ? ", MIDI program change" : ", state")
-                                << (c.a == eAvant::Sonne ? " under a sounding chord" : " after silence")
+                                << (c.a == eAvant::Sonne ? " under a sounding chord"
+                                    : c.a == eAvant::Lui ? " over itself"
+                                                         : " after silence")
                     << ": differs from a fresh instance from sample " << d;
             }
         }

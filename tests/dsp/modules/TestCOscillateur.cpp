@@ -578,6 +578,23 @@ TEST(Oscillateur, ReinitialisationAuDernierUtilisateur) {
     for (int k = 0; k < N; ++k) EXPECT_EQ(t2->pBuffer[k], 3.0f);  // inactive until Actif
 }
 
+// A restart while outputs are still taken leaves every output's frame silent,
+// as Init does: a module that reads one before this oscillator processes its
+// next frame (an oscillator modulating another one processed earlier) reads
+// nothing of what played before.
+TEST(Oscillateur, RepartDuDebutEffaceLesSorties) {
+    Banc b(44100.0f, 200.0f, 0.52);
+    for (int s = COscillateur::kSortieMix; s <= COscillateur::kSortieTriangle; ++s) b.Prend(s);
+    b.osc.SetFormeOnde(1, 1, 0, 1, 1, 0);
+    b.Rend(10);
+    for (int s = COscillateur::kSortieMix; s <= COscillateur::kSortieTriangle; ++s)
+        EXPECT_GT(mesures::Crete(b.sorties[s]->pBuffer, N), 0.0) << s;
+    b.osc.RepartDuDebut();
+    EXPECT_EQ(b.osc.OnOff(), 1);
+    for (int s = COscillateur::kSortieMix; s <= COscillateur::kSortieTriangle; ++s)
+        EXPECT_EQ(mesures::Crete(b.sorties[s]->pBuffer, N), 0.0) << s;
+}
+
 // A shape connected while a note holds at a steady frequency plays at once at
 // its pitch and level.
 TEST(Oscillateur, FormeConnecteeEnCoursDeNote) {
