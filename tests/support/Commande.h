@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,4 +27,17 @@ inline int LanceCommande(const std::string& sCommande, std::string& sSortie) {
 inline void EcritOctets(const std::string& sChemin, const std::vector<unsigned char>& t) {
     std::ofstream(sChemin, std::ios::binary)
         .write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
+}
+
+// A fresh home under sDossier (emptied first), as a first start of an
+// installed plug-in finds it: HOME there, no XDG folders, the timer as
+// installed.
+inline void MaisonNeuve(const std::string& sDossier) {
+    std::filesystem::remove_all(sDossier);
+    std::filesystem::create_directories(sDossier + "/maison");
+    setenv("HOME", (sDossier + "/maison").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+    unsetenv("VORA3_MINUTERIE_MANUELLE");
 }

@@ -76,14 +76,8 @@ double Distance(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
-    fs::remove_all(kDossier);
-    fs::create_directories(kDossier + "/maison");
     // A fresh home, set up as the first start of an installed plug-in.
-    setenv("HOME", (kDossier + "/maison").c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_DATA_DIRS");
-    unsetenv("VORA3_MINUTERIE_MANUELLE");
+    MaisonNeuve(kDossier);
     std::string s;
     ASSERT_EQ(LanceCommande(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
 

@@ -57,13 +57,7 @@ class RenduInstrument : public ::testing::Test {
 protected:
     void SetUp() override {
         sDossier = kDossier + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(sDossier);
-        fs::create_directories(sDossier + "/maison");
-        setenv("HOME", (sDossier + "/maison").c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_DATA_DIRS");
-        unsetenv("VORA3_MINUTERIE_MANUELLE");
+        MaisonNeuve(sDossier);
         std::string s;
         ASSERT_EQ(LanceCommande(std::string("'") + VORA_OUTIL_PRESETS + "' init", s), 0) << s;
     }
