@@ -222,7 +222,14 @@ protected:
 
     void* Parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)); }
     CEditeurEssai* Ed() const { return pEffet->Editeur(); }
-    void Idle() { pEffet->Dispatch(effEditIdle); }
+    // The host's idle of its editor. The editor's requests made meanwhile (a
+    // key handed on, the focus given back) travel on its own connection: a
+    // round trip on it afterwards makes the server handle them before the
+    // test's next input or reading, however busy the machine is.
+    void Idle() {
+        pEffet->Dispatch(effEditIdle);
+        if (Ed() != nullptr && Ed()->Fenetre() != nullptr) Ed()->Fenetre()->Synchronise();
+    }
 
     std::vector<Window> Enfants() {
         Window racine = 0, pere = 0, *tEnfants = nullptr;
