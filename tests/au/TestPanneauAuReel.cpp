@@ -214,6 +214,20 @@ protected:
         unite = std::make_unique<CUnite>();
         return unite->Ouverte() && unite->Initialise() == noErr && unite->mode.ListeParametres().size() == 152u;
     }
+    // The gesture ends the listener heard so far.
+    std::size_t FinsDeGeste() {
+        std::size_t n = 0;
+        for (const stEvenement& e : journal.Copie()) n += e.iType == kAudioUnitEvent_EndParameterChangeGesture;
+        return n;
+    }
+    // Runs the loop until the listener has heard `n` gesture ends: a drag's
+    // release, which comes after its values, went through the editor's idle
+    // to the plug-in. Meeting that event, not a length of time, makes the
+    // test hold on a busy machine; the limit only catches a hang.
+    void BoucleJusquAuxFinsDeGeste(std::size_t n) {
+        constexpr int kToursMax = 2000;  // of 10 ms each
+        for (int i = 0; i < kToursMax && FinsDeGeste() < n; ++i) BoucleTournePendant(boucle, 0.01);
+    }
     float Parametre(AudioUnitParameterID id) {
         float f = -1.0f;
         EXPECT_EQ(AudioUnitGetParameter(unite->Unite(), id, kAudioUnitScope_Global, 0, &f), noErr);
@@ -306,7 +320,7 @@ TEST_F(PanneauAuReel, UnGlisserDeBoutonDonneLeGesteEtLesValeurs) {
         journal.t.clear();
     }
     ASSERT_TRUE(Xdotool(GlisseHaut(CentreBoutonRacine(d, v->subviews().back()->FenetreX())), boucle));
-    BoucleTournePendant(boucle, 0.2);
+    BoucleJusquAuxFinsDeGeste(1);
     const std::vector<stEvenement> t = journal.Copie();
     hote.Ferme();
 
@@ -354,8 +368,10 @@ TEST_F(PanneauAuReel, ConcurrentRenduBoucleEtFilDEvenements) {
     const float fAvant = Parametre(kParametreBouton);
     if (bGlisse) {
         const std::pair<int, int> c = CentreBoutonRacine(d, v->subviews().back()->FenetreX());
+        const std::size_t nFins = FinsDeGeste();
         EXPECT_TRUE(Xdotool(GlisseHaut(c), boucle));
         EXPECT_TRUE(Xdotool(GlisseHaut(c), boucle));
+        BoucleJusquAuxFinsDeGeste(nFins + 2);
         // Both drags went through the event thread to the plug-in.
         EXPECT_NEAR(Parametre(kParametreBouton), std::min(1.0f, fAvant + 0.5f), 0.02f);
     }
