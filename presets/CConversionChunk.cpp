@@ -385,13 +385,25 @@ void CConversionChunk::NomChamp(int iOffset, char* sNom, std::size_t iTaille) {
         {offsetof(ZoneChunk_3_0, fSelectionGroupe2), "browser sort (top level)"},
     };
     // The program's fields that no preset key names.
+#define VORA_CHAMP(champ) static_cast<int>(offsetof(ParamProgramme_3_0, mParametres.champ))
     static constexpr stNom sSansCle[] = {
-        {8888, "preset name"},      {8920, "bank"},           {8952, "author"},
-        {8984, "project"},          {9016, "creation date"},  {9032, "modification date"},
-        {9048, "factory flag"},     {9052, "preset number"},  {9056, "program name"},
-        {9088, "modified mark"},    {9092, "modified mark"},  {9100, "matrix preset mark"},
-        {9104, "matrix preset mark"}, {9112, "sequencer preset mark"}, {9116, "sequencer preset mark"},
+        {VORA_CHAMP(sNomPresetV2), "preset name"},
+        {VORA_CHAMP(sNomBanqueV2), "bank"},
+        {VORA_CHAMP(sNomAuteurV2), "author"},
+        {VORA_CHAMP(sNomProjetV2), "project"},
+        {VORA_CHAMP(sDateCreationV2), "creation date"},
+        {VORA_CHAMP(sDateModificationV2), "modification date"},
+        {VORA_CHAMP(iUsineV2), "factory flag"},
+        {VORA_CHAMP(iNumeroPresetV2), "preset number"},
+        {VORA_CHAMP(sNomProgramme), "program name"},
+        {VORA_CHAMP(iModifie), "modified mark"},
+        {VORA_CHAMP(iModifieAffiche), "modified mark"},
+        {VORA_CHAMP(iModifieMatrice), "matrix preset mark"},
+        {VORA_CHAMP(iModifieMatriceAffiche), "matrix preset mark"},
+        {VORA_CHAMP(iModifieSequencer), "sequencer preset mark"},
+        {VORA_CHAMP(iModifieSequencerAffiche), "sequencer preset mark"},
     };
+#undef VORA_CHAMP
     for (const stNom& c : sChampsBloc)
         if (c.iOffset == iOffset) {
             std::snprintf(sNom, iTaille, "%s", c.sNom);

@@ -518,10 +518,12 @@ std::string TexteUsage(const char* sCommande) {
     return s;
 }
 
-std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b) {
+std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b,
+                    std::vector<unsigned char>* pOctets) {
     const std::string s = sChemin;
     if (const char* sRefus = CEcritureSure::RefusCible(s)) return s + ": " + sRefus;
-    std::vector<unsigned char> v;
+    std::vector<unsigned char> tLus;
+    std::vector<unsigned char>& v = pOctets != nullptr ? *pOctets : tLus;
     errno = 0;
     if (!LitTout(s, v)) return s + ": cannot read: " + std::strerror(errno != 0 ? errno : EIO);
     iScore = ChargeChunkHote(z, v.data(), v.size(), &b);
@@ -642,12 +644,14 @@ int CommandeBibliotheque(int argc, char** argv) {
     // a file that is no stored block is refused, and save refuses a block
     // that would be stored otherwise than written (a text replaced, a value
     // clamped).
+    // The bytes of that block: what was checked is what is stored or recalled.
+    std::vector<unsigned char> tBloc;
     if (sCommande == "save" || sCommande == "recall") {
         static ZoneChunk_3_0 z;
         ConstruitChunk(z);
         int iScore = 0;
         stBilanConversion b;
-        const std::string sRefus = LitBloc(a[1], z, iScore, b);
+        const std::string sRefus = LitBloc(a[1], z, iScore, b, &tBloc);
         if (!sRefus.empty()) {
             std::fprintf(stderr, "vora_presets: %s\n", sRefus.c_str());
             return 1;
@@ -741,19 +745,16 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "save" || sCommande == "recall") {
-        // The block checked above, read again into the instance's live block.
-        int iScore = 0;
+        // The block checked above, loaded from the same bytes into the
+        // instance's live block.
         stBilanConversion bilan;
-        const std::string sRefus = LitBloc(a[1], *l.s.Chunk(), iScore, bilan);
-        if (!sRefus.empty()) {
-            std::fprintf(stderr, "vora_presets: %s\n", sRefus.c_str());
-            return 1;
-        }
+        const int iScore = ChargeChunkHote(*l.s.Chunk(), tBloc.data(), tBloc.size(), &bilan);
         if (sCommande == "recall") {
-            // As the plug-in's state restore (a block neither byte order
-            // makes sense of was refused above): one kept with corrections
-            // claims no preset. The preset the program is found to be (nothing is stored: an
-            // unknown program is a new preset for its next store).
+            // The preset the program is found to be (nothing is stored: an
+            // unknown program is a new preset for its next store). A block
+            // neither byte order makes sense of was refused above; one kept
+            // with corrections claims no preset. A damaged block is
+            // identified as it is (the plug-in would play preset 0 instead).
             const int r = l.b.IdentifieEtatRestaure(iScore);
             std::printf("score %d number %d %s\n", iScore, r == 0 ? l.b.NumeroIdentifie() : -1, r == 0 ? "found" : "new");
             return 0;

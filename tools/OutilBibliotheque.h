@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "presets/ParamProgramme.h"
 #include "presets/ZoneChunk.h"
@@ -21,8 +22,10 @@ float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle);
 // A block file read into z (reset first) as a host's state restore reads
 // it, with its score and what it corrected. Answers an empty text when the
 // file is a stored block, else the line that says why not ("<file>: ...").
-// A file is read only when it is a regular file.
-std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b);
+// A file is read only when it is a regular file. With pOctets, the bytes
+// read are kept there, so that a caller goes on with what was checked.
+std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b,
+                    std::vector<unsigned char>* pOctets = nullptr);
 // One file written by the safe writer (never over anything but a regular
 // file): an empty text, else why not ("<where>: <why>").
 std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n);

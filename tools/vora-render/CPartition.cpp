@@ -278,9 +278,8 @@ CPartition::stCoupe CPartition::CoupeA(double dSecondes, double dFreqEch) {
     stCoupe c;
     c.uEvenements = static_cast<std::size_t>(tMessages.end() - it);
     if (c.uEvenements == 0) return c;
-    c.uNotesNonJouees = static_cast<std::size_t>(std::count_if(it, tMessages.end(), [](const stMessage& m) {
-        return (m.tOctets[0] & 0xF0) == 0x90 && m.tOctets[2] != 0;
-    }));
+    c.uNotesNonJouees = static_cast<std::size_t>(
+        std::count_if(it, tMessages.end(), [](const stMessage& m) { return EstAppui(m.tOctets, m.iTaille); }));
     tMessages.erase(it, tMessages.end());
     dFin = dSecondes;
     const std::vector<stNote> tNotes = Notes();
@@ -321,14 +320,12 @@ std::vector<CPartition::stNote> CPartition::Notes() const {
     std::vector<stNote> tNotes;
     std::vector<std::vector<std::size_t>> tOuvertes(16 * 128);
     for (const stMessage& m : tMessages) {
-        const int iClasse = m.tOctets[0] & 0xF0;
-        const int iCanal = m.tOctets[0] & 0x0F;
-        const int iNote = m.tOctets[1];
-        auto& tOuverte = tOuvertes[static_cast<std::size_t>(iCanal * 128 + iNote)];
-        if (iClasse == 0x90 && m.tOctets[2] != 0) {
+        auto& tOuverte = tOuvertes[IndexTouche(m.tOctets)];
+        if (EstAppui(m.tOctets, m.iTaille)) {
             tOuverte.push_back(tNotes.size());
-            tNotes.push_back(stNote{iNote, iCanal, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps, true});
-        } else if (iClasse == 0x80 || iClasse == 0x90) {
+            tNotes.push_back(
+                stNote{m.tOctets[1], m.tOctets[0] & 0x0F, m.tOctets[2], m.dTemps, DureeSecondes() - m.dTemps, true});
+        } else if (EstRelachement(m.tOctets, m.iTaille)) {
             for (std::size_t k : tOuverte) {
                 tNotes[k].dDuree = m.dTemps - tNotes[k].dDebut;
                 tNotes[k].bTenue = false;
