@@ -1,6 +1,5 @@
 #include "engine/CAlgoViv3.h"
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 

@@ -214,10 +214,6 @@ public:
         CAccesMoteur& mAcces;
         std::lock_guard<CVerrouTenu<std::mutex>> verrou;
     };
-    // True on the audio thread while a block runs (a whole load cut under
-    // sounding notes then ends them in a ramp).
-    bool DansBloc() const { return iDansBloc.load(std::memory_order_relaxed) != 0; }
-
     // ---------------------------------------------------------------- the program gate
     CPorteProgramme& Porte() { return mPorte; }
 

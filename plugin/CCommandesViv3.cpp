@@ -10,6 +10,7 @@
 #include "plugin/MarquesProgramme.h"
 #include "plugin/CViv3.h"
 #include "plugin/ValeursProgramme.h"
+#include "presets/GroupesPresets.h"
 #include "presets/CEcritureSure.h"
 
 namespace {
@@ -196,7 +197,7 @@ void CCommandesViv3::PasPreset(int iIndex) {
     CBibliothequePresets::tGarde verrou(b.Verrou());
     int s = 0, t = 0, p = 0;
     b.PlaceCourante(s, t, p);
-    const int n = b.RetourneNombrePreset(kNiveauArbre2, s, t);
+    const int n = b.RetourneNombrePreset(kNiveauBas, s, t);
     // An empty catalogue or group: nothing to step through.
     if (n <= 0) return;
     if (p < 0 || p >= n)

@@ -53,8 +53,6 @@ public:
     static constexpr int kParamFenetreZoom = SEQ_ZOOM_OCTAVE_OFFSET;
     static constexpr int kParamZoom = SEQ_ZOOM_OCTAVE;
     static constexpr int kTagMarqueModifie = INFO_NOM, kTagMarqueMatrice = NOM_PRESET_MATRICE, kTagMarqueSequencer = NOM_PRESET_SEQUENCER;
-    // The browser tree's second level, as the library names its levels.
-    static constexpr int kNiveauArbre2 = 7, kNiveauArbre1 = 8;
     // Step counts the steppers keep to, and the step of the fast digit.
     static constexpr int kNbrPasMin = 2, kNbrPasMax = 128;
     static constexpr int kPasRapide = 10;

@@ -273,10 +273,6 @@ public:
     // writers' failures, a command's refusal with its reason, a state's
     // report).
     void RapporteMessage(int iGenre, const std::string& sTexte);
-    // "<sPourquoi>: <sQuoi> failed (<name of sOu>)": the reason first, the
-    // file or folder named without the folders above it (nothing for an
-    // empty sOu).
-    static std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu);
     // An exchange's answer r with no file failure of ours: why nothing (or
     // not all) was written into sFichier.
     void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
@@ -443,9 +439,6 @@ private:
     // pick from the group the browser shows, and the picture they play from
     // is due (RafraichitApresEcriture, where nothing is held).
     void TriNavigateur(int iIndex, int iEntree);
-    // The message line after a state load (RetourneEchec, kind
-    // kEchecEtat); takes only the failure lock.
-    void SignaleEtat(const char* sTexte);
 
     void initProcess();
     void DemarrageFondu();

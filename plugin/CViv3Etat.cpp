@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "plugin/ValeursProgramme.h"
 #include "presets/CConversionChunk.h"
@@ -126,8 +125,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // the browser ticks none and it is named by its own texts.
     mBibliotheque.MiseAJourIndexCourant(mBibliotheque.NumeroIdentifie());
     // 12.
-    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
-    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
+    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(kNiveauBas);
+    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(kNiveauHaut);
     // 13 (no editor), 14.
     updateDisplay();
     // 15. No muting: the audio thread applies the loaded state before the
@@ -145,7 +144,7 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // picture program changes play from follows the sort; the message line
     // tells a damaged or corrected state.
     RafraichitApresEcriture();
-    if (sRapport[0] != '\0') SignaleEtat(sRapport);
+    if (sRapport[0] != '\0') RapporteMessage(kEchecEtat, sRapport);
     return 0;
 }
 
@@ -160,5 +159,3 @@ void CViv3::TriNavigateur(int iIndex, int iEntree) {
     tGroupeProgrammeMidi[1].store(mBibliotheque.RetourneGroupeCourant(kNiveauHaut), std::memory_order_relaxed);
     bInstantaneDu.store(true, std::memory_order_release);
 }
-
-void CViv3::SignaleEtat(const char* sTexte) { RapporteMessage(kEchecEtat, sTexte); }

@@ -63,7 +63,7 @@ public:
     // The failures of the file writers the panel starts (program presets:
     // store, new, rename, delete; matrix and sequencer presets; bank files;
     // settings). A count raised at each failure, and the last one's text,
-    // "<what> failed: <where>: <why>" (at most iTaille bytes with its end),
+    // "<why>: <what> failed (<file>)" (at most iTaille bytes with its end),
     // with the kind of writer (eGenreEchec) as the answer; -1 before any.
     // A host's state that loads damaged or corrected is told the same way
     // (kEchecEtat), with what happened to it.

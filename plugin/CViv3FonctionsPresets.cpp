@@ -58,6 +58,18 @@ bool RefusEtEchec(int r) { return r != 0 && EchecNote(); }
 // An exchange: nothing done (0) or a part left out (-1), with a file failure.
 bool IncompletEtEchec(int r) { return r <= 0 && EchecNote(); }
 
+// "<sPourquoi>: <sQuoi> failed (<name of sOu>)": the reason first, the
+// file or folder named without the folders above it (nothing for an empty
+// sOu).
+std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu) {
+    // The reason first and whole: the panel shows the message from its
+    // start; the file's own name after it, its folders left out.
+    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " failed";
+    const std::string sNom = NomSansDossier(sOu);
+    if (!sNom.empty()) s += " (" + sNom + ")";
+    return s;
+}
+
 }  // namespace
 
 // A writer the panel starts: its file failures noted from its start, its
@@ -74,15 +86,6 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     }
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
-}
-
-std::string CViv3::TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu) {
-    // The reason first and whole: the panel shows the message from its
-    // start; the file's own name after it, its folders left out.
-    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " failed";
-    const std::string sNom = NomSansDossier(sOu);
-    if (!sNom.empty()) s += " (" + sNom + ")";
-    return s;
 }
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {

@@ -383,7 +383,7 @@ char* CBibliothequePresets::RenommeProgramme(eTexteCourant i, const char* s) {
     Garde v(mVerrou);
     // A refused text leaves the current one and the program's own.
     if (!CControleNoms::TexteStockable(s)) return sTextes[i];
-    ChangeTexte(i, s);
+    CopieTexte(sTextes[i], s);
     // The field of each current text in the program's information.
     using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
     static const tChamp sChamps[kNbTextes] = {

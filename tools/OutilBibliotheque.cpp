@@ -505,8 +505,8 @@ int GrainesModif(const std::string& d) {
     return 0;
 }
 
-}  // namespace
-
+// The usage of the tool (sCommande null) or of one subcommand, its first
+// line opening with "usage: "; empty for a command the tool does not know.
 std::string TexteUsage(const char* sCommande) {
     std::string s;
     for (const stUsage& u : kUsages)
@@ -517,6 +517,8 @@ std::string TexteUsage(const char* sCommande) {
     for (const char* o : kOptionsCommunes) s += std::string("       ") + o + "\n";
     return s;
 }
+
+}  // namespace
 
 std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b,
                     std::vector<unsigned char>* pOctets) {

@@ -13,9 +13,6 @@
 // or "help", and "help [COMMAND]"). Answers the exit status, or -1 when
 // argv[1] is not one of them.
 int CommandeBibliotheque(int argc, char** argv);
-// The usage of the tool (sCommande null) or of one subcommand, its first
-// line opening with "usage: "; empty for a command the tool does not know.
-std::string TexteUsage(const char* sCommande);
 // The float of a scalar key in a program (a dummy for an unknown key).
 float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle);
 

@@ -160,13 +160,7 @@ int CFiltreDynamique::Init(float fFreqEch, int N, stTable* pTableAtan, stTable* 
     iType = kTypeDirect;
     iQualite_ = 0;
     iCalculExact = 0;
-    fResonanceEffective = 0.0f;
-    dBruit = dFuite = 0.0;
-    fQuartCoupure = 0.0f;
-    iIndexFreq = iIndexRes = 0;
-    fFracFreq = fFracRes = 0.0f;
-    EffaceLadder();
-    mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
+    RepartLadder();
     m12dB.Init(pTablePuissance, fFreqEch);
     ChgtFreq(fFreqEch);
     return 0;
@@ -183,6 +177,16 @@ void CFiltreDynamique::ChgtFreq(float fFreqEch) {
 }
 
 void CFiltreDynamique::Fin() { mTrame.Fin(); }
+
+void CFiltreDynamique::RepartLadder() {
+    fResonanceEffective = 0.0f;
+    dBruit = dFuite = 0.0;
+    fQuartCoupure = 0.0f;
+    iIndexFreq = iIndexRes = 0;
+    fFracFreq = fFracRes = 0.0f;
+    EffaceLadder();
+    mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
+}
 
 void CFiltreDynamique::EffaceLadder() {
     for (int m = 0; m < 4; ++m) dEntreePrec[m] = dSortiePrec[m] = 0.0;
@@ -220,15 +224,9 @@ void CFiltreDynamique::Restart() {
 
 void CFiltreDynamique::RepartDuDebut() {
     Restart();
-    // The ladder's state and its jitter generator as Init leaves them: the
-    // jitter a filter draws follows from its start, not from what it played.
-    fResonanceEffective = 0.0f;
-    dBruit = dFuite = 0.0;
-    fQuartCoupure = 0.0f;
-    iIndexFreq = iIndexRes = 0;
-    fFracFreq = fFracRes = 0.0f;
-    mAleatLadder.Regle(kGraineLadder, kFacteurLadder);
-    EffaceLadder();
+    // The jitter a filter draws follows from its start, not from what it
+    // played.
+    RepartLadder();
     m12dB.RepartDuDebut();
     mTrame.RepartDuDebut();
 }

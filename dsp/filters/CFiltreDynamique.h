@@ -119,6 +119,8 @@ private:
     void CalculFiltreMLadder(int n);
     void ResonanceTrame();
     void EffaceLadder();
+    // The ladder's state and its jitter generator as Init leaves them.
+    void RepartLadder();
     void PositionResonance();
     void PositionFrequence(float q);
 

@@ -76,12 +76,7 @@ int CEnveloppe::Init(float fFreqEch, int N) {
     iModeTrigger = iLoop_ = 0;
     iReleaseOn = 1;
     CalculeCoefficients();
-
-    fCoefAttaqueEff = fCoefDecayEff = fCoefReleaseEff = fCoefSlopeEff = 1.0f;
-    iNbOnEff = iNbOn;
-    iNbOffEff = iNbOff;
-    fNiveauAttaqueEff = fSustainEff = fNiveauSortieEff = 1.0f;
-    fA = fP = 1.0f;
+    RemetValeursEffectives();
 
     iEtat = kRepos;
     dY1 = dY2 = 0.0;
@@ -134,9 +129,12 @@ void CEnveloppe::RepartDuDebut() {
     Restart();
     dY1 = dY2 = 0.0;
     iCptDelai = iCptOn = iCptOff = 0;
-    // The last modulation step's values and the latched levels as Init
-    // leaves them: the first frame of a note reads them before its own
-    // modulation step, so what an envelope played last must not show there.
+    // The first frame of a note reads the last modulation step's values
+    // before its own step: what an envelope played last must not show there.
+    RemetValeursEffectives();
+}
+
+void CEnveloppe::RemetValeursEffectives() {
     fCoefAttaqueEff = fCoefDecayEff = fCoefReleaseEff = fCoefSlopeEff = 1.0f;
     iNbOnEff = iNbOn;
     iNbOffEff = iNbOff;

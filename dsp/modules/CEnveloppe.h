@@ -137,6 +137,9 @@ private:
     void RegleTemps(float fMs, float fMinMs, float& fTemps, float& fCoef);
     int Compte(float fMs) const;
     void CalculeCoefficients();
+    // The last modulation step's values and the latched levels as Init
+    // leaves them.
+    void RemetValeursEffectives();
 
     void EvalueTriggers();
     void Depart();

@@ -237,7 +237,7 @@ private:
     // A failure's text on the face of a menu, in place of the plug-in's
     // text, until the next control change (or the window's next opening):
     // a file command's on the menu it was chosen from; a writer's the
-    // plug-in reported, "<what> failed: <where>: <why>", on the menu of its
+    // plug-in reported, "<why>: <what> failed (<file>)", on the menu of its
     // kind (program presets, bank files and settings on the bank menu, so
     // that the preset's face keeps its name and modified mark; matrix and
     // sequencer presets on their own menus).

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "presets/CEcritureSure.h"
+
 namespace {
 
 struct stFormat {
@@ -106,8 +108,7 @@ void CSortieAudio::Abandonne() {
 int CSortieAudio::CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus) {
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
     // or a folder at the target is refused before anything is rendered.
-    struct stat st {};
-    if (stat(sChemin.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (CEcritureSure::RefusCible(sChemin) != nullptr) {
         sRefus = sChemin + ": not a regular file, refused as the output";
         return -1;
     }
