@@ -4,7 +4,6 @@
 // measured, and a refusal or a failed write leaves no file behind.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "CPartition.h"
 #include "SmfInclus.h"
+#include "support/FichiersMidiWav.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -44,29 +44,6 @@ stExecution Lance(const std::string& sArguments, const std::string& sPrefixe = "
     const int iStatut = pclose(f);
     r.iCode = WIFEXITED(iStatut) ? WEXITSTATUS(iStatut) : -1;
     return r;
-}
-
-struct stWav {
-    int iFreqEch = 0;
-    int iCanaux = 0;
-    std::vector<float> tGauche, tDroite;
-};
-
-bool LitWav(const std::string& sChemin, stWav& w) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(sChemin.c_str(), SFM_READ, &info);
-    if (f == nullptr) return false;
-    w.iFreqEch = info.samplerate;
-    w.iCanaux = info.channels;
-    std::vector<float> t(static_cast<std::size_t>(info.frames * info.channels));
-    const sf_count_t n = sf_readf_float(f, t.data(), info.frames);
-    sf_close(f);
-    if (n != info.frames || info.channels != 2) return false;
-    for (sf_count_t i = 0; i < n; ++i) {
-        w.tGauche.push_back(t[static_cast<std::size_t>(2 * i)]);
-        w.tDroite.push_back(t[static_cast<std::size_t>(2 * i + 1)]);
-    }
-    return true;
 }
 
 // Frequency measured between two times of a channel.
@@ -95,42 +72,6 @@ void Ecrit(const std::string& sChemin, const std::vector<unsigned char>& t) {
     std::ofstream f(sChemin, std::ios::binary);
     f.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
 }
-
-// A Standard MIDI File built byte by byte: format 0, 480 ticks per quarter,
-// one track holding the given event bytes (delta times included) and its end.
-std::vector<unsigned char> Smf(const std::vector<unsigned char>& tEvenements, bool bFin = true) {
-    std::vector<unsigned char> tPiste = tEvenements;
-    if (bFin) tPiste.insert(tPiste.end(), {0x00, 0xFF, 0x2F, 0x00});
-    const std::uint32_t n = static_cast<std::uint32_t>(tPiste.size());
-    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    for (int k = 3; k >= 0; --k) t.push_back(static_cast<unsigned char>(n >> (8 * k)));
-    for (unsigned char c : tPiste) t.push_back(c);
-    return t;
-}
-
-// A format 1 file of the given tracks (event bytes, delta times included;
-// each track's end added), 480 ticks per quarter: 960 ticks a second at the
-// default 120 BPM.
-std::vector<unsigned char> SmfPistes(const std::vector<std::vector<unsigned char>>& tPistes) {
-    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<unsigned char>(tPistes.size()),
-                                    0x01, 0xE0};
-    for (std::vector<unsigned char> p : tPistes) {
-        p.insert(p.end(), {0x00, 0xFF, 0x2F, 0x00});
-        const std::uint32_t n = static_cast<std::uint32_t>(p.size());
-        t.insert(t.end(), {'M', 'T', 'r', 'k'});
-        for (int k = 3; k >= 0; --k) t.push_back(static_cast<unsigned char>(n >> (8 * k)));
-        t.insert(t.end(), p.begin(), p.end());
-    }
-    return t;
-}
-
-// Middle C on channel 1 from 0 to 1 s, and on channel 2 from 1 s to 2 s
-// (0x87 0x40: 960 ticks); a press of C4 on channel 1 at 1 s before the
-// release of the note it follows, in one track, released at 2 s.
-const std::vector<unsigned char> kDoPiste1 = {0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0};
-const std::vector<unsigned char> kDoPiste2 = {0x87, 0x40, 0x91, 60, 100, 0x87, 0x40, 0x81, 60, 0};
-const std::vector<unsigned char> kDoRejoue = {0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 100,
-                                              0x00, 0x80, 60, 0,   0x87, 0x40, 0x80, 60, 0};
 
 // Two notes of the test plug-in, half a second each at 120 BPM.
 const std::vector<unsigned char> kDeuxNotes = {0x00, 0x90, 69, 100, 0x83, 0x60, 0x80, 69, 0,

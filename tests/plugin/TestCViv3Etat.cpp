@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "RenduEssai.h"
 #include "TestCViv3Essai.h"
+#include "presets/CArbrePresets.h"
+#include "presets/CConversionChunk.h"
 #include "presets/CFichierInformation.h"
+#include "presets/ChampsProgramme.h"
+#include "presets/GroupesPresets.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+#include "support/presets/GenerateurChunk.h"
 
 namespace {
 
@@ -67,10 +78,6 @@ TEST(Viv3Etat, UnEtatEtrangerEstRenduTelQuel) {
         EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(cible.env.Utilisateur(), 1001, ".inf"))) << c.sCas;
     }
 }
-
-#include "presets/CConversionChunk.h"
-#include "presets/ChampsProgramme.h"
-#include "support/presets/GenerateurChunk.h"
 
 namespace {
 
@@ -220,16 +227,6 @@ TEST(Viv3Etat, UnProgrammeRestaureSeNommeParCeQuiJoue) {
         EXPECT_STREQ(v->ParamToValue(208), (std::string(c.sNom) + "*").c_str()) << c.sCas;
     }
 }
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
-#include "RenduEssai.h"
-#include "presets/CArbrePresets.h"
-#include "presets/GroupesPresets.h"
-#include "support/AppelsVst.h"
-#include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
 

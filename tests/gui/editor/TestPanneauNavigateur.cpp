@@ -755,9 +755,7 @@ TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
     ASSERT_TRUE(x.p->EstConstruit());
     x.Fais({eGeste::Groupe, "Lead", 0});
     x.Idle();
-    void* d = nullptr;
-    const VstInt32 n = x.p->getChunk(&d, false);
-    const std::vector<unsigned char> propre(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    const std::vector<unsigned char> propre = EtatDe(*x.p);
     std::vector<unsigned char> corrige = propre;
     const float fHors = 1.5f;  // program A's filter frequency
     std::memcpy(corrige.data() + offsetof(ZoneChunk_3_0, mProgrammeA) + 80, &fHors, 4);

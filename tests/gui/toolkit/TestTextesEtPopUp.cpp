@@ -60,17 +60,7 @@ public:
 
 // The pixels the pop-up's text needs: its width in the pop-up's font
 // (measured on a context of the kit) and 10 either side.
-long Besoin(const char* texte) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    long l = 0;
-    {
-        CDrawContext c(s);
-        c.setFont(kNormalFontSmall);
-        l = c.getStringWidth(texte);
-    }
-    cairo_surface_destroy(s);
-    return l + 20;
-}
+long Besoin(const char* texte) { return CDrawContext::LargeurTexte(texte, kNormalFontSmall) + 20; }
 
 // The backgrounds are 200, 150, 100 and 60 wide: the narrowest that holds
 // the need, the widest when none does.

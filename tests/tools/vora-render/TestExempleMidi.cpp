@@ -7,56 +7,40 @@
 // "Spring Keys", far nearer than any other.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/Commande.h"
+#include "support/FichiersMidiWav.h"
 #include "support/Mesures.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kDossier = std::string(VORA_DOSSIER_ESSAIS) + "/exemple_midi";
 
 // Format 0, 480 ticks per quarter at the default 120 BPM: the events given,
-// then the chord C4 E4 G4 from 1 s to 3 s, then the track's end.
-std::vector<unsigned char> Smf(const std::vector<unsigned char>& tAvant) {
+// then the chord C4 E4 G4 from 1 s to 3 s.
+std::vector<unsigned char> SmfAccord(const std::vector<unsigned char>& tAvant) {
     std::vector<unsigned char> p = tAvant;
     p.insert(p.end(), {0x87, 0x40, 0x90, 60, 100, 0x00, 0x90, 64, 100, 0x00, 0x90, 67, 100,  // at 1 s
-                       0x8F, 0x00, 0x80, 60, 0, 0x00, 0x80, 64, 0, 0x00, 0x80, 67, 0,        // at 3 s
-                       0x00, 0xFF, 0x2F, 0x00});
-    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
-                                    0, 0, 0, static_cast<unsigned char>(p.size())};
-    for (unsigned char c : p) t.push_back(c);
-    return t;
+                       0x8F, 0x00, 0x80, 60, 0, 0x00, 0x80, 64, 0, 0x00, 0x80, 67, 0});      // at 3 s
+    return Smf(p);
 }
 
 // Levels (dB) of the left channel in third-octave bands from 50 Hz to
 // 12.5 kHz, over 1.25 s .. 2.7 s of the chord.
 std::vector<double> Bandes(const std::string& sWav) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(sWav.c_str(), SFM_READ, &info);
-    if (f == nullptr || info.channels != 2) return {};
-    std::vector<float> t(static_cast<std::size_t>(info.frames * 2));
-    sf_readf_float(f, t.data(), info.frames);
-    sf_close(f);
-    const std::size_t a = static_cast<std::size_t>(1.25 * info.samplerate);
-    const std::size_t b = static_cast<std::size_t>(2.7 * info.samplerate);
-    if (b * 2 > t.size()) return {};
-    std::vector<float> g(b - a);
-    for (std::size_t i = a; i < b; ++i) g[i - a] = t[2 * i];
-    const std::vector<double> p = mesures::SpectrePuissance(g.data(), g.size());
-    const double dBin = info.samplerate / static_cast<double>(2 * p.size());
+    stWav w;
+    if (!LitWav(sWav, w)) return {};
+    const std::size_t a = static_cast<std::size_t>(1.25 * w.iFreqEch);
+    const std::size_t b = static_cast<std::size_t>(2.7 * w.iFreqEch);
+    if (b > w.tGauche.size()) return {};
+    const std::vector<double> p = mesures::SpectrePuissance(w.tGauche.data() + a, b - a);
+    const double dBin = w.iFreqEch / static_cast<double>(2 * p.size());
     std::vector<double> tBandes;
     for (double fc = 50.0; fc <= 12600.0; fc *= std::pow(2.0, 1.0 / 3.0)) {
         double s = 1e-12;
@@ -83,7 +67,7 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
 
     const std::string sOutil = std::string("'") + VORA_RENDER + "' --plugin '" + VORA3_MODULE + "'";
     // The README's bytes on channel 1: B0 00 00, then C0 0D.
-    EcritOctets(kDossier + "/spring.mid", Smf({0x00, 0xB0, 0x00, 0x00, 0x00, 0xC0, 0x0D}));
+    EcritOctets(kDossier + "/spring.mid", SmfAccord({0x00, 0xB0, 0x00, 0x00, 0x00, 0xC0, 0x0D}));
     ASSERT_EQ(LanceCommande(sOutil + " --group-sort All --midi '" + kDossier + "/spring.mid' --out '" + kDossier +
                         "/spring.wav'",
                     s),
@@ -96,7 +80,7 @@ TEST(ExempleMidiReadme, BankSelect0EtProgramme13JouentSpringKeys) {
     ASSERT_EQ(LanceCommande(sOutil + " --help", s), 0) << s;
     const std::size_t uListe = s.find("factory programs:\n");
     ASSERT_NE(uListe, std::string::npos) << s;
-    EcritOctets(kDossier + "/accord.mid", Smf({}));
+    EcritOctets(kDossier + "/accord.mid", SmfAccord({}));
     struct stProgramme {
         int iNumero;
         std::string sNom;

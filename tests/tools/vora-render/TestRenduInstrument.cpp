@@ -4,51 +4,24 @@
 // default tail lets a slow release die away instead of cutting it.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/Commande.h"
+#include "support/FichiersMidiWav.h"
 #include "support/Mesures.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kDossier = std::string(VORA_DOSSIER_ESSAIS) + "/rendu_instrument";
-
-// A format 1 file of the given tracks (event bytes, delta times included;
-// each track's end added), 480 ticks per quarter: 960 ticks a second at the
-// default 120 BPM.
-std::vector<unsigned char> Smf(const std::vector<std::vector<unsigned char>>& tPistes) {
-    std::vector<unsigned char> t = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<unsigned char>(tPistes.size()),
-                                    0x01, 0xE0};
-    for (std::vector<unsigned char> p : tPistes) {
-        p.insert(p.end(), {0x00, 0xFF, 0x2F, 0x00});
-        t.insert(t.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(p.size())});
-        t.insert(t.end(), p.begin(), p.end());
-    }
-    return t;
-}
 
 // The left channel of a WAV file, and its rate.
 std::vector<float> Gauche(const std::string& sWav, int& iFreq) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(sWav.c_str(), SFM_READ, &info);
-    if (f == nullptr || info.channels != 2) return {};
-    std::vector<float> t(static_cast<std::size_t>(info.frames * 2));
-    sf_readf_float(f, t.data(), info.frames);
-    sf_close(f);
-    std::vector<float> g(static_cast<std::size_t>(info.frames));
-    for (std::size_t i = 0; i < g.size(); ++i) g[i] = t[2 * i];
-    iFreq = info.samplerate;
-    return g;
+    stWav w;
+    if (!LitWav(sWav, w)) return {};
+    iFreq = w.iFreqEch;
+    return w.tGauche;
 }
 
 // Each test in a folder of its own (CTest runs them side by side), with a
@@ -70,15 +43,13 @@ protected:
 // C4 pressed again at 1 s before the release of the note it follows. The
 // second note sounds from 1.1 s to 1.9 s at the first one's level.
 TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
-    const std::vector<unsigned char> tPiste1 = {0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0};
-    const std::vector<unsigned char> tPiste2 = {0x87, 0x40, 0x91, 60, 100, 0x87, 0x40, 0x81, 60, 0};
     const struct {
         const char* sNom;
         std::vector<unsigned char> tOctets;
     } tCas[] = {
-        {"ordre12.mid", Smf({tPiste1, tPiste2})},
-        {"ordre21.mid", Smf({tPiste2, tPiste1})},
-        {"rejoue.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x87, 0x40, 0x80, 60, 0}})},
+        {"ordre12.mid", SmfPistes({kDoPiste1, kDoPiste2})},
+        {"ordre21.mid", SmfPistes({kDoPiste2, kDoPiste1})},
+        {"rejoue.mid", SmfPistes({kDoRejoue})},
     };
     for (const auto& c : tCas) {
         EcritOctets(sDossier + "/" + c.sNom, c.tOctets);
@@ -104,7 +75,7 @@ TEST_F(RenduInstrument, NotesQuiSeSuiventSurUneToucheToutesJouees) {
 // default tail, ends below the level the tool stops at (-80 dBFS), more than
 // the old one-second tail after the release, with no word of a tail cut.
 TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
-    EcritOctets(sDossier + "/une.mid", Smf({{0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0}}));
+    EcritOctets(sDossier + "/une.mid", SmfPistes({kDoPiste1}));
     for (int iFreq : {44100, 48000, 96000}) {
         std::string s;
         ASSERT_EQ(LanceCommande(sOutil + " --program \"Slow Pad\" --rate " + std::to_string(iFreq) + " --midi '" + sDossier +

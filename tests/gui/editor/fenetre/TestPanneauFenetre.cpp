@@ -145,12 +145,7 @@ protected:
     }
     void Joue(int iStatut, int iVelocite) {
         std::thread([&] {
-            VstMidiEvent m{};
-            m.type = kVstMidiType;
-            m.byteSize = sizeof m;
-            m.midiData[0] = static_cast<char>(iStatut);
-            m.midiData[1] = static_cast<char>(kNote);
-            m.midiData[2] = static_cast<char>(iVelocite);
+            VstMidiEvent m = Midi(0, iStatut, kNote, iVelocite);
             VstEventsN<1> l{};
             l.numEvents = 1;
             l.events[0] = reinterpret_cast<VstEvent*>(&m);
