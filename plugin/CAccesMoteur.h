@@ -198,6 +198,21 @@ public:
         std::lock_guard<CVerrouTenu<std::mutex>> verrou;
         std::optional<CPossession> possession;
     };
+    // Runs f on the engine at once where the calling thread may: it owns the
+    // engine, or processing is suspended and CSuspendu took it. False: the
+    // caller hands the work to the audio thread.
+    template <class F>
+    bool SurMoteurSiPossible(F f) {
+        if (!PossedeMoteur()) {
+            if (ParLaFile()) return false;
+            CSuspendu suspendu(*this);
+            if (!suspendu.Possede()) return false;
+            f();
+            return true;
+        }
+        f();
+        return true;
+    }
     // The host's rate change: the block under way is waited for, the blocks
     // that come meanwhile are silent.
     class CChangementFreq {

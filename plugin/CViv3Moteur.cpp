@@ -124,32 +124,15 @@ void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
 }
 
 void CViv3::AppliqueMoteur(int iIndex, int iAppelDirect) {
-    if (PossedeMoteur()) {
-        ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
-        return;
-    }
-    if (!MoteurParLaFile()) {
-        CAccesMoteur::CSuspendu suspendu(mAcces);
-        if (suspendu.Possede()) {
+    if (mAcces.SurMoteurSiPossible([&] {
             ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
-            return;
-        }
-    }
+        }))
+        return;
     EnvoiMoteur(iIndex, LectureParametre(iIndex), iAppelDirect);
 }
 
 void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
-    if (PossedeMoteur()) {
-        mMoteur.SetEraseAll(iPasCourantSeul);
-        return;
-    }
-    if (!MoteurParLaFile()) {
-        CAccesMoteur::CSuspendu suspendu(mAcces);
-        if (suspendu.Possede()) {
-            mMoteur.SetEraseAll(iPasCourantSeul);
-            return;
-        }
-    }
+    if (mAcces.SurMoteurSiPossible([&] { mMoteur.SetEraseAll(iPasCourantSeul); })) return;
     CFileParametres::stEntree e;
     e.iIndex = kEntreeEffacement;
     e.iAppelDirect = iPasCourantSeul;

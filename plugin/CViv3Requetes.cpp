@@ -76,16 +76,6 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
 void CViv3::RedemarrageMoteur() {
     // Every module and trigger reset, by the engine's owner: the audio
     // thread before its next piece, or at once while processing is suspended.
-    if (PossedeMoteur()) {
-        mMoteur.Restart();
-        return;
-    }
-    if (!MoteurParLaFile()) {
-        CAccesMoteur::CSuspendu suspendu(mAcces);
-        if (suspendu.Possede()) {
-            mMoteur.Restart();
-            return;
-        }
-    }
+    if (mAcces.SurMoteurSiPossible([this] { mMoteur.Restart(); })) return;
     iRedemarrageDemande.store(1, std::memory_order_release);
 }
