@@ -83,8 +83,7 @@ bool CCommandesViv3::DroitOuShift(const CViv3& p) { return p.EtatDroitOuShift() 
 
 void CCommandesViv3::MarqueModifie(ParamProgramme_3_0& prog) {
     // The panel redraws at its next idle.
-    marques::Pose(prog.mParametres.iModifie, 1);
-    mPlugin.mTextesNavigateur.NoteEdition();
+    mPlugin.mTextesNavigateur.NoteEdition(prog);
     mPlugin.DemandeRafraichissement();
 }
 
@@ -410,9 +409,8 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
         mPlugin.AppliqueMoteur(iId);
         // The marks are set whoever calls; the panel, when there is one, is told.
+        mPlugin.mTextesNavigateur.NoteEdition(prog);
         ParamProgramme_1_0_Old& p = prog.mParametres;
-        marques::Pose(p.iModifie, 1);
-        mPlugin.mTextesNavigateur.NoteEdition();
         marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
     if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);

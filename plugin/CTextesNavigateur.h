@@ -2,6 +2,7 @@
 
 #include "plugin/CFaceModifiee.h"
 #include "plugin/IndexParametres.h"
+#include "plugin/MarquesProgramme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/ParamProgramme.h"
@@ -30,10 +31,14 @@ public:
 
     static constexpr int kPremierIndex = GROUPE_BAS, kDernierIndex = COURANT_PROJET;
 
+    // A user's edit of the program: its stored mark set, and the edit
+    // counted for the face (CFaceModifiee::NoteEdition).
+    void NoteEdition(ParamProgramme_3_0& programme) {
+        marques::Pose(programme.mParametres.iModifie, 1);
+        mFace.NoteEdition();
+    }
     // Editor's idle: the program face's "*" compared again when the program
     // changed (CFaceModifiee::Revoit); true when the face must be told.
-    // A user's edit of the program (CFaceModifiee::NoteEdition).
-    void NoteEdition() { mFace.NoteEdition(); }
     bool RevoitFace(CPorteProgramme& porte, const ParamProgramme_3_0& programme) {
         return mFace.Revoit(mBibliotheque, porte, programme);
     }
