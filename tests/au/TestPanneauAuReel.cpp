@@ -33,6 +33,8 @@
 
 #include <X11/Xlib.h>
 
+#include "support/vstgui/AffichageHoteEssai.h"
+
 extern char** environ;
 
 using namespace banc_au;
@@ -57,12 +59,6 @@ constexpr int kImagesBouton = 64;
 constexpr int kNumeroFond = 10000;
 
 stEnvPluginReel& Env() { return EnvPluginReel(); }
-
-int gErreursX = 0;
-int CompteErreurX(Display*, XErrorEvent*) {
-    ++gErreursX;
-    return 0;
-}
 
 // The marker point of a manifest row: {x, y}, or {-1, -1}.
 std::pair<int, int> PointMarque(int iNumero) {
@@ -185,11 +181,10 @@ protected:
             GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
         }
         ASSERT_TRUE(NSAffichageDisponible()) << "the services were built without X11";
-        setenv("DISPLAY", serveur.Nom().c_str(), 1);
-        XSetErrorHandler(CompteErreurX);
-        gErreursX = 0;
-        d = XOpenDisplay(serveur.Nom().c_str());
-        ASSERT_NE(d, nullptr);
+        // The counter put back at each test, over any handler a previous
+        // test's plug-in left.
+        XSetErrorHandler(CompteErreurHote);
+        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHote(serveur, d));
         NSFixeAffichage(d);
         boucle = GetCurrentEventLoop();
         BoucleSurveille(boucle, ConnectionNumber(d), VideEvenements, d);
@@ -202,7 +197,7 @@ protected:
         if (d != nullptr) {
             BoucleSurveille(boucle, -1, nullptr, nullptr);
             XSync(d, False);
-            EXPECT_EQ(gErreursX, 0);
+            EXPECT_EQ(gErreursHote, 0);
             NSFixeAffichage(nullptr);
             XCloseDisplay(d);
         }

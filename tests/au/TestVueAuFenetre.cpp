@@ -23,15 +23,11 @@
 
 #include <X11/Xlib.h>
 
+#include "support/vstgui/AffichageHoteEssai.h"
+
 using namespace banc_au;
 
 namespace {
-
-int gErreursX = 0;
-int CompteErreurX(Display*, XErrorEvent*) {
-    ++gErreursX;
-    return 0;
-}
 
 class VueAuFenetre : public ::testing::Test {
 protected:
@@ -42,12 +38,11 @@ protected:
         }
         ASSERT_TRUE(NSAffichageDisponible()) << "the services were built without X11";
         ASSERT_TRUE(EnvVue().bPret);
-        // The editor's connection opens the display of the environment.
-        setenv("DISPLAY", serveur.Nom().c_str(), 1);
-        XSetErrorHandler(CompteErreurX);
-        gErreursX = 0;
-        d = XOpenDisplay(serveur.Nom().c_str());
-        ASSERT_NE(d, nullptr);
+        // The counter put back at each test, over any handler a previous
+        // test's plug-in left; the editor's connection opens the display of
+        // the environment.
+        XSetErrorHandler(CompteErreurHote);
+        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHote(serveur, d));
         NSFixeAffichage(d);
         EnvVue().d.Reinitialise();
         boucle = GetCurrentEventLoop();
@@ -61,7 +56,7 @@ protected:
         NSVidePoolAutorelease();
         if (d != nullptr) {
             XSync(d, False);
-            EXPECT_EQ(gErreursX, 0);
+            EXPECT_EQ(gErreursHote, 0);
             NSFixeAffichage(nullptr);
             XCloseDisplay(d);
         }
@@ -146,7 +141,7 @@ TEST_F(VueAuFenetre, LEditeurSeFermeAvantLeDetachement) {
             EXPECT_EQ(a.iFenetreParent, iFenetreVue);
         }
     XSync(d, False);
-    EXPECT_EQ(gErreursX, 0);
+    EXPECT_EQ(gErreursHote, 0);
     hote.Ferme();
 }
 

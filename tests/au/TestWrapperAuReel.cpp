@@ -25,6 +25,7 @@
 #include "BancAu.h"
 #include "platform/hote/CHoteVst.h"
 #include "support/Mesures.h"
+#include "support/OctetsAleatoires.h"
 
 using namespace banc_au;
 
@@ -332,13 +333,8 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         };
         liste(d + "/bloc_coupe.etat", std::vector<unsigned char>(tChunk.begin(), tChunk.end() - 100));
         std::vector<unsigned char> tAbime = tChunk;
-        std::uint32_t u = 1234567u;
-        for (std::size_t k = 4; k < tAbime.size(); ++k) {
-            u ^= u << 13;
-            u ^= u >> 17;
-            u ^= u << 5;
-            tAbime[k] = static_cast<unsigned char>(u >> 24);
-        }
+        stOctetsAleatoires alea{1234567u};
+        for (std::size_t k = 4; k < tAbime.size(); ++k) tAbime[k] = alea.Octet();
         liste(d + "/bloc_abime.etat", tAbime);
     }
     std::filesystem::remove(d + "/bon.wav");

@@ -13,13 +13,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "CPartition.h"
 #include "SmfInclus.h"
+#include "support/Commande.h"
 #include "support/FichiersMidiWav.h"
 #include "support/Mesures.h"
 
@@ -36,13 +36,7 @@ namespace fs = std::filesystem;
 // that set up the process); stdout and stderr captured.
 stExecution Lance(const std::string& sArguments, const std::string& sPrefixe = "") {
     stExecution r;
-    const std::string sCommande = sPrefixe + std::string("'") + VORA_RENDER + "' " + sArguments + " 2>&1";
-    FILE* f = popen(sCommande.c_str(), "r");
-    if (f == nullptr) return r;
-    char tLigne[512];
-    while (std::fgets(tLigne, sizeof tLigne, f) != nullptr) r.sSortie += tLigne;
-    const int iStatut = pclose(f);
-    r.iCode = WIFEXITED(iStatut) ? WEXITSTATUS(iStatut) : -1;
+    r.iCode = LanceCommande(sPrefixe + std::string("'") + VORA_RENDER + "' " + sArguments, r.sSortie);
     return r;
 }
 
@@ -66,11 +60,6 @@ std::string DossierVide(const std::string& sNom) {
 
 std::size_t NombreFichiers(const std::string& sDossier) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(sDossier), fs::directory_iterator()));
-}
-
-void Ecrit(const std::string& sChemin, const std::vector<unsigned char>& t) {
-    std::ofstream f(sChemin, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
 }
 
 // Two notes of the test plug-in, half a second each at 120 BPM.
@@ -246,7 +235,7 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
 TEST(VoraRender, NoteTenueAuDelaDeMaxSecondes) {
     const std::string d = DossierVide("note_tenue");
     // A4 from 0 s, released at 5 s (4800 ticks), and a note-on at 5 s.
-    Ecrit(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100, 0xA5, 0x40, 0x80, 69, 0, 0x00, 0x90, 72, 100}));
+    EcritOctets(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100, 0xA5, 0x40, 0x80, 69, 0, 0x00, 0x90, 72, 100}));
     for (double dFreq : {44100.0, 96000.0}) {
         const std::string sWav = d + "/tenue.wav";
         const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/tenue.mid' --out '" + sWav +
@@ -271,7 +260,7 @@ TEST(VoraRender, NoteTenueAuDelaDeMaxSecondes) {
 TEST(VoraRender, NoteALaCoupeCompteeCommeLaissee) {
     const std::string d = DossierVide("note_coupe");
     // A4 from 0 s, released at 3 s; C5 from exactly 1.5 s (1440 ticks) to 2 s.
-    Ecrit(d + "/coupe.mid", Smf({0x00, 0x90, 69, 100, 0x8B, 0x20, 0x90, 72, 100, 0x83, 0x60, 0x80, 72, 0, 0x87,
+    EcritOctets(d + "/coupe.mid", Smf({0x00, 0x90, 69, 100, 0x8B, 0x20, 0x90, 72, 100, 0x83, 0x60, 0x80, 72, 0, 0x87,
                                  0x40, 0x80, 69, 0}));
     for (int iFreq : {22050, 44100, 48000, 96000}) {
         const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/coupe.mid' --out '" + d +
@@ -296,7 +285,7 @@ TEST(VoraRender, SignalPendantLeRenduDitCeQuiLArrete) {
     const std::string d = DossierVide("signal");
     // One note held 70 hours, cut at 24: the render is far from done when
     // the signal comes (and the file-size limit keeps a runaway render small).
-    Ecrit(d + "/long.mid", Smf({0x00, 0x90, 69, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 69, 0}));
+    EcritOctets(d + "/long.mid", Smf({0x00, 0x90, 69, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 69, 0}));
     const struct {
         int iSignal;
         const char* sNom;
@@ -395,7 +384,7 @@ TEST(VoraRender, FichiersMidiMauvaisRefusesSurUneLigne) {
         if (std::string(c.sNom) == "dossier.mid")
             fs::create_directory(sMidi);
         else if (std::string(c.sNom) != "absent.mid")
-            Ecrit(sMidi, c.tOctets);
+            EcritOctets(sMidi, c.tOctets);
         const std::size_t uAvant = NombreFichiers(d);
         const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + sMidi + "' --out '" + d + "/sortie.wav'");
         EXPECT_EQ(r.iCode, 2) << c.sNom << "\n" << r.sSortie;
@@ -489,7 +478,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
         {"rejoue.mid", Smf(kDoRejoue)},
     };
     for (const auto& c : tCas) {
-        Ecrit(d + "/" + c.sNom, c.tOctets);
+        EcritOctets(d + "/" + c.sNom, c.tOctets);
         const std::string sWav = d + "/sortie.wav";
         const stExecution r = Lance("--plugin '" + kPlugin + "' --midi '" + d + "/" + c.sNom + "' --tail 0.1 --out '" +
                                     sWav + "'");
@@ -504,7 +493,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
         EXPECT_NEAR(dSeconde, dPremiere, 0.5) << c.sNom;
         EXPECT_NEAR(Frequence(w, 1.1, 1.9), 261.6256, 0.1) << c.sNom;
     }
-    Ecrit(d + "/chevauche.mid", SmfPistes({{0x00, 0x90, 60, 100, 0x8F, 0x00, 0x80, 60, 0}, kDoPiste2}));
+    EcritOctets(d + "/chevauche.mid", SmfPistes({{0x00, 0x90, 60, 100, 0x8F, 0x00, 0x80, 60, 0}, kDoPiste2}));
     const stExecution r =
         Lance("--plugin '" + kPlugin + "' --midi '" + d + "/chevauche.mid' --tail 0.1 --out '" + d + "/sortie.wav'");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
@@ -519,7 +508,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
 // to --max-seconds, and the tool says the sound had not died away.
 TEST(VoraRender, QueueParDefautJusquAuSilence) {
     const std::string d = DossierVide("queue");
-    Ecrit(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100}));
+    EcritOctets(d + "/tenue.mid", Smf({0x00, 0x90, 69, 100}));
     const struct {
         std::string sArguments;
         std::size_t uEchantillons;
@@ -551,7 +540,7 @@ TEST(VoraRender, LongueurBorneeParMaxSecondes) {
     std::vector<unsigned char> t = kDeuxNotes;
     // 0x0FFFFFFF ticks (the largest delta) at 480 per half second: 77 hours.
     t.insert(t.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x10, 0x80, 60, 0});
-    Ecrit(d + "/loin.mid", Smf(t));
+    EcritOctets(d + "/loin.mid", Smf(t));
     const stExecution r =
         Lance("--plugin '" + kPlugin + "' --midi '" + d + "/loin.mid' --out '" + d + "/loin.wav' --max-seconds 2");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
@@ -585,7 +574,7 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
     EXPECT_EQ(NombreFichiers(d), 0u);
 
     // A file already there is left as it was when the new one fails.
-    Ecrit(d + "/ancien.wav", {1, 2, 3});
+    EcritOctets(d + "/ancien.wav", {1, 2, 3});
     r = Lance(sBase + "--out '" + d + "/ancien.wav'", "trap '' XFSZ; ulimit -f 64; ");
     EXPECT_EQ(r.iCode, 3) << r.sSortie;
     EXPECT_EQ(fs::file_size(d + "/ancien.wav"), 3u);

@@ -15,6 +15,7 @@
 #include "presets/ChampsProgramme.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
+#include "support/OctetsAleatoires.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 #include "support/presets/GenerateurChunk.h"
 
@@ -367,7 +368,7 @@ TEST(Viv3Etat, UnEtatEndommageJoueLePreset0) {
     ASSERT_EQ(reference.mProgrammeA.mInfo.iNumeroPreset, 0);
     ASSERT_EQ(reference.mProgrammeB.mInfo.iNumeroPreset, 0);
 
-    std::uint32_t x = 2463534242u;
+    stOctetsAleatoires alea{2463534242u};  // one generator across the loop
     std::vector<std::vector<unsigned char>> premiers;
     for (int d = 0; d < kNbDispositions; ++d)
         for (bool bInverse : {false, true})
@@ -375,12 +376,7 @@ TEST(Viv3Etat, UnEtatEndommageJoueLePreset0) {
                 SCOPED_TRACE(testing::Message() << sDispositionsChunk[d].sNom << (bInverse ? " be" : " le") << " seed "
                                                 << iGraine);
                 std::vector<unsigned char> b(static_cast<std::size_t>(sDispositionsChunk[d].iTaille));
-                for (unsigned char& o : b) {
-                    x ^= x << 13;
-                    x ^= x >> 17;
-                    x ^= x << 5;
-                    o = static_cast<unsigned char>(x >> 24);
-                }
+                for (unsigned char& o : b) o = alea.Octet();
                 EcritFloatBloc(b, 0, sDispositionsChunk[d].fVersionType, bInverse);
                 if (iGraine == 0 && !bInverse) premiers.push_back(b);
                 const unsigned n = cible->RetourneNombreEchecs();

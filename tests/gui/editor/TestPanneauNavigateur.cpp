@@ -27,6 +27,7 @@
 #include "presets/EnvironnementPresets.h"
 #include "presets/CEcritureSure.h"
 #include "support/DossierLectureSeule.h"
+#include "support/OctetsAleatoires.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #ifdef VORA_PANNEAU_FENETRE
@@ -760,13 +761,8 @@ TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
     const float fHors = 1.5f;  // program A's filter frequency
     std::memcpy(corrige.data() + offsetof(ZoneChunk_3_0, mProgrammeA) + 80, &fHors, 4);
     std::vector<unsigned char> endommage(propre.size());
-    std::uint32_t u = 88172645u;
-    for (unsigned char& o : endommage) {
-        u ^= u << 13;
-        u ^= u >> 17;
-        u ^= u << 5;
-        o = static_cast<unsigned char>(u >> 24);
-    }
+    stOctetsAleatoires alea{88172645u};
+    for (unsigned char& o : endommage) o = alea.Octet();
     std::memcpy(endommage.data(), propre.data(), 4);  // the version
     const struct {
         const char* sCas;

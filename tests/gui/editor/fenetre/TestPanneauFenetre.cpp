@@ -31,6 +31,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/vstgui/AffichageHoteEssai.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +50,6 @@ VstIntPtr HoteMuet(AEffect*, VstInt32 iOpcode, VstInt32, VstIntPtr, void*, float
     return iOpcode == audioMasterVersion ? 2400 : 0;
 }
 
-long gErreursHote = 0;
-int CompteErreur(Display*, XErrorEvent*) {
-    ++gErreursHote;
-    return 0;
-}
-
 constexpr int kParentX = 10, kParentY = 10;
 constexpr int kTagNomPreset = 208, kTagChampNom = 219, kTagInformation = 200, kTagFermer = 236;
 constexpr int kTagMenuPreset = 195, kTagMenuGroupe = 194;
@@ -66,17 +62,7 @@ protected:
             if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
             GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
         }
-        setenv("DISPLAY", serveur.Nom().c_str(), 1);
-        static bool bGestionnaire = false;
-        if (!bGestionnaire) {
-            XSetErrorHandler(CompteErreur);
-            bGestionnaire = true;
-        }
-        gErreursHote = 0;
-        d = XOpenDisplay(serveur.Nom().c_str());
-        ASSERT_NE(d, nullptr);
-        int iEv = 0, iErr = 0, iMaj = 0, iMin = 0;
-        ASSERT_TRUE(XTestQueryExtension(d, &iEv, &iErr, &iMaj, &iMin));
+        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHoteXTest(serveur, d));
 
         CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
         stOptionsViv3 o;

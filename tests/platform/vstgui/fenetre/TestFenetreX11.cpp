@@ -27,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/vstgui/AffichageHoteEssai.h"
+
 using namespace VSTGUI;
 
 namespace {
@@ -173,14 +175,6 @@ public:
 
 // ------------------------------------------------------------------ the host
 
-// Errors on the test host's own connection (the plug-in's connections have
-// their own count). Installed before any plug-in code runs.
-long gErreursHote = 0;
-int CompteErreur(Display*, XErrorEvent*) {
-    ++gErreursHote;
-    return 0;
-}
-
 constexpr int kParentX = 30, kParentY = 20, kParentL = 400, kParentH = 300;
 
 class FenetreX11 : public ::testing::Test {
@@ -190,19 +184,7 @@ protected:
             if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
             GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
         }
-        // The plug-in's connections open the display of the environment, as
-        // every X client's do.
-        setenv("DISPLAY", serveur.Nom().c_str(), 1);
-        static bool bGestionnaire = false;
-        if (!bGestionnaire) {
-            XSetErrorHandler(CompteErreur);
-            bGestionnaire = true;
-        }
-        gErreursHote = 0;
-        d = XOpenDisplay(serveur.Nom().c_str());
-        ASSERT_NE(d, nullptr);
-        int iEv = 0, iErr = 0, iMaj = 0, iMin = 0;
-        ASSERT_TRUE(XTestQueryExtension(d, &iEv, &iErr, &iMaj, &iMin));
+        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHoteXTest(serveur, d));
         parent = XCreateSimpleWindow(d, DefaultRootWindow(d), kParentX, kParentY, kParentL, kParentH, 0,
                                      BlackPixel(d, 0), WhitePixel(d, 0));
         XMapWindow(d, parent);
