@@ -31,12 +31,29 @@ function(echec texte)
   message(FATAL_ERROR "${texte}")
 endfunction()
 
+# Macros, so that r (the exit), o and e (the output) stay for the checks
+# that follow.
+# lance_installation(<prefix>): `cmake --install` of the build folder under
+# the prefix (below $ENV{DESTDIR} when set).
+macro(lance_installation prefixe)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix "${prefixe}"
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+endmacro()
+# installe(<prefix>): the same, a nonzero exit failing the test.
+macro(installe prefixe)
+  lance_installation("${prefixe}")
+  if(NOT r EQUAL 0)
+    echec("cmake --install: exit ${r}\n${o}${e}")
+  endif()
+endmacro()
+# desinstalle(): the uninstall target.
+macro(desinstalle)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+endmacro()
+
 set(ENV{DESTDIR} "${ESSAI}/racine")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix /usr/local
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  echec("cmake --install: exit ${r}\n${o}${e}")
-endif()
+installe(/usr/local)
 set(vst "${ESSAI}/racine/usr/local/lib/vst")
 foreach(f "${vst}/vora3.so" "${ESSAI}/racine/usr/local/share/VORA-lab/VORA 3/preset0000.prt")
   if(NOT EXISTS "${f}")
@@ -49,8 +66,7 @@ endif()
 file(STRINGS "${DOSSIER}/install_manifest.txt" installes)
 list(LENGTH installes n)
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+desinstalle()
 if(NOT r EQUAL 0)
   echec("uninstall: exit ${r}\n${o}${e}")
 endif()
@@ -69,13 +85,8 @@ endif()
 # A folder that was there before the install stays, even when empty after
 # the uninstall; the folders the install made below it go.
 file(MAKE_DIRECTORY "${ESSAI}/racine/usr/local/lib")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix /usr/local
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  echec("cmake --install: exit ${r}\n${o}${e}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+installe(/usr/local)
+desinstalle()
 file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/racine/*")
 if(NOT r EQUAL 0 OR NOT reste STREQUAL "${ESSAI}/racine/usr;${ESSAI}/racine/usr/local;${ESSAI}/racine/usr/local/lib")
   echec("uninstall after an install into an existing lib: exit ${r}, left: ${reste}\n${o}${e}")
@@ -85,45 +96,36 @@ file(REMOVE_RECURSE "${ESSAI}/racine/usr")
 # Two installs from this build folder, the first under the staging root
 # (the system's prefix), the second under another prefix without one; then
 # one uninstall: nothing of either is left, nor the folders they made.
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix /usr/local
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  echec("cmake --install: exit ${r}\n${o}${e}")
-endif()
+installe(/usr/local)
 set(ENV{DESTDIR} "")
 set(autre "${ESSAI}/autre/opt/vora")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix "${autre}"
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+lance_installation("${autre}")
 if(NOT r EQUAL 0 OR NOT EXISTS "${autre}/lib/vst/vora3.so" OR NOT EXISTS "${vst}/vora3.so")
   echec("the second install: exit ${r}\n${o}${e}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+desinstalle()
 file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/racine/*")
 if(NOT r EQUAL 0 OR reste OR EXISTS "${ESSAI}/autre")
   echec("uninstall after two installs: exit ${r}, left: ${reste}\n${o}${e}")
 endif()
 # A second uninstall finds nothing to remove.
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+desinstalle()
 if(NOT r EQUAL 0 OR NOT o MATCHES "Nothing to remove")
   echec("a second uninstall: exit ${r}\n${o}${e}")
 endif()
 
 # A folder the install made that holds a file of someone else's stays,
 # and is removed by a later uninstall once it is empty.
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${DOSSIER}" --prefix "${autre}"
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+lance_installation("${autre}")
+set(r_installation ${r})
 file(WRITE "${autre}/lib/vst/autre.so" "")
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r2 OUTPUT_VARIABLE o ERROR_VARIABLE e)
+desinstalle()
 file(GLOB_RECURSE reste LIST_DIRECTORIES false "${ESSAI}/autre/*")
-if(NOT r EQUAL 0 OR NOT r2 EQUAL 0 OR NOT reste STREQUAL "${autre}/lib/vst/autre.so")
-  echec("uninstall beside a file of another program: exit ${r} ${r2}, left: ${reste}\n${o}${e}")
+if(NOT r_installation EQUAL 0 OR NOT r EQUAL 0 OR NOT reste STREQUAL "${autre}/lib/vst/autre.so")
+  echec("uninstall beside a file of another program: exit ${r_installation} ${r}, left: ${reste}\n${o}${e}")
 endif()
 file(REMOVE "${autre}/lib/vst/autre.so")
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${DOSSIER}" --target uninstall
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+desinstalle()
 if(NOT r EQUAL 0 OR EXISTS "${ESSAI}/autre")
   echec("the folders noted were not removed once empty: exit ${r}\n${o}${e}")
 endif()

@@ -5,8 +5,7 @@
 # with "help" or --help alone; a command it does not know is refused.
 file(REMOVE_RECURSE ${DOSSIER})
 file(MAKE_DIRECTORY ${DOSSIER}/ici ${DOSSIER}/home)
-set(env ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME XDG_DATA_HOME=${DOSSIER}/donnees
-        XDG_DATA_DIRS=${DOSSIER}/aucun HOME=${DOSSIER}/home)
+include(${CMAKE_CURRENT_LIST_DIR}/EssaiOutilCommun.cmake)
 
 # Each subcommand with the start of its help's first line after
 # "usage: vora_presets ", each asked in the three ways.
@@ -32,8 +31,7 @@ set(commandes
   "factory-check=>${commun}factory-check")
 set(cas "--help=>chunk-gen " "-h=>chunk-gen " "help=>chunk-gen " "help|save=>${commun}save CHUNK")
 foreach(c IN LISTS commandes)
-  string(FIND "${c}" "=>" k)
-  string(SUBSTRING "${c}" 0 ${k} commande)
+  separe("${c}" commande motif)
   foreach(forme --help -h help)
     string(REPLACE "${commande}=>" "${commande}|${forme}=>" ligne "${c}")
     list(APPEND cas "${ligne}")
@@ -48,12 +46,9 @@ list(APPEND cas
   "factory-gen|usine|-h=>factory-gen DATADIR"
   "--prefs|${DOSSIER}/prefs|save|--help=>${commun}save CHUNK")
 foreach(c IN LISTS cas)
-  string(FIND "${c}" "=>" k)
-  string(SUBSTRING "${c}" 0 ${k} mots)
-  math(EXPR k "${k} + 2")
-  string(SUBSTRING "${c}" ${k} -1 motif)
+  separe("${c}" mots motif)
   string(REPLACE "|" ";" mots "${mots}")
-  execute_process(COMMAND ${env} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
+  execute_process(COMMAND ${env_dossier} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
                   RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
   if(NOT r EQUAL 0 OR NOT e STREQUAL "" OR NOT o MATCHES "^usage: vora_presets ${motif}")
     message(FATAL_ERROR "vora_presets ${mots}: exit ${r}, expected the use \"${motif}\":\n${o}${e}")
@@ -70,7 +65,7 @@ endif()
 
 # Help for a command the tool does not know: a bad command line.
 foreach(mots "frob;--help" "help;frob")
-  execute_process(COMMAND ${env} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
+  execute_process(COMMAND ${env_dossier} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
                   RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
   if(NOT r EQUAL 2 OR NOT e MATCHES "^vora_presets: bad command line: [^\n]*\n$")
     message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")

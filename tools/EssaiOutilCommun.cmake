@@ -1,6 +1,23 @@
 # The shared steps of the presets tool's tests run from outside (included
-# by the test scripts; OUTIL is the tool).
-#
+# by the test scripts; OUTIL is the tool, DOSSIER the run's folder).
+
+# The command words that run the tool shut in the run's folder: HOME there,
+# no configured settings folder, the data folders ones that hold nothing of
+# this machine's.
+set(env_dossier ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME XDG_DATA_HOME=${DOSSIER}/donnees
+                XDG_DATA_DIRS=${DOSSIER}/aucun HOME=${DOSSIER}/home)
+
+# separe(<entry> <before> <after>): a table entry "A=>B" split at its first
+# "=>": A into the variable <before>, B into <after>.
+function(separe entree avant apres)
+  string(FIND "${entree}" "=>" k)
+  string(SUBSTRING "${entree}" 0 ${k} gauche)
+  math(EXPR k "${k} + 2")
+  string(SUBSTRING "${entree}" ${k} -1 droite)
+  set(${avant} "${gauche}" PARENT_SCOPE)
+  set(${apres} "${droite}" PARENT_SCOPE)
+endfunction()
+
 # lance(<arguments>): runs the tool with the arguments, behind the command
 # words of `avant_outil` and followed by the words of `apres_outil` when the
 # script sets them (an environment, fixed folders). A nonzero exit stops the
