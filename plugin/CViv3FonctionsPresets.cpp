@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/GroupesPresets.h"
@@ -175,10 +176,11 @@ void CViv3::ChangementUsine() {
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const char* sQuoi = bHaut ? "Bank rename" : "Group rename";
-    int iIgnores = 0;
+    int iIgnores = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
     const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
         const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
         iIgnores = mBibliotheque.IgnoresRenommage();
+        iPourquoi = mBibliotheque.PourquoiRienRenomme();
         return n;
     }, EchecFichier);
     if (EchecNote()) return r;
@@ -189,11 +191,31 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
         RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
                                          " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
                                          sQuoi + (bUn ? " left it as it is" : " left them as they are"));
-    } else if (r == 0) {
-        // Nothing renamed and no file failed: the musician is told why.
-        RapporteMessage(kProgrammes, bHaut ? "Bank not renamed: it holds no user preset (factory presets keep their names)"
-                                           : "Group not renamed: it holds no user preset (factory presets keep their names)");
+        return r;
     }
+    if (r != 0) return r;
+    // Nothing renamed and no file failed: the musician is told the reason
+    // the library gave, never another.
+    std::string sPourquoi;
+    switch (iPourquoi) {
+        case CBibliothequePresets::kRenommageTexteRefuse:
+            sPourquoi = CControleNoms::RefusTexte(sNom, "name", true);
+            break;
+        case CBibliothequePresets::kRenommageSansChamp:
+            sPourquoi = "the browser groups nothing at this level";
+            break;
+        case CBibliothequePresets::kRenommageSansDossier:
+            sPourquoi = "the user folder cannot be used";
+            break;
+        case CBibliothequePresets::kRenommageSansPresetUtilisateur:
+            sPourquoi = "it holds no user preset (factory presets keep their names)";
+            break;
+        case CBibliothequePresets::kRenommageSansPorteur:
+            sPourquoi = "no user preset holds the program's value (factory presets keep their names)";
+            break;
+        default: return r;
+    }
+    RapporteMessage(kProgrammes, std::string(bHaut ? "Bank not renamed: " : "Group not renamed: ") + sPourquoi);
     return r;
 }
 
@@ -313,8 +335,9 @@ int CViv3::ImportBanque(char* sChemin) {
     const std::string s = CheminBorne(sChemin);
     if (s.empty()) return 0;
     int iTotal = 0, iPublies = 0;
+    std::string sChangements;
     const int r = EcritureSignalee(kProgrammes, "Bank import", [&] {
-        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal);
+        iPublies = CEchangeBanque::ImportBanque(mBibliotheque, s, &iTotal, &sChangements);
         // A preset of the file left out (a full disk midway) fails the import
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
@@ -331,7 +354,12 @@ int CViv3::ImportBanque(char* sChemin) {
         } else {
             sPourquoi = Raison(errno);
         }
-        RapporteMessage(kProgrammes, TexteEchec(sPourquoi, "Bank import", s));
+        RapporteMessage(kProgrammes, TexteEchec(sPourquoi, "Bank import", s) +
+                                         (sChangements.empty() ? std::string() : "; " + sChangements));
+    } else if (r > 0 && !sChangements.empty()) {
+        // Imported whole, with texts the file's records could not carry as
+        // written: the musician is told which, and why.
+        RapporteMessage(kProgrammes, "Bank import (" + NomSansDossier(s) + "): " + sChangements);
     }
     return r;
 }

@@ -520,13 +520,15 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     Garde v(mVerrou);
     iIgnoresRenommage = 0;
-    if (!CControleNoms::TexteStockable(sNom)) return 0;
+    iPourquoiRienRenomme = kRenommageTexteRefuse;
+    if (sNom == nullptr || sNom[0] == 0 || !CControleNoms::TexteStockable(sNom)) return 0;
     char sNouveau[kLongueurTexte + 1];
     CopieTexte(sNouveau, sNom);
     const bool bHaut = iNiveau == kNiveauHaut;
     const int iChamp = bHaut ? mArbre.iChampHaut : mArbre.iChampBas;
     InfoPreset& courant = mServices.ProgrammeCourant().mInfo;
     const char* pAncien = CArbrePresets::Champ(courant, iChamp);
+    iPourquoiRienRenomme = pAncien == nullptr ? kRenommageSansChamp : kRenommageSansDossier;
     if (pAncien == nullptr || !mDossiers.UtilisateurPermis()) return 0;
     char sAncien[64];
     CopieTexte(sAncien, pAncien);
@@ -548,6 +550,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             if (mArbre.Serie(kNiveauBas, sg.first, d, k)) ajouteSerie(d, k);
         }
     }
+    iPourquoiRienRenomme = numeros.empty() ? kRenommageSansPresetUtilisateur : kRenommageSansPorteur;
     // The current program's own preset, unchanged until now, stays its own
     // once renamed here.
     COriginePreset& origine = OrigineCourante();
@@ -595,6 +598,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         }
     }
     if (iEcrits > 0) {
+        iPourquoiRienRenomme = kRenommageFait;
         InitImageDisque();
         MiseAJourIndexCourant(NumeroAffiche());
         MiseAJourAffichePreset(1);

@@ -126,6 +126,23 @@ public:
         tGarde v(mVerrou);
         return iIgnoresRenommage;
     }
+    // Why the last group rename rewrote no file, when no file failed: the
+    // new text cannot be stored (CControleNoms), the browser groups nothing
+    // at that level, the user folder cannot be used, the scope holds no
+    // user preset, or none of its user presets holds the program's value
+    // of the field (kRenommageFait when files were rewritten).
+    enum eRenommage {
+        kRenommageFait = 0,
+        kRenommageTexteRefuse,
+        kRenommageSansChamp,
+        kRenommageSansDossier,
+        kRenommageSansPresetUtilisateur,
+        kRenommageSansPorteur,
+    };
+    int PourquoiRienRenomme() {
+        tGarde v(mVerrou);
+        return iPourquoiRienRenomme;
+    }
     void ChangementUsine();
     void SetNouveauPreset(int i);
     int GetNouveauPreset();
@@ -280,6 +297,7 @@ private:
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
     int iIgnoresRenommage = 0;
+    int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores
     char sTextes[kNbTextes][64] = {};

@@ -11,6 +11,7 @@
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CPublicationPreset.h"
+#include "presets/CRapportImport.h"
 #include "presets/CSyntaxeRecords.h"
 #include "presets/ChampsProgramme.h"
 
@@ -81,7 +82,7 @@ bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, st
 // catalogue entry last.
 class CPuitsBibliotheque : public CPuitsImport {
 public:
-    explicit CPuitsBibliotheque(CBibliothequePresets& bib) : b(bib) {}
+    CPuitsBibliotheque(CBibliothequePresets& bib, CRapportImport& r) : b(bib), rapport(r) {}
 
     bool DebutPreset(const InfoPreset& infoLue) override {
         ++iVus;
@@ -147,10 +148,12 @@ private:
             const std::string sN = std::to_string(n);
             sBanque = sBase.substr(0, CControleNoms::CoupeUtf8(sBase.data(), sBase.size(), kLongueurTexte - sN.size())) + sN;
         }
+        if (sBanque != sBase) rapport.Note(1, CRapportImport::kBanquePrise, sBanque.c_str());
     }
     int Numero() { return b.AlloueNumero(); }
 
     CBibliothequePresets& b;
+    CRapportImport& rapport;
     InfoPreset info{};
     std::string sValeurs;
     std::string sBanque;
@@ -165,7 +168,7 @@ bool CEchangeBanque::ProduitAccepte(const char* s) {
     return std::strcmp(s, "VORA 3") == 0 || std::strcmp(s, "VORA 3_LE") == 0 || std::strcmp(s, "VORA 3_SE") == 0;
 }
 
-bool CEchangeBanque::ControleTextes(InfoPreset& info) {
+bool CEchangeBanque::ControleTextes(InfoPreset& info, unsigned* pVides) {
     InfoPreset d;
     CFichierInformation::Defauts(&d, info.iNumeroPreset);
     struct stTexte {
@@ -175,11 +178,13 @@ bool CEchangeBanque::ControleTextes(InfoPreset& info) {
                   {info.sNomProjet, d.sNomProjet}, {info.sNomGenre, d.sNomGenre},   {info.sNomType, d.sNomType},
                   {info.sNomFeeling, d.sNomFeeling}};
     bool bAccepte = true;
+    if (pVides) *pVides = 0;
     for (stTexte& t : textes) {
         t.p[63] = 0;
         if (t.p[0] == 0) {
             std::memset(t.p, 0, 64);
             std::strcpy(t.p, t.sDefaut);
+            if (pVides) *pVides |= 1u << (&t - textes);
         } else if (!CControleNoms::CaracteresAcceptes(t.p)) {
             bAccepte = false;
         }
@@ -198,7 +203,31 @@ std::string CEchangeBanque::NomBanqueExport(const char* sBanque) {
     return CControleNoms::TexteStockable(sBanque) ? std::string(sBanque) : std::string();
 }
 
-int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
+namespace {
+
+// The texts of a preset taken that its reading changed, into the report:
+// what the record's syntax did to each (by CFichierInformation::eCoupe),
+// else whether it took its default. The bank only with bBanque.
+void NoteChangements(CRapportImport& r, const InfoPreset& info, const CFichierInformation::eCoupe* pCoupes,
+                     unsigned iVides, bool bBanque) {
+    static constexpr CRapportImport::eCause sCauses[] = {CRapportImport::kVide, CRapportImport::kCoupeDiese,
+                                                         CRapportImport::kCoupeLigne, CRapportImport::kExclamationOtee,
+                                                         CRapportImport::kCoupeLongueur};
+    const char* const textes[CRapportImport::kNbTextes] = {info.sNomPreset, info.sNomBanque, info.sNomAuteur,
+                                                          info.sNomProjet, info.sNomGenre,  info.sNomType,
+                                                          info.sNomFeeling};
+    for (int i = 0; i < CRapportImport::kNbTextes; ++i) {
+        if (i == 1 && !bBanque) continue;
+        const bool bVide = (iVides >> i) & 1u;
+        if (pCoupes[i] == CFichierInformation::kTexteEntier && !bVide) continue;
+        // A text cut to nothing took its default: the cut is the cause.
+        r.Note(i, sCauses[pCoupes[i]], textes[i]);
+    }
+}
+
+}  // namespace
+
+int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits, CRapportImport* pRapport) {
     char sCle[CSyntaxeRecords::kTailleTampon], sValeur[CSyntaxeRecords::kTailleTampon];
     if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "TYPE_EXPORT") != 0) return 0;
     if (CSyntaxeRecords::LectureChaine(f, sValeur) == 1 || !ProduitAccepte(sValeur)) return 0;
@@ -206,18 +235,26 @@ int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits) {
     float fVersion = 0.0f;
     if (CSyntaxeRecords::LectureFloat(f, &fVersion) == 1) return 0;
     int iFinis = 0;
+    bool bPremier = true;  // no preset taken yet: the next one names the bank
     std::string sLigne;
     for (;;) {
         InfoPreset info;
         CFichierInformation::Defauts(&info, 0);
         // The information lines up to "FIN_INFORMATION"; the end of the
-        // file ends the import.
+        // file ends the import. A text read once more is the last one read.
+        CFichierInformation::eCoupe coupes[CFichierInformation::kNbTextesInfo] = {};
         int r;
-        while ((r = CFichierInformation::LectureParametresInformation(f, &info)) != 3)
+        while ((r = CFichierInformation::LectureParametresInformation(f, &info, coupes)) != 3)
             if (r == -1) return iFinis;
         bool bEcrit = false;
-        if (ControleTextes(info)) bEcrit = puits.DebutPreset(info);
-        else puits.PresetRefuse(info);
+        unsigned iVides = 0;
+        if (ControleTextes(info, &iVides)) {
+            if (pRapport != nullptr) NoteChangements(*pRapport, info, coupes, iVides, bPremier);
+            bPremier = false;
+            bEcrit = puits.DebutPreset(info);
+        } else {
+            puits.PresetRefuse(info);
+        }
         // The "DEBUT_PRESET" marker, then pairs up to a "FIN_PRESET" in the
         // key or the value place.
         if (CSyntaxeRecords::LectureChaine(f, sCle) == 1) {
@@ -293,16 +330,20 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
     return iEcrits;
 }
 
-int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal) {
+int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal,
+                                 std::string* pRapport) {
     Garde v(b.Verrou());
     if (pTotal) *pTotal = 0;
+    if (pRapport) pRapport->clear();
     if (!b.Dossiers().UtilisateurPermis()) return 0;
     std::FILE* f = std::fopen(sFichier.c_str(), "rb");
     if (f == nullptr) return 0;
-    CPuitsBibliotheque puits(b);
-    LitEchange(f, puits);
+    CRapportImport rapport;
+    CPuitsBibliotheque puits(b, rapport);
+    LitEchange(f, puits, &rapport);
     std::fclose(f);
     if (pTotal) *pTotal = puits.iVus;
+    if (pRapport) *pRapport = rapport.Ligne();
     if (puits.iPublies > 0) {
         b.IndiqueModificationDisque();
         b.InitVecteurPresetTries();

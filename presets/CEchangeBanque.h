@@ -6,6 +6,7 @@
 #include "presets/InfoPreset.h"
 
 class CBibliothequePresets;
+class CRapportImport;
 
 // Where the reading stage of an import hands what it reads: one preset's
 // checked information, its value records one by one, then its end. The
@@ -45,13 +46,18 @@ public:
     // empty one takes the whole-file reader's default, any other failing
     // one refuses the preset (false; it is never renamed). Dates are cut to
     // 15 bytes (at a character's boundary) and become "-" when they fail.
-    static bool ControleTextes(InfoPreset& info);
+    // *pVides (when given) gets a bit per text that took its default (bit
+    // i for text i of CRapportImport's order).
+    static bool ControleTextes(InfoPreset& info, unsigned* pVides = nullptr);
     // A bank name for the export as given, when it passes the stored-text
     // rule; else empty (the export is refused: a bank is never renamed).
     static std::string NomBanqueExport(const char* sBanque);
 
     // The reading stage: answers the number of presets whose end was read.
-    static int LitEchange(std::FILE* f, CPuitsImport& puits);
+    // With pRapport, the texts of the presets taken that the record's
+    // syntax changed or that took their default are noted there (the bank
+    // of the first one only: it names the bank of all).
+    static int LitEchange(std::FILE* f, CPuitsImport& puits, CRapportImport* pRapport = nullptr);
 
     // The exports answer the number of presets written, -1 when the file
     // cannot be written, kBanqueRefusee when the bank name cannot be stored
@@ -65,5 +71,8 @@ public:
     static int ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);
     // Answers the number of presets published; *pTotal (when given) gets
     // the number of presets the file began, so that a partial import shows.
-    static int ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal = nullptr);
+    // *pRapport (when given) gets the line that says which texts the import
+    // cut or replaced, and why (CRapportImport), or "".
+    static int ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal = nullptr,
+                            std::string* pRapport = nullptr);
 };

@@ -143,7 +143,34 @@ bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumer
     return false;
 }
 
-int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo) {
+namespace {
+
+// Whether a value ended by iFin ("#", LF or CR) was cut: in a record of
+// ours, what follows a value's end, past the line breaks, is the next
+// record ("!") or the end of the file; anything else is the rest of the
+// value. The line breaks are passed over (separators to every reader), the
+// byte after them left unread.
+bool ValeurCoupee(std::FILE* f) {
+    int c = std::fgetc(f);
+    while (c == '\n' || c == '\r') c = std::fgetc(f);
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return c != '!';
+}
+
+// The length of s without a cut UTF-8 sequence at its end.
+std::size_t SansSequenceCoupee(const char* s, std::size_t n) {
+    std::size_t i = n;
+    while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80) --i;
+    if (i == 0) return n;
+    const unsigned char c = static_cast<unsigned char>(s[i - 1]);
+    const std::size_t iLongueur = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return i - 1 + iLongueur > n ? i - 1 : n;
+}
+
+}  // namespace
+
+int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes) {
     char sCle[CSyntaxeRecords::kTailleTampon];
     char sValeur[sizeof pInfo->sNomPreset];
     int iFin = -1;
@@ -164,17 +191,32 @@ int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* 
         {"DATE_CREATION", pInfo->sDateCreation, sizeof pInfo->sDateCreation},
         {"DATE_MODIFICATION", pInfo->sDateModification, sizeof pInfo->sDateModification},
     };
+    static_assert(sizeof textes / sizeof textes[0] == kNbTextesInfo, "one entry of pCoupes per text");
     for (const stCleTexte& t : textes) {
         if (std::strcmp(sCle, t.sCle) != 0) continue;
         // The value is the record's field as written, an empty one
         // included (the writer puts "!KEY##"). A key not ended by "#" (a
         // hand-made file) keeps the token rule: its value is the next token.
-        const int r = iFin == '#' ? CSyntaxeRecords::LectureValeurTexte(f, sValeur, sizeof sValeur)
-                                  : CSyntaxeRecords::LectureChaine(f, sValeur);
-        // A text field holds 63 bytes and the NUL, a date field 15.
-        const std::size_t n = strnlen(sValeur, t.iTaille - 1);
+        eCoupe iCoupe = kTexteEntier;
+        int r;
+        if (iFin == '#') {
+            int iFinValeur = -1;
+            unsigned iPertes = 0;
+            r = CSyntaxeRecords::LectureValeurTexte(f, sValeur, sizeof sValeur, &iFinValeur, &iPertes);
+            if (iFinValeur != -1 && ValeurCoupee(f)) iCoupe = iFinValeur == '#' ? kCoupeDiese : kCoupeLigne;
+            else if (iPertes & CSyntaxeRecords::kPerteExclamation) iCoupe = kExclamationOtee;
+            else if (iPertes & CSyntaxeRecords::kPerteLongueur) iCoupe = kCoupeLongueur;
+        } else {
+            r = CSyntaxeRecords::LectureChaine(f, sValeur);
+        }
+        // A text field holds 63 bytes and the NUL, a date field 15; a text
+        // cut there loses the character the cut fell in.
+        std::size_t n = strnlen(sValeur, t.iTaille - 1);
+        if (n < std::strlen(sValeur) && iCoupe == kTexteEntier) iCoupe = kCoupeLongueur;
+        if (iCoupe == kCoupeLongueur) n = SansSequenceCoupee(sValeur, n);
         std::memcpy(t.pChamp, sValeur, n);
         std::memset(t.pChamp + n, 0, t.iTaille - n);
+        if (pCoupes != nullptr) pCoupes[&t - textes] = iCoupe;
         return r == 1 ? -1 : 0;
     }
     if (std::strcmp(sCle, "NUMERO_PRESET") == 0) {

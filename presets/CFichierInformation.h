@@ -41,7 +41,16 @@ public:
     // One record: -1 when the end of the file was reached while reading its
     // last token, 2 for "DEBUT_INFORMATION", 3 for "FIN_INFORMATION", 1 for
     // a "NUMERO_PRESET" that differs from the record's number, else 0.
-    static int LectureParametresInformation(std::FILE* f, InfoPreset* pInfo);
+    // A text longer than its field keeps what fits, cut between two
+    // characters. With pCoupes (kNbTextesInfo entries, in the order of the
+    // seven texts then the two dates: name, bank, author, project, genre,
+    // type, feeling, creation, modification), the entry of a text read
+    // takes how the record's syntax changed it: a text another program
+    // wrote may hold what no record of ours holds ("#" or a line break end
+    // the value early, "!" is dropped).
+    enum eCoupe : unsigned char { kTexteEntier, kCoupeDiese, kCoupeLigne, kExclamationOtee, kCoupeLongueur };
+    static constexpr int kNbTextesInfo = 9;
+    static int LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes = nullptr);
 
     // What the first token of an information file says.
     enum ePremierJeton { kVivant, kTombe, kAbime };

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierValeurs.h"
+#include "presets/CJournalEcriture.h"
 #include "presets/CServicesPresets.h"
 #include "presets/CServicesPresetsAnnexes.h"
 #include "presets/CSyntaxeRecords.h"
@@ -279,4 +281,39 @@ int CFichiersReglages::FusionFichierMIDI(const std::string& sDossier, const int 
     }
     FusionneMIDI(tFichier, iControleurs, bChange);
     return CEcritureSure::Ecrit(sChemin, RenduMIDI(tFichier)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+// ---- The three together ----
+
+int CFichiersReglages::EcritureReglages(const std::string& sDossier, const ZoneChunk_3_0& z,
+                                        const ParamProgramme_3_0& table, CServicesPresets& services,
+                                        const int (&iControleurs)[kNbParametresMidi]) {
+    if (sDossier.empty()) return 1;
+    constexpr int kNbFichiers = 3;
+    std::vector<CJournalEcriture::stFichier> fichiers(kNbFichiers);
+    fichiers[0].sNom = kNomOptions;
+    fichiers[0].sContenu = RenduOptions(z);
+    fichiers[1].sNom = kNomDefaut;
+    fichiers[1].sContenu = RenduDefaut(table, services);
+    fichiers[2].sNom = kNomMidi;
+    fichiers[2].sContenu = RenduMIDI(iControleurs);
+    // Every temporary whole on disk before anything is published: a failure
+    // there leaves the three old files as they were.
+    CEcritureSure ecritures[kNbFichiers];
+    for (int i = 0; i < kNbFichiers; ++i) {
+        const std::string& c = fichiers[static_cast<std::size_t>(i)].sContenu;
+        if (ecritures[i].Prepare(sDossier + fichiers[static_cast<std::size_t>(i)].sNom, c.data(), c.size()) !=
+            CEcritureSure::kReussi)
+            return 1;
+    }
+    CJournalEcriture j;
+    if (j.Ouvre(sDossier, fichiers) != 0) return 1;
+    for (CEcritureSure& e : ecritures)
+        if (e.Publie() != CEcritureSure::kReussi) {
+            j.Retablit();
+            return 1;
+        }
+    j.Valide();
+    CEcritureSure::PointArret();
+    return 0;
 }

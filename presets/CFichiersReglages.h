@@ -70,6 +70,18 @@ public:
     static void FusionneMIDI(int (&tFichier)[kNbParametresMidi], const int (&iControleurs)[kNbParametresMidi],
                              const bool (&bChange)[kNbParametresMidi]);
 
+    // ---- The three together ----
+    // "options", "InitSettings" and "ControlMIDI" written as one step: the
+    // three temporaries written first, then a journal of the three
+    // (CJournalEcriture) before the first is published, so that a writer
+    // killed midway leaves a journal that the next start's folder setup
+    // completes (CPublicationPreset::Reprend): the old three come back,
+    // never a mix. A failure puts the old files back. The files keep their
+    // names and formats. 0 written, 1 failure.
+    static int EcritureReglages(const std::string& sDossierUtilisateur, const ZoneChunk_3_0& z,
+                                const ParamProgramme_3_0& table, CServicesPresets& services,
+                                const int (&iControleurs)[kNbParametresMidi]);
+
     // True when the whole token is a decimal number (sign, digits, full
     // stop, exponent): what the settings readers take as a value.
     static bool EstNombre(const char* s);

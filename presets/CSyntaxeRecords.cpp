@@ -80,20 +80,31 @@ int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s, int* pFin) {
     return 0;
 }
 
-int CSyntaxeRecords::LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille) {
+int CSyntaxeRecords::LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille, int* pFin, unsigned* pPertes) {
     std::size_t n = 0;
     int r = 0;
+    int iFin = -1;
+    unsigned iPertes = 0;
     for (;;) {
         const int c = std::fgetc(f);
         if (c == EOF) {
             r = 1;
             break;
         }
-        if (c == '#' || c == '\n' || c == '\r') break;
-        if (c == '!') continue;
+        if (c == '#' || c == '\n' || c == '\r') {
+            iFin = c;
+            break;
+        }
+        if (c == '!') {
+            iPertes |= kPerteExclamation;
+            continue;
+        }
         if (n + 1 < iTaille) s[n++] = static_cast<char>(c);
+        else iPertes |= kPerteLongueur;
     }
     if (iTaille > 0) s[n] = 0;
+    if (pFin) *pFin = iFin;
+    if (pPertes) *pPertes = iPertes;
     return r;
 }
 

@@ -35,8 +35,14 @@ public:
     // next "#", LF or CR (consumed) or the end of the file, "!" dropped, so
     // an empty value reads empty. At most iTaille - 1 bytes are kept (the
     // rest of the value is read and dropped); s is NUL-terminated. Answers
-    // 1 when the end of the file was met, else 0.
-    static int LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille);
+    // 1 when the end of the file was met, else 0. *pFin (when given)
+    // receives the byte that ended the value ("#", LF or CR), or -1 at the
+    // end of the file; *pPertes (when given) the bytes of the value that were
+    // not kept: kPerteExclamation (a "!" dropped), kPerteLongueur (past
+    // iTaille - 1 bytes).
+    enum ePerte { kPerteExclamation = 1, kPerteLongueur = 2 };
+    static int LectureValeurTexte(std::FILE* f, char* s, std::size_t iTaille, int* pFin = nullptr,
+                                  unsigned* pPertes = nullptr);
     // Steps over a UTF-8 byte-order mark at the stream's position (an
     // editor may put one at the start of a file); anything else is left
     // unread.

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include <cstddef>
+
 #include "plugin/defauts/CValeursDefaut.h"
 #include "presets/CServicesPresets.h"
+#include "presets/stBilanConversion.h"
 
 // The plug-in object as the presets library's renderings see it when the
 // tools write shipped data: the stored-state block of a new instance after
@@ -39,6 +42,14 @@ public:
     void CheckMenuGroupe2() override {}
 
     const CValeursDefaut& Defauts() const { return mDefauts; }
+
+    // A host's state read into z as the plug-in's restore reads it: the
+    // plug-in's whole-block reset (the global options, the reserved tail and
+    // GLOBAL_TUNE kept, the table at its factory values), then the
+    // conversion in either byte order. The fields a layout does not carry
+    // (a version-1 block's sequencer sustain times) keep what that reset
+    // gives them, as in the plug-in. Answers the conversion's score.
+    static int ChargeEtat(ZoneChunk_3_0& z, const void* pDonnees, std::size_t iTaille, stBilanConversion* pBilan);
 
 private:
     int iInstance;

@@ -8,7 +8,11 @@
 //   - after every run over preset 1001, a start: the preset holds its two
 //     files from before the run or both from the run, never a mix;
 //   - after every first start, a start: the factory set's folder holds every
-//     file whole and nothing else.
+//     file whole and nothing else;
+//   - after every settings run, a start: "options", "InitSettings" and
+//     "ControlMIDI" all hold the run's tag or all the one before, never a
+//     mix; the settings writer is also killed at each of its steps in turn
+//     (1, 2, 3... until a run completes), each followed by that check.
 // Then the library is started once more and checked:
 //   - every listed preset (programs, matrices, sequences) loads, and its two
 //     files belong to the same store;
@@ -201,6 +205,29 @@ std::string RecordTag(int k) {
     return s;
 }
 
+// The tag a settings run wrote into each of the three files (-1 for a
+// file absent or without it): INCR_WHEEL and the default table's GLIDE at
+// tag / 1000, parameter 0's controller at tag % 128.
+struct stTagsReglages {
+    int iOptions = -1, iDefaut = -1, iMidi = -1;
+    bool Coherents(int iTag) const { return iOptions == iTag && iDefaut == iTag && iMidi == iTag % 128; }
+};
+
+int TagDecimal(const std::string& s, const char* sCle) {
+    const std::size_t i = s.find(sCle);
+    if (i == std::string::npos) return -1;
+    return static_cast<int>(std::lround(std::atof(s.c_str() + i + std::strlen(sCle)) * 1000.0));
+}
+
+stTagsReglages TagsReglages(const std::string& sUtilisateur) {
+    stTagsReglages t;
+    t.iOptions = TagDecimal(LitTout(sUtilisateur + "options"), "!INCR_WHEEL#");
+    t.iDefaut = TagDecimal(LitTout(sUtilisateur + "InitSettings"), "!GLIDE#");
+    const std::string sMidi = LitTout(sUtilisateur + "ControlMIDI");
+    if (sMidi.rfind("PARAM0#", 0) == 0) t.iMidi = std::atoi(sMidi.c_str() + 7);
+    return t;
+}
+
 struct stEcrivain {
     const char* sNom;
     std::vector<std::string> args;  // after the folder options; "%K" becomes the run's tag
@@ -271,6 +298,8 @@ int main(int argc, char** argv) {
         std::printf("set-up: unexpected numbers\n");
         return 1;
     }
+    // The settings that the settings runs replace, tagged 0.
+    prepare(avecDossiers({"settings", "--tag", "0"}));
     // The bank that the import runs read: the current group, 1001 with it.
     const std::string sBanque = sRacine + "/banque.zazu";
     prepare(avecDossiers({"export", sBanque, "Imported"}));
@@ -278,7 +307,7 @@ int main(int argc, char** argv) {
     const stEcrivain ecrivains[] = {
         {"save-new", {"save", sBloc, "--new", "--tag", "%K"}, 0, true},
         {"save", {"save", sBloc, "--over", "1001", "--tag", "%K"}, 0, false},
-        {"settings", {"settings"}, -1, false},
+        {"settings", {"settings", "--tag", "%K"}, -1, false},
         {"matrix-new", {"matrix", "new"}, 1, true},
         {"matrix-store", {"matrix", "load", "3", "store"}, 1, false},
         {"sequencer-new", {"sequencer", "new"}, 2, true},
@@ -287,6 +316,24 @@ int main(int argc, char** argv) {
         {"first-start", {"init"}, -1, false},
     };
     const std::string sUtilisateur = sRacine + "/prefs/VORA-lab/VORA 3/User/";
+    // The tag the settings files hold, as the last start left them.
+    int iTagReglages = 0;
+    // After a settings run tagged iTag: a start, then the three files hold
+    // iTag (always, when the run completed) or the tag before, all three.
+    auto verifieReglages = [&](int iTour, int iTag, bool bTue) {
+        const stResultatOutil rDemarrage = Lance(sOutil, avecDossiers({"scan"}), -1);
+        if (rDemarrage.iStatut != 0) Faute("run " + std::to_string(iTour) + ": the next start failed");
+        const stTagsReglages t = TagsReglages(sUtilisateur);
+        if (t.Coherents(iTag)) {
+            iTagReglages = iTag;
+        } else if (bTue && t.Coherents(iTagReglages)) {
+        } else {
+            Faute("run " + std::to_string(iTour) + ": the settings hold options " + std::to_string(t.iOptions) +
+                  ", InitSettings " + std::to_string(t.iDefaut) + ", ControlMIDI " + std::to_string(t.iMidi) +
+                  " after a settings run tagged " + std::to_string(iTag) + (bTue ? " (killed)" : "") + " over " +
+                  std::to_string(iTagReglages));
+        }
+    };
     constexpr int kNbEcrivains = sizeof ecrivains / sizeof ecrivains[0];
     std::mt19937 alea(iGraine);
     std::uniform_int_distribution<int> pas(1, 48);
@@ -318,6 +365,7 @@ int main(int argc, char** argv) {
         const std::string sInfoAvant = LitTout(sUtilisateur + "preset1001.inf");
         const std::string sValeursAvant = LitTout(sUtilisateur + "preset1001.prt");
         const stResultatOutil r = Lance(sOutil, a, bCrochet ? -1 : delai(alea));
+        if (std::strcmp(e.sNom, "settings") == 0) verifieReglages(t, t + 1, r.bTue);
         if (bUsine || bSur1001) {
             // The next start, then the preset or the factory set as it finds them.
             const stResultatOutil rDemarrage = Lance(sOutil, bUsine ? premierDemarrage : avecDossiers({"scan"}), -1);
@@ -352,6 +400,24 @@ int main(int argc, char** argv) {
             Faute(std::string(e.sNom) + " was given number " + std::to_string(n) + " twice");
         if (e.iBibliotheque == 0) tagDuNumero[n] = t + 1;
     }
+
+    // The settings writer killed at each of its steps in turn, until a run
+    // completes; its tags follow the runs' (past every tag given above).
+    int iPasReglages = 0;
+    for (int k = 1; k <= 400; ++k) {
+        const int iTag = iTours + k;
+        const stResultatOutil r =
+            Lance(sOutil, avecDossiers({"settings", "--tag", std::to_string(iTag), "--kill-at", std::to_string(k)}), -1);
+        verifieReglages(iTag, iTag, r.bTue);
+        if (r.bTue) {
+            ++iTues;
+            continue;
+        }
+        if (r.iStatut != 0) Faute("settings failed without being killed: " + r.sSortie);
+        iPasReglages = k;
+        break;
+    }
+    if (iPasReglages == 0) Faute("the settings writer was killed at every one of 400 steps");
 
     // The next start, in this process.
     stCrochetDossiers c;
@@ -407,7 +473,8 @@ int main(int argc, char** argv) {
         for (const auto& e : donnes[g])
             if (cat.count(e.first) == 0) Faute("new small preset " + std::to_string(e.first) + " is not listed");
     }
-    std::printf("runs %d killed %d completed %d presets %zu matrices %zu sequences %zu faults %d\n", iTours, iTues,
-                iFinis, catalogue.size(), m.Catalogue().size(), q.Catalogue().size(), iFautes);
+    std::printf("runs %d killed %d completed %d presets %zu matrices %zu sequences %zu settings steps %d faults %d\n",
+                iTours, iTues, iFinis, catalogue.size(), m.Catalogue().size(), q.Catalogue().size(), iPasReglages,
+                iFautes);
     return iFautes == 0 ? 0 : 1;
 }

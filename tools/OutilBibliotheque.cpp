@@ -13,6 +13,7 @@
 
 #include "CServicesAnnexesFactice.h"
 #include "CServicesPresetsFactice.h"
+#include "CServicesUsine.h"
 #include "GenerateurUsine.h"
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
@@ -76,7 +77,7 @@ const stUsage kUsages[] = {
     {"matrix", "vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ..."},
     {"sequencer",
      "vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ..."},
-    {"settings", "vora_presets [--prefs DIR] [--factory DIR] settings"},
+    {"settings", "vora_presets [--prefs DIR] [--factory DIR] settings [--tag K]"},
     {"factory-gen", "vora_presets factory-gen DATADIR [EMBEDDED_CPP]"},
     {"factory-check", "vora_presets [--prefs DIR] [--factory DIR] factory-check"},
     {"fuzz-seeds", "vora_presets fuzz-seeds texte|preset|information|modif|import|reglages|petits_presets DIR"},
@@ -308,10 +309,21 @@ int VerifieUsine(stLibrairie& l) {
     return 1;
 }
 
+int Usage();
+
 // Writes "options", "InitSettings" and "ControlMIDI" into the user folder
-// (those there first read in, so that a second run keeps them), then reads
-// all three back into fresh objects and prints what was read.
-int Reglages() {
+// as one step (those there first read in, so that a second run keeps them),
+// then reads all three back into fresh objects and prints what was read.
+// With a tag K the three files carry it, so that a kill test can tell whose
+// write each file holds: INCR_WHEEL and the default table's GLIDE at
+// K / 1000, parameter 0 bound to controller K % 128.
+int Reglages(const std::vector<const char*>& a) {
+    int iTag = -1;
+    if (a.size() == 3 && std::strcmp(a[1], "--tag") == 0) {
+        if (!EntierArgument(a[2], iTag) || iTag < 0) return Usage();
+    } else if (a.size() != 1) {
+        return Usage();
+    }
     stLibrairie l(1);
     const std::string sDossier = l.b.DossierUtilisateur();
     if (sDossier.empty()) {
@@ -323,9 +335,12 @@ int Reglages() {
     CFichiersReglages::LectureOptions(sDossier, *l.s.Chunk());
     CFichiersReglages::LectureFichierDefaut(sDossier, l.a);
     CFichiersReglages::LectureFichierMIDI(sDossier, l.a, iControleurs);
-    if (CFichiersReglages::EcritureOptions(sDossier, *l.s.Chunk()) != 0 ||
-        CFichiersReglages::EcritureFichierDefaut(sDossier, l.a.TableDefaut(), l.s) != 0 ||
-        CFichiersReglages::EcritureFichierMIDI(sDossier, iControleurs) != 0) {
+    if (iTag >= 0) {
+        l.s.Chunk()->fIncrWheel = static_cast<float>(iTag) / 1000.0f;
+        *ChampScalaire(l.a.TableDefaut(), "GLIDE") = static_cast<float>(iTag) / 1000.0f;
+        iControleurs[0] = iTag % 128;
+    }
+    if (CFichiersReglages::EcritureReglages(sDossier, *l.s.Chunk(), l.a.TableDefaut(), l.s, iControleurs) != 0) {
         std::fprintf(stderr, "vora_presets: cannot write the settings: %s\n", CEcritureSure::Raison(sDossier).c_str());
         return 1;
     }
@@ -528,7 +543,7 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
     std::vector<unsigned char>& v = pOctets != nullptr ? *pOctets : tLus;
     errno = 0;
     if (!LitTout(s, v)) return s + ": cannot read: " + std::strerror(errno != 0 ? errno : EIO);
-    iScore = ChargeChunkHote(z, v.data(), v.size(), &b);
+    iScore = CServicesUsine::ChargeEtat(z, v.data(), v.size(), &b);
     if (iScore != CConversionChunk::kScoreInconnu) return "";
     if (v.empty()) return s + ": not a stored block (the file is empty)";
     if (v.size() < 4) return s + ": not a stored block (" + std::to_string(v.size()) + " bytes)";
@@ -630,7 +645,7 @@ int CommandeBibliotheque(int argc, char** argv) {
                          (sCommande == "delete" && n == 4) || (sCommande == "poll" && n == 2) ||
                          ((sCommande == "export" || sCommande == "export-one") && n == 3) ||
                          (sCommande == "import" && n == 2) || ((sCommande == "matrix" || sCommande == "sequencer") && n >= 2) ||
-                         (sCommande == "settings" && n == 1) || (sCommande == "factory-check" && n == 1);
+                         (sCommande == "settings" && (n == 1 || n == 3)) || (sCommande == "factory-check" && n == 1);
     if (!bConnue) return -1;
     // A folder given that exists must be one: a file there is refused.
     for (const auto& d : {std::make_pair(c.bPreferences, &c.sPreferences), std::make_pair(c.bUsine, &c.sUsine)}) {
@@ -697,7 +712,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         std::printf("%d\n", l.b.GetFichierModif());
         return 0;
     }
-    if (sCommande == "settings") return Reglages();
+    if (sCommande == "settings") return Reglages(a);
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
@@ -730,8 +745,11 @@ int CommandeBibliotheque(int argc, char** argv) {
         std::fclose(f);
         CEcritureSure::OublieEchec();
         int iTotal = 0;
-        const int r = CEchangeBanque::ImportBanque(l.b, a[1], &iTotal);
+        std::string sChangements;
+        const int r = CEchangeBanque::ImportBanque(l.b, a[1], &iTotal, &sChangements);
         std::printf("imported %d\n", r);
+        // Texts the file's records could not carry as written: which, and why.
+        if (!sChangements.empty()) std::fprintf(stderr, "vora_presets: %s: %s\n", a[1], sChangements.c_str());
         if (r > 0 && r == iTotal) return 0;
         // A store that failed says where and why; a file that holds no
         // preset is named alone.
@@ -750,7 +768,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         // The block checked above, loaded from the same bytes into the
         // instance's live block.
         stBilanConversion bilan;
-        const int iScore = ChargeChunkHote(*l.s.Chunk(), tBloc.data(), tBloc.size(), &bilan);
+        const int iScore = CServicesUsine::ChargeEtat(*l.s.Chunk(), tBloc.data(), tBloc.size(), &bilan);
         if (sCommande == "recall") {
             // The preset the program is found to be (nothing is stored: an
             // unknown program is a new preset for its next store). A block

@@ -1,6 +1,6 @@
 // The presets tool: stored blocks made and loaded from the command line.
 //   vora_presets chunk-gen LAYOUT ORDER FILL OUT   layouts 3, 2, 1old, 1; orders le, be; fills reset, varied
-//   vora_presets chunk-load IN OUT                 IN converted into a reset live block, written to OUT
+//   vora_presets chunk-load IN OUT                 IN converted into a new instance's live block, written to OUT
 //   vora_presets fuzz-seeds chunk DIR              the seeds of the fuzz_chunk target
 // and the preset library's subcommands and every command's help
 // (OutilBibliotheque.h). Every file goes through the safe writer: a file
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CServicesUsine.h"
 #include "OutilBibliotheque.h"
 #include "presets/CConversionChunk.h"
 #include "support/presets/GenerateurChunk.h"
@@ -41,10 +42,12 @@ int ChunkGen(int argc, char** argv, const char* sDisposition, const char* sOrdre
     return Ecrit(sSortie, bloc.data(), bloc.size()) ? 0 : 1;
 }
 
-// A file that is no stored block is refused, and nothing is written.
+// A file that is no stored block is refused, and nothing is written. The
+// block is a new instance's (its construction values and reset), read as
+// the plug-in's state restore reads it.
 int ChunkLoad(const char* sEntree, const char* sSortie) {
-    static ZoneChunk_3_0 z;
-    ConstruitChunk(z);
+    CServicesUsine u;
+    ZoneChunk_3_0& z = *u.Chunk();
     stBilanConversion b;
     int iScore = 0;
     const std::string sRefus = LitBloc(sEntree, z, iScore, b);

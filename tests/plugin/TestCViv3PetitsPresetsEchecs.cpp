@@ -197,6 +197,70 @@ TEST(Viv3PetitsPresetsEchecs, UnRenommageDitCeQuIlALaisse) {
     EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
 }
 
+// A group or bank rename to a text that cannot be stored renames nothing
+// and says the true reason (never that the group holds no user preset,
+// while it holds three); the same rename to a text that can be stored
+// renames the three and says nothing. A bank file whose names the records
+// cut or replace is imported, and the message line says which and why.
+TEST(Viv3PetitsPresetsEchecs, UnRefusDeNomDitLaVraieRaison) {
+    auto p = InstancePrete();
+    CViv3Fonctions& f = *p;
+    static char sPads[] = "Pads";
+    f.ChangeNomBanque(sPads);
+    for (int i = 0; i < 3; ++i) f.NouveauPreset(0);
+    const std::string sUtilisateur = p.env.Utilisateur();
+    const auto avant = Photo(sUtilisateur);
+    const struct {
+        const char* sCas;
+        std::string sNom;
+        const char* sPourquoi;
+    } cas[] = {
+        {"'!'", "Pads!", "the name holds '!', which a preset file cannot keep"},
+        {"'#'", "#", "the name holds '#', which a preset file cannot keep"},
+        {"line feed", "Pa\nds", "the name holds a control character (line feed, tab...)"},
+        {"carriage return", "Pads\r", "the name holds a control character (line feed, tab...)"},
+        {"tab", "Pa\tds", "the name holds a control character (line feed, tab...)"},
+        {"invalid UTF-8", "Pa\xc3(ds", "the name is not valid UTF-8 text"},
+        {"64 bytes", std::string(64, 'P'), "the name is longer than 63 bytes"},
+        {"empty", "", "the name is empty"},
+    };
+    for (int iNiveau : {7, 8})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sCas) + (iNiveau == 8 ? ", bank" : ", group"));
+            std::vector<char> sNom(c.sNom.begin(), c.sNom.end());
+            sNom.push_back(0);
+            const unsigned iEchecs = f.RetourneNombreEchecs();
+            EXPECT_EQ(f.ChangeAllNomGroupe(iNiveau, sNom.data()), 0);
+            ASSERT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+            char sMessage[256];
+            EXPECT_EQ(f.RetourneEchec(sMessage, sizeof sMessage), CViv3Fonctions::kEchecProgrammes);
+            EXPECT_EQ(std::string(sMessage),
+                      std::string(iNiveau == 8 ? "Bank not renamed: " : "Group not renamed: ") + c.sPourquoi);
+            EXPECT_EQ(Photo(sUtilisateur), avant);
+        }
+    const unsigned iEchecs = f.RetourneNombreEchecs();
+    static char sPads2[] = "Pads 2";
+    EXPECT_EQ(f.ChangeAllNomGroupe(8, sPads2), 3);
+    EXPECT_EQ(f.RetourneNombreEchecs(), iEchecs);
+
+    // A bank file another program wrote: a name cut at '#', one emptied.
+    const std::string sFichier = sUtilisateur + "../outside.zazu";
+    EcritFichier(sFichier, "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n"
+                           "!DEBUT_INFORMATION#\n!NOM_PRESET#Lead #1#\n!NOM_BANQUE#Outside#\n!FIN_INFORMATION#\n"
+                           "!DEBUT_PRESET#\n!GLIDE#5.0e-01#\n!FIN_PRESET#\n"
+                           "!DEBUT_INFORMATION#\n!NOM_PRESET##\n!FIN_INFORMATION#\n"
+                           "!DEBUT_PRESET#\n!GLIDE#5.0e-01#\n!FIN_PRESET#\n");
+    std::vector<char> sChemin(sFichier.begin(), sFichier.end());
+    sChemin.push_back(0);
+    EXPECT_EQ(f.ImportBanque(sChemin.data()), 2);
+    ASSERT_EQ(f.RetourneNombreEchecs(), iEchecs + 1);
+    char sMessage[256];
+    EXPECT_EQ(f.RetourneEchec(sMessage, sizeof sMessage), CViv3Fonctions::kEchecProgrammes);
+    EXPECT_STREQ(sMessage, "Bank import (outside.zazu): 2 names changed: name \"Lead \" (cut at '#', which a preset "
+                           "file cannot keep); name \"PresetDefault\" (empty in the file, the default given)");
+    std::filesystem::remove(sFichier);
+}
+
 // A Delete of the program's preset after another writer changed it deletes
 // nothing and says why; the face keeps the program's name and the browser
 // ticks no preset for it, so no Delete of another preset is offered.

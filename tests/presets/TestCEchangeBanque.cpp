@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <thread>
 
 #include "BibliothequeEssai.h"
 #include "OutilsPetitsPresets.h"
+#include "presets/CControleNoms.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/CEcritureSure.h"
+#include "presets/CRapportImport.h"
 
 namespace {
 
@@ -284,6 +287,118 @@ TEST_F(CEchangeEssai, DeuxExportsFils) {
             const stPuitsMemoire p = Lit(LitFichier(env.sRacine + "/" + sNom + ".zazu"));
             ASSERT_EQ(p.infos.size(), 3u);
             for (const InfoPreset& i : p.infos) EXPECT_STREQ(i.sNomBanque, sNom[0] == 'o' ? "One" : "Two");
+        }
+    }
+}
+
+// A bank file another program wrote may hold in a name what no record of
+// ours keeps as written: the import keeps what the records give, and its
+// report says which text changed and why; a name it takes as written is
+// not named. The bank of the first preset names the bank of all: a bank
+// the library holds already takes a number, and the report says so.
+TEST_F(CEchangeEssai, UnImportQuiCoupeOuRemplaceUnNomLeDit) {
+    Bibliotheque();
+    const std::string sEntete = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    const std::string sLong(70, 'a');
+    // 62 bytes, then a two-byte character the 63-byte field would cut.
+    const std::string sAccent = std::string(62, 'b') + "\xc3\xa9xx";
+    const struct {
+        const char* sCas;
+        std::string sEcrit;  // the name record's value as the file holds it
+        std::string sImporte;
+        std::string sRapport;  // "" when nothing is said
+    } cas[] = {
+        {"'#'", "A#B", "A", "1 name changed: name \"A\" (cut at '#', which a preset file cannot keep)"},
+        {"'#' last", "AB#", "AB", "1 name changed: name \"AB\" (cut at '#', which a preset file cannot keep)"},
+        {"'!'", "Hey!", "Hey", "1 name changed: name \"Hey\" ('!' dropped, which a preset file cannot keep)"},
+        {"LF", "Hey\nthere", "Hey", "1 name changed: name \"Hey\" (cut at a line break, which a preset file cannot keep)"},
+        {"CR", "Hey\rthere", "Hey", "1 name changed: name \"Hey\" (cut at a line break, which a preset file cannot keep)"},
+        {"CR LF", "Hey\r\nthere", "Hey",
+         "1 name changed: name \"Hey\" (cut at a line break, which a preset file cannot keep)"},
+        {"empty", "", "PresetDefault", "1 name changed: name \"PresetDefault\" (empty in the file, the default given)"},
+        {"'#' first", "#A", "PresetDefault",
+         "1 name changed: name \"PresetDefault\" (cut at '#', which a preset file cannot keep)"},
+        {"70 bytes", sLong, std::string(63, 'a'), "1 name changed: name \"" + std::string(63, 'a') + "\" (cut to 63 bytes)"},
+        {"cut in a character", sAccent, std::string(62, 'b'),
+         "1 name changed: name \"" + std::string(62, 'b') + "\" (cut to 63 bytes)"},
+        {"as written", "Pad (soft) 2", "Pad (soft) 2", ""},
+        {"UTF-8 as written", "\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\xa9", ""},
+    };
+    int k = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        // A bank of its own per case, so that no number is added to it.
+        const std::string sBanque = "Case" + std::to_string(k++);
+        const std::string sFichier = env.sRacine + "/" + sBanque + ".zazu";
+        EcritFichier(sFichier, sEntete + Bloc("!NOM_PRESET#" + c.sEcrit + "#\n!NOM_BANQUE#" + sBanque + "#\n", "!GLIDE#5.0e-01#\n"));
+        int iTotal = 0;
+        std::string sRapport = "unchanged";
+        ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier, &iTotal, &sRapport), 1);
+        EXPECT_EQ(iTotal, 1);
+        const int n = b.Catalogue().mCatalogue.rbegin()->first;  // the new one, past the others
+        InfoPreset info;
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &info, Utilisateur()), 0);
+        EXPECT_EQ(std::string(info.sNomPreset), c.sImporte);
+        EXPECT_STREQ(info.sNomBanque, sBanque.c_str());
+        EXPECT_EQ(sRapport, c.sRapport);
+    }
+    // Another text than the name, and the bank: the first preset's bank
+    // cut at '#' is the bank of all, which the library holds already.
+    const std::string sFichier = env.sRacine + "/two.zazu";
+    EcritFichier(sFichier, sEntete +
+                               Bloc("!NOM_PRESET#One#\n!NOM_BANQUE#Mine#2#\n!NOM_AUTEUR#Ann\n#\n", "!GLIDE#5.0e-01#\n") +
+                               Bloc("!NOM_PRESET#Two#\n!NOM_BANQUE##\n", "!GLIDE#5.0e-01#\n"));
+    std::string sRapport;
+    ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier, nullptr, &sRapport), 2);
+    EXPECT_EQ(sRapport,
+              "3 names changed: bank \"Mine\" (cut at '#', which a preset file cannot keep); author \"Ann\" (cut at a line "
+              "break, which a preset file cannot keep); bank \"Mine1\" (the library holds that bank already, a number "
+              "added)");
+    // Past four changes, the rest are counted.
+    std::string sBlocs;
+    for (int i = 0; i < 6; ++i) sBlocs += Bloc("!NOM_PRESET#P" + std::to_string(i) + "!#\n!NOM_BANQUE#Many#\n", "!A#1#\n");
+    EcritFichier(sFichier, sEntete + sBlocs);
+    ASSERT_EQ(CEchangeBanque::ImportBanque(b, sFichier, nullptr, &sRapport), 6);
+    EXPECT_EQ(sRapport.compare(0, 16, "6 names changed:"), 0) << sRapport;
+    EXPECT_NE(sRapport.find("name \"P3\" ('!' dropped"), std::string::npos) << sRapport;
+    EXPECT_EQ(sRapport.find("\"P4\""), std::string::npos) << sRapport;
+    EXPECT_EQ(sRapport.substr(sRapport.size() - 12), "; and 2 more") << sRapport;
+}
+
+// Random names made of letters, UTF-8 characters and what records cannot
+// keep ('#', '!', CR, LF, long runs), each in a file's name record: the
+// name taken is one a record keeps (or the default), and a name taken
+// otherwise than written is always in the report. (A '!' right after a
+// '#' or a line break starts the next record in any reader: left out.)
+TEST(CEchangeBanque, NomsAleatoiresToujoursDitsQuandChanges) {
+    std::mt19937 g(60);
+    const char* const morceaux[] = {"a", "Z", "7", " ", "(", "\xc3\xa9", "\xe2\x82\xac", "#", "!", "\r", "\n",
+                                    "abcdefghijklmnopqrstuvwxyz0123456789"};
+    std::uniform_int_distribution<int> nombre(0, 12), morceau(0, sizeof morceaux / sizeof morceaux[0] - 1);
+    const std::string sEntete = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    for (int k = 0; k < 400; ++k) {
+        std::string sNom;
+        for (int n = nombre(g); n > 0; --n) {
+            const std::string m = morceaux[morceau(g)];
+            const bool bFinValeur = !sNom.empty() && (sNom.back() == '#' || sNom.back() == '\r' || sNom.back() == '\n');
+            if (m == "!" && bFinValeur) continue;
+            sNom += m;
+        }
+        // "!NOM_PRESET" first: the name never ends the file.
+        const std::string sFichier = sEntete + Bloc("!NOM_PRESET#" + sNom + "#\n!NOM_BANQUE#B#\n", "!A#1#\n");
+        stPuitsMemoire p;
+        CRapportImport r;
+        std::FILE* f = Flux(sFichier);
+        CEchangeBanque::LitEchange(f, p, &r);
+        std::fclose(f);
+        ASSERT_EQ(p.infos.size(), 1u) << k;
+        const char* sPris = p.infos[0].sNomPreset;
+        EXPECT_TRUE(CControleNoms::TexteStockable(sPris) && sPris[0] != 0) << k;
+        if (sNom != sPris) {
+            EXPECT_EQ(r.Nombre(), 1) << k << ": \"" << sNom << "\" taken as \"" << sPris << "\"";
+            EXPECT_NE(r.Ligne().find(std::string("name \"") + sPris + "\""), std::string::npos) << r.Ligne();
+        } else {
+            EXPECT_EQ(r.Nombre(), 0) << k << ": " << r.Ligne();
         }
     }
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "CServicesAnnexesFactice.h"
 #include "OutilsPetitsPresets.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichiersReglages.h"
+#include "presets/CPublicationPreset.h"
 #include "presets/ChampsProgramme.h"
 
 namespace {
@@ -260,4 +266,80 @@ TEST(CFichiersReglages, EchecsDEcritureGardentLAncien) {
         EXPECT_EQ(Photo(u), avant) << e;
         EXPECT_TRUE(SansTemporaire(u)) << e;
     }
+}
+
+// ---- The three together ----
+
+// The three settings files written as one step: a write that fails at any
+// step of any of the three files leaves the three old files; a writer
+// killed at any step leaves, once the next start has completed its journal,
+// the three old files or the three new ones, never a mix.
+TEST(CFichiersReglages, LesTroisEnUnSeulPas) {
+    stDossier env;
+    CServicesPresetsFactice s;
+    const std::string u = env.Utilisateur();
+    int cAncien[152], cNeuf[152];
+    for (int& x : cAncien) x = 5;
+    for (int& x : cNeuf) x = 9;
+    const ZoneChunk_3_0 zAncien = ZoneOptions();
+    ZoneChunk_3_0 zNeuf = ZoneOptions();
+    zNeuf.fFreqAsBpm = 1;
+    const ParamProgramme_3_0 tNeuf = ProgrammeVarie();
+    ASSERT_EQ(CFichiersReglages::EcritureReglages(u, zAncien, s.TableValeursDefaut(), s, cAncien), 0);
+    const auto ancien = Photo(u);
+    ASSERT_EQ(ancien.size(), 3u);
+    EXPECT_EQ(LitFichier(u + "options"), CFichiersReglages::RenduOptions(zAncien));
+    EXPECT_EQ(LitFichier(u + "ControlMIDI"), CFichiersReglages::RenduMIDI(cAncien));
+    EXPECT_EQ(LitFichier(u + "InitSettings"), CFichiersReglages::RenduDefaut(s.TableValeursDefaut(), s));
+
+    // A failure at each step of the first, second and third file.
+    for (int e = 0; e < CEcritureSure::kNbEtapes; ++e)
+        for (int iRang = 1; iRang <= 3; ++iRang) {
+            CEcritureSure::FixeEchec(static_cast<CEcritureSure::eEtape>(e), iRang);
+            EXPECT_EQ(CFichiersReglages::EcritureReglages(u, zNeuf, tNeuf, s, cNeuf), 1) << e << " " << iRang;
+            CEcritureSure::AnnuleEchecs();
+            EXPECT_EQ(Photo(u), ancien) << e << " " << iRang;
+            EXPECT_TRUE(SansTemporaire(u)) << e << " " << iRang;
+        }
+
+    // Killed at each step in turn (a child process stops itself there),
+    // then the next start's recovery of the folder.
+    std::vector<std::string> neuf;
+    int iPas = 0;
+    for (int k = 1; k <= 400 && neuf.empty(); ++k) {
+        const auto avant = Photo(u);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CEcritureSure::FixeArret(k);
+            ::_exit(CFichiersReglages::EcritureReglages(u, zNeuf, tNeuf, s, cNeuf));
+        }
+        ASSERT_GT(pid, 0);
+        int iEtat = 0;
+        ASSERT_EQ(::waitpid(pid, &iEtat, 0), pid);
+        const bool bTue = WIFSIGNALED(iEtat) && WTERMSIG(iEtat) == SIGKILL;
+        ASSERT_TRUE(bTue || (WIFEXITED(iEtat) && WEXITSTATUS(iEtat) == 0)) << k;
+        CPublicationPreset::Reprend(u, true);
+        const auto apres = Photo(u);
+        EXPECT_TRUE(SansTemporaire(u)) << k;
+        EXPECT_EQ(avant, ancien);
+        const bool bNeuf = apres.size() == 3 && LitFichier(u + "options") == CFichiersReglages::RenduOptions(zNeuf) &&
+                           LitFichier(u + "ControlMIDI") == CFichiersReglages::RenduMIDI(cNeuf) &&
+                           LitFichier(u + "InitSettings") == CFichiersReglages::RenduDefaut(tNeuf, s);
+        if (!bTue) {
+            EXPECT_TRUE(bNeuf);
+            neuf = apres;
+            iPas = k;
+            break;
+        }
+        // Killed: the three old files (a kill after the last publication
+        // but before the journal went puts the old ones back as well), or
+        // the three new ones once the journal went; then the old ones again
+        // for the next step.
+        EXPECT_TRUE(apres == ancien || bNeuf) << "killed at step " << k;
+        if (bNeuf) {
+            ASSERT_EQ(CFichiersReglages::EcritureReglages(u, zAncien, s.TableValeursDefaut(), s, cAncien), 0);
+        }
+    }
+    ASSERT_GT(iPas, 10);  // the steps of three files and a journal were met
+    EXPECT_EQ(neuf.size(), 3u);
 }
