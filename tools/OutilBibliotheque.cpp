@@ -748,14 +748,18 @@ int CommandeBibliotheque(int argc, char** argv) {
         std::string sChangements;
         const int r = CEchangeBanque::ImportBanque(l.b, a[1], &iTotal, &sChangements);
         std::printf("imported %d\n", r);
-        // Texts the file's records could not carry as written: which, and why.
-        if (!sChangements.empty()) std::fprintf(stderr, "vora_presets: %s: %s\n", a[1], sChangements.c_str());
-        if (r > 0 && r == iTotal) return 0;
+        // Texts the file's records could not carry as written: which, and
+        // why (on the failure's line when there is one).
+        const std::string sNote = sChangements.empty() ? std::string() : "; " + sChangements;
+        if (r > 0 && r == iTotal) {
+            if (!sChangements.empty()) std::fprintf(stderr, "vora_presets: %s: %s\n", a[1], sChangements.c_str());
+            return 0;
+        }
         // A store that failed says where and why; a file that holds no
         // preset is named alone.
         const std::string sRaison = Pourquoi(l.b.DossierUtilisateur());
-        if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s%s\n", a[1], sRaison.c_str());
-        else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s%s\n", r, iTotal, a[1], sRaison.c_str());
+        if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s%s%s\n", a[1], sRaison.c_str(), sNote.c_str());
+        else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s%s%s\n", r, iTotal, a[1], sRaison.c_str(), sNote.c_str());
         return 1;
     }
     if (sCommande == "matrix" || sCommande == "sequencer")

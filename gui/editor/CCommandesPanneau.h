@@ -3,6 +3,7 @@
 #include "gui/editor/DispositionPanneau.h"
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace VSTGUI {
@@ -150,6 +151,9 @@ public:
     // The name rule for a maximum length iMax: 1 for a text of 1 to iMax-1
     // characters of A-Z a-z 0-9 _ ( ) + - . space / &, else 0.
     static int checkName(const char* sTexte, int iMax);
+    // Why checkName refuses a text, as the end of a message ("the name
+    // holds '!' (a name takes ...)"); empty when it passes.
+    static std::string PourquoiNomRefuse(const char* sTexte, int iMax);
     // The controller-field rule: 1 for "None", "none", "NONE" or a text of
     // 1 to iMax-1 characters made of "-" and digits, else 0.
     static int checkNumMIDI(const char* sTexte, int iMax);

@@ -132,7 +132,16 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
 void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
     std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
-    if (checkName(sNouveauNom, kLongueurNom) == 0) return;
+    if (checkName(sNouveauNom, kLongueurNom) == 0) {
+        // The name is not taken and the overlay stays for another; a group
+        // or bank rename asked with Return says why on the bank menu's face.
+        const bool bGroupe = bAttente[kAttenteRenommeGroupe], bBanque = bAttente[kAttenteRenommeBanque];
+        if ((bGroupe || bBanque) && RetourAppuye(pControle))
+            MontreEchec(kTagMenuBanque, (std::string(bGroupe ? "Group not renamed: " : "Bank not renamed: ") +
+                                         PourquoiNomRefuse(sNouveauNom, kLongueurNom))
+                                            .c_str());
+        return;
+    }
     for (const auto& l : sListes) {
         if (!bAttente[l.eAttente]) continue;
         (f->*l.pRenomme)(sNouveauNom);
@@ -273,6 +282,27 @@ int CCommandesPanneau::checkName(const char* sTexte, int iMax) {
         if (!bLettre && std::strchr("_()+-. /&", c) == nullptr) return 0;
     }
     return 1;
+}
+
+std::string CCommandesPanneau::PourquoiNomRefuse(const char* sTexte, int iMax) {
+    static const char* const kRegle = " (a name takes letters, digits, spaces and _ ( ) + - . / &)";
+    if (checkName(sTexte, iMax) != 0) return std::string();
+    if (sTexte == nullptr || sTexte[0] == 0) return "the name is empty";
+    const size_t n = strnlen(sTexte, static_cast<size_t>(iMax > 0 ? iMax : 0));
+    if (iMax <= 0 || n >= static_cast<size_t>(iMax))
+        return "the name is longer than " + std::to_string(iMax > 0 ? iMax - 1 : 0) + " characters";
+    for (size_t i = 0; i < n; ++i) {
+        const char s[2] = {sTexte[i], 0};
+        if (checkName(s, 2) != 0) continue;
+        const unsigned char c = static_cast<unsigned char>(sTexte[i]);
+        // A printable character is named; a control or non-ASCII one is not
+        // (a cut UTF-8 sequence or a line feed would garble the face).
+        if (c > 0x20 && c < 0x7F) return std::string("the name holds '") + sTexte[i] + "'" + kRegle;
+        return std::string(c < 0x20 || c == 0x7F ? "the name holds a control character" : "the name holds a character "
+                                                                                           "other than ASCII") +
+               kRegle;
+    }
+    return std::string("the name is refused") + kRegle;
 }
 
 int CCommandesPanneau::checkNumMIDI(const char* sTexte, int iMax) {

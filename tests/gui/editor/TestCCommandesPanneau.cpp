@@ -852,6 +852,23 @@ TEST(CommandesPanneauTextes, NameRule) {
     EXPECT_EQ(CCommandesPanneau::checkName("abc", 4), 1);
 }
 
+// Why the name rule refuses a text: the first fault, in words a face shows.
+TEST(CommandesPanneauTextes, NameRuleReason) {
+    const std::string sRegle = " (a name takes letters, digits, spaces and _ ( ) + - . / &)";
+    const struct {
+        std::string s;
+        std::string sPourquoi;
+    } cas[] = {{"Pads", ""},
+               {"", "the name is empty"},
+               {std::string(64, 'a'), "the name is longer than 63 characters"},
+               {"Pads!", "the name holds '!'" + sRegle},
+               {"a#b", "the name holds '#'" + sRegle},
+               {"tab\there", "the name holds a control character" + sRegle},
+               {"line\nfeed", "the name holds a control character" + sRegle},
+               {"caf\xc3\xa9", "the name holds a character other than ASCII" + sRegle}};
+    for (const auto& c : cas) EXPECT_EQ(CCommandesPanneau::PourquoiNomRefuse(c.s.c_str(), 64), c.sPourquoi) << c.s;
+}
+
 TEST(CommandesPanneauTextes, ControllerRule) {
     const struct {
         const char* s;

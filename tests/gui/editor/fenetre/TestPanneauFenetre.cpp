@@ -432,6 +432,17 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
         EXPECT_NE(sFace.find("not renamed"), std::string::npos) << sFace;
         EXPECT_NE(sFace.find(r.sPourquoi), std::string::npos) << sFace;
     }
+    // A name the field refuses is not taken: the overlay stays for another,
+    // and the face says why.
+    Choisit(pGroupe, c.PositionGroupe(CCommandesPanneau::kGroupeRename));
+    Idle();
+    ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename));
+    Tape("Pa#ds");
+    Frappe(XK_Return);
+    XSync(d, False);
+    Idle();
+    EXPECT_TRUE(edit->Construction()->Affiche(kConteneurEditRename));
+    EXPECT_NE(FaceBanque().find("Group not renamed: the name holds '#'"), std::string::npos) << FaceBanque();
 
     struct {
         CControl* pMenu;
