@@ -440,7 +440,7 @@ TEST(VoraRender, RelachementAvantAppuiAuMemeInstant) {
         const char* sCas;
         std::vector<unsigned char> tOctets;
         std::vector<int> tStatuts;  // the messages' status bytes, in the order handed over
-        std::size_t uSurTenue;      // presses of a key another note still held
+        std::size_t uSurTenue;      // presses of a key already down
     } tCas[] = {
         {"tracks 1, 2", SmfPistes({kDoPiste1, kDoPiste2}), {0x90, 0x80, 0x91, 0x81}, 0},
         {"tracks 2, 1", SmfPistes({kDoPiste2, kDoPiste1}), {0x90, 0x80, 0x91, 0x81}, 0},
@@ -464,9 +464,55 @@ TEST(VoraRender, RelachementAvantAppuiAuMemeInstant) {
     }
 }
 
+// The presses the report counts are those the instrument plays no new note
+// for: its keyboard keeps one state per key for every channel, any release
+// of the key lets it up, the sustain pedal keeps a released key down until
+// it is raised, controllers 124 to 127 let every key up (123 does nothing)
+// and MIDI note 0 is not played. Events half a second apart, one track.
+TEST(VoraRender, AppuisSurToucheEnfonceeSelonLeClavier) {
+    const std::vector<unsigned char> kPas = {0x83, 0x60};
+    auto Partition = [&](const std::vector<std::vector<unsigned char>>& tMessages) {
+        std::vector<unsigned char> t;
+        for (std::size_t k = 0; k < tMessages.size(); ++k) {
+            if (k == 0) t.push_back(0x00);
+            else t.insert(t.end(), kPas.begin(), kPas.end());
+            t.insert(t.end(), tMessages[k].begin(), tMessages[k].end());
+        }
+        return Smf(t);
+    };
+    const struct {
+        const char* sCas;
+        std::vector<std::vector<unsigned char>> tMessages;
+        std::size_t uEnfoncees;
+    } tCas[] = {
+        // Channel 2 presses C4 under channel 1 (counted); channel 1's release
+        // lets the key up while channel 2's note is still open, so channel 1's
+        // next press is a new note.
+        {"release on another channel",
+         {{0x90, 60, 100}, {0x91, 60, 100}, {0x80, 60, 0}, {0x90, 60, 100}, {0x81, 60, 0}, {0x80, 60, 0}},
+         1},
+        {"velocity 0 on another channel", {{0x90, 60, 100}, {0x91, 60, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 0},
+        {"same channel twice", {{0x90, 60, 100}, {0x90, 60, 100}, {0x80, 60, 0}, {0x80, 60, 0}}, 1},
+        // Under the pedal a released key stays down (its press again is
+        // counted); raising the pedal lets it up.
+        {"sustain pedal",
+         {{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}, {0x90, 60, 100}, {0xB3, 64, 0}, {0x90, 60, 100},
+          {0x80, 60, 0}},
+         1},
+        {"all notes off (124)", {{0x90, 60, 100}, {0xB0, 124, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 0},
+        {"controller 123 ignored", {{0x90, 60, 100}, {0xB0, 123, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 1},
+        {"note 0", {{0x90, 0, 100}, {0x90, 0, 100}, {0x80, 0, 0}}, 0},
+    };
+    for (const auto& c : tCas) {
+        CPartition p;
+        ASSERT_TRUE(p.ChargeOctets(Partition(c.tMessages), c.sCas)) << p.Erreur();
+        EXPECT_EQ(p.AppuisSurToucheTenue(), c.uEnfoncees) << c.sCas;
+    }
+}
+
 // The same files through the tool and the test plug-in (a release ends
 // every voice of its key): every note sounds its whole length, at the level
-// of the first; the report counts a press of a key still held.
+// of the first; the report counts a press of a key already down.
 TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
     const std::string d = DossierVide("pistes");
     const struct {
@@ -484,7 +530,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
                                     sWav + "'");
         ASSERT_EQ(r.iCode, 0) << c.sNom << "\n" << r.sSortie;
         EXPECT_NE(r.sSortie.find("notes: 2 in the score"), std::string::npos) << r.sSortie;
-        EXPECT_EQ(r.sSortie.find("still held"), std::string::npos) << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("already down"), std::string::npos) << r.sSortie;
         stWav w;
         ASSERT_TRUE(LitWav(sWav, w));
         const double dPremiere = mesures::EnDb(mesures::Rms(w.tGauche, 4410, 39690));
@@ -497,7 +543,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
     const stExecution r =
         Lance("--plugin '" + kPlugin + "' --midi '" + d + "/chevauche.mid' --tail 0.1 --out '" + d + "/sortie.wav'");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
-    EXPECT_NE(r.sSortie.find("\n1 note-on pressed a key that another note still held (on any channel)\n"),
+    EXPECT_NE(r.sSortie.find("\n1 note-on pressed a key already down (one state per key, all channels): no new note\n"),
               std::string::npos)
         << r.sSortie;
 }
