@@ -161,6 +161,56 @@ TEST(VoraRender, ErreursSignaleesParLeCodeDeSortie) {
     EXPECT_FALSE(fs::exists(kDossier + "/jamais.wav"));
 }
 
+// The plug-in is a file as any argument is: a name without a folder is the
+// current folder's (the loader would search its library paths for it), and
+// what cannot be a module is refused on one line saying what it is, exit 2,
+// with nothing written (a FIFO does not block the tool). A file that cannot
+// be read is tried without the capabilities that pass over file modes when
+// the test runs as root.
+TEST(VoraRender, PlugInNommeCommeUnFichier) {
+    const std::string d = DossierVide("plugin_fichier");
+    fs::copy_file(kPlugin, d + "/essai.so");
+    fs::create_directories(d + "/dossier.so");
+    ASSERT_EQ(mkfifo((d + "/fifo.so").c_str(), 0644), 0);
+    fs::copy_file(kPlugin, d + "/illisible.so");
+    fs::permissions(d + "/illisible.so", fs::perms::none);
+    const std::string sSansDroits =
+        geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
+    // Where file modes stop nobody here, the unreadable file's row is left out.
+    std::string sEssai;
+    const bool bIllisible = LanceCommande(sSansDroits + "cat '" + d + "/illisible.so' > /dev/null", sEssai) != 0;
+    const struct {
+        const char* sPlugin;
+        int iCode;
+        const char* sMotif;  // in the refusal's line
+    } tCas[] = {
+        {"essai.so", 0, nullptr},
+        {"./essai.so", 0, nullptr},
+        {"dossier.so", 2, "dossier.so: a folder, not a plug-in module"},
+        {"fifo.so", 2, "fifo.so: a FIFO, not a plug-in module"},
+        {"absent.so", 2, "absent.so: cannot open: No such file or directory"},
+        {"illisible.so", 2, "illisible.so: cannot be read: Permission denied"},
+    };
+    for (const auto& c : tCas) {
+        if (std::string(c.sPlugin) == "illisible.so" && !bIllisible) continue;
+        const std::string sPrefixe =
+            "cd '" + d + "' && " + (std::string(c.sPlugin) == "illisible.so" ? sSansDroits : "");
+        const stExecution r =
+            Lance("--plugin " + std::string(c.sPlugin) + " --out '" + d + "/sortie.wav' --tail 0.1", sPrefixe);
+        EXPECT_EQ(r.iCode, c.iCode) << c.sPlugin << "\n" << r.sSortie;
+        if (c.sMotif == nullptr) {
+            EXPECT_NE(r.sSortie.find("written to"), std::string::npos) << r.sSortie;
+            fs::remove(d + "/sortie.wav");
+            continue;
+        }
+        EXPECT_EQ(NombreLignes(r.sSortie), 1u) << r.sSortie;
+        EXPECT_EQ(r.sSortie.rfind("vora-render: cannot load the plug-in", 0), 0u) << r.sSortie;
+        EXPECT_NE(r.sSortie.find(c.sMotif), std::string::npos) << c.sPlugin << "\n" << r.sSortie;
+        EXPECT_FALSE(fs::exists(d + "/sortie.wav")) << c.sPlugin;
+    }
+    EXPECT_EQ(NombreFichiers(d), 4u);
+}
+
 // Every bad value of a numeric option is refused before anything loads, on
 // one line naming the option, the value and the allowed range, and no file
 // is written.
