@@ -83,8 +83,9 @@ const stUsage kUsages[] = {
 };
 // The options, after the commands' lines, each with the commands that take it.
 const char* const kOptionsCommunes[] = {
-    "--prefs DIR, --factory DIR (the commands whose line shows them; chunk-gen, chunk-load, fuzz-seeds and\n"
-    "         factory-gen refuse them): the preferences root and the factory folder (relative: from here)",
+    "--prefs DIR, --factory DIR (the commands whose line shows them; chunk-gen, chunk-load and fuzz-seeds\n"
+    "         chunk refuse them, factory-gen and the other fuzz-seeds targets write only where their DIR says):\n"
+    "         the preferences root and the factory folder (relative: from here)",
     "--kill-at N (every command but chunk-gen, chunk-load and fuzz-seeds chunk): the tool kills itself at the\n"
     "         N-th step of its file work",
     "--disk-full-after N (the same commands): every file write after the N-th fails, as on a full disk",
@@ -92,9 +93,9 @@ const char* const kOptionsCommunes[] = {
     "--help, -h or help (any command): that command's use; nothing is read or written",
 };
 
-// The commands that use no preset folder, which --prefs and --factory
-// would only seem to steer.
-const char* const kSansDossiers[] = {"chunk-gen", "chunk-load", "fuzz-seeds", "factory-gen"};
+// The block commands, which use no preset folder: --prefs and --factory
+// would only seem to steer them.
+const char* const kSansDossiers[] = {"chunk-gen", "chunk-load", "fuzz-seeds chunk"};
 
 bool NommeCommande(const char* sCommandes, const std::string& sCommande) {
     const std::string s = std::string(" ") + sCommandes + " ";
@@ -624,9 +625,10 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     const std::string sCommande = a[0];
     const std::size_t n = a.size();
+    const std::string sCommandeCible = sCommande + (n > 1 ? std::string(" ") + a[1] : std::string());
     if (bCrochet)
         for (const char* sSans : kSansDossiers)
-            if (sCommande == sSans) {
+            if (sCommande == sSans || sCommandeCible == sSans) {
                 std::fprintf(stderr, "vora_presets: %s takes no --prefs or --factory (it uses no preset folder)\n",
                              sSans);
                 return 2;
