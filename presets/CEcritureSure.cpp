@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -88,25 +87,11 @@ std::string Dossier(const std::string& sChemin) {
 
 }  // namespace
 
-int CEcritureSure::Prepare(const std::string& sCibleNommee, const void* pDonnees, std::size_t iTaille) {
+int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonnees, std::size_t iTaille) {
     Abandonne();
-    if (sCibleNommee.empty() || sCibleNommee.back() == '/') {
-        NoteEchec(sCibleNommee, EINVAL);
+    if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') {
+        NoteEchec(sCibleDemandee, EINVAL);
         return kEchec;
-    }
-    // A symbolic link is written through: the file it names is replaced,
-    // beside itself, and the link stays. A link that names no file (or
-    // loops) is refused, so that no file appears where the link points.
-    std::string sCibleDemandee = sCibleNommee;
-    struct stat stLien {};
-    if (::lstat(sCibleNommee.c_str(), &stLien) == 0 && S_ISLNK(stLien.st_mode)) {
-        char* pReel = ::realpath(sCibleNommee.c_str(), nullptr);
-        if (pReel == nullptr) {
-            NoteEchec(sCibleNommee, errno, "a symbolic link that names no file, refused");
-            return kEchec;
-        }
-        sCibleDemandee = pReel;
-        std::free(pReel);
     }
     // A rename would put a regular file in place of a device, a FIFO or a
     // socket (and fail on a folder only once the content is written).

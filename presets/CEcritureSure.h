@@ -7,11 +7,9 @@
 // the target's folder (a hidden name that no scan probes), every write is
 // checked, the file is flushed to disk and closed, and only then is it
 // published over the target in one step. A failure at any point leaves the
-// target as it was and removes the temporary. Only a regular file is ever
-// replaced: a target that is a folder, a device, a FIFO or a socket is
-// refused before anything is written. A symbolic link is written through
-// (the file it names is replaced, the link stays); one that names no file
-// is refused. Two
+// target as it was and removes the temporary. Only a regular file (or a
+// link to one) is ever replaced: a target that is a folder, a device, a
+// FIFO or a socket is refused before anything is written. Two
 // publications: a rename (replaces the target) and an exclusive one (a
 // hard link, which fails when the target exists).
 //

@@ -110,11 +110,33 @@ std::string Pourquoi(const std::string& sDossier) {
     return sDossier.empty() ? ": no user folder" : "";
 }
 
+// A file the user names for the tool to write: a symbolic link is written
+// through, so the file it names is the one replaced (safely, as any
+// other) and the link stays. A link that names no file (or loops) is
+// refused: sRefus gets "<link>: why". (Inside our own folders the library
+// never follows a link: it replaces it.)
+std::string CheminEcrit(const std::string& sChemin, std::string& sRefus) {
+    sRefus.clear();
+    struct stat st {};
+    if (::lstat(sChemin.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sChemin;
+    char* pReel = ::realpath(sChemin.c_str(), nullptr);
+    if (pReel == nullptr) {
+        sRefus = sChemin + ": a symbolic link that names no file, refused";
+        return sChemin;
+    }
+    const std::string s = pReel;
+    std::free(pReel);
+    return s;
+}
+
 // Why a file cannot be written at sChemin, "<where>: <why>", or the empty
 // text: a target that is no regular file, a folder that is missing or is
 // none. Checked before any work, so that a command refused there writes
 // nothing anywhere (the write itself still reports what it meets).
-std::string RefusSortie(const std::string& sChemin) {
+std::string RefusSortie(const std::string& sCheminNomme) {
+    std::string sLien;
+    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    if (!sLien.empty()) return sLien;
     if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sRefus;
     const std::size_t i = sChemin.find_last_of('/');
     const std::string sDossier = i == std::string::npos ? std::string(".") : sChemin.substr(0, i + 1);
@@ -557,7 +579,10 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
     return s + ": not a stored block (no layout known in either byte order)";
 }
 
-std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n) {
+std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::size_t n) {
+    std::string sLien;
+    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    if (!sLien.empty()) return sLien;
     CEcritureSure::OublieEchec();
     if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
     return CEcritureSure::Raison(sChemin);
@@ -786,8 +811,11 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;
         CEcritureSure::OublieEchec();
-        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
-                                            : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
+        // Checked above: a link here names a file.
+        std::string sLien;
+        const std::string sFichier = CheminEcrit(a[1], sLien);
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, sFichier, a[2], &iTotal)
+                                            : CEchangeBanque::ExportPreset(l.b, sFichier, a[2]);
         std::printf("exported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
         const std::string sRaison = CEcritureSure::Raison(a[1]);
