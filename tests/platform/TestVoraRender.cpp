@@ -681,6 +681,20 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
     EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/absent/x.wav: cannot write in its folder: No such file or "
                          "directory\n");
     EXPECT_FALSE(fs::exists(d + "/absent"));
+
+    // A FIFO or a folder as the output: refused on one line, before the
+    // plug-in loads (the plug-in named here does not exist), and left as it was.
+    ASSERT_EQ(mkfifo((d + "/fifo.wav").c_str(), 0644), 0);
+    fs::create_directories(d + "/dossier.wav");
+    for (const char* sNom : {"fifo.wav", "dossier.wav"}) {
+        r = Lance("--plugin /nonexistent/vora3.so --out '" + d + "/" + sNom + "'");
+        EXPECT_EQ(r.iCode, 3) << r.sSortie;
+        EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/" + sNom + ": " +
+                                 (sNom[0] == 'f' ? "a FIFO" : "a folder") +
+                                 ", not a regular file, refused as the output\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(d + "/fifo.wav"));
+    EXPECT_EQ(NombreFichiers(d), 3u);
 }
 
 // The format follows the extension: FLAC holds the same 24-bit samples as
