@@ -485,6 +485,44 @@ TEST_F(AuReel, SansPlugInLePiloteDitOuIlLAttendait) {
     EXPECT_NE(s.find(CModeAu::CheminBundleVst(sRacine)), std::string::npos) << s;
 }
 
+// A tree whose wrapper (or, in direct mode, whose plug-in) is no module
+// file: a FIFO (the loader would wait on it) or a folder. The driver says
+// on one line what the file is, exits 3 and writes nothing.
+TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
+    namespace fs = std::filesystem;
+    const std::string sRacine = Env().racine.Chemin() + "/arbre_faux";
+    const std::string sWrapper = CModeAu::CheminWrapper(sRacine);
+    const std::string sVst = CModeAu::CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
+                             identite_au::kExecutableVst;
+    const struct {
+        const char* sMode;
+        bool bVst, bFifo;
+        const char* sMotif;
+    } tCas[] = {
+        {"", false, true, "a FIFO, not a plug-in module"},
+        {"", false, false, "a folder, not a plug-in module"},
+        {"--direct ", true, true, "a FIFO, not a plug-in module"},
+        {"--direct ", true, false, "a folder, not a plug-in module"},
+    };
+    for (const auto& c : tCas) {
+        fs::remove_all(sRacine);
+        fs::copy(kArbreBuild, sRacine, fs::copy_options::recursive);
+        const std::string sFaux = c.bVst ? sVst : sWrapper;
+        fs::remove(sFaux);
+        if (c.bFifo) ASSERT_EQ(mkfifo(sFaux.c_str(), 0644), 0);
+        else fs::create_directories(sFaux);
+        std::string s;
+        const std::string sWav = Env().racine.Chemin() + "/arbre_faux.wav";
+        const int r = Pilote(std::string(c.sMode) + "--root " + Entre(sRacine) + " --out " + Entre(sWav), s);
+        ASSERT_TRUE(WIFEXITED(r)) << s;
+        EXPECT_EQ(WEXITSTATUS(r), 3) << s;
+        EXPECT_NE(s.find("vora-au-host: cannot load "), std::string::npos) << s;
+        EXPECT_NE(s.find(sFaux + ": " + c.sMotif), std::string::npos) << s;
+        EXPECT_FALSE(fs::exists(sWav)) << s;
+    }
+    fs::remove_all(sRacine);
+}
+
 // ---- State, parameters, names, Reset --------------------------------------------
 
 TEST_F(AuReel, EtatSauveEtRestaureCommeEnDirect) {
