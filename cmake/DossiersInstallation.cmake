@@ -47,6 +47,13 @@ foreach(vora_d IN LISTS vora_destinations_${vora_composant})
     get_filename_component(vora_d "${vora_d}" DIRECTORY)
   endwhile()
 endforeach()
+# A staging root this install makes is one of its folders too, with those
+# above it that it makes.
+string(REGEX REPLACE "/+$" "" vora_d "$ENV{DESTDIR}")
+while(NOT vora_d STREQUAL "" AND NOT EXISTS "${vora_d}")
+  file(APPEND "]] "${CMAKE_BINARY_DIR}" [[/install_dossiers.txt" "${vora_d}\n")
+  get_filename_component(vora_d "${vora_d}" DIRECTORY)
+endwhile()
 ]])
   file(WRITE "${CMAKE_BINARY_DIR}/dossiers_installation.cmake" "${texte}")
   # Declared after every other install rule, so that it runs last and sees

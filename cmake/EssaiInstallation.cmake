@@ -76,9 +76,10 @@ foreach(f ${installes})
   endif()
 endforeach()
 # Nothing is left, not even the folders the install made (the staging root
-# held none of them): lib/vst, share and those above them.
+# held none of them): lib/vst, share and those above them. The staging
+# root was there before, and stays.
 file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/racine/*")
-if(reste)
+if(reste OR NOT IS_DIRECTORY "${ESSAI}/racine")
   echec("left after uninstall: ${reste}")
 endif()
 
@@ -128,6 +129,16 @@ file(REMOVE "${autre}/lib/vst/autre.so")
 desinstalle()
 if(NOT r EQUAL 0 OR EXISTS "${ESSAI}/autre")
   echec("the folders noted were not removed once empty: exit ${r}\n${o}${e}")
+endif()
+# A staging root the install made, with the folder above it, goes with
+# the uninstall once empty.
+set(ENV{DESTDIR} "${ESSAI}/neuve/etage/")
+installe(/usr/local)
+desinstalle()
+set(ENV{DESTDIR} "")
+if(NOT r EQUAL 0 OR EXISTS "${ESSAI}/neuve")
+  file(GLOB_RECURSE reste LIST_DIRECTORIES true "${ESSAI}/neuve/*")
+  echec("a staging root the install made stays after the uninstall: exit ${r}, left: ${ESSAI}/neuve ${reste}\n${o}${e}")
 endif()
 remet()
 message(STATUS "${n} files installed under lib/vst and share, all removed with the folders the install made; two installs undone by one uninstall")

@@ -49,9 +49,9 @@ std::string Entete() {
 }
 
 // One preset of an export: its information rewritten with the bank name
-// (through "presetDummy.inf", whose bytes rendered here are the ones
-// copied) and its value file. False when either file cannot be read.
-bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, std::string& sSortie) {
+// (the bytes "presetDummy.inf" holds for it) and its value file, its
+// information kept in *pInfo. False when either file cannot be read.
+bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, std::string& sSortie, InfoPreset* pInfo) {
     const std::string& sDossier = n > 999 ? b.Dossiers().Utilisateur() : b.Dossiers().Usine();
     std::string sValeurs;
     // Files of our folders beyond any real size are not exported.
@@ -69,7 +69,7 @@ bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, st
     }
     std::fclose(f);
     CopieTexte(info.sNomBanque, sBanque.c_str());
-    CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), info);
+    *pInfo = info;
     sSortie += "!DEBUT_INFORMATION#\n";
     sSortie += CFichierInformation::Rendu(info);
     sSortie += "!FIN_INFORMATION#\n!DEBUT_PRESET#\n";
@@ -299,6 +299,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
     const std::string sBanque = NomBanqueExport(sBanqueDemandee);
     if (sBanque.empty()) return kBanqueRefusee;
     std::string s = Entete();
+    InfoPreset derniere;
     int iDebut = 0, iNombre = 0, iEcrits = 0;
     CArbrePresets& a = b.Arbre();
     if (a.Serie(kNiveauHaut, a.iPlaceHaut, iDebut, iNombre)) {
@@ -307,10 +308,13 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
             numeros.push_back(a.mListe[static_cast<std::size_t>(i)].iNumeroPreset);
         if (pTotal) *pTotal = static_cast<int>(numeros.size());
         for (int n : numeros)
-            if (AjoutePreset(b, n, sBanque, s)) ++iEcrits;
+            if (AjoutePreset(b, n, sBanque, s, &derniere)) ++iEcrits;
     }
     if (iEcrits == 0) return 0;
     if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    // The scratch information file keeps the last preset's, as after a
+    // copy through it; an export that wrote nothing writes it neither.
+    CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), derniere);
     return iEcrits;
 }
 
@@ -319,14 +323,18 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
     const std::string sBanque = NomBanqueExport(sBanqueDemandee);
     if (sBanque.empty()) return kBanqueRefusee;
     std::string s = Entete();
+    InfoPreset derniere;
     int iEcrits = 0;
     CArbrePresets& a = b.Arbre();
     if (const Preset* p = a.PresetA(a.iPlaceBas, a.iPlaceHaut, a.iPosition))
         if (p->iIndexListe >= 0 && p->iIndexListe < static_cast<int>(a.mListe.size()) &&
-            AjoutePreset(b, a.mListe[static_cast<std::size_t>(p->iIndexListe)].iNumeroPreset, sBanque, s))
+            AjoutePreset(b, a.mListe[static_cast<std::size_t>(p->iIndexListe)].iNumeroPreset, sBanque, s, &derniere))
             iEcrits = 1;
     if (iEcrits == 0) return 0;
     if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    // The scratch information file keeps the last preset's, as after a
+    // copy through it; an export that wrote nothing writes it neither.
+    CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), derniere);
     return iEcrits;
 }
 

@@ -71,5 +71,21 @@ foreach(mots "frob;--help" "help;frob")
     message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")
   endif()
 endforeach()
+# No command, or an empty one: a whole line that says so.
+execute_process(COMMAND ${env_dossier} ${OUTIL} WORKING_DIRECTORY ${DOSSIER}/ici
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 2 OR NOT e STREQUAL "vora_presets: no command given (--help lists the commands)\n")
+  message(FATAL_ERROR "vora_presets alone: exit ${r}:\n${o}${e}")
+endif()
+execute_process(COMMAND ${env_dossier} ${OUTIL} "" WORKING_DIRECTORY ${DOSSIER}/ici
+                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT r EQUAL 2 OR NOT e STREQUAL "vora_presets: bad command line: \"\" (--help lists the commands)\n")
+  message(FATAL_ERROR "vora_presets '': exit ${r}:\n${o}${e}")
+endif()
+# The whole use says which commands take the folder options.
+execute_process(COMMAND ${env_dossier} ${OUTIL} --help WORKING_DIRECTORY ${DOSSIER}/ici OUTPUT_VARIABLE o)
+if(NOT o MATCHES "--prefs DIR, --factory DIR \\(the commands whose line shows them; chunk-gen, chunk-load and fuzz-seeds\n *chunk refuse them")
+  message(FATAL_ERROR "the use does not say which commands take --prefs and --factory:\n${o}")
+endif()
 list(LENGTH cas n)
 message(STATUS "${n} help lines printed, nothing touched")

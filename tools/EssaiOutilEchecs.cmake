@@ -70,6 +70,22 @@ set(lignes_en_echec
   "init|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
   "scan|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
   "export|${DOSSIER}/banque.zazu|B#!=>bank name \"B#!\" refused: holds '#' or '!'"
+  # A store over a number nothing can be stored over, and a save asked to
+  # be both new and over a preset, say why.
+  "save|${DOSSIER}/bloc.bin|--over|1500=>--over 1500: not stored: the library holds no preset 1500 to store over"
+  "save|${DOSSIER}/bloc.bin|--over|5|--tag|3=>--over 5: not stored: 5 is a factory preset's number"
+  "save|${DOSSIER}/bloc.bin|--new|--over|1001=>save takes --new or --over N, not both"
+  "save|${DOSSIER}/bloc.bin|--over|1001|--new=>save takes --new or --over N, not both"
+  # A file an export or a load would write into a missing folder: refused
+  # before anything is read, so that not even the export's scratch file is
+  # written.
+  "export|${DOSSIER}/absent/banque.zazu|Bank=>nothing exported to ${DOSSIER}/absent/banque.zazu: ${DOSSIER}/absent/: No such file or directory\n$"
+  "export-one|${DOSSIER}/absent/banque.zazu|Bank=>nothing exported to ${DOSSIER}/absent/banque.zazu: ${DOSSIER}/absent/: No such file or directory\n$"
+  "load|1001|${DOSSIER}/absent/charge.bin=>cannot write ${DOSSIER}/absent/charge.bin: ${DOSSIER}/absent/: No such file or directory\n$"
+  # The commands that use no preset folder refuse the folder options.
+  "chunk-gen|3|le|reset|${DOSSIER}/jamais.bin=>chunk-gen takes no --prefs or --factory"
+  "chunk-load|${DOSSIER}/bloc.bin|${DOSSIER}/jamais.bin=>chunk-load takes no --prefs or --factory"
+  "fuzz-seeds|chunk|${DOSSIER}/jamais=>fuzz-seeds chunk takes no --prefs or --factory"
   "factory-gen|${DOSSIER}/bloc.bin/usine=>factory-gen failed: ${DOSSIER}/bloc.bin/.*: Not a directory"
   "scan|--disk-full-after|x=>--disk-full-after takes a count of writes from 0, not \"x\""
   "scan|--disk-full-after|-1=>--disk-full-after takes a count of writes from 0, not \"-1\"")
@@ -85,6 +101,11 @@ file(GLOB_RECURSE apres_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSI
 if(NOT avant_table STREQUAL apres_table)
   message(FATAL_ERROR "the failing lines changed the user folder:\n${avant_table}\n${apres_table}")
 endif()
+foreach(jamais jamais.bin jamais charge.bin absent)
+  if(EXISTS ${DOSSIER}/${jamais})
+    message(FATAL_ERROR "a refused line wrote ${DOSSIER}/${jamais}")
+  endif()
+endforeach()
 # The lists name the presets as before.
 lance(matrix list)
 if(sortie MATCHES "a#b|nnnn")
@@ -222,6 +243,24 @@ string(REGEX REPLACE "=>[^;]*" "" noms "${cibles}")
 list(SORT noms)
 if(NOT reste STREQUAL noms)
   message(FATAL_ERROR "beside the targets: ${reste}")
+endif()
+
+# A target that is a symbolic link is written through: the file it names
+# is replaced whole and the link stays; a link that names no file is
+# refused, and nothing appears where it points.
+file(MAKE_DIRECTORY ${DOSSIER}/liens/vrais)
+file(WRITE ${DOSSIER}/liens/vrais/banque.zazu "old")
+file(CREATE_LINK vrais/banque.zazu ${DOSSIER}/liens/banque.zazu SYMBOLIC)
+file(CREATE_LINK vrais/absente.zazu ${DOSSIER}/liens/pendant.zazu SYMBOLIC)
+lance(export-one ${DOSSIER}/liens/banque.zazu Bank)
+file(READ ${DOSSIER}/liens/vrais/banque.zazu lu)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#")
+  message(FATAL_ERROR "an export through a link: the link ${DOSSIER}/liens/banque.zazu, the file holds: ${lu}")
+endif()
+echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
+file(GLOB reste RELATIVE ${DOSSIER}/liens/vrais ${DOSSIER}/liens/vrais/* ${DOSSIER}/liens/vrais/.*)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu")
+  message(FATAL_ERROR "a dangling link's target: ${reste}")
 endif()
 
 # A read-only user folder: every writer says which file or folder and the

@@ -82,14 +82,21 @@ const stUsage kUsages[] = {
     {"factory-check", "vora_presets [--prefs DIR] [--factory DIR] factory-check"},
     {"fuzz-seeds", "vora_presets fuzz-seeds texte|preset|information|modif|import|reglages|petits_presets DIR"},
 };
-// The options every command takes, after its lines.
+// The options, after the commands' lines, each with the commands that take it.
 const char* const kOptionsCommunes[] = {
-    "(any command) --prefs DIR, --factory DIR: the preferences root and the factory folder (relative: from here)",
-    "(any command) --kill-at N: the tool kills itself at the N-th step of its file work",
-    "(any command) --disk-full-after N: every file write after the N-th fails, as on a full disk",
-    "(any command) --no-links: the folders refuse hard links and non-replacing renames, as exFAT may",
-    "(any command) --help, -h or help: that command's use; nothing is read or written",
+    "--prefs DIR, --factory DIR (the commands whose line shows them; chunk-gen, chunk-load and fuzz-seeds\n"
+    "         chunk refuse them, factory-gen and the other fuzz-seeds targets write only where their DIR says):\n"
+    "         the preferences root and the factory folder (relative: from here)",
+    "--kill-at N (every command but chunk-gen, chunk-load and fuzz-seeds chunk): the tool kills itself at the\n"
+    "         N-th step of its file work",
+    "--disk-full-after N (the same commands): every file write after the N-th fails, as on a full disk",
+    "--no-links (the same commands): the folders refuse hard links and non-replacing renames, as exFAT may",
+    "--help, -h or help (any command): that command's use; nothing is read or written",
 };
+
+// The block commands, which use no preset folder: --prefs and --factory
+// would only seem to steer them.
+const char* const kSansDossiers[] = {"chunk-gen", "chunk-load", "fuzz-seeds chunk"};
 
 bool NommeCommande(const char* sCommandes, const std::string& sCommande) {
     const std::string s = std::string(" ") + sCommandes + " ";
@@ -102,6 +109,42 @@ bool NommeCommande(const char* sCommandes, const std::string& sCommande) {
 std::string Pourquoi(const std::string& sDossier) {
     if (!CEcritureSure::PremierEchec().sChemin.empty()) return ": " + CEcritureSure::Raison(sDossier);
     return sDossier.empty() ? ": no user folder" : "";
+}
+
+// A file the user names for the tool to write: a symbolic link is written
+// through, so the file it names is the one replaced (safely, as any
+// other) and the link stays. A link that names no file (or loops) is
+// refused: sRefus gets "<link>: why". (Inside our own folders the library
+// never follows a link: it replaces it.)
+std::string CheminEcrit(const std::string& sChemin, std::string& sRefus) {
+    sRefus.clear();
+    struct stat st {};
+    if (::lstat(sChemin.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sChemin;
+    char* pReel = ::realpath(sChemin.c_str(), nullptr);
+    if (pReel == nullptr) {
+        sRefus = sChemin + ": a symbolic link that names no file, refused";
+        return sChemin;
+    }
+    const std::string s = pReel;
+    std::free(pReel);
+    return s;
+}
+
+// Why a file cannot be written at sChemin, "<where>: <why>", or the empty
+// text: a target that is no regular file, a folder that is missing or is
+// none. Checked before any work, so that a command refused there writes
+// nothing anywhere (the write itself still reports what it meets).
+std::string RefusSortie(const std::string& sCheminNomme) {
+    std::string sLien;
+    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    if (!sLien.empty()) return sLien;
+    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sRefus;
+    const std::size_t i = sChemin.find_last_of('/');
+    const std::string sDossier = i == std::string::npos ? std::string(".") : sChemin.substr(0, i + 1);
+    struct stat st {};
+    if (::stat(sDossier.c_str(), &st) != 0) return sDossier + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return sDossier + ": " + std::strerror(ENOTDIR);
+    return std::string();
 }
 
 // A word that asks for help.
@@ -551,7 +594,10 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
     return s + ": not a stored block (no layout known in either byte order)";
 }
 
-std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n) {
+std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::size_t n) {
+    std::string sLien;
+    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    if (!sLien.empty()) return sLien;
     CEcritureSure::OublieEchec();
     if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
     return CEcritureSure::Raison(sChemin);
@@ -619,6 +665,14 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     const std::string sCommande = a[0];
     const std::size_t n = a.size();
+    const std::string sCommandeCible = sCommande + (n > 1 ? std::string(" ") + a[1] : std::string());
+    if (bCrochet)
+        for (const char* sSans : kSansDossiers)
+            if (sCommande == sSans || sCommandeCible == sSans) {
+                std::fprintf(stderr, "vora_presets: %s takes no --prefs or --factory (it uses no preset folder)\n",
+                             sSans);
+                return 2;
+            }
     if (sCommande == "factory-gen" && (n == 2 || n == 3)) return EcritUsine(a[1], n == 3 ? a[2] : "");
     if (sCommande == "fuzz-seeds" && n == 3) {
         const std::string sCible = a[1];
@@ -687,6 +741,58 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
     }
 
+    // What save stores, from its words: --new, --over N (over user preset
+    // N, which must be there), --tag K. Checked before any folder is read.
+    bool bNouveau = false;
+    int iDessus = -1, iEtiquette = 0;
+    bool bEtiquette = false;
+    if (sCommande == "save") {
+        for (std::size_t i = 2; i < n; ++i) {
+            int k = 0;
+            if (std::strcmp(a[i], "--new") == 0) {
+                bNouveau = true;
+            } else if (std::strcmp(a[i], "--over") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
+                iDessus = k;
+                ++i;
+            } else if (std::strcmp(a[i], "--tag") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
+                iEtiquette = k;
+                bEtiquette = true;
+                ++i;
+            } else {
+                return Usage();
+            }
+        }
+        if (bNouveau && iDessus >= 0) {
+            std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
+            return 2;
+        }
+        if (iDessus >= 0 && iDessus < CCataloguePresets::kPremierUtilisateur) {
+            std::fprintf(stderr,
+                         "vora_presets: --over %d: not stored: %d is a factory preset's number, and a save never "
+                         "writes over a factory preset (--new stores a user copy)\n",
+                         iDessus, iDessus);
+            return 1;
+        }
+    }
+    // The files export and load write, checked before any folder is read.
+    const char* sSortie = (sCommande == "export" || sCommande == "export-one") ? a[1]
+                          : sCommande == "load"                                 ? a[2]
+                                                                                : nullptr;
+    if (sCommande == "export" || sCommande == "export-one") {
+        if (const char* sRefus = CControleNoms::RefusNom(a[2], kLongueurNomPetit)) {
+            std::fprintf(stderr, "vora_presets: bank name \"%s\" refused: %s\n", a[2], sRefus);
+            return 1;
+        }
+    }
+    if (sSortie != nullptr) {
+        const std::string sRefus = RefusSortie(sSortie);
+        if (!sRefus.empty()) {
+            if (sCommande == "load") std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", sSortie, sRefus.c_str());
+            else std::fprintf(stderr, "vora_presets: nothing exported to %s: %s\n", sSortie, sRefus.c_str());
+            return 1;
+        }
+    }
+
     if (sCommande == "init") {
         CServicesPresetsFactice s;
         CBibliothequePresets b(s);
@@ -716,16 +822,15 @@ int CommandeBibliotheque(int argc, char** argv) {
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
-        if (const char* sRefus = CControleNoms::RefusNom(a[2], kLongueurNomPetit)) {
-            std::fprintf(stderr, "vora_presets: bank name \"%s\" refused: %s\n", a[2], sRefus);
-            return 1;
-        }
         // A fresh instance has no place yet: the first group's first preset.
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;
         CEcritureSure::OublieEchec();
-        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
-                                            : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
+        // Checked above: a link here names a file.
+        std::string sLien;
+        const std::string sFichier = CheminEcrit(a[1], sLien);
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, sFichier, a[2], &iTotal)
+                                            : CEchangeBanque::ExportPreset(l.b, sFichier, a[2]);
         std::printf("exported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
         const std::string sRaison = CEcritureSure::Raison(a[1]);
@@ -783,26 +888,30 @@ int CommandeBibliotheque(int argc, char** argv) {
             std::printf("score %d number %d %s\n", iScore, r == 0 ? l.b.NumeroIdentifie() : -1, r == 0 ? "found" : "new");
             return 0;
         }
-        // --new: a new preset; --over N: over preset N (the program is
-        // preset N's); --tag K: named "Kill K" with K thousandths in "GLIDE",
-        // so that a preset's two files can be told apart from any other's.
-        bool bNouveau = false;
+        // --over N: over user preset N (the program is preset N's), which
+        // the library must list; --tag K: named "Kill K" with K thousandths
+        // in "GLIDE", so that a preset's two files can be told apart from
+        // any other's.
         ParamProgramme_3_0& prog = l.s.ProgrammeCourant();
-        for (std::size_t i = 2; i < n; ++i) {
-            int k = 0;
-            if (std::strcmp(a[i], "--new") == 0) {
-                bNouveau = true;
-            } else if (std::strcmp(a[i], "--over") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
-                prog.mInfo.iNumeroPreset = k;
-                prog.mInfo.iUsine = 0;
-                ++i;
-            } else if (std::strcmp(a[i], "--tag") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
-                std::snprintf(prog.mInfo.sNomPreset, sizeof prog.mInfo.sNomPreset, "Kill %d", k);
-                *ChampScalaire(prog, "GLIDE") = static_cast<float>(k) / 1000.0f;
-                ++i;
-            } else {
-                return Usage();
+        if (iDessus >= 0) {
+            bool bListe = false;
+            {
+                CBibliothequePresets::tGarde v(l.b.Verrou());
+                bListe = l.b.Catalogue().mCatalogue.count(iDessus) != 0;
             }
+            if (!bListe) {
+                std::fprintf(stderr,
+                             "vora_presets: --over %d: not stored: the library holds no preset %d to store over "
+                             "(scan lists them; --new stores a new one)\n",
+                             iDessus, iDessus);
+                return 1;
+            }
+            prog.mInfo.iNumeroPreset = iDessus;
+            prog.mInfo.iUsine = 0;
+        }
+        if (bEtiquette) {
+            std::snprintf(prog.mInfo.sNomPreset, sizeof prog.mInfo.sNomPreset, "Kill %d", iEtiquette);
+            *ChampScalaire(prog, "GLIDE") = static_cast<float>(iEtiquette) / 1000.0f;
         }
         TextesDuProgramme(l);
         l.b.SetNouveauPreset(bNouveau ? 1 : 0);
@@ -821,12 +930,16 @@ int CommandeBibliotheque(int argc, char** argv) {
     if (sCommande == "load") {
         int k;
         if (!EntierArgument(a[1], k)) return Usage();
+        // A preset that does not load writes nothing.
         const int r = l.b.LecturePreset(k);
-        const std::string sRefus = EcritFichier(a[2], l.s.Chunk(), sizeof(ZoneChunk_3_0));
         std::printf("result %d\n", r);
+        if (r != 0) {
+            std::fprintf(stderr, "vora_presets: preset %d not loaded; nothing written to %s\n", k, a[2]);
+            return r;
+        }
+        const std::string sRefus = EcritFichier(a[2], l.s.Chunk(), sizeof(ZoneChunk_3_0));
         if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
-        else if (r != 0) std::fprintf(stderr, "vora_presets: preset %d not loaded\n", k);
-        return sRefus.empty() ? r : 1;
+        return sRefus.empty() ? 0 : 1;
     }
     // delete S T P
     int s, t, p;

@@ -24,5 +24,6 @@ float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle);
 std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanConversion& b,
                     std::vector<unsigned char>* pOctets = nullptr);
 // One file written by the safe writer (never over anything but a regular
-// file): an empty text, else why not ("<where>: <why>").
+// file; a symbolic link written through, one that names no file refused):
+// an empty text, else why not ("<where>: <why>").
 std::string EcritFichier(const std::string& sChemin, const void* p, std::size_t n);

@@ -20,7 +20,8 @@ namespace {
 // A command line the tool does not take: one line, exit 2.
 int Refuse(int argc, char** argv) {
     std::string sLigne;
-    for (int i = 1; i < argc; ++i) sLigne += std::string(i > 1 ? " " : "") + argv[i];
+    // An empty word shows as "", so that the line never holds a bare gap.
+    for (int i = 1; i < argc; ++i) sLigne += std::string(i > 1 ? " " : "") + (argv[i][0] != '\0' ? argv[i] : "\"\"");
     std::fprintf(stderr, "vora_presets: bad command line: %s (--help lists the commands)\n", sLigne.c_str());
     return 2;
 }
@@ -80,7 +81,10 @@ int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDos
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Refuse(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "vora_presets: no command given (--help lists the commands)\n");
+        return 2;
+    }
     // The library's subcommands, and the help of every command.
     const int r = CommandeBibliotheque(argc, argv);
     if (r >= 0) return r;

@@ -1,9 +1,12 @@
 #include "platform/hote/CHoteVst.h"
 
+#include "platform/hote/CCheminModule.h"
+
 #include <dlfcn.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/vst/ChainesVst.h"
 
@@ -31,7 +34,14 @@ bool CHoteVst::Charge(const char* pChemin, const char* pNomEntree) {
         sErreur = "no plug-in path";
         return false;
     }
-    pModule = dlopen(pChemin, RTLD_NOW | RTLD_LOCAL);
+    // A bare name is a file of the current folder, and what cannot be a
+    // module is said as what it is, not as the loader's search failing.
+    const std::string sRefus = CCheminModule::Refus(pChemin);
+    if (!sRefus.empty()) {
+        sErreur = std::string(pChemin) + ": " + sRefus;
+        return false;
+    }
+    pModule = dlopen(CCheminModule::PourChargement(pChemin).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (pModule == nullptr) {
         const char* e = dlerror();
         sErreur = e != nullptr ? e : "dlopen failed";

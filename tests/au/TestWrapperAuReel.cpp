@@ -7,6 +7,7 @@
 
 #include <sndfile.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -279,6 +280,21 @@ TEST_F(AuReel, EtatSauveParLePiloteRejoueCommeEnDirect) {
     EXPECT_GT(mesures::Crete(t[0]), 0.01);
     EXPECT_TRUE(t[1] == t[0]) << "restored through the unit";
     EXPECT_TRUE(t[2] == t[0]) << "restored directly";
+    // The direct mode saves the plug-in's chunk in the unit's form: restored
+    // through the unit, it plays the live render's samples too.
+    {
+        const std::string sEtatDirect = sDossier + "/direct.etat";
+        std::string s;
+        ASSERT_EQ(Pilote("--direct" + sReglages + " --save-state " + Entre(sEtatDirect) + " --out " +
+                             Entre(sDossier + "/etat_direct.wav"),
+                         s),
+                  0)
+            << s;
+        EXPECT_NE(s.find("state saved to " + sEtatDirect), std::string::npos) << s;
+        const std::string sWav = sDossier + "/etat_du_direct.wav";
+        ASSERT_EQ(Pilote("--restore-state " + Entre(sEtatDirect) + " --out " + Entre(sWav), s), 0) << s;
+        EXPECT_TRUE(LitWav(sWav) == t[0]) << "the direct mode's state restored through the unit";
+    }
 
     const std::string sFaux = sDossier + "/faux.etat";
     std::ofstream(sFaux) << "not a state";
@@ -338,6 +354,11 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         liste(d + "/bloc_abime.etat", tAbime);
     }
     std::filesystem::remove(d + "/bon.wav");
+    ASSERT_EQ(mkfifo((d + "/fifo.wav").c_str(), 0644), 0);
+    // A score cut in its track: refused before the unit loads, so that the
+    // refusal is the one line printed.
+    ecrit(d + "/coupee.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 9,
+                              0, 0x90, 60});
     const struct {
         std::string sArguments, sMotif;
     } tCas[] = {
@@ -353,6 +374,15 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         {"--out " + Entre(d + "/sans_extension"), "--out " + d + "/sans_extension: unknown output format"},
         // The folder is checked before anything loads, not after the render.
         {"--out " + Entre(d + "/absent/x.wav"), "--out " + d + "/absent/x.wav: cannot write in its folder"},
+        {"--out " + Entre(d + "/fifo.wav"), "--out " + d + "/fifo.wav: a FIFO, not a regular file"},
+        // The saved state's place too, in both modes, before the render.
+        {"--save-state " + Entre(d + "/absent/s.etat"), "--save-state " + d + "/absent/s.etat: cannot write in its folder"},
+        {"--save-state " + Entre(d + "/fifo.wav"), "--save-state " + d + "/fifo.wav: a FIFO, not a regular file"},
+        {"--save-state " + Entre(d + "/dossier.etat"), "--save-state " + d + "/dossier.etat: a folder, not a regular file"},
+        // Modes that render nothing refuse an output they would not write.
+        {"--mono --save-state " + Entre(d + "/s.etat"), ": --mono renders nothing"},
+        {"--view 1 --windowless --save-state " + Entre(d + "/s.etat"), ": --view renders nothing"},
+        {"--midi " + Entre(d + "/coupee.mid"), "--midi "},
     };
     const std::size_t uAvant = static_cast<std::size_t>(
         std::distance(std::filesystem::directory_iterator(d), std::filesystem::directory_iterator()));
@@ -453,6 +483,44 @@ TEST_F(AuReel, SansPlugInLePiloteDitOuIlLAttendait) {
     EXPECT_NE(Pilote("--root " + Entre(sRacine) + " --out " + Entre(sRacine + "/x.wav"), s), 0);
     EXPECT_NE(s.find("-10875"), std::string::npos) << s;
     EXPECT_NE(s.find(CModeAu::CheminBundleVst(sRacine)), std::string::npos) << s;
+}
+
+// A tree whose wrapper (or, in direct mode, whose plug-in) is no module
+// file: a FIFO (the loader would wait on it) or a folder. The driver says
+// on one line what the file is, exits 3 and writes nothing.
+TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
+    namespace fs = std::filesystem;
+    const std::string sRacine = Env().racine.Chemin() + "/arbre_faux";
+    const std::string sWrapper = CModeAu::CheminWrapper(sRacine);
+    const std::string sVst = CModeAu::CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
+                             identite_au::kExecutableVst;
+    const struct {
+        const char* sMode;
+        bool bVst, bFifo;
+        const char* sMotif;
+    } tCas[] = {
+        {"", false, true, "a FIFO, not a plug-in module"},
+        {"", false, false, "a folder, not a plug-in module"},
+        {"--direct ", true, true, "a FIFO, not a plug-in module"},
+        {"--direct ", true, false, "a folder, not a plug-in module"},
+    };
+    for (const auto& c : tCas) {
+        fs::remove_all(sRacine);
+        fs::copy(kArbreBuild, sRacine, fs::copy_options::recursive);
+        const std::string sFaux = c.bVst ? sVst : sWrapper;
+        fs::remove(sFaux);
+        if (c.bFifo) ASSERT_EQ(mkfifo(sFaux.c_str(), 0644), 0);
+        else fs::create_directories(sFaux);
+        std::string s;
+        const std::string sWav = Env().racine.Chemin() + "/arbre_faux.wav";
+        const int r = Pilote(std::string(c.sMode) + "--root " + Entre(sRacine) + " --out " + Entre(sWav), s);
+        ASSERT_TRUE(WIFEXITED(r)) << s;
+        EXPECT_EQ(WEXITSTATUS(r), 3) << s;
+        EXPECT_NE(s.find("vora-au-host: cannot load "), std::string::npos) << s;
+        EXPECT_NE(s.find(sFaux + ": " + c.sMotif), std::string::npos) << s;
+        EXPECT_FALSE(fs::exists(sWav)) << s;
+    }
+    fs::remove_all(sRacine);
 }
 
 // ---- State, parameters, names, Reset --------------------------------------------

@@ -161,6 +161,56 @@ TEST(VoraRender, ErreursSignaleesParLeCodeDeSortie) {
     EXPECT_FALSE(fs::exists(kDossier + "/jamais.wav"));
 }
 
+// The plug-in is a file as any argument is: a name without a folder is the
+// current folder's (the loader would search its library paths for it), and
+// what cannot be a module is refused on one line saying what it is, exit 2,
+// with nothing written (a FIFO does not block the tool). A file that cannot
+// be read is tried without the capabilities that pass over file modes when
+// the test runs as root.
+TEST(VoraRender, PlugInNommeCommeUnFichier) {
+    const std::string d = DossierVide("plugin_fichier");
+    fs::copy_file(kPlugin, d + "/essai.so");
+    fs::create_directories(d + "/dossier.so");
+    ASSERT_EQ(mkfifo((d + "/fifo.so").c_str(), 0644), 0);
+    fs::copy_file(kPlugin, d + "/illisible.so");
+    fs::permissions(d + "/illisible.so", fs::perms::none);
+    const std::string sSansDroits =
+        geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- " : "";
+    // Where file modes stop nobody here, the unreadable file's row is left out.
+    std::string sEssai;
+    const bool bIllisible = LanceCommande(sSansDroits + "cat '" + d + "/illisible.so' > /dev/null", sEssai) != 0;
+    const struct {
+        const char* sPlugin;
+        int iCode;
+        const char* sMotif;  // in the refusal's line
+    } tCas[] = {
+        {"essai.so", 0, nullptr},
+        {"./essai.so", 0, nullptr},
+        {"dossier.so", 2, "dossier.so: a folder, not a plug-in module"},
+        {"fifo.so", 2, "fifo.so: a FIFO, not a plug-in module"},
+        {"absent.so", 2, "absent.so: cannot open: No such file or directory"},
+        {"illisible.so", 2, "illisible.so: cannot be read: Permission denied"},
+    };
+    for (const auto& c : tCas) {
+        if (std::string(c.sPlugin) == "illisible.so" && !bIllisible) continue;
+        const std::string sPrefixe =
+            "cd '" + d + "' && " + (std::string(c.sPlugin) == "illisible.so" ? sSansDroits : "");
+        const stExecution r =
+            Lance("--plugin " + std::string(c.sPlugin) + " --out '" + d + "/sortie.wav' --tail 0.1", sPrefixe);
+        EXPECT_EQ(r.iCode, c.iCode) << c.sPlugin << "\n" << r.sSortie;
+        if (c.sMotif == nullptr) {
+            EXPECT_NE(r.sSortie.find("written to"), std::string::npos) << r.sSortie;
+            fs::remove(d + "/sortie.wav");
+            continue;
+        }
+        EXPECT_EQ(NombreLignes(r.sSortie), 1u) << r.sSortie;
+        EXPECT_EQ(r.sSortie.rfind("vora-render: cannot load the plug-in", 0), 0u) << r.sSortie;
+        EXPECT_NE(r.sSortie.find(c.sMotif), std::string::npos) << c.sPlugin << "\n" << r.sSortie;
+        EXPECT_FALSE(fs::exists(d + "/sortie.wav")) << c.sPlugin;
+    }
+    EXPECT_EQ(NombreFichiers(d), 4u);
+}
+
 // Every bad value of a numeric option is refused before anything loads, on
 // one line naming the option, the value and the allowed range, and no file
 // is written.
@@ -440,7 +490,7 @@ TEST(VoraRender, RelachementAvantAppuiAuMemeInstant) {
         const char* sCas;
         std::vector<unsigned char> tOctets;
         std::vector<int> tStatuts;  // the messages' status bytes, in the order handed over
-        std::size_t uSurTenue;      // presses of a key another note still held
+        std::size_t uSurTenue;      // presses of a key already down
     } tCas[] = {
         {"tracks 1, 2", SmfPistes({kDoPiste1, kDoPiste2}), {0x90, 0x80, 0x91, 0x81}, 0},
         {"tracks 2, 1", SmfPistes({kDoPiste2, kDoPiste1}), {0x90, 0x80, 0x91, 0x81}, 0},
@@ -464,9 +514,55 @@ TEST(VoraRender, RelachementAvantAppuiAuMemeInstant) {
     }
 }
 
+// The presses the report counts are those the instrument plays no new note
+// for: its keyboard keeps one state per key for every channel, any release
+// of the key lets it up, the sustain pedal keeps a released key down until
+// it is raised, controllers 124 to 127 let every key up (123 does nothing)
+// and MIDI note 0 is not played. Events half a second apart, one track.
+TEST(VoraRender, AppuisSurToucheEnfonceeSelonLeClavier) {
+    const std::vector<unsigned char> kPas = {0x83, 0x60};
+    auto Partition = [&](const std::vector<std::vector<unsigned char>>& tMessages) {
+        std::vector<unsigned char> t;
+        for (std::size_t k = 0; k < tMessages.size(); ++k) {
+            if (k == 0) t.push_back(0x00);
+            else t.insert(t.end(), kPas.begin(), kPas.end());
+            t.insert(t.end(), tMessages[k].begin(), tMessages[k].end());
+        }
+        return Smf(t);
+    };
+    const struct {
+        const char* sCas;
+        std::vector<std::vector<unsigned char>> tMessages;
+        std::size_t uEnfoncees;
+    } tCas[] = {
+        // Channel 2 presses C4 under channel 1 (counted); channel 1's release
+        // lets the key up while channel 2's note is still open, so channel 1's
+        // next press is a new note.
+        {"release on another channel",
+         {{0x90, 60, 100}, {0x91, 60, 100}, {0x80, 60, 0}, {0x90, 60, 100}, {0x81, 60, 0}, {0x80, 60, 0}},
+         1},
+        {"velocity 0 on another channel", {{0x90, 60, 100}, {0x91, 60, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 0},
+        {"same channel twice", {{0x90, 60, 100}, {0x90, 60, 100}, {0x80, 60, 0}, {0x80, 60, 0}}, 1},
+        // Under the pedal a released key stays down (its press again is
+        // counted); raising the pedal lets it up.
+        {"sustain pedal",
+         {{0xB0, 64, 127}, {0x90, 60, 100}, {0x80, 60, 0}, {0x90, 60, 100}, {0xB3, 64, 0}, {0x90, 60, 100},
+          {0x80, 60, 0}},
+         1},
+        {"all notes off (124)", {{0x90, 60, 100}, {0xB0, 124, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 0},
+        {"controller 123 ignored", {{0x90, 60, 100}, {0xB0, 123, 0}, {0x90, 60, 100}, {0x80, 60, 0}}, 1},
+        {"note 0", {{0x90, 0, 100}, {0x90, 0, 100}, {0x80, 0, 0}}, 0},
+    };
+    for (const auto& c : tCas) {
+        CPartition p;
+        ASSERT_TRUE(p.ChargeOctets(Partition(c.tMessages), c.sCas)) << p.Erreur();
+        EXPECT_EQ(p.AppuisSurToucheTenue(), c.uEnfoncees) << c.sCas;
+    }
+}
+
 // The same files through the tool and the test plug-in (a release ends
 // every voice of its key): every note sounds its whole length, at the level
-// of the first; the report counts a press of a key still held.
+// of the first; the report counts a press of a key already down.
 TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
     const std::string d = DossierVide("pistes");
     const struct {
@@ -484,7 +580,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
                                     sWav + "'");
         ASSERT_EQ(r.iCode, 0) << c.sNom << "\n" << r.sSortie;
         EXPECT_NE(r.sSortie.find("notes: 2 in the score"), std::string::npos) << r.sSortie;
-        EXPECT_EQ(r.sSortie.find("still held"), std::string::npos) << r.sSortie;
+        EXPECT_EQ(r.sSortie.find("already down"), std::string::npos) << r.sSortie;
         stWav w;
         ASSERT_TRUE(LitWav(sWav, w));
         const double dPremiere = mesures::EnDb(mesures::Rms(w.tGauche, 4410, 39690));
@@ -497,7 +593,7 @@ TEST(VoraRender, NotesDePistesQuiSeSuiventToutesJouees) {
     const stExecution r =
         Lance("--plugin '" + kPlugin + "' --midi '" + d + "/chevauche.mid' --tail 0.1 --out '" + d + "/sortie.wav'");
     ASSERT_EQ(r.iCode, 0) << r.sSortie;
-    EXPECT_NE(r.sSortie.find("\n1 note-on pressed a key that another note still held (on any channel)\n"),
+    EXPECT_NE(r.sSortie.find("\n1 note-on pressed a key already down (one state per key, all channels): no new note\n"),
               std::string::npos)
         << r.sSortie;
 }
@@ -585,6 +681,20 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
     EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/absent/x.wav: cannot write in its folder: No such file or "
                          "directory\n");
     EXPECT_FALSE(fs::exists(d + "/absent"));
+
+    // A FIFO or a folder as the output: refused on one line, before the
+    // plug-in loads (the plug-in named here does not exist), and left as it was.
+    ASSERT_EQ(mkfifo((d + "/fifo.wav").c_str(), 0644), 0);
+    fs::create_directories(d + "/dossier.wav");
+    for (const char* sNom : {"fifo.wav", "dossier.wav"}) {
+        r = Lance("--plugin /nonexistent/vora3.so --out '" + d + "/" + sNom + "'");
+        EXPECT_EQ(r.iCode, 3) << r.sSortie;
+        EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/" + sNom + ": " +
+                                 (sNom[0] == 'f' ? "a FIFO" : "a folder") +
+                                 ", not a regular file, refused as the output\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(d + "/fifo.wav"));
+    EXPECT_EQ(NombreFichiers(d), 3u);
 }
 
 // The format follows the extension: FLAC holds the same 24-bit samples as

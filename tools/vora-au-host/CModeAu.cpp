@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "au/IdentiteAu.h"
+#include "platform/hote/CCheminModule.h"
 
 CModeAu::CModeAu(std::string s, CTransportHote& t) : sRacine(std::move(s)), transport(t) {}
 
@@ -25,7 +26,12 @@ bool CModeAu::Ouvre() {
     if (unite != nullptr) return true;
     if (pBibliotheque == nullptr) {
         const std::string sChemin = CheminWrapper(sRacine);
-        pBibliotheque = dlopen(sChemin.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string sRefus = CCheminModule::Refus(sChemin);
+        if (!sRefus.empty()) {
+            sErreur = "cannot load the wrapper " + sChemin + ": " + sRefus;
+            return false;
+        }
+        pBibliotheque = dlopen(CCheminModule::PourChargement(sChemin).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (pBibliotheque == nullptr) {
             const char* e = dlerror();
             sErreur = "cannot load the wrapper " + sChemin + ": " + (e != nullptr ? e : "dlopen failed");

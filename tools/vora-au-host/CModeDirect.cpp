@@ -122,6 +122,33 @@ bool CModeDirect::RestaureEtat(const std::vector<unsigned char>& tOctets, std::s
     return bOk;
 }
 
+bool CModeDirect::SauveEtat(std::vector<unsigned char>& tOctets, std::string& sErreur) {
+    tOctets.clear();
+    void* pChunk = nullptr;
+    const VstIntPtr n = Dispatch(effGetChunk, 0, 0, &pChunk);
+    if (n <= 0 || pChunk == nullptr) {
+        sErreur = "the plug-in gave no state";
+        return false;
+    }
+    CFDataRef donnees = CFDataCreate(kCFAllocatorDefault, static_cast<const UInt8*>(pChunk), static_cast<CFIndex>(n));
+    CFMutableDictionaryRef d =
+        CFDictionaryCreateMutable(kCFAllocatorDefault, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFDataRef liste = nullptr;
+    if (donnees != nullptr && d != nullptr) {
+        CFDictionarySetValue(d, CFSTR("data"), donnees);
+        liste = CFListeProprietesVersDonnees(d);
+    }
+    if (d != nullptr) CFRelease(d);
+    if (donnees != nullptr) CFRelease(donnees);
+    if (liste == nullptr) {
+        sErreur = "the plug-in's state could not be put in a property list";
+        return false;
+    }
+    if (const UInt8* p = CFDataGetBytePtr(liste)) tOctets.assign(p, p + CFDataGetLength(liste));
+    CFRelease(liste);
+    return true;
+}
+
 VstIntPtr CModeDirect::RepondHote(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
     switch (opcode) {
         case audioMasterVersion:

@@ -32,6 +32,10 @@ public:
     // false, with the reason in sErreur, for bytes that are no such state
     // or a chunk the plug-in refuses.
     bool RestaureEtat(const std::vector<unsigned char>& tOctets, std::string& sErreur);
+    // The plug-in's chunk saved as the unit saves it (a property list of one
+    // entry, "data"), so that either mode restores it: false, with the
+    // reason in sErreur, when the plug-in hands no chunk.
+    bool SauveEtat(std::vector<unsigned char>& tOctets, std::string& sErreur);
 
     // The bytes the unit's MIDI dispatch and operations send for a channel
     // message: note-on above velocity 0 keeps its bytes, note-off and

@@ -43,7 +43,8 @@ void Usage(std::FILE* f) {
                  "  --settle SECONDS      rendered and dropped before the engine restart, 0..60 (default 2)\n"
                  "  --set ID=VALUE        sets a parameter after initialisation (repeatable; one the\n"
                  "                        unit refuses stops the driver, exit 3)\n"
-                 "  --save-state FILE     saves the unit's state after the render\n"
+                 "  --save-state FILE     saves the unit's state after the render (with --direct, the\n"
+                 "                        plug-in's chunk in the same form)\n"
                  "  --restore-state FILE  restores the unit's state after initialisation\n"
                  "  --params              prints the parameter list with names\n"
                  "  --mono                initialises with a mono output (the refusal case) and stops\n"
@@ -80,6 +81,16 @@ std::string RefusReglage(const std::pair<unsigned, float>& p, const std::string&
     return t + sRaison + "; nothing written";
 }
 
+// A saved state written whole beside the target, then renamed over it: an
+// old file stays until the new one is complete. False after the line that
+// says why.
+bool EcritEtat(const std::string& sSauve, const std::vector<unsigned char>& t) {
+    CEcritureSure::OublieEchec();
+    if (CEcritureSure::Ecrit(sSauve, t.data(), t.size()) == CEcritureSure::kReussi) return true;
+    std::fprintf(stderr, "vora-au-host: --save-state %s\n", CEcritureSure::Rapport("writing the state", sSauve).c_str());
+    return false;
+}
+
 int Principal(int argc, char** argv);
 
 }  // namespace
@@ -91,7 +102,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int Principal(int argc, char** argv) {
-    std::string sRacine = VORA_ARBRE_AU_BUILD, sMidi, sSortie = "au.wav", sSauve, sRestaure;
+    std::string sRacine = VORA_ARBRE_AU_BUILD, sMidi, sSortie, sSauve, sRestaure;
     bool bDirect = false, bParams = false, bMono = false, bFilMinuterie = false;
     std::vector<std::pair<unsigned, float>> tReglages;
     CSession::stReglages r;
@@ -165,6 +176,19 @@ int Principal(int argc, char** argv) {
     r.dFreqEch = dFreq;
     r.iTailleBloc = static_cast<int>(dBloc);
     vue.dSecondes = dVue;
+    // A mode that renders nothing writes neither a sound file nor a state:
+    // an output asked of it is refused, not passed over.
+    const bool bSortieDemandee = !sSortie.empty();
+    if (bSortieDemandee || !sSauve.empty()) {
+        const char* sModeMuet = bMono ? "--mono" : bVue ? "--view" : nullptr;
+        if (sModeMuet != nullptr) {
+            std::fprintf(stderr, "vora-au-host: %s %s: %s renders nothing, so nothing would be written there\n",
+                         bSortieDemandee ? "--out" : "--save-state", bSortieDemandee ? sSortie.c_str() : sSauve.c_str(),
+                         sModeMuet);
+            return 1;
+        }
+    }
+    if (!bSortieDemandee) sSortie = "au.wav";
     // What comes from outside is checked before anything loads: the output's
     // name (32-bit float WAV only) and the saved state to restore.
     const std::string sRefusSortie =
@@ -180,11 +204,27 @@ int Principal(int argc, char** argv) {
         std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusPlace.c_str());
         return 3;
     }
+    // The state's place likewise, in both modes: a missing folder or a
+    // target that is no regular file is refused before the render.
+    const std::string sRefusEtat = sSauve.empty() ? std::string() : CSortieAudio::RefusPlace(sSauve);
+    if (!sRefusEtat.empty()) {
+        std::fprintf(stderr, "vora-au-host: --save-state %s\n", sRefusEtat.c_str());
+        return 3;
+    }
     CEtatSauve etat;
     if (!sRestaure.empty() && !etat.Lit(sRestaure)) {
         std::fprintf(stderr, "vora-au-host: --restore-state %s\n", etat.Erreur().c_str());
         return 1;
     }
+    // The score is checked whole before the unit loads.
+    CPartition partition;
+    if (sMidi.empty()) {
+        partition.ChargeDemo();
+    } else if (!partition.ChargeFichier(sMidi)) {
+        std::fprintf(stderr, "vora-au-host: --midi %s\n", partition.Erreur().c_str());
+        return 2;
+    }
+
     // Renders run faster than real time: unless asked, the plug-in runs
     // without its timer thread and the session ticks it at fixed places of
     // the stream, so that two runs give the same samples.
@@ -194,14 +234,6 @@ int Principal(int argc, char** argv) {
     std::printf("unit \"%s\" type '%s' subtype '%s' maker '%s', bundle identifier %s\n", identite_au::kNom,
                 Code(identite_au::kType).c_str(), Code(identite_au::kSousType).c_str(),
                 Code(identite_au::kFabricant).c_str(), identite_au::kIdentifiantBundle);
-
-    CPartition partition;
-    if (sMidi.empty()) {
-        partition.ChargeDemo();
-    } else if (!partition.ChargeFichier(sMidi)) {
-        std::fprintf(stderr, "vora-au-host: --midi %s\n", partition.Erreur().c_str());
-        return 2;
-    }
 
     CTransportHote transport;
     CSession session;
@@ -239,6 +271,17 @@ int Principal(int argc, char** argv) {
         if (!session.Joue(mode, partition, r)) {
             std::fprintf(stderr, "vora-au-host: %s\n", sRefus.empty() ? session.Erreur().c_str() : sRefus.c_str());
             return 3;
+        }
+        if (!sSauve.empty()) {
+            // The plug-in's chunk in the unit's own form: either mode restores it.
+            std::vector<unsigned char> t;
+            std::string sRaison;
+            if (!mode.SauveEtat(t, sRaison)) {
+                std::fprintf(stderr, "vora-au-host: --save-state %s: %s\n", sSauve.c_str(), sRaison.c_str());
+                return 3;
+            }
+            if (!EcritEtat(sSauve, t)) return 3;
+            std::printf("state saved to %s (%zu bytes)\n", sSauve.c_str(), t.size());
         }
     } else {
         AUEventListenerRef ecouteur = nullptr;
@@ -333,14 +376,7 @@ int Principal(int argc, char** argv) {
                              sSauve.c_str(), static_cast<int>(s));
                 return 3;
             }
-            // Written whole beside the target, then renamed over it: an old
-            // file stays until the new one is complete.
-            CEcritureSure::OublieEchec();
-            if (CEcritureSure::Ecrit(sSauve, t.data(), t.size()) != CEcritureSure::kReussi) {
-                std::fprintf(stderr, "vora-au-host: --save-state %s\n",
-                             CEcritureSure::Rapport("writing the state", sSauve).c_str());
-                return 3;
-            }
+            if (!EcritEtat(sSauve, t)) return 3;
             std::printf("state saved to %s (%zu bytes): %d\n", sSauve.c_str(), t.size(), static_cast<int>(s));
         }
         mode.Ferme();

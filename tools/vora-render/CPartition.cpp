@@ -337,21 +337,35 @@ std::vector<CPartition::stNote> CPartition::Notes() const {
 }
 
 std::size_t CPartition::AppuisSurToucheTenue() const {
-    // The notes paired as Notes() pairs them; a key is held while any
-    // channel holds a note on it.
-    std::vector<int> tTenues(16 * 128, 0);
-    std::vector<int> tParTouche(128, 0);
+    // The instrument's keyboard: one state per key for every channel. A
+    // press of a key that is down plays no new note (under the sustain
+    // pedal it restarts the key's voices); any release of the key, on any
+    // channel, lets it up, unless the pedal is down: the key then stays
+    // down until the pedal (controller 64 of any channel) is raised.
+    // Controllers 124 to 127 let every key up; MIDI note 0 is not played.
+    bool tEnfoncee[128] = {};
+    bool tTenueParPedale[128] = {};
+    bool bPedale = false;
     std::size_t n = 0;
     for (const stMessage& m : tMessages) {
-        int& iTenues = tTenues[IndexTouche(m.tOctets)];
-        int& iTouche = tParTouche[m.tOctets[1] & 0x7F];
-        if (EstAppui(m.tOctets, m.iTaille)) {
-            if (iTouche > 0) ++n;
-            ++iTenues;
-            ++iTouche;
-        } else if (EstRelachement(m.tOctets, m.iTaille)) {
-            iTouche -= iTenues;
-            iTenues = 0;
+        const int iNote = m.tOctets[1] & 0x7F;
+        if (EstAppui(m.tOctets, m.iTaille) && iNote > 0) {
+            if (tEnfoncee[iNote]) ++n;
+            tEnfoncee[iNote] = true;
+        } else if (EstRelachement(m.tOctets, m.iTaille) && iNote > 0 && tEnfoncee[iNote]) {
+            if (bPedale) tTenueParPedale[iNote] = true;
+            else tEnfoncee[iNote] = false;
+        } else if (m.iTaille == 3 && (m.tOctets[0] & 0xF0) == 0xB0) {
+            const int iValeur = m.tOctets[2] & 0x7F;
+            if (iNote == 64) {
+                const bool bAvant = bPedale;
+                bPedale = iValeur > 63;
+                if (bAvant && !bPedale)
+                    for (int k = 0; k < 128; ++k)
+                        if (tTenueParPedale[k]) tEnfoncee[k] = tTenueParPedale[k] = false;
+            } else if (iNote >= 124) {
+                for (int k = 0; k < 128; ++k) tEnfoncee[k] = tTenueParPedale[k] = false;
+            }
         }
     }
     return n;

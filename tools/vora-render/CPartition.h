@@ -59,9 +59,11 @@ public:
     const std::vector<stMessage>& Messages() const { return tMessages; }
     // Notes paired from their note-on and note-off messages, in start order.
     std::vector<stNote> Notes() const;
-    // The note-ons that press a key another note still holds (on any
-    // channel): an instrument with one state per key may take them as no
-    // new note.
+    // The note-ons that press a key that is down by the instrument's rule
+    // (one state per key for all channels; any release of the key, on any
+    // channel, lets it up; the sustain pedal keeps released keys down until
+    // it is raised; controllers 124 to 127 let every key up): the
+    // instrument plays no new note for them.
     std::size_t AppuisSurToucheTenue() const;
     // The last message's time, or the cut's when a cut dropped messages.
     double DureeSecondes() const { return std::max(dFin, tMessages.empty() ? 0.0 : tMessages.back().dTemps); }

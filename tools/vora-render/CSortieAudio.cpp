@@ -108,8 +108,8 @@ void CSortieAudio::Abandonne() {
 int CSortieAudio::CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus) {
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
     // or a folder at the target is refused before anything is rendered.
-    if (CEcritureSure::RefusCible(sChemin) != nullptr) {
-        sRefus = sChemin + ": not a regular file, refused as the output";
+    if (const char* sQuoi = CEcritureSure::RefusCible(sChemin)) {
+        sRefus = sChemin + ": " + sQuoi + ", refused as the output";
         return -1;
     }
     const std::size_t uBarre = sChemin.find_last_of('/');

@@ -308,11 +308,11 @@ int Principal(int argc, char** argv) {
                     rendu.NombreEchantillons(), sSortie.c_str());
         std::printf("notes: %zu in the score; the plug-in does not report what it played\n", tNotes.size());
     }
-    // A key pressed again while another note (of any channel) holds it: an
-    // instrument with one state per key may take it as no new note.
+    // A press of a key that is down by the instrument's keyboard rule (one
+    // state per key for all channels, any release lets it up): no new note.
     const std::size_t uSurTenue = partition.AppuisSurToucheTenue();
     if (uSurTenue > 0)
-        std::printf("%s a key that another note still held (on any channel)\n",
+        std::printf("%s a key already down (one state per key, all channels): no new note\n",
                     Nombre(uSurTenue, "note-on pressed", "note-ons pressed").c_str());
     std::printf("peak %.2f dBFS, RMS %.2f dBFS%s\n", rendu.CreteDb(), rendu.RmsDb(),
                 rendu.CreteDb() <= -400.0 ? " (silent)" : "");

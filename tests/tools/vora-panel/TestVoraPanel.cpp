@@ -233,6 +233,48 @@ TEST(VoraPanel, ScriptThatIsNoReadableFileIsRefusedBeforeLoading) {
     }
 }
 
+// The module is a file as any argument is: a name without a folder is the
+// current folder's (the loader would search its library paths), and a
+// folder, a FIFO (which would block the loader), a missing or an unreadable
+// file is refused with exit 2, saying what it is. The instrument copied
+// alone (without its images) loads and ends with its no-editor code, before
+// any display is needed. The unreadable row is left out where file modes
+// stop nobody (as root, this test cannot drop the capabilities of the
+// program it starts).
+TEST(VoraPanel, ModuleNamedAsAFileOrRefusedAsWhatItIs) {
+    CDossierEssai dossier("module_fichier");
+    unsetenv("DISPLAY");
+    fs::copy_file(VORA3_MODULE, dossier.racine / "copie.so");
+    fs::create_directories(dossier.racine / "dossier.so");
+    ASSERT_EQ(mkfifo((dossier.racine / "fifo.so").c_str(), 0644), 0);
+    fs::copy_file(VORA3_MODULE, dossier.racine / "illisible.so");
+    fs::permissions(dossier.racine / "illisible.so", fs::perms::none);
+    const bool bIllisible = ::access((dossier.racine / "illisible.so").c_str(), R_OK) != 0;
+    const struct {
+        const char* sModule;
+        int iSortie;
+        const char* sTexte;
+    } tCas[] = {
+        {"copie.so", kSortieSansEditeur, "has no editor"},
+        {"./copie.so", kSortieSansEditeur, "has no editor"},
+        {"dossier.so", kSortieChargement, "dossier.so: a folder, not a plug-in module"},
+        {"fifo.so", kSortieChargement, "fifo.so: a FIFO, not a plug-in module"},
+        {"absent.so", kSortieChargement, "absent.so: cannot open: No such file or directory"},
+        {"illisible.so", kSortieChargement, "illisible.so: cannot be read: Permission denied"},
+    };
+    const fs::path ici = fs::current_path();
+    fs::current_path(dossier.racine);
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sModule);
+        if (std::string(c.sModule) == "illisible.so" && !bIllisible) continue;
+        const stResultat r = Lance(dossier.racine, c.sModule, "wait 0\n");
+        EXPECT_EQ(r.iSortie, c.iSortie) << r.sErreurs;
+        EXPECT_NE(r.sErreurs.find(c.sTexte), std::string::npos) << r.sErreurs;
+        EXPECT_EQ(r.sJournal.find("loaded") != std::string::npos, c.iSortie == kSortieSansEditeur) << r.sJournal;
+    }
+    fs::current_path(ici);
+}
+
 // The instrument copied without its images folder: it loads, declares no
 // editor (the tool ends with its no-editor code before any display is
 // needed), and says once which folder it looked for.

@@ -1,10 +1,12 @@
 // The render tool on the built instrument, over a fresh home set up as a
 // first start does: notes of tracks that follow each other on one key all
 // sound (the instrument keeps one state per key for every channel), and the
-// default tail lets a slow release die away instead of cutting it.
+// default tail lets a slow release die away instead of cutting it; more
+// keys at once than voices: the key whose voice was taken waits for one.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,53 @@ TEST_F(RenduInstrument, QueueParDefautJusquAuSilence) {
         const std::vector<float> c = Gauche(sDossier + "/coupe.wav", iLue);
         EXPECT_EQ(c.size(), static_cast<std::size_t>(2 * iFreq));
         EXPECT_GT(mesures::EnDb(mesures::Crete(c, c.size() - static_cast<std::size_t>(iFreq) / 10)), -40.0);
+    }
+}
+
+// Nine keys pressed at one instant on Init's eight voices (a plain sine at
+// the key's pitch). The keyboard gives the first eight a free voice each,
+// one after the other from the voice after its circular position; the
+// ninth finds none free and takes the voice right after that position,
+// which is the one the first key was given an instant before: the first
+// key stays down without a voice, and nothing sounds at its pitch (as a
+// chord of more keys than voices plays in any file). When the ninth key is
+// released (at velocity 0), its voice goes to the lowest key down without
+// one, the first key, which then sounds at the others' level.
+TEST_F(RenduInstrument, NeufTouchesSurHuitVoixLaPremiereAttendUneVoix) {
+    const int tTouches[] = {48, 50, 52, 53, 55, 57, 59, 60, 62};
+    std::vector<unsigned char> t;
+    for (int k : tTouches) t.insert(t.end(), {0x00, 0x90, static_cast<unsigned char>(k), 100});
+    // The ninth released at 0.5 s, the others at 1 s (480 ticks each).
+    t.insert(t.end(), {0x83, 0x60, 0x80, 62, 0, 0x83, 0x60, 0x80, 48, 0});
+    for (int k : tTouches)
+        if (k != 48 && k != 62) t.insert(t.end(), {0x00, 0x80, static_cast<unsigned char>(k), 0});
+    EcritOctets(sDossier + "/neuf.mid", Smf(t));
+    std::string s;
+    ASSERT_EQ(
+        LanceCommande(sOutil + " --midi '" + sDossier + "/neuf.mid' --tail 0.2 --out '" + sDossier + "/neuf.wav'", s), 0)
+        << s;
+    EXPECT_NE(s.find("notes: 9 in the score, 9 played, 0 dropped by the plug-in\n"), std::string::npos) << s;
+    int iFreq = 0;
+    const std::vector<float> g = Gauche(sDossier + "/neuf.wav", iFreq);
+    ASSERT_FALSE(g.empty());
+    // The level at a key's pitch between two times, dB.
+    auto Niveau = [&](int iTouche, double a, double b) {
+        const std::size_t i = static_cast<std::size_t>(a * iFreq), n = static_cast<std::size_t>((b - a) * iFreq);
+        return mesures::EnDb(mesures::AmplitudeA(g.data() + i, n, 440.0 * std::pow(2.0, (iTouche - 69) / 12.0), iFreq));
+    };
+    const double dReference = Niveau(50, 0.1, 0.45);
+    EXPECT_GT(dReference, -30.0);
+    for (int k : tTouches) {
+        if (k == 48) {
+            EXPECT_LT(Niveau(k, 0.1, 0.45), dReference - 40.0) << "the first key, its voice taken by the ninth";
+            EXPECT_NEAR(Niveau(k, 0.6, 0.95), dReference, 1.0) << "the first key, given the ninth's voice";
+        } else if (k == 62) {
+            EXPECT_NEAR(Niveau(k, 0.1, 0.45), dReference, 1.0) << "the ninth key";
+            EXPECT_LT(Niveau(k, 0.6, 0.95), dReference - 40.0) << "the ninth key, released";
+        } else {
+            EXPECT_NEAR(Niveau(k, 0.1, 0.45), dReference, 1.0) << k;
+            EXPECT_NEAR(Niveau(k, 0.6, 0.95), dReference, 1.0) << k;
+        }
     }
 }
 
