@@ -8,8 +8,10 @@
 
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CBoutonRotatif.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/EvenementsVst.h"
+#include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "plugin/CViv3.h"
@@ -233,13 +235,18 @@ TEST_F(PanneauFenetreEdition, BoutonTournePendantUnFonduEnPauseGarde) {
     // The pause: idles only.
     eEtat = eAudio::Pause;
     Idle();
-    int iChanges = 0;
+    int iChanges = 0, iBoutons = 0;
     for (int i = 0; i < CViv3::kNbParametres; ++i) {
         iChanges += p->getParameter(i) != tAvant[static_cast<std::size_t>(i)] ? 1 : 0;
-        if (CControl* c = Controle(i); c != nullptr && i != STICK_H && i != STICK_V && !(i >= SEQ_VALUE_A && i <= SEQ_VALUE_F))
-            EXPECT_FLOAT_EQ(c->getValue(), p->getParameter(i)) << "control " << i;
+        // Every knob shows the stored value (a switch shows its position's).
+        const bool bSuitLeMoteur = i >= SEQ_VALUE_A && i <= SEQ_VALUE_F;
+        if (auto* c = dynamic_cast<CBoutonRotatif*>(Controle(i)); c != nullptr && !bSuitLeMoteur) {
+            ++iBoutons;
+            EXPECT_FLOAT_EQ(c->getValue(), p->getParameter(i)) << "knob " << i;
+        }
     }
     EXPECT_GT(iChanges, 10) << "the panel and getParameter show the program that comes";
+    EXPECT_GT(iBoutons, 50);
     const float fAvant = p->getParameter(LEVEL_NOISE);
     Clic(pBouton, fAvant < 0.5f ? 4 : 5);
     const float fTourne = p->getParameter(LEVEL_NOISE);
