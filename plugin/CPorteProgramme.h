@@ -91,10 +91,6 @@ public:
         // The host calls the edit kept are made once the thread holds nothing.
         CTenuesFil::Rend();
     }
-    // True on the thread whose edit keeps the audio thread out now.
-    bool EditionDuFil() const {
-        return iEcrivain.load(std::memory_order_relaxed) == std::this_thread::get_id() && iEcritures > 0;
-    }
     // The last step of every outermost edit, run by the editing thread
     // inside that edit (set once, before any thread edits).
     void EtapeFinEcriture(void (*pFonction)(void*), void* pContexte) {
