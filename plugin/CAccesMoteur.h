@@ -44,9 +44,18 @@
 // an edit shows there at once, with or without audio.
 //
 // When an edit lands in the engine. The stream is the only clock: no time
-// between the host's calls decides it.
+// between the host's calls decides it. Every edit of another thread lands
+// by one path: the gate's last step of the thread's outermost edit
+// (CPorteProgramme::EtapeFinEcriture, CViv3::AppliqueSuspendu), run inside
+// that edit; an edit the step makes itself nests in it, so the step never
+// calls itself. The host's setProgram is such an edit.
 //   - Processing suspended: before the edit's call returns (the program's
-//     re-application at the end of the outermost edit, without a fade).
+//     re-application by that step, without a fade). A MIDI program change
+//     whose fade was under way when the host suspended is abandoned there
+//     (nothing plays while suspended): its program is in the block already
+//     (below), under what the edit wrote, and its notes end. An edit that
+//     leaves nothing due (a knob) goes to the engine at once and leaves the
+//     fade to run on from the resume, in stream time.
 //   - Otherwise: the audio thread, before the first piece after the edit.
 //     A program change (setProgram, a preset chosen, the A/B switch) fades
 //     out over half a second and in again, unless the engine is silent at
@@ -54,6 +63,11 @@
 //     peak below -100 dBFS): then it plays from the piece's first sample
 //     with no fade. A loaded state never fades (its cut notes end in a 5 ms
 //     ramp). A knob reaches the engine between two frames.
+//   - A MIDI program change under sounding notes: its preset goes into the
+//     block at the fade's start (or the next piece the gate lets in), so
+//     the panel and getParameter show the program that comes, paused or
+//     not, and an edit made during the fade edits it; the engine plays what
+//     it holds to the fade's bottom, where the block's program is applied.
 //
 // The lock order of the whole plug-in. A thread that holds one of these
 // takes only those below it (a lock it holds already it may take again):

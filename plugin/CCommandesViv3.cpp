@@ -129,8 +129,11 @@ void CCommandesViv3::EtapeCommande(int iIndex, float fValeur, ParamProgramme_3_0
 void CCommandesViv3::BasculeAB(ParamProgramme_3_0& prog) {
     // prog is the program being left (the dispatch took it before the store
     // moved the selector): it keeps the sequence the engine was playing. The
-    // switch runs also when the selector did not move.
-    for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    // switch runs also when the selector did not move. Only while the engine
+    // holds that program's rows (not with a load or a MIDI program change's
+    // program still to apply).
+    if (mPlugin.MoteurAJour())
+        for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
     // A host-visible program number other than 0, so that setProgram(0)
     // starts the fade; its re-application applies the selected program.
     mPlugin.SetNumeroProgrammeCourant(1);

@@ -79,27 +79,23 @@ public:
         }
     }
     void SortieEcriture() {
-        bool bFin = false;
         if (!SortImbricationAudio()) {
-            bFin = --iEcritures == 0;
-            if (bFin) iBloque.store(0, std::memory_order_release);
+            // The outermost edit's last step, still inside it: what the edit
+            // left due lands here (applied at once while processing is
+            // suspended). An edit the step makes nests in this one, so its
+            // end is never an outermost end: the step cannot call itself.
+            if (iEcritures == 1 && pFinEcriture != nullptr) pFinEcriture(pContexteFin);
+            if (--iEcritures == 0) iBloque.store(0, std::memory_order_release);
             RendTour();
         }
-        // What the edit left for after it, now that the audio thread may read
-        // again (an edit applied at once while processing is suspended).
-        if (bFin && pApresEcriture != nullptr) pApresEcriture(pContexteApres);
         // The host calls the edit kept are made once the thread holds nothing.
         CTenuesFil::Rend();
     }
-    // True on the thread whose edit keeps the audio thread out now.
-    bool EditionDuFil() const {
-        return iEcrivain.load(std::memory_order_relaxed) == std::this_thread::get_id() && iEcritures > 0;
-    }
-    // Called by an editing thread once its last edit level has ended, outside
-    // the edit (set once, before any thread edits).
-    void SurFinEcriture(void (*pFonction)(void*), void* pContexte) {
-        pApresEcriture = pFonction;
-        pContexteApres = pContexte;
+    // The last step of every outermost edit, run by the editing thread
+    // inside that edit (set once, before any thread edits).
+    void EtapeFinEcriture(void (*pFonction)(void*), void* pContexte) {
+        pFinEcriture = pFonction;
+        pContexteFin = pContexte;
     }
     // A thread that reads the block without writing it: the editing
     // threads wait, the audio thread does not.
@@ -175,8 +171,8 @@ private:
     // edits, and of edits alone.
     int iProfondeur = 0;
     int iEcritures = 0;
-    void (*pApresEcriture)(void*) = nullptr;
-    void* pContexteApres = nullptr;
+    void (*pFinEcriture)(void*) = nullptr;
+    void* pContexteFin = nullptr;
     // Touched only by the thread that holds the audio side.
     int iImbricationAudio = 0;
     // The gate whose audio side this thread holds, if any.

@@ -35,14 +35,15 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
-    // After an edit: what it left due applied at once while processing is
-    // suspended.
-    mPorte.SurFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSuspendu(); }, this);
+    // The last step of every outermost edit: what it left due applied at
+    // once while processing is suspended.
+    mPorte.EtapeFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSuspendu(); }, this);
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
     pChunkHote.reset(new ZoneChunk_3_0());
+    pChunkConverti.reset(new ZoneChunk_3_0());
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -217,11 +218,11 @@ void CViv3::suspend() {
 void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
 
 void CViv3::setProgram(VstInt32 program) {
+    // An edit of its own (nested in the caller's, if any): suspended, the
+    // program is applied at the end of the outermost one, without the fade.
+    CPorteProgramme::CEcriture ecriture(mPorte);
     if (iProgrammeCourant.exchange(program) == program) return;
     DemarrageFondu();
-    // The host's own call holds no edit: suspended, the program is applied
-    // here, without the fade (inside an edit, at its end).
-    AppliqueSuspendu();
 }
 
 void CViv3::setProgramName(const char*) {}

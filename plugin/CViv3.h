@@ -461,15 +461,18 @@ private:
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
-    // An editing thread, once its edit is over (the gate's end of edit, the
-    // host's setProgram): a re-application or program-change fade the edit
+    // The gate's last step of an editing thread's outermost edit, inside it
+    // (CAccesMoteur.h): a re-application or program-change fade the edit
     // left due is carried out at once while processing is suspended, with
-    // no fade, the running state from the beginning. Otherwise it stays the
-    // audio thread's, and the panel is shown the program (MontreProgramme).
+    // no fade, the running state from the beginning (a MIDI program change's
+    // fade under way abandoned). Otherwise it stays the audio thread's, and
+    // the panel is shown the program (MontreProgramme).
     void AppliqueSuspendu();
     // The panel told every control of the program as stored (a program
-    // chosen while processing runs shows before the audio thread applies it).
+    // chosen while processing runs shows before the audio thread applies
+    // it), once per request; AfficheProgramme tells it each time.
     void MontreProgramme();
+    void AfficheProgramme(CInterfaceEditeurViv3& e);
     void PreRoulement();
     // Queues one engine step for the audio thread.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
@@ -485,6 +488,15 @@ private:
     // The MIDI program changes and bank selects taken (timer, or the audio
     // thread of an offline render).
     void AppliqueChangementMidi();
+    // Audio thread, the gate held: a MIDI program change's preset into the
+    // block when its copy is due (its fade's start, or the next piece the
+    // gate lets in).
+    void CopieProgrammeMidi();
+    // The engine's side of a MIDI program change's load (every note off, the
+    // bypass off), by the engine's owner; then, at the fade's bottom, the
+    // block's program applied over silence.
+    void FinChargementMidi();
+    void AppliqueFinFonduMidi();
     void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
     void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
     void PublieApplique(const stProgrammeApplique& a);
@@ -515,6 +527,8 @@ private:
     void ParametreAudio(int k, float fValeur);
     void EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog, int iAppelDirect);
     void EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog);
+    // The A/B buttons and the copy button's direction, from the stored selector.
+    void AfficheAB(CInterfaceEditeurViv3& e);
     void AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
     void RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
     void ChiffresNbrPas(CInterfaceEditeurViv3& e);
@@ -584,6 +598,16 @@ private:
     int iDecalageChangementProgramme = -1;
     int iNumeroChangementAudio = 0;
     bool bFonduMidi = false;
+    // Audio thread only: a MIDI program change's preset still to copy into
+    // the block, and the fade request count when it came.
+    bool bCopieMidiDue = false;
+    unsigned iDemandesAuChangementMidi = 0;
+    // The block holds a MIDI program change's program the engine does not
+    // yet (its fade runs); the copies made, and the last one the panel's idle
+    // showed.
+    std::atomic<int> iProgrammeMidiEnAttente{0};
+    std::atomic<unsigned> iCopiesMidi{0};
+    std::atomic<unsigned> iCopiesMidiMontrees{0};
     bool bTempoAVerifier = false;
     // The keyboard hold as last read under the gate, for the notes played
     // after it.
@@ -631,6 +655,8 @@ private:
     std::unique_ptr<ZoneChunk_3_0> pChunk;
     // The copy getChunk hands to the host.
     std::unique_ptr<ZoneChunk_3_0> pChunkHote;
+    // The block setChunk converts into before it replaces the live one.
+    std::unique_ptr<ZoneChunk_3_0> pChunkConverti;
     int iNumInstance = 0;
     int iCompteurSondage = 0;
     // Editor idle counters and the editor refresh request.

@@ -19,7 +19,8 @@ constexpr std::size_t kTailleRapportEtat = 240;
 // ==================================================================== stored state
 
 bool CViv3::MoteurAJour() const {
-    return mFondu.Reprogrammation() == 0 && ChargementProgramme() == 0;
+    return mFondu.Reprogrammation() == 0 && ChargementProgramme() == 0 &&
+           iProgrammeMidiEnAttente.load(std::memory_order_acquire) == 0;
 }
 
 VstInt32 CViv3::getChunk(void** data, bool) {
@@ -60,9 +61,13 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // 6, 7. Native try, byte-reversed retry.
     // Into a copy of the reset block, which replaces the live one only when
     // it is kept: a refused block leaves nothing of itself behind.
+    // That copy is allocated once, with the instance: nothing is allocated
+    // between the reset and the conversion (the live block is never left
+    // reset by a failed allocation). One edit at a time uses it.
     mBilan = stBilanConversion{};
-    const std::unique_ptr<ZoneChunk_3_0> pConverti(new ZoneChunk_3_0(z));
-    int iScore = CConversionChunk::ConversionHote(pConverti.get(), data, static_cast<std::size_t>(byteSize), &mBilan);
+    ZoneChunk_3_0* pConverti = pChunkConverti.get();
+    std::memcpy(pConverti, &z, sizeof z);
+    int iScore = CConversionChunk::ConversionHote(pConverti, data, static_cast<std::size_t>(byteSize), &mBilan);
     CConversionChunk::Rapport(mBilan, sRapport, sizeof sRapport);
     // 8. A block that neither byte order makes sense of, or a damaged one
     // (a value no version writes: not a number, or more corrections than a

@@ -112,6 +112,11 @@ void CViv3::IdleFunction() {
     if (!EstConstruit()) return;
     CInterfaceEditeurViv3* e = Editeur();
     if (iDemandeRafraichissement.exchange(0, std::memory_order_relaxed) != 0 && e != nullptr) e->setDurty();
+    // A MIDI program change's program copied into the block: shown now,
+    // before its fade's bottom applies it (audio may be paused meanwhile).
+    if (const unsigned c = iCopiesMidi.load(std::memory_order_acquire);
+        iCopiesMidiMontrees.exchange(c, std::memory_order_acq_rel) != c && e != nullptr)
+        AfficheProgramme(*e);
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;
     // Not while a program is loaded or waits to be applied, nor under a

@@ -12,32 +12,45 @@ constexpr int kEntreeEffacement = -2;
 }  // namespace
 
 void CViv3::DemandeReapplication() {
+    // Lands as any edit does, at the end of the edit.
+    CPorteProgramme::CEcriture ecriture(mPorte);
     mFondu.SetReprogrammation(1);
-    AppliqueSuspendu();
 }
 
 void CViv3::AppliqueSuspendu() {
-    // Not on the engine's owner or the idle tick, not inside an edit (its
-    // end comes back here), not while the object is being built, not when
-    // nothing is due.
+    // The gate's last step of an outermost edit, inside it. Not on the
+    // engine's owner or the idle tick, not while the object is being built,
+    // not when nothing is due.
     auto due = [this] { return mFondu.Reprogrammation() > 0 || mFondu.Demandee(); };
-    if (!EstConstruit() || PossedeMoteur() || mAcces.TicSurCeFil() || mPorte.EditionDuFil() || !due()) return;
+    if (!EstConstruit() || PossedeMoteur() || mAcces.TicSurCeFil() || !due()) return;
     // Processing runs: the audio thread applies it before its next piece,
     // whenever that comes; the panel shows the program now.
     if (TraitementEnMarche()) {
         MontreProgramme();
         return;
     }
+    // Nested in the edit this step ends: its own end is no outermost end.
     CAccesMoteur::CSuspendu suspendu(mAcces);
-    // Checked again with the engine taken: resumed meanwhile, or a MIDI
-    // program change's fade under way (the audio thread's own, in stream
-    // time), it is left to the audio thread.
-    if (!suspendu.Possede() || !due() || bFonduMidi) return;
+    // Resumed meanwhile: left to the audio thread, shown now.
+    if (!suspendu.Possede()) {
+        MontreProgramme();
+        return;
+    }
+    // A MIDI program change's fade under way is abandoned: nothing plays
+    // while suspended. Its program is in the block already, under what this
+    // edit wrote; the notes it ends end here.
+    const bool bFonduMidiAbandonne = bFonduMidi;
+    if (bFonduMidi) {
+        bFonduMidi = false;
+        bCopieMidiDue = false;
+        mFondu.IgnoreDemandes(false);
+        FinChargementMidi();
+    }
     // A fade asked for (a program chosen, the A/B switch, the host's
     // setProgram) or a whole state loaded: the program as the audio thread
     // applies it over silence, without the fade. The changes queued before
     // go in first, so none lands after it.
-    const bool bDuDebut = mFondu.Demandee() || mFondu.EnAttente();
+    const bool bDuDebut = bFonduMidiAbandonne || mFondu.Demandee() || mFondu.EnAttente();
     mFondu.Annule();
     VidangeFile();
     mFondu.SetReprogrammation(1);
@@ -51,13 +64,17 @@ void CViv3::MontreProgramme() {
     // here again.
     const unsigned n = mFondu.Demandes();
     if (iDemandeMontree.exchange(n, std::memory_order_acq_rel) == n) return;
+    AfficheProgramme(*e);
+}
+
+void CViv3::AfficheProgramme(CInterfaceEditeurViv3& e) {
     // Under a reading turn: no edit rewrites the program meanwhile.
     CPorteProgramme::CLecture lecture(mPorte);
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     // The program's own values: the global options (the A/B selector, the
     // browser's sort selections...) are the block's, shown by their own edits.
     for (int i = 0; i <= kDernierIndexMoteur; ++i)
-        if (i < SELECT_AB || i > TRI_NIVEAU1) EtapeEditeur(*e, i, LectureParametre(i), prog, 1);
+        if (i < SELECT_AB || i > TRI_NIVEAU1) EtapeEditeur(e, i, LectureParametre(i), prog, 1);
 }
 
 void CViv3::Reprogrammation(bool bSilence) {

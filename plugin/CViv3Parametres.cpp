@@ -286,6 +286,11 @@ void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, Param
 void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, ParamProgramme_3_0& prog,
                          int iAppelDirect) {
     auto lu = [&prog](int i) { return CApplicationMoteur::Brut(prog, i); };
+    if (iIndex == kParamBoutonA || iIndex == kParamBoutonB) {
+        mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect);
+        AfficheAB(e);
+        return;
+    }
     if (iIndex < 0 || iIndex > kDernierIndexMoteur) {
         if (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1 || iIndex == kParamBoutonA || iIndex == kParamBoutonB ||
             (iIndex >= PAS_UNITES && iIndex <= APPRENTISSAGE_MIDI) || (iIndex >= AFFICHAGE_COURBES && iIndex <= ZOOM_ARRIERE))
@@ -325,18 +330,21 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
             e.MiseAJourModule(fValeur);
             e.MiseAjourComposantGraphique(kParamPage, fValeur);
             break;
-        case kParamSelecteurAB: {
-            // The copy button shows the direction of the copy.
-            const int b = valeurs::Lit(pChunk->fSelecteurAB) < 0.5f ? 1 : 0;
-            e.ChangementTypeComposant(kTagCopieAB, 1 - b);
-            e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
-            e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
-            break;
-        }
+        case kParamSelecteurAB: AfficheAB(e); break;
         case TRI_NIVEAU2:
         case TRI_NIVEAU1: mCommandes.EtapeEditeur(e, iIndex, fValeur, prog, iAppelDirect); break;
         default: e.MiseAjourComposantGraphique(iIndex, getParameter(iIndex)); break;
     }
+}
+
+void CViv3::AfficheAB(CInterfaceEditeurViv3& e) {
+    // From the stored selector, as soon as it is stored (with audio running,
+    // paused or suspended): the lit button is the program the panel edits,
+    // and the copy button names the copy a click makes (current over other).
+    const int b = valeurs::Lit(pChunk->fSelecteurAB) < 0.5f ? 1 : 0;
+    e.ChangementTypeComposant(kTagCopieAB, 1 - b);
+    e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
+    e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);
 }
 
 void CViv3::EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog) {

@@ -214,13 +214,25 @@ void CViv3::ChangementProgrammeAudio() {
         mPorte.SortieAudio();
         return;
     }
-    // Else the fade-out starts here and the program is applied at its end,
-    // from the picture in memory (AvantMorceau). A change during the
-    // fade-out leaves it running: the last one is applied.
-    if (bFonduMidi && mFondu.EnSortie()) return;
-    mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
-    mFondu.IgnoreDemandes(true);
-    bFonduMidi = true;
+    // Else the fade-out starts here and the program is applied at its end
+    // (AvantMorceau). A change during the fade-out leaves it running: the
+    // last one is applied.
+    if (!(bFonduMidi && mFondu.EnSortie())) {
+        mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
+        mFondu.IgnoreDemandes(true);
+        bFonduMidi = true;
+    }
+    // The program that comes goes into the block now, from the picture in
+    // memory, while the engine plays the one it holds to the fade's bottom:
+    // the panel and the host show the program that comes, and an edit made
+    // meanwhile edits it (the bottom applies the block). An edit holding
+    // the gate: at the next piece it lets in (AvantMorceau).
+    bCopieMidiDue = true;
+    iDemandesAuChangementMidi = mFondu.Demandes();
+    if (EntreePorteAudio()) {
+        CopieProgrammeMidi();
+        mPorte.SortieAudio();
+    }
 }
 
 bool CViv3::ToutAuRepos() const {
@@ -228,10 +240,42 @@ bool CViv3::ToutAuRepos() const {
 }
 
 void CViv3::AppliqueChangementMidi() {
-    // Audio thread, the gate held: the preset (or matrix preset) from the
-    // picture, then the whole program re-applied to the engine.
+    // Audio thread, the gate held: the preset from the picture into the
+    // block, then the whole program re-applied to the engine.
+    bCopieMidiDue = true;
+    iDemandesAuChangementMidi = mFondu.Demandes();
+    CopieProgrammeMidi();
+    AppliqueFinFonduMidi();
+}
+
+void CViv3::CopieProgrammeMidi() {
+    // Audio thread, the gate held. A copy left for a later piece is dropped
+    // when a program edit of another thread came meanwhile (a state or
+    // preset loaded, the A/B switch): that edit is the later one.
+    if (!bCopieMidiDue) return;
+    bCopieMidiDue = false;
+    if (mFondu.Demandes() != iDemandesAuChangementMidi) return;
     if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
+    // Until the engine holds it, the block's program is not the engine's:
+    // the sequencer mirror and getChunk leave its rows alone.
+    iProgrammeMidiEnAttente.store(1, std::memory_order_release);
+    // The panel shows it at its next idle, with or without audio.
+    iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
+    NoteEtatApplique();
+}
+
+void CViv3::FinChargementMidi() {
+    // As a load: every note off, the bypass off. By the engine's owner.
+    mMoteur.TraitementNoteMidi(-1, 0, 0);
+    mMoteur.SetByPass(0);
+    iProgrammeMidiEnAttente.store(0, std::memory_order_release);
+}
+
+void CViv3::AppliqueFinFonduMidi() {
+    // The program the block holds (the change's, with the edits made since)
+    // applied over silence.
+    FinChargementMidi();
     mFondu.SetReprogrammation(1);
     Reprogrammation(true);
 }
@@ -263,9 +307,6 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     if (pAffichage != nullptr && GetGuiSuitPreset() == 0) valeurs::Ecrit(*pAffichage, fAffichage);
     valeurs::EcritMots(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &pChunk->mProgrammeA ? 0 : 1],
                        sizeof prog.mParametres.sNomProgramme);
-    // As a load: every note off, the bypass off.
-    mMoteur.TraitementNoteMidi(-1, 0, 0);
-    mMoteur.SetByPass(0);
     mPresetsMatrice.OublieEcart(prog);
     mPresetsSequencer.OublieEcart(prog);
     stProgrammeApplique a;
@@ -326,6 +367,8 @@ stProgrammeApplique CViv3::ProgrammeApplique() const {
 
 void CViv3::AvantMorceau(int iMorceau) {
     if (!EntreePorteAudio()) return;  // an edit of the stored state in real time: next piece
+    // A MIDI program change's program the gate kept out at its sample.
+    CopieProgrammeMidi();
     if (bTempoAVerifier) {
         bTempoAVerifier = false;
         SuiviTempo();
@@ -352,11 +395,12 @@ void CViv3::AvantMorceau(int iMorceau) {
     // change applies its program once, at the end of its fade-out (a fade
     // cancelled meanwhile, by a loaded state, drops the change).
     if (mFondu.Reprogrammation() > 0 && !(bFonduMidi && mFondu.EnSortie())) {
-        if (bFonduMidi && mFondu.Actif()) AppliqueChangementMidi();
+        if (bFonduMidi && mFondu.Actif()) AppliqueFinFonduMidi();
         else Reprogrammation();
         if (bFonduMidi) {
             bFonduMidi = false;
             mFondu.IgnoreDemandes(false);
+            iProgrammeMidiEnAttente.store(0, std::memory_order_release);
         }
     }
     LissageControlMIDI(iMorceau);

@@ -167,8 +167,8 @@ void Viv3Edit::close() {
 bool Viv3Edit::ModalDuCadre() const { return frame != nullptr && frame->isModal(); }
 
 void Viv3Edit::idle() {
-    NoteThreadEditeur();
-    if (iOuvert == 0 || frame == nullptr) return;
+    // Only on the thread that opened the panel (another's is ignored).
+    if (!IdleAdmis() || iOuvert == 0 || frame == nullptr) return;
     // An open pop-up menu or file panel: drawing only, the rest waits.
     if (ModalDuCadre()) {
         AEffGUIEditor::idle();

@@ -42,9 +42,14 @@ void AEffGUIEditor::close() {
     AEffEditor::close();
 }
 
-void AEffGUIEditor::idle() {
+bool AEffGUIEditor::IdleAdmis() {
+    if (isOpen() && !EstThreadEditeur()) return false;
     NoteThreadEditeur();
-    if (frame == nullptr) return;
+    return true;
+}
+
+void AEffGUIEditor::idle() {
+    if (!IdleAdmis() || frame == nullptr) return;
     if (VSTGUI::CFenetreFrame* f = frame->getFenetre()) f->Pompe();
     // An event may have closed the editor (the frame is then gone).
     if (frame != nullptr) frame->idle();

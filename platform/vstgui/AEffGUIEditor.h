@@ -21,9 +21,11 @@ class CFrame;
 // offscreen (the panel tests drive it through the injector). A non-null
 // parent is an X window id carried in the pointer's value.
 //
-// The kit's objects are touched only on the editor's thread, the thread of
-// the latest open or idle; EstThreadEditeur tells callers whether they run
-// on it (others defer their work to it).
+// The kit's objects are touched only on the editor's thread: while open,
+// the thread that opened it (closed, the latest idle's); EstThreadEditeur
+// tells callers whether they run on it (others defer their work to it). An
+// idle from another thread while the editor is open is ignored: two threads
+// on one window connection could hang each other.
 class AEffGUIEditor : public AEffEditor, public VSTGUI::CEditeurFrame {
 public:
     explicit AEffGUIEditor(AudioEffect* effect);
@@ -39,8 +41,8 @@ public:
     // Releases the frame if the derived editor has not, and clears the open
     // state: a derived close calls it last.
     void close() override;
-    // Records the editor's thread, reads the window's pending events, then
-    // redraws what is dirty.
+    // On the editor's thread only (IdleAdmis): reads the window's pending
+    // events, then redraws what is dirty.
     void idle() override;
     // Redraws that rectangle of the frame (the whole frame for null).
     void draw(ERect* rect) override;
@@ -62,6 +64,9 @@ public:
 
 protected:
     void NoteThreadEditeur();
+    // An idle may run here: the editor is closed (this thread is noted as
+    // the editor's), or the calling thread is the one that opened it.
+    bool IdleAdmis();
 
     ERect rect{0, 0, 0, 0};
     VSTGUI::CFrame* frame = nullptr;

@@ -130,3 +130,55 @@ TEST(PorteProgrammeFils, EntreeAudioAttendue) {
     CPorteProgramme::CEcriture e(porte);
     EXPECT_FALSE(porte.EntreeAudioAttendue([] { return false; })) << "its own edit";
 }
+
+// The last step of an edit: it runs once per outermost edit, inside it (the
+// audio side is still kept out), never for a nested edit or a reading turn;
+// an edit the step makes itself nests in the edit it ends and does not call
+// the step again, however often the step edits.
+TEST(PorteProgramme, EtapeDeFinUneFoisParEditionExterieureSansSeRappeler) {
+    struct stContexte {
+        CPorteProgramme porte;
+        int iAppels = 0;
+        int iEditionsDansEtape = 0;
+        bool bAudioRefuse = true;
+    } c;
+    c.porte.EtapeFinEcriture(
+        [](void* p) {
+            stContexte& x = *static_cast<stContexte*>(p);
+            ++x.iAppels;
+            if (x.iAppels > 3) return;  // a step that called itself would stop here
+            // Inside the edit: the audio side is refused.
+            const bool bEntre = x.porte.EntreeAudio();
+            if (bEntre) x.porte.SortieAudio();
+            x.bAudioRefuse = x.bAudioRefuse && !bEntre;
+            // Edits of its own, nested and not.
+            for (int k = 0; k < 3; ++k) {
+                CPorteProgramme::CEcriture e(x.porte);
+                CPorteProgramme::CEcriture f(x.porte);
+                ++x.iEditionsDansEtape;
+            }
+        },
+        &c);
+    {
+        CPorteProgramme::CLecture lecture(c.porte);
+    }
+    EXPECT_EQ(c.iAppels, 0) << "a reading turn ends no edit";
+    {
+        CPorteProgramme::CLecture lecture(c.porte);
+        CPorteProgramme::CEcriture e(c.porte);
+        {
+            CPorteProgramme::CEcriture imbriquee(c.porte);
+        }
+        EXPECT_EQ(c.iAppels, 0) << "a nested edit's end is not the last";
+    }
+    EXPECT_EQ(c.iAppels, 1);
+    EXPECT_EQ(c.iEditionsDansEtape, 3);
+    EXPECT_TRUE(c.bAudioRefuse);
+    EXPECT_FALSE(c.porte.EcritureEnCours()) << "the edit is over after its step";
+    ASSERT_TRUE(c.porte.EntreeAudio());
+    c.porte.SortieAudio();
+    {
+        CPorteProgramme::CEcriture e(c.porte);
+    }
+    EXPECT_EQ(c.iAppels, 2);
+}

@@ -241,8 +241,10 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
         p->setParameterAutomated(251, 0.75f);
         EXPECT_EQ(p->Chunk()->fSelecteurAB, 1.0f);
         if (bEditeur) {
-            // Re-identification: the button told the call's value, the place shown.
-            EXPECT_EQ(e.Controle(251).back(), 0.75f);
+            // Re-identification, the place shown; the buttons lit as the
+            // selector stands (B alone), before the audio thread applies it.
+            EXPECT_EQ(e.Controle(251).back(), 1.0f);
+            EXPECT_EQ(e.Controle(250).back(), 0.0f);
             EXPECT_GT(e.Nombre("CheckMenuGroupe2"), 0);
         }
         p->Moteur().GetSeqData(4, r);

@@ -7,10 +7,15 @@
 namespace {
 std::atomic<std::size_t> sNbAllocations{0};
 std::atomic<int> sNbCompteurs{0};
+std::atomic<std::size_t> sTailleSuivie{0};
+std::atomic<std::size_t> sNbDeLaTaille{0};
 
 void* Alloue(std::size_t n) {
-    if (sNbCompteurs.load(std::memory_order_relaxed) > 0)
+    if (sNbCompteurs.load(std::memory_order_relaxed) > 0) {
         sNbAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (n != 0 && n == sTailleSuivie.load(std::memory_order_relaxed))
+            sNbDeLaTaille.fetch_add(1, std::memory_order_relaxed);
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -24,12 +29,15 @@ void* AlloueAligne(std::size_t n, std::align_val_t a) {
 }
 }  // namespace
 
-CCompteurAllocations::CCompteurAllocations() {
+CCompteurAllocations::CCompteurAllocations(std::size_t iTaille) {
+    if (iTaille != 0) sTailleSuivie.store(iTaille);
     sNbCompteurs.fetch_add(1);
     iDepart = sNbAllocations.load();
+    iDepartTaille = sNbDeLaTaille.load();
 }
 CCompteurAllocations::~CCompteurAllocations() { sNbCompteurs.fetch_sub(1); }
 std::size_t CCompteurAllocations::Nombre() const { return sNbAllocations.load() - iDepart; }
+std::size_t CCompteurAllocations::NombreDeLaTaille() const { return sNbDeLaTaille.load() - iDepartTaille; }
 
 void* operator new(std::size_t n) { return Alloue(n); }
 void* operator new[](std::size_t n) { return Alloue(n); }

@@ -7,13 +7,17 @@
 // global allocation operators; nothing else in the project does.
 class CCompteurAllocations {
 public:
-    CCompteurAllocations();
+    // iTaille: the allocations of exactly that many bytes are counted apart
+    // (NombreDeLaTaille), e.g. those of one kind of block.
+    explicit CCompteurAllocations(std::size_t iTaille = 0);
     ~CCompteurAllocations();
     CCompteurAllocations(const CCompteurAllocations&) = delete;
     CCompteurAllocations& operator=(const CCompteurAllocations&) = delete;
 
     std::size_t Nombre() const;
+    std::size_t NombreDeLaTaille() const;
 
 private:
     std::size_t iDepart;
+    std::size_t iDepartTaille;
 };

@@ -556,14 +556,16 @@ TEST_F(FenetreX11, SansParentLeFrameEstHorsEcranEtLeThreadEstCeluiDeLEditeur) {
     bool bAutre = true;
     std::thread([&] { bAutre = Ed()->EstThreadEditeur(); }).join();
     EXPECT_FALSE(bAutre);
-    // The latest idle's thread becomes the editor's.
-    bool bIdleAilleurs = false;
+    // An idle from another thread while the editor is open (a host that
+    // idles from its audio thread inside a callback) is ignored: it returns
+    // at once, and the editor stays the opening thread's.
+    bool bIdleAilleurs = true;
     std::thread([&] {
         Idle();
         bIdleAilleurs = Ed()->EstThreadEditeur();
     }).join();
-    EXPECT_TRUE(bIdleAilleurs);
-    EXPECT_FALSE(Ed()->EstThreadEditeur());
+    EXPECT_FALSE(bIdleAilleurs);
+    EXPECT_TRUE(Ed()->EstThreadEditeur());
     // draw(null) renders the whole frame into its backing image.
     Ed()->draw(nullptr);
     cairo_surface_t* s = Ed()->getFrame()->getBackingImage();
