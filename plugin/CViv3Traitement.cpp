@@ -102,14 +102,11 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
-    if (!mAcces.EntreeBloc(bImbrique)) {
-        // The engine taken (a rate change, or an edit applied while
-        // suspended that a host rendering without its resume met): the
-        // events are dropped with the block.
-        mAcces.SortieBloc();
-        return 1;
+    const bool bAdmis = mAcces.EntreeBloc(bImbrique);
+    if (bAdmis) {
+        bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
+        ReprendReport();
     }
-    bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
         if (e == nullptr || e->type != kVstMidiType) continue;
@@ -117,39 +114,51 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
         const int iStatut = static_cast<unsigned char>(m->midiData[0]);
         const int d1 = static_cast<unsigned char>(m->midiData[1]) & 0x7F;
         const int d2 = static_cast<unsigned char>(m->midiData[2]) & 0x7F;
-        const int iClasse = iStatut == 0xF8 ? 0xF8 : (iStatut & 0xF0);
-        const int iCanal = iStatut & 0x0F;
-        const int iDecalage = m->deltaFrames;
-        switch (iClasse) {
-            case 0x80: mFile.Ajoute(d1, 0, iDecalage, iCanal); break;
-            case 0x90: mFile.Ajoute(d1, d2, iDecalage, iCanal); break;
-            case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
-            case 0xB0:
-                if (d1 == 1) {
-                    ParametreAudio(1, static_cast<float>(d2) * kEchelleMidi);
-                    ProgrammationControler(1, d2, iCanal);
-                } else if (d1 == 123) {
-                    // Ignored.
-                } else if (d1 >= 124) {
-                    mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
-                } else {
-                    ProgrammationControler(d1, d2, iCanal);
-                }
-                break;
-            case 0xC0:
-                // Taken at its sample by the rendering of this block.
-                iNumeroChangementAudio = d1;
-                iDecalageChangementProgramme = std::max(0, static_cast<int>(iDecalage));
-                break;
-            case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
-            case 0xE0:
-                ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
-                break;
-            default: break;
-        }
+        // The engine taken (a rate change, or an edit applied while
+        // suspended that a host calling without its resume met): the events
+        // wait, as sent, for the next call the audio thread takes.
+        if (bAdmis)
+            EntreeMidi(iStatut, d1, d2, m->deltaFrames);
+        else
+            mReport.Ajoute(iStatut, d1, d2);
     }
     mAcces.SortieBloc();
     return 1;
+}
+
+void CViv3::ReprendReport() {
+    if (mReport.Vide()) return;
+    mReport.Reprend([this](int iStatut, int d1, int d2) { EntreeMidi(iStatut, d1, d2, 0); });
+}
+
+void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
+    const int iClasse = iStatut == 0xF8 ? 0xF8 : (iStatut & 0xF0);
+    const int iCanal = iStatut & 0x0F;
+    switch (iClasse) {
+        case 0x80: mFile.Ajoute(d1, 0, iDecalage, iCanal); break;
+        case 0x90: mFile.Ajoute(d1, d2, iDecalage, iCanal); break;
+        case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
+        case 0xB0:
+            if (d1 == 1) {
+                ParametreAudio(1, static_cast<float>(d2) * kEchelleMidi);
+                ProgrammationControler(1, d2, iCanal);
+            } else if (d1 == 123) {
+                // Ignored.
+            } else if (d1 >= 124) {
+                mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
+            } else {
+                ProgrammationControler(d1, d2, iCanal);
+            }
+            break;
+        case 0xC0:
+            // Taken at its sample by the rendering of this block.
+            iNumeroChangementAudio = d1;
+            iDecalageChangementProgramme = std::max(0, iDecalage);
+            break;
+        case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
+        case 0xE0: ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend); break;
+        default: break;
+    }
 }
 
 void CViv3::LectureTempoHote() {
@@ -188,6 +197,8 @@ void CViv3::ChangementProgrammeAudio() {
     // ignored. An edit holding the gate in real time: the next piece.
     if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
         if (!EntreePorteAudio()) return;
+        // A later change replaces one still waiting for the gate.
+        bChangementRetenu = false;
         iDecalageChangementProgramme = -1;
         const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
         if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
@@ -202,14 +213,23 @@ void CViv3::ChangementProgrammeAudio() {
         return;
     }
     // Taken at its own sample, with the bank select received before it.
-    iDecalageChangementProgramme = -1;
     iProgrammeMidi = iNumeroChangementAudio;
     const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
     if (iBanque >= 0) iBanqueChangement = iBanque;
     // Over silence (every envelope at rest, the last piece silent, no fade
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
-    if (!mFondu.Actif() && ToutAuRepos() && EntreePorteAudio()) {
+    // The decision is the stream's alone: an edit holding the gate in real
+    // time only keeps the change waiting, and the pieces with it render
+    // nothing new (ProgrammeRetenu) until the gate lets it in; the notes
+    // that follow are kept for it and still play it at full level.
+    if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
+        if (!EntreePorteAudio()) {
+            bChangementRetenu = true;
+            return;
+        }
+        bChangementRetenu = false;
+        iDecalageChangementProgramme = -1;
         AppliqueChangementMidi();
         mPorte.SortieAudio();
         return;
@@ -217,6 +237,7 @@ void CViv3::ChangementProgrammeAudio() {
     // Else the fade-out starts here and the program is applied at its end,
     // from the picture in memory (AvantMorceau). A change during the
     // fade-out leaves it running: the last one is applied.
+    iDecalageChangementProgramme = -1;
     if (bFonduMidi && mFondu.EnSortie()) return;
     mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
     mFondu.IgnoreDemandes(true);
@@ -324,8 +345,27 @@ stProgrammeApplique CViv3::ProgrammeApplique() const {
     }
 }
 
+bool CViv3::ProgrammeDuSurSilence() const {
+    const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
+    return (!bFonduMidi && bSilencieux && mFondu.Demandee()) || mFondu.EnAttente();
+}
+
 void CViv3::AvantMorceau(int iMorceau) {
-    if (!EntreePorteAudio()) return;  // an edit of the stored state in real time: next piece
+    // An edit of the stored state in real time: its work waits for the next
+    // piece; a program due here over silence (or at a fade's bottom) waits
+    // with the piece, so that the gate-free decision (no fade) still holds.
+    if (!EntreePorteAudio()) {
+        bAvantRetenu = ProgrammeDuSurSilence();
+        return;
+    }
+    bAvantRetenu = false;
+    // A MIDI program change over silence that waited for the gate: applied
+    // first, at this piece's first sample, before the notes kept for it.
+    if (bChangementRetenu) {
+        bChangementRetenu = false;
+        iDecalageChangementProgramme = -1;
+        AppliqueChangementMidi();
+    }
     if (bTempoAVerifier) {
         bTempoAVerifier = false;
         SuiviTempo();
@@ -407,9 +447,12 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     CAccesMoteur::CPossession possession(mAcces);
     // The engine taken (a rate change, or an edit applied while suspended
     // that a host rendering without its resume met): a silent block, never
-    // a wait.
+    // a wait. Its events stay queued for the next block rendered, at its
+    // first sample, a program change with them.
     if (!mAcces.EntreeBloc(bImbrique)) {
         CFonduProgramme::Silence(o1, o2, n);
+        mFile.FinBloc();
+        if (iDecalageChangementProgramme > 0) iDecalageChangementProgramme = 0;
         mAcces.SortieBloc();
         return;
     }
@@ -426,6 +469,8 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
+    // The events of calls the engine was taken for come first.
+    ReprendReport();
     mFile.DebutBloc();
     const int N = mMoteur.RetourneLongueurTrame();
     auto joue = [this](int iNote, int iVelocite, int) { NoteMidiAudio(iNote, iVelocite); };
@@ -443,12 +488,22 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         // here neither silences nor consumes them. The last piece plays
         // whatever is left.
         AvantMorceau(iMorceau);
+        float* p1 = o1 + iPosition;
+        float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
+        if (bChangementRetenu || bAvantRetenu) {
+            // A program due over silence waits for the gate: nothing new is
+            // rendered (the engine not run, the fade not stepped, the events
+            // kept), so that it still applies before the notes that follow.
+            CFonduProgramme::Silence(p1, p2, iMorceau);
+            fCreteMorceau = 0.0f;
+            iPosition += iMorceau;
+            iReste -= iMorceau;
+            continue;
+        }
         if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        float* p1 = o1 + iPosition;
-        float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
         if (mFondu.AttenteAvantRendu()) {
             // Faded out, the re-application awaited: the engine is not run.
             CFonduProgramme::Silence(p1, p2, iMorceau);
@@ -470,8 +525,11 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iPosition += iMorceau;
         iReste -= iMorceau;
     }
-    // A change whose offset lies beyond the block is taken at its end.
+    // A change whose offset lies beyond the block is taken at its end; one
+    // still waiting for the gate is the next block's, at its first sample,
+    // with the events not played.
     if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
+    if (iDecalageChangementProgramme > 0) iDecalageChangementProgramme = 0;
     mFile.FinBloc();
     bBlocAudio = false;
     mAcces.SortieBloc();
