@@ -149,13 +149,13 @@ public:
     // only: 0 at process levels 0..3), and how many blocks met the engine
     // taken and came out silent.
     unsigned Attentes() const { return iAttentes.load(std::memory_order_relaxed); }
+    unsigned BlocsRefuses() const { return iBlocsRefuses.load(std::memory_order_relaxed); }
     // True while the engine is kept from the audio thread: an edit applied
     // while suspended (CSuspendu owning it), or a rate change.
     bool MoteurPris() const {
         return iApplicationSuspendue.load(std::memory_order_seq_cst) != 0 ||
                iChangementFreq.load(std::memory_order_seq_cst) != 0;
     }
-    unsigned BlocsRefuses() const { return iBlocsRefuses.load(std::memory_order_relaxed); }
 
     // ---------------------------------------------------------------- ownership
     bool PossedeMoteur() const { return sPossesseur == this; }

@@ -492,8 +492,11 @@ private:
     // Audio thread, the program gate refused at a piece: true when a
     // program change is due there over silence, or a fade's bottom awaits
     // its program. That decision is the gate-free stream's, so the piece
-    // waits with it: nothing new is rendered (ProgrammeRetenu).
+    // waits with it: nothing new is rendered (bAvantRetenu).
     bool ProgrammeDuSurSilence() const;
+    // Audio thread, the gate held: the MIDI program change that waited for
+    // it over silence, applied (bChangementRetenu).
+    void PrendChangementRetenu();
     // The MIDI program changes and bank selects taken (timer, or the audio
     // thread of an offline render).
     void AppliqueChangementMidi();

@@ -197,8 +197,7 @@ void CViv3::ChangementProgrammeAudio() {
     // ignored. An edit holding the gate in real time: the next piece.
     if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
         if (!EntreePorteAudio()) return;
-        // A later change replaces one still waiting for the gate.
-        bChangementRetenu = false;
+        PrendChangementRetenu();
         iDecalageChangementProgramme = -1;
         const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
         if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
@@ -213,6 +212,7 @@ void CViv3::ChangementProgrammeAudio() {
         return;
     }
     // Taken at its own sample, with the bank select received before it.
+    iDecalageChangementProgramme = -1;
     iProgrammeMidi = iNumeroChangementAudio;
     const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
     if (iBanque >= 0) iBanqueChangement = iBanque;
@@ -220,28 +220,31 @@ void CViv3::ChangementProgrammeAudio() {
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
     // The decision is the stream's alone: an edit holding the gate in real
-    // time only keeps the change waiting, and the pieces with it render
-    // nothing new (ProgrammeRetenu) until the gate lets it in; the notes
-    // that follow are kept for it and still play it at full level.
+    // time only keeps the change waiting (bChangementRetenu), and the pieces
+    // with it render nothing new until a piece the gate lets in applies it
+    // (PrendChangementRetenu); the notes that follow are kept for it and
+    // still play it at full level. A later change over the held silence
+    // replaces it.
     if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
-        if (!EntreePorteAudio()) {
-            bChangementRetenu = true;
-            return;
-        }
-        bChangementRetenu = false;
-        iDecalageChangementProgramme = -1;
-        AppliqueChangementMidi();
+        bChangementRetenu = true;
+        if (!EntreePorteAudio()) return;
+        PrendChangementRetenu();
         mPorte.SortieAudio();
         return;
     }
     // Else the fade-out starts here and the program is applied at its end,
     // from the picture in memory (AvantMorceau). A change during the
     // fade-out leaves it running: the last one is applied.
-    iDecalageChangementProgramme = -1;
     if (bFonduMidi && mFondu.EnSortie()) return;
     mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
     mFondu.IgnoreDemandes(true);
     bFonduMidi = true;
+}
+
+void CViv3::PrendChangementRetenu() {
+    if (!bChangementRetenu) return;
+    bChangementRetenu = false;
+    AppliqueChangementMidi();
 }
 
 bool CViv3::ToutAuRepos() const {
@@ -361,11 +364,7 @@ void CViv3::AvantMorceau(int iMorceau) {
     bAvantRetenu = false;
     // A MIDI program change over silence that waited for the gate: applied
     // first, at this piece's first sample, before the notes kept for it.
-    if (bChangementRetenu) {
-        bChangementRetenu = false;
-        iDecalageChangementProgramme = -1;
-        AppliqueChangementMidi();
-    }
+    PrendChangementRetenu();
     if (bTempoAVerifier) {
         bTempoAVerifier = false;
         SuiviTempo();
@@ -525,11 +524,10 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iPosition += iMorceau;
         iReste -= iMorceau;
     }
-    // A change whose offset lies beyond the block is taken at its end; one
-    // still waiting for the gate is the next block's, at its first sample,
-    // with the events not played.
+    // A change whose offset lies beyond the block is taken at its end (one
+    // that waits for the gate waits into the next block, with the events
+    // not played).
     if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
-    if (iDecalageChangementProgramme > 0) iDecalageChangementProgramme = 0;
     mFile.FinBloc();
     bBlocAudio = false;
     mAcces.SortieBloc();
