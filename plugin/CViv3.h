@@ -608,6 +608,9 @@ private:
     // stepped, the block's events kept for the piece that applies it.
     bool bChangementRetenu = false;
     bool bAvantRetenu = false;
+    // The fade's request count when the change was held: a program or state
+    // loaded meanwhile (the count moved) replaces the held change.
+    unsigned uDemandesAuRetenu = 0;
     bool bTempoAVerifier = false;
     // The keyboard hold as last read under the gate, for the notes played
     // after it.

@@ -227,6 +227,7 @@ void CViv3::ChangementProgrammeAudio() {
     // replaces it.
     if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
         bChangementRetenu = true;
+        uDemandesAuRetenu = mFondu.Demandes();
         if (!EntreePorteAudio()) return;
         PrendChangementRetenu();
         mPorte.SortieAudio();
@@ -244,7 +245,9 @@ void CViv3::ChangementProgrammeAudio() {
 void CViv3::PrendChangementRetenu() {
     if (!bChangementRetenu) return;
     bChangementRetenu = false;
-    AppliqueChangementMidi();
+    // A program or state loaded by the edit that held the gate lands after
+    // the change in the stream, and replaces it: the change is dropped.
+    if (mFondu.Demandes() == uDemandesAuRetenu) AppliqueChangementMidi();
 }
 
 bool CViv3::ToutAuRepos() const {

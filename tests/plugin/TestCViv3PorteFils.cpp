@@ -540,3 +540,47 @@ TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
         p->AttacheEditeur(nullptr);
     }
 }
+
+// A MIDI program change over silence meets the gate held by another thread,
+// with a note at its sample. When the holder only holds, the change is
+// applied once the gate is free, and the note plays it at full level; when
+// the holder asks for a program meanwhile (a preset chosen in the panel,
+// the host's setProgram), that program lands after the MIDI change in the
+// stream and replaces it: the MIDI change is dropped, the note still plays.
+TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueRemplaceLeChangementRetenu) {
+    for (bool bProgrammeDuTeneur : {false, true}) {
+        CInstanceEssai p;
+        p->resume();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
+        const int iAvant = p->ProgrammeApplique().iNumero;
+        const unsigned iRefusAvant = p->Porte().Refus();
+        std::atomic<bool> bTenue{false}, bFini{false};
+        std::thread teneur([&] {
+            CPorteProgramme::CEcriture ecriture(p->Porte());
+            bTenue.store(true);
+            while (p->Porte().Refus() == iRefusAvant) std::this_thread::yield();
+            if (bProgrammeDuTeneur) p->setProgram(2);
+            while (!bFini.load()) std::this_thread::yield();
+        });
+        while (!bTenue.load()) std::this_thread::yield();
+        EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == 0.0f; }));
+        bFini.store(true);
+        teneur.join();
+        const stCompteNotesMidi avant = CompteNotes(*p);
+        float fCrete = 0.0f;
+        for (int b = 0; b < 20; ++b) {
+            p->processReplacing(nullptr, s, kBloc);
+            for (float x : g) fCrete = std::max(fCrete, std::fabs(x));
+        }
+        EXPECT_EQ(CompteNotes(*p).uJouees - avant.uJouees, 1u);
+        EXPECT_GT(fCrete, 1e-2f) << "the note at full level";
+        if (bProgrammeDuTeneur)
+            EXPECT_EQ(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change replaced";
+        else
+            EXPECT_NE(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change applied";
+    }
+}
