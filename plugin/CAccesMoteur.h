@@ -27,6 +27,21 @@
 //     block silent. Offline (level 4) it waits for an edit under way, so
 //     that its work falls at the same piece whatever the other threads do
 //     (counted: Attentes);
+//   - what another thread holds never changes what is decided: a program
+//     change over silence (a MIDI one, or one another thread asked for)
+//     and a fade's bottom are decided from the stream alone. When the gate
+//     refuses the program they need, the pieces wait with them: nothing new
+//     is rendered (silence out, which the engine or the fade gives there
+//     anyway; the engine not run, the fade not stepped) and the events from
+//     there on are kept, until a piece the gate lets in applies the program
+//     and plays them. So the notes that follow still play the new program
+//     at full level, later by the hold, never faded or cut;
+//   - a refused block's events are not dropped: the note queue keeps what
+//     a block did not play, and the events of a processEvents that met the
+//     engine taken are kept as sent (CReportMidi); both go, in their order,
+//     to the next block rendered, at its first sample. Past the queues'
+//     room a note-on is refused and counted (the note count's dropped),
+//     never a release;
 //   - while processing is suspended (before the host's first resume or
 //     block, and from suspend to resume), the thread that edits, for the
 //     scope of its edit (CSuspendu). Resume waits for such a scope to end,
@@ -115,7 +130,8 @@ public:
     // ---------------------------------------------------------------- audio thread
     // A process call begins: false when the engine is taken (a rate change,
     // or an edit applied while suspended that a host rendering without its
-    // resume met); the block is then silent. Never waits. bImbrique: the
+    // resume met); the block is then silent and its events wait for the
+    // next block rendered. Never waits. bImbrique: the
     // call comes from inside this thread's own ownership.
     bool EntreeBloc(bool bImbrique) {
         if (iEnMarche.load(std::memory_order_relaxed) == 0) iEnMarche.store(1, std::memory_order_seq_cst);
@@ -148,6 +164,12 @@ public:
     // taken and came out silent.
     unsigned Attentes() const { return iAttentes.load(std::memory_order_relaxed); }
     unsigned BlocsRefuses() const { return iBlocsRefuses.load(std::memory_order_relaxed); }
+    // True while the engine is kept from the audio thread: an edit applied
+    // while suspended (CSuspendu owning it), or a rate change.
+    bool MoteurPris() const {
+        return iApplicationSuspendue.load(std::memory_order_seq_cst) != 0 ||
+               iChangementFreq.load(std::memory_order_seq_cst) != 0;
+    }
 
     // ---------------------------------------------------------------- ownership
     bool PossedeMoteur() const { return sPossesseur == this; }

@@ -38,9 +38,20 @@ bool CFileEvenementsMidi::Ajoute(int iNote, int iVelocite, int iDecalage, int iC
     return false;
 }
 
+void CFileEvenementsMidi::FinBloc() {
+    int n = 0;
+    for (int i = iLecture; i < iNombre; ++i, ++n) {
+        tEvenements[n] = tEvenements[i];
+        tEvenements[n].iDecalage = 0;
+    }
+    iNombre = n;
+    iLecture = 0;
+}
+
 void CFileEvenementsMidi::Abandonne() {
     for (int i = iLecture; i < iNombre; ++i)
         if (tEvenements[i].iVelocite > 0) CompteRefus();
-    FinBloc();
+    iNombre = 0;
+    iLecture = 0;
     mRelachements.Vide([](int, int) {});
 }

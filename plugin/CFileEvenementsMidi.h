@@ -13,6 +13,8 @@
 // threads (the on-screen keyboard, a state load) go straight to the engine's
 // multi-writer note queue instead.
 //
+// Events a block did not play stay for the next one (FinBloc).
+//
 // It holds every event a host hands in one block: its room is one event per
 // sample of the host's largest block, kTailleMin at least, set by
 // Dimensionne off the audio thread. Past that bound a note-on is refused
@@ -46,11 +48,11 @@ public:
 
     // Start of a rendered block: rendering reads from the first event.
     void DebutBloc() { iLecture = 0; }
-    // End of a rendered block: the queue is empty for the next block.
-    void FinBloc() {
-        iNombre = 0;
-        iLecture = 0;
-    }
+    // End of a block: the events it did not play (a block the plug-in
+    // could not render, or pieces held while a program change waited for
+    // the program gate) are kept, in their order, for the next block at its
+    // first sample; the rest of the queue is emptied.
+    void FinBloc();
     // A block dropped without playing: its note-ons not yet played count as
     // refused, then the queue is emptied (releases kept apart included).
     void Abandonne();

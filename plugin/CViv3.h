@@ -16,6 +16,7 @@
 #include "plugin/CControleursMidi.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
+#include "plugin/CReportMidi.h"
 #include "plugin/CompteNotesMidi.h"
 #include "plugin/CFileParametres.h"
 #include "plugin/CFonduProgramme.h"
@@ -77,6 +78,7 @@ public:
     bool TraitementEnMarche() const { return mAcces.EnMarche(); }
     // Which thread owns what, and the audio thread's waits (offline only).
     const CAccesMoteur& Acces() const { return mAcces; }
+    CAccesMoteur& Acces() { return mAcces; }
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstInt32 processEvents(VstEvents* events) override;
 
@@ -485,6 +487,19 @@ private:
     void VidangeFile();
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
+    // Audio thread: one MIDI event of the host through the intake, at its
+    // sample offset in the block; and the events of calls the engine was
+    // taken for (mReport), at the block's first sample.
+    void EntreeMidi(int iStatut, int d1, int d2, int iDecalage);
+    void ReprendReport();
+    // Audio thread, the program gate refused at a piece: true when a
+    // program change is due there over silence, or a fade's bottom awaits
+    // its program. That decision is the gate-free stream's, so the piece
+    // waits with it: nothing new is rendered (bAvantRetenu).
+    bool ProgrammeDuSurSilence() const;
+    // Audio thread, the gate held: the MIDI program change that waited for
+    // it over silence, applied (bChangementRetenu).
+    void PrendChangementRetenu();
     // The MIDI program changes and bank selects taken (timer, or the audio
     // thread of an offline render).
     void AppliqueChangementMidi();
@@ -608,6 +623,18 @@ private:
     std::atomic<int> iProgrammeMidiEnAttente{0};
     std::atomic<unsigned> iCopiesMidi{0};
     std::atomic<unsigned> iCopiesMidiMontrees{0};
+    // A program to apply over silence, whose gate was refused: a MIDI
+    // program change taken over silence (bChangementRetenu), or a program
+    // change asked for by another thread, or a fade's bottom, met by a
+    // refused AvantMorceau (bAvantRetenu). Until the gate lets the audio
+    // thread in, the pieces render nothing new: silence out (the engine is
+    // silent, or a fade holds it at 0), the engine not run, the fade not
+    // stepped, the block's events kept for the piece that applies it.
+    bool bChangementRetenu = false;
+    bool bAvantRetenu = false;
+    // The fade's request count when the change was held: a program or state
+    // loaded meanwhile (the count moved) replaces the held change.
+    unsigned uDemandesAuRetenu = 0;
     bool bTempoAVerifier = false;
     // The keyboard hold as last read under the gate, for the notes played
     // after it.
@@ -682,6 +709,8 @@ private:
     bool bTableLue = false;
     CAlgoViv3 mMoteur;
     CFileEvenementsMidi mFile;
+    // The events of processEvents calls the engine was taken for.
+    CReportMidi mReport;
     // Note-ons of the block queue handed to the engine (audio thread writes).
     std::atomic<std::uint32_t> uNotesMidiJouees{0};
     // Reached from the value reads too (227..232 look their text up).

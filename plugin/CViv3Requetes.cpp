@@ -63,7 +63,7 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
         if (ptr == nullptr) return 0;
         stCompteNotesMidi* c = static_cast<stCompteNotesMidi*>(ptr);
         c->uJouees = uNotesMidiJouees.load(std::memory_order_relaxed);
-        c->uPerdues = mFile.NotesRefusees();
+        c->uPerdues = mFile.NotesRefusees() + mReport.NotesRefusees();
         return 1;
     }
     // What the calling thread holds now (RequeteTenues.h).

@@ -102,14 +102,11 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
-    if (!mAcces.EntreeBloc(bImbrique)) {
-        // The engine taken (a rate change, or an edit applied while
-        // suspended that a host rendering without its resume met): the
-        // events are dropped with the block.
-        mAcces.SortieBloc();
-        return 1;
+    const bool bAdmis = mAcces.EntreeBloc(bImbrique);
+    if (bAdmis) {
+        bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
+        ReprendReport();
     }
-    bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
         const VstEvent* e = events->events[k];
         if (e == nullptr || e->type != kVstMidiType) continue;
@@ -117,39 +114,51 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
         const int iStatut = static_cast<unsigned char>(m->midiData[0]);
         const int d1 = static_cast<unsigned char>(m->midiData[1]) & 0x7F;
         const int d2 = static_cast<unsigned char>(m->midiData[2]) & 0x7F;
-        const int iClasse = iStatut == 0xF8 ? 0xF8 : (iStatut & 0xF0);
-        const int iCanal = iStatut & 0x0F;
-        const int iDecalage = m->deltaFrames;
-        switch (iClasse) {
-            case 0x80: mFile.Ajoute(d1, 0, iDecalage, iCanal); break;
-            case 0x90: mFile.Ajoute(d1, d2, iDecalage, iCanal); break;
-            case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
-            case 0xB0:
-                if (d1 == 1) {
-                    ParametreAudio(1, static_cast<float>(d2) * kEchelleMidi);
-                    ProgrammationControler(1, d2, iCanal);
-                } else if (d1 == 123) {
-                    // Ignored.
-                } else if (d1 >= 124) {
-                    mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
-                } else {
-                    ProgrammationControler(d1, d2, iCanal);
-                }
-                break;
-            case 0xC0:
-                // Taken at its sample by the rendering of this block.
-                iNumeroChangementAudio = d1;
-                iDecalageChangementProgramme = std::max(0, static_cast<int>(iDecalage));
-                break;
-            case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
-            case 0xE0:
-                ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend);
-                break;
-            default: break;
-        }
+        // The engine taken (a rate change, or an edit applied while
+        // suspended that a host calling without its resume met): the events
+        // wait, as sent, for the next call the audio thread takes.
+        if (bAdmis)
+            EntreeMidi(iStatut, d1, d2, m->deltaFrames);
+        else
+            mReport.Ajoute(iStatut, d1, d2);
     }
     mAcces.SortieBloc();
     return 1;
+}
+
+void CViv3::ReprendReport() {
+    if (mReport.Vide()) return;
+    mReport.Reprend([this](int iStatut, int d1, int d2) { EntreeMidi(iStatut, d1, d2, 0); });
+}
+
+void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
+    const int iClasse = iStatut == 0xF8 ? 0xF8 : (iStatut & 0xF0);
+    const int iCanal = iStatut & 0x0F;
+    switch (iClasse) {
+        case 0x80: mFile.Ajoute(d1, 0, iDecalage, iCanal); break;
+        case 0x90: mFile.Ajoute(d1, d2, iDecalage, iCanal); break;
+        case 0xA0: mMoteur.SetAfterTouch(static_cast<float>(d2) * kEchelleMidi, d1, -1); break;
+        case 0xB0:
+            if (d1 == 1) {
+                ParametreAudio(1, static_cast<float>(d2) * kEchelleMidi);
+                ProgrammationControler(1, d2, iCanal);
+            } else if (d1 == 123) {
+                // Ignored.
+            } else if (d1 >= 124) {
+                mFile.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, iDecalage, iCanal);
+            } else {
+                ProgrammationControler(d1, d2, iCanal);
+            }
+            break;
+        case 0xC0:
+            // Taken at its sample by the rendering of this block.
+            iNumeroChangementAudio = d1;
+            iDecalageChangementProgramme = std::max(0, iDecalage);
+            break;
+        case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
+        case 0xE0: ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend); break;
+        default: break;
+    }
 }
 
 void CViv3::LectureTempoHote() {
@@ -188,6 +197,7 @@ void CViv3::ChangementProgrammeAudio() {
     // ignored. An edit holding the gate in real time: the next piece.
     if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
         if (!EntreePorteAudio()) return;
+        PrendChangementRetenu();
         iDecalageChangementProgramme = -1;
         const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
         if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
@@ -209,8 +219,17 @@ void CViv3::ChangementProgrammeAudio() {
     // Over silence (every envelope at rest, the last piece silent, no fade
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
-    if (!mFondu.Actif() && ToutAuRepos() && EntreePorteAudio()) {
-        AppliqueChangementMidi();
+    // The decision is the stream's alone: an edit holding the gate in real
+    // time only keeps the change waiting (bChangementRetenu), and the pieces
+    // with it render nothing new until a piece the gate lets in applies it
+    // (PrendChangementRetenu); the notes that follow are kept for it and
+    // still play it at full level. A later change over the held silence
+    // replaces it.
+    if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
+        bChangementRetenu = true;
+        uDemandesAuRetenu = mFondu.Demandes();
+        if (!EntreePorteAudio()) return;
+        PrendChangementRetenu();
         mPorte.SortieAudio();
         return;
     }
@@ -233,6 +252,14 @@ void CViv3::ChangementProgrammeAudio() {
         CopieProgrammeMidi();
         mPorte.SortieAudio();
     }
+}
+
+void CViv3::PrendChangementRetenu() {
+    if (!bChangementRetenu) return;
+    bChangementRetenu = false;
+    // A program or state loaded by the edit that held the gate lands after
+    // the change in the stream, and replaces it: the change is dropped.
+    if (mFondu.Demandes() == uDemandesAuRetenu) AppliqueChangementMidi();
 }
 
 bool CViv3::ToutAuRepos() const {
@@ -365,8 +392,23 @@ stProgrammeApplique CViv3::ProgrammeApplique() const {
     }
 }
 
+bool CViv3::ProgrammeDuSurSilence() const {
+    const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
+    return (!bFonduMidi && bSilencieux && mFondu.Demandee()) || mFondu.EnAttente();
+}
+
 void CViv3::AvantMorceau(int iMorceau) {
-    if (!EntreePorteAudio()) return;  // an edit of the stored state in real time: next piece
+    // An edit of the stored state in real time: its work waits for the next
+    // piece; a program due here over silence (or at a fade's bottom) waits
+    // with the piece, so that the gate-free decision (no fade) still holds.
+    if (!EntreePorteAudio()) {
+        bAvantRetenu = ProgrammeDuSurSilence();
+        return;
+    }
+    bAvantRetenu = false;
+    // A MIDI program change over silence that waited for the gate: applied
+    // first, at this piece's first sample, before the notes kept for it.
+    PrendChangementRetenu();
     // A MIDI program change's program the gate kept out at its sample.
     CopieProgrammeMidi();
     if (bTempoAVerifier) {
@@ -451,9 +493,12 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     CAccesMoteur::CPossession possession(mAcces);
     // The engine taken (a rate change, or an edit applied while suspended
     // that a host rendering without its resume met): a silent block, never
-    // a wait.
+    // a wait. Its events stay queued for the next block rendered, at its
+    // first sample, a program change with them.
     if (!mAcces.EntreeBloc(bImbrique)) {
         CFonduProgramme::Silence(o1, o2, n);
+        mFile.FinBloc();
+        if (iDecalageChangementProgramme > 0) iDecalageChangementProgramme = 0;
         mAcces.SortieBloc();
         return;
     }
@@ -470,6 +515,8 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
+    // The events of calls the engine was taken for come first.
+    ReprendReport();
     mFile.DebutBloc();
     const int N = mMoteur.RetourneLongueurTrame();
     auto joue = [this](int iNote, int iVelocite, int) { NoteMidiAudio(iNote, iVelocite); };
@@ -487,12 +534,22 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         // here neither silences nor consumes them. The last piece plays
         // whatever is left.
         AvantMorceau(iMorceau);
+        float* p1 = o1 + iPosition;
+        float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
+        if (bChangementRetenu || bAvantRetenu) {
+            // A program due over silence waits for the gate: nothing new is
+            // rendered (the engine not run, the fade not stepped, the events
+            // kept), so that it still applies before the notes that follow.
+            CFonduProgramme::Silence(p1, p2, iMorceau);
+            fCreteMorceau = 0.0f;
+            iPosition += iMorceau;
+            iReste -= iMorceau;
+            continue;
+        }
         if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
             mFile.JoueTout(joue);
-        float* p1 = o1 + iPosition;
-        float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
         if (mFondu.AttenteAvantRendu()) {
             // Faded out, the re-application awaited: the engine is not run.
             CFonduProgramme::Silence(p1, p2, iMorceau);
@@ -514,7 +571,9 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iPosition += iMorceau;
         iReste -= iMorceau;
     }
-    // A change whose offset lies beyond the block is taken at its end.
+    // A change whose offset lies beyond the block is taken at its end (one
+    // that waits for the gate waits into the next block, with the events
+    // not played).
     if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
     bBlocAudio = false;

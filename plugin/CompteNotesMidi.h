@@ -10,7 +10,9 @@
 // from a plug-in that does not count). Note-ons only, since the instance
 // was made: played are those its keyboard took, dropped those it refused
 // (a host block with more events than it has room for, or a block it was
-// handed without an output buffer).
+// handed without an output buffer). The events of a block it could not
+// render (the engine another thread's) are not dropped: they play in the
+// next block it renders, at its first sample.
 struct stCompteNotesMidi {
     std::uint32_t uJouees = 0;
     std::uint32_t uPerdues = 0;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CFileEvenementsMidi.h"
+#include "plugin/CReportMidi.h"
 
 // The fade as processing sees it, piece by piece, with the timer's part
 // (clearing the reprogramming flag) done by hand.
@@ -165,4 +167,69 @@ TEST(FileEvenementsMidi, BlocAbandonneCompteSesNotes) {
     EXPECT_EQ(q.Nombre(), 0);
     q.Vide();
     EXPECT_EQ(q.NotesRefusees(), 0u);
+}
+
+// What a block did not play (a block not rendered, or pieces held) stays
+// for the next block, in order, at its first sample; what it played goes.
+TEST(FileEvenementsMidi, CeQuUnBlocNAPasJoueVaAuSuivant) {
+    CFileEvenementsMidi q;
+    for (int k = 0; k < 6; ++k) q.Ajoute(40 + k, k % 2 == 0 ? 90 : 0, 10 * k, k);
+    q.DebutBloc();
+    q.JoueDus(15, [](int, int, int) {});
+    q.FinBloc();
+    ASSERT_EQ(q.Nombre(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q.Evenement(i).iNote, 42 + i);
+        EXPECT_EQ(q.Evenement(i).iCanal, 2 + i);
+        EXPECT_EQ(q.Evenement(i).iDecalage, 0);
+    }
+    // A block not rendered at all keeps everything; the next one adds after.
+    q.FinBloc();
+    q.Ajoute(50, 90, 7, 0);
+    std::vector<int> joues;
+    q.DebutBloc();
+    q.JoueDus(0, [&](int n, int, int) { joues.push_back(n); });
+    EXPECT_EQ(joues, (std::vector<int>{42, 43, 44, 45}));
+    q.JoueTout([&](int n, int, int) { joues.push_back(n); });
+    q.FinBloc();
+    EXPECT_EQ(q.Nombre(), 0);
+    EXPECT_EQ(q.NotesRefusees(), 0u);
+}
+
+// The events of calls the engine was taken for come back as sent, in
+// order; past the room a note-on is refused and counted, while note-offs,
+// the pedal's release and all-notes-off are kept apart and handed over
+// after the others, so that no note sticks.
+TEST(ReportMidi, ToutRevientDansLOrdreEtAucunRelachementNeSePerd) {
+    CReportMidi r;
+    EXPECT_TRUE(r.Vide());
+    std::vector<std::array<int, 3>> envoyes;
+    for (int k = 0; k < CReportMidi::kTaille; ++k) {
+        const std::array<int, 3> e = {k % 3 == 0 ? 0x90 | (k % 16) : (k % 3 == 1 ? 0xE0 : 0xB1), k % 128, (k + 1) % 128};
+        r.Ajoute(e[0], e[1], e[2]);
+        envoyes.push_back(e);
+    }
+    // Past the room.
+    r.Ajoute(0x90, 60, 100);    // refused, counted
+    r.Ajoute(0x82, 61, 0);      // note-off
+    r.Ajoute(0x93, 62, 0);      // note-on at velocity 0: a note-off
+    r.Ajoute(0xB4, 64, 0);      // pedal up
+    r.Ajoute(0xB5, 64, 127);    // pedal down: dropped
+    r.Ajoute(0xB6, 123, 0);     // ignored by the intake: dropped
+    r.Ajoute(0xB6, 126, 0);     // all notes off
+    EXPECT_EQ(r.NotesRefusees(), 1u);
+    EXPECT_FALSE(r.Vide());
+    std::vector<std::array<int, 3>> recus;
+    r.Reprend([&](int s, int d1, int d2) { recus.push_back({s, d1, d2}); });
+    ASSERT_EQ(recus.size(), envoyes.size() + 4);
+    EXPECT_TRUE(std::equal(envoyes.begin(), envoyes.end(), recus.begin()));
+    const std::vector<std::array<int, 3>> relachements(recus.begin() + CReportMidi::kTaille, recus.end());
+    const std::vector<std::array<int, 3>> attendus = {{0x82, 61, 0}, {0x83, 62, 0}, {0xB4, 64, 0}, {0xB6, 126, 0}};
+    EXPECT_EQ(relachements, attendus);
+    EXPECT_TRUE(r.Vide());
+    // Room again afterwards.
+    r.Ajoute(0x90, 1, 1);
+    int n = 0;
+    r.Reprend([&](int, int, int) { ++n; });
+    EXPECT_EQ(n, 1);
 }

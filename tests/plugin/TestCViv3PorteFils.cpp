@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -44,14 +45,18 @@ private:
 
 // Holds the program gate as an editing thread from before the host's calls
 // of one block until the audio thread has been refused at least once (or
-// the block is over): the hold meets the audio thread by handshakes only.
+// the block is over), or, bToutLeBloc, until the block is over: the hold
+// meets the audio thread by handshakes only. (Offline the audio thread
+// waits for the gate: a hold of the whole block would never end.)
 class CTeneurPorte {
 public:
-    explicit CTeneurPorte(CPorteProgramme& porte) : mPorte(porte), iRefusAvant(porte.Refus()) {
-        mFil = std::thread([this] {
+    explicit CTeneurPorte(CPorteProgramme& porte, bool bToutLeBloc = false)
+        : mPorte(porte), iRefusAvant(porte.Refus()) {
+        mFil = std::thread([this, bToutLeBloc] {
             CPorteProgramme::CEcriture ecriture(mPorte);
             bTenue.store(true, std::memory_order_release);
-            while (mPorte.Refus() == iRefusAvant && !bFini.load(std::memory_order_acquire)) std::this_thread::yield();
+            while ((bToutLeBloc || mPorte.Refus() == iRefusAvant) && !bFini.load(std::memory_order_acquire))
+                std::this_thread::yield();
         });
         while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
     }
@@ -111,8 +116,8 @@ std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
 // over silence and at the end of a program change's fade: offline the
 // audio thread waits for it, and the render equals the render without the
 // hold bit for bit. In real time the audio thread never waits: the queued
-// value reaches the engine late, the change over silence takes a fade and
-// the faded-out program is applied late.
+// value reaches the engine late, and the change over silence and the
+// faded-out program wait for the gate with the notes that follow them.
 TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
     std::vector<stEvenementPartition> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
     std::vector<stEvenementPartition> note = {{0, Midi(0, 0x90, 48, 100)}};
@@ -140,6 +145,88 @@ TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
         EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
         ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
         EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
+    }
+}
+
+namespace {
+
+// The program-change decisions with the gate held by another thread for a
+// whole block. bSurSilence: the program is applied over silence (no fade),
+// so that in real time the held block waits with it.
+struct stCasDecision {
+    const char* sNom;
+    std::vector<stEvenementPartition> ev;
+    bool bSetProgram;  // the host's setProgram before the held block
+    bool bSurSilence;
+};
+
+std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenue, int iBlocTenu, int n) {
+    std::unique_ptr<CTeneurPorte> pTeneur;
+    stCrochetsRendu crochets;
+    crochets.avant = [&](CViv3& p, int b) {
+        if (b != iBlocTenu) return;
+        if (c.bSetProgram) p.setProgram(1);
+        if (bTenue) pTeneur.reset(new CTeneurPorte(p.Porte(), iNiveau != 4));
+    };
+    crochets.apres = [&](CViv3&, int) {
+        if (!pTeneur) return true;
+        const bool bRencontre = pTeneur->Termine();
+        pTeneur.reset();
+        return bRencontre;
+    };
+    return RenduPartition(c.ev, iNiveau, kBloc, true, n, crochets);
+}
+
+}  // namespace
+
+// A MIDI program change and the host's setProgram over silence, each with
+// a note at its sample, and a MIDI program change under a sounding note,
+// rendered with the gate free and with the gate held by another thread for
+// the whole block of the change. What another thread holds never changes
+// the decision: over silence there is no fade and the note plays the new
+// program at full level; under a note the fade starts at the change's
+// sample. Offline (the audio thread waits) and under a sounding note (the
+// fade needs no gate) the renders are equal bit for bit. In real time over
+// silence the held block renders nothing new: it is silent, and the next
+// block plays exactly what the gate-free render played from the change on.
+TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
+    constexpr int kBlocTenu = 20;
+    constexpr long t = kBlocTenu * kBloc;
+    // Whole blocks: the renders are laid out block by block, both channels.
+    const int n = static_cast<int>(t) + 86 * kBloc;
+    const stCasDecision tCas[] = {
+        {"MIDI program change over silence", {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}}, false, true},
+        {"setProgram over silence", {{t, Midi(0, 0x90, 60, 100)}}, true, true},
+        {"MIDI program change under a note",
+         {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
+         false,
+         false},
+    };
+    const std::size_t a = 2u * static_cast<std::size_t>(t), B = 2u * kBloc;
+    for (const stCasDecision& c : tCas) {
+        const std::vector<float> ref = RenduDecision(c, 4, false, kBlocTenu, n);
+        ASSERT_EQ(ref.size(), 2u * n) << c.sNom;
+        const std::vector<float> tenu = RenduDecision(c, 4, true, kBlocTenu, n);
+        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": offline, the hold met the audio thread";
+        EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
+        const std::vector<float> tr = RenduDecision(c, 2, false, kBlocTenu, n);
+        EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
+        const std::vector<float> trTenu = RenduDecision(c, 2, true, kBlocTenu, n);
+        ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": real time, the hold met the audio thread";
+        if (!c.bSurSilence) {
+            EXPECT_TRUE(trTenu == tr) << c.sNom << ": the fade needs no gate";
+            continue;
+        }
+        // The note at full level from the change on, not faded.
+        EXPECT_GT(std::fabs(*std::max_element(ref.begin() + a, ref.begin() + a + 20 * B,
+                                              [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
+                  1e-2f)
+            << c.sNom;
+        EXPECT_TRUE(std::equal(trTenu.begin(), trTenu.begin() + a, tr.begin())) << c.sNom << ": before the change";
+        EXPECT_TRUE(std::all_of(trTenu.begin() + a, trTenu.begin() + a + B, [](float x) { return x == 0.0f; }))
+            << c.sNom << ": the held block renders nothing new";
+        EXPECT_TRUE(std::equal(trTenu.begin() + a + B, trTenu.end(), tr.begin() + a))
+            << c.sNom << ": from the gate's release, the gate-free render from the change on";
     }
 }
 
@@ -324,4 +411,176 @@ TEST(Viv3Porte, AffichageAnnonceApresLEdition) {
         EXPECT_EQ(iAffichagesSousEdition, 0) << c.sNom;
     }
     pHoteAffichage = nullptr;
+}
+
+namespace {
+
+// A latch the test opens: the holding thread says it is inside, then waits
+// to be let go.
+class CLoquet {
+public:
+    void Dedans() {
+        bDedans.store(true, std::memory_order_release);
+        while (!bLibre.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void AttendsDedans() const {
+        while (!bDedans.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void Libere() { bLibre.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> bDedans{false}, bLibre{false};
+};
+
+// A panel double that holds the first call it gets while the engine is kept
+// from the audio thread (the re-application of an edit applied while
+// suspended tells the panel every value): the application stays open until
+// the test lets it go.
+class CEditeurRetenant : public CEditeurEnregistreur {
+public:
+    CEditeurRetenant(const CAccesMoteur& acces, CLoquet& loquet) : mAcces(acces), mLoquet(loquet) {}
+    void MiseAjourComposantGraphique(int t, float v) override {
+        if (bArme.load(std::memory_order_acquire) && mAcces.MoteurPris() && bArme.exchange(false)) mLoquet.Dedans();
+        CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
+    }
+    std::atomic<bool> bArme{false};
+
+private:
+    const CAccesMoteur& mAcces;
+    CLoquet& mLoquet;
+};
+
+void EnvoieEvenements(CViv3& p, std::vector<VstMidiEvent> ev) {
+    VstEventsN<8> l{};
+    l.numEvents = static_cast<VstInt32>(ev.size());
+    for (std::size_t i = 0; i < ev.size(); ++i) l.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+    p.processEvents(l.Liste());
+}
+
+stCompteNotesMidi CompteNotes(CViv3& p) {
+    stCompteNotesMidi c;
+    EXPECT_EQ(p.vendorSpecific(kCodeVendeurCompte, kCodeCompteNotes, &c, 0.0f), 1);
+    return c;
+}
+
+}  // namespace
+
+// The blocks a host hands while the engine is another thread's come out
+// silent, and their events are kept: a host that calls process without
+// its resume while another thread's setChunk applies the state (held open
+// by the panel), and a host that sends events during a rate change. Once
+// the engine is free, the next block plays every note-on and note-off sent,
+// in the order sent, and the note count drops none.
+TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
+    struct stCas {
+        const char* sNom;
+        // Run on another thread: keeps the engine from the audio thread
+        // until the latch is let go.
+        std::function<void(CViv3&, CEditeurRetenant&, CLoquet&, const std::vector<unsigned char>&)> tient;
+        // The host's calls counted as refused (a rate change's are not).
+        unsigned uRefuses;
+    };
+    const stCas tCas[] = {
+        {"setChunk applied while suspended",
+         [](CViv3& p, CEditeurRetenant& e, CLoquet&, const std::vector<unsigned char>& etat) {
+             std::vector<unsigned char> c = etat;
+             e.bArme.store(true);
+             p.setChunk(c.data(), static_cast<VstInt32>(c.size()), false);
+         },
+         4},
+        {"rate change",
+         [](CViv3& p, CEditeurRetenant&, CLoquet& l, const std::vector<unsigned char>&) {
+             CAccesMoteur::CChangementFreq changement(p.Acces());
+             l.Dedans();
+         },
+         0},
+    };
+    for (const stCas& c : tCas) {
+        CInstanceEssai p;
+        CLoquet loquet;
+        CEditeurRetenant e(p->Acces(), loquet);
+        p->AttacheEditeur(&e);
+        p->resume();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        p->processReplacing(nullptr, s, kBloc);
+        void* pDonnees = nullptr;
+        const VstInt32 nEtat = p->getChunk(&pDonnees, false);
+        const std::vector<unsigned char> etat(static_cast<unsigned char*>(pDonnees),
+                                              static_cast<unsigned char*>(pDonnees) + nEtat);
+        p->suspend();
+        const stCompteNotesMidi avant = CompteNotes(*p);
+        const unsigned iRefusesAvant = p->Acces().BlocsRefuses();
+        std::thread fil([&] { c.tient(*p, e, loquet, etat); });
+        loquet.AttendsDedans();
+        e.Efface();
+        // The host's calls, without its resume: two blocks, events in both.
+        EnvoieEvenements(*p, {Midi(0, 0x90, 60, 100), Midi(10, 0x90, 64, 100), Midi(20, 0x80, 60, 0)});
+        std::fill(g.begin(), g.end(), 1.0f);
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == 0.0f; })) << c.sNom << ": silent";
+        EnvoieEvenements(*p, {Midi(5, 0x91, 67, 90), Midi(30, 0x80, 64, 0)});
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_EQ(p->Acces().BlocsRefuses() - iRefusesAvant, c.uRefuses) << c.sNom;
+        EXPECT_EQ(e.Nombre("Clavier"), 0) << c.sNom << ": nothing played while the engine is taken";
+        loquet.Libere();
+        fil.join();
+        e.Efface();
+        // The next block plays them all, in order.
+        EnvoieEvenements(*p, {Midi(40, 0x81, 67, 0)});
+        p->processReplacing(nullptr, s, kBloc);
+        std::vector<std::pair<int, int>> joues;
+        for (const CEditeurEnregistreur::stAppel& x : e.Appels("Clavier"))
+            if (x.a >= 0) joues.push_back({x.a, static_cast<int>(x.v)});
+        const std::vector<std::pair<int, int>> attendus = {{60, 1}, {64, 1}, {60, 0}, {67, 1}, {64, 0}, {67, 0}};
+        EXPECT_EQ(joues, attendus) << c.sNom;
+        const stCompteNotesMidi apres = CompteNotes(*p);
+        EXPECT_EQ(apres.uJouees - avant.uJouees, 3u) << c.sNom;
+        EXPECT_EQ(apres.uPerdues - avant.uPerdues, 0u) << c.sNom;
+        p->AttacheEditeur(nullptr);
+    }
+}
+
+// A MIDI program change over silence meets the gate held by another thread,
+// with a note at its sample. When the holder only holds, the change is
+// applied once the gate is free, and the note plays it at full level; when
+// the holder asks for a program meanwhile (a preset chosen in the panel,
+// the host's setProgram), that program lands after the MIDI change in the
+// stream and replaces it: the MIDI change is dropped, the note still plays.
+TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueRemplaceLeChangementRetenu) {
+    for (bool bProgrammeDuTeneur : {false, true}) {
+        CInstanceEssai p;
+        p->resume();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
+        const int iAvant = p->ProgrammeApplique().iNumero;
+        const unsigned iRefusAvant = p->Porte().Refus();
+        std::atomic<bool> bTenue{false}, bFini{false};
+        std::thread teneur([&] {
+            CPorteProgramme::CEcriture ecriture(p->Porte());
+            bTenue.store(true);
+            while (p->Porte().Refus() == iRefusAvant) std::this_thread::yield();
+            if (bProgrammeDuTeneur) p->setProgram(2);
+            while (!bFini.load()) std::this_thread::yield();
+        });
+        while (!bTenue.load()) std::this_thread::yield();
+        EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == 0.0f; }));
+        bFini.store(true);
+        teneur.join();
+        const stCompteNotesMidi avant = CompteNotes(*p);
+        float fCrete = 0.0f;
+        for (int b = 0; b < 20; ++b) {
+            p->processReplacing(nullptr, s, kBloc);
+            for (float x : g) fCrete = std::max(fCrete, std::fabs(x));
+        }
+        EXPECT_EQ(CompteNotes(*p).uJouees - avant.uJouees, 1u);
+        EXPECT_GT(fCrete, 1e-2f) << "the note at full level";
+        if (bProgrammeDuTeneur)
+            EXPECT_EQ(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change replaced";
+        else
+            EXPECT_NE(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change applied";
+    }
 }
