@@ -70,7 +70,9 @@
 //      by the matrix and sequencer preset libraries, the bank exchange and
 //      the picture's construction. A library step that sets parameters
 //      under it (a matrix or sequencer preset loaded) runs only inside an
-//      edit: the panel's forwarders and the commands take the gate first;
+//      edit: the panel's forwarders and the commands take the gate first,
+//      and a picture build due meanwhile waits until its thread holds
+//      nothing (CViv3::RafraichitApresEcriture);
 //   5. the default table's lock (inside CValeursDefaut);
 //   6. the picture's publication lock (inside CPublicationInstantanes): the
 //      timer copies a preset out of the picture and lets it go before it
