@@ -263,7 +263,12 @@ public:
     }
 
 private:
-    std::vector<unsigned char> Chunk() { return hote.Chunk(); }
+    // The host copies the state the instrument hands it before another of
+    // its threads asks for it (the instrument keeps one copy for the host).
+    std::vector<unsigned char> Chunk() {
+        std::lock_guard<std::mutex> l(mEtatHote);
+        return hote.Chunk();
+    }
 
     // The watchdog: the run's length, and a hang of any thread.
     void Surveille() {
@@ -663,6 +668,7 @@ private:
 #endif
     CViv3Fonctions* pFonctions = nullptr;
     std::vector<unsigned char> tEtat;
+    std::mutex mEtatHote;
     std::atomic<bool> bArret{false};
     std::atomic<unsigned> iProgresAudio{0}, iProgresGui{0}, iProgresPanneau{0};
     std::atomic<int> iToursAudio{0}, iToursGui{0}, iToursPanneau{0};
@@ -754,6 +760,7 @@ TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnE
     hote.Dispatch(effOpen);
     hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     hote.Dispatch(effSetBlockSize, 0, kBloc);
+    hote.Dispatch(effMainsChanged, 0, 1);
 
     // The panel's thread: one request, its loads, then done.
     std::mutex m;
