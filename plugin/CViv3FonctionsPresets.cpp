@@ -81,7 +81,7 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     CEcritureSure::OublieEchec();
     int r = 0;
     {
-        CPorteProgramme::CEcriture e(mPorte);
+        CAccesMoteur::CEdition e(mAcces);
         r = fEcrit();
     }
     FinEcriture(bEchec(r), iGenre, sQuoi);
@@ -255,7 +255,7 @@ int CViv3::EcriturePresetMatrice(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetMatrice(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsMatrice.ChangePreset(m);
 }
 
@@ -280,7 +280,7 @@ int CViv3::EcriturePresetSequencer(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetSequencer(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsSequencer.ChangePreset(m);
 }
 
@@ -289,7 +289,7 @@ int CViv3::EffacePresetSequencer(int m) {
 }
 
 void CViv3::RandomPresetSequencer() {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsSequencer.RandomPresetSequencer();
 }
 

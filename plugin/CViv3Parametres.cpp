@@ -130,14 +130,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // (commands: preset loads, copies): it holds the gate, and its engine
     // step is queued for the audio thread.
     // While processing is suspended it owns the engine for the call instead.
-    std::optional<CAccesMoteur::CSuspendu> suspendu;
-    std::optional<CPorteProgramme::CEcriture> ecriture;
-    if (!PossedeMoteur()) {
-        if (MoteurParLaFile())
-            ecriture.emplace(mPorte);
-        else
-            suspendu.emplace(mAcces);
-    }
+    CAccesMoteur::CEdition edition(mAcces);
     const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.

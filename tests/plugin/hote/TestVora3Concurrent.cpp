@@ -741,16 +741,15 @@ protected:
     }
 };
 
-}  // namespace
-
 // A store of a new preset makes the libraries' picture due; its report of
-// the new program to the host comes before the build. A host that answers
-// it by having the panel's thread load matrix presets meanwhile (each load
-// sets the matrices' parameters under the gate and the libraries' lock)
-// finds no build made under that lock: the lock order holds (ThreadSanitizer
-// reports an inversion otherwise), both threads return, and no host call is
-// made while anything is held.
-TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnEnregistrement) {
+// the new program to the host comes before the build. A host answers it by
+// having the panel's thread load matrix presets meanwhile (each load sets
+// the matrices' parameters under the gate and the libraries' lock, and
+// while processing is suspended each parameter takes the engine): no lock
+// is taken against the written order (ThreadSanitizer reports an inversion
+// otherwise), both threads return, and no host call is made while anything
+// is held. Processing resumed, then suspended.
+void EnregistrementRapporteSurUnAutreFil(bool bEnMarche) {
     CRacine racine;
     CHoteReponseAutreFil hote;
     ASSERT_TRUE(hote.Charge(kModule)) << hote.Erreur();
@@ -760,7 +759,7 @@ TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnE
     hote.Dispatch(effOpen);
     hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     hote.Dispatch(effSetBlockSize, 0, kBloc);
-    hote.Dispatch(effMainsChanged, 0, 1);
+    if (bEnMarche) hote.Dispatch(effMainsChanged, 0, 1);
 
     // The panel's thread: one request, its loads, then done.
     std::mutex m;
@@ -799,4 +798,13 @@ TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnE
     EXPECT_EQ(hote.iReponses.load(), 1) << "the store reports its new program to the host";
     EXPECT_EQ(hote.iAppelsSousTenue.load(), 0);
     hote.Decharge();
+}
+
+}  // namespace
+
+TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnEnregistrement) {
+    for (bool bEnMarche : {true, false}) {
+        SCOPED_TRACE(bEnMarche ? "processing resumed" : "processing suspended");
+        EnregistrementRapporteSurUnAutreFil(bEnMarche);
+    }
 }
