@@ -99,7 +99,10 @@
 //      by the matrix and sequencer preset libraries, the bank exchange and
 //      the picture's construction. A library step that sets parameters
 //      under it (a matrix or sequencer preset loaded) runs only inside an
-//      edit: the panel's forwarders and the commands take the gate first;
+//      edit: the panel's forwarders and the commands take the gate first
+//      (and the engine lock with it while suspended: CEdition, below), and
+//      a picture build due meanwhile waits until its thread holds nothing
+//      (CViv3::RafraichitApresEcriture);
 //   5. the default table's lock (inside CValeursDefaut);
 //   6. the picture's publication lock (inside CPublicationInstantanes): the
 //      timer copies a preset out of the picture and lets it go before it
@@ -249,6 +252,28 @@ public:
         f();
         return true;
     }
+    // An edit from a thread that does not own the engine: the gate's edit
+    // while processing runs (its engine steps queued), the engine taken with
+    // it while suspended (CSuspendu); nothing on the owner. Taken before any
+    // library lock by the edits whose library steps set parameters under
+    // that lock (a matrix or sequencer preset loaded, stored or deleted):
+    // those parameters then take no engine lock after it.
+    class CEdition {
+    public:
+        explicit CEdition(CAccesMoteur& a) {
+            if (a.PossedeMoteur()) return;
+            if (a.ParLaFile())
+                ecriture.emplace(a.mPorte);
+            else
+                suspendu.emplace(a);
+        }
+        CEdition(const CEdition&) = delete;
+        CEdition& operator=(const CEdition&) = delete;
+
+    private:
+        std::optional<CSuspendu> suspendu;
+        std::optional<CPorteProgramme::CEcriture> ecriture;
+    };
     // The host's rate change: the block under way is waited for, the blocks
     // that come meanwhile are silent.
     class CChangementFreq {

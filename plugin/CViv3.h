@@ -317,8 +317,12 @@ public:
     void RafraichitInstantane();
     // After this instance's own writer (RapporteEcriture notes it): the
     // picture built again now, so that a program change right after a save
-    // plays what was saved. Called where nothing is held.
+    // plays what was saved. The build turn comes before the gate and the
+    // libraries' lock: a call made holding anything (a matrix or sequencer
+    // preset load sets parameters under both) leaves the build due for the
+    // outermost call of its thread, or for the next writer or timer poll.
     void RafraichitApresEcriture() {
+        if (CTenuesFil::Nombre() != 0) return;
         if (bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
     }
     CPublicationInstantanes& Instantanes() { return mInstantanes; }

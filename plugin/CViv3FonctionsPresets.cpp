@@ -82,7 +82,7 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     CEcritureSure::OublieEchec();
     int r = 0;
     {
-        CPorteProgramme::CEcriture e(mPorte);
+        CAccesMoteur::CEdition e(mAcces);
         r = fEcrit();
     }
     FinEcriture(bEchec(r), iGenre, sQuoi);
@@ -277,7 +277,7 @@ int CViv3::EcriturePresetMatrice(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetMatrice(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsMatrice.ChangePreset(m);
 }
 
@@ -302,7 +302,7 @@ int CViv3::EcriturePresetSequencer(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetSequencer(int m) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsSequencer.ChangePreset(m);
 }
 
@@ -311,7 +311,7 @@ int CViv3::EffacePresetSequencer(int m) {
 }
 
 void CViv3::RandomPresetSequencer() {
-    CPorteProgramme::CEcriture e(mPorte);
+    CAccesMoteur::CEdition e(mAcces);
     mPresetsSequencer.RandomPresetSequencer();
 }
 

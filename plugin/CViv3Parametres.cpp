@@ -130,14 +130,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // (commands: preset loads, copies): it holds the gate, and its engine
     // step is queued for the audio thread.
     // While processing is suspended it owns the engine for the call instead.
-    std::optional<CAccesMoteur::CSuspendu> suspendu;
-    std::optional<CPorteProgramme::CEcriture> ecriture;
-    if (!PossedeMoteur()) {
-        if (MoteurParLaFile())
-            ecriture.emplace(mPorte);
-        else
-            suspendu.emplace(mAcces);
-    }
+    CAccesMoteur::CEdition edition(mAcces);
     const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.
@@ -369,8 +362,18 @@ void CViv3::RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pro
     // The step count on a copy of the stored value: a display changes nothing.
     float v = CApplicationMoteur::Brut(prog, kParamNbrPasSeq);
     const int n = static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v));
-    for (int k = 0; k < 6; ++k) e.MiseAJourCourbeSequencer(k, prog.mParametres.fSequenceur[kRangeesValeursSeq[k]], n);
-    for (int k = 0; k < 3; ++k) e.MiseAJourTriggSequencer(k, prog.mParametres.fSequenceur[kRangeesDrapeauxSeq[k]], n);
+    // The panel gets copies read as the audio thread writes the rows (a
+    // MIDI program change applies a preset into them under a mere reading
+    // turn of this thread, as after an edit's end).
+    float tRangee[kNbPasSequenceur];
+    for (int k = 0; k < 6; ++k) {
+        valeurs::LitRangee(tRangee, prog.mParametres.fSequenceur[kRangeesValeursSeq[k]]);
+        e.MiseAJourCourbeSequencer(k, tRangee, n);
+    }
+    for (int k = 0; k < 3; ++k) {
+        valeurs::LitRangee(tRangee, prog.mParametres.fSequenceur[kRangeesDrapeauxSeq[k]]);
+        e.MiseAJourTriggSequencer(k, tRangee, n);
+    }
 }
 
 void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {

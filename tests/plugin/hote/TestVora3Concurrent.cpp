@@ -4,12 +4,24 @@
 // parameter, state loads including damaged ones, program changes, the
 // editor opened, idled and closed), the panel's calls (MIDI learn, preset
 // stores and deletes, the panel's values and idle), and the instrument's own
-// timer; under the two host models VST 2.4 allows:
+// timer; under the three host models VST 2.4 allows:
 // - a host that answers a display change at once, on the calling thread, by
 //   reading the program name and parameter values and texts back;
 // - a host that holds its own lock around processEvents and processReplacing
 //   and takes it in automate, beginEdit, endEdit and updateDisplay when they
-//   come from another thread.
+//   come from another thread;
+// - a host that suspends around its loads and pauses between blocks: at each
+//   level switch it suspends (often during a MIDI program change's fade) and
+//   has its GUI thread load a program while suspended (setProgram, a state,
+//   a preset from the panel's browser, the A/B switch) before it resumes;
+//   every few blocks its audio thread waits for a step of the GUI thread;
+//   the GUI thread, once the panel has redrawn the program (a state loaded
+//   or a program set with the editor open, the sequencer's curves redrawn),
+//   leaves the instrument alone while the audio thread renders through a
+//   MIDI program change's whole fade (its preset applied into the program
+//   the panel has just read); and a display change is answered by reading
+//   the program names, parameter values and texts and the state back on a
+//   thread of the host's own.
 // The panel's calls are made on the GUI thread, or on a thread of their own
 // beside the host's (a host that loads states and sets programs on another
 // thread than its editor's). The process level is switched every few
@@ -33,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +73,7 @@ using namespace banc_vora3;
 
 namespace {
 
-enum class eModele { AffichageImmediat, VerrouHote };
+enum class eModele { AffichageImmediat, VerrouHote, SuspensionPauseRelecture };
 
 // One run: the host model, where the panel's calls come from, how often the
 // process level switches, and how long the run is.
@@ -79,6 +92,13 @@ constexpr int kNbParametresHote = 152;
 constexpr int kNbIndicesPanneau = 296;
 // The audio thread's round, in blocks.
 constexpr int kTourAudio = 600;
+// Suspend, pause and read-back host: blocks between two pauses of the audio
+// thread, and blocks the GUI thread leaves the instrument alone after a
+// redraw (a MIDI program change's fade-out of half a second is 87 blocks at
+// 44.1 kHz, and program changes come every kPeriodeProgrammes blocks).
+constexpr unsigned kPeriodePause = 8;
+constexpr unsigned kPeriodeProgrammes = 24;
+constexpr unsigned kBlocsApresRedessin = 128;
 // The GUI and panel threads' round, in steps.
 constexpr unsigned kTour = 200;
 // A thread that makes no progress for this long is hung. Under
@@ -125,6 +145,12 @@ public:
     std::atomic<int> iOpcodeSousTenue{-1};
     std::atomic<int> iAffichages{0};
 
+    // The read-back thread's requests (third model): a display change asks
+    // for one; only the threads other than the audio thread wake it.
+    std::mutex mRelecture;
+    std::condition_variable cvRelecture;
+    std::atomic<unsigned> iDemandesRelecture{0};
+
 protected:
     VstIntPtr RepondHote(AEffect* effet, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                          float opt) override {
@@ -156,6 +182,13 @@ protected:
                 effet->dispatcher(effet, effGetParamLabel, i, 0, s, 0.0f);
             }
             iAffichages.fetch_add(1);
+        }
+        if (opcode == audioMasterUpdateDisplay && eModeleHote == eModele::SuspensionPauseRelecture) {
+            iDemandesRelecture.fetch_add(1, std::memory_order_relaxed);
+            if (!tlAudio) {
+                std::lock_guard<std::mutex> r(mRelecture);
+                cvRelecture.notify_one();
+            }
         }
         return CHoteVst::RepondHote(effet, opcode, index, value, ptr, opt);
     }
@@ -195,13 +228,19 @@ public:
 
         std::thread audio([this] { FilAudio(); });
         std::thread gui([this] { FilGui(); });
-        std::thread panneau;
+        std::thread panneau, relecture;
         if (mMode.bPanneauAPart) panneau = std::thread([this] { FilPanneau(); });
+        if (bSuspensions) relecture = std::thread([this] { FilRelecture(); });
         Surveille();
         bArret.store(true);
+        {
+            std::lock_guard<std::mutex> r(hote.mRelecture);
+            hote.cvRelecture.notify_all();
+        }
         audio.join();
         gui.join();
         if (panneau.joinable()) panneau.join();
+        if (relecture.joinable()) relecture.join();
         hote.bVerifie.store(false);
         hote.Dispatch(effStopProcess);
         hote.Dispatch(effMainsChanged, 0, 0);
@@ -212,10 +251,24 @@ public:
         if (eModeleHote == eModele::AffichageImmediat) {
             EXPECT_GT(hote.iAffichages.load(), 0);
         }
+        if (bSuspensions) {
+            EXPECT_GT(iChargesFaites.load(), 0u) << "loads while suspended";
+            EXPECT_GT(iProgresRelecture.load(), 0u) << "read-backs on the host's own thread";
+#ifdef VORA3_AVEC_FENETRE
+            if (bFenetre) {
+                EXPECT_GT(iRedessins.load(), 0u) << "redraws with the editor open";
+            }
+#endif
+        }
     }
 
 private:
-    std::vector<unsigned char> Chunk() { return hote.Chunk(); }
+    // The host copies the state the instrument hands it before another of
+    // its threads asks for it (the instrument keeps one copy for the host).
+    std::vector<unsigned char> Chunk() {
+        std::lock_guard<std::mutex> l(mEtatHote);
+        return hote.Chunk();
+    }
 
     // The watchdog: the run's length, and a hang of any thread.
     void Surveille() {
@@ -227,6 +280,8 @@ private:
         const int iFils = mMode.bPanneauAPart ? 3 : 2;
         unsigned tVus[3] = {0, 0, 0};
         Horloge::time_point tDates[3] = {debut, debut, debut};
+        unsigned iRelecturesVues = 0;
+        Horloge::time_point dateRelecture = debut;
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const auto maintenant = Horloge::now();
@@ -248,6 +303,21 @@ private:
                     std::abort();
                 }
             }
+            // The read-back thread waits for requests; it is hung only
+            // inside a read-back.
+            const unsigned r = iProgresRelecture.load();
+            if (r != iRelecturesVues || iDebutsRelecture.load() == r) {
+                iRelecturesVues = r;
+                dateRelecture = maintenant;
+            } else if (maintenant - dateRelecture > kAttenteMax) {
+                std::fprintf(stderr, "HANG: the read-back thread made no progress for %d s (at read-back %u)\n",
+                             static_cast<int>(kAttenteMax.count()), r);
+                std::fflush(stderr);
+#ifdef VORA3_AVEC_FENETRE
+                serveur.Arrete();
+#endif
+                std::abort();
+            }
             const int iTours = std::min({iToursAudio.load(), iToursGui.load(),
                                          mMode.bPanneauAPart ? iToursPanneau.load() : iToursGui.load()});
             if (Tours(mMode.iTours) > 0 ? iTours >= Tours(mMode.iTours) : maintenant - debut >= duree && iTours > 0)
@@ -268,6 +338,7 @@ private:
             if (b % mMode.iBascule == static_cast<unsigned>(mMode.iBascule - 1)) {
                 hote.Dispatch(effStopProcess);
                 hote.Dispatch(effMainsChanged, 0, 0);
+                if (bSuspensions) ChargeSuspendue();
                 hote.iNiveau.store(hote.iNiveau.load() == 2 ? 4 : 2);
                 hote.Dispatch(effMainsChanged, 0, 1);
                 hote.Dispatch(effStartProcess);
@@ -287,6 +358,12 @@ private:
                 ev.push_back(Midi(o, 0xC0, static_cast<int>(rng() % 128), 0));
             }
             if (b % 97 == 0) ev.push_back(Midi(kBloc - 1, 0xB0, 123 + static_cast<int>(rng() % 2), 0));
+            // Program changes among the presets (with their rows), each
+            // with a bank select, while the notes sound: each fades.
+            if (bSuspensions && b % kPeriodeProgrammes == kPeriodeProgrammes / 2) {
+                ev.push_back(Midi(o, 0xB0, 0, static_cast<int>(rng() % 3)));
+                ev.push_back(Midi(o, 0xC0, static_cast<int>(rng() % 64), 0));
+            }
             {
                 std::unique_lock<std::mutex> l(hote.mVerrouHote, std::defer_lock);
                 if (eModeleHote == eModele::VerrouHote) l.lock();
@@ -296,7 +373,27 @@ private:
             // Whoever waits for the host's lock takes it before the next block.
             while (hote.iAttentesHote.load() != 0) std::this_thread::yield();
             iProgresAudio.fetch_add(1);
+            if (bSuspensions && b % kPeriodePause == kPeriodePause / 2) Pause();
         }
+    }
+
+    // The audio thread's meetings with the GUI thread (third model). Their
+    // flags are read relaxed on the audio side: the host's pacing passes no
+    // data, so it orders none of the instrument's own accesses.
+    // Suspended: the GUI thread loads a program, then the host resumes.
+    void ChargeSuspendue() {
+        const unsigned n = iChargesDemandees.load(std::memory_order_relaxed) + 1;
+        iChargesDemandees.store(n, std::memory_order_relaxed);
+        while (iChargesFaites.load(std::memory_order_relaxed) != n && !bArret.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+    // A pause between two blocks: until the GUI thread has made a step, or
+    // while it leaves the instrument to the audio thread.
+    void Pause() {
+        const unsigned v = iProgresGui.load(std::memory_order_relaxed);
+        while (iProgresGui.load(std::memory_order_relaxed) == v && !bGuiAttend.load(std::memory_order_relaxed) &&
+               !bArret.load(std::memory_order_relaxed))
+            std::this_thread::yield();
     }
 
     // ------------------------------------------------------------ the editor
@@ -355,6 +452,7 @@ private:
 #endif
             if (bEditeur) banc.Pas([&] { banc.hote.Dispatch(effEditIdle); }, progres);
         }
+        bool Ouvert() const { return bEditeur; }
 
     private:
         CBancConcurrent& banc;
@@ -449,6 +547,7 @@ private:
         int iHote = 0, iPanneau = 0;
         for (unsigned n = 0; !bArret.load(); ++n) {
             const unsigned k = n % kTour;
+            if (bSuspensions) ServiceSuspendu();
             // Every parameter of the host, values and texts.
             for (int j = 0; j < 4; ++j, iHote = (iHote + 1) % kNbParametresHote) {
                 Pas([&] {
@@ -477,8 +576,81 @@ private:
                 });
             }
             if (k % 5 == 0) Pas([&] { hote.Dispatch(effSetProgram, 0, static_cast<VstIntPtr>(rng() % 2)); });
+            if (bSuspensions && editeur.Ouvert() && k % 10 == 5) Redessin(k, rng);
             if (!mMode.bPanneauAPart) editeur.Pas(k, iProgresGui);
             if (k == kTour - 1) iToursGui.fetch_add(1);
+        }
+    }
+
+    // ------------------------------------------------------------ third model
+    // GUI thread: the load the audio thread asked for while suspended.
+    void ServiceSuspendu() {
+        const unsigned n = iChargesDemandees.load(std::memory_order_relaxed);
+        if (iChargesFaites.load(std::memory_order_relaxed) == n) return;
+        switch (n % 4) {
+            case 0: hote.Dispatch(effSetProgram, 0, static_cast<VstIntPtr>(n / 4 % 2)); break;
+            case 1: SetChunk(tEtat); break;
+            case 2: pFonctions->ChangePreset(static_cast<int>(n / 4 % 4)); break;
+            default: pFonctions->setParameterAutomated(n / 4 % 2 != 0 ? BOUTON_B : BOUTON_A, 0.75f); break;
+        }
+        iChargesFaites.store(n, std::memory_order_relaxed);
+        iProgresGui.fetch_add(1);
+    }
+
+    // GUI thread, the editor open: the panel redraws the program (a
+    // sequencer view switched: its curves redrawn; then a state loaded or a
+    // program set while processing runs: the panel is shown the program at
+    // the edit's end), then the host's GUI thread leaves the instrument
+    // alone while the audio thread renders through a MIDI program change's
+    // fade, whose preset is applied into the program the panel has just read.
+    void Redessin(unsigned k, std::mt19937& rng) {
+        Pas([&] {
+            const int i = SEQ_CHECK1 + static_cast<int>(k / 10 % 6);
+            pFonctions->setParameter(i, pFonctions->getParameter(i) < 0.5f ? 1.0f : 0.0f);
+            pFonctions->IdleFunction();
+        });
+        bGuiAttend.store(true, std::memory_order_relaxed);
+        Pas([&] {
+            if (k % 20 == 5)
+                SetChunk(tEtat);
+            else
+                hote.Dispatch(effSetProgram, 0, static_cast<VstIntPtr>(rng() % 2));
+        });
+        iRedessins.fetch_add(1);
+        const unsigned cible = iProgresAudio.load(std::memory_order_relaxed) + kBlocsApresRedessin;
+        while (static_cast<int>(cible - iProgresAudio.load(std::memory_order_relaxed)) > 0 &&
+               !bArret.load(std::memory_order_relaxed)) {
+            ServiceSuspendu();
+            std::this_thread::yield();
+        }
+        bGuiAttend.store(false, std::memory_order_relaxed);
+    }
+
+    // The host's read-back thread: for each display change, the program's
+    // names, some parameters' values and texts, and every fourth time the
+    // state (except while the GUI thread leaves the instrument alone).
+    void FilRelecture() {
+        AEffect* e = hote.Effet();
+        unsigned iFaites = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> l(hote.mRelecture);
+                hote.cvRelecture.wait(l, [&] {
+                    return bArret.load() || hote.iDemandesRelecture.load(std::memory_order_relaxed) != iFaites;
+                });
+            }
+            if (bArret.load()) return;
+            iFaites = hote.iDemandesRelecture.load(std::memory_order_relaxed);
+            iDebutsRelecture.fetch_add(1);
+            char s[256] = {};
+            hote.Dispatch(effGetProgramName, 0, 0, s);
+            for (int p = 0; p < 2; ++p) hote.Dispatch(effGetProgramNameIndexed, p, -1, s);
+            for (int i : {0, 31, 88, 131, 151}) {
+                e->getParameter(e, i);
+                hote.Dispatch(effGetParamDisplay, i, 0, s);
+            }
+            if (iFaites % 4 == 0 && !bGuiAttend.load(std::memory_order_relaxed)) Chunk();
+            iProgresRelecture.fetch_add(1);
         }
     }
 
@@ -496,9 +668,16 @@ private:
 #endif
     CViv3Fonctions* pFonctions = nullptr;
     std::vector<unsigned char> tEtat;
+    std::mutex mEtatHote;
     std::atomic<bool> bArret{false};
     std::atomic<unsigned> iProgresAudio{0}, iProgresGui{0}, iProgresPanneau{0};
     std::atomic<int> iToursAudio{0}, iToursGui{0}, iToursPanneau{0};
+    // Third model: suspend, pause and read-back.
+    const bool bSuspensions = eModeleHote == eModele::SuspensionPauseRelecture;
+    std::atomic<unsigned> iChargesDemandees{0}, iChargesFaites{0};
+    std::atomic<bool> bGuiAttend{false};
+    std::atomic<unsigned> iRedessins{0};
+    std::atomic<unsigned> iDebutsRelecture{0}, iProgresRelecture{0};
 };
 
 }  // namespace
@@ -527,4 +706,105 @@ TEST(Vora3HoteConcurrent, PanneauSurUnFilASoi) {
 TEST(Vora3HoteConcurrent, PanneauSurUnFilASoiVerrouHoteEtNiveauBasculeTousLesTroisBlocs) {
     CBancConcurrent banc({eModele::VerrouHote, true, 3, 1});
     banc.Lance();
+}
+
+// Suspend, pause and read-back: a suspended load every 50 blocks (the level
+// switched), the MIDI program changes fading under the panel's redraws, a
+// fixed number of rounds.
+TEST(Vora3HoteConcurrent, HoteQuiSuspendPauseEtRelitDUnAutreFil) {
+    CBancConcurrent banc({eModele::SuspensionPauseRelecture, false, 50, 1});
+    banc.Lance();
+}
+
+namespace {
+
+// A host that answers the first display change after it is armed by having
+// another of its threads act on the instrument, and waits for that thread
+// before it returns (a host whose views are refreshed on its own GUI thread).
+class CHoteReponseAutreFil : public CHoteVst {
+public:
+    std::atomic<bool> bArme{false};
+    std::function<void()> fReponse;
+    std::atomic<int> iReponses{0};
+    std::atomic<int> iAppelsSousTenue{0};
+
+protected:
+    VstIntPtr RepondHote(AEffect* effet, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                         float opt) override {
+        if (effet != nullptr && opcode == audioMasterUpdateDisplay && bArme.exchange(false)) {
+            if (effet->dispatcher(effet, effVendorSpecific, kCodeVendeurCompte, kCodeTenues, nullptr, 0.0f) != 0)
+                iAppelsSousTenue.fetch_add(1);
+            fReponse();
+            iReponses.fetch_add(1);
+        }
+        return CHoteVst::RepondHote(effet, opcode, index, value, ptr, opt);
+    }
+};
+
+// A store of a new preset makes the libraries' picture due; its report of
+// the new program to the host comes before the build. A host answers it by
+// having the panel's thread load matrix presets meanwhile (each load sets
+// the matrices' parameters under the gate and the libraries' lock, and
+// while processing is suspended each parameter takes the engine): no lock
+// is taken against the written order (ThreadSanitizer reports an inversion
+// otherwise), both threads return, and no host call is made while anything
+// is held. Processing resumed, then suspended.
+void EnregistrementRapporteSurUnAutreFil(bool bEnMarche) {
+    CRacine racine;
+    CHoteReponseAutreFil hote;
+    ASSERT_TRUE(hote.Charge(kModule)) << hote.Erreur();
+    AEffect* e = hote.Effet();
+    auto* f = dynamic_cast<CViv3Fonctions*>(static_cast<AudioEffect*>(e->object));
+    ASSERT_NE(f, nullptr);
+    hote.Dispatch(effOpen);
+    hote.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    hote.Dispatch(effSetBlockSize, 0, kBloc);
+    if (bEnMarche) hote.Dispatch(effMainsChanged, 0, 1);
+
+    // The panel's thread: one request, its loads, then done.
+    std::mutex m;
+    std::condition_variable cv;
+    int iEtape = 0;  // 1: asked, 2: done
+    std::thread panneau([&] {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return iEtape != 0; });
+        if (iEtape == 2) return;
+        l.unlock();
+        for (int k : {1, 2}) f->ChangePresetMatrice(k);
+        l.lock();
+        iEtape = 2;
+        cv.notify_all();
+    });
+    hote.fReponse = [&] {
+        std::unique_lock<std::mutex> l(m);
+        iEtape = 1;
+        cv.notify_all();
+        cv.wait(l, [&] { return iEtape == 2; });
+    };
+    // The panel's "new preset" button, pressed and released.
+    f->SetProgramEnCours(0);
+    f->setParameter(NOUVEAU_PRESET, 1.0f);
+    hote.bArme.store(true);
+    f->setParameter(NOUVEAU_PRESET, 0.0f);
+    f->SetProgramEnCours(1);
+    hote.bArme.store(false);
+    {
+        // Unanswered (no display change): the panel's thread is let go.
+        std::lock_guard<std::mutex> l(m);
+        if (iEtape == 0) iEtape = 2;
+        cv.notify_all();
+    }
+    panneau.join();
+    EXPECT_EQ(hote.iReponses.load(), 1) << "the store reports its new program to the host";
+    EXPECT_EQ(hote.iAppelsSousTenue.load(), 0);
+    hote.Decharge();
+}
+
+}  // namespace
+
+TEST(Vora3HoteConcurrent, PresetsMatriceChargesSurUnAutreFilPendantLeRapportDUnEnregistrement) {
+    for (bool bEnMarche : {true, false}) {
+        SCOPED_TRACE(bEnMarche ? "processing resumed" : "processing suspended");
+        EnregistrementRapporteSurUnAutreFil(bEnMarche);
+    }
 }
