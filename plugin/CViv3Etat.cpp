@@ -142,9 +142,11 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // Suspended, the end of the edit above applied it at once; otherwise the
     // audio thread applies it before its next block (AppliqueSuspendu). The
     // picture program changes play from follows the sort; the message line
-    // tells a damaged or corrected state.
+    // tells a damaged or corrected state, and a clean one takes down the
+    // report of the state it replaces.
     RafraichitApresEcriture();
     if (sRapport[0] != '\0') RapporteMessage(kEchecEtat, sRapport);
+    else mLigneMessage.Efface(kEchecEtat);
     return 0;
 }
 
