@@ -239,19 +239,20 @@ void CConversionChunk::CopieMatrices1_2(unsigned char* pZone, int iZone) {
 
 void CConversionChunk::CopieMatrices1_1(unsigned char* pZone, int iZone) {
     constexpr int kNbPins1 = offsetof(M1, sReserve) / 4;
-    for (int k = 0; k < kNbPins1; ++k) CopieVerifFloat(pZone + 4 * k, iZone + 4 * k, kPinBas, kPinHaut, true, true);
+    for (int k = 0; k < kNbPins1; ++k) CopieVerifFloat(pZone + 4 * k, iZone + 4 * k, kPinBas, kPinHaut, true);
 }
 
 void CConversionChunk::CopieMatrices2_1(unsigned char* pZone, int iZone) {
     auto d = [&](std::size_t o, int k) { return pZone + o + 4 * k; };
     auto s = [&](std::size_t o, int k) { return iZone + static_cast<int>(o) + 4 * k; };
-    auto pin = [&](unsigned char* pD, int iS) { return CopieVerifFloat(pD, iS, kPinBas, kPinHaut, true, true); };
+    auto pin = [&](unsigned char* pD, int iS) { CopieVerifFloat(pD, iS, kPinBas, kPinHaut, true); };
 
     for (int k = 0; k < kNbPinsPrincipale; ++k) pin(d(offsetof(M1, fSwitch), k), s(offsetof(M2, fSwitch), k));
     for (int r = 0; r < kLignesSup1; ++r)
         for (int c = 0; c < kColonnesSup1; ++c) {
             unsigned char* pD = d(offsetof(M1, fSwitchSup), r * kColonnesSup1 + c);
-            if (pin(pD, s(offsetof(M2, fSwitchSup), r * kColonnesSup2 + c)) && c == kColonneFacteur) {
+            pin(pD, s(offsetof(M2, fSwitchSup), r * kColonnesSup2 + c));
+            if (c == kColonneFacteur) {
                 float f;
                 std::memcpy(&f, pD, 4);
                 EcritFloat(pD, f * kFacteur2Vers1);
@@ -328,10 +329,7 @@ bool CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, fl
     // A level, gain, pan or pin that came in out of range or garbage keeps
     // the reset value the receiving block holds (a version-3 destination):
     // the end of its range could be far louder than what was saved.
-    if (bNiveau && iFormatDest == 2) {
-        ++mBilan.iNiveauxRemis;
-        return false;
-    }
+    if (bNiveau && iFormatDest == 2) return false;
     EcritFloat(pD, r);
     return true;
 }

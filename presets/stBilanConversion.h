@@ -15,7 +15,6 @@ struct stBilanConversion {
     int iTextesRejetes = 0;        // texts replaced by "error"
     int iNonFinis = 0;             // NaN or infinite values met in taken floats (each value once)
     int iValeursCorrigees = 0;     // finite values and flags out of range, each value once
-    int iNiveauxRemis = 0;         // levels, gains, pans and pins that kept their reset value
     int iProgrammesVides = 0;      // 1 when both kept programs hold no name (a blank or zeroed block)
     int iRefuseTaille = 0;         // a try found a block shorter than the layout its version names
     int iDisposition = kDispositionAucune;  // the layout read, kDispositionAucune when none
