@@ -15,6 +15,10 @@ class CLigneMessage {
 public:
     // The message sTexte of kind iGenre replaces the last one.
     void Ecrit(int iGenre, const std::string& sTexte);
+    // The last message, when it is of kind iGenre, gives way to an empty
+    // line (the count moves, so a panel takes it down): a report that
+    // no longer tells the current state is not left standing.
+    void Efface(int iGenre);
     // The last message into sTexte (iTaille bytes at most, ended; nothing
     // for a null or empty buffer); its kind (-1 none yet).
     int Lit(char* sTexte, int iTaille) const;

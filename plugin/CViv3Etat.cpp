@@ -98,8 +98,10 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     setProgram(0);
     // 10. The kept programs identified in the catalogue (by the number the
-    // block carries, confirmed by name and bank; else by name among presets
-    // of their own kind); one unknown, or kept with corrections, claims no
+    // block carries, confirmed by two of its preset's marks: creation date,
+    // name, bank; else by name and bank among presets of their own kind,
+    // so a typed name never makes a program another preset); one unknown,
+    // or kept with corrections, claims no
     // preset (its next store takes a new number). The block stays as the
     // host gave it: nothing of the catalogue is copied into it.
     mBibliotheque.IdentifieEtatRestaure(iScore);
@@ -147,9 +149,11 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // Suspended, the end of the edit above applied it at once; otherwise the
     // audio thread applies it before its next block (AppliqueSuspendu). The
     // picture program changes play from follows the sort; the message line
-    // tells a damaged or corrected state.
+    // tells a damaged or corrected state, and a clean one takes down the
+    // report of the state it replaces.
     RafraichitApresEcriture();
     if (sRapport[0] != '\0') RapporteMessage(kEchecEtat, sRapport);
+    else mLigneMessage.Efface(kEchecEtat);
     return 0;
 }
 

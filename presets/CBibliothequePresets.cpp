@@ -258,13 +258,31 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     const int iGenre = info.iUsine == 1 ? 1 : 0;
     auto memeNom = [&info](const InfoPreset& c) { return std::strncmp(c.sNomPreset, info.sNomPreset, 64) == 0; };
     auto memeBanque = [&info](const InfoPreset& c) { return std::strncmp(c.sNomBanque, info.sNomBanque, 64) == 0; };
+    // The preset's stamp in a program: its creation date, written when the
+    // preset was first stored and never typed by the musician; a
+    // placeholder ("-", empty: a file written without dates) is no stamp.
+    auto memeTampon = [&info](const InfoPreset& c) {
+        const std::size_t n = strnlen(info.sDateCreation, sizeof info.sDateCreation);
+        if (n == sizeof info.sDateCreation || std::none_of(info.sDateCreation, info.sDateCreation + n, [](char x) {
+                return x >= '0' && x <= '9';
+            }))
+            return false;
+        return std::strncmp(c.sDateCreation, info.sDateCreation, sizeof info.sDateCreation) == 0;
+    };
+    // The number the block carries first: the entry there, of the
+    // program's kind, is the program's preset when two of its three marks
+    // agree (stamp, name, bank). So a text typed into the program since
+    // (a name equal to another preset's included) never makes it another
+    // preset: the two then share a name. A block of a version that kept no
+    // dates is confirmed by its name and bank.
     int m = -1;
-    // The number the block carries, confirmed by its name and bank.
     const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
-    if (it != mCatalogue.mCatalogue.end() && it->second.iUsine == iGenre && memeNom(it->second) && memeBanque(it->second))
+    if (it != mCatalogue.mCatalogue.end() && it->second.iUsine == iGenre &&
+        int(memeTampon(it->second)) + int(memeNom(it->second)) + int(memeBanque(it->second)) >= 2)
         m = it->first;
-    // Else by name (a user block: and bank) among its own kind; the last
-    // matching entry wins.
+    // Else, only when the number is absent or holds another preset (a
+    // library copied from elsewhere), by name (a user block: and bank)
+    // among its own kind; the last matching entry wins.
     if (m < 0)
         for (const auto& e : mCatalogue.mCatalogue)
             if (e.second.iUsine == iGenre && memeNom(e.second) && (iGenre == 1 || memeBanque(e.second))) m = e.first;

@@ -261,7 +261,8 @@ private:
     // stamp), else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
-    // carries when that preset has the block's name and bank; else the last
+    // carries when that preset is of the block's kind and two of its marks
+    // agree with the block's (creation date, name, bank); else the last
     // preset of the block's own kind (factory or user) with its name (and,
     // for a user block, its bank); else none.
     int IdentifieProgramme(ParamProgramme_3_0& p);

@@ -152,6 +152,9 @@ void CConversionChunk::CopieMemCommon1et2(unsigned char* pProg, int iProg) {
         const stChampProgramme& c = sChampsProgramme[v.iChamp];
         unsigned char* pD = pProg + c.iOffset;
         const int iS = iProg + c.iOffset;
+        // The second check of a twice-checked float costs again but is the
+        // same value: the report counts it once.
+        bRevue = v.iEtape != c.iEtape;
         switch (c.iGenre) {
             case eGenreChamp::Float:
                 // A field the source's version did not have keeps the reset value.
@@ -160,7 +163,8 @@ void CConversionChunk::CopieMemCommon1et2(unsigned char* pProg, int iProg) {
                     if (c.iRegle == eRegleChamp::Centre)
                         EcritFloat(pD + 4 * k, c.fBas);
                     else
-                        CopieVerifFloat(pD + 4 * k, iS + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute);
+                        CopieVerifFloat(pD + 4 * k, iS + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute,
+                                        c.bNiveau);
                 }
                 break;
             case eGenreChamp::Drapeau: CopieVerifDrapeau(pD, iS); break;
@@ -168,6 +172,7 @@ void CConversionChunk::CopieMemCommon1et2(unsigned char* pProg, int iProg) {
             case eGenreChamp::Texte: CopieVerifChaine(pD, c.iNombre, iS, c.iNombre); break;
         }
     }
+    bRevue = false;
 }
 
 void CConversionChunk::CopieMatrices(unsigned char* pZone, int iZone) {
@@ -183,14 +188,20 @@ void CConversionChunk::CopieMatrices2_2(unsigned char* pZone, int iZone) {
         if (c.iEtape != kEtapeMatrices) continue;
         const int o = c.iOffset - kOffsetMatrices;
         for (int k = 0; k < c.iNombre; ++k)
-            CopieVerifFloat(pZone + o + 4 * k, iZone + o + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute);
+            CopieVerifFloat(pZone + o + 4 * k, iZone + o + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute,
+                            c.bNiveau);
     }
 }
 
 void CConversionChunk::CopieMatrices1_2(unsigned char* pZone, int iZone) {
     auto d = [&](std::size_t o, int k) { return pZone + o + 4 * k; };
     auto s = [&](std::size_t o, int k) { return iZone + static_cast<int>(o) + 4 * k; };
-    auto pin = [&](unsigned char* pD, int iS, bool bCoute) { CopieVerifFloat(pD, iS, kPinBas, kPinHaut, bCoute); };
+    // A costly pin out of range keeps its reset value; the sequencer trigger
+    // rows, held without cost (older versions stored wider values there),
+    // are clamped as they always were.
+    auto pin = [&](unsigned char* pD, int iS, bool bCoute) {
+        return CopieVerifFloat(pD, iS, kPinBas, kPinHaut, bCoute, bCoute);
+    };
 
     for (int k = 0; k < kNbPinsPrincipale; ++k) pin(d(offsetof(M2, fSwitch), k), s(offsetof(M1, fSwitch), k), true);
     // Supplementary matrix: 10 x 11 into the corner of 15 x 15, column 8 to the new scale.
@@ -198,8 +209,8 @@ void CConversionChunk::CopieMatrices1_2(unsigned char* pZone, int iZone) {
         for (int c = 0; c < kColonnesSup2; ++c) {
             unsigned char* pD = d(offsetof(M2, fSwitchSup), r * kColonnesSup2 + c);
             if (r < kLignesSup1 && c < kColonnesSup1) {
-                pin(pD, s(offsetof(M1, fSwitchSup), r * kColonnesSup1 + c), true);
-                if (c == kColonneFacteur) {
+                // A pin that kept its reset value is already at the new scale.
+                if (pin(pD, s(offsetof(M1, fSwitchSup), r * kColonnesSup1 + c), true) && c == kColonneFacteur) {
                     float f;
                     std::memcpy(&f, pD, 4);
                     EcritFloat(pD, f * kFacteur1Vers2);
@@ -288,8 +299,9 @@ void CConversionChunk::NoteCorrection(const unsigned char* pD) {
     }
 }
 
-void CConversionChunk::Corrige(const unsigned char* pD, bool bCoute) {
+void CConversionChunk::Corrige(const unsigned char* pD, bool bCoute, bool bCompte) {
     NoteCorrection(pD);
+    if (bCompte) ++mBilan.iValeursCorrigees;
     if (bCoute) {
         --mBilan.iScore;
         ++mBilan.iCorrectionsCoutees;
@@ -298,22 +310,34 @@ void CConversionChunk::Corrige(const unsigned char* pD, bool bCoute) {
     }
 }
 
-void CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, float fHaut, bool bCoute) {
+bool CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, float fHaut, bool bCoute, bool bNiveau) {
     const float v = LitFloat(iS);
-    if (!std::isfinite(v)) ++mBilan.iNonFinis;
+    const bool bFini = std::isfinite(v);
+    if (!bFini && !bRevue) ++mBilan.iNonFinis;
     // A NaN fails every comparison: it reads as below the range and becomes
     // the low bound, so no NaN reaches the live block.
     float r = v;
     if (!(v >= fBas)) r = fBas;
     else if (v > fHaut) r = fHaut;
-    if (!(r == v)) Corrige(pD, bCoute);
+    if (r == v) {
+        EcritFloat(pD, r);
+        return true;
+    }
+    // One value is counted once: a value that is not a number as such, a
+    // twice-checked one at its first check.
+    Corrige(pD, bCoute, bFini && !bRevue);
+    // A level, gain, pan or pin that came in out of range or garbage keeps
+    // the reset value the receiving block holds (a version-3 destination):
+    // the end of its range could be far louder than what was saved.
+    if (bNiveau && iFormatDest == 2) return false;
     EcritFloat(pD, r);
+    return true;
 }
 
 void CConversionChunk::CopieVerifDrapeau(unsigned char* pD, int iS) {
     const int v = LitInt(iS);
     const int r = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (r != v) Corrige(pD, true);
+    if (r != v) Corrige(pD, true, true);
     EcritInt(pD, r);
 }
 
@@ -367,6 +391,15 @@ int CConversionChunk::ConversionHote(ZoneChunk_3_0* pZone, const void* pSrc, std
             b = mInverse.Bilan();
             b.iRefuseTaille |= iRefus;
         }
+    }
+    // Two programs without a name, neither their own nor their preset's: no
+    // project holds such a pair (a block of zeros behind a version does).
+    // Kept as it is, but reported.
+    if (iScore != kScoreInconnu) {
+        auto vide = [](const ParamProgramme_3_0& p) {
+            return p.mParametres.sNomProgramme[0] == '\0' && p.mInfo.sNomPreset[0] == '\0';
+        };
+        b.iProgrammesVides = vide(pZone->mProgrammeA) && vide(pZone->mProgrammeB) ? 1 : 0;
     }
     if (pBilan) *pBilan = b;
     return iScore;
@@ -446,6 +479,18 @@ void CConversionChunk::NomChamp(int iOffset, char* sNom, std::size_t iTaille) {
     std::snprintf(sNom, iTaille, "byte %d", iOffset);
 }
 
+void CConversionChunk::Dommages(const stBilanConversion& b, char* sTexte, std::size_t iTaille) {
+    if (sTexte == nullptr || iTaille == 0) return;
+    // Each value counted once, in one of the two kinds.
+    const int iHors = b.iValeursCorrigees + b.iTextesRejetes;
+    char sHors[64] = "", sNonNombres[64] = "";
+    if (iHors > 0) std::snprintf(sHors, sizeof sHors, "%d %s out of range or refused", iHors, iHors == 1 ? "value" : "values");
+    if (b.iNonFinis > 0)
+        std::snprintf(sNonNombres, sizeof sNonNombres, "%d %s", b.iNonFinis,
+                      b.iNonFinis == 1 ? "value not a number" : "values not numbers");
+    std::snprintf(sTexte, iTaille, "%s%s%s", sHors, iHors > 0 && b.iNonFinis > 0 ? ", " : "", sNonNombres);
+}
+
 void CConversionChunk::Rapport(const stBilanConversion& b, char* sTexte, std::size_t iTaille) {
     if (sTexte == nullptr || iTaille == 0) return;
     sTexte[0] = '\0';
@@ -454,8 +499,13 @@ void CConversionChunk::Rapport(const stBilanConversion& b, char* sTexte, std::si
         return;
     }
     if (Endommage(b)) {
-        std::snprintf(sTexte, iTaille, "State damaged (%d values out of range or refused, %d not numbers): preset 0 loaded in A and B",
-                      b.CorrectionsTotales(), b.iNonFinis);
+        char sDommages[128];
+        Dommages(b, sDommages, sizeof sDommages);
+        std::snprintf(sTexte, iTaille, "State damaged (%s): preset 0 loaded in A and B", sDommages);
+        return;
+    }
+    if (b.iProgrammesVides) {
+        std::snprintf(sTexte, iTaille, "State loaded with two empty programs (no names): a blank or zeroed state");
         return;
     }
     if (b.tCorrections[0] < 0) return;

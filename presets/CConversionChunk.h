@@ -51,6 +51,9 @@ public:
     // The message line after a load: the block damaged (and refused), or the
     // fields corrected; empty for a clean conversion or an unknown version.
     static void Rapport(const stBilanConversion& b, char* sTexte, std::size_t iTaille);
+    // What made a block damaged, each value counted once: "3 values out of
+    // range or refused, 1 value not a number".
+    static void Dommages(const stBilanConversion& b, char* sTexte, std::size_t iTaille);
 
     // The whole number of a stored version: 1, 2 or 3 for a finite version in
     // 1 <= v < 4, else 0 (unrecognised). No unchecked float reaches an int.
@@ -91,11 +94,14 @@ private:
 
     float LitFloat(int iOffset) const;
     int LitInt(int iOffset) const;
-    void CopieVerifFloat(unsigned char* pDest, int iSource, float fBas, float fHaut, bool bCoute);
+    // Answers false when the field kept the receiving block's reset value
+    // (a level, gain, pan or pin out of range), else true (taken or clamped).
+    bool CopieVerifFloat(unsigned char* pDest, int iSource, float fBas, float fHaut, bool bCoute, bool bNiveau = false);
     void CopieVerifDrapeau(unsigned char* pDest, int iSource);
     void CopieVerifNombre(unsigned char* pDest, int iSource);
     void CopieVerifChaine(unsigned char* pDest, int iLargeurDest, int iSource, int iLargeurSource);
-    void Corrige(const unsigned char* pD, bool bCoute);
+    // bCompte: a value the report counts (not a non-finite one, nor a second check).
+    void Corrige(const unsigned char* pD, bool bCoute, bool bCompte);
     void NoteCorrection(const unsigned char* pD);
 
     const unsigned char* pSource;
@@ -106,6 +112,7 @@ private:
     int iFormatSource = 0;
     int iFormatDest = 0;
     bool bTenuesSource = false;  // the source programs carry the sequencer sustain times
+    bool bRevue = false;         // the second check of a twice-checked float is running
     unsigned char* pDest = nullptr;
     stBilanConversion mBilan;
 };

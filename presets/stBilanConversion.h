@@ -13,7 +13,9 @@ struct stBilanConversion {
     int iCorrectionsCoutees = 0;   // clamps that lowered the score (a twice-checked value counts twice)
     int iCorrectionsLibres = 0;    // clamps and preset numbers reset without cost
     int iTextesRejetes = 0;        // texts replaced by "error"
-    int iNonFinis = 0;             // NaN or infinite values met in taken floats
+    int iNonFinis = 0;             // NaN or infinite values met in taken floats (each value once)
+    int iValeursCorrigees = 0;     // finite values and flags out of range, each value once
+    int iProgrammesVides = 0;      // 1 when both kept programs hold no name (a blank or zeroed block)
     int iRefuseTaille = 0;         // a try found a block shorter than the layout its version names
     int iDisposition = kDispositionAucune;  // the layout read, kDispositionAucune when none
     int iInverse = 0;              // 1 when the block was read byte-reversed

@@ -258,6 +258,15 @@ void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
     static_assert(sizeof sMenus / sizeof sMenus[0] == CViv3Fonctions::kNombreGenresEchec, "one menu per kind");
     char sTexte[kTailleNom];
     const int iGenre = f->RetourneEchec(sTexte, sizeof sTexte);
+    // A report taken down (a clean state loaded after a damaged one): the
+    // faces show the plug-in's texts again.
+    if (sTexte[0] == '\0') {
+        if (echec.iTagMenu >= 0) {
+            echec = stEchec();
+            DemandeFaces();
+        }
+        return;
+    }
     MontreEchec(iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque, sTexte);
     echec.iTagCause = iTag;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -450,5 +451,256 @@ TEST(Viv3Etat, UnEtatCorrigeGardeSesProgrammes) {
         int iGenre = -1;
         EXPECT_EQ(Message(*cible, &iGenre), c.sMessage) << c.sCas;
         EXPECT_EQ(iGenre, CViv3Fonctions::kEchecEtat) << c.sCas;
+    }
+}
+
+namespace {
+
+// The loudest sample of a chord (C, E, G held) on a fresh instance (built
+// again over p's folders) that loaded the state: half a second of both
+// channels. The load's message in sMessage.
+float CreteAccord(CInstanceEssai& p, const std::vector<unsigned char>& etat, std::string* sMessage = nullptr) {
+    p.Demarre({});
+    p->resume();
+    Charge(*p, etat);
+    if (sMessage) *sMessage = Message(*p);
+    const stRenduCanaux r =
+        RendsEnBlocs(*p, 22050, 441, {Midi(0, 0x90, 60, 127), Midi(0, 0x90, 64, 127), Midi(0, 0x90, 67, 127)});
+    float c = 0.0f;
+    for (const std::vector<float>* v : {&r.g, &r.d})
+        for (float s : *v) c = std::max(c, std::fabs(s));
+    return c;
+}
+
+float LitFloatBloc(const std::vector<unsigned char>& b, std::size_t o) {
+    float f;
+    std::memcpy(&f, b.data() + o, 4);
+    return f;
+}
+
+// The state as it would be with every level, gain, pan and pin that is out
+// of its range (or not a number) at the value the reset block holds there.
+std::vector<unsigned char> NiveauxRemis(std::vector<unsigned char> etat, const std::vector<unsigned char>& reinit) {
+    for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)})
+        for (const stChampProgramme& c : sChampsProgramme) {
+            if (!c.bNiveau) continue;
+            for (int k = 0; k < c.iNombre; ++k) {
+                const std::size_t o = d + static_cast<std::size_t>(c.iOffset + 4 * k);
+                const float f = LitFloatBloc(etat, o);
+                if (!(f >= c.fBas && f <= c.fHaut)) std::memcpy(etat.data() + o, reinit.data() + o, 4);
+            }
+        }
+    return etat;
+}
+
+// A fresh instance's state with the program the default table gives (the
+// state a reset block holds).
+std::vector<unsigned char> EtatReinit() {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    CInstanceEssai p(r);
+    return Bloc(*p);
+}
+
+}  // namespace
+
+// Damage never makes a kept program louder. Each level, gain, pan and pin
+// field of an Init state set out of range or to garbage: a chord on the
+// loaded state peaks no higher than on the Init state (the field took its
+// reset value), or the state is refused and preset 0 plays. Then 64 random
+// bytes over factory states, many seeds: a kept state peaks no higher than
+// the same bytes with the levels that came in out of range at their reset
+// values (noise draws differ between instances: 1 dB of room, far below
+// the clamps' +12 to +27 dB); a refused one is preset 0.
+TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
+    const std::vector<unsigned char> init = EtatReinit();
+    CInstanceEssai x;
+    const float fInit = CreteAccord(x, init);
+    ASSERT_GT(fInit, 0.0f);
+    std::vector<unsigned char> inconnu = init;
+    EcritFloatBloc(inconnu, 0, 7.0f, false);
+    const float fPreset0 = CreteAccord(x, inconnu);
+    constexpr float kMarge = 1.122f;  // 1 dB
+
+    constexpr float kValeurs[] = {7.5f, -3.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
+    const std::size_t kA = offsetof(ZoneChunk_3_0, mProgrammeA);
+    for (const stChampProgramme& c : sChampsProgramme) {
+        if (!c.bNiveau) continue;
+        // One cell of each matrix: its middle one.
+        const std::size_t o = kA + static_cast<std::size_t>(c.iOffset + 4 * (c.iNombre / 2));
+        for (float v : kValeurs) {
+            SCOPED_TRACE(testing::Message() << c.sCle << " = " << v);
+            std::vector<unsigned char> etat = init;
+            EcritFloatBloc(etat, o, v, false);
+            std::string sMessage;
+            const float fCrete = CreteAccord(x, etat, &sMessage);
+            const bool bRefuse = sMessage.rfind("State damaged (", 0) == 0;
+            EXPECT_EQ(bRefuse, std::isnan(v)) << sMessage;
+            EXPECT_LE(fCrete, (bRefuse ? fPreset0 : fInit) * kMarge);
+        }
+    }
+
+    // Factory states.
+    std::vector<std::vector<unsigned char>> usine;
+    {
+        x.Demarre({});
+        std::vector<int> tNumeros;
+        for (const auto& e : x->Bibliotheque().Catalogue().mCatalogue)
+            if (e.second.iUsine == 1) tNumeros.push_back(e.first);
+        ASSERT_FALSE(tNumeros.empty());
+        for (std::size_t k = 0; k < tNumeros.size(); k += std::max<std::size_t>(1, tNumeros.size() / 5)) {
+            ASSERT_EQ(x->Bibliotheque().LecturePreset(tNumeros[k]), 0);
+            usine.push_back(Bloc(*x));
+        }
+    }
+    stOctetsAleatoires alea{88172645u};
+    int iGardes = 0;
+    for (int iGraine = 0; iGraine < 40; ++iGraine) {
+        SCOPED_TRACE(testing::Message() << "seed " << iGraine);
+        std::vector<unsigned char> etat = usine[static_cast<std::size_t>(iGraine) % usine.size()];
+        for (int k = 0; k < 64; ++k) {
+            std::size_t o = 0;
+            for (int i = 0; i < 4; ++i) o = (o << 8) | alea.Octet();
+            etat[4 + o % (etat.size() - 4)] = alea.Octet();
+        }
+        std::string sMessage;
+        const float fCrete = CreteAccord(x, etat, &sMessage);
+        if (sMessage.rfind("State damaged (", 0) == 0) {
+            EXPECT_LE(fCrete, fPreset0 * kMarge);
+            continue;
+        }
+        ++iGardes;
+        EXPECT_LE(fCrete, CreteAccord(x, NiveauxRemis(etat, init)) * kMarge) << sMessage;
+    }
+    // Most such states are kept (a few corrections each): the rule is tried.
+    EXPECT_GT(iGardes, 20);
+}
+
+// The message line tells the state loaded last: a damaged state's report,
+// a corrected one's, or an empty two-program state's is replaced by the
+// next load's, and a clean load takes it down (the count moves, so an open
+// panel follows); a clean load over a clean one writes nothing.
+TEST(Viv3Etat, LaLigneDeMessageDitLEtatCourant) {
+    CInstanceEssai p;
+    const std::vector<unsigned char> propre = Bloc(*p);
+    constexpr std::size_t kFiltreA = offsetof(ZoneChunk_3_0, mProgrammeA) + 80;
+    std::vector<unsigned char> endommage = propre, corrige = propre, zeros(propre.size(), 0);
+    EcritFloatBloc(endommage, kFiltreA, std::numeric_limits<float>::quiet_NaN(), false);
+    EcritFloatBloc(corrige, kFiltreA, 1.5f, false);
+    EcritFloatBloc(zeros, 0, 3.0f, false);
+    const struct {
+        const char* sCas;
+        const std::vector<unsigned char>* pEtat;
+        const char* sLigne;
+        bool bCompte;  // the count moves
+    } tEtapes[] = {
+        {"clean on a fresh instance", &propre, "", false},
+        {"damaged", &endommage, "State damaged (1 value not a number): preset 0 loaded in A and B", true},
+        {"clean after damaged", &propre, "", true},
+        {"clean again", &propre, "", false},
+        {"corrected", &corrige, "State loaded, corrected: A FREQUENCE_FILTRE", true},
+        {"damaged after corrected", &endommage, "State damaged (1 value not a number): preset 0 loaded in A and B", true},
+        {"a version followed by zeros", &zeros, "State loaded with two empty programs (no names): a blank or zeroed state", true},
+        {"clean after zeros", &propre, "", true},
+    };
+    for (const auto& e : tEtapes) {
+        const unsigned n = p->RetourneNombreEchecs();
+        Charge(*p, *e.pEtat);
+        EXPECT_EQ(Message(*p), e.sLigne) << e.sCas;
+        EXPECT_EQ(p->RetourneNombreEchecs(), e.bCompte ? n + 1 : n) << e.sCas;
+    }
+}
+
+namespace {
+
+// The creation date of a preset's information file replaced, and its name
+// and bank when given (as another library's preset at that number would be).
+void AutreInformation(const std::string& sDossier, int n, const char* sNom, const char* sBanque) {
+    const std::string sChemin = CFichierInformation::NomFichier(sDossier, n, ".inf");
+    std::string s = LitFichier(sChemin);
+    auto remplace = [&s](const std::string& sCle, const std::string& sValeur) {
+        const std::size_t i = s.find("!" + sCle + "#");
+        ASSERT_NE(i, std::string::npos) << sCle;
+        const std::size_t j = s.find('#', i + sCle.size() + 2);
+        s.replace(i, j - i, "!" + sCle + "#" + sValeur);
+    };
+    remplace("DATE_CREATION", " 01/02/2019");
+    if (sNom) remplace("NOM_PRESET", sNom);
+    if (sBanque) remplace("NOM_BANQUE", sBanque);
+    EcritFichier(sChemin, s);
+}
+
+}  // namespace
+
+// A name typed into a program never makes a Save write over another
+// preset. "Alpha" stored (1001), a different sound stored as "Beta"
+// (1002), "Alpha" typed into the Name field: the program is still 1002
+// with the name it was given (the face, the overlay's file and the tick
+// agree). The project saved and reopened (getChunk, a fresh instance,
+// setChunk), a knob turned, Save: the program is the preset its number and
+// stamp confirm and the Save writes over that one, Alpha's files untouched.
+// A library copied from elsewhere (the number's stamp differs) finds the
+// program by name and bank, or not at all.
+TEST(Viv3Etat, UnNomTapeNeFaitPasEcrireSurUnAutrePreset) {
+    constexpr int kParametre = 10;
+    const struct {
+        const char* sCas;
+        const char* sTape;  // typed into the Name field
+        bool bAilleurs;     // the library copied from elsewhere before the reopen
+        int iAttendu;       // the preset the reopened program is (-1 none: stored as new)
+    } cas[] = {
+        {"the name of another preset", "Alpha", false, 1002},
+        {"a name of its own", "Gamma", false, 1002},
+        {"the name of another preset, library from elsewhere", "Alpha", true, 1001},
+        {"a name of its own, library from elsewhere", "Gamma", true, -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        CInstanceEssai x;
+        const std::string u = x.env.Utilisateur();
+        auto fichiers = [&u](int n) {
+            return LitFichier(CFichierInformation::NomFichier(u, n, ".inf")) + "|" +
+                   LitFichier(CFichierInformation::NomFichier(u, n, ".prt"));
+        };
+        x->ChangeNomPreset(const_cast<char*>("Alpha"));
+        x->ChangeNomBanque(const_cast<char*>("Mine"));
+        x->NouveauPreset(0);
+        ASSERT_EQ(x->ProgrammeCourant().mInfo.iNumeroPreset, 1001);
+        x->setParameter(kParametre, 0.8125f);
+        x->ChangeNomPreset(const_cast<char*>("Beta"));
+        x->NouveauPreset(0);
+        ASSERT_EQ(x->ProgrammeCourant().mInfo.iNumeroPreset, 1002);
+        x->ChangeNomPreset(const_cast<char*>(c.sTape));
+        // Before the reopen: preset 1002 with the typed name.
+        EXPECT_EQ(x->Bibliotheque().NumeroIdentifie(), 1002);
+        EXPECT_STREQ(x->ParamToValue(208), c.sTape);
+        EXPECT_STREQ(x->ParamToValue(218), "preset1002");
+        EXPECT_GE(x->RetournePresetCourant(), 0);
+        const std::vector<unsigned char> projet = Bloc(*x);
+        if (c.bAilleurs) {
+            AutreInformation(u, 1001, nullptr, nullptr);
+            AutreInformation(u, 1002, "Delta", "Else");
+        }
+        const std::string sAlpha = fichiers(1001), sAutre = fichiers(1002);
+
+        x.Demarre({});
+        Charge(*x, projet);
+        EXPECT_EQ(x->Bibliotheque().NumeroIdentifie(), c.iAttendu);
+        EXPECT_STREQ(x->ParamToValue(208), c.sTape);
+        EXPECT_EQ(x->RetournePresetCourant() >= 0, c.iAttendu >= 0);
+        x->setParameterAutomated(kParametre, 0.25f);
+        x->setParameterAutomated(199, 1.0f);
+        x->setParameterAutomated(199, 0.0f);
+        const int iEcrit = c.iAttendu >= 0 ? c.iAttendu : 1003;
+        EXPECT_EQ(x->ProgrammeCourant().mInfo.iNumeroPreset, iEcrit);
+        const std::string sEcrit = LitFichier(CFichierInformation::NomFichier(u, iEcrit, ".inf"));
+        EXPECT_NE(sEcrit.find(std::string("!NOM_PRESET#") + c.sTape + "#"), std::string::npos) << sEcrit;
+        // Only the program's own preset changed.
+        if (iEcrit != 1001) {
+            EXPECT_EQ(fichiers(1001), sAlpha);
+        }
+        if (iEcrit != 1002) {
+            EXPECT_EQ(fichiers(1002), sAutre);
+        }
     }
 }

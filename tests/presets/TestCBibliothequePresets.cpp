@@ -570,6 +570,10 @@ TEST(CBibliothequePresetsFils, DeuxInstancesEnregistrentEnMemeTemps) {
                 std::strcpy(info.sNomBanque, "Host");
                 std::strcpy(info.sNomAuteur, "Ann");
                 info.iUsine = 0;
+                // A program of another library: no number of this one (with
+                // the number just stored, its stamp and bank, it would be
+                // that preset with a typed name).
+                info.iNumeroPreset = 0;
                 EXPECT_EQ(biblios[i]->IdentifieEtatRestaure(1), -1);
                 biblios[i]->ChangeNomPreset(info.sNomPreset);
                 biblios[i]->ChangeNomBanque("Host");

@@ -313,12 +313,23 @@ TEST(ConversionChunk, TableDesScores) {
          AttendF(kProgA + 8, 0.0f), 1},
         {"NaN in an envelope float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 184, kNaN, v); }, 1,
          AttendF(kProgA + 184, 0.0f), 1},
-        {"+inf in a costly float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 12, kInf, v); }, 0,
-         AttendF(kProgA + 12, 1.0f), 1},
+        {"+inf in a costly float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 80, kInf, v); }, 0,
+         AttendF(kProgA + 80, 1.0f), 1},
+        // Checked twice, it costs two and is one value that is not a number.
         {"NaN in the polyphony", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kPoly, kNaN, v); }, -1,
-         AttendF(kProgA + kPoly, 0.0f), 2},
+         AttendF(kProgA + kPoly, 0.0f), 1},
+        // A level, gain, pan or pin out of range keeps the reset value (the
+        // stand-in reset: mid-range, no pin) and costs one.
         {"NaN in a pin", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 344, kNaN, v); }, 0,
-         AttendF(kProgB + 344, -2.0f), 1},
+         AttendF(kProgB + 344, 0.0f), 1},
+        {"+inf in a level", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 12, kInf, v); }, 0,
+         AttendF(kProgA + 12, 0.5f), 1},
+        {"general output level 7.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 132, 7.5f, v); }, 0,
+         AttendF(kProgA + 132, 0.5f)},
+        {"pan -3", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 100, -3.0f, v); }, 0,
+         AttendF(kProgB + 100, 0.5f)},
+        {"delay feedback 1e30", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 8848, 1e30f, v); }, 0,
+         AttendF(kProgB + 8848, 0.5f)},
         {"selector 1.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kSelecteur, 1.5f, v); }, 0,
          AttendF(kSelecteur, 1.0f)},
         {"grouping selection 40", kDisposition3_0,
@@ -334,6 +345,8 @@ TEST(ConversionChunk, TableDesScores) {
         {"destination menu 51", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 2768, 51.0f, v); }, 0,
          AttendF(kProgA + 2768, 50.0f)},
         {"pin 2.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kSup2 + 4 * 224, 2.5f, v); }, 0,
+         AttendF(kProgA + kSup2 + 4 * 224, 0.0f)},
+        {"pin 2 kept", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kSup2 + 4 * 224, 2.0f, v); }, 1,
          AttendF(kProgA + kSup2 + 4 * 224, 2.0f)},
         {"pitch bend centred", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4016, 0.9f, v); }, 1,
          AttendF(kProgA + 4016, 0.5f)},
@@ -345,8 +358,10 @@ TEST(ConversionChunk, TableDesScores) {
         {"version-1 sequencer trigger 2.5 without cost", kDisposition1_0_Old,
          [](Bloc& b, bool v) { F(b, 4 + kSeqTrigg1 + 4 * 5, 2.5f, v); }, 1,
          AttendF(kProgA + kSeqTrigg2 + 4 * 11, 2.0f)},  // row 1 [a, b, c, d]: b lands in column 4
-        {"version-1 supplementary column 8 at 2.5", kDisposition1_0,
-         [](Bloc& b, bool v) { F(b, 4 + kSup1 + 4 * 8, 2.5f, v); }, 0, AttendF(kProgA + kSup2 + 4 * 8, 1.0f)},
+        {"version-1 supplementary column 8 at 2.5 keeps the reset pin", kDisposition1_0,
+         [](Bloc& b, bool v) { F(b, 4 + kSup1 + 4 * 8, 2.5f, v); }, 0, AttendF(kProgA + kSup2 + 4 * 8, 0.0f)},
+        {"version-1 supplementary column 8 at 2 halved", kDisposition1_0,
+         [](Bloc& b, bool v) { F(b, 4 + kSup1 + 4 * 8, 2.0f, v); }, 1, AttendF(kProgA + kSup2 + 4 * 8, 1.0f)},
         {"version-2 bank with a '!'", kDisposition2_0, [](Bloc& b, bool) { T(b, 9188 + 8920, 32, "a!b"); }, 0,
          AttendT(kBanque - kProgA + kProgB, "error")},
         {"version-2 bank in UTF-8", kDisposition2_0,
@@ -612,8 +627,17 @@ TEST(ConversionChunk, BlocEndommageOuCorrige) {
              F(b, kProgB + kSeq + 4 * 129, 1.5f, v);
          }, false, "State loaded, corrected: A/B selector, B SEQUENCEUR[129]"},
         {"32 costly clamps", clamps(32), false, nullptr},
-        {"33 costly clamps", clamps(33), true, "State damaged (33 values out of range or refused, 0 not numbers)"},
-        {"one NaN", [](Bloc& b, bool v) { F(b, kProgA + 80, kNaN, v); }, true, "State damaged (1 values out of range or refused, 1 not numbers)"},
+        {"33 costly clamps", clamps(33), true, "State damaged (33 values out of range or refused): preset 0"},
+        {"one NaN", [](Bloc& b, bool v) { F(b, kProgA + 80, kNaN, v); }, true, "State damaged (1 value not a number): preset 0"},
+        {"one NaN in the polyphony (checked twice)", [](Bloc& b, bool v) { F(b, kProgA + kPoly, kNaN, v); }, true,
+         "State damaged (1 value not a number): preset 0"},
+        {"40 costly clamps and two NaN", [clamps](Bloc& b, bool v) {
+             clamps(40)(b, v);
+             F(b, kProgB + 80, kNaN, v);
+             F(b, kProgB + 84, kInf, v);
+         }, true, "State damaged (40 values out of range or refused, 2 values not numbers): preset 0"},
+        {"a version followed by zeros", [](Bloc& b, bool) { std::fill(b.begin() + 4, b.end(), 0); }, false,
+         "State loaded with two empty programs (no names)"},
         {"one infinity in a sequencer cell", [](Bloc& b, bool v) { F(b, kProgB + kSeq, kInf, v); }, true, nullptr},
     };
     for (const auto& k : cas)

@@ -446,3 +446,54 @@ TEST_F(CBibliothequeEssai, EcartAuPresetSuitLaPositionDesSwitchs) {
         b.NoteValeursPrises(p, p);
     }
 }
+
+// A program restored from a host's state is the preset at the number it
+// carries while two of that preset's marks agree (its creation date, name
+// and bank): a text typed into it since does not move it to another
+// preset. Only when the number is absent or holds another preset (another
+// library's, its stamp differs) is it found by name and bank.
+TEST_F(CBibliothequeEssai, UnProgrammeRestaureEstLePresetDeSonNumero) {
+    constexpr const char* kDate = " 12/12/2026";
+    auto date = [this](int n, const char* sDate) {
+        const std::string sChemin = Fichier(n, ".inf");
+        std::string s = LitFichier(sChemin);
+        const std::size_t i = s.find("!DATE_CREATION#");
+        ASSERT_NE(i, std::string::npos);
+        const std::size_t j = s.find('#', i + 15);
+        s.replace(i, j - i, std::string("!DATE_CREATION#") + sDate);
+        EcritFichier(sChemin, s);
+    };
+    EcritPreset(Utilisateur(), 1001, {"Alpha", "Bank"});
+    EcritPreset(Utilisateur(), 1002, {"Beta", "Bank"});
+    date(1001, kDate);
+    date(1002, kDate);
+    b.InitImageDisquePresets();
+    const struct {
+        const char* sCas;
+        int iNumero;
+        const char *sNom, *sBanque, *sDate;
+        int iUsine;
+        int iAttendu;
+    } tCas[] = {
+        {"another preset's name typed", 1002, "Alpha", "Bank", kDate, 0, 1002},
+        {"a name of its own typed", 1002, "Gamma", "Bank", kDate, 0, 1002},
+        {"a bank typed", 1002, "Beta", "Other", kDate, 0, 1002},
+        {"no stamp: name and bank", 1002, "Beta", "Bank", "-", 0, 1002},
+        {"stamp differs: by name and bank", 1002, "Alpha", "Bank", " 01/02/2019", 0, 1001},
+        {"stamp differs, a name of its own", 1002, "Gamma", "Bank", " 01/02/2019", 0, -1},
+        {"only the stamp agrees", 1002, "Gamma", "Other", kDate, 0, -1},
+        {"number absent: by name and bank", 1500, "Alpha", "Bank", kDate, 0, 1001},
+        {"a factory block is no user preset", 1002, "Beta", "Bank", kDate, 1, -1},
+    };
+    for (const auto& c : tCas) {
+        InfoPreset& info = Courant().mInfo;
+        info.iNumeroPreset = c.iNumero;
+        info.iUsine = c.iUsine;
+        std::snprintf(info.sNomPreset, sizeof info.sNomPreset, "%s", c.sNom);
+        std::snprintf(info.sNomBanque, sizeof info.sNomBanque, "%s", c.sBanque);
+        std::snprintf(info.sNomAuteur, sizeof info.sNomAuteur, "%s", "Ann");
+        std::snprintf(info.sDateCreation, sizeof info.sDateCreation, "%s", c.sDate);
+        b.IdentifieEtatRestaure(1);
+        EXPECT_EQ(b.NumeroIdentifie(), c.iAttendu) << c.sCas;
+    }
+}

@@ -56,8 +56,9 @@ bool CEtatSauve::Lit(const std::string& sChemin) {
                 sMotif = "the plug-in chunk it holds (" + std::to_string(CFDataGetLength(d)) +
                          " bytes) is cut or of no layout the instrument knows";
             } else if (CConversionChunk::Endommage(b)) {
-                sMotif = "the plug-in chunk it holds is damaged (" + std::to_string(b.CorrectionsTotales()) +
-                         " values out of range or refused, " + std::to_string(b.iNonFinis) + " not numbers)";
+                char sDommages[128];
+                CConversionChunk::Dommages(b, sDommages, sizeof sDommages);
+                sMotif = std::string("the plug-in chunk it holds is damaged (") + sDommages + ")";
             }
         }
     }

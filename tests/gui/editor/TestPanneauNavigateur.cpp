@@ -750,7 +750,8 @@ TEST_F(PanneauNavigateur, UseFactoryCocheEtDeuxBasculesLaissentToutCommeAvant) {
 
 // A state the host loads corrected or damaged is told on the bank menu's
 // face at the panel's next idle, whether the panel was open or closed at
-// the load, until the next control change; a clean state tells nothing.
+// the load, until the next control change or the next load; a clean state
+// tells nothing and takes down the report of the state it replaced.
 TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
     stInstance x(false);
     ASSERT_TRUE(x.p->EstConstruit());
@@ -769,10 +770,15 @@ TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
         const std::vector<unsigned char>* pEtat;
         bool bFerme;
         const char* sFace;  // nullptr: the browser's own face
+        bool bBouton = true;  // a knob turned after
     } cas[] = {
         {"corrected, open", &corrige, false, " State loaded, corrected: A FREQUENCE_FILTRE"},
         {"damaged, closed", &endommage, true, " State damaged ("},
         {"clean, open", &propre, false, nullptr},
+        {"damaged, open, left on the face", &endommage, false, " State damaged (", false},
+        {"clean after it, open", &propre, false, nullptr, false},
+        {"corrected, open, left on the face", &corrige, false, " State loaded, corrected: A FREQUENCE_FILTRE", false},
+        {"clean after it, closed", &propre, true, nullptr},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.sCas);
@@ -787,6 +793,7 @@ TEST_F(PanneauNavigateur, UnEtatCorrigeOuEndommageSeLitSurLeMenuDesBanques) {
         } else {
             EXPECT_EQ(sFace, x.Attendue().sBanque);
         }
+        if (!c.bBouton) continue;
         // A knob turned gives the face back.
         CControl bouton(CRect(0, 0, 1, 1), x.edit, 14);
         bouton.setValue(0.3f);
