@@ -297,7 +297,10 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     // The save button's look says whether Save writes over the program's
     // preset: the user look now, the factory look for "Init", and the user
     // look again once the state holding "Zork" is restored.
-    CControl* pSauve = Controle(199);
+    // The main panel's button (the overlay's has one look only).
+    CControl* pSauve = nullptr;
+    for (long i = 0; i < edit->getFrame()->getNbViews() && pSauve == nullptr; ++i)
+        if (auto* v = dynamic_cast<CControl*>(edit->getFrame()->getView(i)); v != nullptr && v->getTag() == 199) pSauve = v;
     ASSERT_NE(pSauve, nullptr);
     const CBitmap* pUtilisateur = pSauve->getBackground();
     void* pDonnees = nullptr;
