@@ -424,7 +424,12 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         ParamProgramme_1_0_Old& p = prog.mParametres;
         marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
-    if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);
+    // The values the program took, when not known yet (a restored program
+    // whose preset's files were not read): its preset's files, else what it
+    // held before this edit. Known ones stay: what the host or the panel
+    // set since the load is an edit like this one.
+    CBibliothequePresets& b = mPlugin.mBibliotheque;
+    if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg)) b.NoteValeursPrises(*pProg, *pAvant);
     RevoitMarques(*pProg, bMatrice);
     // The shown copies follow the marks; the panel, when there is one, is
     // told once the gate is left (it is called out to).

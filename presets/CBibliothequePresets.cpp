@@ -884,8 +884,7 @@ std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& p
 void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
     Garde v(mVerrou);
     COriginePreset& origine = Origine(programme);
-    if (origine.Numero(valeurs.mInfo) < 0 || origine.ValeursPrises(valeurs.mInfo) != 0) return;
-    if (!PrendValeursDuPreset(programme)) origine.NoteValeursPrises(EmpreinteValeurs(valeurs));
+    if (origine.Numero(valeurs.mInfo) >= 0) origine.NoteValeursPrises(EmpreinteValeurs(valeurs));
 }
 
 std::uint64_t CBibliothequePresets::ValeursPrises(const ParamProgramme_3_0& programme) {

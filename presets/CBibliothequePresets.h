@@ -153,10 +153,8 @@ public:
     // values again, -1 unknown (one that claims no preset, or a restored
     // one whose preset's values were not read yet: PrendValeursDuPreset).
     int EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
-    // Before an edit of an unmarked program: when the values it took from
-    // its preset are not known (a restored state), its preset's files give
-    // them, else the copy of what it holds now. Known values stay: what the
-    // host or the panel set since the load is an edit like any other.
+    // What the copy holds becomes what later edits of the program are
+    // compared with.
     void NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The fingerprint of the values the program took (0 while unknown):
     // what EcartProgramme compares with, so a caller may tell when a
