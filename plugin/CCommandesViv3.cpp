@@ -429,7 +429,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     // held before this edit. Known ones stay: what the host or the panel
     // set since the load is an edit like this one.
     CBibliothequePresets& b = mPlugin.mBibliotheque;
-    if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg)) b.NoteValeursPrises(*pProg, *pAvant);
+    if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg, *pAvant)) b.NoteValeursPrises(*pProg, *pAvant);
     RevoitMarques(*pProg, bMatrice);
     // The shown copies follow the marks; the panel, when there is one, is
     // told once the gate is left (it is called out to).

@@ -56,7 +56,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
     // A program restored from a host claims its preset without the values
     // it took: those of the preset's files, read once it changed, are what
     // it is compared with, as after any other load.
-    if (iPrisesCopie == 0 && bibliotheque.PrendValeursDuPreset(programme))
+    if (iPrisesCopie == 0 && bibliotheque.PrendValeursDuPreset(programme, *pCopie))
         iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
     // A copy's marks are its own: the library compares the values.
     const int e = bibliotheque.EcartProgramme(programme, *pCopie);

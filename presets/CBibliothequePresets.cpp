@@ -892,7 +892,7 @@ std::uint64_t CBibliothequePresets::ValeursPrises(const ParamProgramme_3_0& prog
     return Origine(programme).ValeursPrises(programme.mInfo);
 }
 
-bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& programme) {
+bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
     Garde v(mVerrou);
     COriginePreset& origine = Origine(programme);
     const int n = origine.Numero(programme.mInfo);
@@ -902,6 +902,14 @@ bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& progra
     const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(mServices.TableValeursDefaut()));
     COriginePreset lue;
     if (LectureImagePreset(n, *pPreset, lue) != 0) return false;
+    // What a load keeps of the program: its global tune (a value file's is
+    // never read).
+    for (int i = 0; i <= kIndexMaxFloat; ++i) {
+        char sCle[CSyntaxeRecords::kTailleTampon];
+        float f = 0.0f;
+        if (CFichierValeurs::GetNomParametre(&valeurs, sCle, &f, i) != 1 || std::strcmp(sCle, "GLOBAL_TUNE") != 0) continue;
+        if (float* d = FloatParIndex(*pPreset, i)) *d = f;
+    }
     origine.NoteValeursPrises(EmpreinteValeurs(*pPreset));
     return true;
 }

@@ -162,10 +162,11 @@ public:
     std::uint64_t ValeursPrises(const ParamProgramme_3_0& programme);
     // For a program that claims a preset whose values it did not take here
     // (a state restored, its preset found by its texts): the values of that
-    // preset's files, read now, become what an edit is compared with. False
-    // when the program claims none or they cannot be read. Reads files:
-    // never on the audio thread.
-    bool PrendValeursDuPreset(const ParamProgramme_3_0& programme);
+    // preset's files, read now, with what a load keeps of the program (its
+    // global tune, from valeurs, a copy of its values the caller took),
+    // become what an edit is compared with. False when the program claims
+    // none or they cannot be read. Reads files: never on the audio thread.
+    bool PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
     float LectureVersionPreset(int iNumero);
