@@ -194,27 +194,38 @@ void CCommandesViv3::NouveauGardeNom(float fValeur) {
 
 void CCommandesViv3::PasPreset(int iIndex) {
     CBibliothequePresets& b = mPlugin.mBibliotheque;
-    // The count, the place and the load under one hold of the library: a
-    // rescan from another thread cannot empty the group in between.
-    CBibliothequePresets::tGarde verrou(b.Verrou());
-    int s = 0, t = 0, p = 0;
-    b.PlaceCourante(s, t, p);
-    const int n = b.RetourneNombrePreset(kNiveauBas, s, t);
-    // An empty catalogue or group: nothing to step through.
-    if (n <= 0) return;
-    if (p < 0 || p >= n)
-        // A place outside the group (none, or a group that shrank): the
-        // step starts from the group's end it moves away from.
-        p = iIndex == kPresetPrecedent ? n - 1 : 0;
-    else if (iIndex == kPresetPrecedent)
-        p = p == 0 ? n - 1 : p - 1;
-    else
-        p = p + 1 == n ? 0 : p + 1;
-    b.Arbre().iPosition = p;
-    const int iNumero = b.SelectionPreset(s, t, p);
-    if (iNumero >= 0) b.LecturePreset(iNumero);
-    mPlugin.CheckMenuGroupe2();
-    b.MiseAJourAffichePreset(0);
+    bool bSansGroupe = false;
+    {
+        // The count, the place and the load under one hold of the library: a
+        // rescan from another thread cannot empty the group in between.
+        CBibliothequePresets::tGarde verrou(b.Verrou());
+        int s = 0, t = 0, p = 0;
+        b.PlaceCourante(s, t, p);
+        const int n = b.RetourneNombrePreset(kNiveauBas, s, t);
+        // A program in no group of the browser (its own group names none of
+        // them) steps into no other group's presets.
+        bSansGroupe = s < 0 && t >= 0;
+        // An empty catalogue or group: nothing to step through.
+        if (!bSansGroupe && n > 0) {
+            if (p < 0 || p >= n)
+                // A place outside the group (none, or a group that shrank): the
+                // step starts from the group's end it moves away from.
+                p = iIndex == kPresetPrecedent ? n - 1 : 0;
+            else if (iIndex == kPresetPrecedent)
+                p = p == 0 ? n - 1 : p - 1;
+            else
+                p = p + 1 == n ? 0 : p + 1;
+            b.Arbre().iPosition = p;
+            const int iNumero = b.SelectionPreset(s, t, p);
+            if (iNumero >= 0) b.LecturePreset(iNumero);
+            mPlugin.CheckMenuGroupe2();
+            b.MiseAJourAffichePreset(0);
+        }
+    }
+    // Told once the library is left.
+    if (bSansGroupe)
+        mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
+                                "No group of the browser holds the program: no preset to step to");
 }
 
 void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
@@ -416,7 +427,12 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         ParamProgramme_1_0_Old& p = prog.mParametres;
         marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
-    if (pAvant) mPlugin.mBibliotheque.NoteValeursPrises(*pProg, *pAvant);
+    // The values the program took, when not known yet (a restored program
+    // whose preset's files were not read): its preset's files, else what it
+    // held before this edit. Known ones stay: what the host or the panel
+    // set since the load is an edit like this one.
+    CBibliothequePresets& b = mPlugin.mBibliotheque;
+    if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg, *pAvant)) b.NoteValeursPrises(*pProg, *pAvant);
     RevoitMarques(*pProg, bMatrice);
     // The shown copies follow the marks; the panel, when there is one, is
     // told once the gate is left (it is called out to).

@@ -35,7 +35,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
     // The edits counted before the program is read: one made meanwhile
     // leaves the face on the stored mark until the next comparison.
     const std::uint32_t iEditionsLues = iEditions.load(std::memory_order_acquire);
-    const std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
+    std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
     // A copy taken in a reading turn (no edit of another thread half done),
     // compared outside the gate: the comparison reads files and renders.
     std::unique_ptr<ParamProgramme_3_0> pCopie;
@@ -53,6 +53,11 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
         pCopie.reset(new ParamProgramme_3_0);
         valeurs::LitMots(pCopie.get(), &programme, sizeof programme);
     }
+    // A program restored from a host claims its preset without the values
+    // it took: those of the preset's files, read once it changed, are what
+    // it is compared with, as after any other load.
+    if (iPrisesCopie == 0 && bibliotheque.PrendValeursDuPreset(programme, *pCopie))
+        iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
     // A copy's marks are its own: the library compares the values.
     const int e = bibliotheque.EcartProgramme(programme, *pCopie);
     iEcart.store(e < 0 ? -1 : e);

@@ -23,8 +23,10 @@ class CPorteProgramme;
 // values it took changed since the last one. Between an edit and the next
 // idle the face reads the stored mark (so a first edit shows "*" at once),
 // then the comparison's answer. The program's bytes are read in a reading
-// turn of the gate only (the editing threads write them plainly). A program whose preset values are unknown
-// (restored from a host, claiming no preset) shows its stored mark.
+// turn of the gate only (the editing threads write them plainly). A program
+// restored from a host that claims a preset is compared with that preset's
+// files (read at the first comparison after the load); one that claims no
+// preset shows its stored mark.
 class CFaceModifiee {
 public:
     // Editor's idle: compares again when the program changed since. True

@@ -164,8 +164,14 @@ int CViv3::EffacePreset(int s, int t, int p) {
 }
 
 int CViv3::EffaceBanque(int iNiveau, int iGroupe) {
-    return EcritureSignalee(kProgrammes, iNiveau == kNiveauHaut ? "Bank delete" : "Group delete",
-                            [&] { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }, EchecFichier);
+    const bool bHaut = iNiveau == kNiveauHaut;
+    const int r = EcritureSignalee(kProgrammes, bHaut ? "Bank delete" : "Group delete",
+                                   [&] { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }, EchecFichier);
+    // Nothing to delete: the musician is told why (the program plays on).
+    if (r == CBibliothequePresets::kSansPresetUtilisateur)
+        RapporteMessage(kProgrammes, bHaut ? "Bank not deleted: it holds no user preset (factory presets cannot be deleted)"
+                                           : "Group not deleted: it holds no user preset (factory presets cannot be deleted)");
+    return r;
 }
 
 void CViv3::ChangementUsine() {

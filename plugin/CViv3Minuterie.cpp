@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/ValeursProgramme.h"
+#include "presets/FloatsParIndex.h"
 
 // CViv3: the idle timer's tick (the library poll, the picture of the
 // libraries for MIDI program changes, the library following what the audio
@@ -100,6 +101,11 @@ void CViv3::SuitProgrammeApplique() {
     if (!pCopie) return;
     // The library reads the block's program selector: no edit meanwhile.
     CPorteProgramme::CLecture lecture(mPorte);
+    // The values the load kept (the global tune) are the program's, as
+    // applied: what its later edits are compared with holds them too.
+    float* pAccord = FloatParIndex(*pCopie, CValeursDefaut::kIndexGlobalTune);
+    const float* pApplique = FloatParIndex(ProgrammeCourantBloc(), CValeursDefaut::kIndexGlobalTune);
+    if (pAccord != nullptr && pApplique != nullptr) *pAccord = valeurs::Lit(*pApplique);
     mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
 }
 

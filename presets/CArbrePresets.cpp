@@ -250,6 +250,29 @@ void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
     iPosition = -1;
 }
 
+void CArbrePresets::PlaceGroupeDe(const InfoPreset& info) {
+    if (iNbGroupes < 1 || iPosition >= 0) return;
+    char sBas[64] = {}, sHaut[64] = {};
+    NomsGroupesDe(info, sBas, sHaut);
+    int tNomme = -1;
+    for (const auto& gt : mArbre)
+        for (const auto& gs : gt.second.mGroupes) {
+            char b[64] = {}, h[64] = {};
+            RetourneNomGroupe(b, h, gs.first, gt.first);
+            if (std::strncmp(h, sHaut, sizeof h) != 0) continue;
+            if (tNomme < 0) tNomme = gt.first;
+            if (std::strncmp(b, sBas, sizeof b) != 0) continue;
+            iPlaceBas = gs.first;
+            iPlaceHaut = gt.first;
+            iNbSousGroupesCourant = gt.second.iNbGroupe1;
+            return;
+        }
+    iPlaceBas = -1;
+    iPlaceHaut = tNomme >= 0 ? tNomme : 0;
+    const Groupe2* g = Groupe(iPlaceHaut);
+    iNbSousGroupesCourant = g == nullptr ? 0 : g->iNbGroupe1;
+}
+
 int CArbrePresets::SelectionPreset(int s, int t, int p) const {
     if (s < 0 || t < 0 || p < 0) return -1;
     const InfoPreset* e = Resout(s, t, p);

@@ -55,6 +55,13 @@ public:
     // library) gives the first groups with no position, (0, 0, -1), and
     // (-1, -1, -1) while the list is empty.
     void MiseAJourIndexCourant(int iNumero);
+    // For a place with no position (a program the tree does not hold): the
+    // group named as the program's own values of the grouping fields (the
+    // names its group face shows), so that what is listed and stepped
+    // through is that group; when no group bears those names, no
+    // second-level group at all (-1, under the top-level group of that name
+    // or the first), so that nothing of another group is offered.
+    void PlaceGroupeDe(const InfoPreset& info);
     int SelectionPreset(int s, int t, int p) const;
     int RetourneGroupeCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iPlaceHaut : iPlaceBas; }
     int RetourneTriCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iChampHaut : iChampBas; }

@@ -325,6 +325,11 @@ void CBibliothequePresets::MajAPartirNom() {
 void CBibliothequePresets::MiseAJourIndexCourant(int iNumero) {
     Garde v(mVerrou);
     mArbre.MiseAJourIndexCourant(iNumero);
+    // A program the tree does not hold: the browser lists the group its
+    // face names (or none), never the first group's presets.
+    InfoPreset info;
+    LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
+    mArbre.PlaceGroupeDe(info);
 }
 
 int CBibliothequePresets::RechercheNumeroLibre() {
@@ -517,9 +522,16 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
 int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     Garde v(mVerrou);
     int iDebut = 0, iNombre = 0, iEfface = 0;
-    if (mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre) && mDossiers.UtilisateurPermis()) {
+    const bool bSerie = mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
+    const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
+    // A group of factory presets alone has nothing to delete: refused
+    // before anything is touched.
+    bool bUtilisateur = false;
+    for (int i = iDebut; bSerie && i < iFin; ++i) bUtilisateur = bUtilisateur || mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0;
+    if (!bUtilisateur) return kSansPresetUtilisateur;
+    if (mDossiers.UtilisateurPermis()) {
         CVerrouDossier verrou(mDossiers.Utilisateur());
-        for (int i = iDebut; i < iDebut + iNombre && i < static_cast<int>(mArbre.mListe.size()); ++i) {
+        for (int i = iDebut; i < iFin; ++i) {
             const InfoPreset& e = mArbre.mListe[static_cast<std::size_t>(i)];
             if (e.iUsine != 0) continue;
             // A preset another writer stored, replaced or deleted since the
@@ -529,8 +541,11 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
         }
     }
     InitImageDisque();
-    mArbre.iPlaceBas = mArbre.iPlaceHaut = mArbre.iPosition = 0;
-    ChargePlace(0, 0, 0);
+    // The program plays on as it is, with its edits and its mark: one whose
+    // preset went with the group is no preset of the browser any more (its
+    // next Save stores it as new).
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
     IndiqueModificationDisque();
     return iEfface;
 }
@@ -745,7 +760,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         prog = progAvant;
         InitVecteurPresetTries();
-        mArbre.MiseAJourIndexCourant(NumeroAffiche());
+        MiseAJourIndexCourant(NumeroAffiche());
         r = 1;
     }
     MiseAJourAffichePreset(1);
@@ -800,6 +815,8 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
                                                  const COriginePreset& origine) {
     Garde v(mVerrou);
     OrigineCourante() = origine;
+    // What the program took: the picture's preset with what the load kept.
+    OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
     mArbre.iPlaceHaut = t;
     mArbre.iPosition = p;
@@ -835,7 +852,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     std::FILE* f = iInfo != 0 ? nullptr : OuvreValeurs(iNumero, bEmbarque);
     if (f == nullptr) {
         if (iInfo == 0) MarqueEntree(iNumero, kSuffixeIllisible);
-        mArbre.MiseAJourIndexCourant(NumeroAffiche());
+        MiseAJourIndexCourant(NumeroAffiche());
         mServices.SetChargementProgramme(0);
         return 1;
     }
@@ -895,6 +912,28 @@ void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme
 std::uint64_t CBibliothequePresets::ValeursPrises(const ParamProgramme_3_0& programme) {
     Garde v(mVerrou);
     return Origine(programme).ValeursPrises(programme.mInfo);
+}
+
+bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
+    Garde v(mVerrou);
+    COriginePreset& origine = Origine(programme);
+    const int n = origine.Numero(programme.mInfo);
+    if (n < 0) return false;
+    if (origine.ValeursPrises(programme.mInfo) != 0) return true;
+    // From the default values, as a load reads a preset's files over them.
+    const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(mServices.TableValeursDefaut()));
+    COriginePreset lue;
+    if (LectureImagePreset(n, *pPreset, lue) != 0) return false;
+    // What a load keeps of the program: its global tune (a value file's is
+    // never read).
+    for (int i = 0; i <= kIndexMaxFloat; ++i) {
+        char sCle[CSyntaxeRecords::kTailleTampon];
+        float f = 0.0f;
+        if (CFichierValeurs::GetNomParametre(&valeurs, sCle, &f, i) != 1 || std::strcmp(sCle, "GLOBAL_TUNE") != 0) continue;
+        if (float* d = FloatParIndex(*pPreset, i)) *d = f;
+    }
+    origine.NoteValeursPrises(EmpreinteValeurs(*pPreset));
+    return true;
 }
 
 int CBibliothequePresets::EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {

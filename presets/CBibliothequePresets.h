@@ -114,7 +114,11 @@ public:
     // library as it is (the program untouched).
     enum eEfface { kEfface = 0, kEffaceRien = 1, kEffacePerime = 2 };
     int EffacePreset(int s, int t, int p);
-    int EffaceBanque(int iNiveau, int iGroupe); // answers the number of presets deleted
+    // Deletes every user preset of a group; the program is left as it is.
+    // Answers the number of presets deleted, or kSansPresetUtilisateur (and
+    // touches nothing) for a group that holds no user preset.
+    static constexpr int kSansPresetUtilisateur = -1;
+    int EffaceBanque(int iNiveau, int iGroupe);
     // Answers the number of files rewritten. The program takes its preset's
     // new texts only while the library confirms it is that preset (number
     // and stamp).
@@ -163,17 +167,23 @@ public:
     // Whether a program differs from the preset it was loaded from (or
     // stored as): programme is the block's program A or B, valeurs a copy
     // of its values taken by the caller. 1 differs, 0 holds the preset's
-    // values again, -1 unknown (a program restored from a host, or one
-    // that claims no preset).
+    // values again, -1 unknown (one that claims no preset, or a restored
+    // one whose preset's values were not read yet: PrendValeursDuPreset).
     int EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
-    // What an unmarked program holds before an edit becomes what later
-    // edits are compared with (the values the load gave, with what the
-    // panel or the host set since without marking it).
+    // What the copy holds becomes what later edits of the program are
+    // compared with.
     void NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The fingerprint of the values the program took (0 while unknown):
     // what EcartProgramme compares with, so a caller may tell when a
     // comparison it made is out of date.
     std::uint64_t ValeursPrises(const ParamProgramme_3_0& programme);
+    // For a program that claims a preset whose values it did not take here
+    // (a state restored, its preset found by its texts): the values of that
+    // preset's files, read now, with what a load keeps of the program (its
+    // global tune, from valeurs, a copy of its values the caller took),
+    // become what an edit is compared with. False when the program claims
+    // none or they cannot be read. Reads files: never on the audio thread.
+    bool PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
     float LectureVersionPreset(int iNumero);

@@ -296,6 +296,31 @@ void CEcritureSure::FixePlein(int iRang) { sPlein.store(iRang, std::memory_order
 
 void CEcritureSure::FixeRefus(int iMasque) { sRefus.store(iMasque, std::memory_order_relaxed); }
 
+bool CEcritureSure::EcritDescripteur(int fd, const std::string& sDossier, const std::string& s) {
+    const char* p = s.data();
+    std::size_t iReste = s.size();
+    int iErreur = 0;
+    while (iReste > 0) {
+        PointArret();
+        if (Plein()) {
+            iErreur = ENOSPC;
+            break;
+        }
+        const ssize_t n = ::write(fd, p, iReste);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            iErreur = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        p += n;
+        iReste -= static_cast<std::size_t>(n);
+    }
+    if (iErreur == 0 && ::fsync(fd) != 0) iErreur = errno;
+    if (iErreur == 0) return true;
+    NoteEchec(sDossier, iErreur);
+    return false;
+}
+
 int CEcritureSure::CreeVerrouille(const std::string& sDossier, const char* sPrefixe, std::string* pNom) {
     for (int iEssai = 0; iEssai < 8; ++iEssai) {
         std::string sModele = sDossier + sPrefixe + "XXXXXX";

@@ -68,6 +68,12 @@ public:
     // (flock) and still linked once the lock is held. The descriptor, or -1;
     // *pNom gets its path.
     static int CreeVerrouille(const std::string& sDossier, const char* sPrefixe, std::string* pNom);
+    // Writes the whole of s into fd, a file of ours made in sDossier
+    // (CreeVerrouille), and flushes it to disk; the full-disk hook applies
+    // as to every write. False on a failure, which is noted on sDossier as
+    // the thread's failure, as a temporary's is (a journal that cannot be
+    // written on a full disk says why, as the files it guards would).
+    static bool EcritDescripteur(int fd, const std::string& sDossier, const std::string& s);
     // Opens sChemin and takes its lock without waiting, when no live
     // writer holds it and the file is still there: the descriptor, or -1.
     static int PrendVerrouMort(const std::string& sChemin);

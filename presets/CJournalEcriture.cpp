@@ -47,20 +47,6 @@ bool LitDescripteur(int fd, std::string& s) {
     }
 }
 
-bool EcritTout(int fd, const std::string& s) {
-    const char* p = s.data();
-    std::size_t iReste = s.size();
-    while (iReste > 0) {
-        CEcritureSure::PointArret();
-        const ssize_t n = ::write(fd, p, iReste);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        iReste -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A plain name of the folder: no path, not hidden, not too long.
 bool NomSimple(const std::string& s) {
     return !s.empty() && s.size() <= kTailleMaxNom && s[0] != '.' && s.find('/') == std::string::npos &&
@@ -167,7 +153,7 @@ int CJournalEcriture::Ouvre(const std::string& sDossierDemande, const std::vecto
     iFd = fd;
     sDossier = sDossierDemande;
     // Whole and on disk before any file of the store is published.
-    if (!EcritTout(fd, Rendu(mEntrees)) || ::fsync(fd) != 0) {
+    if (!CEcritureSure::EcritDescripteur(fd, sDossierDemande, Rendu(mEntrees))) {
         Valide();
         return 1;
     }

@@ -285,9 +285,12 @@ void CCommandesPanneau::CommandeBanque(int, float fValeur, VSTGUI::CControl*) {
         MontreConfirmation(kConteneurConfirmationBank, kAttenteEffaceBanque);
     } else if (v == iPositionBanque[kBanqueExport]) {
         FermetureDialogueOuverts();
+        // The face names the bank, not the command, while the file panel is up.
+        CheckMenuGroupe2();
         Fichier(kExportBanque);
     } else if (v == iPositionBanque[kBanqueImport]) {
         FermetureDialogueOuverts();
+        CheckMenuGroupe2();
         Fichier(kImportBanque);
     } else if (v == iPositionBanque[kBanqueUsine]) {
         f->ChangementUsine();
@@ -328,6 +331,8 @@ void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {
         CheckMenuGroupe2();
     } else if (v == m + 3) {
         FermetureDialogueOuverts();
+        // The face names the preset, not the command, while the file panel is up.
+        CheckMenuGroupe2();
         Fichier(kExportPreset);
     } else if (v == m + 5) {
         FermetureDialogueOuverts();

@@ -187,6 +187,10 @@ void Viv3Edit::idle() {
         // restored, a program change): built again below, with their ticks.
         iMenuPreset = iMenuGroupe = 1;
         pCommandes->RafraichitTextes();
+        // The save button's look says whether Save can write over the
+        // program's own preset: the factory look for a factory program, the
+        // user look otherwise, whatever load brought it (a restored state too).
+        ChangementTypeComposant(kTagSauve, pInterface->RetourneUsineCourant() != 0 ? 1 : 0);
     }
     pCommandes->SuitEchecs();
     if (pCommandes->EstModal() == 0) {

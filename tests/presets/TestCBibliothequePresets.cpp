@@ -514,10 +514,19 @@ TEST_F(CBibliothequeEssai, SuppressionEtRenommageDeGroupe) {
     EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), "!removed#");
     EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
     EXPECT_EQ(b.TailleCatalogue(), 2);
+    // The program plays on, its preset gone with the group: no group of the
+    // browser bears its bank now, so none is placed for it.
     int s0, t0, p0;
     b.PlaceCourante(s0, t0, p0);
-    EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({0, 0, 0}));
-    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1002);
+    EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({-1, 0, -1}));
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
+    EXPECT_STREQ(Courant().mInfo.sNomPreset, "A");
+    // A group of factory presets alone: refused, nothing touched.
+    b.RetourneNomGroupe(sBas, sHaut, 0, 1);
+    ASSERT_STREQ(sHaut, "Pads");
+    EXPECT_EQ(b.EffaceBanque(8, 1), CBibliothequePresets::kSansPresetUtilisateur);
+    EXPECT_EQ(b.TailleCatalogue(), 2);
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
 }
 
 TEST_F(CBibliothequeEssai, TextesDuPanneau) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "EnvironnementPresets.h"
 #include "presets/CEcritureSure.h"
+#include "presets/CPublicationPreset.h"
 
 namespace {
 
@@ -116,4 +118,42 @@ TEST_F(CEcritureSureTest, RefuseUneCibleQuiNEstPasUnFichierOrdinaire) {
     EXPECT_EQ(CEcritureSure::RefusCible(sLien), nullptr);
     EXPECT_EQ(CEcritureSure::Ecrit(sLien, std::string("nouveau")), CEcritureSure::kReussi);
     EXPECT_EQ(LitFichier(sLien), "nouveau");
+}
+
+// A file of ours written whole through its descriptor (a journal): a full
+// disk, the real one (/dev/full) or the hook's, fails it and says why on the
+// folder given, as the temporaries' failures do; a preset deletion whose
+// journal cannot be written leaves both files and names the reason.
+TEST_F(CEcritureSureTest, EcritureParDescripteurPleineDitPourquoi) {
+    const struct {
+        const char* sCas;
+        bool bReel;
+    } tCas[] = {{"/dev/full", true}, {"the full-disk hook", false}};
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sCas);
+        CEcritureSure::OublieEchec();
+        std::string sNom;
+        const int fd = c.bReel ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                               : CEcritureSure::CreeVerrouille(d.sRacine + "/", ".vora-essai-", &sNom);
+        if (c.bReel && fd < 0) continue;  // no /dev/full here
+        ASSERT_GE(fd, 0);
+        if (!c.bReel) CEcritureSure::FixePlein(1);
+        EXPECT_FALSE(CEcritureSure::EcritDescripteur(fd, d.sRacine + "/", std::string(64, 'x')));
+        CEcritureSure::FixePlein(0);
+        ::close(fd);
+        if (!sNom.empty()) ::unlink(sNom.c_str());
+        EXPECT_EQ(CEcritureSure::PremierEchec().iErreur, ENOSPC);
+        EXPECT_EQ(CEcritureSure::PremierEchec().sChemin, d.sRacine + "/");
+    }
+    // The same through a preset deletion, the disk full from its first write.
+    const std::string sDossier = d.sRacine + "/";
+    EcritFichier(sDossier + "preset1001.inf", "!NOM_PRESET#A#\n");
+    EcritFichier(sDossier + "preset1001.prt", "valeurs");
+    CEcritureSure::OublieEchec();
+    CEcritureSure::FixePlein(1);
+    EXPECT_NE(CPublicationPreset::Supprime(sDossier, 1001), 0);
+    CEcritureSure::FixePlein(0);
+    EXPECT_EQ(CEcritureSure::PremierEchec().iErreur, ENOSPC);
+    EXPECT_EQ(LitFichier(sDossier + "preset1001.inf"), "!NOM_PRESET#A#\n");
+    EXPECT_EQ(LitFichier(sDossier + "preset1001.prt"), "valeurs");
 }

@@ -437,6 +437,21 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
     }
     EXPECT_GT(x.p->Bibliotheque().TailleCatalogue(), iAvant) << "the last import landed";
     CNewFileSelector::EffaceReponseProchaine();
+    // While the file panel is up (cancelled here) the face names the bank,
+    // not the command chosen.
+    for (auto e : {CCommandesPanneau::kBanqueExport, CCommandesPanneau::kBanqueImport}) {
+        std::string sPendant;
+        CNewFileSelector::setFournisseur([&](const CNewFileSelector&, std::vector<std::string>&) {
+            sPendant = x.Menu(MENU_BANQUE)->TexteFace();
+            return false;
+        });
+        CControl choix(CRect(0, 0, 1, 1), x.edit, MENU_BANQUE);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(c.PositionBanque(e)));
+        x.edit->valueChanged(&choix);
+        CNewFileSelector::setFournisseur({});
+        EXPECT_EQ(sPendant, sBanque);
+    }
 }
 
 // Each writer the panel starts, on a read-only user folder and on a full
@@ -700,6 +715,72 @@ TEST_F(PanneauNavigateur, UneRestaurationMetFacesMenusEtCochesAuProgrammeQuiJoue
             EXPECT_EQ(sBanqueCochee, c.bPlace ? std::string(" ") + x.p->ParamToValue(GROUPE_HAUT) : "");
             EXPECT_TRUE(pBanque->isCheckedEntry(iUsineEntree));
             x.p->InitImageDisqueRecherchePreset();
+        }
+    }
+}
+
+// A restored program the browser cannot place: its preset menu lists the
+// group its face names, ticking none, and ▲/▼ step through that group;
+// when no group bears its names, the menu offers no preset and a step
+// loads nothing and says why. Never another group's presets.
+TEST_F(PanneauNavigateur, UnProgrammeNonPlaceListeLeGroupeQueNommeSaFace) {
+    const struct {
+        const char* sCas;
+        const char* sType;  // the program's own type (the group level)
+        bool bGroupe;       // a group of the home bears it
+    } cas[] = {
+        {"its type a group of the home", "Lead", true},
+        {"its type no group of the home", "Zorktype", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        std::vector<unsigned char> etat;
+        {
+            stInstance source(false);
+            ASSERT_TRUE(source.p->EstConstruit());
+            source.p->ChangeNomPreset(const_cast<char*>("Zork"));
+            source.p->ChangeNomType(const_cast<char*>(c.sType));
+            source.p->NouveauPreset(0);
+            etat = EtatDe(*source.p);
+        }
+        stInstance x(false);
+        ASSERT_TRUE(x.p->EstConstruit());
+        // The first group's first preset plays before the restore.
+        x.Fais({eGeste::Groupe, "Bass", 0});
+        x.Idle();
+        ASSERT_EQ(x.p->setChunk(etat.data(), static_cast<VstInt32>(etat.size()), false), 0);
+        x.Idle();
+        const stVue v = x.Vue();
+        ASSERT_EQ(v.sPreset, " Zork");
+        EXPECT_EQ(v.sGroupe, std::string(" ") + c.sType);
+        EXPECT_EQ(v.sPresetCoche, "");
+        // The presets the menu lists: those of the group the face names.
+        std::vector<std::string> attendus;
+        const int g = x.Groupe(c.sType);
+        EXPECT_EQ(g >= 0, c.bGroupe);
+        for (int k = 0; g >= 0 && k < x.p->RetourneNombrePreset(7, g, 0); ++k) {
+            char a[64] = {}, b[64] = {}, n[64] = {};
+            x.p->RetourneNomPreset(a, b, n, g, 0, k);
+            attendus.push_back(std::string(" ") + n);
+        }
+        if (!c.bGroupe) attendus.push_back("No Presets available");
+        std::vector<std::string> listes = Entrees(x.Menu(MENU_PRESET));
+        listes.resize(std::min(listes.size(), attendus.size()));
+        EXPECT_EQ(listes, attendus);
+        for (eGeste e : {eGeste::Suivant, eGeste::Precedent}) {
+            const std::string sAvant = x.Vue().sPreset;
+            x.Fais({e, nullptr, 0});
+            x.Idle();
+            if (c.bGroupe) {
+                // A preset of that group, never another group's.
+                EXPECT_STREQ(x.p->ProgrammeCourant().mInfo.sNomType, c.sType);
+                EXPECT_NE(x.Vue().sPreset, " Zork");
+            } else {
+                EXPECT_EQ(x.Vue().sPreset, " Zork");
+                EXPECT_EQ(x.Vue().sBanque.rfind(" No group of the browser holds the program", 0), 0u) << x.Vue().sBanque;
+            }
+            if (c.bGroupe) break;
+            EXPECT_EQ(x.Vue().sPreset, sAvant);
         }
     }
 }

@@ -294,6 +294,26 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     EXPECT_EQ(p->RetourneUsineCourant(), 0);
     EXPECT_EQ(NomProgramme(), "Zork");
     EXPECT_EQ(FacePreset(), " Zork");
+    // The save button's look says whether Save writes over the program's
+    // preset: the user look now, the factory look for "Init", and the user
+    // look again once the state holding "Zork" is restored.
+    // The main panel's button (the overlay's has one look only).
+    CControl* pSauve = nullptr;
+    for (long i = 0; i < edit->getFrame()->getNbViews() && pSauve == nullptr; ++i)
+        if (auto* v = dynamic_cast<CControl*>(edit->getFrame()->getView(i)); v != nullptr && v->getTag() == 199) pSauve = v;
+    ASSERT_NE(pSauve, nullptr);
+    const CBitmap* pUtilisateur = pSauve->getBackground();
+    void* pDonnees = nullptr;
+    const VstInt32 n = static_cast<VstInt32>(e->dispatcher(e, effGetChunk, 0, 0, &pDonnees, 0.0f));
+    std::vector<unsigned char> etat(static_cast<unsigned char*>(pDonnees), static_cast<unsigned char*>(pDonnees) + n);
+    ASSERT_TRUE(ChargeInit());
+    Idle();
+    EXPECT_NE(pSauve->getBackground(), pUtilisateur);
+    e->dispatcher(e, effSetChunk, 0, n, etat.data(), 0.0f);
+    Pieces(4);
+    Idle();
+    EXPECT_EQ(NomProgramme(), "Zork");
+    EXPECT_EQ(pSauve->getBackground(), pUtilisateur);
 }
 
 // A new value of an information list typed into the name entry (Return):
@@ -401,6 +421,153 @@ TEST_F(PanneauFenetre, EtoileSuitLEcartAuPreset) {
         }
         edit->SelectionAffichage(1.0f / 14.0f);
         Idle();
+    }
+}
+
+// After each kind of load (the instance's own state restored, a preset
+// chosen from the menu, the host's setProgram, a MIDI program change) the
+// face's "*" still follows the program against its preset: a knob moved by
+// the host's automation and a pin clicked bring it, each put back takes it
+// away, as before any load.
+TEST_F(PanneauFenetre, EtoileSuitLEcartApresChaqueChargement) {
+    void* pDonnees = nullptr;
+    const VstInt32 n = static_cast<VstInt32>(e->dispatcher(e, effGetChunk, 0, 0, &pDonnees, 0.0f));
+    ASSERT_GT(n, 0);
+    const std::vector<unsigned char> etat(static_cast<const unsigned char*>(pDonnees),
+                                          static_cast<const unsigned char*>(pDonnees) + n);
+    CMatriceSwitch* pMatrice = edit->Construction()->Matrice(160);
+    ASSERT_NE(pMatrice, nullptr);
+    CPoint cellule = Centre(pMatrice);
+    cellule.offset(-pMatrice->getViewSize().width() / 2 + 9 + 9 * 11, -pMatrice->getViewSize().height() / 2 + 8 + 9 * 5);
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fCharge;
+    } tChargements[] = {
+        {"state",
+         [&] {
+             std::vector<unsigned char> copie = etat;
+             e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(copie.size()), copie.data(), 0.0f);
+         }},
+        {"preset menu", [&] { Choisit(edit->Construction()->Menu(kTagMenuPreset), 0.0f); }},
+        {"setProgram", [&] { e->dispatcher(e, effSetProgram, 0, 1, nullptr, 0.0f); }},
+        {"MIDI program change",
+         [&] {
+             std::thread([&] {
+                 VstMidiEvent m = Midi(0, 0xC0, 2, 0);
+                 VstEventsN<1> l{};
+                 l.numEvents = 1;
+                 l.events[0] = reinterpret_cast<VstEvent*>(&m);
+                 p->processEvents(l.Liste());
+             }).join();
+         }},
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fBouge, fRemet;
+    } tEditions[] = {
+        {"host automation",
+         [&] { e->setParameter(e, 13, p->getParameter(13) < 0.5f ? 0.75f : 0.25f); },
+         nullptr},
+        {"pin",
+         [&] {
+             MontrePageDe(pMatrice);
+             Clic(cellule);
+         },
+         [&] {
+             Clic(cellule);
+             edit->SelectionAffichage(1.0f / 14.0f);
+         }},
+    };
+    for (const auto& c : tChargements) {
+        c.fCharge();
+        Pieces(40);
+        Idle();
+        const std::string sNom = NomProgramme();
+        ASSERT_FALSE(sNom.empty()) << c.sQuoi;
+        ASSERT_NE(sNom.back(), '*') << c.sQuoi;
+        EXPECT_EQ(Texte(kTagNomPreset), sNom) << c.sQuoi;
+        for (const auto& x : tEditions) {
+            SCOPED_TRACE(std::string(x.sQuoi) + " after " + c.sQuoi);
+            const float fAvant = p->getParameter(13);
+            x.fBouge();
+            Idle();
+            Idle();
+            EXPECT_EQ(Texte(kTagNomPreset), sNom + "*");
+            EXPECT_EQ(FacePreset(), " " + sNom + "*");
+            if (x.fRemet) x.fRemet();
+            else e->setParameter(e, 13, fAvant);
+            Idle();
+            Idle();
+            EXPECT_EQ(Texte(kTagNomPreset), sNom);
+            EXPECT_EQ(FacePreset(), " " + sNom);
+        }
+    }
+}
+
+// "Delete : <group>" under the edited program: a group of factory presets
+// alone is refused, with why, on the bank menu's face; a group that holds
+// the program's own user preset loses its user presets. Either way the
+// program plays on: its name, its edited value and its "*" as they were.
+TEST_F(PanneauFenetre, SuppressionDeGroupeLaisseLeProgrammeCommeIlEtait) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    ASSERT_NE(pGroupe, nullptr);
+    const struct {
+        const char* sQuoi;
+        bool bUtilisateur;  // the program stored as a user preset of its group first
+        const char* sFace;  // the bank menu's face after the delete (null: the bank's)
+    } tCas[] = {
+        {"factory group", false, " Group not deleted: it holds no user preset"},
+        {"the program's own user group", true, nullptr},
+    };
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sQuoi);
+        // "Cross Lead" from its group's sub-menu.
+        bool bCharge = false;
+        for (int s = 0; s < p->RetourneNombreGroupe(7, -1) && !bCharge; ++s)
+            for (int i = 0; i < p->RetourneNombrePreset(7, s, p->RetourneGroupeCourant(8)) && !bCharge; ++i) {
+                char a[64] = {}, b[64] = {}, n[64] = {};
+                p->RetourneNomPreset(a, b, n, s, p->RetourneGroupeCourant(8), i);
+                if (std::strcmp(n, "Cross Lead") != 0) continue;
+                p->ChangeGroupePreset(s, p->RetourneGroupeCourant(8), i);
+                bCharge = true;
+            }
+        ASSERT_TRUE(bCharge);
+        Pieces(20);
+        Idle();
+        if (x.bUtilisateur) {
+            p->NouveauPreset(0);
+            ASSERT_EQ(p->RetourneUsineCourant(), 0);
+            Idle();
+        }
+        ASSERT_EQ(NomProgramme(), "Cross Lead");
+        const int iUtilisateurs = p->Bibliotheque().TailleCatalogue();
+        // The filter frequency turned by the wheel.
+        MontrePageDe(Controle(13));
+        Clic(Controle(13), 4);
+        edit->SelectionAffichage(1.0f / 14.0f);
+        Idle();
+        const float fEdite = p->getParameter(13);
+        ASSERT_EQ(Texte(kTagNomPreset), "Cross Lead*");
+        Choisit(pGroupe, static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeDelete)));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurConfirmationBank));
+        Clic(Dans<CControl>(kConteneurConfirmationBank, 247));
+        Pieces(20);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurConfirmationBank));
+        const std::string sFace = FaceBanque();
+        if (x.sFace != nullptr) {
+            EXPECT_EQ(sFace.rfind(x.sFace, 0), 0u) << sFace;
+            EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), iUtilisateurs);
+        } else {
+            EXPECT_EQ(sFace.find("failed"), std::string::npos) << sFace;
+            EXPECT_EQ(p->Bibliotheque().TailleCatalogue(), iUtilisateurs - 1) << "the user preset deleted";
+        }
+        EXPECT_EQ(NomProgramme(), "Cross Lead");
+        EXPECT_EQ(p->getParameter(13), fEdite);
+        EXPECT_EQ(Texte(kTagNomPreset), "Cross Lead*");
+        EXPECT_EQ(FacePreset(), " Cross Lead*");
     }
 }
 
