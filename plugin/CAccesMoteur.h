@@ -262,17 +262,24 @@ public:
     public:
         explicit CEdition(CAccesMoteur& a) {
             if (a.PossedeMoteur()) return;
-            if (a.ParLaFile())
-                ecriture.emplace(a.mPorte);
-            else
+            if (a.ParLaFile()) {
+                pPorte = &a.mPorte;
+                pPorte->EntreeEcriture();
+            } else {
                 suspendu.emplace(a);
+            }
+        }
+        ~CEdition() {
+            if (pPorte != nullptr) pPorte->SortieEcriture();
         }
         CEdition(const CEdition&) = delete;
         CEdition& operator=(const CEdition&) = delete;
 
     private:
         std::optional<CSuspendu> suspendu;
-        std::optional<CPorteProgramme::CEcriture> ecriture;
+        // The gate's edit alone, while processing runs (a plain pointer: an
+        // optional scope here reads as uninitialised to the compiler).
+        CPorteProgramme* pPorte = nullptr;
     };
     // The host's rate change: the block under way is waited for, the blocks
     // that come meanwhile are silent.
