@@ -51,7 +51,8 @@ BENCHMARK_F(FixtureDelai, Mono)(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-// Restart clears both 10 s lines (2 x 960006 doubles): its cost per call.
+// Restart empties both 10 s lines (2 x 960006 doubles) by clearing a few
+// places of each: its cost per call.
 BENCHMARK_F(FixtureDelai, Restart)(benchmark::State& state) {
     for (auto _ : state) {
         delai.Restart();

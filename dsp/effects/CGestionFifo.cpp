@@ -59,6 +59,7 @@ int CGestionFifo::Init(float fFreq, float fLongueurMs) {
     iEcriture = iM;
     iPlusRecent = iM;
     iMiroir = 0;
+    iEcrits = iN;  // cleared whole
     dEtatPasseTout = 0.0;
     sParamAleat.store(kParamAleatInit, kRelache);
     iTailleBBD = kTailleBBDInit;
@@ -78,8 +79,17 @@ void CGestionFifo::ChgtFreq(float fFreq) {
 }
 
 void CGestionFifo::ReInitFifo() {
+    // The next value goes to the first place of the upper half; the newest
+    // is the last place, so that before any write every read meets the
+    // cleared places. The ring places M - 3 .. M - 1 (in both halves) are
+    // the oldest a read can reach while fewer values than the reach have
+    // been written; the writes reach them last.
+    iEcriture = iM;
+    iMiroir = 0;
+    iPlusRecent = iTotal - 1;
+    iEcrits = 0;
     if (pBuffer != nullptr)
-        std::memset(pBuffer, 0, sizeof(double) * static_cast<size_t>(iTotal));
+        for (int k = 1; k <= kPlacesReserve; ++k) pBuffer[iM - k] = pBuffer[iTotal - k] = 0.0;
     RedemarreHorloges();
 }
 
@@ -123,6 +133,10 @@ void CGestionFifo::Position(float fRetardMs, int& i, double& f) const {
             f = 0.0;
         }
     }
+    // Older than every value written since a restart: the cleared places
+    // behind the first one (the same taps as a line cleared whole, with the
+    // same fraction).
+    if (i > iEcrits) i = iEcrits;
 }
 
 double CGestionFifo::SortieFifoLineaire(float fRetardMs) {

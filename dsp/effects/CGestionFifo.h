@@ -24,6 +24,13 @@
 // Bucket-brigade reads re-read the line by the spline only at the ticks of a
 // simulated clock and hold the value between ticks.
 //
+// A restart (ReInitFifo) empties the line without clearing it: the write
+// head goes back to the first place, the three places behind it are cleared
+// and the line counts the values written since. A read further back than that
+// count reads those cleared places, so every read gives what it gives in a
+// line cleared whole (bit for bit), and a restart costs a few stores instead
+// of the whole buffer.
+//
 // After DemarreRampeEntree the line takes its next values through a linear
 // ramp from silence to full over the effects' switch time (5 ms at every
 // rate). An effect switched on, or restarted, starts from an empty line; with
@@ -72,6 +79,7 @@ public:
         pBuffer[iEcriture] = v;
         pBuffer[iMiroir] = v;
         iPlusRecent = iEcriture;
+        if (iEcrits < iN) ++iEcrits;
         if (++iEcriture >= iTotal) {
             iEcriture = iM;
             iMiroir = 0;
@@ -127,6 +135,7 @@ private:
     int iPlusRecent = 0;  // newest value, in M .. 2M - 1
     int iEcriture = 0;    // next upper-half place, M .. 2M - 1
     int iMiroir = 0;      // its copy, write index - M
+    int iEcrits = 0;      // values written since the last restart, up to the reach
     float fFreqEch = 44100.0f;
     float fEchParMs = 44.1f;
     double dEtatPasseTout = 0.0;

@@ -127,6 +127,7 @@ int CSpringReverb::Init(float fFreqEch, int N) {
     }
     iMode = 0;
     iModeReseau = 0;
+    for (stLigne* l : {&mLignePrincipale, &mLignePre}) l->iPortee = 0;
     ChgtFreq(fFreqEch);  // coefficients, reaches and the network of mode 0
     EffaceEtats();
     return 0;
@@ -140,6 +141,7 @@ void CSpringReverb::ChgtFreq(float fFreqEch) {
     fA30Trame = CoefLissage(kTempsEnvoiMs, mCadence.fEchParMs, N);
     for (stLigne* l : {&mLignePrincipale, &mLignePre})
         l->fPorteeMs = static_cast<float>(l->iTaille) / mCadence.fEchParMs;
+    ReglePortees(fFreqEch);
     // The network in place is rebuilt for the new rate; lines and states stay.
     const int iModeDemande = iMode;
     iMode = iModeReseau;
@@ -163,15 +165,32 @@ void CSpringReverb::Fin() {
     }
 }
 
+void CSpringReverb::ReglePortees(float fFreqEch) {
+    // Every delay of every network, at the highest supported rate or this
+    // one, rounds to at most the longest delay in ms times the samples per
+    // ms, plus the rounding; kept inside the line. Never lowered: a rate
+    // change keeps the lines, and what a restart cleared stays cleared.
+    const double dEchParMs = 0.001 * std::max(fFreqEch, kFreqEchMaxPrevue);
+    for (auto [pLigne, fRetardMaxMs] : {std::pair{&mLignePrincipale, kRetardMaxPrincipalMs},
+                                        std::pair{&mLignePre, kRetardMaxPreMs}}) {
+        const int p = std::min(pLigne->iTaille - 1, static_cast<int>(fRetardMaxMs * dEchParMs) + 2);
+        pLigne->iPortee = std::max(pLigne->iPortee, p);
+    }
+}
+
 void CSpringReverb::EffaceLigne(stLigne& l) {
-    if (l.pBuffer)
-        for (int i = 0; i < l.iTaille; ++i) l.pBuffer[i] = 0.0f;
+    // Each sample writes its write place before any read, and every other
+    // access lies at most iPortee places behind it: the places ahead are
+    // written before they are read, so clearing the write place and the
+    // iPortee places behind it gives what a line cleared whole gives.
+    if (!l.pBuffer) return;
+    for (int i = 0; i <= l.iPortee; ++i) l.pBuffer[(l.iEcriture - i) & l.iMasque] = 0.0f;
 }
 
 void CSpringReverb::EffaceEtats() {
     for (stLigne* l : {&mLignePrincipale, &mLignePre}) {
-        EffaceLigne(*l);
         l->iEcriture = 0;
+        EffaceLigne(*l);
         l->iCptSilence = 0;
     }
     fRetourF1 = fRetourF2 = 0.0f;

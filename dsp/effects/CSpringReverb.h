@@ -46,6 +46,7 @@ public:
         float fPorteeMs = 0.0f;     // longest delay the line holds, in ms
         int iCptSilence = 0;        // consecutive silent samples
         int iLimiteSilence = 0;     // silent samples after which the line may be wiped
+        int iPortee = 0;            // deepest place any network reads behind the write place
     };
     // Pre-stage forms.
     static constexpr int kFormeColoree = 1;
@@ -113,7 +114,10 @@ private:
     float OutDiffusion0();
 
     void EffaceEtats();  // lines, silence counters and filter states
+    // Empties a line: only the places a read can reach before the write
+    // place passes over them are cleared (the rest is written before read).
     void EffaceLigne(stLigne& l);
+    void ReglePortees(float fFreqEch);
     int RetardEnEchantillons(float fMs, const stLigne& l) const;
     void ReglePasseTout(stReseau& r, const stLigne& l, int i, float fGain, float fRetard1Ms,
                         float fRetard2Ms);

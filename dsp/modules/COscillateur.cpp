@@ -129,6 +129,8 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     tHistoSynchro = new int[iTailleAnneau]();
     tEntreeSynchro = new int[iTailleAnneau];
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+    bAnneauxPropres = false;
+    bEntreeSynchroPropre = true;
 
     mEntrees.Init(N);
     pSourceSynchro = nullptr;
@@ -201,6 +203,7 @@ void COscillateur::Fin() {
     libere(tHistoHaut);
     libere(tHistoSynchro);
     libere(tEntreeSynchro);
+    bAnneauxPropres = bEntreeSynchroPropre = false;
     pSourceSynchro = nullptr;
     iInitialise = 0;
     // A finished oscillator has no users left (an idle frame still resets it once).
@@ -210,7 +213,10 @@ void COscillateur::Fin() {
 void COscillateur::ReInitialisation() {
     if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
     if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
-    if (tScie) {
+    // Rings written since they were last set to rest (the first frame
+    // after a restart marks them): a second restart finds them at rest.
+    if (tScie && !bAnneauxPropres) {
+        bAnneauxPropres = true;
         std::fill(tScie, tScie + iTailleAnneau, 0.0f);
         std::fill(tCarre, tCarre + iTailleAnneau, 0.0f);
         std::fill(tEntreeTri, tEntreeTri + iTailleAnneau, 0.0f);
@@ -294,7 +300,10 @@ void COscillateur::RepartDuDebut() {
     fDerive = 0.0f;
     iIndexEch = 0;
     iDemarrageTri = iPosLectureTri = 0;
-    if (tEntreeSynchro) std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+    if (tEntreeSynchro && !bEntreeSynchroPropre) {
+        bEntreeSynchroPropre = true;
+        std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+    }
     iPosLectureSynchro = iPosEcritureSynchro = 0;
     iSynchroDemarree = 0;
     dPhaseSynchro = 0.0;
@@ -377,6 +386,7 @@ void COscillateur::Traitement() {
         return;
     }
     if (!iActif) return;
+    bAnneauxPropres = bEntreeSynchroPropre = false;
     if (iPremiereTrame) iPosEcriture = iPosLecture;
     SelectionFormes();
     if (pSourceSynchro != nullptr && pSourceSynchro->pBufferEvenement != nullptr) {

@@ -232,6 +232,10 @@ private:
     std::int64_t* tHistoHaut = nullptr;
     int* tHistoSynchro = nullptr;
     int* tEntreeSynchro = nullptr;
+    // Nothing written into the rings (the sync input ring) since they were
+    // last set to their rest values: a restart has nothing to clear there.
+    bool bAnneauxPropres = false;
+    bool bEntreeSynchroPropre = false;
 
     // Generator state.
     double dPhase = 0.0, dDecrement = 0.0, dSeuilBas = 0.0, dSeuilHaut = 0.0;

@@ -1,5 +1,7 @@
 #include "dsp/modules/CTrameAudio.h"
 
+#include <algorithm>
+
 void CTrameAudio::Init(int N, int iNature) {
     Fin();
     iN = N;
@@ -20,10 +22,8 @@ void CTrameAudio::Fin() {
 }
 
 void CTrameAudio::Efface() {
-    for (int k = 0; k < iN; ++k) {
-        if (sEchange.pBuffer) sEchange.pBuffer[k] = 0.0f;
-        if (sEchange.pBufferEvenement) sEchange.pBufferEvenement[k] = kSansEvenement;
-    }
+    if (sEchange.pBuffer) std::fill(sEchange.pBuffer, sEchange.pBuffer + iN, 0.0f);
+    if (sEchange.pBufferEvenement) std::fill(sEchange.pBufferEvenement, sEchange.pBufferEvenement + iN, kSansEvenement);
 }
 
 void CTrameAudio::PublieTrame(float fValeur) {

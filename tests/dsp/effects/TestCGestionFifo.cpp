@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <thread>
@@ -169,7 +171,7 @@ TEST(GestionFifo, LongueLigneA96kHz) {
     EXPECT_EQ(t.q.SortieFifo(10000.0f), 0.0);  // the 1 has gone past the reach
 }
 
-TEST(GestionFifo, ReInitVideLeContenuSansBougerLesPositions) {
+TEST(GestionFifo, ReInitVideLeContenu) {
     FileEssai t(kFreqUnite, 1.0f);
     t.Remplit(70);
     t.q.ReInitFifo();
@@ -182,6 +184,57 @@ TEST(GestionFifo, ReInitVideLeContenuSansBougerLesPositions) {
     EXPECT_EQ(t.q.SortieFifoTronc(0.0f), 2.0);
     t.q.EntreeFifo(0.0);
     EXPECT_EQ(t.q.SortieFifoTronc(0.5f), 2.0);  // 0.5 ms = 1 sample at 2 kHz
+}
+
+// A restart empties the line without clearing it whole: whatever the line
+// held and wherever its write head stood, every read (each interpolation and
+// the bucket-brigade clocks, delays from below zero to past the reach) gives
+// bit for bit what a line cleared whole gives, from the restart through the
+// first values written until the writes wrap around the ring.
+TEST(GestionFifo, RedemarrageCommeUneLigneEffaceeEntiere) {
+    auto bits = [](double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const int kTypes[] = {CGestionFifo::kInterpLineaire, CGestionFifo::kInterpPasseTout, CGestionFifo::kInterpSpline,
+                          CGestionFifo::kInterpSplineInverse, CGestionFifo::kInterpTronc};
+    unsigned x = 777u;
+    auto hasard = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<double>(static_cast<int>(x >> 8) - (1 << 23)) / (1 << 20);
+    };
+    // Values written before the restart: none, a few, around the reach (48)
+    // and the ring (51), several turns.
+    for (int iAvant : {0, 1, 3, 47, 50, 51, 52, 200}) {
+        for (int iType : kTypes) {
+            CGestionFifo a, b;
+            a.Init(kFreqUnite, 1.0f);
+            b.Init(kFreqUnite, 1.0f);
+            for (CGestionFifo* q : {&a, &b}) {
+                q->SetTypeInterp(iType);
+                q->SetTaileBBD(3);
+            }
+            for (int i = 0; i < iAvant; ++i) a.EntreeFifo(hasard());
+            CGestionFifo::SetValeurAleat(0.3);
+            a.ReInitFifo();
+            CGestionFifo::SetValeurAleat(0.3);
+            b.ReInitFifo();  // cleared whole by its Init
+            for (int n = 0; n < 130; ++n) {
+                for (float ms = -1.0f; ms < 52.0f; ms += 0.37f) {
+                    ASSERT_EQ(bits(a.SortieFifo(ms)), bits(b.SortieFifo(ms)))
+                        << iAvant << " before, type " << iType << ", " << n << " after, " << ms << " ms";
+                    ASSERT_EQ(bits(a.SortieFifoBBD1(ms)), bits(b.SortieFifoBBD1(ms))) << n << " " << ms;
+                    ASSERT_EQ(bits(a.SortieFifoBBD4(ms)), bits(b.SortieFifoBBD4(ms))) << n << " " << ms;
+                }
+                const double v = hasard();
+                a.EntreeFifo(v);
+                b.EntreeFifo(v);
+            }
+            a.Fin();
+            b.Fin();
+        }
+    }
 }
 
 // Bucket-brigade reads: a staircase that re-reads the line by the spline at

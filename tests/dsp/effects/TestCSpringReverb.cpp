@@ -365,6 +365,41 @@ TEST(SpringReverb, ChangementDeModeEfface) {
     VerifieReseau(rv.r, 2, 44100.0f);
 }
 
+// A restart, or a change of mode (which restarts), leaves nothing of what
+// the reverb held: after a loud tail in one mode, the same send renders bit
+// for bit what a fresh reverb in the new mode renders, at every rate
+// (the lines are emptied by clearing only what the networks can reach).
+TEST(SpringReverb, RedemarreeCommeNeuve) {
+    const struct {
+        int iAvant, iApres;
+        bool bRestart;  // Restart itself, else through the change of mode
+    } cas[] = {{0, 0, true}, {1, 1, true}, {2, 2, true}, {1, 0, false}, {0, 2, false}, {2, 1, false}};
+    for (float fs : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        const size_t n = static_cast<size_t>(0.2 * fs / N) * N;
+        std::vector<float> bruit(n), salve(n, 0.0f);
+        unsigned x = 12345u;
+        for (float& v : bruit) {
+            x = x * 1664525u + 1013904223u;
+            v = static_cast<float>(static_cast<int>(x >> 9) - (1 << 22)) / static_cast<float>(1 << 22);
+        }
+        for (size_t i = 0; i < static_cast<size_t>(0.02 * fs); ++i) salve[i] = 0.5f * std::sin(0.05 * i);
+        for (const auto& c : cas) {
+            Reverb neuve(fs, c.iApres);
+            const std::vector<float> attendu = neuve.Rend(salve);
+            Reverb rv(fs, c.iAvant);
+            rv.Rend(bruit);
+            if (c.bRestart)
+                rv.r.Restart();
+            else
+                rv.r.SetGain(1.0f, 1.0f, c.iApres);
+            const std::vector<float> y = rv.Rend(salve);
+            ASSERT_GT(mesures::Crete(attendu), 0.01);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(y[i], attendu[i]) << fs << " Hz, mode " << c.iAvant << " to " << c.iApres << ", sample " << i;
+        }
+    }
+}
+
 // After the output loses its last user, one frame clears the reverb; when it
 // is used again the mix and level start at their settings without a glide.
 TEST(SpringReverb, EffacementEtRepriseSansGlissement) {

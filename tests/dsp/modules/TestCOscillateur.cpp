@@ -595,6 +595,48 @@ TEST(Oscillateur, RepartDuDebutEffaceLesSorties) {
         EXPECT_EQ(mesures::Crete(b.sorties[s]->pBuffer, N), 0.0) << s;
 }
 
+// A restart leaves nothing of what the oscillator played, however often it
+// is restarted and whatever it played in between (a restart with nothing
+// played since finds its rings at rest and leaves them): two oscillators
+// with different pasts, each restarted twice in a row, then one frame at
+// different pitches and widths, then restarted again, render every output,
+// the sync events included, bit for bit alike.
+TEST(Oscillateur, RepartDuDebutEffaceLePasse) {
+    for (float fe : kFrequencesEch) {
+        const struct {
+            float fAvant, fLargeur, fTrame;
+        } passes[2] = {{1234.5f, 0.2f, 97.0f}, {55.0f, 0.7f, 3001.0f}};
+        Banc b0(fe, passes[0].fAvant, 0.77), b1(fe, passes[1].fAvant, 0.31);
+        Banc* bancs[2] = {&b0, &b1};
+        for (int k = 0; k < 2; ++k) {
+            Banc& b = *bancs[k];
+            for (int s = COscillateur::kSortieMix; s <= COscillateur::kSortieTriangle; ++s) b.Prend(s, 0.7f);
+            b.Prend(5);
+            b.osc.SetFormeOnde(1, 1, 0, 1, 1, 0);
+            b.osc.SetWidth(passes[k].fLargeur, 0, 0);
+            b.Rend(25);
+            b.osc.RepartDuDebut();
+            b.osc.RepartDuDebut();
+            b.osc.SetFrequence(passes[k].fTrame);
+            b.Rend(1);
+            b.osc.RepartDuDebut();
+            b.osc.SetWidth(0.4f, 0, 0);
+            b.osc.SetFrequence(330.0f);
+            COscillateur::SetValeurAleatoire(0.41);
+            for (auto& r : b.rendu) r.clear();
+            b.evenements.clear();
+            b.Rend(40);
+        }
+        for (int s = COscillateur::kSortieMix; s <= COscillateur::kSortieTriangle; ++s) {
+            ASSERT_EQ(b0.rendu[s].size(), b1.rendu[s].size());
+            EXPECT_GT(mesures::Crete(b0.rendu[s]), 0.0) << s;
+            for (std::size_t i = 0; i < b0.rendu[s].size(); ++i)
+                ASSERT_EQ(b0.rendu[s][i], b1.rendu[s][i]) << fe << " Hz, output " << s << ", sample " << i;
+        }
+        EXPECT_EQ(b0.evenements, b1.evenements) << fe;
+    }
+}
+
 // A shape connected while a note holds at a steady frequency plays at once at
 // its pitch and level.
 TEST(Oscillateur, FormeConnecteeEnCoursDeNote) {

@@ -1,0 +1,161 @@
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GenerateurUsine.h"
+#include "platform/hote/CHoteVst.h"
+#include "presets/ZoneChunk.h"
+
+// A state loaded while the instrument plays, as a host loads one: the built
+// module driven through its record at 48 kHz, a chord struck with every
+// load, a factory program's state loaded every 100 ms of audio (the sixteen
+// in turn). Each iteration is one load: the state handed over between two
+// blocks, the block that applies it, then ordinary blocks up to the next
+// load. Every block is timed in the thread's CPU time; the counters are the
+// median and 99th percentile of the applying block and the median ordinary
+// block, as shares of the block's real-time length (1 = the whole block).
+// Argument: the host's block size.
+namespace {
+
+constexpr double kFreqEch = 48000.0;
+constexpr double kPeriodeChargement = 0.1;  // seconds of audio between loads
+
+double TempsFil() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+VstMidiEvent Note(int iStatut, int iNote, int iVelocite) {
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof(VstMidiEvent);
+    e.midiData[0] = static_cast<char>(iStatut);
+    e.midiData[1] = static_cast<char>(iNote);
+    e.midiData[2] = static_cast<char>(iVelocite);
+    return e;
+}
+
+// A temporary root for every folder the instrument looks at (never the real
+// home), the module loaded and started, and the sixteen factory programs as
+// whole states (the instance's own block with program A replaced).
+class CBanc {
+public:
+    explicit CBanc(int iBloc) : iBloc(iBloc) {
+        char s[] = "/tmp/v3bXXXXXX";
+        if (mkdtemp(s) == nullptr) return;
+        sRacine = s;
+        setenv("HOME", sRacine.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (sRacine + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (sRacine + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (sRacine + "/partage").c_str(), 1);
+        // No timer thread: everything the load leaves due is the audio thread's.
+        setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
+        if (!hote.Charge(VORA3_MODULE)) return;
+        hote.Demarre(kFreqEch, iBloc);
+        std::vector<ParamProgramme_3_0> programmes;
+        const std::vector<unsigned char> b = hote.Chunk();
+        if (!ProgrammesUsine(programmes) || b.size() != sizeof(ZoneChunk_3_0)) return;
+        for (const ParamProgramme_3_0& p : programmes) {
+            ZoneChunk_3_0 z;
+            std::memcpy(&z, b.data(), sizeof z);
+            z.mProgrammeA = p;
+            z.mProgrammeA.mParametres.iModifie = 0;
+            etats.emplace_back(sizeof z);
+            std::memcpy(etats.back().data(), &z, sizeof z);
+        }
+        for (auto& t : tSorties) t.assign(static_cast<std::size_t>(iBloc), 0.0f);
+        for (auto& t : tEntrees) t.assign(static_cast<std::size_t>(iBloc), 0.0f);
+        // Past the start-up.
+        for (int k = 0; k < static_cast<int>(kFreqEch) / iBloc; ++k) Bloc();
+    }
+    ~CBanc() {
+        hote.Decharge();
+        std::error_code e;
+        if (!sRacine.empty()) std::filesystem::remove_all(sRacine, e);
+    }
+    bool Pret() const { return !etats.empty(); }
+
+    // One block; answers its thread CPU time in seconds.
+    double Bloc() {
+        float* e[2] = {tEntrees[0].data(), tEntrees[1].data()};
+        float* s[2] = {tSorties[0].data(), tSorties[1].data()};
+        const double t0 = TempsFil();
+        hote.Traite(e, s, iBloc);
+        return TempsFil() - t0;
+    }
+
+    // State k handed over as a host's setChunk, and a chord for the block
+    // that applies it.
+    void Charge(int k) {
+        std::vector<unsigned char>& c = etats[static_cast<std::size_t>(k) % etats.size()];
+        hote.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(c.size()), c.data());
+        const VstMidiEvent accord[] = {Note(0x90, 48, 100), Note(0x90, 55, 100), Note(0x90, 60, 100),
+                                       Note(0x90, 64, 100), Note(0x90, 67, 100), Note(0x90, 72, 100)};
+        hote.EnvoieEvenements(accord, static_cast<int>(sizeof accord / sizeof accord[0]));
+    }
+
+    const int iBloc;
+    std::string sRacine;
+    CHoteVst hote;
+    std::vector<std::vector<unsigned char>> etats;
+    std::vector<float> tSorties[2], tEntrees[2];
+};
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// One instance per block size for the whole program: loading the module
+// and starting it is not what is timed. Closed before the program ends,
+// while the module's own static objects still live.
+std::unique_ptr<CBanc> tBancs[2];
+
+void BM_ChargementEtat(benchmark::State& state) {
+    const int iBloc = static_cast<int>(state.range(0));
+    std::unique_ptr<CBanc>& banc = tBancs[iBloc <= 64 ? 0 : 1];
+    if (!banc) banc = std::make_unique<CBanc>(iBloc);
+    if (!banc->Pret()) {
+        state.SkipWithError("the module or the factory programs could not be loaded");
+        return;
+    }
+    const double dDureeBloc = iBloc / kFreqEch;
+    const int iBlocsParChargement = static_cast<int>(kPeriodeChargement * kFreqEch / iBloc + 0.5);
+    std::vector<double> applique, ordinaire;
+    int k = 0;
+    for (auto _ : state) {
+        banc->Charge(k++);
+        applique.push_back(banc->Bloc() / dDureeBloc);
+        for (int b = 1; b < iBlocsParChargement; ++b) ordinaire.push_back(banc->Bloc() / dDureeBloc);
+    }
+    state.counters["applique_median"] = Quantile(applique, 0.5);
+    state.counters["applique_p99"] = Quantile(applique, 0.99);
+    state.counters["applique_max"] = Quantile(applique, 1.0);
+    state.counters["ordinaire_median"] = Quantile(ordinaire, 0.5);
+    state.counters["ordinaire_p99"] = Quantile(ordinaire, 0.99);
+}
+
+BENCHMARK(BM_ChargementEtat)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& b : tBancs) b.reset();
+    return 0;
+}
