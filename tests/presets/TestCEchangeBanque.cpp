@@ -205,8 +205,9 @@ TEST_F(CEchangeEssai, EchecsExportEtImport) {
     const int iTaille = b.TailleCatalogue();
     for (int e = 0; e < CEcritureSure::kNbEtapes; ++e) {
         const auto etape = static_cast<CEcritureSure::eEtape>(e);
-        // The export: three dummies, then the exchange file.
-        CEcritureSure::FixeEchec(etape, 4);
+        // The export: the exchange file is its first write (the scratch
+        // information file comes only after it).
+        CEcritureSure::FixeEchec(etape, 1);
         EXPECT_EQ(CEchangeBanque::ExportBanque(b, sFichier, "New"), -1) << e;
         CEcritureSure::AnnuleEchecs();
         EXPECT_EQ(LitFichier(sFichier), sAvant) << e;
