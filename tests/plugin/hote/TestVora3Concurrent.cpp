@@ -28,7 +28,7 @@
 // hundred blocks, or every few blocks.
 // The module is reached through dlopen and its record only (and the panel's
 // interface behind the record's object, as the panel reaches it). A watchdog
-// fails the run on 5 s (30 under ThreadSanitizer) without progress of the
+// fails the run on 30 s without progress of the
 // audio, GUI or panel thread (a hang); it is the only place the wall clock
 // is read. Every host call the instrument makes is checked: none while it
 // holds a lock, the program gate or a reading turn.
@@ -101,15 +101,10 @@ constexpr unsigned kPeriodeProgrammes = 24;
 constexpr unsigned kBlocsApresRedessin = 128;
 // The GUI and panel threads' round, in steps.
 constexpr unsigned kTour = 200;
-// A thread that makes no progress for this long is hung. Under
-// ThreadSanitizer every memory access is checked: an engine restart (its
-// delay lines cleared) that the editing threads wait for, one after the
-// other, takes seconds there.
-#if defined(__SANITIZE_THREAD__)
+// A thread that makes no progress for this long is hung: long enough that
+// a busy machine (other test programs, an X server, ThreadSanitizer checking
+// every access) never passes for a hang; a real deadlock never ends.
 constexpr auto kAttenteMax = std::chrono::seconds(30);
-#else
-constexpr auto kAttenteMax = std::chrono::seconds(5);
-#endif
 
 int DureeSecondes() {
     const char* s = std::getenv("VORA3_DUREE_CONCURRENT");
