@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "PreparationEdition.h"
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CFonduProgramme.h"
@@ -74,17 +75,7 @@ std::vector<unsigned char> EtatCrossLead() {
 
 // The instance at 44.1 kHz, the browser sorted "All"; for the A/B switch,
 // "Cross Lead" in program B (A selected again). Processing then runs.
-void Prepare(CViv3& p, eEdition e) {
-    p.setSampleRate(kFe);
-    p.Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
-    if (e == eEdition::AB) {
-        p.setParameterAutomated(CViv3::kParamBoutonB, 0.75f);
-        p.ChangeGroupePreset(0, 0, kPositionCrossLead);
-        p.setParameterAutomated(CViv3::kParamBoutonA, 0.75f);
-    }
-    p.resume();
-    Rends(p, 4 * kBloc);
-}
+void Prepare(CViv3& p, eEdition e) { PrepareEdition(p, e == eEdition::AB, kFe, kBloc, kPositionCrossLead); }
 
 // The edit, as the host and the panel make it: the host through the VST
 // entry, the panel through the editor-facing interface.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "PreparationEdition.h"
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CFonduProgramme.h"
@@ -90,17 +91,7 @@ CInstanceEssai::stReglages Reglages(int iNiveau) {
 // "Cross Lead" loaded into program B (program A selected again). Then
 // processing runs a while (what the set-up asked for was applied at once
 // before it: suspended, then resumed with no block yet).
-void Prepare(CViv3& p, eEdition e) {
-    p.setSampleRate(kFe);
-    p.Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
-    if (e == eEdition::AB) {
-        p.setParameterAutomated(CViv3::kParamBoutonB, 0.75f);
-        p.ChangeGroupePreset(0, 0, kPositionCrossLead);
-        p.setParameterAutomated(CViv3::kParamBoutonA, 0.75f);
-    }
-    p.resume();
-    Rends(p, 4 * kBloc);
-}
+void Prepare(CViv3& p, eEdition e) { PrepareEdition(p, e == eEdition::AB, kFe, kBloc, kPositionCrossLead); }
 
 void Edite(CViv3& p, eEdition e, const std::vector<unsigned char>& etat) {
     switch (e) {

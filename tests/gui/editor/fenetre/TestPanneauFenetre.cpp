@@ -31,7 +31,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "support/vstgui/AffichageHoteEssai.h"
+#include "SuitePanneauFenetre.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,63 +46,21 @@ using namespace VSTGUI;
 
 namespace {
 
-VstIntPtr HoteMuet(AEffect*, VstInt32 iOpcode, VstInt32, VstIntPtr, void*, float) {
-    return iOpcode == audioMasterVersion ? 2400 : 0;
-}
-
-constexpr int kParentX = 10, kParentY = 10;
 constexpr int kTagNomPreset = 208, kTagChampNom = 219, kTagInformation = 200, kTagFermer = 236;
 constexpr int kTagMenuPreset = 195, kTagMenuGroupe = 194;
 constexpr int kNote = 60;
 
-class PanneauFenetre : public CSuiteRessourcesPanneau {
+class PanneauFenetre : public CSuitePanneauFenetre {
 protected:
     void SetUp() override {
-        if (!serveur.Demarre(1280, 1024)) {
-            if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
-            GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
-        }
-        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHoteXTest(serveur, d));
-
-        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
-        stOptionsViv3 o;
-        o.iModeMinuterie = CMinuterie::eMode::Manuel;
-        p = std::make_unique<CViv3>(HoteMuet, o);
-        ASSERT_TRUE(p->EstConstruit());
-        p->TicMinuterie();
-        p->setSampleRate(44100.0f);
-        p->resume();
-        e = p->getAeffect();
-        edit = dynamic_cast<Viv3Edit*>(p->getEditor());
-        ASSERT_NE(edit, nullptr);
-
-        ERect* r = nullptr;
-        ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &r, 0.0f), 1);
-        parent = XCreateSimpleWindow(d, DefaultRootWindow(d), kParentX, kParentY, r->right - r->left,
-                                     r->bottom - r->top, 0, BlackPixel(d, 0), WhitePixel(d, 0));
-        XMapWindow(d, parent);
-        XSync(d, False);
-        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
-                                0.0f),
-                  1);
+        CSuitePanneauFenetre::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Idle();
         // The program taken from the factory preset "Init", a note held.
         ASSERT_TRUE(ChargeInit());
         Joue(0x90, 100);
         // What the load asks of the panel (its page among it) is applied.
         Idle();
-    }
-    void TearDown() override {
-        if (p) {
-            if (edit != nullptr && edit->EstOuvert()) e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-            p.reset();
-        }
-        if (d != nullptr) {
-            XDestroyWindow(d, parent);
-            XSync(d, False);
-            EXPECT_EQ(gErreursHote, 0);
-            XCloseDisplay(d);
-        }
     }
 
     bool ChargeInit() {
@@ -166,15 +124,6 @@ protected:
     }
     const ParamProgramme_1_0_Old& Parametres() { return p->ProgrammeCourant().mParametres; }
 
-    // A view's centre in frame (and parent window) coordinates.
-    CPoint Centre(CView* v) {
-        CPoint c(v->getViewSize().left + v->getViewSize().width() / 2,
-                 v->getViewSize().top + v->getViewSize().height() / 2);
-        for (CViewContainer* x = v->getParentView(); x != nullptr && x != edit->getFrame(); x = x->getParentView())
-            c.offset(x->getViewSize().left, x->getViewSize().top);
-        return c;
-    }
-    CControl* Controle(int iTag) { return dynamic_cast<CControl*>(edit->Construction()->Controle(iTag)); }
     template <class T>
     T* Dans(eConteneur eQuel, int iTag = -1) {
         CViewContainer* c = edit->Construction()->Conteneur(eQuel);
@@ -248,14 +197,6 @@ protected:
     }
     void Information() { Clic(Controle(kTagInformation)); }
     void FermeInformation() { Clic(Dans<CControl>(kConteneurInformation, kTagFermer)); }
-
-    CServeurXEssai serveur;
-    Display* d = nullptr;
-    Window parent = 0;
-    CEnvironnementPresets env;
-    std::unique_ptr<CViv3> p;
-    AEffect* e = nullptr;
-    Viv3Edit* edit = nullptr;
 };
 
 }  // namespace

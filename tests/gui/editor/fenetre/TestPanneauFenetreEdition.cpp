@@ -28,7 +28,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "support/vstgui/AffichageHoteEssai.h"
+#include "SuitePanneauFenetre.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,11 +41,6 @@ using namespace VSTGUI;
 
 namespace {
 
-VstIntPtr HoteMuet(AEffect*, VstInt32 iOpcode, VstInt32, VstIntPtr, void*, float) {
-    return iOpcode == audioMasterVersion ? 2400 : 0;
-}
-
-constexpr int kParentX = 10, kParentY = 10;
 constexpr int kBloc = 441;
 // The program-change fade at 44.1 kHz: 50 blocks out, 50 in.
 constexpr int kBlocsFondu = 50;
@@ -61,54 +56,21 @@ const char* Nom(eAudio a) {
     return t[static_cast<int>(a)];
 }
 
-class PanneauFenetreEdition : public CSuiteRessourcesPanneau {
+class PanneauFenetreEdition : public CSuitePanneauFenetre {
 protected:
     void SetUp() override {
-        if (!serveur.Demarre(1280, 1024)) {
-            if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
-            GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
-        }
-        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHoteXTest(serveur, d));
-        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
-        stOptionsViv3 o;
-        o.iModeMinuterie = CMinuterie::eMode::Manuel;
-        p = std::make_unique<CViv3>(HoteMuet, o);
-        ASSERT_TRUE(p->EstConstruit());
-        p->TicMinuterie();
-        p->setSampleRate(44100.0f);
-        // Suspended still: "Cross Lead" into program B, A selected again,
-        // each applied at once; the browser sorted "All".
+        CSuitePanneauFenetre::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Pieces(4);
+        Idle();
+    }
+    // Suspended still: "Cross Lead" into program B, A selected again, each
+    // applied at once; the browser sorted "All".
+    void AvantReprise() override {
         p->Bibliotheque().ChangementTriGroupe(kNiveauBas, 6);
         p->setParameterAutomated(CViv3::kParamBoutonB, 1.0f);
         p->ChangeGroupePreset(0, 0, kPositionCrossLead);
         p->setParameterAutomated(CViv3::kParamBoutonA, 1.0f);
-        p->resume();
-        e = p->getAeffect();
-        edit = dynamic_cast<Viv3Edit*>(p->getEditor());
-        ASSERT_NE(edit, nullptr);
-        ERect* r = nullptr;
-        ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &r, 0.0f), 1);
-        parent = XCreateSimpleWindow(d, DefaultRootWindow(d), kParentX, kParentY, r->right - r->left,
-                                     r->bottom - r->top, 0, BlackPixel(d, 0), WhitePixel(d, 0));
-        XMapWindow(d, parent);
-        XSync(d, False);
-        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
-                                0.0f),
-                  1);
-        Pieces(4);
-        Idle();
-    }
-    void TearDown() override {
-        if (p) {
-            if (edit != nullptr && edit->EstOuvert()) e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-            p.reset();
-        }
-        if (d != nullptr) {
-            XDestroyWindow(d, parent);
-            XSync(d, False);
-            EXPECT_EQ(gErreursHote, 0);
-            XCloseDisplay(d);
-        }
     }
 
     // n host blocks on a thread the test joins (its end is the handshake),
@@ -142,14 +104,6 @@ protected:
         if (a == eAudio::Pause) e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     }
 
-    CPoint Centre(CView* v) {
-        CPoint c(v->getViewSize().left + v->getViewSize().width() / 2,
-                 v->getViewSize().top + v->getViewSize().height() / 2);
-        for (CViewContainer* x = v->getParentView(); x != nullptr && x != edit->getFrame(); x = x->getParentView())
-            c.offset(x->getViewSize().left, x->getViewSize().top);
-        return c;
-    }
-    CControl* Controle(int iTag) { return dynamic_cast<CControl*>(edit->Construction()->Controle(iTag)); }
     // A click of a button (4 and 5: one wheel step up and down), then the
     // host's idle.
     void Clic(CView* v, unsigned int iBouton = 1) {
@@ -167,13 +121,6 @@ protected:
         return s;
     }
 
-    CServeurXEssai serveur;
-    Display* d = nullptr;
-    Window parent = 0;
-    CEnvironnementPresets env;
-    std::unique_ptr<CViv3> p;
-    AEffect* e = nullptr;
-    Viv3Edit* edit = nullptr;
     eAudio eEtat = eAudio::EnMarche;
 };
 

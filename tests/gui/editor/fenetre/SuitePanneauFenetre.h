@@ -1,0 +1,110 @@
+#pragma once
+
+// What every window test of the panel sets up: a private Xvfb (skipped
+// without one outside CI, a failure in CI), the test host's own connection
+// with XTest, the instrument built with its timer ticked by the test over
+// temporary preset folders holding the factory set, at 44.1 kHz, resumed,
+// and its editor opened in a host window of the test's own. The tear-down
+// closes the editor, destroys the window and checks that the host's
+// connection saw no X error. Include after the project's headers (Xlib's
+// macros).
+
+#include "gui/editor/CConstructionPanneau.h"
+#include "gui/editor/Viv3Edit.h"
+#include "platform/vst/AudioEffect.h"
+#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CViewContainer.h"
+#include "plugin/CViv3.h"
+#include "presets/CDossiersPresets.h"
+#include "presets/EnvironnementPresets.h"
+#include "support/vstgui/CServeurXEssai.h"
+#include "support/vstgui/SuiteRessourcesPanneau.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "support/vstgui/AffichageHoteEssai.h"
+
+#include <cstdint>
+#include <memory>
+
+class CSuitePanneauFenetre : public CSuiteRessourcesPanneau {
+protected:
+    // Where the host window stands on the screen.
+    static constexpr int kParentX = 10, kParentY = 10;
+
+    static VstIntPtr HoteMuet(AEffect*, VstInt32 iOpcode, VstInt32, VstIntPtr, void*, float) {
+        return iOpcode == audioMasterVersion ? 2400 : 0;
+    }
+
+    // A suite that calls it first in its own SetUp returns at once when it
+    // skipped or failed (IsSkipped(), HasFatalFailure()).
+    void SetUp() override {
+        if (!serveur.Demarre(1280, 1024)) {
+            if (CServeurXEssai::EnCI()) FAIL() << "window tests cannot run in CI: " << serveur.Raison();
+            GTEST_SKIP() << "window tests skipped: " << serveur.Raison();
+        }
+        ASSERT_NO_FATAL_FAILURE(OuvreAffichageHoteXTest(serveur, d));
+
+        CDossiersPresets::InstalleUsineEmbarquee(env.Usine());
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        p = std::make_unique<CViv3>(HoteMuet, o);
+        ASSERT_TRUE(p->EstConstruit());
+        p->TicMinuterie();
+        p->setSampleRate(44100.0f);
+        ASSERT_NO_FATAL_FAILURE(AvantReprise());
+        p->resume();
+        e = p->getAeffect();
+        edit = dynamic_cast<Viv3Edit*>(p->getEditor());
+        ASSERT_NE(edit, nullptr);
+
+        ERect* r = nullptr;
+        ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &r, 0.0f), 1);
+        parent = XCreateSimpleWindow(d, DefaultRootWindow(d), kParentX, kParentY, r->right - r->left,
+                                     r->bottom - r->top, 0, BlackPixel(d, 0), WhitePixel(d, 0));
+        XMapWindow(d, parent);
+        XSync(d, False);
+        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
+                                0.0f),
+                  1);
+    }
+    void TearDown() override {
+        if (p) {
+            if (edit != nullptr && edit->EstOuvert()) e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+            p.reset();
+        }
+        if (d != nullptr) {
+            XDestroyWindow(d, parent);
+            XSync(d, False);
+            EXPECT_EQ(gErreursHote, 0);
+            XCloseDisplay(d);
+        }
+    }
+    // What a suite does to the instrument while it is still suspended, before
+    // the editor opens.
+    virtual void AvantReprise() {}
+
+    // A view's centre in frame (and parent window) coordinates.
+    VSTGUI::CPoint Centre(VSTGUI::CView* v) {
+        VSTGUI::CPoint c(v->getViewSize().left + v->getViewSize().width() / 2,
+                         v->getViewSize().top + v->getViewSize().height() / 2);
+        for (VSTGUI::CViewContainer* x = v->getParentView(); x != nullptr && x != edit->getFrame();
+             x = x->getParentView())
+            c.offset(x->getViewSize().left, x->getViewSize().top);
+        return c;
+    }
+    VSTGUI::CControl* Controle(int iTag) {
+        return dynamic_cast<VSTGUI::CControl*>(edit->Construction()->Controle(iTag));
+    }
+
+    CServeurXEssai serveur;
+    Display* d = nullptr;
+    Window parent = 0;
+    CEnvironnementPresets env;
+    std::unique_ptr<CViv3> p;
+    AEffect* e = nullptr;
+    Viv3Edit* edit = nullptr;
+};
