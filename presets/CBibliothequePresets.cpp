@@ -920,8 +920,10 @@ bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& progra
     const int n = origine.Numero(programme.mInfo);
     if (n < 0) return false;
     if (origine.ValeursPrises(programme.mInfo) != 0) return true;
-    // From the default values, as a load reads a preset's files over them.
-    const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0(mServices.TableValeursDefaut()));
+    // From the default values, as a load reads a preset's files over them
+    // (a copy under the table's lock: a state loaded meanwhile refills it).
+    const std::unique_ptr<ParamProgramme_3_0> pPreset(new ParamProgramme_3_0());
+    mServices.CopieValeursDefaut(*pPreset);
     COriginePreset lue;
     if (LectureImagePreset(n, *pPreset, lue) != 0) return false;
     // What a load keeps of the program: its global tune (a value file's is

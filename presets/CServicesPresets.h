@@ -27,6 +27,10 @@ public:
     virtual void PresetDefault() = 0;
     // The default-value table: one program's values.
     virtual const ParamProgramme_3_0& TableValeursDefaut() = 0;
+    // A copy of it, for a thread other than the one that may rewrite it (a
+    // state loaded refills the table while the panel's idle reads it):
+    // taken under the table's own lock where it has one.
+    virtual void CopieValeursDefaut(ParamProgramme_3_0& t) { t = TableValeursDefaut(); }
     // The event count a "SEQ_NRB_CLOCK" value stands for; replaces the value
     // by the one that stands exactly for that count.
     virtual int ParamVersNbrClock(float* pValeur) = 0;

@@ -21,6 +21,7 @@ public:
     ZoneChunk_3_0* Chunk() override { return mChunk.get(); }
     void PresetDefault() override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
+    void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
     int ParamVersNbrClock(float* pValeur) override;
     float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override;
