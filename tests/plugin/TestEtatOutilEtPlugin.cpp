@@ -44,8 +44,14 @@ int ChunkLoad(const std::string& sEntree, const std::string& sSortie) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
-        ::execl(VORA_OUTIL_PRESETS, VORA_OUTIL_PRESETS, "chunk-load", sEntree.c_str(), sSortie.c_str(),
-                static_cast<char*>(nullptr));
+        // Under the build's emulator where it has one (a 32-bit build on a
+        // kernel that runs no 32-bit program).
+        if (VORA_EMULATEUR[0] != '\0')
+            ::execlp(VORA_EMULATEUR, VORA_EMULATEUR, VORA_OUTIL_PRESETS, "chunk-load", sEntree.c_str(),
+                     sSortie.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execl(VORA_OUTIL_PRESETS, VORA_OUTIL_PRESETS, "chunk-load", sEntree.c_str(), sSortie.c_str(),
+                    static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int iEtat = 0;
