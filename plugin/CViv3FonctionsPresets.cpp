@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "presets/CControleNoms.h"
@@ -201,26 +202,24 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     }
     if (r != 0) return r;
     // Nothing renamed and no file failed: the musician is told the reason
-    // the library gave, never another.
+    // the library gave, never another. The texts by reason, in the order of the library's reasons from
+    // kRenommageSansChamp on; a refused text names what the name rule refused.
+    static constexpr const char* kPourquoi[] = {
+        "the browser groups nothing at this level",
+        "the user folder cannot be used",
+        "it holds no user preset (factory presets keep their names)",
+        "no user preset holds the program's value (factory presets keep their names)",
+    };
+    static_assert(std::size(kPourquoi) ==
+                  CBibliothequePresets::kRenommageSansPorteur - CBibliothequePresets::kRenommageSansChamp + 1);
     std::string sPourquoi;
-    switch (iPourquoi) {
-        case CBibliothequePresets::kRenommageTexteRefuse:
-            sPourquoi = CControleNoms::RefusTexte(sNom, "name", true);
-            break;
-        case CBibliothequePresets::kRenommageSansChamp:
-            sPourquoi = "the browser groups nothing at this level";
-            break;
-        case CBibliothequePresets::kRenommageSansDossier:
-            sPourquoi = "the user folder cannot be used";
-            break;
-        case CBibliothequePresets::kRenommageSansPresetUtilisateur:
-            sPourquoi = "it holds no user preset (factory presets keep their names)";
-            break;
-        case CBibliothequePresets::kRenommageSansPorteur:
-            sPourquoi = "no user preset holds the program's value (factory presets keep their names)";
-            break;
-        default: return r;
-    }
+    if (iPourquoi == CBibliothequePresets::kRenommageTexteRefuse)
+        sPourquoi = CControleNoms::RefusTexte(sNom, "name", true);
+    else if (iPourquoi >= CBibliothequePresets::kRenommageSansChamp &&
+             iPourquoi <= CBibliothequePresets::kRenommageSansPorteur)
+        sPourquoi = kPourquoi[iPourquoi - CBibliothequePresets::kRenommageSansChamp];
+    else
+        return r;
     RapporteMessage(kProgrammes, std::string(bHaut ? "Bank not renamed: " : "Group not renamed: ") + sPourquoi);
     return r;
 }
