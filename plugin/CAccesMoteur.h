@@ -27,15 +27,22 @@
 //     block silent. Offline (level 4) it waits for an edit under way, so
 //     that its work falls at the same piece whatever the other threads do
 //     (counted: Attentes);
-//   - what another thread holds never changes what is decided: a program
-//     change over silence (a MIDI one, or one another thread asked for)
-//     and a fade's bottom are decided from the stream alone. When the gate
-//     refuses the program they need, the pieces wait with them: nothing new
-//     is rendered (silence out, which the engine or the fade gives there
-//     anyway; the engine not run, the fade not stepped) and the events from
-//     there on are kept, until a piece the gate lets in applies the program
-//     and plays them. So the notes that follow still play the new program
-//     at full level, later by the hold, never faded or cut;
+//   - what another thread holds never changes what is decided or when it
+//     plays: a program change over silence (a MIDI one, or one another
+//     thread asked for), a fade's bottom, pitch bend and the wheel are
+//     decided from the stream alone. When the gate refuses the program
+//     they need, the audio thread applies it at that sample from its own
+//     copy of the block as the last whole edit left it (CZonePubliee,
+//     CViv3SansPorte.cpp), and writes what it changed into the block at
+//     the next piece the gate lets in (where the held edit wrote the same
+//     word, or asked for a program itself, the edit wins: it came later).
+//     Only where that copy cannot be trusted (a whole edit ended since the
+//     audio thread last read the block and left no copy, a request being
+//     made, a full change queue) do the pieces wait with the decision:
+//     nothing new is rendered (silence out, which the engine or the fade
+//     gives there anyway; the engine not run, the fade not stepped) and
+//     the events from there on are kept, until a piece the gate lets in
+//     applies the program and plays them, later by the hold, never faded;
 //   - a refused block's events are not dropped: the note queue keeps what
 //     a block did not play, and the events of a processEvents that met the
 //     engine taken are kept as sent (CReportMidi); both go, in their order,
@@ -297,6 +304,39 @@ public:
         CAccesMoteur& mAcces;
         std::lock_guard<CVerrouTenu<std::mutex>> verrou;
     };
+    // ---------------------------------------------------------------- program requests
+    // A program the audio thread applies without the gate (CViv3SansPorte.cpp)
+    // is applied while another thread's edit may be under way. The requests
+    // an edit makes (a fade, a re-application, a whole state loaded) are
+    // kept from overlapping that application: the editing thread waits for
+    // it to end (CDemande), the audio thread never waits (it does not apply
+    // without the gate while a request is being made). Each side stores its
+    // own flag, then reads the other's: sequentially consistent.
+    bool EntreeSansPorte() {
+        iSansPorte.store(1, std::memory_order_seq_cst);
+        if (iDemandeEnCours.load(std::memory_order_seq_cst) == 0) return true;
+        iSansPorte.store(0, std::memory_order_release);
+        return false;
+    }
+    void SortieSansPorte() { iSansPorte.store(0, std::memory_order_release); }
+    // The scope of a request made by a thread that does not own the engine.
+    class CDemande {
+    public:
+        explicit CDemande(CAccesMoteur& a) : pAcces(a.PossedeMoteur() ? nullptr : &a) {
+            if (pAcces == nullptr) return;
+            pAcces->iDemandeEnCours.fetch_add(1, std::memory_order_seq_cst);
+            while (pAcces->iSansPorte.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+        }
+        ~CDemande() {
+            if (pAcces != nullptr) pAcces->iDemandeEnCours.fetch_sub(1, std::memory_order_release);
+        }
+        CDemande(const CDemande&) = delete;
+        CDemande& operator=(const CDemande&) = delete;
+
+    private:
+        CAccesMoteur* pAcces;
+    };
+
     // ---------------------------------------------------------------- the program gate
     CPorteProgramme& Porte() { return mPorte; }
 
@@ -313,6 +353,10 @@ private:
     std::atomic<int> iChangementFreq{0};
     std::atomic<unsigned> iAttentes{0};
     std::atomic<unsigned> iBlocsRefuses{0};
+    // The audio thread applying a program without the gate, and the
+    // requests being made meanwhile.
+    std::atomic<int> iSansPorte{0};
+    std::atomic<int> iDemandeEnCours{0};
     // The engine's owner and the idle tick on this thread.
     inline static thread_local const CAccesMoteur* sPossesseur = nullptr;
     inline static thread_local const CAccesMoteur* sTic = nullptr;

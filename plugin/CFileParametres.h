@@ -64,6 +64,15 @@ public:
         return true;
     }
 
+    // The writers' position: entries queued so far (the ones of an edit
+    // that has ended all lie below the position read after it).
+    std::size_t Position() const { return iEcriture.load(std::memory_order_acquire); }
+    // The reader: as Retire, only entries below a position.
+    bool RetireAvant(stEntree& e, std::size_t iLimite) {
+        if (static_cast<std::ptrdiff_t>(iLimite - iLecture) <= 0) return false;
+        return Retire(e);
+    }
+
 private:
     static constexpr std::size_t kMasque = kCapacite - 1;
     static_assert((kCapacite & kMasque) == 0, "the capacity is a power of two");

@@ -40,6 +40,7 @@ void CFonduProgramme::DemarreImmediat(float fFreqEch) {
 }
 
 void CFonduProgramme::PrendDemande() {
+    if (bAuMorceau) return;
     const int iNouvelle = iDemande.exchange(0, std::memory_order_acq_rel);
     if (iNouvelle > 0 && bIgnoreDemandes) {
         // Dropped: the fade under way stays active.

@@ -36,6 +36,16 @@ public:
     // Audio thread: while set, requests from other threads are dropped (a
     // fade started by the audio thread runs to its end unmoved).
     void IgnoreDemandes(bool b) { bIgnoreDemandes = b; }
+    // Audio thread: requests taken only by PrendDemandeAuMorceau, where the
+    // audio thread reads the program before a piece, never in the middle of
+    // a piece (where another thread's edit, and the request it makes, may
+    // be under way).
+    void DemandesAuMorceauSeulement() { bAuMorceau = true; }
+    void PrendDemandeAuMorceau() {
+        bAuMorceau = false;
+        PrendDemande();
+        bAuMorceau = true;
+    }
     // Audio thread, the output silent: a fade asked for is taken without
     // fading (a fade under way ends with it: gain 1); true when one was.
     // While requests are ignored, nothing is taken.
@@ -84,5 +94,6 @@ private:
     int iFaitEntree = 0;
     int iLongueurCourante = 1;
     bool bIgnoreDemandes = false;
+    bool bAuMorceau = false;
     std::atomic<int> iAttente{0};
 };

@@ -107,6 +107,11 @@ public:
         if (!SortImbricationAudio()) RendTour();
         CTenuesFil::Rend();
     }
+    // True on a thread inside an edit of its own (not one nested in its
+    // audio side): its end step is still to come.
+    bool EditionDuFil() const {
+        return iEcrivain.load(std::memory_order_relaxed) == std::this_thread::get_id() && iEcritures > 0;
+    }
     // True while an edit keeps the audio thread out.
     bool EcritureEnCours() const { return iBloque.load(std::memory_order_acquire) != 0; }
     // How many times the audio side was refused (tests meet the audio

@@ -36,14 +36,23 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
     // The last step of every outermost edit: what it left due applied at
-    // once while processing is suspended.
-    mPorte.EtapeFinEcriture([](void* p) { static_cast<CViv3*>(p)->AppliqueSuspendu(); }, this);
+    // once while processing is suspended; the edit counted, and the block
+    // published for the audio thread while a program waits for it.
+    mPorte.EtapeFinEcriture(
+        [](void* p) {
+            static_cast<CViv3*>(p)->FinEdition();
+        },
+        this);
+    // Fades asked for by other threads start where the audio thread reads
+    // the program, before a piece.
+    mFondu.DemandesAuMorceauSeulement();
     // The stored-state block is allocated before anything can reset it (the
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
     pChunkHote.reset(new ZoneChunk_3_0());
     pChunkConverti.reset(new ZoneChunk_3_0());
+    pZoneBase.reset(new ZoneChunk_3_0());
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -215,7 +224,7 @@ void CViv3::suspend() {
     mAcces.Suspension();
 }
 
-void CViv3::DemarrageFondu() { mFondu.Demarre(fFreqEchPlugin.load()); }
+void CViv3::DemarrageFondu() { Demande(eDemande::Fondu); }
 
 void CViv3::setProgram(VstInt32 program) {
     // An edit of its own (nested in the caller's, if any): suspended, the

@@ -19,6 +19,7 @@
 #include "plugin/CReportMidi.h"
 #include "plugin/CompteNotesMidi.h"
 #include "plugin/CFileParametres.h"
+#include "plugin/CZonePubliee.h"
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CLigneMessage.h"
 #include "plugin/CInterfaceEditeurViv3.h"
@@ -344,7 +345,9 @@ public:
 
     // ---------------------------------------------------------------- read-back (tests, editor)
     int EstConstruit() const { return iConstruit.load(std::memory_order_acquire); }
-    int ChargementProgramme() const { return iChargementProgramme.load(std::memory_order_acquire); }
+    int ChargementProgramme() const {
+        return SansPorte() ? iChargementSansPorte : iChargementProgramme.load(std::memory_order_acquire);
+    }
     const CFonduProgramme& Fondu() const { return mFondu; }
     const CFileEvenementsMidi& FileEvenements() const { return mFile; }
     float FreqEchPlugin() const { return fFreqEchPlugin.load(std::memory_order_relaxed); }
@@ -362,7 +365,7 @@ public:
     int DossierPreferencesTrouve() const { return iPreferencesTrouvees; }
 
     // ---------------------------------------------------------------- CServicesPresets
-    ZoneChunk_3_0* Chunk() override { return pChunk.get(); }
+    ZoneChunk_3_0* Chunk() override { return &Zone(); }
     void PresetDefault() override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
     void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
@@ -370,7 +373,12 @@ public:
     float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override { mMoteur.GetSeqData(iLigne, pDestination); }
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
-    void SetChargementProgramme(int i) override { iChargementProgramme.store(i, std::memory_order_release); }
+    void SetChargementProgramme(int i) override {
+        if (SansPorte())
+            iChargementSansPorte = i;
+        else
+            iChargementProgramme.store(i, std::memory_order_release);
+    }
     // The engine step of one index, run by the thread that owns the engine:
     // at once there, otherwise queued for the audio thread (matrix and
     // sequencer edits of the panel's commands).
@@ -380,7 +388,7 @@ public:
     void EffacementSequenceurMoteur(int iPasCourantSeul);
     // The gate of the edits of many stored values (see CPorteProgramme).
     CPorteProgramme& Porte() { return mPorte; }
-    void SetReprogrammation(int i) override { mFondu.SetReprogrammation(i); }
+    void SetReprogrammation(int i) override { Demande(eDemande::Reprogrammation, i); }
     // The direct-call state travels as an argument of the parameter dispatch
     // (the host's and the plug-in's own calls direct, setParameterAutomated
     // not); only the panel's state for its plain setParameter calls is kept.
@@ -487,8 +495,45 @@ private:
     // the due re-application, the tempo, the smoothing of the learned
     // controllers; left for the next piece while a stored-state edit runs.
     void AvantMorceau(int iMorceau);
-    // Audio thread: enters the program gate (CAccesMoteur::EntreePorteAudio).
-    bool EntreePorteAudio() { return mAcces.EntreePorteAudio(bAttentePorte); }
+    // Audio thread: enters the program gate (CAccesMoteur::EntreePorteAudio)
+    // and leaves it; its copy of the block follows the block there
+    // (CViv3SansPorte.cpp).
+    bool EntreePorteAudio();
+    void SortiePorteAudio();
+    // ---------------------------------------------------------------- without the gate (CViv3SansPorte.cpp)
+    // The block the calling thread reads and writes: the live one, or the
+    // audio thread's copy while it applies a program without the gate (or
+    // mirrors a value it stored into that copy).
+    ZoneChunk_3_0& Zone() const { return sRedirection.pPlugin == this ? *sRedirection.pZone : *pChunk; }
+    // True on the audio thread while it applies without the gate.
+    bool SansPorte() const { return sRedirection.pPlugin == this && sRedirection.bSansPorte; }
+    // True on the audio thread inside a process call of this instance.
+    bool SurFilAudio() const { return sFilAudio == this; }
+    // Editing thread, the gate's last step of its outermost edit: the
+    // requests the edit made handed to the audio thread (all at once, as
+    // the edit ends), the edit counted, and the block published when a
+    // program is due.
+    void FinEdition();
+    void PublieZone();
+    // A program request (a fade, a re-application, a whole state, a fade
+    // cancelled): at once by the engine's owner or outside an edit,
+    // otherwise kept until the edit's last step.
+    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier };
+    void Demande(eDemande e, int i = 0);
+    void ExecuteDemande(eDemande e, int i);
+    // Audio thread, let in by the gate: what it applied without the gate
+    // written into the block, then its copy brought up to the block.
+    void SuitZone();
+    void RafraichitCopie();
+    void FusionneSansPorte();
+    // Audio thread, refused by the gate: true when it may apply from its
+    // copy (then SortieSansPorte after).
+    bool EntreeSansPorte();
+    void SortieSansPorte();
+    // Audio thread: a value it stored into the block stored into its copy.
+    void MiroirStockage(int iIndex, float fValeur);
+    // What runs before a piece, the gate or the copy held.
+    void CorpsAvantMorceau(int iMorceau);
     void VidangeFile();
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
@@ -679,6 +724,49 @@ private:
     // The timer's thread: the application last followed.
     unsigned iSequenceSuivie = 0;
     CPublicationInstantanes mInstantanes;
+    // The block as the last whole edit left it, for the audio thread
+    // (CViv3SansPorte.cpp): the copies, the outermost edits ended, and the
+    // audio thread's state of them: its copy to read again from the block,
+    // what it applied without the gate still to write into the block (the
+    // copy as it was before, the request count after, a MIDI preset among
+    // it), its program-loading flag meanwhile.
+    CZonePubliee mZonePubliee;
+    std::unique_ptr<ZoneChunk_3_0> pZoneBase;
+    // The requests of the edit under way, kept for its last step (touched
+    // only by the thread whose edit it is: edits take turns), and whether
+    // that step runs.
+    struct stDemande {
+        eDemande e;
+        int i;
+    };
+    static constexpr int kMaxDemandesEdition = 16;
+    stDemande tDemandesEdition[kMaxDemandesEdition] = {};
+    int iNbDemandesEdition = 0;
+    bool bFinEditionEnCours = false;
+    std::atomic<unsigned> iEditions{0};
+    bool bCopieARafraichir = true;
+    bool bFusionDue = false;
+    bool bMidiSansPorte = false;
+    unsigned uDemandesSansPorte = 0;
+    int iChargementSansPorte = 0;
+    struct stRedirection {
+        const CViv3* pPlugin;
+        ZoneChunk_3_0* pZone;
+        bool bSansPorte;
+    };
+    inline static thread_local stRedirection sRedirection{nullptr, nullptr, false};
+    inline static thread_local const CViv3* sFilAudio = nullptr;
+    // The scope of a process call on its thread.
+    class CFilAudio {
+    public:
+        explicit CFilAudio(const CViv3* p) : pAvant(sFilAudio) { sFilAudio = p; }
+        ~CFilAudio() { sFilAudio = pAvant; }
+        CFilAudio(const CFilAudio&) = delete;
+        CFilAudio& operator=(const CFilAudio&) = delete;
+
+    private:
+        const CViv3* pAvant;
+    };
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
     // The fade's request count the panel was last shown the program for.

@@ -138,9 +138,9 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     updateDisplay();
     // 15. No muting: the audio thread applies the loaded state before the
     // first sample of its next block.
-    mFondu.Annule();
-    iEtatEntierCharge.store(1, std::memory_order_release);
-    mFondu.SetReprogrammation(1);
+    Demande(eDemande::Annule);
+    Demande(eDemande::EtatEntier);
+    Demande(eDemande::Reprogrammation, 1);
     // 16. One editor idle (while the program is still loading it leaves the
     // sequencer rows alone), 17.
     IdleFunction();

@@ -14,7 +14,7 @@ constexpr int kEntreeEffacement = -2;
 void CViv3::DemandeReapplication() {
     // Lands as any edit does, at the end of the edit.
     CPorteProgramme::CEcriture ecriture(mPorte);
-    mFondu.SetReprogrammation(1);
+    Demande(eDemande::Reprogrammation, 1);
 }
 
 void CViv3::AppliqueSuspendu() {
@@ -98,8 +98,9 @@ void CViv3::Reprogrammation(bool bSilence) {
         ParametreDirect(i, v);
     }
     iIndexGarde = -1;
-    // Pending changes are in the program already.
-    iReapplicationComplete.store(0, std::memory_order_relaxed);
+    // Pending changes are in the program already (without the gate, the
+    // request of a full queue is left for the block's next re-application).
+    if (!SansPorte()) iReapplicationComplete.store(0, std::memory_order_relaxed);
     bReapplicationEnCours = false;
     // What is applied is applied at once: the learned controllers' glides
     // stop and the engine's own glides take their targets at the next frame
@@ -157,18 +158,22 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
 }
 
 void CViv3::VidangeFile() {
-    if (iReapplicationComplete.exchange(0, std::memory_order_acq_rel) != 0) {
+    // Without the gate: only the entries of the edits the copy holds (an
+    // edit under way may be queuing its own), and no request taken.
+    const bool bSansPorte = SansPorte();
+    if (!bSansPorte && iReapplicationComplete.exchange(0, std::memory_order_acq_rel) != 0) {
         // Entries may have been lost: everything again from the program.
         CFileParametres::stEntree e;
         while (mFileParametres.Retire(e))
             if (e.iIndex == kEntreeEffacement) mMoteur.SetEraseAll(e.iAppelDirect);
         ReapplicationMoteur();
     }
-    const int iEffacement = iEffacementDemande.exchange(-1, std::memory_order_acq_rel);
+    const int iEffacement = bSansPorte ? -1 : iEffacementDemande.exchange(-1, std::memory_order_acq_rel);
     if (iEffacement >= 0) mMoteur.SetEraseAll(iEffacement);
+    const std::size_t iLimite = bSansPorte ? mZonePubliee.Marques().uFile : 0;
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     CFileParametres::stEntree e;
-    while (mFileParametres.Retire(e)) {
+    while (bSansPorte ? mFileParametres.RetireAvant(e, iLimite) : mFileParametres.Retire(e)) {
         if (e.iIndex == kEntreeEffacement) {
             mMoteur.SetEraseAll(e.iAppelDirect);
             continue;

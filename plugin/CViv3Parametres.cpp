@@ -17,12 +17,12 @@
 ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
 
 const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
-    const ZoneChunk_3_0& z = *pChunk;
+    const ZoneChunk_3_0& z = Zone();
     return valeurs::Lit(z.fSelecteurAB) >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
 }
 
 float* CViv3::AdresseGlobale(int i) const {
-    ZoneChunk_3_0& z = *pChunk;
+    ZoneChunk_3_0& z = Zone();
     switch (i) {
         case SELECT_AB: return &z.fSelecteurAB;
         case GAIN_OUT_ON: return &z.fGainOutOn;
@@ -41,7 +41,7 @@ float* CViv3::AdresseGlobale(int i) const {
 }
 
 float CViv3::LectureParametre(int iIndex) const {
-    const ZoneChunk_3_0& z = *pChunk;
+    const ZoneChunk_3_0& z = Zone();
     switch (iIndex) {
         case kParamBoutonA: return valeurs::Lit(z.fSelecteurAB) <= 0.5f ? 1.0f : 0.0f;
         case kParamBoutonB: return valeurs::Lit(z.fSelecteurAB) > 0.5f ? 1.0f : 0.0f;
@@ -135,8 +135,9 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    // 2. Store.
+    // 2. Store (the audio thread stores into its copy of the block too).
     EtapeStockage(iIndex, fValeur, prog);
+    if (SurFilAudio() && !SansPorte()) MiroirStockage(iIndex, fValeur);
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
         !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1)) {
@@ -144,7 +145,11 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     }
     // 4. Commands.
     if (iAppelDirect == 0) {
-        if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) mCommandes.EtapeCommande(iIndex, fValeur, prog);
+        if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) {
+            mCommandes.EtapeCommande(iIndex, fValeur, prog);
+            // A command of a learned controller may rewrite many values.
+            if (SurFilAudio()) bCopieARafraichir = true;
+        }
     } else if (iIndex == kParamRangeesSeq) {
         // The sequencer's keyboard connection switched on and back, so the
         // engine sees the rows with the connection made.
@@ -173,7 +178,7 @@ void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
     // A re-application applies what the block holds and writes it not again.
     if (PossedeMoteur() && iIndex == iIndexGarde) return;
-    ZoneChunk_3_0& z = *pChunk;
+    ZoneChunk_3_0& z = Zone();
     if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
         valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);
         return;
@@ -265,7 +270,7 @@ void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, Param
     x.iDroitOuShift = EtatDroitOuShift();
     x.sTexte = sTexteAppel;
     x.iTailleTexte = kTailleTexteApplication;
-    x.pZone = pChunk.get();
+    x.pZone = &Zone();
     x.pMiroirGuiSuitPreset = &iMiroirGuiSuitPreset;
     x.pMiroirFreqAsBpm = &iMiroirFreqAsBpm;
     x.pMiroirOscAsFreq = &iMiroirOscAsFreq;
@@ -334,7 +339,7 @@ void CViv3::AfficheAB(CInterfaceEditeurViv3& e) {
     // From the stored selector, as soon as it is stored (with audio running,
     // paused or suspended): the lit button is the program the panel edits,
     // and the copy button names the copy a click makes (current over other).
-    const int b = valeurs::Lit(pChunk->fSelecteurAB) < 0.5f ? 1 : 0;
+    const int b = valeurs::Lit(Zone().fSelecteurAB) < 0.5f ? 1 : 0;
     e.ChangementTypeComposant(kTagCopieAB, 1 - b);
     e.MiseAjourComposantGraphique(kParamBoutonA, b != 0 ? 1.0f : 0.0f);
     e.MiseAjourComposantGraphique(kParamBoutonB, b != 0 ? 0.0f : 1.0f);

@@ -102,6 +102,7 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
+    CFilAudio fil(this);
     const bool bAdmis = mAcces.EntreeBloc(bImbrique);
     if (bAdmis) {
         bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
@@ -179,11 +180,18 @@ void CViv3::SuiviTempo() {
 }
 
 void CViv3::ParametreAudio(int k, float fValeur) {
-    // Pitch bend (0) or modulation wheel (1) at once, unless an edit of the
-    // stored state holds the gate in real time: then before the next piece.
+    // Pitch bend (0) or modulation wheel (1) at once, from the copy of the
+    // block when an edit holds the gate in real time; where that copy cannot
+    // serve, before the next piece the gate lets in.
     if (EntreePorteAudio()) {
         ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
-        mPorte.SortieAudio();
+        SortiePorteAudio();
+        tValeursAudioEnAttente[k] = false;
+        return;
+    }
+    if (EntreeSansPorte()) {
+        ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
+        SortieSansPorte();
         tValeursAudioEnAttente[k] = false;
         return;
     }
@@ -208,7 +216,7 @@ void CViv3::ChangementProgrammeAudio() {
             }
         }
         mInstantanes.Rend();
-        mPorte.SortieAudio();
+        SortiePorteAudio();
         return;
     }
     // Taken at its own sample, with the bank select received before it.
@@ -220,17 +228,22 @@ void CViv3::ChangementProgrammeAudio() {
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
     // The decision is the stream's alone: an edit holding the gate in real
-    // time only keeps the change waiting (bChangementRetenu), and the pieces
-    // with it render nothing new until a piece the gate lets in applies it
-    // (PrendChangementRetenu); the notes that follow are kept for it and
-    // still play it at full level. A later change over the held silence
-    // replaces it.
+    // time has it applied from the audio thread's copy of the block, at the
+    // same sample. Where that copy cannot serve, the change waits
+    // (bChangementRetenu), and the pieces with it render nothing new until a
+    // piece the gate lets in applies it (PrendChangementRetenu); the notes
+    // that follow are kept for it and still play it at full level. A later
+    // change over the held silence replaces it.
     if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
         bChangementRetenu = true;
         uDemandesAuRetenu = mFondu.Demandes();
-        if (!EntreePorteAudio()) return;
-        PrendChangementRetenu();
-        mPorte.SortieAudio();
+        if (EntreePorteAudio()) {
+            PrendChangementRetenu();
+            SortiePorteAudio();
+        } else if (EntreeSansPorte()) {
+            PrendChangementRetenu();
+            SortieSansPorte();
+        }
         return;
     }
     // Else the fade-out starts here and the program is applied at its end
@@ -250,7 +263,7 @@ void CViv3::ChangementProgrammeAudio() {
     iDemandesAuChangementMidi = mFondu.Demandes();
     if (EntreePorteAudio()) {
         CopieProgrammeMidi();
-        mPorte.SortieAudio();
+        SortiePorteAudio();
     }
 }
 
@@ -332,10 +345,16 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     valeurs::CopieBloc(prog, place.pPreset->mProgramme);
     if (pAccord != nullptr) valeurs::Ecrit(*pAccord, fAccord);
     if (pAffichage != nullptr && GetGuiSuitPreset() == 0) valeurs::Ecrit(*pAffichage, fAffichage);
-    valeurs::EcritMots(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &pChunk->mProgrammeA ? 0 : 1],
+    valeurs::EcritMots(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &Zone().mProgrammeA ? 0 : 1],
                        sizeof prog.mParametres.sNomProgramme);
     mPresetsMatrice.OublieEcart(prog);
     mPresetsSequencer.OublieEcart(prog);
+    // The audio thread's copy of the block: written into the block later
+    // (without the gate), or read again from it.
+    if (SansPorte())
+        bMidiSansPorte = true;
+    else if (SurFilAudio())
+        bCopieARafraichir = true;
     stProgrammeApplique a;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
@@ -355,6 +374,7 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     marques::Pose(prog.mParametres.iModifieMatrice, 0);
     marques::Pose(prog.mParametres.iModifieMatriceAffiche, 0);
     mPresetsMatrice.OublieEcart(prog);
+    if (SurFilAudio()) bCopieARafraichir = true;
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
     PublieApplique(a);
@@ -399,13 +419,24 @@ bool CViv3::ProgrammeDuSurSilence() const {
 
 void CViv3::AvantMorceau(int iMorceau) {
     // An edit of the stored state in real time: its work waits for the next
-    // piece; a program due here over silence (or at a fade's bottom) waits
-    // with the piece, so that the gate-free decision (no fade) still holds.
+    // piece, but a program due here over silence (or at a fade's bottom) is
+    // the stream's decision: applied here from the audio thread's copy of
+    // the block, with what comes before it, or where the copy cannot serve,
+    // waited for with the piece (bAvantRetenu).
     if (!EntreePorteAudio()) {
         bAvantRetenu = ProgrammeDuSurSilence();
+        if (!bAvantRetenu || !EntreeSansPorte()) return;
+        bAvantRetenu = false;
+        CorpsAvantMorceau(iMorceau);
+        SortieSansPorte();
         return;
     }
     bAvantRetenu = false;
+    CorpsAvantMorceau(iMorceau);
+    SortiePorteAudio();
+}
+
+void CViv3::CorpsAvantMorceau(int iMorceau) {
     // A MIDI program change over silence that waited for the gate: applied
     // first, at this piece's first sample, before the notes kept for it.
     PrendChangementRetenu();
@@ -447,7 +478,9 @@ void CViv3::AvantMorceau(int iMorceau) {
     }
     LissageControlMIDI(iMorceau);
     bClavierTenuAudio = LectureParametre(kParamClavierTenu) >= 0.5f;
-    mPorte.SortieAudio();
+    // A fade asked for by an edit that has ended starts at this piece; one
+    // asked for while the piece renders waits for the next.
+    mFondu.PrendDemandeAuMorceau();
 }
 
 void CViv3::PrepareRampe() {
@@ -491,6 +524,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     }
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
+    CFilAudio fil(this);
     // The engine taken (a rate change, or an edit applied while suspended
     // that a host rendering without its resume met): a silent block, never
     // a wait. Its events stay queued for the next block rendered, at its

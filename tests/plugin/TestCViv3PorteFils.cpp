@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -82,7 +83,7 @@ struct stCas {
     std::vector<stEvenementPartition> ev;
     int iBlocValeur;
     int iBlocTenu;
-    // In real time the work of the held block's first piece is left for a
+    // In real time the held block's first piece leaves the host value for a
     // later piece, so the render differs from the one without the hold.
     bool bDecaleEnTempsReel;
 };
@@ -115,9 +116,10 @@ std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
 // held note, at a host value queued for the engine, at a program change
 // over silence and at the end of a program change's fade: offline the
 // audio thread waits for it, and the render equals the render without the
-// hold bit for bit. In real time the audio thread never waits: the queued
-// value reaches the engine late, and the change over silence and the
-// faded-out program wait for the gate with the notes that follow them.
+// hold bit for bit. In real time the audio thread never waits: the pitch
+// bend and the programs are applied from its copy of the block at their
+// own samples (the same render), and only the host value, an edit that
+// reaches the engine at the first piece the gate lets in, comes late.
 TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
     std::vector<stEvenementPartition> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
     std::vector<stEvenementPartition> note = {{0, Midi(0, 0x90, 48, 100)}};
@@ -131,8 +133,8 @@ TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
     const stCas tCas[] = {
         {"pitch bend", bend, -1, 20, false},
         {"queued host value", note, 20, 20, true},
-        {"program change over silence", silence, -1, 20, true},
-        {"end of a fade", fondu, -1, kFinFondu, true},
+        {"program change over silence", silence, -1, 20, false},
+        {"end of a fade", fondu, -1, kFinFondu, false},
     };
     for (const stCas& c : tCas) {
         const std::vector<float> ref = RenduTenu(c, 4, false);
@@ -140,11 +142,13 @@ TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
         const std::vector<float> tenu = RenduTenu(c, 4, true);
         ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
         EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
-        if (!c.bDecaleEnTempsReel) continue;
         const std::vector<float> tr = RenduTenu(c, 2, false), trTenu = RenduTenu(c, 2, true);
         EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
         ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
-        EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
+        if (c.bDecaleEnTempsReel)
+            EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
+        else
+            EXPECT_TRUE(trTenu == tr) << c.sNom << ": in real time, the same render";
     }
 }
 
@@ -183,12 +187,11 @@ std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenu
 // a note at its sample, and a MIDI program change under a sounding note,
 // rendered with the gate free and with the gate held by another thread for
 // the whole block of the change. What another thread holds never changes
-// the decision: over silence there is no fade and the note plays the new
-// program at full level; under a note the fade starts at the change's
-// sample. Offline (the audio thread waits) and under a sounding note (the
-// fade needs no gate) the renders are equal bit for bit. In real time over
-// silence the held block renders nothing new: it is silent, and the next
-// block plays exactly what the gate-free render played from the change on.
+// what plays: over silence there is no fade and the note plays the new
+// program at full level from its sample; under a note the fade starts at
+// the change's sample. Offline (the audio thread waits) and in real time
+// (the program applied from the audio thread's copy of the block) the
+// renders are equal bit for bit.
 TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
     constexpr int kBlocTenu = 20;
     constexpr long t = kBlocTenu * kBloc;
@@ -206,27 +209,20 @@ TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
     for (const stCasDecision& c : tCas) {
         const std::vector<float> ref = RenduDecision(c, 4, false, kBlocTenu, n);
         ASSERT_EQ(ref.size(), 2u * n) << c.sNom;
-        const std::vector<float> tenu = RenduDecision(c, 4, true, kBlocTenu, n);
-        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": offline, the hold met the audio thread";
-        EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
-        const std::vector<float> tr = RenduDecision(c, 2, false, kBlocTenu, n);
-        EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
-        const std::vector<float> trTenu = RenduDecision(c, 2, true, kBlocTenu, n);
-        ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": real time, the hold met the audio thread";
-        if (!c.bSurSilence) {
-            EXPECT_TRUE(trTenu == tr) << c.sNom << ": the fade needs no gate";
-            continue;
+        if (c.bSurSilence) {
+            // The note at full level from the change on, not faded.
+            EXPECT_GT(std::fabs(*std::max_element(ref.begin() + a, ref.begin() + a + B,
+                                                  [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
+                      1e-2f)
+                << c.sNom;
         }
-        // The note at full level from the change on, not faded.
-        EXPECT_GT(std::fabs(*std::max_element(ref.begin() + a, ref.begin() + a + 20 * B,
-                                              [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
-                  1e-2f)
-            << c.sNom;
-        EXPECT_TRUE(std::equal(trTenu.begin(), trTenu.begin() + a, tr.begin())) << c.sNom << ": before the change";
-        EXPECT_TRUE(std::all_of(trTenu.begin() + a, trTenu.begin() + a + B, [](float x) { return x == 0.0f; }))
-            << c.sNom << ": the held block renders nothing new";
-        EXPECT_TRUE(std::equal(trTenu.begin() + a + B, trTenu.end(), tr.begin() + a))
-            << c.sNom << ": from the gate's release, the gate-free render from the change on";
+        for (int iNiveau : {4, 2}) {
+            const std::vector<float> libre = RenduDecision(c, iNiveau, false, kBlocTenu, n);
+            EXPECT_TRUE(libre == ref) << c.sNom << ", level " << iNiveau << ": the gate free renders as offline";
+            const std::vector<float> tenu = RenduDecision(c, iNiveau, true, kBlocTenu, n);
+            ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ", level " << iNiveau << ": the hold met the audio thread";
+            EXPECT_TRUE(tenu == ref) << c.sNom << ", level " << iNiveau << ": the gate held renders the same";
+        }
     }
 }
 
@@ -541,46 +537,83 @@ TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
     }
 }
 
-// A MIDI program change over silence meets the gate held by another thread,
-// with a note at its sample. When the holder only holds, the change is
-// applied once the gate is free, and the note plays it at full level; when
-// the holder asks for a program meanwhile (a preset chosen in the panel,
-// the host's setProgram), that program lands after the MIDI change in the
-// stream and replaces it: the MIDI change is dropped, the note still plays.
-TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueRemplaceLeChangementRetenu) {
-    for (bool bProgrammeDuTeneur : {false, true}) {
-        CInstanceEssai p;
-        p->resume();
-        std::vector<float> g(kBloc), d(kBloc);
-        float* s[2] = {g.data(), d.data()};
-        for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
-        const int iAvant = p->ProgrammeApplique().iNumero;
-        const unsigned iRefusAvant = p->Porte().Refus();
-        std::atomic<bool> bTenue{false}, bFini{false};
-        std::thread teneur([&] {
+namespace {
+
+// The calls of one run: 20 blocks, then a MIDI program change over silence
+// with a note at its sample in block 20, another thread holding the gate
+// for that block or not; a setProgram(2) made by the holder inside its
+// hold, or by the host after that block; 20 blocks more. The output of
+// block 20 on, and the state saved at the end.
+struct stSortieTenue {
+    std::vector<float> rendu;
+    std::vector<unsigned char> etat;
+    int iApplique = 0;
+};
+
+stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme) {
+    CInstanceEssai p;
+    p->resume();
+    std::vector<float> g(kBloc), d(kBloc);
+    float* s[2] = {g.data(), d.data()};
+    for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
+    const unsigned iRefusAvant = p->Porte().Refus();
+    std::atomic<bool> bTenu{false}, bFini{false};
+    std::thread teneur;
+    if (bTenue) {
+        teneur = std::thread([&] {
             CPorteProgramme::CEcriture ecriture(p->Porte());
-            bTenue.store(true);
+            bTenu.store(true);
             while (p->Porte().Refus() == iRefusAvant) std::this_thread::yield();
-            if (bProgrammeDuTeneur) p->setProgram(2);
+            if (bProgramme) p->setProgram(2);
             while (!bFini.load()) std::this_thread::yield();
         });
-        while (!bTenue.load()) std::this_thread::yield();
-        EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
+        while (!bTenu.load()) std::this_thread::yield();
+    }
+    stSortieTenue r;
+    EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
+    for (int b = 0; b < 21; ++b) {
         p->processReplacing(nullptr, s, kBloc);
-        EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == 0.0f; }));
-        bFini.store(true);
-        teneur.join();
-        const stCompteNotesMidi avant = CompteNotes(*p);
-        float fCrete = 0.0f;
-        for (int b = 0; b < 20; ++b) {
-            p->processReplacing(nullptr, s, kBloc);
-            for (float x : g) fCrete = std::max(fCrete, std::fabs(x));
+        if (b == 0) {
+            bFini.store(true);
+            if (teneur.joinable()) teneur.join();
+            if (!bTenue && bProgramme) p->setProgram(2);
         }
-        EXPECT_EQ(CompteNotes(*p).uJouees - avant.uJouees, 1u);
-        EXPECT_GT(fCrete, 1e-2f) << "the note at full level";
-        if (bProgrammeDuTeneur)
-            EXPECT_EQ(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change replaced";
-        else
-            EXPECT_NE(p->ProgrammeApplique().iNumero, iAvant) << "the MIDI change applied";
+        r.rendu.insert(r.rendu.end(), g.begin(), g.end());
+        r.rendu.insert(r.rendu.end(), d.begin(), d.end());
+    }
+    EXPECT_TRUE(!bTenue || p->Porte().Refus() != iRefusAvant) << "the hold met the audio thread";
+    void* pDonnees = nullptr;
+    const VstInt32 n = p->getChunk(&pDonnees, false);
+    const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
+    r.etat.assign(o, o + n);
+    // The programs' default names carry the instance's number.
+    for (std::size_t z : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
+        const std::size_t k = z + offsetof(ParamProgramme_3_0, mParametres) + offsetof(ParamProgramme_1_0_Old, sNomProgramme);
+        std::fill(r.etat.begin() + k, r.etat.begin() + k + sizeof(ParamProgramme_1_0_Old::sNomProgramme), 0);
+    }
+    r.iApplique = p->ProgrammeApplique().iNumero;
+    return r;
+}
+
+}  // namespace
+
+// A MIDI program change over silence meets the gate held by another thread,
+// with a note at its sample. The change is applied at its sample from the
+// audio thread's copy of the block, and the block takes its preset once the
+// gate is free: what plays and what is saved equal the run without the
+// hold. A program the holder asks for meanwhile (the host's setProgram)
+// lands after the change, as one asked for after the block: the same
+// render and state again.
+TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueVientApresLeChangement) {
+    for (bool bProgramme : {false, true}) {
+        const stSortieTenue libre = RenduChangementTenu(false, bProgramme);
+        const stSortieTenue tenu = RenduChangementTenu(true, bProgramme);
+        EXPECT_GT(std::fabs(*std::max_element(libre.rendu.begin(), libre.rendu.begin() + 2 * kBloc,
+                                              [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
+                  1e-2f)
+            << "the note at full level in the change's block";
+        EXPECT_TRUE(tenu.rendu == libre.rendu) << (bProgramme ? "setProgram in the hold" : "the hold alone");
+        EXPECT_TRUE(tenu.etat == libre.etat) << (bProgramme ? "setProgram in the hold" : "the hold alone");
+        EXPECT_EQ(tenu.iApplique, libre.iApplique);
     }
 }

@@ -1,0 +1,174 @@
+#include "plugin/CViv3.h"
+
+#include <cstring>
+
+#include "plugin/ValeursProgramme.h"
+
+// CViv3: a program applied by the audio thread while another thread's edit
+// holds the program gate. The decision (a program over silence, with no
+// fade, at its own sample) is the stream's; applying it needs the block,
+// which the edit under way may be rewriting. The audio thread applies it
+// instead from its own copy of the block as the last whole edit left it
+// (CZonePubliee): the editing threads publish the block at the end of an
+// edit that leaves a program due, the audio thread reads it again itself
+// after any other edit, and stores its own values into the copy as it
+// stores them into the block. What the application changed in the copy is
+// written into the block at the next piece the gate lets in, word by word
+// where the held edit left the word as it was (that edit came later and
+// wins), or not at all when another thread asked for a program or state
+// meanwhile (that one replaces it). The requests an edit makes wait for
+// such an application to end (CAccesMoteur::CDemande), so it never takes
+// one half made.
+
+void CViv3::Demande(eDemande e, int i) {
+    // Inside an edit of this thread, before its last step: kept, so that the
+    // audio thread never sees an edit's request before the edit has ended.
+    if (!PossedeMoteur() && mPorte.EditionDuFil() && !bFinEditionEnCours &&
+        iNbDemandesEdition < kMaxDemandesEdition) {
+        tDemandesEdition[iNbDemandesEdition++] = {e, i};
+        return;
+    }
+    CAccesMoteur::CDemande demande(mAcces);
+    ExecuteDemande(e, i);
+}
+
+void CViv3::ExecuteDemande(eDemande e, int i) {
+    switch (e) {
+        case eDemande::Fondu: mFondu.Demarre(fFreqEchPlugin.load()); break;
+        case eDemande::Annule: mFondu.Annule(); break;
+        case eDemande::Reprogrammation: mFondu.SetReprogrammation(i); break;
+        case eDemande::EtatEntier: iEtatEntierCharge.store(1, std::memory_order_release); break;
+    }
+}
+
+void CViv3::FinEdition() {
+    // The edit's requests, in their order, once no program is being applied
+    // without the gate; then what they leave due applied at once while
+    // processing is suspended; then the block for the audio thread.
+    bFinEditionEnCours = true;
+    if (iNbDemandesEdition > 0) {
+        CAccesMoteur::CDemande demande(mAcces);
+        for (int k = 0; k < iNbDemandesEdition; ++k) ExecuteDemande(tDemandesEdition[k].e, tDemandesEdition[k].i);
+        iNbDemandesEdition = 0;
+    }
+    AppliqueSuspendu();
+    PublieZone();
+    bFinEditionEnCours = false;
+}
+
+void CViv3::PublieZone() {
+    // Inside the outermost edit: the audio thread is kept out, and edits
+    // take turns. Counted always; copied only when a program waits for the
+    // audio thread (the copy is 19 KB; a knob edit leaves the audio thread
+    // to read the block again at its next piece instead).
+    const unsigned n = iEditions.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (!EstConstruit() || !TraitementEnMarche()) return;
+    if (!(mFondu.Demandee() || mFondu.Reprogrammation() > 0)) return;
+    CZonePubliee::stMarques m;
+    m.uDemandes = mFondu.Demandes();
+    m.uFile = mFileParametres.Position();
+    m.uEditions = n;
+    mZonePubliee.Publie(*pChunk, m);
+}
+
+bool CViv3::EntreePorteAudio() {
+    if (!mAcces.EntreePorteAudio(bAttentePorte)) return false;
+    if (SurFilAudio()) SuitZone();
+    return true;
+}
+
+void CViv3::SortiePorteAudio() {
+    if (SurFilAudio()) {
+        if (bCopieARafraichir) RafraichitCopie();
+        // The requests this piece made itself are in the copy's count.
+        mZonePubliee.Marques().uDemandes = mFondu.Demandes();
+    }
+    mPorte.SortieAudio();
+}
+
+void CViv3::SuitZone() {
+    if (bFusionDue) FusionneSansPorte();
+    mZonePubliee.Prend();
+    if (bCopieARafraichir || mZonePubliee.Marques().uEditions != iEditions.load(std::memory_order_acquire))
+        RafraichitCopie();
+}
+
+void CViv3::RafraichitCopie() {
+    // Let in by the gate: no edit is under way, every one ended is counted.
+    valeurs::LitMots(&mZonePubliee.Copie(), pChunk.get(), sizeof(ZoneChunk_3_0));
+    CZonePubliee::stMarques& m = mZonePubliee.Marques();
+    m.uEditions = iEditions.load(std::memory_order_acquire);
+    m.uDemandes = mFondu.Demandes();
+    m.uFile = mFileParametres.Position();
+    bCopieARafraichir = false;
+}
+
+void CViv3::MiroirStockage(int iIndex, float fValeur) {
+    // The list fields rename the program through the library: the copy is
+    // read again from the block instead.
+    if (iIndex >= kParamListeBanque && iIndex <= kParamListeProjet) {
+        bCopieARafraichir = true;
+        return;
+    }
+    const stRedirection avant = sRedirection;
+    sRedirection = {this, &mZonePubliee.Copie(), false};
+    EtapeStockage(iIndex, fValeur, ProgrammeCourantBloc());
+    sRedirection = avant;
+}
+
+bool CViv3::EntreeSansPorte() {
+    // Offline the audio thread waits for the edit instead.
+    if (!SurFilAudio() || bAttentePorte) return false;
+    // A copy holding what an earlier application wrote is kept until that
+    // is in the block.
+    if (!bFusionDue) mZonePubliee.Prend();
+    const CZonePubliee::stMarques& m = mZonePubliee.Marques();
+    if (bCopieARafraichir || m.uEditions != iEditions.load(std::memory_order_acquire)) return false;
+    if (!mAcces.EntreeSansPorte()) return false;
+    // A request made since the copy (by the edit under way) or a full
+    // change queue: the block is needed.
+    if (mFondu.Demandes() != m.uDemandes || iReapplicationComplete.load(std::memory_order_acquire) != 0) {
+        mAcces.SortieSansPorte();
+        return false;
+    }
+    if (!bFusionDue) {
+        std::memcpy(pZoneBase.get(), &mZonePubliee.Copie(), sizeof(ZoneChunk_3_0));
+        bMidiSansPorte = false;
+    }
+    iChargementSansPorte = 0;
+    sRedirection = {this, &mZonePubliee.Copie(), true};
+    return true;
+}
+
+void CViv3::SortieSansPorte() {
+    sRedirection = {nullptr, nullptr, false};
+    bFusionDue = true;
+    uDemandesSansPorte = mFondu.Demandes();
+    mZonePubliee.Marques().uDemandes = uDemandesSansPorte;
+    mAcces.SortieSansPorte();
+}
+
+void CViv3::FusionneSansPorte() {
+    bFusionDue = false;
+    bCopieARafraichir = true;
+    // A program or state another thread asked for since replaces it all.
+    if (mFondu.Demandes() != uDemandesSansPorte) return;
+    // Word by word, as relaxed atomics (other threads read the block's
+    // values one by one): what the application changed, where the block
+    // still holds what the copy held before it.
+    unsigned* pBloc = reinterpret_cast<unsigned*>(pChunk.get());
+    const unsigned* pCopie = reinterpret_cast<const unsigned*>(&mZonePubliee.Copie());
+    const unsigned* pAvant = reinterpret_cast<const unsigned*>(pZoneBase.get());
+    static_assert(sizeof(ZoneChunk_3_0) % sizeof(unsigned) == 0, "words of the block");
+    for (std::size_t i = 0; i < sizeof(ZoneChunk_3_0) / sizeof(unsigned); ++i)
+        if (pCopie[i] != pAvant[i] && __atomic_load_n(pBloc + i, __ATOMIC_RELAXED) == pAvant[i])
+            __atomic_store_n(pBloc + i, pCopie[i], __ATOMIC_RELAXED);
+    if (bMidiSansPorte) {
+        // A MIDI program change's preset: the libraries forget the program's
+        // restored deviations, and the panel shows it at its next idle.
+        mPresetsMatrice.OublieEcart(ProgrammeCourantBloc());
+        mPresetsSequencer.OublieEcart(ProgrammeCourantBloc());
+        iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
+    }
+    NoteEtatApplique();
+}
