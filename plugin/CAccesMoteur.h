@@ -68,9 +68,14 @@
 // When an edit lands in the engine. The stream is the only clock: no time
 // between the host's calls decides it. Every edit of another thread lands
 // by one path: the gate's last step of the thread's outermost edit
-// (CPorteProgramme::EtapeFinEcriture, CViv3::AppliqueSuspendu), run inside
-// that edit; an edit the step makes itself nests in it, so the step never
-// calls itself. The host's setProgram is such an edit.
+// (CPorteProgramme::EtapeFinEcriture, CViv3::FinEdition), run inside that
+// edit; an edit the step makes itself nests in it, so the step never calls
+// itself. The host's setProgram is such an edit. The program requests an
+// edit makes (a fade, a re-application, a whole state, a fade cancelled)
+// are kept until that step and handed over there all at once, so the audio
+// thread never sees an edit's request before the edit has ended, gate held
+// or not (CViv3::Demande); the fade takes a request only before a piece,
+// where the audio thread reads the program.
 //   - Processing suspended: before the edit's call returns (the program's
 //     re-application by that step, without a fade). A MIDI program change
 //     whose fade was under way when the host suspended is abandoned there
@@ -97,7 +102,10 @@
 //      tried, never waited for; under it a reading turn of the gate and
 //      the libraries' lock, one after the other;
 //   1. the program gate (mPorte, below), as an edit or a reading turn; its
-//      audio side is the audio thread's, which takes nothing else, ever;
+//      audio side is the audio thread's, which takes nothing else, ever.
+//      Under an edit, the hand-over of its requests waits for a program
+//      the audio thread applies without the gate (CDemande), which takes
+//      nothing and never waits;
 //   2. the engine lock (mVerrouMoteur, below): under the gate's edit
 //      (CSuspendu), alone (CChangementFreq), or alone by resume;
 //   3. the picture's build turn (CViv3::mVerrouInstantane): one build at a

@@ -544,8 +544,9 @@ private:
     void ReprendReport();
     // Audio thread, the program gate refused at a piece: true when a
     // program change is due there over silence, or a fade's bottom awaits
-    // its program. That decision is the gate-free stream's, so the piece
-    // waits with it: nothing new is rendered (bAvantRetenu).
+    // its program. That decision is the gate-free stream's: the piece
+    // applies it from the audio thread's copy of the block, or where that
+    // copy cannot serve, waits with it (bAvantRetenu).
     bool ProgrammeDuSurSilence() const;
     // Audio thread, the gate held: the MIDI program change that waited for
     // it over silence, applied (bChangementRetenu).
@@ -673,11 +674,12 @@ private:
     std::atomic<int> iProgrammeMidiEnAttente{0};
     std::atomic<unsigned> iCopiesMidi{0};
     std::atomic<unsigned> iCopiesMidiMontrees{0};
-    // A program to apply over silence, whose gate was refused: a MIDI
-    // program change taken over silence (bChangementRetenu), or a program
-    // change asked for by another thread, or a fade's bottom, met by a
-    // refused AvantMorceau (bAvantRetenu). Until the gate lets the audio
-    // thread in, the pieces render nothing new: silence out (the engine is
+    // A program to apply over silence, whose gate was refused and which the
+    // audio thread's copy of the block could not serve: a MIDI program
+    // change taken over silence (bChangementRetenu), or a program change
+    // asked for by another thread, or a fade's bottom, met by a refused
+    // AvantMorceau (bAvantRetenu). Until the gate lets the audio thread in,
+    // the pieces render nothing new: silence out (the engine is
     // silent, or a fade holds it at 0), the engine not run, the fade not
     // stepped, the block's events kept for the piece that applies it.
     bool bChangementRetenu = false;
@@ -744,6 +746,8 @@ private:
     int iNbDemandesEdition = 0;
     bool bFinEditionEnCours = false;
     std::atomic<unsigned> iEditions{0};
+    // The thread of the host's last process call.
+    std::atomic<std::thread::id> iFilAudioHote{};
     bool bCopieARafraichir = true;
     bool bFusionDue = false;
     bool bMidiSansPorte = false;
@@ -759,7 +763,12 @@ private:
     // The scope of a process call on its thread.
     class CFilAudio {
     public:
-        explicit CFilAudio(const CViv3* p) : pAvant(sFilAudio) { sFilAudio = p; }
+        explicit CFilAudio(CViv3* p) : pAvant(sFilAudio) {
+            sFilAudio = p;
+            const std::thread::id moi = std::this_thread::get_id();
+            if (p->iFilAudioHote.load(std::memory_order_relaxed) != moi)
+                p->iFilAudioHote.store(moi, std::memory_order_relaxed);
+        }
         ~CFilAudio() { sFilAudio = pAvant; }
         CFilAudio(const CFilAudio&) = delete;
         CFilAudio& operator=(const CFilAudio&) = delete;

@@ -1,6 +1,7 @@
 #include "plugin/CViv3.h"
 
 #include <cstring>
+#include <thread>
 
 #include "plugin/ValeursProgramme.h"
 
@@ -58,12 +59,15 @@ void CViv3::FinEdition() {
 
 void CViv3::PublieZone() {
     // Inside the outermost edit: the audio thread is kept out, and edits
-    // take turns. Counted always; copied only when a program waits for the
-    // audio thread (the copy is 19 KB; a knob edit leaves the audio thread
-    // to read the block again at its next piece instead).
+    // take turns. Counted always; copied (19 KB) when a program waits for
+    // the audio thread, or from any thread but the host's audio thread,
+    // whose edits between its blocks (a host's automation, many a block)
+    // leave it to read the block again once, at its next piece.
     const unsigned n = iEditions.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (!EstConstruit() || !TraitementEnMarche()) return;
-    if (!(mFondu.Demandee() || mFondu.Reprogrammation() > 0)) return;
+    if (!(mFondu.Demandee() || mFondu.Reprogrammation() > 0) &&
+        iFilAudioHote.load(std::memory_order_relaxed) == std::this_thread::get_id())
+        return;
     CZonePubliee::stMarques m;
     m.uDemandes = mFondu.Demandes();
     m.uFile = mFileParametres.Position();
@@ -143,6 +147,9 @@ bool CViv3::EntreeSansPorte() {
 void CViv3::SortieSansPorte() {
     sRedirection = {nullptr, nullptr, false};
     bFusionDue = true;
+    // The engine holds a MIDI preset the block does not yet: the sequencer
+    // mirror, getChunk and the A/B switch leave the block's rows alone.
+    if (bMidiSansPorte) iProgrammeMidiEnAttente.store(1, std::memory_order_release);
     uDemandesSansPorte = mFondu.Demandes();
     mZonePubliee.Marques().uDemandes = uDemandesSansPorte;
     mAcces.SortieSansPorte();
@@ -151,6 +158,7 @@ void CViv3::SortieSansPorte() {
 void CViv3::FusionneSansPorte() {
     bFusionDue = false;
     bCopieARafraichir = true;
+    if (bMidiSansPorte) iProgrammeMidiEnAttente.store(0, std::memory_order_release);
     // A program or state another thread asked for since replaces it all.
     if (mFondu.Demandes() != uDemandesSansPorte) return;
     // Word by word, as relaxed atomics (other threads read the block's

@@ -280,8 +280,9 @@ bool CViv3::ToutAuRepos() const {
 }
 
 void CViv3::AppliqueChangementMidi() {
-    // Audio thread, the gate held: the preset from the picture into the
-    // block, then the whole program re-applied to the engine.
+    // Audio thread, the gate held (or its copy of the block read instead):
+    // the preset from the picture into the block, then the whole program
+    // re-applied to the engine.
     bCopieMidiDue = true;
     iDemandesAuChangementMidi = mFondu.Demandes();
     CopieProgrammeMidi();

@@ -162,6 +162,9 @@ struct stCasDecision {
     std::vector<stEvenementPartition> ev;
     bool bSetProgram;  // the host's setProgram before the held block
     bool bSurSilence;
+    // A host value set before the held block: 1 on the rendering thread,
+    // 2 on a thread of its own (the panel's, say).
+    int iValeurHote = 0;
 };
 
 std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenue, int iBlocTenu, int n) {
@@ -170,6 +173,8 @@ std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenu
     crochets.avant = [&](CViv3& p, int b) {
         if (b != iBlocTenu) return;
         if (c.bSetProgram) p.setProgram(1);
+        if (c.iValeurHote == 1) p.setParameter(0, 0.8f);
+        if (c.iValeurHote == 2) std::thread([&p] { p.setParameter(0, 0.8f); }).join();
         if (bTenue) pTeneur.reset(new CTeneurPorte(p.Porte(), iNiveau != 4));
     };
     crochets.apres = [&](CViv3&, int) {
@@ -184,8 +189,8 @@ std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenu
 }  // namespace
 
 // A MIDI program change and the host's setProgram over silence, each with
-// a note at its sample, and a MIDI program change under a sounding note,
-// rendered with the gate free and with the gate held by another thread for
+// a note at its sample, a MIDI program change under a sounding note, and
+// one over silence just after the panel's thread set a value, rendered with the gate free and with the gate held by another thread for
 // the whole block of the change. What another thread holds never changes
 // what plays: over silence there is no fade and the note plays the new
 // program at full level from its sample; under a note the fade starts at
@@ -204,6 +209,11 @@ TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
          {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
          false,
          false},
+        {"MIDI program change over silence after a panel value",
+         {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
+         false,
+         true,
+         2},
     };
     const std::size_t a = 2u * static_cast<std::size_t>(t), B = 2u * kBloc;
     for (const stCasDecision& c : tCas) {
@@ -224,6 +234,33 @@ TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
             EXPECT_TRUE(tenu == ref) << c.sNom << ", level " << iNiveau << ": the gate held renders the same";
         }
     }
+}
+
+// Where the audio thread's copy of the block cannot serve (here a host
+// value's edit, made on the host's audio thread between two blocks, ended
+// after the audio thread last read the block and left no copy), the decision still holds: a MIDI program change over silence
+// meeting the gate held waits with the note at its sample. The held block
+// is silent, and from the gate's release the render is the gate-free one
+// from the change on, never faded.
+TEST(Viv3PorteFils, UneCopiePerimeeAttendLaPorteAvecLaDecision) {
+    constexpr int kBlocTenu = 20;
+    constexpr long t = kBlocTenu * kBloc;
+    const int n = static_cast<int>(t) + 40 * kBloc;
+    stCasDecision c{"MIDI program change over silence after a host value",
+                    {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
+                    false,
+                    true};
+    c.iValeurHote = 1;
+    const std::vector<float> tr = RenduDecision(c, 2, false, kBlocTenu, n);
+    const std::vector<float> trTenu = RenduDecision(c, 2, true, kBlocTenu, n);
+    ASSERT_EQ(tr.size(), 2u * n);
+    ASSERT_EQ(trTenu.size(), tr.size()) << "the hold met the audio thread";
+    const std::size_t a = 2u * static_cast<std::size_t>(t), B = 2u * kBloc;
+    EXPECT_TRUE(std::equal(trTenu.begin(), trTenu.begin() + a, tr.begin())) << "before the change";
+    EXPECT_TRUE(std::all_of(trTenu.begin() + a, trTenu.begin() + a + B, [](float x) { return x == 0.0f; }))
+        << "the held block renders nothing new";
+    EXPECT_TRUE(std::equal(trTenu.begin() + a + B, trTenu.end(), tr.begin() + a))
+        << "from the gate's release, the gate-free render from the change on";
 }
 
 namespace {
@@ -539,22 +576,24 @@ TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
 
 namespace {
 
-// The calls of one run: 20 blocks, then a MIDI program change over silence
-// with a note at its sample in block 20, another thread holding the gate
-// for that block or not; a setProgram(2) made by the holder inside its
-// hold, or by the host after that block; 20 blocks more. The output of
-// block 20 on, and the state saved at the end.
+// The calls of one run: 20 blocks, then block 20, another thread holding
+// the gate for it or not, with a MIDI program change over silence and a
+// note at its sample (bMidi), or under a note held from the start; a
+// setProgram(2) made by the holder inside its hold, or by the host after
+// that block; 20 blocks more. The output of block 20 on, and the state
+// saved at the end.
 struct stSortieTenue {
     std::vector<float> rendu;
     std::vector<unsigned char> etat;
     int iApplique = 0;
 };
 
-stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme) {
+stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme, bool bMidi) {
     CInstanceEssai p;
     p->resume();
     std::vector<float> g(kBloc), d(kBloc);
     float* s[2] = {g.data(), d.data()};
+    if (!bMidi) EnvoieEvenements(*p, {Midi(0, 0x90, 48, 100)});
     for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
     const unsigned iRefusAvant = p->Porte().Refus();
     std::atomic<bool> bTenu{false}, bFini{false};
@@ -564,13 +603,18 @@ stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme) {
             CPorteProgramme::CEcriture ecriture(p->Porte());
             bTenu.store(true);
             while (p->Porte().Refus() == iRefusAvant) std::this_thread::yield();
-            if (bProgramme) p->setProgram(2);
+            if (bProgramme) {
+                p->setProgram(2);
+                // Asked for inside the hold: not the audio thread's before
+                // the hold ends.
+                EXPECT_FALSE(p->Fondu().Demandee());
+            }
             while (!bFini.load()) std::this_thread::yield();
         });
         while (!bTenu.load()) std::this_thread::yield();
     }
     stSortieTenue r;
-    EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
+    if (bMidi) EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
     for (int b = 0; b < 21; ++b) {
         p->processReplacing(nullptr, s, kBloc);
         if (b == 0) {
@@ -602,18 +646,28 @@ stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme) {
 // audio thread's copy of the block, and the block takes its preset once the
 // gate is free: what plays and what is saved equal the run without the
 // hold. A program the holder asks for meanwhile (the host's setProgram)
-// lands after the change, as one asked for after the block: the same
-// render and state again.
+// lands after the change, as one asked for after the block, and under a
+// sounding note its fade starts after the hold, not in the held block: the
+// same render and state again.
 TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueVientApresLeChangement) {
-    for (bool bProgramme : {false, true}) {
-        const stSortieTenue libre = RenduChangementTenu(false, bProgramme);
-        const stSortieTenue tenu = RenduChangementTenu(true, bProgramme);
+    struct stCasTenue {
+        const char* sNom;
+        bool bProgramme, bMidi;
+    };
+    const stCasTenue tCas[] = {
+        {"MIDI change, the hold alone", false, true},
+        {"MIDI change, setProgram in the hold", true, true},
+        {"under a note, setProgram in the hold", true, false},
+    };
+    for (const stCasTenue& c : tCas) {
+        const stSortieTenue libre = RenduChangementTenu(false, c.bProgramme, c.bMidi);
+        const stSortieTenue tenu = RenduChangementTenu(true, c.bProgramme, c.bMidi);
         EXPECT_GT(std::fabs(*std::max_element(libre.rendu.begin(), libre.rendu.begin() + 2 * kBloc,
                                               [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
                   1e-2f)
-            << "the note at full level in the change's block";
-        EXPECT_TRUE(tenu.rendu == libre.rendu) << (bProgramme ? "setProgram in the hold" : "the hold alone");
-        EXPECT_TRUE(tenu.etat == libre.etat) << (bProgramme ? "setProgram in the hold" : "the hold alone");
-        EXPECT_EQ(tenu.iApplique, libre.iApplique);
+            << c.sNom << ": a note at full level in the held block";
+        EXPECT_TRUE(tenu.rendu == libre.rendu) << c.sNom;
+        EXPECT_TRUE(tenu.etat == libre.etat) << c.sNom;
+        EXPECT_EQ(tenu.iApplique, libre.iApplique) << c.sNom;
     }
 }
