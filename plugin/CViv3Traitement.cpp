@@ -425,7 +425,7 @@ void CViv3::AvantMorceau(int iMorceau) {
     // the block, with what comes before it, or where the copy cannot serve,
     // waited for with the piece (bAvantRetenu).
     if (!EntreePorteAudio()) {
-        bAvantRetenu = ProgrammeDuSurSilence();
+        bAvantRetenu = bChangementRetenu || ProgrammeDuSurSilence();
         if (!bAvantRetenu || !EntreeSansPorte()) return;
         bAvantRetenu = false;
         CorpsAvantMorceau(iMorceau);
