@@ -28,6 +28,29 @@ TEST(FileParametres, PleineRefusePuisReprend) {
     EXPECT_EQ(r.iIndex, 7);
 }
 
+// The reader bounded by a position read earlier takes the entries below it
+// only: those queued after wait, in order, for an unbounded read.
+TEST(FileParametres, RetireAvantUnePositionLaisseLaSuite) {
+    CFileParametres f;
+    CFileParametres::stEntree e, r;
+    for (int i = 0; i < 3; ++i) {
+        e.iIndex = i;
+        ASSERT_TRUE(f.Ajoute(e));
+    }
+    const std::size_t iPosition = f.Position();
+    EXPECT_EQ(iPosition, 3u);
+    for (int i = 3; i < 5; ++i) {
+        e.iIndex = i;
+        ASSERT_TRUE(f.Ajoute(e));
+    }
+    std::vector<int> lus;
+    while (f.RetireAvant(r, iPosition)) lus.push_back(r.iIndex);
+    EXPECT_EQ(lus, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(f.RetireAvant(r, iPosition));
+    while (f.Retire(r)) lus.push_back(r.iIndex);
+    EXPECT_EQ(lus, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 // Three writers and the reader at once, a fixed number of entries each: the
 // reader gets every entry exactly once, each writer's in its own order (a
 // refused entry is offered again, as a writer would ask for a whole
