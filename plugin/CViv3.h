@@ -530,8 +530,10 @@ private:
     // copy (then SortieSansPorte after).
     bool EntreeSansPorte();
     void SortieSansPorte();
-    // Audio thread: a value it stored into the block stored into its copy.
+    // Audio thread: a value it stored into the block stored into its copy;
+    // a MIDI preset (a program's, or matrices) it copied into either.
     void MiroirStockage(int iIndex, float fValeur);
+    void NoteCopieAudio();
     // What runs before a piece, the gate or the copy held.
     void CorpsAvantMorceau(int iMorceau);
     void VidangeFile();

@@ -107,6 +107,16 @@ void CViv3::RafraichitCopie() {
     bCopieARafraichir = false;
 }
 
+void CViv3::NoteCopieAudio() {
+    // A MIDI preset copied by the audio thread: into its copy without the
+    // gate (written into the block later), or into the block (the copy read
+    // again from it).
+    if (SansPorte())
+        bMidiSansPorte = true;
+    else if (SurFilAudio())
+        bCopieARafraichir = true;
+}
+
 void CViv3::MiroirStockage(int iIndex, float fValeur) {
     // The list fields rename the program through the library: the copy is
     // read again from the block instead.

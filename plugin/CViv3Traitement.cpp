@@ -202,9 +202,12 @@ void CViv3::ParametreAudio(int k, float fValeur) {
 void CViv3::ChangementProgrammeAudio() {
     // 64..127 name matrix presets: handed to the engine at the change's own
     // sample, without a fade or a restart; one the list does not hold is
-    // ignored. An edit holding the gate in real time: the next piece.
+    // ignored. An edit holding the gate in real time: from the audio
+    // thread's copy of the block, or where that copy cannot serve, at the
+    // next piece.
     if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
-        if (!EntreePorteAudio()) return;
+        const bool bPorte = EntreePorteAudio();
+        if (!bPorte && !EntreeSansPorte()) return;
         PrendChangementRetenu();
         iDecalageChangementProgramme = -1;
         const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
@@ -216,7 +219,10 @@ void CViv3::ChangementProgrammeAudio() {
             }
         }
         mInstantanes.Rend();
-        SortiePorteAudio();
+        if (bPorte)
+            SortiePorteAudio();
+        else
+            SortieSansPorte();
         return;
     }
     // Taken at its own sample, with the bank select received before it.
@@ -350,12 +356,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
                        sizeof prog.mParametres.sNomProgramme);
     mPresetsMatrice.OublieEcart(prog);
     mPresetsSequencer.OublieEcart(prog);
-    // The audio thread's copy of the block: written into the block later
-    // (without the gate), or read again from it.
-    if (SansPorte())
-        bMidiSansPorte = true;
-    else if (SurFilAudio())
-        bCopieARafraichir = true;
+    NoteCopieAudio();
     stProgrammeApplique a;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
@@ -375,7 +376,7 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     marques::Pose(prog.mParametres.iModifieMatrice, 0);
     marques::Pose(prog.mParametres.iModifieMatriceAffiche, 0);
     mPresetsMatrice.OublieEcart(prog);
-    if (SurFilAudio()) bCopieARafraichir = true;
+    NoteCopieAudio();
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
     PublieApplique(a);

@@ -189,8 +189,9 @@ std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenu
 }  // namespace
 
 // A MIDI program change and the host's setProgram over silence, each with
-// a note at its sample, a MIDI program change under a sounding note, and
-// one over silence just after the panel's thread set a value, rendered with the gate free and with the gate held by another thread for
+// a note at its sample, a MIDI program change and a matrix preset under a
+// sounding note, and a program change over silence just after the panel's
+// thread set a value, rendered with the gate free and with the gate held by another thread for
 // the whole block of the change. What another thread holds never changes
 // what plays: over silence there is no fade and the note plays the new
 // program at full level from its sample; under a note the fade starts at
@@ -207,6 +208,10 @@ TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
         {"setProgram over silence", {{t, Midi(0, 0x90, 60, 100)}}, true, true},
         {"MIDI program change under a note",
          {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
+         false,
+         false},
+        {"MIDI matrix preset under a note",
+         {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 64 + 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
          false,
          false},
         {"MIDI program change over silence after a panel value",
