@@ -10,10 +10,11 @@
 // fade, at its own sample) is the stream's; applying it needs the block,
 // which the edit under way may be rewriting. The audio thread applies it
 // instead from its own copy of the block as the last whole edit left it
-// (CZonePubliee): the editing threads publish the block at the end of an
-// edit that leaves a program due, the audio thread reads it again itself
-// after any other edit, and stores its own values into the copy as it
-// stores them into the block. What the application changed in the copy is
+// (CZonePubliee): the editing threads publish the block at the end of
+// their edits (the host's audio thread, between its blocks, only when the
+// edit leaves a program due: otherwise the audio thread reads the block
+// again itself at its next piece), and the audio thread stores its own
+// values into the copy as it stores them into the block. What the application changed in the copy is
 // written into the block at the next piece the gate lets in, word by word
 // where the held edit left the word as it was (that edit came later and
 // wins), or not at all when another thread asked for a program or state
