@@ -342,8 +342,10 @@ TEST(PluginVstFils, MinuterieDuPluginConcurrenteAuTraitement) {
     float* pSorties[2] = {g.data(), d.data()};
     const VstMidiEvent on = Midi(0, 0x90, 69, 100);
     hote.EnvoieEvenements(&on, 1);
-    // Render until the timer ticked a few times (bounded, no timing).
-    for (int i = 0; i < 2000000 && hote.NombreAppels(audioMasterUpdateDisplay) < 5; ++i)
+    // Render until the timer ticked a few times (bounded, no timing), and a
+    // fixed stretch at least: the timer may tick five times before the
+    // first block on a busy machine.
+    for (int i = 0; i < 2000000 && (i < 200 || hote.NombreAppels(audioMasterUpdateDisplay) < 5); ++i)
         hote.Traite(nullptr, pSorties, 64);
     EXPECT_GE(hote.NombreAppels(audioMasterUpdateDisplay), 5);
     EXPECT_GT(mesures::Crete(g), 0.1);
