@@ -36,13 +36,9 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
     // The last step of every outermost edit: what it left due applied at
-    // once while processing is suspended; the edit counted, and the block
-    // published for the audio thread while a program waits for it.
-    mPorte.EtapeFinEcriture(
-        [](void* p) {
-            static_cast<CViv3*>(p)->FinEdition();
-        },
-        this);
+    // once while processing is suspended; its requests handed over, the edit
+    // counted and the block published for the audio thread (FinEdition).
+    mPorte.EtapeFinEcriture([](void* p) { static_cast<CViv3*>(p)->FinEdition(); }, this);
     // Fades asked for by other threads start where the audio thread reads
     // the program, before a piece.
     mFondu.DemandesAuMorceauSeulement();

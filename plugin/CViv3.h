@@ -511,8 +511,8 @@ private:
     bool SurFilAudio() const { return sFilAudio == this; }
     // Editing thread, the gate's last step of its outermost edit: the
     // requests the edit made handed to the audio thread (all at once, as
-    // the edit ends), the edit counted, and the block published when a
-    // program is due.
+    // the edit ends), the edit counted, and the block published (from the
+    // host's audio thread, between its blocks, only when a program is due).
     void FinEdition();
     void PublieZone();
     // A program request (a fade, a re-application, a whole state, a fade
