@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <thread>
 
 #include "platform/vst/CTenuesFil.h"
@@ -40,6 +42,10 @@ public:
     bool EntreeAudio() {
         iAudio.store(1, std::memory_order_seq_cst);
         if (iBloque.load(std::memory_order_seq_cst) == 0) {
+            // Odd while the audio side is held: its writes into the block
+            // come after this count (a reader that copies the block whole
+            // without keeping the audio thread out checks it, CopieStable).
+            iSequenceAudio.fetch_add(1, std::memory_order_acq_rel);
             sAudioTenu = this;
             CTenuesFil::Prend();
             return true;
@@ -62,6 +68,7 @@ public:
     }
     void SortieAudio() {
         sAudioTenu = nullptr;
+        iSequenceAudio.fetch_add(1, std::memory_order_release);
         iAudio.store(0, std::memory_order_release);
         CTenuesFil::Rend();
     }
@@ -106,6 +113,29 @@ public:
     void SortieLecture() {
         if (!SortImbricationAudio()) RendTour();
         CTenuesFil::Rend();
+    }
+    // A reading turn's copy of n bytes of the block at s into d (whole
+    // words) that no write of the audio thread tears: copied again while the
+    // audio side was held meanwhile, at most iEssais times. False when every
+    // try met the audio side (the caller then copies under an edit, which
+    // keeps the audio thread out). The audio thread is never kept waiting.
+    bool CopieStable(void* d, const void* s, std::size_t n, int iEssais) const {
+        const unsigned* ps = static_cast<const unsigned*>(s);
+        unsigned char* pd = static_cast<unsigned char*>(d);
+        for (int k = 0; k < iEssais; ++k) {
+            const unsigned g = iSequenceAudio.load(std::memory_order_acquire);
+            if ((g & 1u) != 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            for (std::size_t i = 0; i < n / sizeof(unsigned); ++i) {
+                const unsigned w = __atomic_load_n(ps + i, __ATOMIC_RELAXED);
+                std::memcpy(pd + i * sizeof w, &w, sizeof w);
+            }
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (iSequenceAudio.load(std::memory_order_relaxed) == g) return true;
+        }
+        return false;
     }
     // True on a thread inside an edit of its own (not one nested in its
     // audio side): its end step is still to come.
@@ -172,6 +202,8 @@ private:
     std::atomic<std::thread::id> iEcrivain{};
     std::atomic<int> iBloque{0};
     std::atomic<unsigned> iRefus{0};
+    // Entries and exits of the audio side (odd while it is held).
+    std::atomic<unsigned> iSequenceAudio{0};
     // Touched only by the thread whose turn it is: its nesting of reads and
     // edits, and of edits alone.
     int iProfondeur = 0;

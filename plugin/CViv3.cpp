@@ -46,7 +46,6 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // folder set-up resets the programs on a machine without a preferences
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
-    pChunkHote.reset(new ZoneChunk_3_0());
     pChunkConverti.reset(new ZoneChunk_3_0());
     pZoneBase.reset(new ZoneChunk_3_0());
     // A loaded program preset refreshes its matrix and sequencer presets'

@@ -14,6 +14,7 @@
 #include "plugin/CApplicationMoteur.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CControleursMidi.h"
+#include "plugin/CCopiesParFil.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
 #include "plugin/CReportMidi.h"
@@ -25,7 +26,9 @@
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
 #include "plugin/CPorteProgramme.h"
+#include "plugin/CPublicationApplique.h"
 #include "plugin/CPublicationInstantanes.h"
+#include "plugin/CRampeChargement.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
@@ -469,10 +472,6 @@ private:
     // the engine's running state starts again as in a fresh instance, so
     // that the program sounds the same whatever played before.
     void Reprogrammation(bool bSilence = false);
-    // The ramp above: prepared before a whole load on the audio thread,
-    // added to each piece after it (CViv3Traitement.cpp).
-    void PrepareRampe();
-    void AjouteRampe(float* p1, float* p2, int n);
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
@@ -713,18 +712,12 @@ private:
     int iBanqueChangement = -1;
     float fCreteMorceau = 0.0f;
     int iProgrammeMidi = 0;
-    // A state loaded under sounding notes: what the engine would have
-    // played next, rendered before the load and faded to 0 over a few
-    // milliseconds, added to the first samples after it (no step).
-    static constexpr int kMaxRampe = 4096;
-    static constexpr float kDureeRampeSecondes = 0.005f;
-    float tRampe[2][kMaxRampe] = {};
-    int iLongueurRampe = 0, iPositionRampe = 0;
+    // A state loaded under sounding notes ends what it cuts in a ramp.
+    CRampeChargement mRampe;
     // The default names of programs A and B, as a load leaves them.
     char tNomsDefaut[2][32] = {};
-    // The applied record: an odd sequence while the audio thread writes it.
-    std::atomic<unsigned> iSequenceApplique{0};
-    std::atomic<int> tApplique[5]{{-1}, {0}, {0}, {0}, {-1}};
+    // The program the audio thread last applied from a MIDI program change.
+    CPublicationApplique mApplique;
     // The timer's thread: the application last followed.
     unsigned iSequenceSuivie = 0;
     CPublicationInstantanes mInstantanes;
@@ -784,8 +777,8 @@ private:
     std::atomic<unsigned> iDemandeMontree{0};
     char sTexte[kTailleTexte] = {};
     std::unique_ptr<ZoneChunk_3_0> pChunk;
-    // The copy getChunk hands to the host.
-    std::unique_ptr<ZoneChunk_3_0> pChunkHote;
+    // The copies getChunk hands out, one per calling thread.
+    CCopiesParFil mCopiesChunk;
     // The block setChunk converts into before it replaces the live one.
     std::unique_ptr<ZoneChunk_3_0> pChunkConverti;
     int iNumInstance = 0;

@@ -14,6 +14,9 @@ namespace {
 // The message line's text of a load: its start, with the first corrected
 // fields' names.
 constexpr std::size_t kTailleRapportEtat = 240;
+// getChunk's copies taken beside the audio thread before one is taken under
+// an edit.
+constexpr int kEssaisCopieEtat = 64;
 }  // namespace
 
 // ==================================================================== stored state
@@ -24,22 +27,36 @@ bool CViv3::MoteurAJour() const {
 }
 
 VstInt32 CViv3::getChunk(void** data, bool) {
-    // The running sequencer changes its rows in the engine: they are the only
-    // values refreshed here, and only once the engine holds the program's
-    // rows (a state loaded and not yet applied is handed back as loaded).
-    // The host copies the bytes after this call, on its own thread, while
-    // the other threads go on storing values into the live block: it gets a
-    // copy taken here, with no edit under way, in a block of its own that
-    // is allocated once (its pointer never changes).
-    {
-        CPorteProgramme::CEcriture ecriture(mPorte);
-        if (MoteurAJour()) {
-            ParamProgramme_3_0& p = ProgrammeCourantBloc();
-            for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
+    // Each calling thread gets a copy of its own, which stays as handed out
+    // until that thread's next call: a host encoding the bytes while another
+    // of its threads asks for the state again never reads a copy being
+    // rewritten (CCopiesParFil).
+    ZoneChunk_3_0* pCopie = mCopiesChunk.Prend();
+    if (PossedeMoteur()) {
+        // The engine's owner (a host asking on its audio thread, or while
+        // the instance is built): nothing else writes the block meanwhile.
+        std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
+    } else {
+        // A reading turn keeps the other threads' edits out without keeping
+        // the audio thread out: asking for the state never moves what plays.
+        // The copy is taken again when the audio thread wrote into the block
+        // meanwhile; only past a few such tries is it taken under an edit.
+        CPorteProgramme::CLecture lecture(mPorte);
+        if (!mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat)) {
+            CPorteProgramme::CEcriture ecriture(mPorte);
+            std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
         }
-        std::memcpy(pChunkHote.get(), pChunk.get(), sizeof(ZoneChunk_3_0));
     }
-    *data = pChunkHote.get();
+    // The running sequencer changes its rows in the engine: they are the
+    // only values refreshed, in the copy handed out, and only once the
+    // engine holds the program's rows (a state loaded and not yet applied is
+    // handed back as loaded).
+    if (MoteurAJour()) {
+        ParamProgramme_3_0& p = valeurs::Lit(pCopie->fSelecteurAB) >= 0.5f ? pCopie->mProgrammeB : pCopie->mProgrammeA;
+        for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
+    }
+    mCopiesChunk.Rend(pCopie);
+    *data = pCopie;
     return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));
 }
 

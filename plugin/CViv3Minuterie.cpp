@@ -79,7 +79,7 @@ void CViv3::RafraichitInstantane() {
 }
 
 void CViv3::SuitProgrammeApplique() {
-    const unsigned g = iSequenceApplique.load(std::memory_order_acquire);
+    const unsigned g = mApplique.Sequence();
     if (g == iSequenceSuivie || (g & 1u) != 0) return;
     iSequenceSuivie = g;
     const stProgrammeApplique a = ProgrammeApplique();

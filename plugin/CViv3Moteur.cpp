@@ -84,7 +84,8 @@ void CViv3::Reprogrammation(bool bSilence) {
     const bool bEtatEntier = iEtatEntierCharge.exchange(0, std::memory_order_acq_rel) != 0;
     // A state loaded while the audio thread renders: the notes it cuts end
     // in a ramp.
-    if (bEtatEntier && bBlocAudio && PossedeMoteur()) PrepareRampe();
+    if (bEtatEntier && bBlocAudio && PossedeMoteur())
+        mRampe.Prepare(mMoteur, fFreqEchPlugin.load(std::memory_order_relaxed), fCreteMorceau < kCreteSilence);
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 is applied held, and keeps its stored value (a

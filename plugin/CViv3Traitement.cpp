@@ -19,8 +19,6 @@ namespace {
 // MIDI data values to 0..1, and pitch bend's 14 bits to 0..1.
 constexpr float kEchelleMidi = 0.007874016f;
 constexpr float kEchellePitchBend = 6.103515625e-05f;
-// A piece whose peak is below this (-100 dBFS) is silent.
-constexpr float kCreteSilence = 1e-5f;
 // MIDI programs from here on name matrix presets (program - 64), whose
 // three pin matrices (160, 161, 162) a matrix preset holds.
 constexpr int kPremierProgrammeMatrice = 64;
@@ -382,37 +380,9 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     PublieApplique(a);
 }
 
-void CViv3::PublieApplique(const stProgrammeApplique& a) {
-    // A sequence lock: odd while the fields are written.
-    iSequenceApplique.fetch_add(1, std::memory_order_acq_rel);
-    tApplique[0].store(a.iNumero, std::memory_order_relaxed);
-    tApplique[1].store(a.s, std::memory_order_relaxed);
-    tApplique[2].store(a.t, std::memory_order_relaxed);
-    tApplique[3].store(a.p, std::memory_order_relaxed);
-    tApplique[4].store(a.iMatrice, std::memory_order_relaxed);
-    iSequenceApplique.fetch_add(1, std::memory_order_release);
-}
+void CViv3::PublieApplique(const stProgrammeApplique& a) { mApplique.Publie(a); }
 
-stProgrammeApplique CViv3::ProgrammeApplique() const {
-    stProgrammeApplique a;
-    for (;;) {
-        const unsigned g = iSequenceApplique.load(std::memory_order_acquire);
-        if ((g & 1u) != 0) {
-            std::this_thread::yield();
-            continue;
-        }
-        a.iNumero = tApplique[0].load(std::memory_order_relaxed);
-        a.s = tApplique[1].load(std::memory_order_relaxed);
-        a.t = tApplique[2].load(std::memory_order_relaxed);
-        a.p = tApplique[3].load(std::memory_order_relaxed);
-        a.iMatrice = tApplique[4].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (iSequenceApplique.load(std::memory_order_relaxed) == g) {
-            a.iGeneration = g / 2;
-            return a;
-        }
-    }
-}
+stProgrammeApplique CViv3::ProgrammeApplique() const { return mApplique.Lit(); }
 
 bool CViv3::ProgrammeDuSurSilence() const {
     const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
@@ -483,36 +453,6 @@ void CViv3::CorpsAvantMorceau(int iMorceau) {
     // A fade asked for by an edit that has ended starts at this piece; one
     // asked for while the piece renders waits for the next.
     mFondu.PrendDemandeAuMorceau();
-}
-
-void CViv3::PrepareRampe() {
-    iLongueurRampe = iPositionRampe = 0;
-    if (fCreteMorceau < kCreteSilence) return;
-    const int L = std::clamp(static_cast<int>(kDureeRampeSecondes * fFreqEchPlugin.load(std::memory_order_relaxed)), 1,
-                             kMaxRampe);
-    int k = 0;
-    while (k < L) {
-        const int r = mMoteur.Replace(nullptr, nullptr, tRampe[0] + k, tRampe[1] + k, L - k, 0, 2);
-        if (r <= 0) break;
-        k += r;
-    }
-    // Sample i at (L - 1 - i) / L: down to 0 on the ramp's last sample.
-    const float fPas = 1.0f / static_cast<float>(L);
-    for (int i = 0; i < k; ++i) {
-        const float g = static_cast<float>(L - 1 - i) * fPas;
-        tRampe[0][i] *= g;
-        tRampe[1][i] *= g;
-    }
-    iLongueurRampe = k;
-}
-
-void CViv3::AjouteRampe(float* p1, float* p2, int n) {
-    const int m = std::min(n, iLongueurRampe - iPositionRampe);
-    for (int i = 0; i < m; ++i) {
-        p1[i] += tRampe[0][iPositionRampe + i];
-        if (p2 != nullptr) p2[i] += tRampe[1][iPositionRampe + i];
-    }
-    if (m > 0) iPositionRampe += m;
 }
 
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
@@ -602,7 +542,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             }
             mFondu.Applique(p1, p2, iMorceau);
         }
-        AjouteRampe(p1, p2, iMorceau);
+        mRampe.Ajoute(p1, p2, iMorceau);
         fCreteMorceau = CFonduProgramme::Crete(p1, p2, iMorceau);
         iPosition += iMorceau;
         iReste -= iMorceau;

@@ -61,6 +61,8 @@ struct stConstantesViv3 {
     // Editor idles between two engine idle hooks.
     static constexpr int kIdlesMoteur = 80;
     static constexpr int kTagMarqueModifie = INFO_NOM, kTagMarqueMatrice = NOM_PRESET_MATRICE, kTagMarqueSequencer = NOM_PRESET_SEQUENCER;
+    // A piece whose peak is below this (-100 dBFS) is silent.
+    static constexpr float kCreteSilence = 1e-5f;
     // Size of the text buffer an engine step's conversions write into.
     static constexpr int kTailleTexteApplication = 64;
 };

@@ -1,0 +1,34 @@
+#include "plugin/CPublicationApplique.h"
+
+#include <thread>
+
+void CPublicationApplique::Publie(const stProgrammeApplique& a) {
+    iSequence.fetch_add(1, std::memory_order_acq_rel);
+    tChamps[0].store(a.iNumero, std::memory_order_relaxed);
+    tChamps[1].store(a.s, std::memory_order_relaxed);
+    tChamps[2].store(a.t, std::memory_order_relaxed);
+    tChamps[3].store(a.p, std::memory_order_relaxed);
+    tChamps[4].store(a.iMatrice, std::memory_order_relaxed);
+    iSequence.fetch_add(1, std::memory_order_release);
+}
+
+stProgrammeApplique CPublicationApplique::Lit() const {
+    stProgrammeApplique a;
+    for (;;) {
+        const unsigned g = iSequence.load(std::memory_order_acquire);
+        if ((g & 1u) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        a.iNumero = tChamps[0].load(std::memory_order_relaxed);
+        a.s = tChamps[1].load(std::memory_order_relaxed);
+        a.t = tChamps[2].load(std::memory_order_relaxed);
+        a.p = tChamps[3].load(std::memory_order_relaxed);
+        a.iMatrice = tChamps[4].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (iSequence.load(std::memory_order_relaxed) == g) {
+            a.iGeneration = g / 2;
+            return a;
+        }
+    }
+}
