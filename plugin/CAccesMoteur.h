@@ -125,7 +125,12 @@
 //   7. the library marker's lock, shared by the process's instances
 //      (CMarqueurModif);
 //   8. the message line's lock (CLigneMessage, CViv3::mLigneMessage),
-//      which takes nothing.
+//      which takes nothing;
+//   9. getChunk's table of copies (CCopiesParFil), taken holding nothing
+//      and let go before the copy is filled under a reading turn.
+// A thread that only reads takes a reading turn: the audio thread is never
+// kept out by it (getChunk copies the block whole beside the audio thread,
+// again when the audio side was held meanwhile: CPorteProgramme::CopieStable).
 // The hold count. Each of them held is a hold of its thread (CTenuesFil):
 // no host call is made under any; the VST layer keeps a call that can wait
 // (display, automation, edit gestures, inputs and outputs, window size)

@@ -693,6 +693,8 @@ private:
     // after it.
     bool bClavierTenuAudio = false;
     bool bAttentePorte = false;
+    // The same, as the last block rendered saw it, for the other threads.
+    std::atomic<int> iRenduHorsLigne{0};
     // Audio thread: inside a block it renders (a whole load there ends the
     // notes it cuts in a ramp).
     bool bBlocAudio = false;

@@ -39,12 +39,21 @@ VstInt32 CViv3::getChunk(void** data, bool) {
     } else {
         // A reading turn keeps the other threads' edits out without keeping
         // the audio thread out: asking for the state never moves what plays.
-        // The copy is taken again when the audio thread wrote into the block
-        // meanwhile; only past a few such tries is it taken under an edit.
+        // The copy is taken again when the audio side was held meanwhile.
+        // Past a few such tries, where keeping the audio thread out changes
+        // nothing it renders (processing suspended, or an offline render,
+        // whose audio thread waits for an edit), it is taken under an edit;
+        // in real time it is tried until it succeeds (a real-time audio
+        // thread leaves the program free between its pieces and blocks).
         CPorteProgramme::CLecture lecture(mPorte);
-        if (!mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat)) {
-            CPorteProgramme::CEcriture ecriture(mPorte);
-            std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
+        bool bCopie = mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat);
+        while (!bCopie) {
+            if (!TraitementEnMarche() || iRenduHorsLigne.load(std::memory_order_relaxed) != 0) {
+                CPorteProgramme::CEcriture ecriture(mPorte);
+                std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
+                break;
+            }
+            bCopie = mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat);
         }
     }
     // The running sequencer changes its rows in the engine: they are the

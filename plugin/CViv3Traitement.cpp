@@ -488,6 +488,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     bBlocAudio = true;
     LectureTempoHote();
     bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
+    iRenduHorsLigne.store(bAttentePorte ? 1 : 0, std::memory_order_relaxed);
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
