@@ -1,5 +1,6 @@
 #include "plugin/CViv3.h"
 
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -170,18 +171,32 @@ void CViv3::FusionneSansPorte() {
     bFusionDue = false;
     bCopieARafraichir = true;
     if (bMidiSansPorte) iProgrammeMidiEnAttente.store(0, std::memory_order_release);
-    // A program or state another thread asked for since replaces it all.
-    if (mFondu.Demandes() != uDemandesSansPorte) return;
-    // Word by word, as relaxed atomics (other threads read the block's
-    // values one by one): what the application changed, where the block
-    // still holds what the copy held before it.
+    // What the application changed goes into the block whole, or not at
+    // all: an edit of another thread that came since and wrote any of the
+    // same words (the value edited), or, after a MIDI preset, asked for a
+    // program and rewrote the programs (a state or preset loaded over it),
+    // came later and replaces it all. One that wrote other words only, or
+    // asked for a program without rewriting one (the A/B switch, the host's
+    // setProgram), keeps it, as if it came after it.
     unsigned* pBloc = reinterpret_cast<unsigned*>(pChunk.get());
     const unsigned* pCopie = reinterpret_cast<const unsigned*>(&mZonePubliee.Copie());
     const unsigned* pAvant = reinterpret_cast<const unsigned*>(pZoneBase.get());
     static_assert(sizeof(ZoneChunk_3_0) % sizeof(unsigned) == 0, "words of the block");
-    for (std::size_t i = 0; i < sizeof(ZoneChunk_3_0) / sizeof(unsigned); ++i)
-        if (pCopie[i] != pAvant[i] && __atomic_load_n(pBloc + i, __ATOMIC_RELAXED) == pAvant[i])
-            __atomic_store_n(pBloc + i, pCopie[i], __ATOMIC_RELAXED);
+    constexpr std::size_t kMots = sizeof(ZoneChunk_3_0) / sizeof(unsigned);
+    constexpr std::size_t kDebutProgrammes = offsetof(ZoneChunk_3_0, mProgrammeA) / sizeof(unsigned);
+    constexpr std::size_t kFinProgrammes =
+        (offsetof(ZoneChunk_3_0, mProgrammeB) + sizeof(ParamProgramme_3_0)) / sizeof(unsigned);
+    bool bProgrammesReecrits = false;
+    for (std::size_t i = 0; i < kMots; ++i) {
+        const bool bEcrit = __atomic_load_n(pBloc + i, __ATOMIC_RELAXED) != pAvant[i];
+        if (bEcrit && pCopie[i] != pAvant[i]) return;
+        if (bEcrit && i >= kDebutProgrammes && i < kFinProgrammes) bProgrammesReecrits = true;
+    }
+    if (bMidiSansPorte && bProgrammesReecrits && mFondu.Demandes() != uDemandesSansPorte) return;
+    // Word by word, as relaxed atomics (other threads read the block's
+    // values one by one).
+    for (std::size_t i = 0; i < kMots; ++i)
+        if (pCopie[i] != pAvant[i]) __atomic_store_n(pBloc + i, pCopie[i], __ATOMIC_RELAXED);
     if (bMidiSansPorte) {
         // A MIDI program change's preset: the libraries forget the program's
         // restored deviations, and the panel shows it at its next idle.
