@@ -34,8 +34,9 @@
 //     they need, the audio thread applies it at that sample from its own
 //     copy of the block as the last whole edit left it (CZonePubliee,
 //     CViv3SansPorte.cpp), and writes what it changed into the block at
-//     the next piece the gate lets in (where the held edit wrote the same
-//     word, or asked for a program itself, the edit wins: it came later).
+//     the next piece the gate lets in, whole, unless the held edit wrote
+//     one of the same words or, after a MIDI preset, loaded a program (the
+//     edit came later and wins).
 //     Only where that copy cannot be trusted (a whole edit ended since the
 //     audio thread last read the block and left no copy, a request being
 //     made, a full change queue) do the pieces wait with the decision:

@@ -15,11 +15,12 @@
 // their edits (the host's audio thread, between its blocks, only when the
 // edit leaves a program due: otherwise the audio thread reads the block
 // again itself at its next piece), and the audio thread stores its own
-// values into the copy as it stores them into the block. What the application changed in the copy is
-// written into the block at the next piece the gate lets in, word by word
-// where the held edit left the word as it was (that edit came later and
-// wins), or not at all when another thread asked for a program or state
-// meanwhile (that one replaces it). The requests an edit makes wait for
+// values into the copy as it stores them into the block. What the
+// application changed in the copy is written into the block at the next
+// piece the gate lets in, all of it, or none of it when the held edit wrote
+// one of the same words, or asked for a program and rewrote the programs
+// after a MIDI preset (a state or preset loaded: that edit came later and
+// replaces it). The requests an edit makes wait for
 // such an application to end (CAccesMoteur::CDemande), so it never takes
 // one half made.
 

@@ -146,10 +146,13 @@ void BasculePin(CViv3& p) {
     p.SetMatriceFloat(160, c.data(), n);
 }
 
+// Under ThreadSanitizer one race per case, in real time only.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kCourses = 1;
+constexpr int tNiveaux[] = {2};
 #else
 constexpr int kCourses = 4;
+constexpr int tNiveaux[] = {2, 4};
 #endif
 
 }  // namespace
@@ -185,7 +188,7 @@ TEST(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
         {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
         {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
     };
-    for (int iNiveau : {2, 4})
+    for (int iNiveau : tNiveaux)
         for (const stEvenementAudio& m : tAudio)
             for (const stEdition& e : tEditions) {
                 const stResultat avant = Rendu(*p, m, e, eOrdre::EditionAvant, iNiveau);
