@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,13 @@ TEST(Viv3LecteurFils, UnFilQuiLitNeChangePasLeRendu) {
         for (int iBloc : {64, 256, 1000}) {
             const std::vector<float> ref = Rendu(*p, iNiveau, iBloc, false);
             ASSERT_EQ(ref.size(), 2u * kLongueur);
+            // The change at 100000 comes over silence (below -100 dBFS).
+            float fCrete = 0.0f;
+            for (int t = 99000; t < 100000; ++t)
+                for (int c = 0; c < 2; ++c)
+                    fCrete = std::max(fCrete, std::fabs(ref[static_cast<std::size_t>(2 * iBloc * (t / iBloc) +
+                                                                                    c * iBloc + t % iBloc)]));
+            EXPECT_LT(fCrete, 1e-5f) << "blocks of " << iBloc;
             int iDifferents = 0;
             for (int k = 0; k < kEssais; ++k)
                 if (Rendu(*p, iNiveau, iBloc, true) != ref) ++iDifferents;
