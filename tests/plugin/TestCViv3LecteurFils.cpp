@@ -112,10 +112,14 @@ std::vector<float> Rendu(CViv3& p, int iNiveau, int iBloc, bool bLecteur) {
     });
 }
 
+// Runs with the reader per block size: in real time 100 for each of the
+// three sizes, so that a fault of 1 % of the runs shows with a chance of
+// 95 %; offline, where the audio thread waits for another thread's edit
+// anyway, fewer. Under ThreadSanitizer a few.
 #if defined(__SANITIZE_THREAD__)
-constexpr int kEssais = 3;
+int Essais(int) { return 3; }
 #else
-constexpr int kEssais = 34;
+int Essais(int iNiveau) { return iNiveau == 4 ? 20 : 100; }
 #endif
 
 }  // namespace
@@ -134,8 +138,9 @@ TEST(Viv3LecteurFils, UnFilQuiLitNeChangePasLeRendu) {
                                                                                     c * iBloc + t % iBloc)]));
             EXPECT_LT(fCrete, 1e-5f) << "blocks of " << iBloc;
             int iDifferents = 0;
-            for (int k = 0; k < kEssais; ++k)
+            const int n = Essais(iNiveau);
+            for (int k = 0; k < n; ++k)
                 if (Rendu(*p, iNiveau, iBloc, true) != ref) ++iDifferents;
-            EXPECT_EQ(iDifferents, 0) << "level " << iNiveau << ", blocks of " << iBloc << ", of " << kEssais;
+            EXPECT_EQ(iDifferents, 0) << "level " << iNiveau << ", blocks of " << iBloc << ", of " << n;
         }
 }
