@@ -81,6 +81,10 @@ public:
     // every number that holds a file in any form); -1 when none. The caller
     // holds the lock.
     int AlloueNumero();
+    // A new preset was published under a number AlloueNumero gave: the
+    // library's high-water mark rises to it (CMarqueNumeros). The caller
+    // holds the lock and the folder's lock.
+    void NoteNumeroDonne(int iNumero);
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -271,10 +275,9 @@ private:
     // stamp), else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
-    // carries when that preset is of the block's kind and two of its marks
-    // agree with the block's (creation date, name, bank); else the last
-    // preset of the block's own kind (factory or user) with its name (and,
-    // for a user block, its bank); else none.
+    // carries when every mark of that preset the musician never types
+    // agrees with the block's (kind, identity stamp, creation and
+    // modification dates); else none (its texts never decide).
     int IdentifieProgramme(ParamProgramme_3_0& p);
     // The catalogue entry of a preset says something in the browser (the
     // suffix after its name, until the next scan or store of it).
