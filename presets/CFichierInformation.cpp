@@ -96,11 +96,12 @@ std::string CFichierInformation::Rendu(const InfoPreset& info) {
     AjouteRecord(s, "DATE_CREATION", info.sDateCreation);
     AjouteRecord(s, "DATE_MODIFICATION", info.sDateModification);
     AjouteEntier(s, "USINE", "%.2d", info.iUsine);
-    AjouteEntier(s, "NUMERO_PRESET", "%.4d", info.iNumeroPreset);
     // Only a stamped preset says so: a file without the record reads as
     // unstamped, as an older version's does (and an older reader passes
-    // the record over as an unknown key).
+    // the record over as an unknown key). The number stays the last record:
+    // it tells a whole file.
     if (info.iIdentite > 0) AjouteEntier(s, kCleIdentite, "%d", info.iIdentite);
+    AjouteEntier(s, "NUMERO_PRESET", "%.4d", info.iNumeroPreset);
     return s;
 }
 

@@ -15,7 +15,8 @@ public:
     static constexpr const char* kPierreTombale = "!removed#";
     static constexpr const char* kSuffixeAbime = ".damaged";
     // The record of a preset's identity stamp (InfoPreset::iIdentite),
-    // written after the eleven others and only for a stamped preset.
+    // written before the number (the last record) and only for a stamped
+    // preset.
     static constexpr const char* kCleIdentite = "IDENTITE";
     // A new identity stamp: a random number above 0.
     static int NouvelleIdentite();
@@ -32,8 +33,8 @@ public:
     static void FixeDateDuJour(int iJour, int iMois, int iAnnee);
     static void AnnuleDateFixe();
 
-    // The eleven records of the record, in file order, and its identity
-    // stamp's when it has one.
+    // The eleven records of the record, in file order, with its identity
+    // stamp's before the number when it has one.
     static std::string Rendu(const InfoPreset& info);
 
     // Stamps the modification date with today and writes the information
