@@ -275,7 +275,7 @@ void CConversionChunk::CopieInfo(unsigned char* pProg, int iProg, bool bDepuisV2
         const int iS = bDepuisV2 ? iProg + c.iOffsetV2 : iProg + kOffsetInfo + c.iOffset;
         if (c.iRegle == eRegleChamp::Identite) {
             // Any number above 0 is a stamp; a layout without one gives none.
-            const int v = bDepuisV2 || c.iOffsetV2 >= 0 ? 0 : LitInt(iS);
+            const int v = bDepuisV2 ? 0 : LitInt(iS);
             EcritInt(pD, v > 0 ? v : 0);
             continue;
         }
