@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "BibliothequeEssai.h"
@@ -100,4 +101,52 @@ TEST_F(CBibliothequeEssai, UneAutreInstanceApprendLeChangement) {
     ASSERT_EQ(b.IndiqueModificationDisque(), 0);
     b2.RetireMarqueurDemarrage();
     EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));
+}
+
+// A change of the library that the folder refuses (a full disk, a file it
+// cannot create) changed nothing, so it leaves the marker as it was: the
+// other instances still read the change they were told of.
+TEST_F(CBibliothequeEssai, UneEcritureRefuseeLaisseLeMarqueur) {
+    const std::string sModif = Utilisateur() + "Modif";
+    const std::string sAutre = "!NUM_INSTANCE_MOD#000007#\n";
+    const struct {
+        const char* sCas;
+        void (*fPanne)();
+    } pannes[] = {
+        {"a full disk", [] { CEcritureSure::FixePlein(1); }},
+        {"no new file in the folder", [] { CEcritureSure::FixeEchec(CEcritureSure::kCreation, 1); }},
+    };
+    const struct {
+        const char* sCas;
+        std::function<void(CBibliothequePresets&)> fEcrit;
+    } ecritures[] = {
+        {"delete", [](CBibliothequePresets& x) {
+             int s, t, p;
+             x.PlaceCourante(s, t, p);
+             EXPECT_NE(x.EffacePreset(s, t, p), CBibliothequePresets::kEfface);
+         }},
+        {"group delete", [](CBibliothequePresets& x) {
+             EXPECT_EQ(x.EffaceBanque(kNiveauHaut, x.RetourneGroupeCourant(kNiveauHaut)), 0);
+         }},
+        {"save", [](CBibliothequePresets& x) {
+             x.SetNouveauPreset(1);
+             EXPECT_NE(x.EcriturePreset(0), 0);
+         }},
+    };
+    for (const auto& e : ecritures)
+        for (const auto& c : pannes) {
+            SCOPED_TRACE(std::string(e.sCas) + ", " + c.sCas);
+            EcritPreset(Utilisateur(), 1001, {"Keep1", "Pads", "Ann", "Pad"});
+            EcritPreset(Utilisateur(), 1002, {"Keep2", "Pads", "Ann", "Pad"});
+            b.InitImageDisquePresets();
+            ASSERT_EQ(b.LecturePreset(1002), 0);
+            b.MiseAJourIndexCourant(1002);
+            EcritFichier(sModif, sAutre);
+            c.fPanne();
+            e.fEcrit(b);
+            CEcritureSure::AnnuleEchecs();
+            CEcritureSure::FixePlein(0);
+            EXPECT_EQ(LitFichier(sModif), sAutre);
+            EXPECT_TRUE(ExisteFichier(Fichier(1002, ".prt")));
+        }
 }
