@@ -947,6 +947,13 @@ TEST_F(PanneauNavigateur, ApresLEffacementDeSonGroupeSaveGardeLeNomDuProgramme) 
         stInstance x(false);
         ASSERT_TRUE(x.p->EstConstruit());
         CViv3& p = *x.p;
+        // A plug-in command pressed and released, as a panel's button sends it.
+        auto Commande = [&](int iTag) {
+            p.SetProgramEnCours(0);
+            p.setParameter(iTag, 1.0f);
+            p.setParameter(iTag, 0.0f);
+            p.SetProgramEnCours(1);
+        };
         ASSERT_TRUE(x.Charge("Round Bass"));
         p.ChangeNomPreset(const_cast<char*>("P1"));
         if (c.bPanneau) {
@@ -954,11 +961,7 @@ TEST_F(PanneauNavigateur, ApresLEffacementDeSonGroupeSaveGardeLeNomDuProgramme) 
             x.Bouton(NOUVEAU_PRESET);  // the information overlay
             x.Bouton(CREE_PRESET);
         } else {
-            // The command as a panel's button sends it.
-            p.SetProgramEnCours(0);
-            p.setParameter(NOUVEAU_PRESET, 1.0f);
-            p.setParameter(NOUVEAU_PRESET, 0.0f);
-            p.SetProgramEnCours(1);
+            Commande(NOUVEAU_PRESET);
             ASSERT_EQ(p.ChangeAllNomGroupe(7, const_cast<char*>("Mine")), 1);
         }
         x.Idle();
@@ -978,10 +981,7 @@ TEST_F(PanneauNavigateur, ApresLEffacementDeSonGroupeSaveGardeLeNomDuProgramme) 
         if (c.bPanneau) {
             x.Bouton(SAUVEGARDE);
         } else {
-            p.SetProgramEnCours(0);
-            p.setParameter(SAUVEGARDE, 1.0f);
-            p.setParameter(SAUVEGARDE, 0.0f);
-            p.SetProgramEnCours(1);
+            Commande(SAUVEGARDE);
         }
         x.Idle();
         // A new preset (its number the lowest free one again, maybe P1's own).
@@ -1029,15 +1029,17 @@ TEST_F(PanneauNavigateur, UnEffacementDeGroupeDitSaVraieRaisonEtGardeLesGroupesU
         const char* sCas;
         bool bUtilisateur;  // a user preset stored from Round Bass in its group first
         bool bNonPlace;     // a restored program whose group the browser lacks
+        const char* sType;  // the playing user preset's type edited since its store (null: none)
         int iNiveau;
         const char* sRefus;  // the bank face at once (null: a confirmation)
     } cas[] = {
-        {"a factory group", false, false, 7,
+        {"a factory group", false, false, nullptr, 7,
          " Group not deleted: it holds no user preset (factory presets cannot be deleted)"},
-        {"the factory bank", false, false, 8,
+        {"the factory bank", false, false, nullptr, 8,
          " Bank not deleted: it holds no user preset (factory presets cannot be deleted)"},
-        {"an unplaced program's group", false, true, 7, " Group not deleted: no group of the browser holds the program"},
-        {"a mixed group", true, false, 7, nullptr},
+ {"an unplaced program's group", false, true, nullptr, 7, " Group not deleted: no group of the browser holds the program"},
+        {"a mixed group", true, false, nullptr, 7, nullptr},
+        {"a mixed group, the program's type edited since", true, false, "Wobble", 7, nullptr},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.sCas);
@@ -1045,6 +1047,15 @@ TEST_F(PanneauNavigateur, UnEffacementDeGroupeDitSaVraieRaisonEtGardeLesGroupesU
         ASSERT_TRUE(x.p->EstConstruit());
         CViv3& p = *x.p;
         CCommandesPanneau& k = x.edit->Commandes();
+        if (c.bUtilisateur) {
+            // A user bank of its own beside the factory one.
+            ASSERT_TRUE(x.Charge("Cross Lead"));
+            p.ChangeNomPreset(const_cast<char*>("U1"));
+            p.ChangeNomBanque(const_cast<char*>("Aaa"));
+            p.ChangeNomAuteur(const_cast<char*>("Aaa"));
+            p.NouveauPreset(0);
+            x.Idle();
+        }
         ASSERT_TRUE(x.Charge("Round Bass"));
         // The browser's entries of a menu: those before its commands.
         auto Navigateur = [&](int iTag) {
@@ -1065,6 +1076,10 @@ TEST_F(PanneauNavigateur, UnEffacementDeGroupeDitSaVraieRaisonEtGardeLesGroupesU
             x.Controle(CCommandesPanneau::kTagPremiereBanque + 200, 0.0f);
             x.Idle();
             ASSERT_STREQ(p.ProgrammeCourant().mInfo.sNomPreset, "P1");
+            if (c.sType != nullptr) {
+                p.ChangeNomType(const_cast<char*>(c.sType));
+                x.Idle();
+            }
         }
         if (c.bNonPlace) {
             std::vector<unsigned char> etat;
@@ -1115,11 +1130,18 @@ TEST_F(PanneauNavigateur, UnEffacementDeGroupeDitSaVraieRaisonEtGardeLesGroupesU
         EXPECT_EQ(Navigateur(MENU_GROUPE), groupesAvant);
         EXPECT_EQ(Navigateur(MENU_BANQUE), banquesAvant);
         EXPECT_TRUE(x.Menu(MENU_BANQUE)->isCheckedEntry(k.PositionBanque(CCommandesPanneau::kBanqueUsine)));
-        // ▼ steps into the program's group (Round Bass's), saying nothing.
+        // ▼ steps into the group the program's face names (Round Bass's),
+        // or says that no group holds it.
         x.Fais({eGeste::Suivant, nullptr, 0});
         x.Idle();
-        EXPECT_STREQ(p.ProgrammeCourant().mInfo.sNomType, "Bass");
-        EXPECT_EQ(x.Vue().sBanque.find("No group"), std::string::npos) << x.Vue().sBanque;
+        if (c.sType == nullptr) {
+            EXPECT_STREQ(p.ProgrammeCourant().mInfo.sNomType, "Bass");
+            EXPECT_EQ(x.Vue().sBanque.find("No group"), std::string::npos) << x.Vue().sBanque;
+        } else {
+            EXPECT_STREQ(p.ProgrammeCourant().mInfo.sNomPreset, "P1");
+            EXPECT_EQ(x.Vue().sBanque.rfind(" No group of the browser holds the program", 0), 0u) << x.Vue().sBanque;
+        }
+        EXPECT_EQ(p.RetourneUseFactory(), 1);
     }
 }
 
