@@ -172,6 +172,7 @@ public:
     void NouveauPreset(int iReinit) override;
     int EffacePreset(int s, int t, int p) override;
     int EffaceBanque(int iNiveau, int iGroupe) override;
+    int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) override;
     void ChangementUsine() override;
     int ChangeAllNomGroupe(int iNiveau, char* sNom) override;
     char* ChangeNomPreset(char* s) override;

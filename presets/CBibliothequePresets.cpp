@@ -219,7 +219,7 @@ void CBibliothequePresets::NomAffiche(char* sNom) {
     const std::size_t n = strnlen(sNom, sizeof sListe - 1);
     const char* sReste = sListe + n;
     if (std::strncmp(sListe, sNom, n) == 0 &&
-        (*sReste == '\0' || std::strcmp(sReste, kSuffixeIllisible) == 0 || std::strcmp(sReste, kSuffixeNouveau) == 0))
+        (*sReste == '\0' || std::strcmp(sReste, kSuffixeIllisible) == 0))
         std::memcpy(sNom, sListe, sizeof sListe);
 }
 
@@ -516,16 +516,24 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
     return r;
 }
 
+int CBibliothequePresets::RefusEffaceBanque(int iNiveau, int iGroupe) {
+    Garde v(mVerrou);
+    int iDebut = 0, iNombre = 0;
+    if (iGroupe < 0 || !mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre)) return kGroupeAbsent;
+    const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
+    for (int i = iDebut; i < iFin; ++i)
+        if (mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0) return 0;
+    return kSansPresetUtilisateur;
+}
+
 int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     Garde v(mVerrou);
+    // A group the browser does not hold, or of factory presets alone, has
+    // nothing to delete: refused before anything is touched.
+    if (const int iRefus = RefusEffaceBanque(iNiveau, iGroupe)) return iRefus;
     int iDebut = 0, iNombre = 0, iEfface = 0;
-    const bool bSerie = mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
+    mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
     const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
-    // A group of factory presets alone has nothing to delete: refused
-    // before anything is touched.
-    bool bUtilisateur = false;
-    for (int i = iDebut; bSerie && i < iFin; ++i) bUtilisateur = bUtilisateur || mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0;
-    if (!bUtilisateur) return kSansPresetUtilisateur;
     if (mDossiers.UtilisateurPermis()) {
         CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iFin; ++i) {
@@ -623,6 +631,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
             info.iUsine = 0;
             courant = info;
+            // The current texts with it: a later store keeps the new value.
+            CopieInfoVersTextes(courant);
             origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
             origine.NoteValeursPrises(iPrises);
         }
@@ -681,6 +691,11 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
                          !origine.Confirmee(info, mDossiers.Utilisateur());
     const bool bNouveau = iNouveauPreset != 0 || iOrigine < CCataloguePresets::kPremierUtilisateur || bPerime;
     if (!bNouveau) info.iNumeroPreset = iOrigine;
+    // A program whose preset is gone is stored under its own texts: the
+    // current texts may still be those of a place the browser no longer
+    // holds (a deleted group's, a name kept for a later store).
+    if (bPerime) CopieInfoVersTextes(info);
+    bStockeCommeNouveau = false;
     // The catalogue entry a failed store gives back (an overwritten preset's).
     const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(iOrigine) != 0;
     const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[iOrigine] : InfoPreset{};
@@ -747,10 +762,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     }
     if (r == 0) {
         IndiqueModificationDisque();
-        if (bPerime) {
-            MarqueEntree(info.iNumeroPreset, kSuffixeNouveau);
-            mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
-        }
+        // Told by the caller; a status never becomes part of the name.
+        bStockeCommeNouveau = bPerime;
         InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
         std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
         entree.iIdentite = info.iIdentite;

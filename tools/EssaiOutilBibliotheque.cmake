@@ -75,3 +75,18 @@ if(NOT tombe STREQUAL "!removed#")
 endif()
 lance(${dossiers} scan)
 attend_usine()
+
+# save with neither --new nor --over stores a new preset, even for a block
+# loaded from a user preset the library still holds as it was; only
+# --over N writes over preset N.
+lance(${dossiers} save ${DOSSIER}/reinit.bin --new)
+string(REGEX MATCH "^result 0 number ([0-9]+)\n$" x "${sortie}")
+set(premier ${CMAKE_MATCH_1})
+lance(${dossiers} load ${premier} ${DOSSIER}/premier.bin)
+lance(${dossiers} save ${DOSSIER}/premier.bin)
+string(REGEX MATCH "^result 0 number ([0-9]+)\n$" x "${sortie}")
+if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 EQUAL premier)
+  message(FATAL_ERROR "save without --new or --over, of preset ${premier}'s block: ${sortie}")
+endif()
+lance(${dossiers} save ${DOSSIER}/premier.bin --over ${premier})
+attend("^result 0 number ${premier}\n$")

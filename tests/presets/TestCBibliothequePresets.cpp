@@ -368,11 +368,14 @@ TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
         InfoPreset lu;
         ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &lu, e.Utilisateur()), 0) << sTag;
         EXPECT_STREQ(lu.sNomPreset, "P1002") << sTag;
-        // The browser shows the new preset, selected, and says what happened.
+        // The browser shows the new preset, selected, under its own name;
+        // what happened is the caller's to say, never part of the name.
         int sp, tp, pp;
         a.PlaceCourante(sp, tp, pp);
         EXPECT_EQ(a.SelectionPreset(sp, tp, pp), n) << sTag;
-        EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002 (stored as new)") << sTag;
+        EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002") << sTag;
+        EXPECT_TRUE(a.PrendStockeCommeNouveau()) << sTag;
+        EXPECT_FALSE(a.PrendStockeCommeNouveau()) << "told once";
         // A store again: over its own new preset now.
         FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.5f;
         ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;
