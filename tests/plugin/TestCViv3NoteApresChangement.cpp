@@ -334,3 +334,33 @@ TEST(Viv3NoteApresChangement, ChangementSurLeSilencePrisASonEchantillon) {
                     << "the chord as in a fresh instance";
             }
 }
+
+// A track whose phrases each start with bank select 0, a program change
+// and a chord at the same tick, a chord every 0.75 s cycling programs 13,
+// 7, 9, 11, 4 and 15: every chord sounds the program its phrase asked for,
+// past its first 5 ms, as that chord alone on that program.
+TEST(Viv3NoteApresChangement, PhrasesQuiChangentDeProgramme) {
+    constexpr float fe = 44100.0f;
+    constexpr int tProgrammes[] = {13, 7, 9, 11, 4, 15};
+    const long iPas = A(kAccord, fe), iRampe = A(0.005, fe), iFenetre = A(0.45, fe);
+    std::vector<stEvenementPartition> ev;
+    for (int k = 0; k < 6; ++k) {
+        ChangementA(ev, k * iPas, tProgrammes[k]);
+        AccordA(ev, k * iPas, A(kTenue, fe));
+    }
+    const int n = static_cast<int>(5 * iPas + A(kApres, fe));
+    const stCanaux r = Rendu(ev, fe, 2, n);
+    ASSERT_EQ(r.g.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE("the phrase of program " + std::to_string(tProgrammes[k]));
+        const stCanaux ref = AccordSeul(tProgrammes[k], fe);
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<float> s = Tranche(c == 0 ? r.g : r.d, k * iPas + iRampe, iFenetre);
+            const std::vector<float> sRef = Tranche(c == 0 ? ref.g : ref.d, iRampe, iFenetre);
+            ASSERT_FALSE(s.empty());
+            ASSERT_GT(mesures::Rms(sRef), 1e-3);
+            EXPECT_LT(DistanceSpectrale(s, sRef), 0.05) << "channel " << c;
+            EXPECT_NEAR(mesures::EcartDb(s, sRef), 0.0, 0.3) << "channel " << c;
+        }
+    }
+}
