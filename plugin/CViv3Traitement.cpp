@@ -485,21 +485,31 @@ void CViv3::CorpsAvantMorceau(int iMorceau) {
     mFondu.PrendDemandeAuMorceau();
 }
 
-void CViv3::PrepareRampe() {
+int CViv3::LongueurRampe() const {
+    return std::clamp(static_cast<int>(kDureeRampeSecondes * fFreqEchPlugin.load(std::memory_order_relaxed)), 1,
+                      kMaxRampe);
+}
+
+void CViv3::NoteApresChangement(int iJusqua) {
+    if (!mFile.NoteOnDue(iJusqua)) return;
+    const float g = mFondu.NoteJouee(LongueurRampe());
+    if (g > 0.0f) PrepareRampe(g);
+}
+
+void CViv3::PrepareRampe(float fGain) {
     iLongueurRampe = iPositionRampe = 0;
     if (fCreteMorceau < kCreteSilence) return;
-    const int L = std::clamp(static_cast<int>(kDureeRampeSecondes * fFreqEchPlugin.load(std::memory_order_relaxed)), 1,
-                             kMaxRampe);
+    const int L = LongueurRampe();
     int k = 0;
     while (k < L) {
         const int r = mMoteur.Replace(nullptr, nullptr, tRampe[0] + k, tRampe[1] + k, L - k, 0, 2);
         if (r <= 0) break;
         k += r;
     }
-    // Sample i at (L - 1 - i) / L: down to 0 on the ramp's last sample.
+    // Sample i at fGain (L - 1 - i) / L: down to 0 on the ramp's last sample.
     const float fPas = 1.0f / static_cast<float>(L);
     for (int i = 0; i < k; ++i) {
-        const float g = static_cast<float>(L - 1 - i) * fPas;
+        const float g = fGain * (static_cast<float>(L - 1 - i) * fPas);
         tRampe[0][i] *= g;
         tRampe[1][i] *= g;
     }
@@ -565,6 +575,11 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             iMorceau = iDecalageChangementProgramme - iPosition;
         // And at the end of a MIDI fade-out: the program is applied there.
         if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
+        // A note-on in the piece at or after a MIDI program change: the
+        // change's fade goes to its bottom here, so that AvantMorceau applies
+        // the program before the note plays (or its fade-in ends within the
+        // ramp's few milliseconds).
+        NoteApresChangement(iReste > iMorceau ? iPosition + iMorceau - 1 : CFileEvenementsMidi::kToutes);
         // What is due before the piece (a loaded program among it), then the
         // events that fall in the piece, played after it: a program applied
         // here neither silences nor consumes them. The last piece plays
@@ -577,6 +592,8 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             // rendered (the engine not run, the fade not stepped, the events
             // kept), so that it still applies before the notes that follow.
             CFonduProgramme::Silence(p1, p2, iMorceau);
+            // What a note cut short still ramps out.
+            AjouteRampe(p1, p2, iMorceau);
             fCreteMorceau = 0.0f;
             iPosition += iMorceau;
             iReste -= iMorceau;
