@@ -399,6 +399,40 @@ void CApplicationMoteur::Applique(int iIndex, ParamProgramme_3_0& programme, CAl
     AppliqueGroupe(iIndex, programme, moteur, conversions, contexte);
 }
 
+template <class TMoteur>
+void CApplicationMoteur::AppliqueTout(ParamProgramme_3_0& programme, TMoteur& moteur,
+                                      const CConversionsParametres& conversions,
+                                      const stContexteApplication& contexte) {
+    // No text: each conversion would write over the last one's.
+    stContexteApplication x = contexte;
+    x.sTexte = nullptr;
+    x.iTailleTexte = 0;
+    for (int i = 0; i < kNbIndexMoteur; ++i) {
+        if (i == SEQUENCEUR && x.iAppelDirect != 0) {
+            // As the dispatch sends the rows: the keyboard's connection to
+            // the sequencer switched off, then back as stored.
+            moteur.SetSeqClavier(0);
+            x.fValeurAppel = Brut(programme, SEQ_CONNECTION_CLAVIER);
+            AppliqueGroupe(SEQ_CONNECTION_CLAVIER, programme, moteur, conversions, x);
+        }
+        x.fValeurAppel = Brut(programme, i);
+        AppliqueGroupe(i, programme, moteur, conversions, x);
+    }
+}
+
+void CApplicationMoteur::AppliqueProgramme(ParamProgramme_3_0& programme, CAlgoViv3& moteur,
+                                           const CConversionsParametres& conversions,
+                                           const stContexteApplication& contexte) {
+    CAlgoViv3::CLot lot(moteur);
+    AppliqueTout(programme, moteur, conversions, contexte);
+}
+
+void CApplicationMoteur::AppliqueProgrammeVers(ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,
+                                               const CConversionsParametres& conversions,
+                                               const stContexteApplication& contexte) {
+    AppliqueTout(programme, moteur, conversions, contexte);
+}
+
 void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,
                                       const CConversionsParametres& conversions,
                                       const stContexteApplication& contexte) {

@@ -131,6 +131,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
     bAnneauxPropres = false;
     bEntreeSynchroPropre = true;
+    bSortiesPropres = false;
 
     mEntrees.Init(N);
     pSourceSynchro = nullptr;
@@ -203,7 +204,7 @@ void COscillateur::Fin() {
     libere(tHistoHaut);
     libere(tHistoSynchro);
     libere(tEntreeSynchro);
-    bAnneauxPropres = bEntreeSynchroPropre = false;
+    bAnneauxPropres = bEntreeSynchroPropre = bSortiesPropres = false;
     pSourceSynchro = nullptr;
     iInitialise = 0;
     // A finished oscillator has no users left (an idle frame still resets it once).
@@ -313,7 +314,11 @@ void COscillateur::RepartDuDebut() {
     // Every output's frame silent, as Init leaves it: an oscillator that
     // modulates another one processed before it in the frame is read before
     // it writes, and a frame left from before must not reach that reader.
-    mSorties.EffaceTout();
+    // Frames not written since they were last cleared are silent already.
+    if (!bSortiesPropres) {
+        mSorties.EffaceTout();
+        bSortiesPropres = true;
+    }
 }
 
 void COscillateur::TireDerive() {
@@ -386,7 +391,7 @@ void COscillateur::Traitement() {
         return;
     }
     if (!iActif) return;
-    bAnneauxPropres = bEntreeSynchroPropre = false;
+    bAnneauxPropres = bEntreeSynchroPropre = bSortiesPropres = false;
     if (iPremiereTrame) iPosEcriture = iPosLecture;
     SelectionFormes();
     if (pSourceSynchro != nullptr && pSourceSynchro->pBufferEvenement != nullptr) {
