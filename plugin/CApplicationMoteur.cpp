@@ -18,8 +18,10 @@ struct CApplicationMoteur::stGroupes {
     TMoteur& m;
     const CConversionsParametres& c;
     const stContexteApplication& x;
-    char* const t = x.sTexte;
-    const int nt = x.iTailleTexte;
+    // While a program is loaded or re-applied the conversions write no
+    // text: each one would write over the last one's.
+    char* const t = x.iChargementProgramme != 0 ? nullptr : x.sTexte;
+    const int nt = x.iChargementProgramme != 0 ? 0 : x.iTailleTexte;
     const int direct = x.iAppelDirect;
     const float tempo = static_cast<float>(x.dTempoHote);
 

@@ -24,7 +24,7 @@ struct stContexteApplication {
     int iChargementProgramme = 0;   // program-loading flag: 1 while a program is loaded or re-applied
     float fValeurAppel = 0.0f;      // the call's value: the triggers 136..139 and 153 act on it
     int iDroitOuShift = 0;          // right-button-or-Shift state of the editor pointer
-    char* sTexte = nullptr;         // shared text buffer the converting calls write into (may be null)
+    char* sTexte = nullptr;         // text buffer the converting calls write into (may be null; none while loading)
     int iTailleTexte = 0;
     // Global options read by 184, 185 and 187 (null: those indices do nothing).
     const ZoneChunk_3_0* pZone = nullptr;

@@ -212,8 +212,10 @@ void COscillateur::Fin() {
 }
 
 void COscillateur::ReInitialisation() {
-    if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
-    if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
+    if (!bSortiesPropres) {
+        if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
+        if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
+    }
     // Rings written since they were last set to rest (the first frame
     // after a restart marks them): a second restart finds them at rest.
     if (tScie && !bAnneauxPropres) {
@@ -387,7 +389,11 @@ void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, 
 
 void COscillateur::Traitement() {
     if (!mSorties.EnUsage()) {
-        if (mSorties.PremierRepos()) ReInitialisation();
+        if (mSorties.PremierRepos()) {
+            // The first idle frame clears what a user may have left.
+            bSortiesPropres = false;
+            ReInitialisation();
+        }
         return;
     }
     if (!iActif) return;
