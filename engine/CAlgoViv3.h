@@ -313,8 +313,9 @@ public:
     // scope the analyses connect and disconnect at once, as ever, and hold
     // the amounts back; the outermost end sends them once
     // (CMatricesSwitch::RetientAmounts). The engine after the scope is the
-    // engine the same calls leave without it, bit for bit; a frame rendered
-    // inside one first sends what is held.
+    // engine the same calls leave without it, bit for bit: what reads the
+    // amounts before the end (a frame, a restart, which takes every amount
+    // at its target) first sends what is held.
     void OuvreLot();
     void FermeLot();
     class CLot {
@@ -510,6 +511,10 @@ private:
     CMatricesSwitch mMatrices;
     CInterfaceConnexions* pObservateur = nullptr;
     int iProfondeurLot = 0;  // open OuvreLot scopes
+    // The amounts the matrices hold back, sent now (nothing when none are).
+    void EnvoieAmountsRetenus() {
+        if (mMatrices.AmountsDus()) mMatrices.EnvoieAmountsDus(*this, ModeApplique());
+    }
     // Computed settings kept for read-back.
     float fAmountCouleurBruit = 1.0f;
     float fGainPitchTracker = 1.0f;

@@ -367,7 +367,7 @@ void CAlgoViv3::OuvreLot() {
 void CAlgoViv3::FermeLot() {
     if (iProfondeurLot <= 0 || --iProfondeurLot > 0) return;
     mMatrices.RetientAmounts(false);
-    mMatrices.EnvoieAmountsDus(*this, ModeApplique());
+    EnvoieAmountsRetenus();
 }
 
 void CAlgoViv3::SetMatriceSwitch(int iMatrice, const float* pValeurs, int iLignes, int iColonnes) {

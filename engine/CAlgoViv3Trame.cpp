@@ -277,7 +277,7 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
 
 void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     // Amounts a program's application still holds back reach the frame.
-    if (mMatrices.AmountsDus()) mMatrices.EnvoieAmountsDus(*this, ModeApplique());
+    EnvoieAmountsRetenus();
     // 1. Notes: the releases due in this frame, then the queue.
     RelachesDifferes();
     VideFileNotes();

@@ -87,7 +87,9 @@ public:
     // it before a frame, so any number of analyses followed by that one
     // sending leave every connection as the analyses sending theirs would:
     // the last analysis sends every standing pin's amount in the same order,
-    // after every connection it made.
+    // after every connection it made. While held, a matrix whose pins are
+    // all in line with their requests since its last pass is not walked
+    // again (with the amounts held, the walk would send nothing).
     void RetientAmounts(bool bRetient) { bRetientAmounts = bRetient; }
     bool AmountsDus() const { return bAmountsDus; }
     void EnvoieAmountsDus(CInterfaceConnexions& c, stModeJeu mMode);

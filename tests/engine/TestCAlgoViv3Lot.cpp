@@ -144,23 +144,37 @@ TEST(AlgoViv3Lot, MemeMoteurQueLesAppelsUnParUn) {
     EXPECT_LT(iAmountsLot * 4, iAmountsAppels);
 }
 
-// Nested scopes send at the outermost end; a frame rendered inside a scope
-// plays with every amount already sent.
+// Nested scopes send at the outermost end; a frame rendered or a restart
+// made inside a scope finds every amount already sent.
 TEST(AlgoViv3Lot, ImbricationEtTrameDansLeLot) {
     std::mt19937 r(7);
-    const stPatch avant(r), apres(r);
-    // Call by call, or inside two nested scopes; with or without a frame
-    // rendered inside the outer one.
-    auto joue = [&](int iCas, bool bTrame) {
+    stPatch avant(r), apres(r);
+    // Oscillator 1's sine through the ladder filter to output 1, envelope 1
+    // on its cutoff at another strength after: a restart takes the filter's
+    // amounts at their targets.
+    for (stPatch* p : {&avant, &apres}) {
+        p->t[tables_matrices::kPrincipale][0 * 16 + 7] = 1.0f;
+        p->t[tables_matrices::kPrincipale][9 * 16 + 1] = 1.0f;
+    }
+    avant.t[tables_matrices::kPrincipale][10 * 16 + 13] = 0.2f;
+    apres.t[tables_matrices::kPrincipale][10 * 16 + 13] = 0.6f;
+    // Call by call, or inside two nested scopes; with a frame rendered, a
+    // restart made or neither after the program (inside the outer scope).
+    enum eApres { kRien, kTrame, kRedemarre };
+    auto joue = [&](int iCas, eApres apresProgramme) {
         auto m = Moteur(48000.0f);
         m->RepartDuDebut();
         PatchSinus(*m);
         avant.Applique(*m);
         m->TraitementNoteMidi(60, 1, 100);
         std::vector<float> g, d, tout;
+        auto ensuite = [&] {
+            if (apresProgramme == kTrame) Rendu(*m, 441, 441, g, d);
+            if (apresProgramme == kRedemarre) m->Restart();
+        };
         if (iCas == 0) {
             apres.Applique(*m);
-            if (bTrame) Rendu(*m, 441, 441, g, d);
+            ensuite();
         } else {
             CAlgoViv3::CLot exterieur(*m);
             {
@@ -168,7 +182,7 @@ TEST(AlgoViv3Lot, ImbricationEtTrameDansLeLot) {
                 apres.Applique(*m);
             }
             EXPECT_TRUE(m->Matrices().AmountsDus()) << "held until the outermost end";
-            if (bTrame) Rendu(*m, 441, 441, g, d);
+            ensuite();
         }
         EXPECT_FALSE(m->Matrices().AmountsDus());
         tout = g;
@@ -177,7 +191,7 @@ TEST(AlgoViv3Lot, ImbricationEtTrameDansLeLot) {
         tout.insert(tout.end(), d.begin(), d.end());
         return tout;
     };
-    for (bool bTrame : {false, true}) EXPECT_EQ(joue(0, bTrame), joue(1, bTrame)) << bTrame;
+    for (eApres e : {kRien, kTrame, kRedemarre}) EXPECT_EQ(joue(0, e), joue(1, e)) << e;
 }
 
 }  // namespace
