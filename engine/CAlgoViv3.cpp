@@ -266,6 +266,9 @@ void CAlgoViv3::ChgtFreq(float fe) {
 }
 
 void CAlgoViv3::Restart() {
+    // Restarted modules take their amounts at their targets: those held
+    // back by a program's application go first.
+    EnvoieAmountsRetenus();
     mClaviers.ReInitTrigg();
     mSequenceur.ReInitTrigg();
     for (CSem& s : tVoies) s.Restart();
@@ -278,6 +281,7 @@ void CAlgoViv3::Restart() {
 }
 
 void CAlgoViv3::RepartDuDebut() {
+    EnvoieAmountsRetenus();  // as for Restart
     // The shared draws (oscillator drift and random starts, the delay lines'
     // clocks) from their first value, before anything below draws from
     // them (the lines' clocks do as they restart): what follows draws as

@@ -305,6 +305,29 @@ public:
     float GetPitchBendRange() const { return fPitchBend; }
     int GetSeqClavier() const { return iCouplageClavier; }
     const CMatricesSwitch& Matrices() const { return mMatrices; }
+    // A program applied whole: a scope around the setters of a whole program
+    // (nested scopes count as one). Each setter of a matrix, a menu or the
+    // play mode runs the matrices' analysis, and every analysis sends the
+    // amount of every standing pin again, 18 voices each: a program's five
+    // matrices, six menus and play mode ran that a dozen times. Inside the
+    // scope the analyses connect and disconnect at once, as ever, and hold
+    // the amounts back; the outermost end sends them once
+    // (CMatricesSwitch::RetientAmounts). The engine after the scope is the
+    // engine the same calls leave without it, bit for bit: what reads the
+    // amounts before the end (a frame, a restart, which takes every amount
+    // at its target) first sends what is held.
+    void OuvreLot();
+    void FermeLot();
+    class CLot {
+    public:
+        explicit CLot(CAlgoViv3& m) : mMoteur(m) { mMoteur.OuvreLot(); }
+        ~CLot() { mMoteur.FermeLot(); }
+        CLot(const CLot&) = delete;
+        CLot& operator=(const CLot&) = delete;
+
+    private:
+        CAlgoViv3& mMoteur;
+    };
     // One connection request (0 disconnect, 1 connect, 2 amount) for one
     // voice or, with a negative voice, each of the 18. Called by the
     // analysis under the frame exclusion.
@@ -487,6 +510,11 @@ private:
     // Pin matrices and menu slots.
     CMatricesSwitch mMatrices;
     CInterfaceConnexions* pObservateur = nullptr;
+    int iProfondeurLot = 0;  // open OuvreLot scopes
+    // The amounts the matrices hold back, sent now (nothing when none are).
+    void EnvoieAmountsRetenus() {
+        if (mMatrices.AmountsDus()) mMatrices.EnvoieAmountsDus(*this, ModeApplique());
+    }
     // Computed settings kept for read-back.
     float fAmountCouleurBruit = 1.0f;
     float fGainPitchTracker = 1.0f;

@@ -360,6 +360,16 @@ void CAlgoViv3::AnalyseMatriceSwitch() {
     AnalyseInterne();
 }
 
+void CAlgoViv3::OuvreLot() {
+    if (iProfondeurLot++ == 0) mMatrices.RetientAmounts(true);
+}
+
+void CAlgoViv3::FermeLot() {
+    if (iProfondeurLot <= 0 || --iProfondeurLot > 0) return;
+    mMatrices.RetientAmounts(false);
+    EnvoieAmountsRetenus();
+}
+
 void CAlgoViv3::SetMatriceSwitch(int iMatrice, const float* pValeurs, int iLignes, int iColonnes) {
     if (mMatrices.SetMatrice(iMatrice, pValeurs, iLignes, iColonnes)) AnalyseInterne();
 }

@@ -276,6 +276,8 @@ void CAlgoViv3::Traitement(float* pIn1, float* pIn2, float* pOut1, float* pOut2,
 // ---------------------------------------------------------------- engine frame
 
 void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
+    // Amounts a program's application still holds back reach the frame.
+    EnvoieAmountsRetenus();
     // 1. Notes: the releases due in this frame, then the queue.
     RelachesDifferes();
     VideFileNotes();

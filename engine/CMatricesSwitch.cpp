@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using namespace tables_matrices;
 
@@ -42,6 +43,8 @@ void CMatricesSwitch::Init() {
     for (int s = 0; s < kNbMenusSource; ++s) tMenuSourceDemande[s] = tMenuSourceApplique[s] = kMenusSourceDepart[s];
     for (int s = 0; s < kNbMenusDestination; ++s)
         tMenuDestinationDemande[s] = tMenuDestinationApplique[s] = kMenusDestinationDepart[s];
+    bAmountsDus = false;
+    for (bool& b : tAccordee) b = false;
 }
 
 bool CMatricesSwitch::SetMatrice(int m, const float* pValeurs, int iLignes, int iColonnes) {
@@ -60,6 +63,7 @@ bool CMatricesSwitch::SetMatrice(int m, const float* pValeurs, int iLignes, int 
             tValeurs[m][i] = v;
             tDemande[m][i] = v != 0.0f ? 1 : 0;
         }
+    tAccordee[m] = false;
     return true;
 }
 
@@ -218,13 +222,26 @@ void CMatricesSwitch::AppliqueCellule(CInterfaceConnexions& c, int m, int l, int
             applique = demande;
         }
     }
-    if (applique != 0) Envoie(c, CInterfaceConnexions::kAmount, m, l, k, ctxNouveau, tValeurs[m][i]);
+    if (applique == 0) return;
+    if (bRetientAmounts)
+        bAmountsDus = true;
+    else
+        Envoie(c, CInterfaceConnexions::kAmount, m, l, k, ctxNouveau, tValeurs[m][i]);
 }
 
 void CMatricesSwitch::AppliqueMatrice(CInterfaceConnexions& c, int m, const stContexte& ctxAncien,
                                       const stContexte& ctxNouveau, bool bRelie) {
+    // With the amounts held back, a pass over a matrix in line with its pins
+    // sends nothing: it is skipped, its amounts counted as due.
+    if (bRetientAmounts && !bRelie && tAccordee[m]) {
+        bAmountsDus = true;
+        return;
+    }
     for (int l = 0; l < NbLignes(m); ++l)
         for (int k = 0; k < NbColonnes(m); ++k) AppliqueCellule(c, m, l, k, ctxAncien, ctxNouveau, bRelie);
+    // Every cell not suspended now has what it asks for; a suspended one
+    // is left alone by the next pass too, whatever the context.
+    tAccordee[m] = true;
 }
 
 void CMatricesSwitch::RetireRoutees(CInterfaceConnexions& c, int iLigne, int iColonne, const stContexte& ctxAncien) {
@@ -236,6 +253,7 @@ void CMatricesSwitch::RetireRoutees(CInterfaceConnexions& c, int iLigne, int iCo
             // Every standing pin goes, so no connection keeps a stale id.
             if (tApplique[m][i] == 0 || tSuspendue[m][i] != 0) continue;
             const std::uint8_t demande = tDemande[m][i];
+            tAccordee[m] = false;
             tDemande[m][i] = 0;
             AppliqueCellule(c, m, l, k, ctxAncien, ctxAncien, false);
             tDemande[m][i] = demande;
@@ -268,6 +286,21 @@ void CMatricesSwitch::Analyse(CInterfaceConnexions& c, stModeJeu mApplique, stMo
     AppliqueMatrice(c, kSeqTrigger, ancien, nouveau, bModeChange);
 }
 
+void CMatricesSwitch::EnvoieAmountsDus(CInterfaceConnexions& c, stModeJeu mMode) {
+    if (!bAmountsDus) return;
+    bAmountsDus = false;
+    // The matrices in the analysis's order; what a suspended pin would send
+    // the analysis does not send either.
+    const stContexte ctx{tMenuSourceApplique, tMenuDestinationApplique, mMode};
+    for (int m : {kPrincipale, kSupplementaire, kTrigger, kSeqSupplementaire, kSeqTrigger})
+        for (int l = 0; l < NbLignes(m); ++l)
+            for (int k = 0; k < NbColonnes(m); ++k) {
+                const int i = Cellule(m, l, k);
+                if (tApplique[m][i] != 0 && tSuspendue[m][i] == 0)
+                    Envoie(c, CInterfaceConnexions::kAmount, m, l, k, ctx, tValeurs[m][i]);
+            }
+}
+
 // ---------------------------------------------------------------- keyboard coupling
 
 void CMatricesSwitch::SuspendClavier(CInterfaceConnexions& c, stModeJeu mMode) {
@@ -277,6 +310,7 @@ void CMatricesSwitch::SuspendClavier(CInterfaceConnexions& c, stModeJeu mMode) {
         if (tApplique[x.iMatrice][i] == 0 || tSuspendue[x.iMatrice][i] != 0) continue;
         Envoie(c, CInterfaceConnexions::kDeconnecte, x.iMatrice, x.iLigne, x.iColonne, ctx, 0.0f);
         tSuspendue[x.iMatrice][i] = 1;
+        tAccordee[x.iMatrice] = false;
     }
 }
 
@@ -286,6 +320,7 @@ void CMatricesSwitch::RetablitClavier(CInterfaceConnexions& c, stModeJeu mMode) 
         const int i = Cellule(x.iMatrice, x.iLigne, x.iColonne);
         if (tSuspendue[x.iMatrice][i] == 0) continue;
         tSuspendue[x.iMatrice][i] = 0;
+        tAccordee[x.iMatrice] = false;
         if (tApplique[x.iMatrice][i] == 0) continue;
         Envoie(c, CInterfaceConnexions::kConnecte, x.iMatrice, x.iLigne, x.iColonne, ctx, 0.0f);
         Envoie(c, CInterfaceConnexions::kAmount, x.iMatrice, x.iLigne, x.iColonne, ctx, tValeurs[x.iMatrice][i]);

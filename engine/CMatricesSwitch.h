@@ -78,6 +78,22 @@ public:
     // applied, connections and amounts what is requested.
     void Analyse(CInterfaceConnexions& c, stModeJeu mApplique, stModeJeu mDemande);
 
+    // Amounts held back (a program applied whole): while held, the analysis
+    // connects and disconnects as ever, at once and in its own order, but
+    // sends no amount; EnvoieAmountsDus then sends, once, the amount of every
+    // standing pin that is not suspended, in the analysis's order with the
+    // applied menus and mMode. An amount only sets the target of the
+    // connections holding its key, the last one sent wins and nothing reads
+    // it before a frame, so any number of analyses followed by that one
+    // sending leave every connection as the analyses sending theirs would:
+    // the last analysis sends every standing pin's amount in the same order,
+    // after every connection it made. While held, a matrix whose pins are
+    // all in line with their requests since its last pass is not walked
+    // again (with the amounts held, the walk would send nothing).
+    void RetientAmounts(bool bRetient) { bRetientAmounts = bRetient; }
+    bool AmountsDus() const { return bAmountsDus; }
+    void EnvoieAmountsDus(CInterfaceConnexions& c, stModeJeu mMode);
+
     // Keyboard-to-sequencer coupling: takes off / lays back the keyboard pins.
     void SuspendClavier(CInterfaceConnexions& c, stModeJeu mMode);
     void RetablitClavier(CInterfaceConnexions& c, stModeJeu mMode);
@@ -129,4 +145,11 @@ private:
     int tMenuSourceApplique[tables_matrices::kNbMenusSource] = {};
     int tMenuDestinationDemande[tables_matrices::kNbMenusDestination] = {};
     int tMenuDestinationApplique[tables_matrices::kNbMenusDestination] = {};
+    bool bRetientAmounts = false;  // RetientAmounts
+    bool bAmountsDus = false;      // an analysis held its amounts back since the last sending
+    // Per matrix: every cell's pin is in line with its request since the
+    // last pass over it (a pass with the amounts held back would change
+    // nothing). Cleared by whatever changes a request, an applied or a
+    // suspended flag.
+    bool tAccordee[kNbMatrices] = {};
 };

@@ -18,8 +18,10 @@ struct CApplicationMoteur::stGroupes {
     TMoteur& m;
     const CConversionsParametres& c;
     const stContexteApplication& x;
-    char* const t = x.sTexte;
-    const int nt = x.iTailleTexte;
+    // While a program is loaded or re-applied the conversions write no
+    // text: each one would write over the last one's.
+    char* const t = x.iChargementProgramme != 0 ? nullptr : x.sTexte;
+    const int nt = x.iChargementProgramme != 0 ? 0 : x.iTailleTexte;
     const int direct = x.iAppelDirect;
     const float tempo = static_cast<float>(x.dTempoHote);
 
@@ -397,6 +399,40 @@ float CApplicationMoteur::ValeurJouee(int iIndex, float fValeur) {
 void CApplicationMoteur::Applique(int iIndex, ParamProgramme_3_0& programme, CAlgoViv3& moteur,
                                   const CConversionsParametres& conversions, const stContexteApplication& contexte) {
     AppliqueGroupe(iIndex, programme, moteur, conversions, contexte);
+}
+
+template <class TMoteur>
+void CApplicationMoteur::AppliqueTout(ParamProgramme_3_0& programme, TMoteur& moteur,
+                                      const CConversionsParametres& conversions,
+                                      const stContexteApplication& contexte) {
+    // No text: each conversion would write over the last one's.
+    stContexteApplication x = contexte;
+    x.sTexte = nullptr;
+    x.iTailleTexte = 0;
+    for (int i = 0; i < kNbIndexMoteur; ++i) {
+        if (i == SEQUENCEUR && x.iAppelDirect != 0) {
+            // As the dispatch sends the rows: the keyboard's connection to
+            // the sequencer switched off, then back as stored.
+            moteur.SetSeqClavier(0);
+            x.fValeurAppel = Brut(programme, SEQ_CONNECTION_CLAVIER);
+            AppliqueGroupe(SEQ_CONNECTION_CLAVIER, programme, moteur, conversions, x);
+        }
+        x.fValeurAppel = Brut(programme, i);
+        AppliqueGroupe(i, programme, moteur, conversions, x);
+    }
+}
+
+void CApplicationMoteur::AppliqueProgramme(ParamProgramme_3_0& programme, CAlgoViv3& moteur,
+                                           const CConversionsParametres& conversions,
+                                           const stContexteApplication& contexte) {
+    CAlgoViv3::CLot lot(moteur);
+    AppliqueTout(programme, moteur, conversions, contexte);
+}
+
+void CApplicationMoteur::AppliqueProgrammeVers(ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,
+                                               const CConversionsParametres& conversions,
+                                               const stContexteApplication& contexte) {
+    AppliqueTout(programme, moteur, conversions, contexte);
 }
 
 void CApplicationMoteur::AppliqueVers(int iIndex, ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,

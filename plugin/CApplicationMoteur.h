@@ -24,7 +24,7 @@ struct stContexteApplication {
     int iChargementProgramme = 0;   // program-loading flag: 1 while a program is loaded or re-applied
     float fValeurAppel = 0.0f;      // the call's value: the triggers 136..139 and 153 act on it
     int iDroitOuShift = 0;          // right-button-or-Shift state of the editor pointer
-    char* sTexte = nullptr;         // shared text buffer the converting calls write into (may be null)
+    char* sTexte = nullptr;         // text buffer the converting calls write into (may be null; none while loading)
     int iTailleTexte = 0;
     // Global options read by 184, 185 and 187 (null: those indices do nothing).
     const ZoneChunk_3_0* pZone = nullptr;
@@ -70,6 +70,25 @@ public:
     // The engine step of one index; indices outside 0..191 do nothing.
     static void Applique(int iIndex, ParamProgramme_3_0& programme, CAlgoViv3& moteur,
                          const CConversionsParametres& conversions, const stContexteApplication& contexte);
+
+    // A whole program as the parameter dispatch re-applies one: indices
+    // 0..191 in order, each called with its stored value as the call's
+    // value, and before the sequencer rows (165) of a direct call the
+    // keyboard's connection to the sequencer switched off and back to its
+    // stored state, as the dispatch does for that index. All of it inside
+    // one scope of the engine (CAlgoViv3::CLot), so that the pin matrices'
+    // amounts are sent once for the program rather than at each matrix,
+    // menu and play-mode index: the engine is left as those calls of Applique
+    // leave it, bit for bit. No text is written. The caller stores the
+    // program's values first, restarts the engine and sets the context's
+    // loading flag, as for any re-application.
+    static void AppliqueProgramme(ParamProgramme_3_0& programme, CAlgoViv3& moteur,
+                                  const CConversionsParametres& conversions, const stContexteApplication& contexte);
+    // The same calls over the engine's setters as an interface (a recording
+    // double in tests), without the engine's scope.
+    static void AppliqueProgrammeVers(ParamProgramme_3_0& programme, CInterfaceReglagesMoteur& moteur,
+                                      const CConversionsParametres& conversions,
+                                      const stContexteApplication& contexte);
 
     // The same step over the engine's setters as an interface (a recording
     // double in tests).
@@ -335,6 +354,9 @@ private:
     // One call of the step, a function per group (CApplicationMoteur.cpp).
     template <class TMoteur>
     struct stGroupes;
+    template <class TMoteur>
+    static void AppliqueTout(ParamProgramme_3_0& programme, TMoteur& moteur, const CConversionsParametres& conversions,
+                             const stContexteApplication& contexte);
     template <class TMoteur>
     static void AppliqueGroupe(int iIndex, ParamProgramme_3_0& programme, TMoteur& moteur,
                                const CConversionsParametres& conversions, const stContexteApplication& contexte);

@@ -73,6 +73,15 @@ public:
         });
     }
 
+    // True when a note-on is among the events JoueDus(iPosition) would play
+    // (kToutes: among those JoueTout would).
+    static constexpr int kToutes = 0x7FFFFFFF;
+    bool NoteOnDue(int iPosition) const {
+        for (int i = iLecture; i < iNombre && tEvenements[i].iDecalage <= iPosition; ++i)
+            if (tEvenements[i].iNote >= 0 && tEvenements[i].iVelocite > 0) return true;
+        return false;
+    }
+
     int Nombre() const { return iNombre; }
     int Lecture() const { return iLecture; }
     int RelachementsEnAttente() const { return mRelachements.Nombre(); }

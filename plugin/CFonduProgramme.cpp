@@ -36,7 +36,36 @@ void CFonduProgramme::DemarreImmediat(float fFreqEch) {
     iLongueurCourante = n;
     iResteSortie = n;
     iFaitEntree = 0;
+    iResteRapide = 0;
+    bDuFlux = true;
     iAttente.store(0, std::memory_order_release);
+}
+
+float CFonduProgramme::NoteJouee(int iRampe) {
+    if (!bDuFlux || !Actif() || Demandee()) return 0.0f;
+    const int L = iLongueurCourante;
+    const float fPas = 1.0f / static_cast<float>(L);
+    if (iResteSortie > 0) {
+        // The bottom now, from the gain of the last sample out, as the
+        // fade-out's last sample leaves it; no fade-in after it.
+        const float g = static_cast<float>(iResteSortie) * fPas;
+        iResteSortie = 0;
+        iFaitEntree = L;
+        iResteRapide = 0;
+        iAttente.store(1, std::memory_order_release);
+        iReprogrammation.store(1, std::memory_order_release);
+        return g;
+    }
+    if (iAttente.load(std::memory_order_acquire) != 0) {
+        // At the bottom, silent, the program not yet applied: no fade-in.
+        iFaitEntree = L;
+        iResteRapide = 0;
+        return 0.0f;
+    }
+    if (iReprogrammation.load(std::memory_order_acquire) > 0 || iResteRapide > 0 || iFaitEntree >= L) return 0.0f;
+    iResteRapide = std::clamp(iRampe, 1, L - iFaitEntree);
+    fEcartRapide = (1.0f - static_cast<float>(iFaitEntree) * fPas) / static_cast<float>(iResteRapide);
+    return 0.0f;
 }
 
 void CFonduProgramme::PrendDemande() {
@@ -51,6 +80,8 @@ void CFonduProgramme::PrendDemande() {
         iLongueurCourante = iNouvelle;
         iResteSortie = iNouvelle;
         iFaitEntree = 0;
+        iResteRapide = 0;
+        bDuFlux = false;
         iAttente.store(0, std::memory_order_release);
     }
 }
@@ -59,6 +90,8 @@ bool CFonduProgramme::PrendDemandeSurSilence() {
     if (bIgnoreDemandes || iDemande.exchange(0, std::memory_order_acq_rel) == 0) return false;
     iResteSortie = 0;
     iFaitEntree = iLongueurCourante;
+    iResteRapide = 0;
+    bDuFlux = false;
     iAttente.store(0, std::memory_order_release);
     // A fade asked for meanwhile by another thread stays active.
     iActif.store(0, std::memory_order_seq_cst);
@@ -111,7 +144,16 @@ void CFonduProgramme::Applique(float* p1, float* p2, int n) {
         return;
     }
     iAttente.store(0, std::memory_order_release);
-    if (iFaitEntree < L) {
+    if (iResteRapide > 0) {
+        // A fade-in a note cut short: from its gain to exactly 1 in a few milliseconds.
+        for (int i = 0; i < n; ++i) {
+            if (iResteRapide > 0) --iResteRapide;
+            const float g = 1.0f - static_cast<float>(iResteRapide) * fEcartRapide;
+            p1[i] *= g;
+            if (p2 != nullptr) p2[i] *= g;
+        }
+        if (iResteRapide <= 0) iFaitEntree = L;
+    } else if (iFaitEntree < L) {
         for (int i = 0; i < n; ++i) {
             if (iFaitEntree < L) ++iFaitEntree;
             // The last step is exactly 1 (k / L with k = L).
@@ -121,6 +163,7 @@ void CFonduProgramme::Applique(float* p1, float* p2, int n) {
         }
     }
     if (iFaitEntree >= L) {
+        bDuFlux = false;
         // A fade started meanwhile by another thread stays active.
         iActif.store(0, std::memory_order_seq_cst);
         if (iDemande.load(std::memory_order_seq_cst) != 0) iActif.store(1, std::memory_order_seq_cst);

@@ -50,6 +50,18 @@ public:
     // fading (a fade under way ends with it: gain 1); true when one was.
     // While requests are ignored, nothing is taken.
     bool PrendDemandeSurSilence();
+    // Audio thread, before a piece in which a note-on is played: a note
+    // that follows a change made in the stream (DemarreImmediat) sounds the
+    // new program at full level. During that fade's fade-out the bottom
+    // comes now: the fade-out ends with the re-application due, as on its
+    // last sample, and no fade-in follows; the answer is the gain the output
+    // had reached, from which the caller ramps what still sounds down to 0
+    // over a few milliseconds while it applies the program. At its bottom
+    // (silent, the program not yet applied) no fade-in follows. During its
+    // fade-in, the rest of the fade-in is done in iRampe samples. Otherwise
+    // (no such fade, a new one asked for, another re-application awaited)
+    // nothing changes. The answer is 0 but in the first case.
+    float NoteJouee(int iRampe);
     // Audio thread: true while the output fades out.
     bool EnSortie() const { return Actif() && iResteSortie > 0; }
     // Audio thread: samples left in the fade-out.
@@ -93,6 +105,11 @@ private:
     int iResteSortie = 0;
     int iFaitEntree = 0;
     int iLongueurCourante = 1;
+    // Audio thread only: the fade under way was started in the stream; the
+    // samples left in a fade-in a note cut short, and its gain step.
+    bool bDuFlux = false;
+    int iResteRapide = 0;
+    float fEcartRapide = 0.0f;
     bool bIgnoreDemandes = false;
     bool bAuMorceau = false;
     std::atomic<int> iAttente{0};

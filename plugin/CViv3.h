@@ -175,6 +175,7 @@ public:
     void NouveauPreset(int iReinit) override;
     int EffacePreset(int s, int t, int p) override;
     int EffaceBanque(int iNiveau, int iGroupe) override;
+    int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) override;
     void ChangementUsine() override;
     int ChangeAllNomGroupe(int iNiveau, char* sNom) override;
     char* ChangeNomPreset(char* s) override;
@@ -472,6 +473,18 @@ private:
     // the engine's running state starts again as in a fresh instance, so
     // that the program sounds the same whatever played before.
     void Reprogrammation(bool bSilence = false);
+    // The ramp above: prepared before a whole load on the audio thread, or
+    // where a note cuts a MIDI program change's fade-out short (from the
+    // gain the fade had reached), added to each piece after it
+    // (CViv3Traitement.cpp); its length at the current rate.
+    void PrepareRampe(float fGain = 1.0f);
+    void AjouteRampe(float* p1, float* p2, int n);
+    int LongueurRampe() const;
+    // Audio thread, before a piece: when a note-on among the events due up
+    // to iJusqua follows a MIDI program change, the change's fade goes to
+    // its bottom now, what still sounds ramping out (or its fade-in ends in
+    // the ramp's time), so that the note plays the new program at full level.
+    void NoteApresChangement(int iJusqua);
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
@@ -714,7 +727,8 @@ private:
     int iBanqueChangement = -1;
     float fCreteMorceau = 0.0f;
     int iProgrammeMidi = 0;
-    // A state loaded under sounding notes ends what it cuts in a ramp.
+    // A state loaded under sounding notes, or a note that cuts a MIDI
+    // program change's fade-out short, ends what it cuts in a ramp.
     CRampeChargement mRampe;
     // The default names of programs A and B, as a load leaves them.
     char tNomsDefaut[2][32] = {};

@@ -123,13 +123,12 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     iProgrammeCourant = 1;
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     setProgram(0);
-    // 10. The kept programs identified in the catalogue (by the number the
-    // block carries, confirmed by two of its preset's marks: creation date,
-    // name, bank; else by name and bank among presets of their own kind,
-    // so a typed name never makes a program another preset); one unknown,
-    // or kept with corrections, claims no
-    // preset (its next store takes a new number). The block stays as the
-    // host gave it: nothing of the catalogue is copied into it.
+    // 10. The kept programs identified in the catalogue: the preset at the
+    // number the block carries, only while every mark of it the musician
+    // never types agrees (kind, identity stamp, dates); texts never decide.
+    // One not certain, or kept with corrections, claims no preset (its next
+    // store takes a new number). The block stays as the host gave it:
+    // nothing of the catalogue is copied into it.
     mBibliotheque.IdentifieEtatRestaure(iScore);
     // Each program's difference from the matrix and sequencer presets it
     // ticks, noted beside the block (which stays as the host gave it): the

@@ -70,4 +70,12 @@ public:
     enum eGenreEchec { kEchecProgrammes, kEchecMatrices, kEchecSequences, kEchecReglages, kEchecEtat, kNombreGenresEchec };
     virtual unsigned RetourneNombreEchecs() = 0;
     virtual int RetourneEchec(char* sTexte, int iTaille) = 0;
+
+    // Why EffaceBanque would delete nothing, asked before any confirmation:
+    // non-zero with the musician's text in sTexte (iTaille bytes), 0 with
+    // an empty text for a group that holds a user preset.
+    virtual int RefusEffaceBanque(int /*iNiveau*/, int /*iGroupe*/, char* sTexte, int iTaille) {
+        if (sTexte != nullptr && iTaille > 0) sTexte[0] = '\0';
+        return 0;
+    }
 };

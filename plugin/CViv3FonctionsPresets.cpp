@@ -94,7 +94,14 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // The preset writers change what program changes load (the settings'
     // default table reaches the picture at the timer's next poll).
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
-    if (!bEchec) return;
+    if (!bEchec) {
+        // A Save whose preset had gone: what happened is said, never added
+        // to the name.
+        if (iGenre == kProgrammes && mBibliotheque.PrendStockeCommeNouveau())
+            RapporteMessage(kProgrammes, "Saved as a new preset: the preset it came from was deleted or changed "
+                                         "elsewhere");
+        return;
+    }
     const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();
     if (e.sChemin.empty()) {
         RapporteMessage(iGenre, TexteEchec("Nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur()));
@@ -164,14 +171,35 @@ int CViv3::EffacePreset(int s, int t, int p) {
     return r;
 }
 
+namespace {
+
+// Why a group delete deletes nothing (CBibliothequePresets::RefusEffaceBanque's
+// answer), as the musician reads it; empty for a group it may delete.
+std::string TexteRefusEfface(bool bHaut, int iRefus) {
+    const std::string sQuoi = bHaut ? "Bank not deleted: " : "Group not deleted: ";
+    if (iRefus == CBibliothequePresets::kSansPresetUtilisateur)
+        return sQuoi + "it holds no user preset (factory presets cannot be deleted)";
+    if (iRefus == CBibliothequePresets::kGroupeAbsent)
+        return sQuoi + (bHaut ? "no bank" : "no group") + " of the browser holds the program";
+    return std::string();
+}
+
+}  // namespace
+
 int CViv3::EffaceBanque(int iNiveau, int iGroupe) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const int r = EcritureSignalee(kProgrammes, bHaut ? "Bank delete" : "Group delete",
                                    [&] { return mBibliotheque.EffaceBanque(iNiveau, iGroupe); }, EchecFichier);
     // Nothing to delete: the musician is told why (the program plays on).
-    if (r == CBibliothequePresets::kSansPresetUtilisateur)
-        RapporteMessage(kProgrammes, bHaut ? "Bank not deleted: it holds no user preset (factory presets cannot be deleted)"
-                                           : "Group not deleted: it holds no user preset (factory presets cannot be deleted)");
+    const std::string sRefus = r < 0 ? TexteRefusEfface(bHaut, r) : std::string();
+    if (!sRefus.empty()) RapporteMessage(kProgrammes, sRefus);
+    return r;
+}
+
+int CViv3::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) {
+    const int r = mBibliotheque.RefusEffaceBanque(iNiveau, iGroupe);
+    if (sTexte != nullptr && iTaille > 0)
+        std::snprintf(sTexte, static_cast<std::size_t>(iTaille), "%s", TexteRefusEfface(iNiveau == kNiveauHaut, r).c_str());
     return r;
 }
 

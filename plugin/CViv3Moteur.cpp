@@ -85,18 +85,22 @@ void CViv3::Reprogrammation(bool bSilence) {
     // A state loaded while the audio thread renders: the notes it cuts end
     // in a ramp.
     if (bEtatEntier && bBlocAudio && PossedeMoteur())
-        mRampe.Prepare(mMoteur, fFreqEchPlugin.load(std::memory_order_relaxed), fCreteMorceau < kCreteSilence);
+        PrepareRampe();
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
     // a value out of 0..1 is applied held, and keeps its stored value (a
     // state comes back as loaded: the engine reads the stored value through
-    // the same holds); a non-finite one takes the default, stored.
-    for (int i = 0; i <= kDernierIndexMoteur; ++i) {
-        float v = LectureParametre(i);
-        const bool bFini = ValeurHoteTenue(i, v);
-        if (!bFini) v = mDefauts.GetValeurDefaut(i);
-        iIndexGarde = bFini ? i : -1;
-        ParametreDirect(i, v);
+    // the same holds); a non-finite one takes the default, stored. In one
+    // scope of the engine: the pin matrices' amounts go once, at its end.
+    {
+        CAlgoViv3::CLot lot(mMoteur);
+        for (int i = 0; i <= kDernierIndexMoteur; ++i) {
+            float v = LectureParametre(i);
+            const bool bFini = ValeurHoteTenue(i, v);
+            if (!bFini) v = mDefauts.GetValeurDefaut(i);
+            iIndexGarde = bFini ? i : -1;
+            ParametreDirect(i, v);
+        }
     }
     iIndexGarde = -1;
     // Pending changes are in the program already (without the gate, the
@@ -130,6 +134,7 @@ void CViv3::PreRoulement() {
 
 void CViv3::ReapplicationMoteur() {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    CAlgoViv3::CLot lot(mMoteur);
     for (int i = 0; i <= kDernierIndexMoteur; ++i) ApplicationMoteur(i, LectureParametre(i), 1, prog);
 }
 

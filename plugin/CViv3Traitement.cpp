@@ -455,6 +455,22 @@ void CViv3::CorpsAvantMorceau(int iMorceau) {
     mFondu.PrendDemandeAuMorceau();
 }
 
+int CViv3::LongueurRampe() const {
+    return CRampeChargement::Longueur(fFreqEchPlugin.load(std::memory_order_relaxed));
+}
+
+void CViv3::NoteApresChangement(int iJusqua) {
+    if (!mFile.NoteOnDue(iJusqua)) return;
+    const float g = mFondu.NoteJouee(LongueurRampe());
+    if (g > 0.0f) PrepareRampe(g);
+}
+
+void CViv3::PrepareRampe(float fGain) {
+    mRampe.Prepare(mMoteur, fFreqEchPlugin.load(std::memory_order_relaxed), fCreteMorceau < kCreteSilence, fGain);
+}
+
+void CViv3::AjouteRampe(float* p1, float* p2, int n) { mRampe.Ajoute(p1, p2, n); }
+
 void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o1 = outputs != nullptr ? outputs[0] : nullptr;
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
@@ -506,6 +522,11 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             iMorceau = iDecalageChangementProgramme - iPosition;
         // And at the end of a MIDI fade-out: the program is applied there.
         if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
+        // A note-on in the piece at or after a MIDI program change: the
+        // change's fade goes to its bottom here, so that AvantMorceau applies
+        // the program before the note plays (or its fade-in ends within the
+        // ramp's few milliseconds).
+        NoteApresChangement(iReste > iMorceau ? iPosition + iMorceau - 1 : CFileEvenementsMidi::kToutes);
         // What is due before the piece (a loaded program among it), then the
         // events that fall in the piece, played after it: a program applied
         // here neither silences nor consumes them. The last piece plays
@@ -518,6 +539,8 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             // rendered (the engine not run, the fade not stepped, the events
             // kept), so that it still applies before the notes that follow.
             CFonduProgramme::Silence(p1, p2, iMorceau);
+            // What a note cut short still ramps out.
+            AjouteRampe(p1, p2, iMorceau);
             fCreteMorceau = 0.0f;
             iPosition += iMorceau;
             iReste -= iMorceau;
@@ -543,7 +566,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
             }
             mFondu.Applique(p1, p2, iMorceau);
         }
-        mRampe.Ajoute(p1, p2, iMorceau);
+        AjouteRampe(p1, p2, iMorceau);
         fCreteMorceau = CFonduProgramme::Crete(p1, p2, iMorceau);
         iPosition += iMorceau;
         iReste -= iMorceau;

@@ -15,6 +15,7 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CFichierValeurs.h"
 #include "presets/FloatsParIndex.h"
+#include "presets/CMarqueNumeros.h"
 #include "presets/CMarqueurModif.h"
 #include "presets/CPublicationPreset.h"
 #include "presets/CSyntaxeRecords.h"
@@ -218,7 +219,7 @@ void CBibliothequePresets::NomAffiche(char* sNom) {
     const std::size_t n = strnlen(sNom, sizeof sListe - 1);
     const char* sReste = sListe + n;
     if (std::strncmp(sListe, sNom, n) == 0 &&
-        (*sReste == '\0' || std::strcmp(sReste, kSuffixeIllisible) == 0 || std::strcmp(sReste, kSuffixeNouveau) == 0))
+        (*sReste == '\0' || std::strcmp(sReste, kSuffixeIllisible) == 0))
         std::memcpy(sNom, sListe, sizeof sListe);
 }
 
@@ -244,50 +245,37 @@ void CBibliothequePresets::NoteOrigine() {
 int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     COriginePreset& origine = Origine(p);
     origine.Oublie();
-    const InfoPreset& info = p.mInfo;
-    // Texts a preset file keeps as they are, an empty one included: a preset
-    // stored with an empty name (from a state, or by the presets tool) is
-    // found again as itself, not stored anew at each Save.
-    auto stockable = [](const char (&s)[64]) {
-        const std::size_t n = strnlen(s, sizeof s);
-        return n < sizeof s && CControleNoms::OctetsAcceptes(s, n);
-    };
-    if (!stockable(info.sNomPreset) || !stockable(info.sNomBanque) || !stockable(info.sNomAuteur)) return -1;
-    // A factory-flagged block is one of the factory presets, any other one
-    // of the user's: it is never taken for a preset of the other kind.
-    const int iGenre = info.iUsine == 1 ? 1 : 0;
-    auto memeNom = [&info](const InfoPreset& c) { return std::strncmp(c.sNomPreset, info.sNomPreset, 64) == 0; };
-    auto memeBanque = [&info](const InfoPreset& c) { return std::strncmp(c.sNomBanque, info.sNomBanque, 64) == 0; };
-    // The preset's stamp in a program: its creation date, written when the
-    // preset was first stored and never typed by the musician; a
-    // placeholder ("-", empty: a file written without dates) is no stamp.
-    auto memeTampon = [&info](const InfoPreset& c) {
-        const std::size_t n = strnlen(info.sDateCreation, sizeof info.sDateCreation);
-        if (n == sizeof info.sDateCreation || std::none_of(info.sDateCreation, info.sDateCreation + n, [](char x) {
-                return x >= '0' && x <= '9';
-            }))
-            return false;
-        return std::strncmp(c.sDateCreation, info.sDateCreation, sizeof info.sDateCreation) == 0;
-    };
-    // The number the block carries first: the entry there, of the
-    // program's kind, is the program's preset when two of its three marks
-    // agree (stamp, name, bank). So a text typed into the program since
-    // (a name equal to another preset's included) never makes it another
-    // preset: the two then share a name. A block of a version that kept no
-    // dates is confirmed by its name and bank.
-    int m = -1;
+    InfoPreset info;
+    LitInfoBloc(info, p.mInfo);
+    // Only the preset at the number the program carries can be its own, and
+    // only when every mark the musician never types agrees: the kind
+    // (factory or user), the identity stamp and the two dates. The seven
+    // texts count for nothing: a name or bank typed into the program (one
+    // equal to another preset's included) never makes it another preset,
+    // and never stops its own preset from being its own. A deleted
+    // preset's number is never given again (CCataloguePresets), and a
+    // preset made at the same number elsewhere (another machine's library,
+    // a copy that went its own way) carries another stamp; where the marks
+    // cannot tell, the program is none of the library's presets: the
+    // browser ticks nothing and its next Save stores a new preset.
     const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
-    if (it != mCatalogue.mCatalogue.end() && it->second.iUsine == iGenre &&
-        int(memeTampon(it->second)) + int(memeNom(it->second)) + int(memeBanque(it->second)) >= 2)
-        m = it->first;
-    // Else, only when the number is absent or holds another preset (a
-    // library copied from elsewhere), by name (a user block: and bank)
-    // among its own kind; the last matching entry wins.
-    if (m < 0)
-        for (const auto& e : mCatalogue.mCatalogue)
-            if (e.second.iUsine == iGenre && memeNom(e.second) && (iGenre == 1 || memeBanque(e.second))) m = e.first;
-    if (m < 0) return -1;
-    origine.Note(m, info.iNumeroPreset, Dossier(m));
+    if (it == mCatalogue.mCatalogue.end()) return -1;
+    const InfoPreset& e = it->second;
+    const int iGenre = info.iUsine == 1 ? 1 : 0;
+    auto memeDate = [](const char (&a)[16], const char (&b)[16]) { return std::strncmp(a, b, sizeof a) == 0; };
+    if (e.iUsine != iGenre || e.iIdentite != info.iIdentite || !memeDate(e.sDateCreation, info.sDateCreation) ||
+        !memeDate(e.sDateModification, info.sDateModification))
+        return -1;
+    // An unstamped user preset (one an older version stored, with a
+    // program saved by it) is confirmed by its dates alone, and only by real
+    // ones: a placeholder ("-", empty: a file written without dates) tells
+    // nothing. A factory preset is never stored over: its number, kind and
+    // dates place it in the browser.
+    const std::size_t n = strnlen(info.sDateCreation, sizeof info.sDateCreation);
+    const bool bDate = n < sizeof info.sDateCreation &&
+                       std::any_of(info.sDateCreation, info.sDateCreation + n, [](char x) { return x >= '0' && x <= '9'; });
+    if (iGenre == 0 && info.iIdentite <= 0 && !bDate) return -1;
+    origine.Note(it->first, info.iNumeroPreset, Dossier(it->first));
     return origine.Numero(info) >= 0 ? 0 : -1;
 }
 
@@ -343,12 +331,16 @@ int CBibliothequePresets::AlloueNumero() {
     // and the rule gives the next one.
     // A number is free only when no file of it exists in any form (another
     // instance's new preset, a value file whose information file was found
-    // damaged): those join the taken numbers and the rule gives the next.
+    // damaged, a tombstone): those join the taken numbers and the rule
+    // gives the next.
+    // Another instance may have given numbers since the scan: its mark
+    // counts as well.
+    const std::string& u = mDossiers.Utilisateur();
+    mCatalogue.iMarque = std::max(mCatalogue.iMarque, CMarqueNumeros::Lit(u));
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         const int n = mCatalogue.RechercheNumeroLibre();
         if (n > CCataloguePresets::kDernierNumero) return -1;
-        const std::string& u = mDossiers.Utilisateur();
-        if (CFichierInformation::NumeroLibre(u, n)) return n;
+        if (CFichierInformation::NumeroVierge(u, n)) return n;
         // Another instance's new preset joins the catalogue.
         InfoPreset info;
         if (CFichierInformation::ValeursPresentes(u, n) && CFichierInformation::LectureInformationPreset(n, &info, u) == 0) {
@@ -361,6 +353,11 @@ int CBibliothequePresets::AlloueNumero() {
         }
     }
     return -1;
+}
+
+void CBibliothequePresets::NoteNumeroDonne(int iNumero) {
+    mCatalogue.iMarque = std::max(mCatalogue.iMarque, iNumero);
+    CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero);
 }
 
 int CBibliothequePresets::RetourneUsineCourant() {
@@ -519,16 +516,24 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
     return r;
 }
 
+int CBibliothequePresets::RefusEffaceBanque(int iNiveau, int iGroupe) {
+    Garde v(mVerrou);
+    int iDebut = 0, iNombre = 0;
+    if (iGroupe < 0 || !mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre)) return kGroupeAbsent;
+    const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
+    for (int i = iDebut; i < iFin; ++i)
+        if (mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0) return 0;
+    return kSansPresetUtilisateur;
+}
+
 int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     Garde v(mVerrou);
+    // A group the browser does not hold, or of factory presets alone, has
+    // nothing to delete: refused before anything is touched.
+    if (const int iRefus = RefusEffaceBanque(iNiveau, iGroupe)) return iRefus;
     int iDebut = 0, iNombre = 0, iEfface = 0;
-    const bool bSerie = mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
+    mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
     const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
-    // A group of factory presets alone has nothing to delete: refused
-    // before anything is touched.
-    bool bUtilisateur = false;
-    for (int i = iDebut; bSerie && i < iFin; ++i) bUtilisateur = bUtilisateur || mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0;
-    if (!bUtilisateur) return kSansPresetUtilisateur;
     if (mDossiers.UtilisateurPermis()) {
         CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iFin; ++i) {
@@ -626,6 +631,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
             info.iUsine = 0;
             courant = info;
+            // The current texts with it: a later store keeps the new value.
+            CopieInfoVersTextes(courant);
             origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
             origine.NoteValeursPrises(iPrises);
         }
@@ -684,6 +691,11 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
                          !origine.Confirmee(info, mDossiers.Utilisateur());
     const bool bNouveau = iNouveauPreset != 0 || iOrigine < CCataloguePresets::kPremierUtilisateur || bPerime;
     if (!bNouveau) info.iNumeroPreset = iOrigine;
+    // A program whose preset is gone is stored under its own texts: the
+    // current texts may still be those of a place the browser no longer
+    // holds (a deleted group's, a name kept for a later store).
+    if (bPerime) CopieInfoVersTextes(info);
+    bStockeCommeNouveau = false;
     // The catalogue entry a failed store gives back (an overwritten preset's).
     const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(iOrigine) != 0;
     const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[iOrigine] : InfoPreset{};
@@ -695,12 +707,19 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         info.iUsine = 0;
         CFichierInformation::DateDuJour(info.sDateCreation);
         CFichierInformation::DateDuJour(info.sDateModification);
+        // A preset of its own: never the stamp of the one the program came
+        // from (a host's program whose preset is gone keeps that one's).
+        info.iIdentite = CFichierInformation::NouvelleIdentite();
         CopieTextesVersInfo(info);
         mCatalogue.mCatalogue[n] = info;
         InitVecteurPresetTries();
     }
-    // Whatever is stored into the user folder is a user preset.
+    // Whatever is stored into the user folder is a user preset, and a
+    // stamped one: a preset an older version stored takes its stamp at its
+    // first store here (a project saved before then no longer claims it:
+    // its next Save stores a new preset).
     info.iUsine = 0;
+    if (info.iIdentite <= 0) info.iIdentite = CFichierInformation::NouvelleIdentite();
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
     int r = 1;
@@ -733,6 +752,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         origine.Note(info.iNumeroPreset, info.iNumeroPreset, mDossiers.Utilisateur());
         origine.NoteValeursPrises(EmpreinteValeurs(prog));
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
+        // The number is given: never again in this library.
+        if (bNouveau) NoteNumeroDonne(info.iNumeroPreset);
     }
     verrou.reset();
     if (bNouveau) {
@@ -741,12 +762,11 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     }
     if (r == 0) {
         IndiqueModificationDisque();
-        if (bPerime) {
-            MarqueEntree(info.iNumeroPreset, kSuffixeNouveau);
-            mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
-        }
+        // Told by the caller; a status never becomes part of the name.
+        bStockeCommeNouveau = bPerime;
         InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
         std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
+        entree.iIdentite = info.iIdentite;
         if (InfoPreset* e = mArbre.ResoutModifiable(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition))
             if (e->iNumeroPreset == info.iNumeroPreset)
                 std::memcpy(e->sDateModification, info.sDateModification, sizeof e->sDateModification);

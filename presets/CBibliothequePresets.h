@@ -34,10 +34,8 @@ public:
     // not write the factory set: the musician sees why the library is bare.
     static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
     // Added to a preset's browser name (until the next scan): its value
-    // file cannot be read; a store found its preset deleted, replaced or
-    // stored by another instance and made this new preset instead.
+    // file cannot be read.
     static constexpr const char* kSuffixeIllisible = " (unreadable)";
-    static constexpr const char* kSuffixeNouveau = " (stored as new)";
 
     // Folders and marker.
     void LectureRepertoireInstall();
@@ -81,6 +79,10 @@ public:
     // every number that holds a file in any form); -1 when none. The caller
     // holds the lock.
     int AlloueNumero();
+    // A new preset was published under a number AlloueNumero gave: the
+    // library's high-water mark rises to it (CMarqueNumeros). The caller
+    // holds the lock and the folder's lock.
+    void NoteNumeroDonne(int iNumero);
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -115,10 +117,16 @@ public:
     enum eEfface { kEfface = 0, kEffaceRien = 1, kEffacePerime = 2 };
     int EffacePreset(int s, int t, int p);
     // Deletes every user preset of a group; the program is left as it is.
-    // Answers the number of presets deleted, or kSansPresetUtilisateur (and
-    // touches nothing) for a group that holds no user preset.
+    // Answers the number of presets deleted, or what RefusEffaceBanque
+    // answers (and touches nothing) for a group it refuses.
     static constexpr int kSansPresetUtilisateur = -1;
+    static constexpr int kGroupeAbsent = -2;
     int EffaceBanque(int iNiveau, int iGroupe);
+    // Why a group delete would delete nothing, before anything is asked:
+    // kGroupeAbsent for a group the browser does not hold (an unplaced
+    // program's), kSansPresetUtilisateur for one of factory presets alone,
+    // 0 for a group that holds a user preset.
+    int RefusEffaceBanque(int iNiveau, int iGroupe);
     // Answers the number of files rewritten. The program takes its preset's
     // new texts only while the library confirms it is that preset (number
     // and stamp).
@@ -153,6 +161,16 @@ public:
 
     // Value files.
     int EcriturePreset(int iReinit);
+    // The last store found the program's preset deleted, replaced or stored
+    // by another instance and stored it as a new preset (under its own
+    // texts): the caller tells the musician.
+    // Answered once: the note is taken.
+    bool PrendStockeCommeNouveau() {
+        tGarde v(mVerrou);
+        const bool b = bStockeCommeNouveau;
+        bStockeCommeNouveau = false;
+        return b;
+    }
     int LecturePreset(int iNumero);
     // A preset's information and values read into a program that holds the
     // values a load starts from (the current program untouched): 0 read.
@@ -271,10 +289,9 @@ private:
     // stamp), else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
-    // carries when that preset is of the block's kind and two of its marks
-    // agree with the block's (creation date, name, bank); else the last
-    // preset of the block's own kind (factory or user) with its name (and,
-    // for a user block, its bank); else none.
+    // carries when every mark of that preset the musician never types
+    // agrees with the block's (kind, identity stamp, creation and
+    // modification dates); else none (its texts never decide).
     int IdentifieProgramme(ParamProgramme_3_0& p);
     // The catalogue entry of a preset says something in the browser (the
     // suffix after its name, until the next scan or store of it).
@@ -307,6 +324,7 @@ private:
     int iNouveauPreset = 0;
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
+    bool bStockeCommeNouveau = false;
     int iIgnoresRenommage = 0;
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;

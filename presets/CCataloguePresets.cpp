@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "presets/CFichierInformation.h"
+#include "presets/CMarqueNumeros.h"
 #include "presets/COriginePreset.h"
 
 std::uint64_t CCataloguePresets::Empreinte(const std::string& sDossier, int iNumero) {
@@ -31,6 +34,7 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
     mCatalogue.clear();
     mEmpreintes.clear();
     mPris.clear();
+    iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
     int iManquants = 0;
     bool bUsine = true;
     for (int n = 0; n <= kDernierNumero; ++n) {
@@ -48,10 +52,16 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
             r = 2;
         }
         if (r == 2) {
+            // A tombstone keeps its number taken: a host's project may still
+            // name the deleted preset, and must never find another there.
+            if (n >= kPremierUtilisateur) mPris.insert(n);
             iManquants = 0;
         } else if (r == 1) {
             if (++iManquants > 2) {
-                if (!bUsine) break;
+                // The user range goes on up to the high-water mark: numbers
+                // were given up to there, whatever gaps lie below it.
+                if (!bUsine && n > iMarque) break;
+                if (!bUsine) continue;
                 // The factory range ends at a run of three missing numbers
                 // (numbers from 1000 are read from the user folder either way).
                 bUsine = false;
@@ -75,17 +85,9 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {
-    if (mCatalogue.empty() && mPris.empty()) return kPremierUtilisateur;
-    std::set<int> utilises = mPris;
-    for (const auto& e : mCatalogue) utilises.insert(e.first);
-    int iPrecedent = -1;  // the previous number above 1000, none at first
-    int h = 0;
-    for (const int u : utilises) {
-        h = u + 1;
-        if (u > kPremierUtilisateur) {
-            if ((iPrecedent < 0 || u != iPrecedent + 1) && u - 1 >= kPremierUtilisateur + 1) return u - 1;
-            iPrecedent = u;
-        }
-    }
-    return h < kPremierUtilisateur + 1 ? kPremierUtilisateur + 1 : h;
+    if (mCatalogue.empty() && mPris.empty() && iMarque < kPremierUtilisateur) return kPremierUtilisateur;
+    int h = iMarque;
+    if (!mCatalogue.empty()) h = std::max(h, mCatalogue.rbegin()->first);
+    if (!mPris.empty()) h = std::max(h, *mPris.rbegin());
+    return std::max(h + 1, kPremierUtilisateur + 1);
 }

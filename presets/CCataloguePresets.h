@@ -18,18 +18,21 @@ public:
 
     // Rebuilds the catalogue: numbers are walked from 0; three missing in a
     // row end the factory range (the walk goes on at 1000) and then the
-    // scan. Tombstones are not listed and do not count as missing. A
-    // ".init" file found live where the ".inf" is missing is activated. A
+    // scan, once past the library's high-water mark (CMarqueNumeros, read
+    // into iMarque). Tombstones are not listed and do not count as missing.
+    // A ".init" file found live where the ".inf" is missing is activated. A
     // live information file without its value file is set aside like a
     // damaged one. User numbers that hold files but no listed preset (a
-    // value file alone, a damaged information file) are taken: they do not
-    // count as missing and go into mPris.
+    // tombstone, a value file alone, a damaged information file) are taken:
+    // they do not count as missing and go into mPris.
     void Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
 
-    // The next free user number: 1000 for an empty catalogue; else the
-    // highest number of the lowest gap among the user numbers above 1000,
-    // else one past the highest number, at least 1001. The taken numbers
-    // of mPris count as used.
+    // The next user number: one past the highest number ever used in the
+    // library (listed presets, the taken numbers of mPris, the high-water
+    // mark iMarque), at least 1001; 1000 for a library that never held a
+    // user preset nor any preset at all. A number once given is never given
+    // again: a deleted preset's number keeps its tombstone, and a gap is
+    // never filled (what it held once is not known).
     int RechercheNumeroLibre() const;
 
     // A preset's stamp in a folder: its information file's bytes and its
@@ -50,5 +53,7 @@ public:
     std::map<int, std::uint64_t> mEmpreintes;
     // User numbers taken on disk without a listed preset.
     std::set<int> mPris;
+    // The library's high-water mark as last read (0: none).
+    int iMarque = 0;
     int iTaille = 0;
 };

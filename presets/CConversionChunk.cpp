@@ -163,8 +163,7 @@ void CConversionChunk::CopieMemCommon1et2(unsigned char* pProg, int iProg) {
                     if (c.iRegle == eRegleChamp::Centre)
                         EcritFloat(pD + 4 * k, c.fBas);
                     else
-                        CopieVerifFloat(pD + 4 * k, iS + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute,
-                                        c.bNiveau);
+                        CopieVerifFloat(pD + 4 * k, iS + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute);
                 }
                 break;
             case eGenreChamp::Drapeau: CopieVerifDrapeau(pD, iS); break;
@@ -188,8 +187,7 @@ void CConversionChunk::CopieMatrices2_2(unsigned char* pZone, int iZone) {
         if (c.iEtape != kEtapeMatrices) continue;
         const int o = c.iOffset - kOffsetMatrices;
         for (int k = 0; k < c.iNombre; ++k)
-            CopieVerifFloat(pZone + o + 4 * k, iZone + o + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute,
-                            c.bNiveau);
+            CopieVerifFloat(pZone + o + 4 * k, iZone + o + 4 * k, c.fBas, c.fHaut, c.iRegle == eRegleChamp::Coute);
     }
 }
 
@@ -200,7 +198,7 @@ void CConversionChunk::CopieMatrices1_2(unsigned char* pZone, int iZone) {
     // rows, held without cost (older versions stored wider values there),
     // are clamped as they always were.
     auto pin = [&](unsigned char* pD, int iS, bool bCoute) {
-        return CopieVerifFloat(pD, iS, kPinBas, kPinHaut, bCoute, bCoute);
+        return CopieVerifFloat(pD, iS, kPinBas, kPinHaut, bCoute);
     };
 
     for (int k = 0; k < kNbPinsPrincipale; ++k) pin(d(offsetof(M2, fSwitch), k), s(offsetof(M1, fSwitch), k), true);
@@ -275,6 +273,12 @@ void CConversionChunk::CopieInfo(unsigned char* pProg, int iProg, bool bDepuisV2
         if (c.iRegle == eRegleChamp::NonPris) continue;
         unsigned char* pD = pInfo + c.iOffset;
         const int iS = bDepuisV2 ? iProg + c.iOffsetV2 : iProg + kOffsetInfo + c.iOffset;
+        if (c.iRegle == eRegleChamp::Identite) {
+            // Any number above 0 is a stamp; a layout without one gives none.
+            const int v = bDepuisV2 ? 0 : LitInt(iS);
+            EcritInt(pD, v > 0 ? v : 0);
+            continue;
+        }
         switch (c.iGenre) {
             case eGenreChamp::Texte:
                 if (!bDepuisV2) CopieVerifChaine(pD, c.iNombre, iS, c.iNombre);
@@ -310,7 +314,7 @@ void CConversionChunk::Corrige(const unsigned char* pD, bool bCoute, bool bCompt
     }
 }
 
-bool CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, float fHaut, bool bCoute, bool bNiveau) {
+bool CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, float fHaut, bool bCoute) {
     const float v = LitFloat(iS);
     const bool bFini = std::isfinite(v);
     if (!bFini && !bRevue) ++mBilan.iNonFinis;
@@ -326,19 +330,27 @@ bool CConversionChunk::CopieVerifFloat(unsigned char* pD, int iS, float fBas, fl
     // One value is counted once: a value that is not a number as such, a
     // twice-checked one at its first check.
     Corrige(pD, bCoute, bFini && !bRevue);
-    // A level, gain, pan or pin that came in out of range or garbage keeps
-    // the reset value the receiving block holds (a version-3 destination):
-    // the end of its range could be far louder than what was saved.
-    if (bNiveau && iFormatDest == 2) return false;
+    // A costly field that came in out of range or garbage, whatever it
+    // is, keeps the reset value the receiving block holds (a version-3
+    // destination): the end of its range could be far louder than what
+    // was saved (a filter opened wide, an envelope held on). Fields without
+    // cost (older versions left them unset or wider) are clamped as their
+    // stored programs have always been played.
+    if (bCoute && iFormatDest == 2) return false;
     EcritFloat(pD, r);
     return true;
 }
 
 void CConversionChunk::CopieVerifDrapeau(unsigned char* pD, int iS) {
     const int v = LitInt(iS);
-    const int r = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (r != v) Corrige(pD, true, true);
-    EcritInt(pD, r);
+    if (v == 0 || v == 1) {
+        EcritInt(pD, v);
+        return;
+    }
+    // Out of range: the reset value stays (a version-3 destination), as for
+    // every costly field; a version-1 destination takes the nearer end.
+    Corrige(pD, true, true);
+    if (iFormatDest != 2) EcritInt(pD, v < 0 ? 0 : 1);
 }
 
 void CConversionChunk::CopieVerifNombre(unsigned char* pD, int iS) {

@@ -95,8 +95,8 @@ private:
     float LitFloat(int iOffset) const;
     int LitInt(int iOffset) const;
     // Answers false when the field kept the receiving block's reset value
-    // (a level, gain, pan or pin out of range), else true (taken or clamped).
-    bool CopieVerifFloat(unsigned char* pDest, int iSource, float fBas, float fHaut, bool bCoute, bool bNiveau = false);
+    // (a costly field out of range), else true (taken or clamped).
+    bool CopieVerifFloat(unsigned char* pDest, int iSource, float fBas, float fHaut, bool bCoute);
     void CopieVerifDrapeau(unsigned char* pDest, int iSource);
     void CopieVerifNombre(unsigned char* pDest, int iSource);
     void CopieVerifChaine(unsigned char* pDest, int iLargeurDest, int iSource, int iLargeurSource);

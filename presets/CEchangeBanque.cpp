@@ -1,5 +1,7 @@
 #include "presets/CEchangeBanque.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -69,6 +71,9 @@ bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, st
     }
     std::fclose(f);
     CopieTexte(info.sNomBanque, sBanque.c_str());
+    // The stamp names the preset in this library only: an import makes a
+    // preset of its own, stamped there.
+    info.iIdentite = 0;
     *pInfo = info;
     sSortie += "!DEBUT_INFORMATION#\n";
     sSortie += CFichierInformation::Rendu(info);
@@ -94,6 +99,8 @@ public:
         }
         CopieTexte(info.sNomBanque, sBanque.c_str());
         info.iUsine = 0;
+        // A new preset of this library: its own stamp, whatever the file says.
+        info.iIdentite = CFichierInformation::NouvelleIdentite();
         iNumero = Numero();
         if (iNumero < 0) return false;
         info.iNumeroPreset = iNumero;
@@ -121,6 +128,7 @@ public:
         }
         valeurs.Abandonne();
         if (r != 0) return;
+        iPlusHaut = std::max(iPlusHaut, iNumero);
         b.Catalogue().mCatalogue[iNumero] = info;
         b.Catalogue().NoteEmpreinte(sDossier, iNumero);
         b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
@@ -131,6 +139,7 @@ public:
 
     int iPublies = 0;
     int iVus = 0;
+    int iPlusHaut = -1;  // the highest number published
 
 private:
     bool BanquePrise(const std::string& s) const {
@@ -353,6 +362,8 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     if (pTotal) *pTotal = puits.iVus;
     if (pRapport) *pRapport = rapport.Ligne();
     if (puits.iPublies > 0) {
+        // The numbers are given: never again in this library.
+        b.NoteNumeroDonne(puits.iPlusHaut);
         b.IndiqueModificationDisque();
         b.InitVecteurPresetTries();
         b.MiseAJourAffichePreset(1);

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <random>
+
+#include "platform/vst/CVerrouTenu.h"
 
 #include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
@@ -92,6 +96,11 @@ std::string CFichierInformation::Rendu(const InfoPreset& info) {
     AjouteRecord(s, "DATE_CREATION", info.sDateCreation);
     AjouteRecord(s, "DATE_MODIFICATION", info.sDateModification);
     AjouteEntier(s, "USINE", "%.2d", info.iUsine);
+    // Only a stamped preset says so: a file without the record reads as
+    // unstamped, as an older version's does (and an older reader passes
+    // the record over as an unknown key). The number stays the last record:
+    // it tells a whole file.
+    if (info.iIdentite > 0) AjouteEntier(s, kCleIdentite, "%d", info.iIdentite);
     AjouteEntier(s, "NUMERO_PRESET", "%.4d", info.iNumeroPreset);
     return s;
 }
@@ -134,6 +143,22 @@ bool CFichierInformation::NumeroLibre(const std::string& sDossier, int iNumero) 
     const ePremierJeton c = ClassePremierJeton(f);
     std::fclose(f);
     return c == kTombe;
+}
+
+bool CFichierInformation::NumeroVierge(const std::string& sDossier, int iNumero) {
+    const std::string sInfo = NomFichier(sDossier, iNumero, ".inf");
+    return NumeroLibre(sDossier, iNumero) && ::access(sInfo.c_str(), F_OK) != 0;
+}
+
+int CFichierInformation::NouvelleIdentite() {
+    // One generator per process, seeded from the system's entropy: two
+    // libraries (two machines, two copies that went their own ways) never
+    // give their presets the same stamps but by a one-in-two-billion chance.
+    static CVerrouTenu<std::mutex> verrou;
+    static std::mt19937 generateur{std::random_device{}()};
+    static std::uniform_int_distribution<int> loi(1, 2147483647);
+    std::lock_guard<CVerrouTenu<std::mutex>> garde(verrou);
+    return loi(generateur);
 }
 
 bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumero) {
@@ -230,6 +255,12 @@ int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* 
         pInfo->iUsine = i;
         return r == 1 ? -1 : 0;
     }
+    if (std::strcmp(sCle, kCleIdentite) == 0) {
+        int i = 0;
+        const int r = CSyntaxeRecords::LectureEntier(f, &i);
+        pInfo->iIdentite = i > 0 ? i : 0;
+        return r == 1 ? -1 : 0;
+    }
     if (std::strcmp(sCle, "DEBUT_INFORMATION") == 0) return 2;
     if (std::strcmp(sCle, "FIN_INFORMATION") == 0) return 3;
     return 0;
@@ -255,7 +286,7 @@ void CFichierInformation::Defauts(InfoPreset* pInfo, int iNumero) {
     CopieTexte(pInfo->sDateCreation, "-");
     CopieTexte(pInfo->sDateModification, "-");
     pInfo->iUsine = 0;
-    pInfo->iReserve = 0;
+    pInfo->iIdentite = 0;
     pInfo->iNumeroPreset = iNumero;
 }
 

@@ -14,6 +14,12 @@ public:
     static constexpr int kNumeroMax = 100000;
     static constexpr const char* kPierreTombale = "!removed#";
     static constexpr const char* kSuffixeAbime = ".damaged";
+    // The record of a preset's identity stamp (InfoPreset::iIdentite),
+    // written before the number (the last record) and only for a stamped
+    // preset.
+    static constexpr const char* kCleIdentite = "IDENTITE";
+    // A new identity stamp: a random number above 0.
+    static int NouvelleIdentite();
 
     // "presetNNNN" + sExtension in the folder; "" for a number outside
     // 0..100000 (no such number ever forms a file name).
@@ -27,7 +33,8 @@ public:
     static void FixeDateDuJour(int iJour, int iMois, int iAnnee);
     static void AnnuleDateFixe();
 
-    // The eleven records of the record, in file order.
+    // The eleven records of the record, in file order, with its identity
+    // stamp's before the number when it has one.
     static std::string Rendu(const InfoPreset& info);
 
     // Stamps the modification date with today and writes the information
@@ -73,6 +80,11 @@ public:
     // damaged information file set aside, and an information file only
     // as a tombstone. A free number may be given to a new preset.
     static bool NumeroLibre(const std::string& sDossier, int iNumero);
+    // True when no file of the number exists in the folder at all, not even
+    // a tombstone: a number never given, or whose files were removed by
+    // hand. A deleted preset's number stays taken (a host's project may
+    // still name it).
+    static bool NumeroVierge(const std::string& sDossier, int iNumero);
     // True when the value file of the number exists in the folder.
     static bool ValeursPresentes(const std::string& sDossier, int iNumero);
     // Sets a live information file without its value file aside like a

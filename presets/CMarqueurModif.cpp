@@ -70,8 +70,7 @@ int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance)
     }
     if (l.bVu) {
         // This instance answered this change already: the marker has served.
-        CEcritureSure::Ecrit(sChemin, CFichierInformation::kPierreTombale, std::strlen(CFichierInformation::kPierreTombale));
-        ::unlink(sChemin.c_str());
+        Retire(sChemin);
         return 0;
     }
     // The acknowledgement: the content read plus this instance's line,
@@ -89,7 +88,16 @@ int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance)
 void CMarqueurModif::RetireAuDemarrage(const std::string& sDossierUtilisateur) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return;
-    CEcritureSure::Ecrit(sChemin, CFichierInformation::kPierreTombale, std::strlen(CFichierInformation::kPierreTombale));
+    Retire(sChemin);
+}
+
+void CMarqueurModif::Retire(const std::string& sChemin) {
+    // Rewritten as removed first, for a reader that opens it meanwhile; a
+    // rewrite the folder refuses (a full disk) leaves the marker as it was,
+    // to be removed by a later poll.
+    if (CEcritureSure::Ecrit(sChemin, CFichierInformation::kPierreTombale,
+                             std::strlen(CFichierInformation::kPierreTombale)) != CEcritureSure::kReussi)
+        return;
     ::unlink(sChemin.c_str());
 }
 

@@ -27,9 +27,15 @@ public:
     // (this instance then scans again), else 0.
     static int Sonde(const std::string& sDossierUtilisateur, int iInstance);
 
-    // At start-up: an existing file is rewritten as "!removed#" and deleted.
+    // At start-up: an existing file is rewritten as "!removed#" and deleted
+    // (left as it was when it cannot be rewritten).
     static void RetireAuDemarrage(const std::string& sDossierUtilisateur);
 
     // A new instance number below 262,144 from a seeded source.
     static int TireNumeroInstance();
+
+private:
+    // Rewrites the marker as "!removed#", then deletes it; when the rewrite
+    // fails nothing is deleted (a failed write leaves the marker as it was).
+    static void Retire(const std::string& sChemin);
 };

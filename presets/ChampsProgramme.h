@@ -20,11 +20,15 @@ enum class eGenreChamp : unsigned char {
 };
 
 enum class eRegleChamp : unsigned char {
-    Coute,    // clamped into fBas..fHaut; a correction lowers the score by one
-    Libre,    // clamped into fBas..fHaut without cost
+    Coute,    // out of fBas..fHaut (or not a number) it keeps the receiving block's
+              // reset value, never the end of its range (which could sound far
+              // louder than what was saved); a correction lowers the score by one
+    Libre,    // clamped into fBas..fHaut without cost (older versions left these
+              // unset or wider: their stored programs play as they always did)
     NonPris,  // never taken from an incoming block: keeps the reset value
     LibreV2,  // as Libre, from layouts whose programs carry it (version 2 on); else the reset value
     Centre,   // set to 0.5 whatever came in (pitch bend)
+    Identite, // an identity stamp: taken as it is (a negative value as 0), without cost
 };
 
 // Steps of a program's conversion, in order. 1..6 are the parameter part's own
@@ -55,10 +59,6 @@ struct stChampProgramme {
     bool bDeuxFois;        // checked again in step kEtapeFloats: a bad value costs two
     int iEtape;            // step of its (first) check
     int iRang;             // place within its step (offset order when equal)
-    // A level, gain, pan or pin: out of range (or not a number), it keeps
-    // the receiving block's reset value instead of the end of its range,
-    // so that damage never makes a kept program louder than it was saved.
-    bool bNiveau = false;
 
     constexpr int Taille() const { return iGenre == eGenreChamp::Texte ? iNombre : 4 * iNombre; }
     constexpr bool EstTexte() const { return iGenre == eGenreChamp::Texte; }
@@ -67,9 +67,6 @@ struct stChampProgramme {
 namespace champs {
 constexpr stChampProgramme Coute(int o, int i, const char* c, float b, float h) {
     return {o, 1, eGenreChamp::Float, i, c, b, h, eRegleChamp::Coute, false, kEtapeFloats, 0};
-}
-constexpr stChampProgramme Niveau(int o, int i, const char* c, float b, float h) {
-    return {o, 1, eGenreChamp::Float, i, c, b, h, eRegleChamp::Coute, false, kEtapeFloats, 0, true};
 }
 constexpr stChampProgramme Libre(int o, int i, const char* c, float b, float h) {
     return {o, 1, eGenreChamp::Float, i, c, b, h, eRegleChamp::Libre, false, kEtapeFloats, 0};
@@ -88,7 +85,7 @@ constexpr stChampProgramme PitchBend(int o, int i) {
     return {o, 1, eGenreChamp::Float, i, nullptr, 0.5f, 0.5f, eRegleChamp::Centre, false, kEtapeFloats, 0};
 }
 constexpr stChampProgramme Matrice(int o, int n, int i, const char* c) {
-    return {o, n, eGenreChamp::Float, i, c, kPinBas, kPinHaut, eRegleChamp::Coute, false, kEtapeMatrices, 0, true};
+    return {o, n, eGenreChamp::Float, i, c, kPinBas, kPinHaut, eRegleChamp::Coute, false, kEtapeMatrices, 0};
 }
 constexpr stChampProgramme Menu(int o, int i, const char* c, float h) {
     return {o, 1, eGenreChamp::Float, i, c, 0.0f, h, eRegleChamp::Coute, false, kEtapeMatrices, 0};
@@ -113,37 +110,37 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(0, 107, "ACTIF_GENERAL", 0.0f, 1.0f),
     champs::Coute(4, 108, "RANGE_OSCILLATEUR1", 0.0f, 1.0f),
     champs::Coute(8, 0, "COARSE_TUNE_OSCILLATEUR1", 0.0f, 1.0f),
-    champs::Niveau(12, 2, "LEVEL_SINE_OSCILLATEUR1", 0.0f, 1.0f),
-    champs::Niveau(16, 3, "LEVEL_SAW_OSCILLATEUR1", 0.0f, 1.0f),
+    champs::Coute(12, 2, "LEVEL_SINE_OSCILLATEUR1", 0.0f, 1.0f),
+    champs::Coute(16, 3, "LEVEL_SAW_OSCILLATEUR1", 0.0f, 1.0f),
     champs::Coute(20, 1, "WIDTH_OSCILLATEUR1", 0.0f, 1.0f),
     champs::Coute(24, -1, nullptr, 0.0f, 1.0f),
     champs::Coute(28, 109, "RANGE_OSCILLATEUR2", 0.0f, 1.0f),
     champs::Coute(32, 4, "COARSE_TUNE_OSCILLATEUR2", 0.0f, 1.0f),
-    champs::Niveau(36, 6, "LEVEL_SQUARE_OSCILLATEUR2", 0.0f, 1.0f),
-    champs::Niveau(40, 7, "LEVEL_SAW_OSCILLATEUR2", 0.0f, 1.0f),
+    champs::Coute(36, 6, "LEVEL_SQUARE_OSCILLATEUR2", 0.0f, 1.0f),
+    champs::Coute(40, 7, "LEVEL_SAW_OSCILLATEUR2", 0.0f, 1.0f),
     champs::Coute(44, 5, "WIDTH_OSCILLATEUR2", 0.0f, 1.0f),
     champs::Coute(48, -1, nullptr, 0.0f, 1.0f),
     champs::Coute(52, 110, "RANGE_OSCILLATEUR3", 0.0f, 1.0f),
     champs::Coute(56, 8, "COARSE_TUNE_OSCILLATEUR3", 0.0f, 1.0f),
-    champs::Niveau(60, 10, "LEVEL_SQUARE_OSCILLATEUR3", 0.0f, 1.0f),
-    champs::Niveau(64, 11, "LEVEL_SAW_OSCILLATEUR3", 0.0f, 1.0f),
+    champs::Coute(60, 10, "LEVEL_SQUARE_OSCILLATEUR3", 0.0f, 1.0f),
+    champs::Coute(64, 11, "LEVEL_SAW_OSCILLATEUR3", 0.0f, 1.0f),
     champs::Coute(68, 9, "WIDTH_OSCILLATEUR3", 0.0f, 1.0f),
     champs::Coute(72, 12, "COULEUR_NOISE", 0.0f, 1.0f),
-    champs::Niveau(76, 13, "LEVEL_NOISE", 0.0f, 1.0f),
+    champs::Coute(76, 13, "LEVEL_NOISE", 0.0f, 1.0f),
     champs::Coute(80, 14, "FREQUENCE_FILTRE", 0.0f, 1.0f),
-    champs::Niveau(84, 15, "RESONNANCE_FILTRE", 0.0f, 1.0f),
-    champs::Niveau(88, 16, "VOLUME_FILTRE", 0.0f, 1.0f),
+    champs::Coute(84, 15, "RESONNANCE_FILTRE", 0.0f, 1.0f),
+    champs::Coute(88, 16, "VOLUME_FILTRE", 0.0f, 1.0f),
     champs::Coute(92, 119, "TYPE_FILTRE", 0.0f, 1.0f),
     champs::Coute(96, 66, "DETUNE", 0.0f, 1.0f),
-    champs::Niveau(100, 53, "PAN_LEFT", 0.0f, 1.0f),
-    champs::Niveau(104, 54, "PAN_RIGHT", 0.0f, 1.0f),
-    champs::Niveau(108, 55, "OUTPUT_LEVEL1", 0.0f, 1.0f),
-    champs::Niveau(112, 56, "OUTPUT_LEVEL2", 0.0f, 1.0f),
+    champs::Coute(100, 53, "PAN_LEFT", 0.0f, 1.0f),
+    champs::Coute(104, 54, "PAN_RIGHT", 0.0f, 1.0f),
+    champs::Coute(108, 55, "OUTPUT_LEVEL1", 0.0f, 1.0f),
+    champs::Coute(112, 56, "OUTPUT_LEVEL2", 0.0f, 1.0f),
     champs::Coute(116, 57, "OUTPUT_FREQ1", 0.0f, 1.0f),
     champs::Coute(120, 58, "OUTPUT_FREQ2", 0.0f, 1.0f),
     champs::Coute(124, 122, "OUTPUT_FILTRE_ON1", 0.0f, 1.0f),
     champs::Coute(128, 123, "OUTPUT_FILTRE_ON2", 0.0f, 1.0f),
-    champs::Niveau(132, 100, "OUTPUT_LEVEL_GENERAL", 0.0f, 1.0f),
+    champs::Coute(132, 100, "OUTPUT_LEVEL_GENERAL", 0.0f, 1.0f),
     champs::Coute(136, 101, "GLOBAL_TUNE", 0.0f, 1.0f),
     champs::Coute(140, 59, "STICK_RANGE_V", 0.0f, 1.0f),
     champs::Coute(144, 60, "STICK_RANGE_H", 0.0f, 1.0f),
@@ -153,8 +150,8 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(160, 18, "ENV_VCA_TEMPS_ON", 0.0f, 1.0f),
     champs::Coute(164, 20, "ENV_VCA_TEMPS_OFF", 0.0f, 1.0f),
     champs::Coute(168, 19, "ENV_VCA_RELEASE", 0.0f, 1.0f),
-    champs::Niveau(172, 21, "ENV_VCA_LEVEL", 0.0f, 1.0f),
-    champs::Niveau(176, 22, "ENV_TRAPEZ_LEVEL", 0.0f, 1.0f),
+    champs::Coute(172, 21, "ENV_VCA_LEVEL", 0.0f, 1.0f),
+    champs::Coute(176, 22, "ENV_TRAPEZ_LEVEL", 0.0f, 1.0f),
     champs::Coute(180, 111, "ENV_VCA_TYPE", 0.0f, 1.0f),
     champs::Libre(184, 23, "ENV_SUP_ATTAQUE", 0.0f, 1.0f),
     champs::Libre(188, 24, "ENV_SUP_TEMPS_ON", 0.0f, 1.0f),
@@ -170,9 +167,9 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Libre(228, 113, "ENV_SUP2_TYPE", 0.0f, 1.0f),
     champs::TenueSequenceur(232, 90, "SEQ_SUSTAIN_TIME2"),
     champs::TenueSequenceur(236, 91, "SEQ_SUSTAIN_TIME3"),
-    champs::Niveau(240, 43, "RING_MOD_LEVEL", 0.0f, 1.0f),
-    champs::Niveau(244, 44, "REVERB_MIX", 0.0f, 1.0f),
-    champs::Niveau(248, 45, "REVERB_LEVEL", 0.0f, 1.0f),
+    champs::Coute(240, 43, "RING_MOD_LEVEL", 0.0f, 1.0f),
+    champs::Coute(244, 44, "REVERB_MIX", 0.0f, 1.0f),
+    champs::Coute(248, 45, "REVERB_LEVEL", 0.0f, 1.0f),
     champs::Coute(252, 150, "REVERB_TYPE", 0.0f, 1.0f),
     champs::Coute(256, -1, nullptr, 0.0f, 1.0f),
     champs::Coute(260, 67, "PITCH_QUALITY", 0.0f, 1.0f),
@@ -181,21 +178,21 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(272, 121, "PITCH_RANGE", 0.0f, 1.0f),
     champs::Coute(276, 69, "PITCH_LOW_FREQ", 0.0f, 1.0f),
     champs::Coute(280, 70, "PITCH_HIGH_FREQ", 0.0f, 1.0f),
-    champs::Niveau(284, 71, "PITCH_OUT_LEVEL", 0.0f, 1.0f),
+    champs::Coute(284, 71, "PITCH_OUT_LEVEL", 0.0f, 1.0f),
     champs::Coute(288, 72, "TRANSIENT_SENSIVITY", 0.0f, 1.0f),
     champs::Coute(292, 73, "TRANSIENT_TIME", 0.0f, 1.0f),
     champs::Coute(296, 74, "TRANSIENT_RELEASE_TIME", 0.0f, 1.0f),
-    champs::Niveau(300, 75, "TRANSIENT_OUT_LEVEL", 0.0f, 1.0f),
+    champs::Coute(300, 75, "TRANSIENT_OUT_LEVEL", 0.0f, 1.0f),
     champs::Coute(304, 76, "ENVFOLLOW_ATTACK_TIME", 0.0f, 1.0f),
     champs::Coute(308, 77, "ENVFOLLOW_RELEASE_TIME", 0.0f, 1.0f),
-    champs::Niveau(312, 78, "ENVFOLLOW_OUT_LEVEL", 0.0f, 1.0f),
-    champs::Niveau(316, 46, "INPUT_LEVEL1", 0.0f, 1.0f),
-    champs::Niveau(320, 47, "INPUT_LEVEL2", 0.0f, 1.0f),
+    champs::Coute(312, 78, "ENVFOLLOW_OUT_LEVEL", 0.0f, 1.0f),
+    champs::Coute(316, 46, "INPUT_LEVEL1", 0.0f, 1.0f),
+    champs::Coute(320, 47, "INPUT_LEVEL2", 0.0f, 1.0f),
     champs::Coute(324, 52, "RELEASE_GATE_ENTREE", 0.0f, 1.0f),
     champs::Coute(328, 51, "ATTAQUE_GATE_ENTREE", 0.0f, 1.0f),
     champs::Coute(332, 49, "OPENING_GATE_ENTREE", 0.0f, 1.0f),
     champs::Coute(336, 50, "CLOSING_GATE_ENTREE", 0.0f, 1.0f),
-    champs::Niveau(340, 48, "LEVEL_GATE_ENTREE", 0.0f, 1.0f),
+    champs::Coute(340, 48, "LEVEL_GATE_ENTREE", 0.0f, 1.0f),
     // Matrix area, format 2 (the format-1 view is stMatricesFormat1).
     champs::Matrice(344, 256, 160, "MATRICE_SWITCH"),
     champs::Matrice(1368, 225, 161, "MATRICE_SWITCH_SUP"),
@@ -265,13 +262,13 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(8820, 149, "CHORUS_TYPE", 0.0f, 1.0f),
     champs::Coute(8824, 98, "CHORUS_AMOUNT", 0.0f, 1.0f),
     champs::Coute(8828, -1, nullptr, 0.0f, 1.0f),
-    champs::Niveau(8832, 99, "CHORUS_DRYWET", 0.0f, 1.0f),
+    champs::Coute(8832, 99, "CHORUS_DRYWET", 0.0f, 1.0f),
     champs::Coute(8836, 148, "CHORUS_ON", 0.0f, 1.0f),
     champs::Coute(8840, 92, "DELAY_TIME_LEFT", 0.0f, 1.0f),
     champs::Coute(8844, 93, "DELAY_TIME_RIGHT", 0.0f, 1.0f),
-    champs::Niveau(8848, 94, "DELAY_FEEDBACK_LEFT", 0.0f, 1.0f),
-    champs::Niveau(8852, 95, "DELAY_FEEDBACK_RIGHT", 0.0f, 1.0f),
-    champs::Niveau(8856, 96, "DELAY_DRYWET", 0.0f, 1.0f),
+    champs::Coute(8848, 94, "DELAY_FEEDBACK_LEFT", 0.0f, 1.0f),
+    champs::Coute(8852, 95, "DELAY_FEEDBACK_RIGHT", 0.0f, 1.0f),
+    champs::Coute(8856, 96, "DELAY_DRYWET", 0.0f, 1.0f),
     champs::Coute(8860, 146, "DELAY_SYNCHRO", 0.0f, 1.0f),
     champs::Coute(8864, 147, "DELAY_ON", 0.0f, 1.0f),
     champs::Coute(8868, 290, "ROUTE_EFFECTS", 0.0f, 1.0f),
@@ -406,7 +403,8 @@ inline constexpr stChampInfo sChampsInfoPreset[] = {
     {320, 64, eGenreChamp::Texte, "NOM_TYPE", -1, eRegleChamp::Coute},
     {488, 1, eGenreChamp::Nombre, "NUMERO_PRESET", 9052, eRegleChamp::Libre},
     {484, 1, eGenreChamp::Drapeau, "USINE", 9048, eRegleChamp::Coute},
-    {448, 1, eGenreChamp::Nombre, nullptr, -1, eRegleChamp::NonPris},  // reserved
+    // The identity stamp (older versions kept it 0; the version-2 layouts have none).
+    {448, 1, eGenreChamp::Nombre, "IDENTITE", -1, eRegleChamp::Identite},
 };
 constexpr int kNbChampsInfo = static_cast<int>(sizeof(sChampsInfoPreset) / sizeof(sChampsInfoPreset[0]));
 

@@ -14,7 +14,12 @@ struct InfoPreset {
     char sNomGenre[64];          // "NOM_GENRE"
     char sNomType[64];           // "NOM_TYPE"
     char sNomFeeling[64];        // "NOM_FEELING"
-    int iReserve;                // always 0, never taken from outside
+    // "IDENTITE": the preset's identity stamp, a random number above 0
+    // given when the preset is first stored in a user library and kept for
+    // its life; 0 for none (a factory preset, one an older version stored).
+    // Never typed: with the number and the dates it tells a restored
+    // program's own preset from another stored at the same number.
+    int iIdentite;
     char sDateCreation[16];      // "DATE_CREATION"
     char sDateModification[16];  // "DATE_MODIFICATION", " dd/mm/yyyy"
     int iUsine;                  // "USINE": 1 for a factory preset
@@ -29,7 +34,7 @@ static_assert(offsetof(InfoPreset, sNomProjet) == 192);
 static_assert(offsetof(InfoPreset, sNomGenre) == 256);
 static_assert(offsetof(InfoPreset, sNomType) == 320);
 static_assert(offsetof(InfoPreset, sNomFeeling) == 384);
-static_assert(offsetof(InfoPreset, iReserve) == 448);
+static_assert(offsetof(InfoPreset, iIdentite) == 448);
 static_assert(offsetof(InfoPreset, sDateCreation) == 452);
 static_assert(offsetof(InfoPreset, sDateModification) == 468);
 static_assert(offsetof(InfoPreset, iUsine) == 484);

@@ -22,8 +22,8 @@ set(commandes
   "delete=>${commun}delete S T P"
   "poll=>${commun}poll K"
   "export=>${commun}export FILE BANK"
-  "export-one=>${commun}export FILE BANK"
-  "import=>${commun}export FILE BANK"
+  "export-one=>${commun}export-one FILE BANK"
+  "import=>${commun}import FILE"
   "matrix=>${commun}matrix list"
   "sequencer=>${commun}sequencer list"
   "settings=>${commun}settings"
@@ -42,7 +42,7 @@ endforeach()
 list(APPEND cas
   "chunk-gen|3|le|reset|-h=>chunk-gen 3"
   "save|bloc.bin|--new|-h=>${commun}save CHUNK"
-  "export-one|banque.zazu|B|--help=>${commun}export FILE BANK"
+  "export-one|banque.zazu|B|--help=>${commun}export-one FILE BANK"
   "factory-gen|usine|-h=>factory-gen DATADIR"
   "--prefs|${DOSSIER}/prefs|save|--help=>${commun}save CHUNK")
 foreach(c IN LISTS cas)
@@ -87,5 +87,18 @@ execute_process(COMMAND ${env_dossier} ${OUTIL} --help WORKING_DIRECTORY ${DOSSI
 if(NOT o MATCHES "--prefs DIR, --factory DIR \\(the commands whose line shows them; chunk-gen, chunk-load and fuzz-seeds\n *chunk refuse them")
   message(FATAL_ERROR "the use does not say which commands take --prefs and --factory:\n${o}")
 endif()
+# A command's help says what its words mean: what save stores without
+# --new or --over, what BANK is for the exports and the import.
+foreach(c "save=>with neither --new nor --over, as a new\n *user preset"
+          "export=>BANK is the bank name each preset carries in FILE"
+          "export-one=>BANK is\n *the bank name it carries in FILE"
+          "import=>in one bank: the BANK name the export"
+          "delete=>position P of group S of top-level group T")
+  separe("${c}" commande motif)
+  execute_process(COMMAND ${env_dossier} ${OUTIL} ${commande} --help WORKING_DIRECTORY ${DOSSIER}/ici OUTPUT_VARIABLE o)
+  if(NOT o MATCHES "${motif}")
+    message(FATAL_ERROR "vora_presets ${commande} --help does not say \"${motif}\":\n${o}")
+  endif()
+endforeach()
 list(LENGTH cas n)
 message(STATUS "${n} help lines printed, nothing touched")

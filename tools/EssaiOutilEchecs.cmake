@@ -46,14 +46,22 @@ echoue_table(
   "save|${DOSSIER}/bloc.bin|--new|--disk-full-after|0=>preset not stored: ${DOSSIER}/home/.*: ${plein}"
   "save|${DOSSIER}/bloc.bin|--over|1001|--tag|5|--disk-full-after|0=>preset not stored: .*: ${plein}"
   "matrix|delete|3|--disk-full-after|0=>matrix preset 3 not deleted: .*/Matrix/.*: ${plein}"
-  "matrix|delete|0=>matrix preset 0 not deleted: a factory preset\n$"
+  "matrix|delete|0=>matrix preset 0 not deleted: a factory preset, never renamed or deleted"
   "sequencer|delete|1|--disk-full-after|0=>sequencer preset 1 not deleted: .*: ${plein}"
   "matrix|new|--disk-full-after|0=>new matrix preset not stored: .*: ${plein}"
-  "delete|999|999|999=>no preset deleted at 999 999 999\n$"
+  "delete|999|999|999=>no preset deleted at 999 999 999: the browser has no preset there"
   "load|1234|${DOSSIER}/charge.bin=>preset 1234 not loaded"
   "export|${DOSSIER}/vide.zazu|Bank|--disk-full-after|0=>nothing exported to ${DOSSIER}/vide.zazu: .*: ${plein}"
   "import|${DOSSIER}/absent.zazu=>no preset imported from ${DOSSIER}/absent.zazu: No such file or directory\n$"
   "fuzz-seeds|texte|${DOSSIER}/absent/dossier=>cannot write the texte seeds into ${DOSSIER}/absent/dossier: .*: No such file or directory")
+
+# The place of factory preset 1 in the browser, as delete takes it (S T P).
+lance(scan)
+string(REGEX MATCH "\n([0-9]+)\t([0-9]+)\t([0-9]+)\t1\tRound Bass\n" x "${sortie}")
+if(NOT x)
+  message(FATAL_ERROR "factory preset 1 not in the tree:\n${sortie}")
+endif()
+set(place_usine "${CMAKE_MATCH_2}|${CMAKE_MATCH_1}|${CMAKE_MATCH_3}")
 
 # Failing command lines, each with the words its one line must hold: an
 # absent preset (nothing loaded, no tombstone), a name the records cannot
@@ -67,12 +75,17 @@ set(lignes_en_echec
   "sequencer|delete|55=>no sequencer preset 55"
   "matrix|rename|a#b!c=>matrix preset name \"a#b!c\" refused: holds '#' or '!'"
   "matrix|rename|${nom_long}=>refused: too long"
+  # A factory preset's rename, and a factory place's delete, say why.
+  "matrix|load|1|rename|Mine=>matrix preset 1 not renamed: a factory preset, never renamed or deleted"
+  "delete|${place_usine}=>no preset deleted at [0-9 ]+: preset 1 \"Round Bass\" there is a factory preset, which is never deleted\n$"
   "init|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
   "scan|--prefs|${DOSSIER}/bloc.bin=>--prefs ${DOSSIER}/bloc.bin is not a folder"
   "export|${DOSSIER}/banque.zazu|B#!=>bank name \"B#!\" refused: holds '#' or '!'"
   # A store over a number nothing can be stored over, and a save asked to
   # be both new and over a preset, say why.
   "save|${DOSSIER}/bloc.bin|--over|1500=>--over 1500: not stored: the library holds no preset 1500 to store over"
+  "save|${DOSSIER}/bloc.bin|--over|-1=>--over -1: not stored: no preset has a negative number"
+  "save|${DOSSIER}/bloc.bin|--over|-1000=>--over -1000: not stored: no preset has a negative number"
   "save|${DOSSIER}/bloc.bin|--over|5|--tag|3=>--over 5: not stored: 5 is a factory preset's number"
   "save|${DOSSIER}/bloc.bin|--new|--over|1001=>save takes --new or --over N, not both"
   "save|${DOSSIER}/bloc.bin|--over|1001|--new=>save takes --new or --over N, not both"
@@ -90,7 +103,13 @@ set(lignes_en_echec
   "scan|--disk-full-after|x=>--disk-full-after takes a count of writes from 0, not \"x\""
   "scan|--disk-full-after|-1=>--disk-full-after takes a count of writes from 0, not \"-1\"")
 file(GLOB_RECURSE avant_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
+file(READ "${DOSSIER}/home/.config/VORA-lab/VORA 3/User/Modif" modif_avant)
 echoue_table(${lignes_en_echec})
+# Refusals change nothing, not even the library marker.
+file(READ "${DOSSIER}/home/.config/VORA-lab/VORA 3/User/Modif" modif_apres)
+if(NOT modif_avant STREQUAL modif_apres)
+  message(FATAL_ERROR "a refused line rewrote the library marker: ${modif_avant} -> ${modif_apres}")
+endif()
 # An empty name: the argument passed as it is.
 execute_process(COMMAND ${avant_outil} ${OUTIL} ${apres_outil} sequencer rename ""
                 RESULT_VARIABLE r ERROR_VARIABLE erreur)

@@ -107,7 +107,7 @@ bool ProgrammesUsine(std::vector<ParamProgramme_3_0>& programmes, std::string* p
         // A fixed date: the set does not depend on the day it was made.
         Pose(i.sDateCreation, " 12/12/2026");
         Pose(i.sDateModification, " 12/12/2026");
-        i.iReserve = 0;
+        i.iIdentite = 0;
         i.iUsine = 1;
         i.iNumeroPreset = u.iNumero;
         // Texts the library would refuse are refused here.

@@ -56,24 +56,38 @@ bool EntierArgument(const char* s, int& i) {
     return true;
 }
 
-// The tool's commands and their usage lines, in the order --help lists
-// them (a line may serve several commands, named with spaces).
+// The tool's commands, their usage lines and what their words mean, in
+// the order --help lists them (a line may serve several commands, named
+// with spaces).
 struct stUsage {
     const char* sCommandes;
     const char* sLigne;
+    const char* sDetail = nullptr;  // lines after the usage, each indented
 };
 const stUsage kUsages[] = {
     {"chunk-gen", "vora_presets chunk-gen 3|2|1old|1 le|be reset|varied OUT"},
     {"chunk-load", "vora_presets chunk-load IN OUT"},
     {"fuzz-seeds", "vora_presets fuzz-seeds chunk DIR"},
     {"init scan", "vora_presets [--prefs DIR] [--factory DIR] init|scan"},
-    {"save", "vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new | --over N] [--tag K]"},
+    {"save", "vora_presets [--prefs DIR] [--factory DIR] save CHUNK [--new | --over N] [--tag K]",
+     "CHUNK, a stored block, stored as a preset: with --new, or with neither --new nor --over, as a new\n"
+     "user preset; with --over N, over user preset N, which the library must hold (scan lists them)"},
     {"recall", "vora_presets [--prefs DIR] [--factory DIR] recall CHUNK"},
     {"load", "vora_presets [--prefs DIR] [--factory DIR] load N OUT"},
-    {"delete", "vora_presets [--prefs DIR] [--factory DIR] delete S T P"},
+    {"delete", "vora_presets [--prefs DIR] [--factory DIR] delete S T P",
+     "the user preset at a place of the browser: position P of group S of top-level group T (scan's\n"
+     "second list gives T S P for each preset); a factory preset is never deleted"},
     {"poll", "vora_presets [--prefs DIR] [--factory DIR] poll K"},
-    {"export export-one import",
-     "vora_presets [--prefs DIR] [--factory DIR] export FILE BANK | export-one FILE BANK | import FILE"},
+    {"export", "vora_presets [--prefs DIR] [--factory DIR] export FILE BANK",
+     "writes the presets of the browser's first top-level group (scan's second list, T = 0) to the bank\n"
+     "file FILE; BANK is the bank name each preset carries in FILE, any name a preset can hold: the\n"
+     "library need not have it (an import makes it a new bank)"},
+    {"export-one", "vora_presets [--prefs DIR] [--factory DIR] export-one FILE BANK",
+     "writes the browser's first preset (scan's second list: 0 0 0) to the bank file FILE; BANK is\n"
+     "the bank name it carries in FILE, any name a preset can hold: the library need not have it"},
+    {"import", "vora_presets [--prefs DIR] [--factory DIR] import FILE",
+     "adds the presets of the bank file FILE as new user presets, in one bank: the BANK name the export\n"
+     "gave them, with a number added when a preset of the library already uses it"},
     {"matrix", "vora_presets [--prefs DIR] [--factory DIR] matrix list|new|store|rename NAME|delete K|load K ..."},
     {"sequencer",
      "vora_presets [--prefs DIR] [--factory DIR] sequencer list|new|store|rename NAME|delete K|load K|random ..."},
@@ -197,6 +211,13 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
     // Where and why a store, rename or deletion failed (": <where>: <why>"),
     // when a write failed or there is no folder to write into.
     auto raison = [&] { return Pourquoi(l.b.DossierUtilisateur()); };
+    // Why a rename or deletion of preset k was refused: a factory preset
+    // (never renamed or deleted), one no longer listed, else the write's.
+    auto refus = [&](int k) -> std::string {
+        if (k >= 0 && k < p.NombreUsine()) return ": a factory preset, never renamed or deleted (new makes a user one)";
+        if (!present(k)) return ": the library no longer lists it";
+        return raison();
+    };
     for (std::size_t i = 0; i < ops.size(); ++i) {
         CEcritureSure::OublieEchec();
         const std::string op = ops[i];
@@ -226,7 +247,8 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
                 return 1;
             }
             if (p.ChangeNomPreset(sNom) != 0) {
-                std::fprintf(stderr, "vora_presets: %s preset %d not renamed%s\n", sGenre, courant(), raison().c_str());
+                std::fprintf(stderr, "vora_presets: %s preset %d not renamed%s\n", sGenre, courant(),
+                             refus(courant()).c_str());
                 return 1;
             }
             const auto c = p.Catalogue();
@@ -238,8 +260,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             const int r = p.EffacePreset(k);
             std::printf("delete %d result %d\n", k, r);
             if (r != 0) {
-                std::fprintf(stderr, "vora_presets: %s preset %d not deleted%s\n", sGenre, k,
-                             k < p.NombreUsine() ? ": a factory preset" : raison().c_str());
+                std::fprintf(stderr, "vora_presets: %s preset %d not deleted%s\n", sGenre, k, refus(k).c_str());
                 return 1;
             }
         } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
@@ -566,11 +587,18 @@ int GrainesModif(const std::string& d) {
 // The usage of the tool (sCommande null) or of one subcommand, its first
 // line opening with "usage: "; empty for a command the tool does not know.
 std::string TexteUsage(const char* sCommande) {
-    std::string s;
+    std::string s, sDetails;
     for (const stUsage& u : kUsages)
-        if (sCommande == nullptr || NommeCommande(u.sCommandes, sCommande))
+        if (sCommande == nullptr || NommeCommande(u.sCommandes, sCommande)) {
             s += std::string(s.empty() ? "usage: " : "       ") + u.sLigne + "\n";
+            if (u.sDetail == nullptr) continue;
+            // "<command>: " then the text, its lines indented alike.
+            std::string d = std::string(u.sCommandes) + ": " + u.sDetail;
+            for (std::size_t k = d.find('\n'); k != std::string::npos; k = d.find('\n', k + 1)) d.insert(k + 1, "         ");
+            sDetails += "       " + d + "\n";
+        }
     if (s.empty()) return s;
+    s += sDetails;
     if (sCommande == nullptr) s += "       vora_presets help [COMMAND] | COMMAND --help: the use of one command\n";
     for (const char* o : kOptionsCommunes) s += std::string("       ") + o + "\n";
     return s;
@@ -743,7 +771,7 @@ int CommandeBibliotheque(int argc, char** argv) {
 
     // What save stores, from its words: --new, --over N (over user preset
     // N, which must be there), --tag K. Checked before any folder is read.
-    bool bNouveau = false;
+    bool bNouveau = false, bDessus = false;
     int iDessus = -1, iEtiquette = 0;
     bool bEtiquette = false;
     if (sCommande == "save") {
@@ -753,6 +781,7 @@ int CommandeBibliotheque(int argc, char** argv) {
                 bNouveau = true;
             } else if (std::strcmp(a[i], "--over") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
                 iDessus = k;
+                bDessus = true;
                 ++i;
             } else if (std::strcmp(a[i], "--tag") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
                 iEtiquette = k;
@@ -762,11 +791,19 @@ int CommandeBibliotheque(int argc, char** argv) {
                 return Usage();
             }
         }
-        if (bNouveau && iDessus >= 0) {
+        if (bNouveau && bDessus) {
             std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
             return 2;
         }
-        if (iDessus >= 0 && iDessus < CCataloguePresets::kPremierUtilisateur) {
+        // No preset has a negative number: nothing to store over.
+        if (bDessus && iDessus < 0) {
+            std::fprintf(stderr,
+                         "vora_presets: --over %d: not stored: no preset has a negative number (scan lists them; "
+                         "--new stores a new one)\n",
+                         iDessus);
+            return 1;
+        }
+        if (bDessus && iDessus < CCataloguePresets::kPremierUtilisateur) {
             std::fprintf(stderr,
                          "vora_presets: --over %d: not stored: %d is a factory preset's number, and a save never "
                          "writes over a factory preset (--new stores a user copy)\n",
@@ -893,7 +930,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         // in "GLIDE", so that a preset's two files can be told apart from
         // any other's.
         ParamProgramme_3_0& prog = l.s.ProgrammeCourant();
-        if (iDessus >= 0) {
+        if (bDessus) {
             bool bListe = false;
             {
                 CBibliothequePresets::tGarde v(l.b.Verrou());
@@ -914,9 +951,11 @@ int CommandeBibliotheque(int argc, char** argv) {
             *ChampScalaire(prog, "GLIDE") = static_cast<float>(iEtiquette) / 1000.0f;
         }
         TextesDuProgramme(l);
-        l.b.SetNouveauPreset(bNouveau ? 1 : 0);
+        // Over a preset only when asked (--over): a block names a preset
+        // number, but nothing tells that it is the preset now stored there.
+        l.b.SetNouveauPreset(bDessus ? 0 : 1);
         // --over: the program is preset N's as the folder holds it now.
-        if (!bNouveau) l.b.NoteOrigine();
+        if (bDessus) l.b.NoteOrigine();
         CEcritureSure::OublieEchec();
         const int r = l.b.EcriturePreset(0);
         if (r != 0) {
@@ -944,11 +983,27 @@ int CommandeBibliotheque(int argc, char** argv) {
     // delete S T P
     int s, t, p;
     if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return Usage();
+    // A place that holds no user preset is refused before anything is
+    // written, with why.
+    std::string sRefus;
+    {
+        CBibliothequePresets::tGarde v(l.b.Verrou());
+        const CArbrePresets& arbre = l.b.Arbre();
+        const Preset* x = s < 0 || t < 0 || p < 0 ? nullptr : arbre.PresetA(s, t, p);
+        if (x == nullptr)
+            sRefus = ": the browser has no preset there (scan lists the places)";
+        else if (x->iIndexListe >= 0 && x->iIndexListe < static_cast<int>(arbre.mListe.size()) &&
+                 arbre.mListe[static_cast<std::size_t>(x->iIndexListe)].iUsine != 0)
+            sRefus = ": preset " + std::to_string(x->iNumero) + " \"" + x->sNom +
+                     "\" there is a factory preset, which is never deleted";
+    }
     CEcritureSure::OublieEchec();
-    const int r = l.b.EffacePreset(s, t, p);
+    const int r = sRefus.empty() ? l.b.EffacePreset(s, t, p) : static_cast<int>(CBibliothequePresets::kEffaceRien);
     std::printf("result %d\n", r);
     if (r == 0) return 0;
-    std::fprintf(stderr, "vora_presets: no preset deleted at %d %d %d%s\n", s, t, p,
-                 Pourquoi(l.b.DossierUtilisateur()).c_str());
+    if (sRefus.empty())
+        sRefus = r == CBibliothequePresets::kEffacePerime ? ": another writer changed the preset there meanwhile"
+                                                           : Pourquoi(l.b.DossierUtilisateur());
+    std::fprintf(stderr, "vora_presets: no preset deleted at %d %d %d%s\n", s, t, p, sRefus.c_str());
     return 1;
 }

@@ -108,4 +108,46 @@ BENCHMARK_DEFINE_F(FixturePatchComplet, AnalyseMatricesPleines)(benchmark::State
 }
 BENCHMARK_REGISTER_F(FixturePatchComplet, AnalyseMatricesPleines)->Args({44100, 0})->Unit(benchmark::kMicrosecond);
 
+// A program's pin-matrix part as a re-application sends it: the play mode,
+// the six menus and the five matrices, one call each, the program switching
+// at every iteration between the patch above and the same patch with other
+// menus, sequencer pins and play mode. Third argument 1: inside one scope of
+// the engine (CAlgoViv3::CLot: the amounts sent once at its end); 0: call by
+// call (every call's analysis sends every standing pin's amount again).
+BENCHMARK_DEFINE_F(FixturePatchComplet, ProgrammeMatrices)(benchmark::State& state) {
+    float u[5][256];
+    for (int mat = 0; mat < 5; ++mat)
+        for (int i = 0; i < 256; ++i) u[mat][i] = t[mat][i];
+    u[1][13 * 15 + 3] = 0.5f;  // the first menu source on oscillator 1's pitch
+    u[1][2 * 15 + 12] = 0.5f;  // the pitch tracker onto the second menu destination
+    u[3][0 * 11 + 8] = 0.25f;  // layer 1 on the cutoff
+    u[4][3 * 7 + 0] = 1.0f;    // layer 1's steps start envelope 1
+    const bool bLot = state.range(2) != 0;
+    int k = 0;
+    for (auto _ : state) {
+        const int b = k++ & 1;
+        const float(&p)[5][256] = b != 0 ? u : t;
+        auto applique = [&] {
+            m->SetSeqTriphonique(b);
+            m->SelectModeJeux(4, -1, 1 + b);
+            for (int s = 0; s < 2; ++s) m->SetMenuSource(s, b != 0 ? 3 + s : s);
+            for (int s = 0; s < 4; ++s) m->SetMenuDestination(s, b != 0 ? 10 + s : s);
+            for (int mat = 0; mat < CMatricesSwitch::kNbMatrices; ++mat)
+                m->SetMatriceSwitch(mat, p[mat], CMatricesSwitch::NbLignes(mat), CMatricesSwitch::NbColonnes(mat));
+        };
+        if (bLot) {
+            CAlgoViv3::CLot lot(*m);
+            applique();
+        } else {
+            applique();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_REGISTER_F(FixturePatchComplet, ProgrammeMatrices)
+    ->Args({44100, 0, 0})
+    ->Args({44100, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

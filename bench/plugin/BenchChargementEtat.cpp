@@ -13,6 +13,8 @@
 
 #include "GenerateurUsine.h"
 #include "platform/hote/CHoteVst.h"
+#include "plugin/IndexParametres.h"
+#include "presets/FloatsParIndex.h"
 #include "presets/ZoneChunk.h"
 
 // A state loaded while the instrument plays, as a host loads one: the built
@@ -45,12 +47,41 @@ VstMidiEvent Note(int iStatut, int iNote, int iVelocite) {
     return e;
 }
 
+// Every effect of a program switched on and fed: reverb, delay, chorus and
+// ring modulator at audible levels, both output filters low-pass, and the
+// pins that send the amplifier into the reverb and the ring modulator and
+// both back to the outputs.
+void EffetsAllumes(ParamProgramme_3_0& p) {
+    struct stValeur {
+        int iIndex;
+        float fValeur;
+    };
+    static constexpr stValeur kValeurs[] = {
+        {DELAY_ON, 1.0f},         {DELAY_DRYWET, 0.5f},      {DELAY_FEEDBACK_LEFT, 0.5f},
+        {DELAY_FEEDBACK_RIGHT, 0.5f}, {CHORUS_ON, 1.0f},     {CHORUS_DRYWET, 0.5f},
+        {CHORUS_AMOUNT, 0.5f},    {REVERB_MIX, 0.5f},        {REVERB_LEVEL, 0.8f},
+        {RING_MOD_LEVEL, 0.7f},   {OUTPUT_FILTRE_ON1, 1.0f / 6.0f}, {OUTPUT_FILTRE_ON2, 1.0f / 6.0f},
+    };
+    for (const stValeur& v : kValeurs)
+        if (float* f = FloatParIndex(p, v.iIndex)) *f = v.fValeur;
+    // Main matrix cells (row x 16 + column): amplifier (row 11) into the
+    // reverb (column 6) and ring input a (4), oscillator 1 sine (row 0) into
+    // ring input b (5), reverb (13) and ring modulator (12) to both outputs.
+    struct stPin {
+        int iLigne, iColonne;
+        float fValeur;
+    };
+    static constexpr stPin kPins[] = {{11, 6, 0.5f}, {11, 4, 1.0f}, {0, 5, 1.0f},  {13, 1, 0.5f},
+                                      {13, 2, 0.5f}, {12, 1, 0.3f}, {12, 2, 0.3f}};
+    for (const stPin& c : kPins) p.mParametres.zMatrices.m2.fSwitch[c.iLigne * 16 + c.iColonne] = c.fValeur;
+}
+
 // A temporary root for every folder the instrument looks at (never the real
 // home), the module loaded and started, and the sixteen factory programs as
 // whole states (the instance's own block with program A replaced).
 class CBanc {
 public:
-    explicit CBanc(int iBloc) : iBloc(iBloc) {
+    CBanc(int iBloc, bool bEffets) : iBloc(iBloc) {
         char s[] = "/tmp/v3bXXXXXX";
         if (mkdtemp(s) == nullptr) return;
         sRacine = s;
@@ -70,6 +101,7 @@ public:
             std::memcpy(&z, b.data(), sizeof z);
             z.mProgrammeA = p;
             z.mProgrammeA.mParametres.iModifie = 0;
+            if (bEffets) EffetsAllumes(z.mProgrammeA);
             etats.emplace_back(sizeof z);
             std::memcpy(etats.back().data(), &z, sizeof z);
         }
@@ -118,15 +150,16 @@ double Quantile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// One instance per block size for the whole program: loading the module
-// and starting it is not what is timed. Closed before the program ends,
-// while the module's own static objects still live.
-std::unique_ptr<CBanc> tBancs[2];
+// One instance per block size and program set for the whole program:
+// loading the module and starting it is not what is timed. Closed before
+// the program ends, while the module's own static objects still live.
+std::unique_ptr<CBanc> tBancs[2][2];
 
 void BM_ChargementEtat(benchmark::State& state) {
     const int iBloc = static_cast<int>(state.range(0));
-    std::unique_ptr<CBanc>& banc = tBancs[iBloc <= 64 ? 0 : 1];
-    if (!banc) banc = std::make_unique<CBanc>(iBloc);
+    const bool bEffets = state.range(1) != 0;
+    std::unique_ptr<CBanc>& banc = tBancs[iBloc <= 64 ? 0 : 1][bEffets ? 1 : 0];
+    if (!banc) banc = std::make_unique<CBanc>(iBloc, bEffets);
     if (!banc->Pret()) {
         state.SkipWithError("the module or the factory programs could not be loaded");
         return;
@@ -147,7 +180,10 @@ void BM_ChargementEtat(benchmark::State& state) {
     state.counters["ordinaire_p99"] = Quantile(ordinaire, 0.99);
 }
 
-BENCHMARK(BM_ChargementEtat)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChargementEtat)
+    ->ArgNames({"bloc", "effets"})
+    ->ArgsProduct({{64, 256}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -156,6 +192,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& b : tBancs) b.reset();
+    for (auto& t : tBancs)
+        for (auto& b : t) b.reset();
     return 0;
 }

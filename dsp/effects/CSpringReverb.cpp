@@ -124,6 +124,7 @@ int CSpringReverb::Init(float fFreqEch, int N) {
         pLigne->pBuffer = new float[iTaille]();
         pLigne->iTaille = iTaille;
         pLigne->iMasque = iTaille - 1;
+        pLigne->iPorteePropre = -1;
     }
     iMode = 0;
     iModeReseau = 0;
@@ -184,13 +185,24 @@ void CSpringReverb::EffaceLigne(stLigne& l) {
     // written before they are read, so clearing the write place and the
     // iPortee places behind it gives what a line cleared whole gives.
     if (!l.pBuffer) return;
-    for (int i = 0; i <= l.iPortee; ++i) l.pBuffer[(l.iEcriture - i) & l.iMasque] = 0.0f;
+    // Those places as at most two runs of the ring: the run ending at the
+    // write place, and the one ending at the ring's end when it wraps.
+    const int n = std::min(l.iPortee, l.iMasque) + 1;
+    const int w = l.iEcriture & l.iMasque;
+    const int debut = w + 1 - n;
+    std::fill(l.pBuffer + std::max(debut, 0), l.pBuffer + w + 1, 0.0f);
+    if (debut < 0) std::fill(l.pBuffer + l.iMasque + 1 + debut, l.pBuffer + l.iMasque + 1, 0.0f);
 }
 
 void CSpringReverb::EffaceEtats() {
     for (stLigne* l : {&mLignePrincipale, &mLignePre}) {
         l->iEcriture = 0;
-        EffaceLigne(*l);
+        // A line cleared since it last ran (a restart, then a start from the
+        // beginning) holds its zeros still.
+        if (l->iPorteePropre < l->iPortee) {
+            EffaceLigne(*l);
+            l->iPorteePropre = l->iPortee;
+        }
         l->iCptSilence = 0;
     }
     fRetourF1 = fRetourF2 = 0.0f;
@@ -516,6 +528,7 @@ void CSpringReverb::GestionDiffusion() {
     fNiveau += (fNiveauReglage - fNiveau) * fA50Trame;
     Annule(fNiveau);
     Annule(fMix);
+    mLignePre.iPorteePropre = mLignePrincipale.iPorteePropre = -1;
     for (int k = 0; k < N; ++k) {
         fMix += (BorneSure(fMixReglage + m[k], 0.0f, 1.0f) - fMix) * fA50;
         float x = e[k];

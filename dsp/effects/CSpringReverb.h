@@ -47,6 +47,9 @@ public:
         int iCptSilence = 0;        // consecutive silent samples
         int iLimiteSilence = 0;     // silent samples after which the line may be wiped
         int iPortee = 0;            // deepest place any network reads behind the write place
+        // Since the last clear nothing was written: the write place (0) and
+        // this many places behind it are known to be 0 (-1: nothing known).
+        int iPorteePropre = -1;
     };
     // Pre-stage forms.
     static constexpr int kFormeColoree = 1;

@@ -131,6 +131,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
     bAnneauxPropres = false;
     bEntreeSynchroPropre = true;
+    bSortiesPropres = false;
 
     mEntrees.Init(N);
     pSourceSynchro = nullptr;
@@ -203,7 +204,7 @@ void COscillateur::Fin() {
     libere(tHistoHaut);
     libere(tHistoSynchro);
     libere(tEntreeSynchro);
-    bAnneauxPropres = bEntreeSynchroPropre = false;
+    bAnneauxPropres = bEntreeSynchroPropre = bSortiesPropres = false;
     pSourceSynchro = nullptr;
     iInitialise = 0;
     // A finished oscillator has no users left (an idle frame still resets it once).
@@ -211,8 +212,10 @@ void COscillateur::Fin() {
 }
 
 void COscillateur::ReInitialisation() {
-    if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
-    if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
+    if (!bSortiesPropres) {
+        if (mSorties.Sortie(kSortieMix).Buffer()) mSorties.Sortie(kSortieMix).Efface();
+        if (mSorties.Sortie(kSortieSynchro).Echange().pBufferEvenement) mSorties.Sortie(kSortieSynchro).Efface();
+    }
     // Rings written since they were last set to rest (the first frame
     // after a restart marks them): a second restart finds them at rest.
     if (tScie && !bAnneauxPropres) {
@@ -313,7 +316,11 @@ void COscillateur::RepartDuDebut() {
     // Every output's frame silent, as Init leaves it: an oscillator that
     // modulates another one processed before it in the frame is read before
     // it writes, and a frame left from before must not reach that reader.
-    mSorties.EffaceTout();
+    // Frames not written since they were last cleared are silent already.
+    if (!bSortiesPropres) {
+        mSorties.EffaceTout();
+        bSortiesPropres = true;
+    }
 }
 
 void COscillateur::TireDerive() {
@@ -382,11 +389,15 @@ void COscillateur::SetFormeOnde(int iScie, int iCarre, int, int iTri, int iSin, 
 
 void COscillateur::Traitement() {
     if (!mSorties.EnUsage()) {
-        if (mSorties.PremierRepos()) ReInitialisation();
+        if (mSorties.PremierRepos()) {
+            // The first idle frame clears what a user may have left.
+            bSortiesPropres = false;
+            ReInitialisation();
+        }
         return;
     }
     if (!iActif) return;
-    bAnneauxPropres = bEntreeSynchroPropre = false;
+    bAnneauxPropres = bEntreeSynchroPropre = bSortiesPropres = false;
     if (iPremiereTrame) iPosEcriture = iPosLecture;
     SelectionFormes();
     if (pSourceSynchro != nullptr && pSourceSynchro->pBufferEvenement != nullptr) {

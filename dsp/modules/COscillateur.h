@@ -236,6 +236,9 @@ private:
     // last set to their rest values: a restart has nothing to clear there.
     bool bAnneauxPropres = false;
     bool bEntreeSynchroPropre = false;
+    // Every output's frame silent (no event on the sync output) and not
+    // written since: a restart has none to clear.
+    bool bSortiesPropres = false;
 
     // Generator state.
     double dPhase = 0.0, dDecrement = 0.0, dSeuilBas = 0.0, dSeuilHaut = 0.0;

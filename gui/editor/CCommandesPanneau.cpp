@@ -5,6 +5,7 @@
 #include "gui/editor/CReceptionCommandes.h"
 #include "gui/editor/CViv3Interface.h"
 #include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "platform/vstgui/CControl.h"
@@ -141,6 +142,11 @@ void CCommandesPanneau::DonneFocusAuChamp(eConteneur eQuel) {
 
 void CCommandesPanneau::FermeOverlay(eConteneur eQuel, bool bModal) {
     if (!fenetre.EstAffiche(eQuel)) return;
+    // A refused name kept for mending goes with its overlay.
+    CConstructionPanneau* c = fenetre.Construction();
+    if (VSTGUI::CViewContainer* conteneur = c != nullptr ? c->Conteneur(eQuel) : nullptr)
+        for (long i = 0; i < conteneur->getNbViews(); ++i)
+            if (auto* pChamp = dynamic_cast<CEditTexte*>(conteneur->getView(i))) pChamp->OublieTexteGarde();
     fenetre.Cache(eQuel);
     if (bModal) SetModal(0);
 }
@@ -281,8 +287,7 @@ void CCommandesPanneau::CommandeBanque(int, float fValeur, VSTGUI::CControl*) {
         }
     } else if (v == iPositionBanque[kBanqueDelete]) {
         FermetureDialogueOuverts();
-        bAttente[kAttenteEffaceBanque] = true;
-        MontreConfirmation(kConteneurConfirmationBank, kAttenteEffaceBanque);
+        DemandeEffaceGroupe(kNiveauBanque, kAttenteEffaceBanque);
     } else if (v == iPositionBanque[kBanqueExport]) {
         FermetureDialogueOuverts();
         // The face names the bank, not the command, while the file panel is up.
@@ -309,11 +314,23 @@ void CCommandesPanneau::CommandeGroupe(int, float fValeur, VSTGUI::CControl*) {
         }
     } else if (v == iPositionGroupe[kGroupeDelete]) {
         FermetureDialogueOuverts();
-        bAttente[kAttenteEffaceGroupe] = true;
-        MontreConfirmation(kConteneurConfirmationBank, kAttenteEffaceGroupe);
+        DemandeEffaceGroupe(kNiveauGroupe, kAttenteEffaceGroupe);
     }
     // The face shows the current group again, not the command chosen.
     CheckMenuGroupe2();
+}
+
+void CCommandesPanneau::DemandeEffaceGroupe(int iNiveau, eAttente eQuoi) {
+    CViv3Interface* f = Facade();
+    // A delete the plug-in would refuse is refused at once, with its
+    // reason: the musician never confirms what is then refused.
+    char sRefus[kTailleNom] = {};
+    if (f->RefusEffaceBanque(iNiveau, f->RetourneGroupeCourant(iNiveau), sRefus, sizeof sRefus) != 0) {
+        MontreEchec(kTagMenuBanque, sRefus[0] != '\0' ? sRefus : "Nothing to delete");
+        return;
+    }
+    bAttente[eQuoi] = true;
+    MontreConfirmation(kConteneurConfirmationBank, eQuoi);
 }
 
 void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {

@@ -3,6 +3,7 @@
 #include "gui/editor/DispositionPanneau.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,15 @@ public:
     // that no control of the panel started (a host's state loaded damaged
     // or corrected, also while the window was closed), on its menu's face.
     void SuitEchecs();
+    // A message shown on a face goes after kDureeMessage (at the idle that
+    // finds it older) or at the next press on the frame (FinMessage), and
+    // never takes the presses meant for the faces it covers.
+    static constexpr std::chrono::milliseconds kDureeMessage{6000};
+    void FinMessage();
+    // The clock the messages' age is read on (steady by default; a test's
+    // own to age them without waiting).
+    using tHorloge = std::chrono::steady_clock::time_point (*)();
+    void SetHorloge(tHorloge f) { fHorloge = f != nullptr ? f : &std::chrono::steady_clock::now; }
     // Whether a control tag's value is an editor's choice rather than a
     // parameter: the browser and library menus (their current entries come
     // from the ticks).
@@ -227,6 +237,13 @@ private:
     // Entry v of the Misc sub-menu.
     void CommandeMisc(int v);
     void Bascule(int iParametre);
+    // A name the name entry refused stays in its field (pControle), which
+    // takes the keyboard again, so that the musician mends it.
+    void GardeTexteRefuse(VSTGUI::CControl* pControle);
+    // A bank (iNiveau 8) or group delete asked from its menu: refused at
+    // once with the plug-in's reason when it would delete nothing, else
+    // the confirmation for eQuoi.
+    void DemandeEffaceGroupe(int iNiveau, eAttente eQuoi);
     // A matrix or sequencer writer stored nothing: the library menus are
     // re-ticked (the overlay that asked closes; the failure shows why).
     void Refus();
@@ -249,6 +266,7 @@ private:
     struct stEchec {
         int iTagMenu = -1;  // -1: nothing shown
         int iTagCause = -1;  // the control whose change failed
+        std::chrono::steady_clock::time_point tMontre{};  // when it was shown
         char sTexte[kTailleNom - 2] = {};  // a face's title adds a blank
     };
     void MontreEchec(int iTagMenu, const char* sTexte);
@@ -285,6 +303,7 @@ private:
     bool bFacesDues = false;
     bool bAttente[kNombreAttentes] = {};
     stEchec echec;
+    tHorloge fHorloge = &std::chrono::steady_clock::now;
     // The plug-in's failure count as of the last message shown.
     unsigned iEchecsVus = 0;
     int iPositionBanque[kNombreEntreesBanque];

@@ -358,6 +358,9 @@ void CCommandesPanneau::ConstructionMenuGenre(eGenrePresets eGenre) {
     stPlace place;
     if (!d.pPlace(*f, place)) {
         if (pMenus[0] != nullptr) pMenus[0]->AjoutMenu(d.sAucun, 1);
+        // The ticks all the same: the bank and group menus built just before
+        // wait for them ("Use Factory" among them), a program in no group too.
+        (this->*d.pCoche)();
         return;
     }
     const int n = d.pNombre(*f, place);

@@ -5,6 +5,7 @@
 #include "gui/editor/CReceptionCommandes.h"
 #include "gui/editor/CViv3Interface.h"
 #include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/MBox.h"
 #include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CControl.h"
@@ -140,6 +141,7 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
             MontreEchec(kTagMenuBanque, (std::string(bGroupe ? "Group not renamed: " : "Bank not renamed: ") +
                                          PourquoiNomRefuse(sNouveauNom, kLongueurNom))
                                             .c_str());
+        GardeTexteRefuse(pControle);
         return;
     }
     for (const auto& l : sListes) {
@@ -166,6 +168,13 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         FermeOverlay(kConteneurEditRename, false);
     }
     FermeOverlay(kConteneurEditNom, false);
+}
+
+void CCommandesPanneau::GardeTexteRefuse(VSTGUI::CControl* pControle) {
+    // The field shows the refused text, and the musician's next edit of it
+    // starts there (the end of an edit would let it read the plug-in's text
+    // again).
+    if (auto* pChamp = dynamic_cast<CEditTexte*>(pControle)) pChamp->GardeTexte(sNouveauNom);
 }
 
 void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*) {
@@ -243,6 +252,7 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
 void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {
     echec.iTagMenu = iTagMenu;
     echec.iTagCause = -1;
+    echec.tMontre = fHorloge();
     // A failure names paths: cut, if it must be, between two characters.
     vst::CopieBornee(echec.sTexte, sTexte, static_cast<int>(sizeof echec.sTexte));
     DemandeFaces();
@@ -271,7 +281,20 @@ void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
     echec.iTagCause = iTag;
 }
 
-void CCommandesPanneau::SuitEchecs() { MontreEchecEcriture(iEchecsVus, -1); }
+void CCommandesPanneau::SuitEchecs() {
+    MontreEchecEcriture(iEchecsVus, -1);
+    if (echec.iTagMenu >= 0 && fHorloge() - echec.tMontre >= kDureeMessage) FinMessage();
+}
+
+void CCommandesPanneau::FinMessage() {
+    if (echec.iTagMenu < 0) return;
+    echec = stEchec();
+    // The faces it covered are readable at once; the plug-in's texts come
+    // back at the next idle.
+    for (int iTag : {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuMatricePage, kTagMenuSequencer})
+        if (CChoix* m = Menu(iTag); m != nullptr && m->MessageMontre()) m->MontreMessage(nullptr);
+    DemandeFaces();
+}
 
 bool CCommandesPanneau::FaceEnEchec(int iTagMenu) const {
     if (echec.iTagMenu < 0) return false;

@@ -32,3 +32,6 @@ void CViv3Interface::RandomPresetSequencer() { pViv3->RandomPresetSequencer(); }
 void CViv3Interface::EffaceAllSeq(int iMode) { pViv3->EffaceAllSeq(iMode); }
 unsigned CViv3Interface::RetourneNombreEchecs() { return pViv3->RetourneNombreEchecs(); }
 int CViv3Interface::RetourneEchec(char* sTexte, int iTaille) { return pViv3->RetourneEchec(sTexte, iTaille); }
+int CViv3Interface::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) {
+    return pViv3->RefusEffaceBanque(iNiveau, iGroupe, sTexte, iTaille);
+}

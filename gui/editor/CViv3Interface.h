@@ -57,6 +57,8 @@ public:
     // last one's text and kind.
     virtual unsigned RetourneNombreEchecs();
     virtual int RetourneEchec(char* sTexte, int iTaille);
+    // Why a bank or group delete would delete nothing (empty text: it may).
+    virtual int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille);
 
 private:
     CViv3Fonctions* const pViv3;

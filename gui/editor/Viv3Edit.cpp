@@ -239,6 +239,10 @@ int Viv3Edit::mouse(int /*x*/, int /*y*/) {
     return 1;
 }
 
+void Viv3Edit::AppuiCadre() {
+    if (EstThreadEditeur() && iOuvert != 0) pCommandes->FinMessage();
+}
+
 bool Viv3Edit::onWheel(float /*fDistance*/) { return false; }
 
 int Viv3Edit::GetIndexVST(int x, int y) {

@@ -106,6 +106,8 @@ public:
     void draw(ERect* pRect) override;
 
     int mouse(int x, int y) override;
+    // A press on the frame: a message shown on a menu's face goes.
+    void AppuiCadre() override;
     int GetIndexVST(int x, int y) override;
     virtual int GetViewIndexVST(VSTGUI::CView* pVue, int x, int y);
 

@@ -116,7 +116,9 @@ void CChoix::MontreMessage(const char* texte) {
     }
     bMessage = true;
     setViewSize(r);
-    setMouseableArea(r);
+    // Drawn over the faces beside it, never in their way: a press there is
+    // theirs.
+    setMouseableArea(rectConstruction);
     setDirty(true);
     invalid();
 }

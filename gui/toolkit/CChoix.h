@@ -56,7 +56,9 @@ public:
     // whole, on the look's background colour, the face widened to the
     // text's width in its font (to the right, and to the left where its
     // container ends) and put above the views beside it, until the next
-    // SetTexteFace. Null ends it as SetTexteFace(nullptr) does.
+    // SetTexteFace. Only its own face takes presses: over the others it is
+    // drawn, and a press there reaches them. Null ends it as
+    // SetTexteFace(nullptr) does.
     void MontreMessage(const char* texte);
     bool MessageMontre() const { return bMessage; }
     // The text the face shows (the look permitting): the face's own text

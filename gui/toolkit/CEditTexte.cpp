@@ -30,7 +30,7 @@ void RetireMarque(VSTGUI::CTextEdit& champ) {
 }  // namespace
 
 void CEditTexte::RelitTexte() {
-    if (pInterfaceEffetVst == nullptr || EstEnEdition()) return;
+    if (pInterfaceEffetVst == nullptr || EstEnEdition() || bTexteGarde) return;
     // setText copies at once (cut to 255 characters): the plug-in's shared
     // buffer may change with the next text request.
     setText(pInterfaceEffetVst->ParamToValue(GetTagTexte()));
@@ -38,8 +38,18 @@ void CEditTexte::RelitTexte() {
     if (iTagTexte >= 0) RetireMarque(*this);
 }
 
+void CEditTexte::GardeTexte(const char* sTexte) {
+    setText(sTexte);
+    bTexteGarde = true;
+}
+
 void CEditTexte::PrepareEdition() {
     if (EstEnEdition()) return;
+    // A kept text is where this edit starts; the next one reads the plug-in's.
+    if (bTexteGarde) {
+        bTexteGarde = false;
+        return;
+    }
     RelitTexte();
     RetireMarque(*this);
 }
@@ -81,5 +91,6 @@ VSTGUI::CView* CEditTexte::newCopy() const {
     pCopie->setTransparency(getTransparency());
     pCopie->iAffiche = iAffiche;
     pCopie->iTagTexte = iTagTexte;
+    pCopie->bTexteGarde = bTexteGarde;
     return pCopie;
 }

@@ -38,6 +38,12 @@ public:
     // so a '*' at its end is the mark the plug-in appends.
     long onMouseDown(VSTGUI::CPoint& point, const long& boutons) override;
     void takeFocus() override;
+    // A text the listener refused, kept for mending: shown in place of the
+    // plug-in's text until the next edit, which starts from it (or until
+    // OublieTexteGarde).
+    void GardeTexte(const char* sTexte);
+    void OublieTexteGarde() { bTexteGarde = false; }
+    bool TexteGarde() const { return bTexteGarde; }
     bool isTypeOf(const char* nom) const override;
     VSTGUI::CView* newCopy() const override;
 
@@ -52,4 +58,5 @@ private:
     VSTGUI::CViewContainer* pConteneur;
     int iAffiche = 1;
     int iTagTexte = -1;
+    bool bTexteGarde = false;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/cf/ObjetCFInterne.h"
+#include "platform/hote/CCheminModule.h"
 
 using namespace objets_cf;
 
@@ -93,6 +94,9 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
     try {
         const std::string fichier = bundle->dossier + "/Contents/" + kDossierExecutable + "/" +
                                     NomSansExtension(bundle->dossier) + ".so";
+        // Checked as any host checks a module before dlopen: a FIFO would
+        // block the loader, a folder or an unreadable file is no executable.
+        if (!CCheminModule::Refus(fichier).empty()) return 0;
         void* h = dlopen(fichier.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (h == nullptr) return 0;
         iChargements.fetch_add(1, std::memory_order_relaxed);

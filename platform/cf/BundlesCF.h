@@ -20,7 +20,9 @@ extern "C" {
 // A bundle for the folder the URL names; null when no folder exists there.
 VORA_SERVICES_AU CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef url);
 // dlopen of Contents/x86_64-linux/<name>.so with RTLD_NOW | RTLD_LOCAL; true
-// when loaded (at once when it already was). Each successful dlopen done
+// when loaded (at once when it already was). A file that cannot be a
+// module (missing, a folder, a FIFO, a device, unreadable: CCheminModule)
+// is refused before dlopen, which a FIFO would block. Each successful dlopen done
 // here is counted (CFNombreChargementsExecutables).
 VORA_SERVICES_AU Boolean CFBundleLoadExecutable(CFBundleRef bundle);
 VORA_SERVICES_AU Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);

@@ -52,6 +52,10 @@ set_target_properties(vora_au_services PROPERTIES CXX_VISIBILITY_PRESET hidden V
 target_compile_definitions(vora_au_services PRIVATE "VORA_RACINE_SUPPORT_APPLICATION=\"${VORA_RACINE_AU}\"")
 find_package(Threads REQUIRED)
 target_link_libraries(vora_au_services PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+# The module-file check the hosts use before dlopen (platform/hote), taken
+# in for the bundle loader and kept out of the library's exports.
+target_link_libraries(vora_au_services PRIVATE vora_platform_hote)
+target_link_options(vora_au_services PRIVATE "LINKER:--exclude-libs,libvora_platform_hote.a")
 # Every symbol resolved at link time, except in the clang fuzz build, whose
 # instrumentation hooks are found in the program at load time.
 if(NOT VORA_FUZZ)

@@ -11,6 +11,9 @@ public:
     virtual ~CEditeurFrame() = default;
     virtual void beginEdit(long index) = 0;
     virtual void endEdit(long index) = 0;
+    // A mouse press reached the frame, before any view takes it (a message
+    // the editor shows over its views may go).
+    virtual void AppuiCadre() {}
 };
 
 }  // namespace VSTGUI

@@ -1,4 +1,5 @@
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CEditeurFrame.h"
 
 #include "platform/vstgui/CDrawContext.h"
 
@@ -119,6 +120,7 @@ void CFrame::AbandonCapture() {
 void CFrame::TraiteAppui(const CPoint& point, long boutons) {
     positionSouris = point;
     AbandonCapture();
+    if (pEditeur) pEditeur->AppuiCadre();
     if (pModal) {
         CView* modale = pModal;
         if (!modale->isAttached()) return;

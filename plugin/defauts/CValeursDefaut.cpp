@@ -160,7 +160,7 @@ void CValeursDefaut::InfoDefaut(InfoPreset& info) {
         EcritTexteChamp(reinterpret_cast<unsigned char*>(champ), 64, kTexteInfoDefaut);
     EcritTexteChamp(reinterpret_cast<unsigned char*>(d.sDateCreation), 16, kTexteInfoDefaut);
     EcritTexteChamp(reinterpret_cast<unsigned char*>(d.sDateModification), 16, kTexteInfoDefaut);
-    d.iReserve = 0;
+    d.iIdentite = 0;
     d.iUsine = 0;
     d.iNumeroPreset = 0;
     valeurs::EcritMots(&info, &d, sizeof d);

@@ -40,9 +40,15 @@ stEnvPluginReel& Env() { return EnvPluginReel(); }
 std::string Entre(const std::string& s) { return "'" + s + "'"; }
 
 // Runs the driver in a process of its own; its output in sSortie.
-int Pilote(const std::string& sArguments, std::string& sSortie) {
+// The driver's run, its output in sSortie. With iSecondesMax, a run that
+// would hang (a loader blocked on a FIFO) is killed then: exit 124. With
+// sDossier, it runs there (where its default output would go).
+int Pilote(const std::string& sArguments, std::string& sSortie, int iSecondesMax = 0, const std::string& sDossier = "") {
     const std::string sJournal = Env().racine.Chemin() + "/pilote.txt";
-    const int r = std::system((Entre(kHote) + " " + sArguments + " > " + Entre(sJournal) + " 2>&1").c_str());
+    const std::string sBorne = iSecondesMax > 0 ? "timeout -k 5 " + std::to_string(iSecondesMax) + " " : std::string();
+    const std::string sIci = sDossier.empty() ? std::string() : "cd " + Entre(sDossier) + " && ";
+    const int r =
+        std::system((sIci + sBorne + Entre(kHote) + " " + sArguments + " > " + Entre(sJournal) + " 2>&1").c_str());
     std::ifstream f(sJournal);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -198,6 +204,57 @@ TEST_F(AuReel, LaDemoSonneEtLePiloteLeDit) {
     EXPECT_NE(s.find("peak "), std::string::npos) << s;
     EXPECT_EQ(s.find("(silent)"), std::string::npos) << s;
     EXPECT_GT(mesures::Rms(LitWav(sWav)), 1e-3);
+}
+
+// --params prints the parameter list and stops, in both modes: the same
+// 152 lines (after a --set, its value), nothing rendered, and an au.wav in
+// the current folder left as it was. An --out or --save-state asked of it
+// is refused, as of the other modes that render nothing.
+TEST_F(AuReel, ParamsImprimeLaListeEtSArrete) {
+    namespace fs = std::filesystem;
+    const std::string d = Env().racine.Chemin() + "/params";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    const std::string sAncien = "not a sound file";
+    {
+        std::ofstream f(d + "/au.wav", std::ios::binary);
+        f << sAncien;
+    }
+    std::string sListe;
+    for (const char* sMode : {"", "--direct "}) {
+        SCOPED_TRACE(*sMode == 0 ? "unit" : "direct");
+        std::string s;
+        ASSERT_EQ(Pilote("--root " + Entre(kArbreBuild) + " " + sMode + "--params --set 14=0.25", s, 120, d), 0) << s;
+        std::string sLignes;
+        std::istringstream f(s);
+        int iLignes = 0;
+        for (std::string l; std::getline(f, l);)
+            if (l.rfind("parameter ", 0) == 0) {
+                sLignes += l + "\n";
+                ++iLignes;
+            }
+        EXPECT_EQ(iLignes, 152) << s;
+        EXPECT_NE(sLignes.find("parameter  14 "), std::string::npos) << s;
+        EXPECT_NE(sLignes.find(" 0.250000\n"), std::string::npos) << "the --set value listed\n" << s;
+        EXPECT_NE(s.find("152 parameters; nothing rendered"), std::string::npos) << s;
+        EXPECT_EQ(s.find("peak "), std::string::npos) << s;
+        if (sListe.empty()) sListe = sLignes;
+        else EXPECT_EQ(sLignes, sListe) << "the two modes list the same parameters";
+        std::ifstream w(d + "/au.wav", std::ios::binary);
+        std::stringstream ss;
+        ss << w.rdbuf();
+        EXPECT_EQ(ss.str(), sAncien);
+        EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 1) << "nothing written";
+        for (const char* sSortie : {"--out ", "--save-state "}) {
+            const std::string sCible = d + "/x" + (sSortie[2] == 'o' ? ".wav" : ".etat");
+            const int r = Pilote(std::string(sMode) + "--params " + sSortie + Entre(sCible), s, 120, d);
+            ASSERT_TRUE(WIFEXITED(r)) << s;
+            EXPECT_EQ(WEXITSTATUS(r), 1) << s;
+            EXPECT_NE(s.find(": --params renders nothing"), std::string::npos) << s;
+            EXPECT_FALSE(fs::exists(sCible)) << s;
+        }
+    }
+    fs::remove_all(d);
 }
 
 // A Standard MIDI File made here (format 0, 480 ticks per quarter note at
@@ -485,9 +542,11 @@ TEST_F(AuReel, SansPlugInLePiloteDitOuIlLAttendait) {
     EXPECT_NE(s.find(CModeAu::CheminBundleVst(sRacine)), std::string::npos) << s;
 }
 
-// A tree whose wrapper (or, in direct mode, whose plug-in) is no module
-// file: a FIFO (the loader would wait on it) or a folder. The driver says
-// on one line what the file is, exits 3 and writes nothing.
+// A tree whose wrapper or plug-in is no module file: a FIFO (the loader
+// would wait on it) or a folder. Both modes refuse it before opening it
+// (through the unit, its bundle loader does): the driver says on one line
+// what the file is, exits 3 and writes nothing. Each run is bounded, so
+// that a loader blocked on the FIFO fails the test instead of hanging it.
 TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
     namespace fs = std::filesystem;
     const std::string sRacine = Env().racine.Chemin() + "/arbre_faux";
@@ -501,6 +560,8 @@ TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
     } tCas[] = {
         {"", false, true, "a FIFO, not a plug-in module"},
         {"", false, false, "a folder, not a plug-in module"},
+        {"", true, true, "a FIFO, not a plug-in module"},
+        {"", true, false, "a folder, not a plug-in module"},
         {"--direct ", true, true, "a FIFO, not a plug-in module"},
         {"--direct ", true, false, "a folder, not a plug-in module"},
     };
@@ -513,9 +574,12 @@ TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
         else fs::create_directories(sFaux);
         std::string s;
         const std::string sWav = Env().racine.Chemin() + "/arbre_faux.wav";
-        const int r = Pilote(std::string(c.sMode) + "--root " + Entre(sRacine) + " --out " + Entre(sWav), s);
+        const int r = Pilote(std::string(c.sMode) + "--root " + Entre(sRacine) + " --out " + Entre(sWav), s, 60);
         ASSERT_TRUE(WIFEXITED(r)) << s;
         EXPECT_EQ(WEXITSTATUS(r), 3) << s;
+        std::size_t iRefus = 0;
+        for (std::size_t k = s.find("vora-au-host: "); k != std::string::npos; k = s.find("vora-au-host: ", k + 1)) ++iRefus;
+        EXPECT_EQ(iRefus, 1u) << "one line says why:\n" << s;
         EXPECT_NE(s.find("vora-au-host: cannot load "), std::string::npos) << s;
         EXPECT_NE(s.find(sFaux + ": " + c.sMotif), std::string::npos) << s;
         EXPECT_FALSE(fs::exists(sWav)) << s;

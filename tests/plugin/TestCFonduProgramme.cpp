@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "plugin/CFonduProgramme.h"
@@ -79,6 +80,110 @@ TEST(FonduProgramme, DemarreImmediatEtDemandesIgnorees) {
     f.Applique(c.data(), nullptr, 4);
     EXPECT_EQ(c, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_FALSE(f.Actif());
+}
+
+// A note-on after a change made in the stream (DemarreImmediat): in the
+// fade-out the bottom comes at once, the answer the gain reached (what
+// still sounds is ramped out from there by the caller), the re-application
+// due and no fade-in after it; at the bottom (silent since) no fade-in
+// either; in the
+// fade-in the rest is done in the ramp's samples (never longer than the
+// fade-in had left), ending exactly at 1. A fade of 8 samples.
+TEST(FonduProgramme, NoteApresUnChangementDuFlux) {
+    const struct {
+        int iSortie;    // samples of the fade-out before the note
+        int iEntree;    // samples of the fade-in before it (the program applied at the bottom)
+        int iRampe;
+        float fGain;    // the answer
+        std::vector<float> tApres;  // the gains of the six samples after the note
+    } tCas[] = {
+        {0, 0, 4, 1.0f, {1, 1, 1, 1, 1, 1}},        // at the change's sample
+        {2, 0, 4, 0.75f, {1, 1, 1, 1, 1, 1}},       // in the fade-out
+        {8, -1, 4, 0.0f, {1, 1, 1, 1, 1, 1}},       // at the bottom, not yet applied
+        {8, 0, 4, 0.0f, {1, 1, 1, 1, 1, 1}},        // applied, nothing out since the bottom
+        {8, 2, 4, 0.0f, {0.4375f, 0.625f, 0.8125f, 1, 1, 1}},       // in the fade-in
+        {8, 6, 4, 0.0f, {0.875f, 1, 1, 1, 1, 1}},   // near its end: the two samples it had left
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE("after " + std::to_string(c.iSortie) + " samples out, " + std::to_string(c.iEntree) + " in");
+        CFonduProgramme f;
+        f.DemarreImmediat(16.0f);
+        f.IgnoreDemandes(true);
+        std::vector<float> x(16, 1.0f);
+        f.Applique(x.data(), nullptr, c.iSortie);
+        if (c.iEntree >= 0 && f.Reprogrammation() > 0) {
+            f.SetReprogrammation(0);  // the program applied at the bottom
+            f.Applique(x.data(), nullptr, c.iEntree);
+        }
+        EXPECT_EQ(f.NoteJouee(c.iRampe), c.fGain);
+        if (c.iEntree < 0 || c.iSortie < 8) {
+            EXPECT_TRUE(f.AttenteAvantRendu()) << "silent until the program is applied";
+            EXPECT_TRUE(f.EnAttente());
+            f.SetReprogrammation(0);
+        }
+        EXPECT_FALSE(f.EnSortie());
+        std::vector<float> a(6, 1.0f), b(6, 2.0f);
+        f.Applique(a.data(), b.data(), 6);
+        EXPECT_EQ(a, c.tApres);
+        for (float& v : b) v *= 0.5f;
+        EXPECT_EQ(b, c.tApres);
+        EXPECT_FALSE(f.Actif());
+    }
+}
+
+// Where no change of the stream fades, a note changes nothing: a fade
+// asked for by another thread, a request waiting over a change's fade, the
+// re-application awaited after a fade-in's edit, no fade at all.
+TEST(FonduProgramme, NoteSansChangementDuFluxNeChangeRien) {
+    auto gains = [](CFonduProgramme& f, int n) {
+        std::vector<float> a(static_cast<std::size_t>(n), 1.0f);
+        f.Applique(a.data(), nullptr, n);
+        return a;
+    };
+    CFonduProgramme f;
+    EXPECT_EQ(f.NoteJouee(4), 0.0f);
+    EXPECT_FALSE(f.Actif());
+    f.Demarre(16.0f);
+    gains(f, 2);
+    EXPECT_EQ(f.NoteJouee(4), 0.0f);
+    EXPECT_EQ(gains(f, 2), (std::vector<float>{0.625f, 0.5f})) << "a request's fade runs on";
+    // A change's fade, then a request taken over it: the request's fade.
+    f.DemarreImmediat(16.0f);
+    gains(f, 2);
+    f.Demarre(16.0f);
+    EXPECT_EQ(f.NoteJouee(4), 0.0f) << "a request waits";
+    EXPECT_EQ(gains(f, 2), (std::vector<float>{0.875f, 0.75f}));
+    EXPECT_EQ(f.NoteJouee(4), 0.0f);
+    EXPECT_EQ(gains(f, 1), (std::vector<float>{0.625f}));
+    // A change's fade-in with another re-application asked for.
+    CFonduProgramme g;
+    g.DemarreImmediat(16.0f);
+    gains(g, 8);
+    g.SetReprogrammation(0);
+    gains(g, 2);
+    g.SetReprogrammation(1);
+    EXPECT_EQ(g.NoteJouee(4), 0.0f);
+    EXPECT_TRUE(g.AttenteAvantRendu());
+    g.SetReprogrammation(0);
+    EXPECT_EQ(gains(g, 2), (std::vector<float>{0.375f, 0.5f})) << "the fade-in as it was";
+}
+
+// The note-ons among the events due: releases and all-notes-off are not,
+// and an event waits behind an earlier one that is not due.
+TEST(FileEvenementsMidi, NoteOnDue) {
+    CFileEvenementsMidi q;
+    q.Ajoute(60, 0, 0, 0);
+    q.Ajoute(CFileEvenementsMidi::kNoteToutesOff, 0, 5, 0);
+    q.Ajoute(61, 100, 20, 0);
+    q.Ajoute(62, 100, 3, 0);
+    q.DebutBloc();
+    EXPECT_FALSE(q.NoteOnDue(10));
+    EXPECT_TRUE(q.NoteOnDue(20));
+    EXPECT_TRUE(q.NoteOnDue(CFileEvenementsMidi::kToutes));
+    q.JoueDus(19, [](int, int, int) {});
+    EXPECT_TRUE(q.NoteOnDue(20));
+    q.JoueDus(20, [](int, int, int) {});
+    EXPECT_FALSE(q.NoteOnDue(CFileEvenementsMidi::kToutes)) << "both played";
 }
 
 // The queue holds every event of a block, far past the 127 of old, in

@@ -4,13 +4,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "presets/CArbrePresets.h"
+#include "presets/CCataloguePresets.h"
 #include "presets/CConversionChunk.h"
 #include "presets/CFichierInformation.h"
 #include "presets/ChampsProgramme.h"
@@ -404,9 +411,10 @@ TEST(Viv3Etat, UnEtatEndommageJoueLePreset0) {
     for (const std::vector<unsigned char>& b : premiers) EXPECT_LE(crete(b), fReference * 1.0001f);
 }
 
-// A state with a few values out of range keeps its programs, each value
-// held to its range, and the message line names what was corrected; a clean
-// state says nothing.
+// A state with a few values out of range keeps its programs, each costly
+// value at its reset value and a free one (a sequencer cell) held to its
+// range, and the message line names what was corrected; a clean state says
+// nothing.
 TEST(Viv3Etat, UnEtatCorrigeGardeSesProgrammes) {
     // A value of the musician's in program A, which a fallback to preset 0 would lose.
     constexpr int kParametre = 10;
@@ -428,8 +436,9 @@ TEST(Viv3Etat, UnEtatCorrigeGardeSesProgrammes) {
         const char* sMessage;  // nullptr: none
     } cas[] = {
         {"clean", propre, kA + 80, reinterpret_cast<const ZoneChunk_3_0*>(propre.data())->mProgrammeA.mParametres.fParametres[20], nullptr},
-        {"filter frequency 1.5", avec(kA + 80, 1.5f), kA + 80, 1.0f, "State loaded, corrected: A FREQUENCE_FILTRE"},
-        {"polyphony 20 in B", avec(kB + 8884, 20.0f), kB + 8884, 18.0f, "State loaded, corrected: B NBR_VOICE_POLYPHONY"},
+        // A costly field out of range takes the reset value of the default table.
+        {"filter frequency 1.5", avec(kA + 80, 1.5f), kA + 80, 0.5f, "State loaded, corrected: A FREQUENCE_FILTRE"},
+        {"polyphony 20 in B", avec(kB + 8884, 20.0f), kB + 8884, 7.0f, "State loaded, corrected: B NBR_VOICE_POLYPHONY"},
         {"sequencer cell -0.5", avec(kA + 4172, -0.5f), kA + 4172, 0.0f, "State loaded, corrected: A SEQUENCEUR[0]"},
     };
     for (const auto& c : cas) {
@@ -459,13 +468,14 @@ namespace {
 // The loudest sample of a chord (C, E, G held) on a fresh instance (built
 // again over p's folders) that loaded the state: half a second of both
 // channels. The load's message in sMessage.
-float CreteAccord(CInstanceEssai& p, const std::vector<unsigned char>& etat, std::string* sMessage = nullptr) {
+float CreteAccord(CInstanceEssai& p, const std::vector<unsigned char>& etat, std::string* sMessage = nullptr,
+                  int iEchantillons = 22050) {
     p.Demarre({});
     p->resume();
     Charge(*p, etat);
     if (sMessage) *sMessage = Message(*p);
     const stRenduCanaux r =
-        RendsEnBlocs(*p, 22050, 441, {Midi(0, 0x90, 60, 127), Midi(0, 0x90, 64, 127), Midi(0, 0x90, 67, 127)});
+        RendsEnBlocs(*p, iEchantillons, 441, {Midi(0, 0x90, 60, 127), Midi(0, 0x90, 64, 127), Midi(0, 0x90, 67, 127)});
     float c = 0.0f;
     for (const std::vector<float>* v : {&r.g, &r.d})
         for (float s : *v) c = std::max(c, std::fabs(s));
@@ -478,12 +488,13 @@ float LitFloatBloc(const std::vector<unsigned char>& b, std::size_t o) {
     return f;
 }
 
-// The state as it would be with every level, gain, pan and pin that is out
-// of its range (or not a number) at the value the reset block holds there.
+// The state as it would be with every costly field (a level, a frequency, a
+// time, a pin...) that is out of its range (or not a number) at the value
+// the reset block holds there.
 std::vector<unsigned char> NiveauxRemis(std::vector<unsigned char> etat, const std::vector<unsigned char>& reinit) {
     for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)})
         for (const stChampProgramme& c : sChampsProgramme) {
-            if (!c.bNiveau) continue;
+            if (c.iRegle != eRegleChamp::Coute || c.iGenre != eGenreChamp::Float) continue;
             for (int k = 0; k < c.iNombre; ++k) {
                 const std::size_t o = d + static_cast<std::size_t>(c.iOffset + 4 * k);
                 const float f = LitFloatBloc(etat, o);
@@ -504,8 +515,9 @@ std::vector<unsigned char> EtatReinit() {
 
 }  // namespace
 
-// Damage never makes a kept program louder. Each level, gain, pan and pin
-// field of an Init state set out of range or to garbage: a chord on the
+// Damage never makes a kept program louder. Each costly float field (a
+// level, gain, pan, pin, frequency, time...) of an Init state set out of
+// range or to garbage: a chord on the
 // loaded state peaks no higher than on the Init state (the field took its
 // reset value), or the state is refused and preset 0 plays. Then 64 random
 // bytes over factory states, many seeds: a kept state peaks no higher than
@@ -525,7 +537,7 @@ TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
     constexpr float kValeurs[] = {7.5f, -3.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
     const std::size_t kA = offsetof(ZoneChunk_3_0, mProgrammeA);
     for (const stChampProgramme& c : sChampsProgramme) {
-        if (!c.bNiveau) continue;
+        if (c.iRegle != eRegleChamp::Coute || c.iGenre != eGenreChamp::Float) continue;
         // One cell of each matrix: its middle one.
         const std::size_t o = kA + static_cast<std::size_t>(c.iOffset + 4 * (c.iNombre / 2));
         for (float v : kValeurs) {
@@ -639,8 +651,8 @@ void AutreInformation(const std::string& sDossier, int n, const char* sNom, cons
 // agree). The project saved and reopened (getChunk, a fresh instance,
 // setChunk), a knob turned, Save: the program is the preset its number and
 // stamp confirm and the Save writes over that one, Alpha's files untouched.
-// A library copied from elsewhere (the number's stamp differs) finds the
-// program by name and bank, or not at all.
+// A library from elsewhere (the number's creation date differs) holds none
+// of the program's presets, whatever their names: Save stores a new one.
 TEST(Viv3Etat, UnNomTapeNeFaitPasEcrireSurUnAutrePreset) {
     constexpr int kParametre = 10;
     const struct {
@@ -651,7 +663,7 @@ TEST(Viv3Etat, UnNomTapeNeFaitPasEcrireSurUnAutrePreset) {
     } cas[] = {
         {"the name of another preset", "Alpha", false, 1002},
         {"a name of its own", "Gamma", false, 1002},
-        {"the name of another preset, library from elsewhere", "Alpha", true, 1001},
+        {"the name of another preset, library from elsewhere", "Alpha", true, -1},
         {"a name of its own, library from elsewhere", "Gamma", true, -1},
     };
     for (const auto& c : cas) {
@@ -701,6 +713,336 @@ TEST(Viv3Etat, UnNomTapeNeFaitPasEcrireSurUnAutrePreset) {
         }
         if (iEcrit != 1002) {
             EXPECT_EQ(fichiers(1002), sAutre);
+        }
+    }
+}
+
+// Every field of a program that a value can put out of its range, each in
+// turn at 7.5, -3 and 1e30 in a factory state: the loaded state's chord
+// peaks at most 1 dB (noise draws differ between instances) above the same
+// state with that field at its reset value. Costly fields keep the reset
+// value; fields without cost (left unset or wider by older versions) are
+// clamped as stored programs have always played. The fields are spread over
+// five factory programs (among them the ones a filter or an envelope held
+// open made loudest); a short chord on one instance keeps the run short.
+TEST(Viv3Etat, ChaqueChampHorsPlageGardeSonNiveau) {
+    // The block a state restore converts into: reset from the default table.
+    std::vector<unsigned char> reinit;
+    {
+        CInstanceEssai r;
+        r->InitTotalePresetDefault(0);
+        reinit = Bloc(*r);
+    }
+    CInstanceEssai x;
+    std::vector<std::vector<unsigned char>> usine;
+    for (int n : {7, 15, 5, 1, 10}) {
+        ASSERT_EQ(x->Bibliotheque().LecturePreset(n), 0);
+        usine.push_back(Bloc(*x));
+    }
+    // One instance plays every state: a load restarts the engine (its noise
+    // from the instance's own seed), so equal programs peak alike.
+    x->resume();
+    auto crete = [&x](const std::vector<unsigned char>& etat, std::string* sMessage) {
+        Charge(*x, etat);
+        if (sMessage) *sMessage = Message(*x);
+        const stRenduCanaux r =
+            RendsEnBlocs(*x, 8820, 441, {Midi(0, 0x90, 60, 127), Midi(0, 0x90, 64, 127), Midi(0, 0x90, 67, 127)});
+        float c = 0.0f;
+        for (const std::vector<float>* v : {&r.g, &r.d})
+            for (float f : *v) c = std::max(c, std::fabs(f));
+        return c;
+    };
+    crete(usine[0], nullptr);  // the instance's first render, after its start
+    constexpr float kMarge = 1.122f;  // 1 dB
+    const std::size_t kSelecteur = offsetof(ZoneChunk_3_0, fSelecteurAB);
+    int iChamp = 0;
+    for (const stChampProgramme& c : sChampsProgramme) {
+        // Texts are checked as texts (a refused one refuses the state); a
+        // field never taken, and pitch bend, keep what the reset gives.
+        if (c.EstTexte() || c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Centre) continue;
+        std::vector<unsigned char> etat = usine[static_cast<std::size_t>(iChamp++) % usine.size()];
+        const std::size_t d = LitFloatBloc(etat, kSelecteur) < 0.5f ? offsetof(ZoneChunk_3_0, mProgrammeA)
+                                                                   : offsetof(ZoneChunk_3_0, mProgrammeB);
+        // One cell of an array: its middle one.
+        const std::size_t o = d + static_cast<std::size_t>(c.iOffset + 4 * (c.iNombre / 2));
+        std::vector<unsigned char> remis = etat;
+        std::memcpy(remis.data() + o, reinit.data() + o, 4);
+        const float fRemis = crete(remis, nullptr);
+        for (float v : {7.5f, -3.0f, 1e30f}) {
+            SCOPED_TRACE(testing::Message() << "offset " << c.iOffset << " " << (c.sCle ? c.sCle : "") << " = " << v);
+            std::vector<unsigned char> e = etat;
+            if (c.iGenre == eGenreChamp::Float) {
+                EcritFloatBloc(e, o, v, false);
+            } else {
+                // An int field: the value's whole number, as a careless writer stores it.
+                const int i = v > 1e9f ? std::numeric_limits<int>::max() : static_cast<int>(v);
+                std::memcpy(e.data() + o, &i, 4);
+            }
+            std::string sMessage;
+            const float fCrete = crete(e, &sMessage);
+            EXPECT_EQ(sMessage.rfind("State damaged (", 0), std::string::npos) << sMessage;
+            EXPECT_LE(fCrete, fRemis * kMarge) << sMessage;
+        }
+    }
+}
+
+namespace {
+
+constexpr int kParametreSon = 10;  // a knob that makes presets sound apart
+
+// Every preset file of a user folder by name (the library's other files,
+// the marker and the number mark, left out).
+std::map<std::string, std::string> FichiersPresets(const std::string& u) {
+    std::map<std::string, std::string> m;
+    for (const std::string& s : Contenu(u))
+        if (s.rfind("preset", 0) == 0) m[s] = LitFichier(u + s);
+    return m;
+}
+
+// A musician at one machine: a home of its own (user and factory folders)
+// and the plug-in over it.
+struct stMachine {
+    std::unique_ptr<CInstanceEssai> x = std::make_unique<CInstanceEssai>();
+
+    CViv3& v() { return **x; }
+    std::string Utilisateur() const { return x->env.Utilisateur(); }
+    // Another instance over the same folders (or this one reopened).
+    void AutreInstance() { x->Demarre({}); }
+    // Another machine: a fresh home (this one's folders go).
+    void AutreMachine() {
+        x.reset();
+        x = std::make_unique<CInstanceEssai>();
+    }
+    // New (keep name) from a factory program, its name and bank typed, one
+    // knob its own: the new preset's number.
+    int Nouveau(const char* sNom, const char* sBanque, float fValeur) {
+        EXPECT_EQ(v().Bibliotheque().LecturePreset(1), 0);
+        v().setParameter(kParametreSon, fValeur);
+        v().ChangeNomPreset(const_cast<char*>(sNom));
+        v().ChangeNomBanque(const_cast<char*>(sBanque));
+        v().NouveauPreset(0);
+        return v().ProgrammeCourant().mInfo.iNumeroPreset;
+    }
+    void Charge(int n) { EXPECT_EQ(v().Bibliotheque().LecturePreset(n), 0) << n; }
+    void Tape(const char* sNom, const char* sBanque = nullptr) {
+        v().ChangeNomPreset(const_cast<char*>(sNom));
+        if (sBanque) v().ChangeNomBanque(const_cast<char*>(sBanque));
+    }
+    // The browser place of a preset (the tree as this instance sorts it).
+    void Place(int n, int& s, int& t, int& p) {
+        v().Bibliotheque().MiseAJourIndexCourant(n);
+        v().Bibliotheque().PlaceCourante(s, t, p);
+    }
+    // The panel's Delete.
+    void Efface(int n) {
+        int s, t, p;
+        Place(n, s, t, p);
+        EXPECT_EQ(v().EffacePreset(s, t, p), 0) << n;
+        EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(Utilisateur(), n, ".inf")), CFichierInformation::kPierreTombale);
+    }
+    // The presets tool's delete, in a process of its own.
+    void EffaceParOutil(int n) {
+        AutreInstance();  // the tree as a fresh start sorts it, as the tool's
+        int s, t, p;
+        Place(n, s, t, p);
+        const std::string sPrefs = x->env.sRacine + "/prefs", sUsine = x->env.Usine();
+        const std::string a[] = {std::to_string(s), std::to_string(t), std::to_string(p)};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
+            if (VORA_EMULATEUR[0] != '\0')
+                ::execlp(VORA_EMULATEUR, VORA_EMULATEUR, VORA_OUTIL_PRESETS, "--prefs", sPrefs.c_str(), "--factory",
+                         sUsine.c_str(), "delete", a[0].c_str(), a[1].c_str(), a[2].c_str(), static_cast<char*>(nullptr));
+            else
+                ::execl(VORA_OUTIL_PRESETS, VORA_OUTIL_PRESETS, "--prefs", sPrefs.c_str(), "--factory", sUsine.c_str(),
+                        "delete", a[0].c_str(), a[1].c_str(), a[2].c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int iEtat = 0;
+        ::waitpid(pid, &iEtat, 0);
+        EXPECT_TRUE(WIFEXITED(iEtat) && WEXITSTATUS(iEtat) == 0);
+        EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(Utilisateur(), n, ".inf")), CFichierInformation::kPierreTombale);
+        AutreInstance();
+    }
+    // A group rename in another instance: the bank of preset n.
+    void RenommeBanqueAilleurs(int n, const char* sBanque) {
+        AutreInstance();
+        Charge(n);
+        v().Bibliotheque().ChangementTriGroupe(kNiveauHaut, 0);  // the top level groups by bank
+        EXPECT_GT(v().ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>(sBanque)), 0);
+        AutreInstance();
+    }
+};
+
+// As the previous release left a library and a project: no identity stamp
+// in the information files nor in the block's programs.
+void SansIdentite(stMachine& m, std::vector<unsigned char>& projet) {
+    for (const auto& f : FichiersPresets(m.Utilisateur())) {
+        std::string s = f.second;
+        const std::size_t i = s.find(std::string("!") + CFichierInformation::kCleIdentite + "#");
+        if (i == std::string::npos) continue;
+        s.erase(i, s.find('\n', i) + 1 - i);
+        EcritFichier(m.Utilisateur() + f.first, s);
+    }
+    for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
+        const int i = 0;
+        std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, iIdentite), &i, 4);
+    }
+    m.AutreInstance();
+}
+
+}  // namespace
+
+// Save writes over a preset only when the program certainly came from it.
+// Each case in a fresh home: presets made, a program the host saves with
+// its project, what happens to the library before the project is reopened
+// (deletes, new presets, renames in another instance, another machine),
+// then the reopen, a knob and Save. The reopened program is the preset its
+// number names only while every mark it was not typed (stamp, dates, kind)
+// agrees; else it is none (nothing ticked) and Save stores a new preset.
+// Every preset the musician did not load keeps its files byte for byte (a
+// factory program's Save writes nothing).
+TEST(Viv3Etat, SaveNEcritQueSurLePresetCertain) {
+    using tEtape = std::function<void(stMachine&, std::vector<unsigned char>&)>;
+    auto rien = [](stMachine&, std::vector<unsigned char>&) {};
+    // Alpha (1001) and Beta (1002), made with New from a factory program in
+    // its bank the same day; the program loaded is Alpha.
+    auto alphaBeta = [](const char* sBanqueBeta) {
+        return [sBanqueBeta](stMachine& m) {
+            EXPECT_EQ(m.Nouveau("Alpha", "Factory", 0.8125f), 1001);
+            EXPECT_EQ(m.Nouveau("Beta", sBanqueBeta, 0.3125f), 1002);
+            m.Charge(1001);
+        };
+    };
+    const struct {
+        const char* sCas;
+        std::function<void(stMachine&)> fAvant;  // up to the host's save
+        tEtape fEntre;                           // between the save and the reopen
+        int iAttendu;  // the preset the reopened program is (-1 none: Save stores a new one)
+    } cas[] = {
+        // Finding 1: a deleted preset's number reused the same day.
+        {"own preset deleted, Delta made", alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>&) {
+             m.Efface(1001);
+             EXPECT_GT(m.Nouveau("Delta", "Factory", 0.5625f), 1002);
+         },
+         -1},
+        {"own preset deleted by the presets tool, Delta made", alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>&) {
+             m.EffaceParOutil(1001);
+             EXPECT_GT(m.Nouveau("Delta", "Factory", 0.5625f), 1002);
+         },
+         -1},
+        {"every user preset deleted, Delta made", alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>&) {
+             m.Efface(1001);
+             m.Efface(1002);
+             m.AutreInstance();
+             EXPECT_GT(m.Nouveau("Delta", "Factory", 0.5625f), 1002);
+         },
+         -1},
+        // Finding 2: another machine, its 1001 another preset of the same day and bank.
+        {"another machine's Gamma at 1001", alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>&) {
+             m.AutreMachine();
+             EXPECT_EQ(m.Nouveau("Gamma", "Factory", 0.5625f), 1001);
+         },
+         -1},
+        {"a copy of the library on another machine",
+         alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>&) {
+             const std::map<std::string, std::string> copie = FichiersPresets(m.Utilisateur());
+             m.AutreMachine();
+             for (const auto& f : copie) EcritFichier(m.Utilisateur() + f.first, f.second);
+             m.AutreInstance();
+         },
+         1001},
+        // Finding 3: typed texts.
+        {"another preset's name typed, own preset deleted",
+         [&](stMachine& m) {
+             alphaBeta("Other")(m);
+             m.Tape("Beta");
+         },
+         [](stMachine& m, std::vector<unsigned char>&) { m.Efface(1001); }, -1},
+        {"another preset's name typed, own bank renamed elsewhere",
+         [&](stMachine& m) {
+             alphaBeta("Other")(m);
+             m.Tape("Beta");
+         },
+         [](stMachine& m, std::vector<unsigned char>&) { m.RenommeBanqueAilleurs(1001, "Renamed"); }, 1001},
+        {"another preset's name and bank typed",
+         [&](stMachine& m) {
+             alphaBeta("Other")(m);
+             m.Tape("Beta", "Other");
+         },
+         rien, 1001},
+        {"another preset's name and bank typed, own preset deleted",
+         [&](stMachine& m) {
+             alphaBeta("Other")(m);
+             m.Tape("Beta", "Other");
+         },
+         [](stMachine& m, std::vector<unsigned char>&) { m.Efface(1001); }, -1},
+        // What held before.
+        {"Alpha typed into Beta",
+         [&](stMachine& m) {
+             alphaBeta("Factory")(m);
+             m.Charge(1002);
+             m.Tape("Alpha");
+         },
+         rien, 1002},
+        {"own preset renamed in another instance", alphaBeta("Other"),
+         [](stMachine& m, std::vector<unsigned char>&) { m.RenommeBanqueAilleurs(1001, "Renamed"); }, 1001},
+        {"factory program with a typed name",
+         [&](stMachine& m) {
+             alphaBeta("Factory")(m);
+             m.Charge(3);
+             m.Tape("Alpha", "Factory");
+         },
+         rien, 3},
+        {"a state of the previous release", alphaBeta("Factory"), SansIdentite, 1001},
+        {"a state of the previous release, its number reused since", alphaBeta("Factory"),
+         [](stMachine& m, std::vector<unsigned char>& projet) {
+             SansIdentite(m, projet);
+             m.Efface(1001);
+             EXPECT_GT(m.Nouveau("Delta", "Factory", 0.5625f), 1002);
+         },
+         -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stMachine m;
+        c.fAvant(m);
+        std::vector<unsigned char> projet = Bloc(m.v());
+        c.fEntre(m, projet);
+        const std::map<std::string, std::string> avant = FichiersPresets(m.Utilisateur());
+
+        m.AutreInstance();
+        Charge(m.v(), projet);
+        EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iAttendu);
+        EXPECT_EQ(m.v().RetournePresetCourant() >= 0, c.iAttendu >= 0);
+        m.v().setParameterAutomated(kParametreSon, 0.9375f);
+        m.v().setParameterAutomated(199, 1.0f);
+        m.v().setParameterAutomated(199, 0.0f);
+        const int iEcrit = m.v().ProgrammeCourant().mInfo.iNumeroPreset;
+        const std::map<std::string, std::string> apres = FichiersPresets(m.Utilisateur());
+        char sPropre[32];
+        std::snprintf(sPropre, sizeof sPropre, "preset%.4d.", iEcrit);
+        if (c.iAttendu >= CCataloguePresets::kPremierUtilisateur) {
+            // Its own preset, written.
+            EXPECT_EQ(iEcrit, c.iAttendu);
+            EXPECT_NE(apres.at(std::string(sPropre) + "prt"), avant.at(std::string(sPropre) + "prt"));
+        } else if (c.iAttendu >= 0) {
+            // A factory program: Save stores nothing over it.
+            EXPECT_EQ(iEcrit, c.iAttendu);
+            EXPECT_EQ(apres, avant);
+        } else {
+            // A new preset: a number no file of the library held.
+            EXPECT_EQ(avant.count(std::string(sPropre) + "inf"), 0u) << iEcrit;
+            EXPECT_EQ(apres.count(std::string(sPropre) + "prt"), 1u) << iEcrit;
+        }
+        for (const auto& f : avant) {
+            if (f.first.rfind(sPropre, 0) == 0 && c.iAttendu >= CCataloguePresets::kPremierUtilisateur) continue;
+            EXPECT_EQ(apres.count(f.first) ? apres.at(f.first) : std::string("(gone)"), f.second) << f.first;
         }
     }
 }

@@ -144,6 +144,8 @@ TEST(Viv3PetitsPresetsEchecs, LesEcrivainsDuProgrammeDisentLeurEchec) {
          }},
         {"Default settings", CViv3Fonctions::kEchecReglages, [&] { f.EcritureFichierDefaut(); }},
         {"Settings", CViv3Fonctions::kEchecReglages, [&] { f.EcritureOptions(); }},
+        {"Delete", CViv3Fonctions::kEchecProgrammes,
+         [&] { f.EffacePreset(f.RetourneGroupeCourant(7), f.RetourneGroupeCourant(8), f.RetournePresetCourant()); }},
         {"Group delete", CViv3Fonctions::kEchecProgrammes,
          [&] { f.EffaceBanque(7, f.RetourneGroupeCourant(7)); }},
         {"Bank delete", CViv3Fonctions::kEchecProgrammes,

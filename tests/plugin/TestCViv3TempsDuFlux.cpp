@@ -377,7 +377,8 @@ std::vector<stEvenementPartition> Partition(int iProgramme) {
 // process levels 0, 2 and 4, host blocks of 64 to 4096 and two host speeds
 // (flat out with the timer thread ticking as fast as it can, or paced, the
 // timer ticking between blocks): the program is applied by the audio thread
-// at the end of the fade-out, so every chord after the fade sounds and the
+// at the end of the fade-out, so every chord after the fade sounds (the
+// one struck at the fade's bottom at full level, as the next) and the
 // renders of one block size are the same sample for sample.
 TEST(Viv3TempsDuFlux, ChangementDeProgrammeMemeRenduAChaqueNiveauBlocEtVitesse) {
     const std::vector<stEvenementPartition> ev = Partition(1);
@@ -400,9 +401,11 @@ TEST(Viv3TempsDuFlux, ChangementDeProgrammeMemeRenduAChaqueNiveauBlocEtVitesse) 
                     EXPECT_LT(milieu, 0.6 * avant) << iBloc << ": half-way down the fade";
                     EXPECT_GT(milieu, 0.3 * avant) << iBloc << ": not cut early";
                     for (long t : tAccordsPartition)
-                        EXPECT_GT(Crete(c, static_cast<std::size_t>(t), static_cast<std::size_t>(t + 6615)),
-                                  t == tAccordsPartition[0] ? 1e-5 : 1e-2)
+                        EXPECT_GT(Crete(c, static_cast<std::size_t>(t), static_cast<std::size_t>(t + 6615)), 1e-2)
                             << iBloc << ": the chord at " << t << " sounds";
+                    // The chord at the fade's bottom: at full level, not faded in.
+                    const std::size_t a = tAccordsPartition[0], b = tAccordsPartition[1];
+                    EXPECT_NEAR(20.0 * std::log10(Crete(c, a, a + 6615) / Crete(c, b, b + 6615)), 0.0, 1.0) << iBloc;
                     parBloc.push_back(c);
                 } else {
                     EXPECT_TRUE(r == ref) << "blocks of " << iBloc << ", level " << iNiveau

@@ -22,6 +22,8 @@ struct stTextesPreset {
     const char* sAuteur = "Ann";
     const char* sType = "Pad";
     int iUsine = 0;
+    int iIdentite = 0;                // the identity stamp (0 none)
+    const char* sCreation = nullptr;  // the creation date (nullptr: the default "-")
 };
 
 inline float& FloatProgramme(ParamProgramme_3_0& p, int iIndex) {
@@ -37,6 +39,8 @@ inline void EcritPreset(const std::string& sDossier, int n, const stTextesPreset
     std::strcpy(i.sNomAuteur, t.sAuteur);
     std::strcpy(i.sNomType, t.sType);
     i.iUsine = t.iUsine;
+    i.iIdentite = t.iIdentite;
+    if (t.sCreation) std::strcpy(i.sDateCreation, t.sCreation);
     ASSERT_EQ(CFichierInformation::EcritureInformationPreset(sDossier, i), 0);
     CServicesPresetsFactice s;
     ParamProgramme_3_0 p = s.TableValeursDefaut();

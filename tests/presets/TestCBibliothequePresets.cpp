@@ -93,8 +93,9 @@ TEST_F(CBibliothequeEssai, NouveauPresetEtEcrasement) {
     EXPECT_EQ(Courant().mParametres.iModifie, 0);
     EXPECT_STREQ(Courant().mInfo.sDateCreation, " 12/12/2026");
     EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())),
-              (std::vector<std::string>{"Matrix", "Modif", "Sequencer", "preset1000.inf", "preset1000.prt"}));
+              (std::vector<std::string>{"Matrix", "Modif", "Numeros", "Sequencer", "preset1000.inf", "preset1000.prt"}));
     EXPECT_EQ(LitFichier(Utilisateur() + "Modif"), "!NUM_INSTANCE_MOD#000001#\n");
+    EXPECT_EQ(LitFichier(Utilisateur() + "Numeros"), "!NUMERO_MAX#1000#\n");
     EXPECT_EQ(b.TailleCatalogue(), 1);
     char t[64];
     b.RetourneNomAuteur(t, 0, 0, 0);
@@ -160,7 +161,7 @@ TEST_F(CBibliothequeEssai, NouveauNumeroEchoueEtRendSonFichier) {
     EXPECT_EQ(b.EcriturePreset(0), 1);
     EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())), (std::vector<std::string>{"Matrix", "Sequencer"}));
     EXPECT_EQ(b.TailleCatalogue(), 0);
-    // Over a tombstone: the tombstone comes back.
+    // Past a tombstone: nothing of a failed store stays.
     EcritPreset(Utilisateur(), 1000, {"Old"});
     EcritPreset(Utilisateur(), 1002, {"Other"});
     EcritFichier(Fichier(1001, ".inf"), "!removed#");
@@ -169,10 +170,11 @@ TEST_F(CBibliothequeEssai, NouveauNumeroEchoueEtRendSonFichier) {
     EXPECT_EQ(b.EcriturePreset(0), 1);
     EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
     EXPECT_FALSE(ExisteFichier(Fichier(1001, ".prt")));
-    // Then the store goes through and replaces the tombstone.
+    // Then the store goes through past every number used: the tombstone
+    // keeps its number (a project may still name the deleted preset).
     EXPECT_EQ(b.EcriturePreset(0), 0);
-    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1001);
-    EXPECT_NE(LitFichier(Fichier(1001, ".inf")), "!removed#");
+    EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1003);
+    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
 }
 
 TEST_F(CBibliothequeEssai, CheminTropLongRefuse) {
@@ -209,36 +211,41 @@ TEST_F(CBibliothequeEssai, NumeroPrisParUneAutreInstance) {
     EXPECT_STREQ(i.sNomPreset, "Theirs");
 }
 
-// A host recall finds its preset by the number the block carries (confirmed
-// by name and bank), else by name (and, for a user block, bank) among
-// presets of its own kind, the last one winning; else none. Nothing is
-// stored and the block stays as loaded.
+// A host recall finds its preset only at the number the block carries, and
+// only when every mark the musician never types agrees: kind, identity
+// stamp, creation and modification dates (an unstamped user preset, one the
+// previous release stored, by real dates alone). Texts never decide. Else
+// none. Nothing is stored and the block stays as loaded.
 TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
+    constexpr const char* kJour = " 12/12/2026";
     EcritPreset(Usine(), 0, {"Init", "Factory", "VORA-lab", "Basic", 1});
     EcritPreset(Usine(), 1, {"Round Bass", "Factory", "VORA-lab", "Bass", 1});
-    EcritPreset(Utilisateur(), 1000, {"Pad", "Bank", "Ann"});
-    EcritPreset(Utilisateur(), 1001, {"Pad", "Bank", "Bob"});
-    EcritPreset(Utilisateur(), 1002, {"Pad", "Other", "Cid"});
+    EcritPreset(Utilisateur(), 1000, {"Pad", "Bank", "Ann", "Pad", 0, 11, kJour});
+    EcritPreset(Utilisateur(), 1001, {"Pad", "Bank", "Bob", "Pad", 0, 12, kJour});
+    EcritPreset(Utilisateur(), 1002, {"Pad", "Other", "Cid", "Pad", 0, 0, kJour});
     EcritPreset(Utilisateur(), 1003, {"Round Bass", "Factory", "Ann"});
-    EcritPreset(Utilisateur(), 1004, {"Round Bass", "Factory", "Bob"});
+    EcritPreset(Utilisateur(), 1004, {"Round Bass", "Factory", "Bob", "Pad", 0, 14, kJour});
     b.InitImageDisquePresets();
     struct {
-        int iNumero, iUsine;
-        const char *sNom, *sBanque;
+        int iNumero, iUsine, iIdentite;
+        const char *sCreation, *sModification, *sNom, *sBanque;
         int iTrouve;
     } cas[] = {
-        {1000, 0, "Pad", "Bank", 1000},               // its own number, though 1001 has the same texts
-        {1001, 0, "Pad", "Bank", 1001},
-        {1009, 0, "Pad", "Bank", 1001},               // a number not held: the last of the same name and bank
-        {1002, 0, "Pad", "Bank", 1001},               // the number holds another bank
-        {1, 1, "Round Bass", "Factory", 1},
-        {7, 1, "Round Bass", "Factory", 1},           // never the user's copies 1003, 1004
-        {7, 1, "Round Bass", "Elsewhere", 1},         // a factory block: by name among factory presets
-        {1003, 1, "Round Bass", "Factory", 1},        // a factory block is never a user preset
-        {1003, 0, "Round Bass", "Factory", 1003},
-        {1, 0, "Round Bass", "Factory", 1004},        // a user block is never a factory preset
-        {1000, 0, "Recalled", "Host", -1},            // unknown: a new preset for its next store
-        {1001, 0, "Bad.Name", "Bank", -1},            // texts the checks refuse
+        {1000, 0, 11, kJour, kJour, "Pad", "Bank", 1000},        // its number, stamp and dates, though 1001 has the same texts
+        {1000, 0, 11, kJour, kJour, "Recalled", "Host", 1000},   // texts typed never decide
+        {1001, 0, 11, kJour, kJour, "Pad", "Bank", -1},          // another preset at the number (its stamp)
+        {1009, 0, 11, kJour, kJour, "Pad", "Bank", -1},          // a number not held: never by its texts
+        {1000, 0, 11, " 11/12/2026", kJour, "Pad", "Bank", -1},  // another creation date
+        {1000, 0, 11, kJour, " 13/12/2026", "Pad", "Bank", -1},  // stored since (its modification date)
+        {1002, 0, 0, kJour, kJour, "Pad", "Other", 1002},        // the previous release's: by its dates
+        {1002, 0, 7, kJour, kJour, "Pad", "Other", -1},          // a stamp the preset does not carry
+        {1000, 0, 0, kJour, kJour, "Pad", "Bank", -1},           // no stamp where the preset has one
+        {1003, 0, 0, "-", kJour, "Round Bass", "Factory", -1},   // a placeholder date confirms nothing
+        {1, 1, 0, "-", kJour, "Round Bass", "Factory", 1},       // a factory program at its number
+        {1, 1, 0, "-", kJour, "Round Bass", "Elsewhere", 1},
+        {7, 1, 0, "-", kJour, "Round Bass", "Factory", -1},      // never by name
+        {1004, 1, 14, kJour, kJour, "Round Bass", "Factory", -1},  // a factory block is never a user preset
+        {1, 0, 0, "-", kJour, "Round Bass", "Factory", -1},      // a user block is never a factory preset
     };
     for (const auto& c : cas) {
         InfoPreset& i = Courant().mInfo;
@@ -246,7 +253,10 @@ TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
         std::strcpy(i.sNomPreset, c.sNom);
         std::strcpy(i.sNomBanque, c.sBanque);
         std::strcpy(i.sNomGenre, "Mine");
+        std::strcpy(i.sDateCreation, c.sCreation);
+        std::strcpy(i.sDateModification, c.sModification);
         i.iUsine = c.iUsine;
+        i.iIdentite = c.iIdentite;
         const ZoneChunk_3_0 avant = *s.Chunk();
         EXPECT_EQ(b.IdentifieEtatRestaure(1), c.iTrouve >= 0 ? 0 : -1) << c.iNumero << " " << c.sNom;
         EXPECT_EQ(b.NumeroIdentifie(), c.iTrouve) << c.iNumero << " " << c.sNom;
@@ -257,18 +267,20 @@ TEST_F(CBibliothequeEssai, RechercheDuProgrammeCourant) {
 }
 
 // What a recall or a load found is what a store writes over: the preset
-// the program is, never one with the same texts; a factory program or an
-// unknown one is stored as a new preset.
+// the program is (its number, stamp and dates), never one with the same
+// texts; a factory program or an unknown one is stored as a new preset.
 TEST_F(CBibliothequeEssai, EnregistrementApresRappel) {
+    constexpr const char* kJour = " 12/12/2026";
     struct {
-        int iNumero, iUsine;
+        int iNumero, iUsine, iIdentite;
         const char *sNom, *sBanque;
         int iEcrit;  // the number the store writes
     } cas[] = {
-        {1001, 0, "Round Bass", "Factory", 1001},  // not 1002, the higher one with the same texts
-        {1002, 0, "Round Bass", "Factory", 1002},
-        {1, 1, "Round Bass", "Factory", 1003},     // the factory program: never over the user's copies
-        {1000, 0, "Unknown", "Host", 1003},
+        {1001, 0, 21, "Round Bass", "Factory", 1001},  // not 1002, the higher one with the same texts
+        {1002, 0, 22, "Round Bass", "Factory", 1002},
+        {1002, 0, 21, "Round Bass", "Factory", 1003},  // 1001's stamp: another preset is at 1002
+        {1, 1, 0, "Round Bass", "Factory", 1003},      // the factory program: never over the user's copies
+        {1000, 0, 0, "Unknown", "Host", 1003},
     };
     for (const auto& c : cas) {
         CEnvironnementPresets e;
@@ -276,14 +288,17 @@ TEST_F(CBibliothequeEssai, EnregistrementApresRappel) {
         CBibliothequePresets b2(s2);
         b2.LectureRepertoireInstall();
         EcritPreset(e.Usine(), 1, {"Round Bass", "Factory", "VORA-lab", "Bass", 1});
-        EcritPreset(e.Utilisateur(), 1001, {"Round Bass", "Factory", "Ann"});
-        EcritPreset(e.Utilisateur(), 1002, {"Round Bass", "Factory", "Ann"});
+        EcritPreset(e.Utilisateur(), 1001, {"Round Bass", "Factory", "Ann", "Pad", 0, 21, kJour});
+        EcritPreset(e.Utilisateur(), 1002, {"Round Bass", "Factory", "Ann", "Pad", 0, 22, kJour});
         b2.InitImageDisquePresets();
         ParamProgramme_3_0& p = s2.ProgrammeCourant();
         CFichierInformation::Defauts(&p.mInfo, c.iNumero);
         std::strcpy(p.mInfo.sNomPreset, c.sNom);
         std::strcpy(p.mInfo.sNomBanque, c.sBanque);
+        std::strcpy(p.mInfo.sDateCreation, c.iUsine ? "-" : kJour);
+        std::strcpy(p.mInfo.sDateModification, kJour);
         p.mInfo.iUsine = c.iUsine;
+        p.mInfo.iIdentite = c.iIdentite;
         FloatProgramme(p, kIndexGlide) = 0.5f;
         b2.IdentifieEtatRestaure(1);
         TextesComplets(b2, c.sNom);
@@ -298,9 +313,9 @@ TEST_F(CBibliothequeEssai, EnregistrementApresRappel) {
 }
 
 // Instance A has 1002 loaded; instance B deletes it, and (or not) stores a
-// new preset that takes the freed number; A polls the marker (or not) and
-// stores: 1002 is never overwritten nor brought back, A's sound becomes a
-// new preset.
+// new preset, which never takes the freed number; A polls the marker (or
+// not) and stores: 1002 is never overwritten nor brought back, A's sound
+// becomes a new preset.
 TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
     struct {
         bool bReemploi, bSondage;
@@ -323,26 +338,29 @@ TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
             TextesComplets(bb, "Brand New");
             FloatProgramme(sb.ProgrammeCourant(), kIndexGlide) = 0.25f;
             bb.NouveauPreset(0);
-            ASSERT_EQ(sb.ProgrammeCourant().mInfo.iNumeroPreset, 1002) << sTag;
+            ASSERT_EQ(sb.ProgrammeCourant().mInfo.iNumeroPreset, 1004) << sTag;
         }
-        const std::string sInfo = LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf"));
-        const std::string sValeurs = c.bReemploi ? LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".prt")) : "";
+        // B's preset, and the number A's store takes.
+        const int iAutre = c.bReemploi ? 1004 : 1002, iNouveauA = c.bReemploi ? 1005 : 1004;
+        const std::string sInfo = LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), iAutre, ".inf"));
+        const std::string sValeurs = c.bReemploi ? LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), iAutre, ".prt")) : "";
         if (c.bSondage) {
             EXPECT_EQ(a.GetFichierModif(), 1);
             a.InitImageDisqueRecherchePreset();
             // The poll stores nothing.
-            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf")), sInfo) << sTag;
-            EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1004, ".inf"))) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), iAutre, ".inf")), sInfo) << sTag;
+            EXPECT_FALSE(ExisteFichier(CFichierInformation::NomFichier(e.Utilisateur(), iNouveauA, ".inf"))) << sTag;
         }
         TextesComplets(a, "P1002");
         FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.75f;
         ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;
         const int n = sa.ProgrammeCourant().mInfo.iNumeroPreset;
         if (c.bReemploi) {
-            // "Brand New" keeps its number, texts and values.
-            EXPECT_EQ(n, 1004) << sTag;
-            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf")), sInfo) << sTag;
-            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".prt")), sValeurs) << sTag;
+            // "Brand New" keeps its number, texts and values; 1002 its tombstone.
+            EXPECT_EQ(n, iNouveauA) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), iAutre, ".inf")), sInfo) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), iAutre, ".prt")), sValeurs) << sTag;
+            EXPECT_EQ(LitFichier(CFichierInformation::NomFichier(e.Utilisateur(), 1002, ".inf")), "!removed#") << sTag;
         } else {
             // A new preset by the allocation rule over what the instance knows.
             EXPECT_EQ(sInfo, "!removed#") << sTag;
@@ -350,11 +368,14 @@ TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
         InfoPreset lu;
         ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &lu, e.Utilisateur()), 0) << sTag;
         EXPECT_STREQ(lu.sNomPreset, "P1002") << sTag;
-        // The browser shows the new preset, selected, and says what happened.
+        // The browser shows the new preset, selected, under its own name;
+        // what happened is the caller's to say, never part of the name.
         int sp, tp, pp;
         a.PlaceCourante(sp, tp, pp);
         EXPECT_EQ(a.SelectionPreset(sp, tp, pp), n) << sTag;
-        EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002 (stored as new)") << sTag;
+        EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002") << sTag;
+        EXPECT_TRUE(a.PrendStockeCommeNouveau()) << sTag;
+        EXPECT_FALSE(a.PrendStockeCommeNouveau()) << "told once";
         // A store again: over its own new preset now.
         FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.5f;
         ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;

@@ -34,22 +34,40 @@ protected:
 
 }  // namespace
 
+// A new number is one past the highest ever used (listed, taken on disk,
+// the library's mark): gaps are never filled, since what they held once is
+// not known; 1000 only for a library that never held anything.
 TEST(CCataloguePresets, AllocationDesNumeros) {
     struct {
-        std::vector<int> numeros;
+        std::vector<int> numeros, pris;
+        int iMarque;
         int iAttendu;
-    } cas[] = {{{}, 1000},         {{0, 1, 2}, 1001},    {{1000}, 1001}, {{1001}, 1002},
-               {{1003}, 1002},     {{1001, 1002, 1005}, 1004},          {{1002, 1003}, 1001},
-               {{0, 1000, 1001}, 1002}, {{1000, 1002}, 1001}};
+    } cas[] = {
+        {{}, {}, 0, 1000},
+        {{0, 1, 2}, {}, 0, 1001},
+        {{1000}, {}, 0, 1001},
+        {{1001}, {}, 0, 1002},
+        {{1003}, {}, 0, 1004},
+        {{1001, 1002, 1005}, {}, 0, 1006},
+        {{1002, 1003}, {}, 0, 1004},
+        {{0, 1000, 1001}, {}, 0, 1002},
+        {{1000, 1002}, {}, 0, 1003},
+        {{0, 1}, {1001, 1002}, 0, 1003},  // every user preset deleted: their tombstones
+        {{0, 1, 1001}, {}, 1004, 1005},   // the mark past every file
+        {{}, {}, 1000, 1001},             // only the mark: the first preset was deleted, its files removed
+        {{1007}, {}, 1004, 1008},
+    };
     for (const auto& c : cas) {
         CCataloguePresets cat;
         for (int n : c.numeros) cat.mCatalogue[n] = InfoPreset{};
-        EXPECT_EQ(cat.RechercheNumeroLibre(), c.iAttendu) << ::testing::PrintToString(c.numeros);
+        for (int n : c.pris) cat.mPris.insert(n);
+        cat.iMarque = c.iMarque;
+        EXPECT_EQ(cat.RechercheNumeroLibre(), c.iAttendu) << ::testing::PrintToString(c.numeros) << " mark " << c.iMarque;
     }
-    // {1001, 1002, 1005} then takes 1004, 1003, 1006 in turn.
+    // {1001, 1002, 1005} then takes 1006, 1007, 1008 in turn.
     CCataloguePresets cat;
     for (int n : {1001, 1002, 1005}) cat.mCatalogue[n] = InfoPreset{};
-    for (int iAttendu : {1004, 1003, 1006}) {
+    for (int iAttendu : {1006, 1007, 1008}) {
         const int n = cat.RechercheNumeroLibre();
         EXPECT_EQ(n, iAttendu);
         cat.mCatalogue[n] = InfoPreset{};

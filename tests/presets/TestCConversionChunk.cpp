@@ -271,12 +271,13 @@ TEST(ConversionChunk, TableDesScores) {
          AttendF(kProgA + kSeq + 4 * 300, 1.0f)},
         {"sequencer cell -0.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + kSeq, -0.5f, v); }, 1,
          AttendF(kProgB + kSeq, 0.0f)},
+        // A costly field out of range keeps the reset block's value (here 0.5, 9 and 0.5).
         {"parameter 1.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 8, 1.5f, v); }, 0,
-         AttendF(kProgA + 8, 1.0f)},
+         AttendF(kProgA + 8, 0.5f)},
         {"polyphony 20 costs two", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kPoly, 20.0f, v); }, -1,
-         AttendF(kProgA + kPoly, 18.0f)},
+         AttendF(kProgA + kPoly, 9.0f)},
         {"reserved float 9180 costs two", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 9180, -3.0f, v); }, -1,
-         AttendF(kProgB + 9180, 0.0f)},
+         AttendF(kProgB + 9180, 0.5f)},
         {"preset number 200000", kDisposition3_0, [](Bloc& b, bool v) { I(b, kNumero, 200000, v); }, 1,
          AttendI(kNumero, 0)},
         {"preset number -1", kDisposition3_0, [](Bloc& b, bool v) { I(b, kNumero, -1, v); }, 1, AttendI(kNumero, 0)},
@@ -301,7 +302,7 @@ TEST(ConversionChunk, TableDesScores) {
              I(b, kProgA + 9092, 5, v);
              T(b, kNomProgramme, 32, "Name#");
          },
-         0, AttendI(kProgA + 9092, 1)},
+         0, AttendI(kProgA + 9092, 0)},
         {"a refused name then parameter 1.5", kDisposition3_0,
          [](Bloc& b, bool v) {
              T(b, kNomProgramme, 32, "Name#");
@@ -310,16 +311,17 @@ TEST(ConversionChunk, TableDesScores) {
          -1, AttendT(kNomProgramme, "error")},
         {"flag -3", kDisposition3_0, [](Bloc& b, bool v) { I(b, kProgB + 9116, -3, v); }, 0, AttendI(kProgB + 9116, 0)},
         {"NaN in a costly float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 8, kNaN, v); }, 0,
-         AttendF(kProgA + 8, 0.0f), 1},
+         AttendF(kProgA + 8, 0.5f), 1},
         {"NaN in an envelope float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 184, kNaN, v); }, 1,
          AttendF(kProgA + 184, 0.0f), 1},
         {"+inf in a costly float", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 80, kInf, v); }, 0,
-         AttendF(kProgA + 80, 1.0f), 1},
+         AttendF(kProgA + 80, 0.5f), 1},
         // Checked twice, it costs two and is one value that is not a number.
         {"NaN in the polyphony", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kPoly, kNaN, v); }, -1,
-         AttendF(kProgA + kPoly, 0.0f), 1},
-        // A level, gain, pan or pin out of range keeps the reset value (the
-        // stand-in reset: mid-range, no pin) and costs one.
+         AttendF(kProgA + kPoly, 9.0f), 1},
+        // Every costly field out of range keeps the reset value (the stand-in
+        // reset: mid-range, no pin, play mode 5, menus 0, selector A) and
+        // costs one; fields without cost are clamped.
         {"NaN in a pin", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 344, kNaN, v); }, 0,
          AttendF(kProgB + 344, 0.0f), 1},
         {"+inf in a level", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 12, kInf, v); }, 0,
@@ -331,19 +333,19 @@ TEST(ConversionChunk, TableDesScores) {
         {"delay feedback 1e30", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgB + 8848, 1e30f, v); }, 0,
          AttendF(kProgB + 8848, 0.5f)},
         {"selector 1.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kSelecteur, 1.5f, v); }, 0,
-         AttendF(kSelecteur, 1.0f)},
+         AttendF(kSelecteur, 0.0f)},
         {"grouping selection 40", kDisposition3_0,
          [](Bloc& b, bool v) { F(b, offsetof(ZoneChunk_3_0, fSelectionGroupe2), 40.0f, v); }, 0,
-         AttendF(offsetof(ZoneChunk_3_0, fSelectionGroupe2), 30.0f)},
+         AttendF(offsetof(ZoneChunk_3_0, fSelectionGroupe2), 0.0f)},
         // The stored ranges, wider than what the engine takes.
         {"play mode 11", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4048, 11.0f, v); }, 0,
-         AttendF(kProgA + 4048, 10.0f)},
+         AttendF(kProgA + 4048, 5.0f)},
         {"play mode 10 kept", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 4048, 10.0f, v); }, 1,
          AttendF(kProgA + 4048, 10.0f)},
         {"source menu 21", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 2748, 21.0f, v); }, 0,
-         AttendF(kProgA + 2748, 20.0f)},
+         AttendF(kProgA + 2748, 0.0f)},
         {"destination menu 51", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + 2768, 51.0f, v); }, 0,
-         AttendF(kProgA + 2768, 50.0f)},
+         AttendF(kProgA + 2768, 0.0f)},
         {"pin 2.5", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kSup2 + 4 * 224, 2.5f, v); }, 0,
          AttendF(kProgA + kSup2 + 4 * 224, 0.0f)},
         {"pin 2 kept", kDisposition3_0, [](Bloc& b, bool v) { F(b, kProgA + kSup2 + 4 * 224, 2.0f, v); }, 1,
@@ -370,7 +372,7 @@ TEST(ConversionChunk, TableDesScores) {
         {"version-2 bank filling its 32 bytes", kDisposition2_0, [](Bloc& b, bool) { Plein(b, 4 + 8920, 32); }, 0,
          AttendT(kBanque, "error")},
         {"version-2 selector 2", kDisposition2_0, [](Bloc& b, bool v) { F(b, 18372, 2.0f, v); }, 0,
-         AttendF(kSelecteur, 1.0f)},
+         AttendF(kSelecteur, 0.0f)},
         {"version-1.0 selector 0.75", kDisposition1_0_Old, [](Bloc& b, bool v) { F(b, 18384, 0.75f, v); }, 1,
          AttendF(kSelecteur, 0.75f)},
         {"version-1.5 selector -1", kDisposition1_0, [](Bloc& b, bool v) { F(b, 19368, -1.0f, v); }, 0,
@@ -691,7 +693,7 @@ TEST(ConversionChunk, NomsDesChamps) {
         {kProgA + 8920 + 5, "A bank"},
         {kProgB + 9052, "B preset number"},
         {kBanque, "A NOM_BANQUE"},
-        {kProgB + kInfo + 448, "B reserved"},
+        {kProgB + kInfo + 448, "B IDENTITE"},
         {kProgB + kInfo + 488, "B NUMERO_PRESET"},
         {static_cast<int>(offsetof(ZoneChunk_3_0, fGainOutOn)), "byte 19360"},
     };

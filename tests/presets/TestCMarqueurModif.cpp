@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "BibliothequeEssai.h"
@@ -100,4 +101,74 @@ TEST_F(CBibliothequeEssai, UneAutreInstanceApprendLeChangement) {
     ASSERT_EQ(b.IndiqueModificationDisque(), 0);
     b2.RetireMarqueurDemarrage();
     EXPECT_FALSE(ExisteFichier(Utilisateur() + "Modif"));
+}
+
+// A change of the library that the folder refuses (a full disk, a file it
+// cannot create) changed nothing, so it leaves the marker as it was, and
+// so does the poll that follows on the same full disk, even one that finds
+// the marker served (this instance heard of the change already): it is
+// removed only once it can be rewritten as removed.
+TEST_F(CBibliothequeEssai, UneEcritureRefuseeLaisseLeMarqueur) {
+    const std::string sModif = Utilisateur() + "Modif";
+    // Instance 7's change, which this instance (1) has answered already.
+    const std::string sAvant = "!NUM_INSTANCE_MOD#000007#\n!NUM_INSTANCE#000001#\n";
+    const struct {
+        const char* sCas;
+        void (*fPanne)();
+    } pannes[] = {
+        {"a full disk", [] { CEcritureSure::FixePlein(1); }},
+        {"no new file in the folder", [] { CEcritureSure::FixeEchec(CEcritureSure::kCreation, 1); }},
+    };
+    const struct {
+        const char* sCas;
+        bool bToutOuRien;  // one file's failure fails the whole write
+        std::function<void(CBibliothequePresets&)> fEcrit;
+    } ecritures[] = {
+        {"delete", true,
+         [](CBibliothequePresets& x) {
+             int s, t, p;
+             x.PlaceCourante(s, t, p);
+             EXPECT_NE(x.EffacePreset(s, t, p), CBibliothequePresets::kEfface);
+         }},
+        // A group's presets go one by one: only a full disk fails them all.
+        {"group delete", false,
+         [](CBibliothequePresets& x) { EXPECT_EQ(x.EffaceBanque(kNiveauHaut, x.RetourneGroupeCourant(kNiveauHaut)), 0); }},
+        {"save", true,
+         [](CBibliothequePresets& x) {
+             x.SetNouveauPreset(1);
+             EXPECT_NE(x.EcriturePreset(0), 0);
+         }},
+    };
+    for (const auto& e : ecritures)
+        for (const auto& c : pannes) {
+            if (!e.bToutOuRien && c.fPanne != pannes[0].fPanne) continue;
+            SCOPED_TRACE(std::string(e.sCas) + ", " + c.sCas);
+            EcritPreset(Utilisateur(), 1001, {"Keep1", "Pads", "Ann", "Pad"});
+            EcritPreset(Utilisateur(), 1002, {"Keep2", "Pads", "Ann", "Pad"});
+            b.InitImageDisquePresets();
+            ASSERT_EQ(b.LecturePreset(1002), 0);
+            b.MiseAJourIndexCourant(1002);
+            EcritFichier(sModif, sAvant);
+            c.fPanne();
+            e.fEcrit(b);
+            CEcritureSure::AnnuleEchecs();
+            EXPECT_EQ(LitFichier(sModif), sAvant);
+            EXPECT_TRUE(ExisteFichier(Fichier(1002, ".prt")));
+            // The poll on a disk still full.
+            CEcritureSure::FixePlein(1);
+            EXPECT_EQ(b.GetFichierModif(), 0);
+            CEcritureSure::FixePlein(0);
+            EXPECT_EQ(LitFichier(sModif), sAvant);
+            // With room again, the served marker goes.
+            EXPECT_EQ(b.GetFichierModif(), 0);
+            EXPECT_FALSE(ExisteFichier(sModif));
+        }
+    // At start-up likewise: an old marker that cannot be rewritten stays.
+    EcritFichier(sModif, sAvant);
+    CEcritureSure::FixePlein(1);
+    b.RetireMarqueurDemarrage();
+    CEcritureSure::FixePlein(0);
+    EXPECT_EQ(LitFichier(sModif), sAvant);
+    b.RetireMarqueurDemarrage();
+    EXPECT_FALSE(ExisteFichier(sModif));
 }

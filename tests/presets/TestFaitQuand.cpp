@@ -335,7 +335,9 @@ TEST(CBibliothequePresetsFils, RequetesPendantRescansEtRappels) {
     CBibliothequePresets b(s);
     b.LectureRepertoireInstall();
     EcritPreset(env.Usine(), 0, {"Init", "Factory", "VORA-lab", "Basic", 1});
-    for (int n = 1000; n < 1004; ++n) EcritPreset(env.Utilisateur(), n, {("P" + std::to_string(n)).c_str(), "Bank", "Ann"});
+    constexpr const char* kJour = " 12/12/2026";
+    for (int n = 1000; n < 1004; ++n)
+        EcritPreset(env.Utilisateur(), n, {("P" + std::to_string(n)).c_str(), "Bank", "Ann", "Pad", 0, n, kJour});
     b.InitImageDisquePresets();
     std::atomic<bool> fin{false};
     std::atomic<int> iFautes{0};
@@ -365,8 +367,12 @@ TEST(CBibliothequePresetsFils, RequetesPendantRescansEtRappels) {
         if (k % 2 == 0) b.InitImageDisquePresets();
         else b.InitImageDisqueRecherchePreset();
         InfoPreset& i = s.ProgrammeCourant().mInfo;
+        // A recalled program of the library: its number, stamp and dates.
         std::snprintf(i.sNomPreset, 64, "P%d", 1000 + k % 4);
         std::strcpy(i.sNomBanque, "Bank");
+        std::strcpy(i.sDateCreation, kJour);
+        std::strcpy(i.sDateModification, kJour);
+        i.iNumeroPreset = i.iIdentite = 1000 + k % 4;
         i.iUsine = 0;
         ASSERT_EQ(b.RechercheNumeroEnCours(), 0) << k;
         ASSERT_EQ(b.LecturePreset(1000 + k % 4), 0) << k;

@@ -3,6 +3,8 @@
 // over one preset (the folder's lock).
 #include <gtest/gtest.h>
 
+#include "presets/CMarqueNumeros.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,7 +231,7 @@ TEST_F(CBibliothequeEssai, SuppressionRefuseeNeChangeRien) {
 // it) is found again as itself when its state comes back: Save writes over
 // it at every reopen, never a new preset.
 TEST_F(CBibliothequeEssai, UnNomVideSeRetrouveALaReouverture) {
-    EcritPreset(Utilisateur(), 1001, {"", "Pads", "Ann", "Pad"});
+    EcritPreset(Utilisateur(), 1001, {"", "Pads", "Ann", "Pad", 0, 31, " 12/12/2026"});
     b.InitImageDisquePresets();
     ASSERT_EQ(b.TailleCatalogue(), 1) << "a preset with an empty name is listed";
     ASSERT_EQ(b.LecturePreset(1001), 0);
@@ -325,10 +327,10 @@ TEST(CBibliothequePresetsProcessus, DeuxSauvegardesSimultaneesGardentLesDeuxSons
             EXPECT_TRUE(r[0][1] == 1001 || r[1][1] == 1001);
         }
     }
-    // Nothing but presets, the marker and the lock file remain.
+    // Nothing but presets, the marker, the number mark and the lock file remain.
     for (const std::string& f : Contenu(env.Utilisateur()))
         EXPECT_TRUE(std::filesystem::is_directory(env.Utilisateur() + f) || f.rfind("preset", 0) == 0 || f == "Modif" ||
-                    f == CVerrouDossier::kNom)
+                    f == CVerrouDossier::kNom || f == CMarqueNumeros::kNomFichier)
             << f;
 }
 
@@ -448,10 +450,12 @@ TEST_F(CBibliothequeEssai, EcartAuPresetSuitLaPositionDesSwitchs) {
 }
 
 // A program restored from a host's state is the preset at the number it
-// carries while two of that preset's marks agree (its creation date, name
-// and bank): a text typed into it since does not move it to another
-// preset. Only when the number is absent or holds another preset (another
-// library's, its stamp differs) is it found by name and bank.
+// carries while every mark of that preset it was not typed agrees (two
+// presets the previous release stored: their creation and modification
+// dates): a text typed into it since does not move it to another preset,
+// nor keep it from its own. Where the number is absent or holds another
+// preset (another library's, its date differs) it is none, whatever its
+// texts.
 TEST_F(CBibliothequeEssai, UnProgrammeRestaureEstLePresetDeSonNumero) {
     constexpr const char* kDate = " 12/12/2026";
     auto date = [this](int n, const char* sDate) {
@@ -478,11 +482,11 @@ TEST_F(CBibliothequeEssai, UnProgrammeRestaureEstLePresetDeSonNumero) {
         {"another preset's name typed", 1002, "Alpha", "Bank", kDate, 0, 1002},
         {"a name of its own typed", 1002, "Gamma", "Bank", kDate, 0, 1002},
         {"a bank typed", 1002, "Beta", "Other", kDate, 0, 1002},
-        {"no stamp: name and bank", 1002, "Beta", "Bank", "-", 0, 1002},
-        {"stamp differs: by name and bank", 1002, "Alpha", "Bank", " 01/02/2019", 0, 1001},
-        {"stamp differs, a name of its own", 1002, "Gamma", "Bank", " 01/02/2019", 0, -1},
-        {"only the stamp agrees", 1002, "Gamma", "Other", kDate, 0, -1},
-        {"number absent: by name and bank", 1500, "Alpha", "Bank", kDate, 0, 1001},
+        {"no date: name and bank tell nothing", 1002, "Beta", "Bank", "-", 0, -1},
+        {"date differs: never by name and bank", 1002, "Alpha", "Bank", " 01/02/2019", 0, -1},
+        {"date differs, a name of its own", 1002, "Gamma", "Bank", " 01/02/2019", 0, -1},
+        {"name and bank typed", 1002, "Gamma", "Other", kDate, 0, 1002},
+        {"number absent: never by name and bank", 1500, "Alpha", "Bank", kDate, 0, -1},
         {"a factory block is no user preset", 1002, "Beta", "Bank", kDate, 1, -1},
     };
     for (const auto& c : tCas) {
@@ -493,6 +497,7 @@ TEST_F(CBibliothequeEssai, UnProgrammeRestaureEstLePresetDeSonNumero) {
         std::snprintf(info.sNomBanque, sizeof info.sNomBanque, "%s", c.sBanque);
         std::snprintf(info.sNomAuteur, sizeof info.sNomAuteur, "%s", "Ann");
         std::snprintf(info.sDateCreation, sizeof info.sDateCreation, "%s", c.sDate);
+        std::snprintf(info.sDateModification, sizeof info.sDateModification, "%s", kDate);
         b.IdentifieEtatRestaure(1);
         EXPECT_EQ(b.NumeroIdentifie(), c.iAttendu) << c.sCas;
     }

@@ -5,6 +5,8 @@
 // restored program claims no preset it was not loaded from.
 #include <gtest/gtest.h>
 
+#include "presets/CMarqueNumeros.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +78,9 @@ protected:
 }  // namespace
 
 // A number that holds a file in any form is taken: a new preset never
-// writes over it, whatever is left there; only a tombstone is reused.
+// writes over it, whatever is left there, a tombstone included (a project
+// may still name the deleted preset). A new number is past every number
+// used before.
 TEST_F(CSauvegardesSures, UnNumeroQuiTientUnFichierNEstJamaisRedonne) {
     struct {
         const char* sCas;
@@ -87,12 +91,12 @@ TEST_F(CSauvegardesSures, UnNumeroQuiTientUnFichierNEstJamaisRedonne) {
         {"information file set aside as damaged", {{".inf.damaged", "#"}, {".prt", "!VERSION_PRESET#2.0#\n"}}, 1002},
         {"damaged information file, found at the scan", {{".inf", ""}, {".prt", "!VERSION_PRESET#2.0#\n"}}, 1002},
         {"tombstone over a value file left by a crashed deletion", {{".inf", "!removed#"}, {".prt", "!A#1#\n"}}, 1002},
-        {"tombstone alone", {{".inf", "!removed#"}}, 1001},
+        {"tombstone alone", {{".inf", "!removed#"}}, 1002},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.sCas);
         for (const auto& x : Contenu(U()))
-            if (x.rfind("preset", 0) == 0) std::filesystem::remove(U() + x);
+            if (x.rfind("preset", 0) == 0 || x == CMarqueNumeros::kNomFichier) std::filesystem::remove(U() + x);
         EcritPreset(U(), 1000, {"First"});
         for (const auto& f : c.fichiers) EcritFichier(Fichier(1001, "") + f.first, f.second);
         Rescanne();

@@ -70,14 +70,14 @@ TEST_F(CBibliothequeEssai, TextesUtf8StockesRappelesEtRouverts) {
         EXPECT_EQ(b.TailleCatalogue(), iTaille);
         EXPECT_STREQ(b.Catalogue().mCatalogue.at(n).sNomPreset, sNom);
     }
-    // A recall of a project whose number is unknown here finds its preset by
-    // name and bank as written.
+    // A recall of a project whose number is unknown here is none of the
+    // library's presets, whatever its texts.
     ZoneChunk_3_0 z = *s.Chunk();
     z.mProgrammeA.mInfo.iNumeroPreset = z.mProgrammeB.mInfo.iNumeroPreset = 99999;
     const int iScore = ChargeChunkHote(*s.Chunk(), &z, sizeof z);
     ASSERT_GT(iScore, 0);
-    EXPECT_EQ(b.IdentifieEtatRestaure(iScore), 0);
-    EXPECT_EQ(b.NumeroIdentifie(), numeros.back());
+    EXPECT_EQ(b.IdentifieEtatRestaure(iScore), -1);
+    EXPECT_EQ(b.NumeroIdentifie(), -1);
 }
 
 // A bank of UTF-8 presets exported and imported: every text as written,

@@ -1,6 +1,7 @@
 #include "CModeAu.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <sys/stat.h>
 
 #include <utility>
@@ -119,11 +120,18 @@ bool CModeAu::Initialise(double dFreqEch) {
         // apart.
         const std::string sExecutable = CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
                                         identite_au::kExecutableVst;
+        // The loader refuses what cannot be a module before opening it; the
+        // same check says what stands there.
         struct stat st {};
+        const bool bAbsent = stat(sExecutable.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        const std::string sRefus = CCheminModule::Refus(sExecutable);
         if (r == memFullErr)
             sErreur = "Initialize answered " + std::to_string(r) + ": out of memory: the VST plug-in " + sExecutable +
                       " could not build its instance";
-        else if (stat(sExecutable.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        else if (!bAbsent && !sRefus.empty())
+            sErreur = "cannot load the VST plug-in " + sExecutable + ": " + sRefus + " (Initialize answered " +
+                      std::to_string(r) + ")";
+        else if (sRefus.empty())
             sErreur = "Initialize answered " + std::to_string(r) + ": the VST plug-in " + sExecutable +
                       " did not start (it made no instance)";
         else

@@ -5,6 +5,7 @@
 
 #include "au/IdentiteAu.h"
 #include "platform/cf/ObjetsCF.h"
+#include "platform/coreaudio/TypesAudioUnit.h"
 #include "platform/vst/ChainesVst.h"
 #include "platform/vst/ProprietesVst.h"
 
@@ -34,6 +35,13 @@ bool CModeDirect::Initialise(double dFreqEch) {
     Dispatch(effEditGetRect, 0, 0, &pRect);
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(dFreqEch));
     return true;
+}
+
+std::string CModeDirect::NomParametre(int iIndex) {
+    char tNom[256] = {};
+    Dispatch(effGetParamName, iIndex, 0, tNom);
+    tNom[sizeof tNom - 1] = '\0';
+    return std::string(tNom).substr(0, kTailleNomParametreAU - 1);
 }
 
 bool CModeDirect::OctetsDuWrapper(unsigned char statut, unsigned char d1, unsigned char d2,

@@ -43,6 +43,10 @@ public:
     // masked to 7 bits. False for a first byte below 0x80.
     static bool OctetsDuWrapper(unsigned char statut, unsigned char d1, unsigned char d2, unsigned char tOctets[3]);
 
+    // A parameter's name as the unit gives it to its host: the plug-in's
+    // answer to effGetParamName in a zeroed buffer, cut to the unit's field.
+    std::string NomParametre(int iIndex);
+
     AEffect* Effet() const { return CHoteVst::Effet(); }
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f) {

@@ -28,6 +28,7 @@ bool CSession::Joue(CModeJeu& mode, const CPartition& partition, const stReglage
         sErreur = "stopped after initialisation";
         return false;
     }
+    if (r.bSansRendu) return true;
     const std::size_t uBloc = static_cast<std::size_t>(r.iTailleBloc);
     std::vector<float> g(uBloc), d(uBloc);
 

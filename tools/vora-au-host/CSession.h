@@ -26,6 +26,8 @@ public:
         // Run right after a successful initialisation (state, parameters);
         // false stops the session.
         std::function<bool()> apresInitialisation;
+        // Stops after that step, rendering nothing (the parameter list).
+        bool bSansRendu = false;
     };
 
     // Audio between two ticks of the plug-in's idle timer.

@@ -46,7 +46,8 @@ void Usage(std::FILE* f) {
                  "  --save-state FILE     saves the unit's state after the render (with --direct, the\n"
                  "                        plug-in's chunk in the same form)\n"
                  "  --restore-state FILE  restores the unit's state after initialisation\n"
-                 "  --params              prints the parameter list with names\n"
+                 "  --params              prints the parameter list (id, name, value) after initialisation\n"
+                 "                        and stops: nothing is rendered or written\n"
                  "  --mono                initialises with a mono output (the refusal case) and stops\n"
                  "  --timer-thread        lets the plug-in run its idle timer on its own thread\n"
                  "  --view SECONDS        shows the editor through the unit's view factory for that long\n"
@@ -72,6 +73,17 @@ void Ecoute(void* donnees, void*, const AudioUnitEvent* ev, UInt64, AudioUnitPar
         ++e.lValeurs;
     else
         ++e.lGestes;
+}
+
+// One line of the parameter list, the same in both modes.
+void ImprimeParametre(unsigned id, const char* sNom, float f) {
+    std::printf("parameter %3u %-8s %.6f\n", id, sNom, static_cast<double>(f));
+}
+
+// The end of --params: the count, and nothing rendered.
+int ImprimeNombreParametres(int iNombre) {
+    std::printf("%d parameters; nothing rendered (--params)\n", iNombre);
+    return 0;
 }
 
 // The line for a --set the unit or the plug-in refused.
@@ -175,12 +187,14 @@ int Principal(int argc, char** argv) {
     }
     r.dFreqEch = dFreq;
     r.iTailleBloc = static_cast<int>(dBloc);
+    // --params: the list after initialisation, and nothing else.
+    r.bSansRendu = bParams;
     vue.dSecondes = dVue;
     // A mode that renders nothing writes neither a sound file nor a state:
     // an output asked of it is refused, not passed over.
     const bool bSortieDemandee = !sSortie.empty();
     if (bSortieDemandee || !sSauve.empty()) {
-        const char* sModeMuet = bMono ? "--mono" : bVue ? "--view" : nullptr;
+        const char* sModeMuet = bMono ? "--mono" : bVue ? "--view" : bParams ? "--params" : nullptr;
         if (sModeMuet != nullptr) {
             std::fprintf(stderr, "vora-au-host: %s %s: %s renders nothing, so nothing would be written there\n",
                          bSortieDemandee ? "--out" : "--save-state", bSortieDemandee ? sSortie.c_str() : sSauve.c_str(),
@@ -199,7 +213,8 @@ int Principal(int argc, char** argv) {
     }
     // The output's place too: a missing folder is found before the render,
     // not after it (exit 3, as the render tool's).
-    const std::string sRefusPlace = bMono || bVue ? std::string() : CSortieAudio::RefusPlace(sSortie);
+    const bool bRendu = !bMono && !bVue && !bParams;
+    const std::string sRefusPlace = bRendu ? CSortieAudio::RefusPlace(sSortie) : std::string();
     if (!sRefusPlace.empty()) {
         std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusPlace.c_str());
         return 3;
@@ -266,12 +281,17 @@ int Principal(int argc, char** argv) {
                 }
                 mode.Effet()->setParameter(mode.Effet(), static_cast<VstInt32>(p.first), p.second);
             }
+            if (bParams)
+                for (int id = 0; id < iNombreParametres; ++id)
+                    ImprimeParametre(static_cast<unsigned>(id), mode.NomParametre(id).c_str(),
+                                     mode.Effet()->getParameter(mode.Effet(), static_cast<VstInt32>(id)));
             return true;
         };
         if (!session.Joue(mode, partition, r)) {
             std::fprintf(stderr, "vora-au-host: %s\n", sRefus.empty() ? session.Erreur().c_str() : sRefus.c_str());
             return 3;
         }
+        if (bParams) return ImprimeNombreParametres(iNombreParametres);
         if (!sSauve.empty()) {
             // The plug-in's chunk in the unit's own form: either mode restores it.
             std::vector<unsigned char> t;
@@ -347,14 +367,6 @@ int Principal(int argc, char** argv) {
                 std::printf("unit object at %p (property 64100)\n", pObjet);
             const std::vector<AudioUnitParameterID> ids = mode.ListeParametres();
             iNombreParametres = static_cast<int>(ids.size());
-            if (bParams)
-                for (AudioUnitParameterID id : ids) {
-                    AudioUnitParameterInfo info{};
-                    float f = 0.0f;
-                    mode.InfoParametre(id, info);
-                    mode.LitParametre(id, f);
-                    std::printf("parameter %3u %-8s %.6f\n", id, info.name, static_cast<double>(f));
-                }
             for (const auto& p : tReglages) {
                 const OSStatus s = mode.EcritParametre(p.first, p.second);
                 if (s != noErr) {
@@ -362,11 +374,24 @@ int Principal(int argc, char** argv) {
                     return false;
                 }
             }
+            if (bParams)
+                for (AudioUnitParameterID id : ids) {
+                    AudioUnitParameterInfo info{};
+                    float f = 0.0f;
+                    mode.InfoParametre(id, info);
+                    mode.LitParametre(id, f);
+                    ImprimeParametre(id, info.name, f);
+                }
             return true;
         };
         if (!session.Joue(mode, partition, r)) {
             std::fprintf(stderr, "vora-au-host: %s\n", sRefus.empty() ? session.Erreur().c_str() : sRefus.c_str());
             return 3;
+        }
+        if (bParams) {
+            mode.Ferme();
+            AUListenerDispose(ecouteur);
+            return ImprimeNombreParametres(iNombreParametres);
         }
         if (!sSauve.empty()) {
             std::vector<unsigned char> t;

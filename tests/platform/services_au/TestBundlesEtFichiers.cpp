@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -151,6 +154,42 @@ TEST(BundlesCF, UnBundleChargeSonExecutableEtTrouveSonEntree) {
     ASSERT_NE(vide, nullptr);
     EXPECT_FALSE(CFBundleLoadExecutable(vide));
     CFRelease(vide);
+    FixeRacineSupportApplication(nullptr);
+}
+
+// An executable that is a FIFO (dlopen would wait on it for a writer) or a
+// folder is refused before dlopen, as a host refuses such a module. Each
+// load runs in a child process that an alarm ends, so that a loader
+// blocked on the FIFO fails the test instead of hanging it.
+TEST(BundlesCF, UnExecutableQuiNEstPasUnFichierEstRefuseSansChargement) {
+    CArbreBundle arbre;
+    FixeRacineSupportApplication(arbre.Racine().c_str());
+    const struct {
+        const char* sBundle;
+        bool bFifo;
+    } cas[] = {{"Fifo.vst", true}, {"Dossier.vst", false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sBundle);
+        const std::string dossier = arbre.Bundle(c.sBundle, "");
+        const std::string nom = std::string(c.sBundle).substr(0, std::string(c.sBundle).find('.'));
+        const std::string exe = dossier + "/Contents/x86_64-linux/" + nom + ".so";
+        if (c.bFifo) ASSERT_EQ(mkfifo(exe.c_str(), 0644), 0);
+        else ASSERT_EQ(mkdir(exe.c_str(), 0755), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(20);
+            CFBundleRef b = BundleSousRacine(("/VORA-lab/VST64/" + std::string(c.sBundle)).c_str());
+            const long avant = CFNombreChargementsExecutables();
+            const bool bRefuse = b != nullptr && !CFBundleLoadExecutable(b) && !CFBundleIsExecutableLoaded(b) &&
+                                 CFNombreChargementsExecutables() == avant;
+            _exit(bRefuse ? 0 : 1);
+        }
+        int statut = 0;
+        ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+        ASSERT_TRUE(WIFEXITED(statut)) << "the load did not return (signal " << WTERMSIG(statut) << ")";
+        EXPECT_EQ(WEXITSTATUS(statut), 0) << "loaded, or not refused";
+    }
     FixeRacineSupportApplication(nullptr);
 }
 

@@ -117,7 +117,8 @@ void VarieProgramme(unsigned char* pProg, const stDispositionChunk& d, CRempliss
     if (bInfoPreset)
         for (const stChampInfo& c : sChampsInfoPreset) {
             unsigned char* p = pProg + kOffsetInfo + c.iOffset;
-            if (c.iRegle == eRegleChamp::NonPris) continue;
+            // The identity stamp stays 0, as the layouts' own versions wrote it.
+            if (c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Identite) continue;
             if (c.iGenre == eGenreChamp::Texte) r.Texte(p, c.iNombre);
             else if (c.iGenre == eGenreChamp::Drapeau) EcritI(p, r.Drapeau());
             else EcritI(p, r.Nombre());

@@ -62,7 +62,9 @@ const char* VerifieProgramme(const unsigned char* p, const unsigned char* r) {
     for (const stChampInfo& c : sChampsInfoPreset) {
         const unsigned char* q = pInfo + c.iOffset;
         if (c.iRegle == eRegleChamp::NonPris) {
-            if (std::memcmp(q, rInfo + c.iOffset, 4) != 0) return "the information's reserved int changed";
+            if (std::memcmp(q, rInfo + c.iOffset, 4) != 0) return "an information int not taken changed";
+        } else if (c.iRegle == eRegleChamp::Identite) {
+            if (LitI(q) < 0) return "a negative identity stamp";
         } else if (c.iGenre == eGenreChamp::Texte) {
             if (!TexteValide(q, c.iNombre)) return "an information text badly ended or with a refused character";
         } else if (c.iGenre == eGenreChamp::Drapeau) {

@@ -663,7 +663,10 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     s << "key a\nkey b\nwait 0.2\n";
     Capture("15_name_entry_typed.png");
     Clic(567, 333);  // Cancel at (200, 21) on the overlay at (335, 300)
-    Clic(648, 147);  // the information overlay's close key at (367, 35)
+    // Its new-preset key at (400, 115): the program stored as a user preset
+    // of its bank, which a bank delete then asks to confirm (a bank of
+    // factory presets alone is refused at once); the overlay closes.
+    Clic(662, 227);
     Clic(kAideX, kAideY);
     Capture("16_help_overlay.png");
     Clic(kAideX, kAideY);

@@ -33,6 +33,7 @@
 
 #include "SuitePanneauFenetre.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -446,7 +447,8 @@ TEST_F(PanneauFenetre, EtoileSuitLEcartApresChaqueChargement) {
 }
 
 // "Delete : <group>" under the edited program: a group of factory presets
-// alone is refused, with why, on the bank menu's face; a group that holds
+// alone is refused at once, with why, on the bank menu's face (no
+// confirmation is asked for what is then refused); a group that holds
 // the program's own user preset loses its user presets. Either way the
 // program plays on: its name, its edited value and its "*" as they were.
 TEST_F(PanneauFenetre, SuppressionDeGroupeLaisseLeProgrammeCommeIlEtait) {
@@ -492,10 +494,12 @@ TEST_F(PanneauFenetre, SuppressionDeGroupeLaisseLeProgrammeCommeIlEtait) {
         ASSERT_EQ(Texte(kTagNomPreset), "Cross Lead*");
         Choisit(pGroupe, static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeDelete)));
         Idle();
-        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurConfirmationBank));
-        Clic(Dans<CControl>(kConteneurConfirmationBank, 247));
-        Pieces(20);
-        Idle();
+        ASSERT_EQ(edit->Construction()->Affiche(kConteneurConfirmationBank), x.sFace == nullptr);
+        if (x.sFace == nullptr) {
+            Clic(Dans<CControl>(kConteneurConfirmationBank, 247));
+            Pieces(20);
+            Idle();
+        }
         EXPECT_FALSE(edit->Construction()->Affiche(kConteneurConfirmationBank));
         const std::string sFace = FaceBanque();
         if (x.sFace != nullptr) {
@@ -510,6 +514,102 @@ TEST_F(PanneauFenetre, SuppressionDeGroupeLaisseLeProgrammeCommeIlEtait) {
         EXPECT_EQ(Texte(kTagNomPreset), "Cross Lead*");
         EXPECT_EQ(FacePreset(), " Cross Lead*");
     }
+}
+
+namespace {
+// The panel's clock in the test below: messages age only when it moves.
+std::chrono::steady_clock::time_point sHorlogeEssai{};
+std::chrono::steady_clock::time_point HorlogeEssai() { return sHorlogeEssai; }
+}  // namespace
+
+// A group or bank rename the name entry refuses ('#') says why on the bank
+// menu's face, and never hides the panel: where the message lies over the
+// Group and preset faces a press reaches them (each opens its own menu),
+// and the message goes at the first press or after its time, every face
+// back at its place; the refused name stays in the field, and the musician
+// mends it there (one character taken out) and renames.
+TEST_F(PanneauFenetre, RenommageRefuseLaisseLesFacesLisiblesEtLeNomAReparer) {
+    CCommandesPanneau& c = edit->Commandes();
+    c.SetHorloge(&HorlogeEssai);
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    ASSERT_TRUE(pBanque != nullptr && pGroupe != nullptr && pPreset != nullptr);
+    const CRect rBanque = pBanque->getViewSize();
+    // The program a user preset of its group and bank: the renames land.
+    p->NouveauPreset(0);
+    Idle();
+    CEditTexte* champ = Dans<CEditTexte>(kConteneurEditRename);
+    ASSERT_NE(champ, nullptr);
+    enum class eFin { AppuiGroupe, AppuiPreset, Temps };
+    const struct {
+        const char* sQuoi;
+        CChoix* pMenu;
+        const char* sRefus;
+        eFin eComment;  // how the message goes
+        const char* sNouveau;
+    } tCas[] = {
+        {"group, a press on the Group face", pGroupe, " Group not renamed: the name holds '#'", eFin::AppuiGroupe, "Pa#ds"},
+        {"bank, a press on the preset face", pBanque, " Bank not renamed: the name holds '#'", eFin::AppuiPreset, "Ke#ys"},
+        {"group, its time", pGroupe, " Group not renamed: the name holds '#'", eFin::Temps, "Le#ads"},
+    };
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sQuoi);
+        // The entry as the menu stands now (a rename moves the groups).
+        Choisit(x.pMenu, static_cast<float>(x.pMenu == pGroupe ? c.PositionGroupe(CCommandesPanneau::kGroupeRename)
+                                                               : c.PositionBanque(CCommandesPanneau::kBanqueRename)));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename));
+        Tape(x.sNouveau);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditRename)) << "the overlay stays for another";
+        const std::string sFace = FaceBanque();
+        EXPECT_EQ(sFace.rfind(x.sRefus, 0), 0u) << sFace;
+        ASSERT_TRUE(pBanque->MessageMontre());
+        // The field keeps the refused name, drawn as it is.
+        EXPECT_STREQ(champ->getText(), x.sNouveau);
+        Idle();
+        EXPECT_STREQ(champ->getText(), x.sNouveau);
+        if (x.eComment == eFin::Temps) {
+            sHorlogeEssai += CCommandesPanneau::kDureeMessage / 2;
+            Idle();
+            EXPECT_TRUE(pBanque->MessageMontre()) << "read a while";
+            sHorlogeEssai += CCommandesPanneau::kDureeMessage;
+            Idle();
+        } else {
+            // The face under the message: its own menu opens, not the bank's.
+            CChoix* pSous = x.eComment == eFin::AppuiGroupe ? pGroupe : pPreset;
+            ASSERT_TRUE(pBanque->getViewSize().Chevauche(pSous->getViewSize())) << "the message lies over it";
+            Clic(pSous);
+            EXPECT_TRUE(pSous->isPopUpOpen());
+            EXPECT_FALSE(pBanque->isPopUpOpen());
+            pSous->looseFocus();
+            Idle();
+        }
+        // Gone: the faces at their places, each readable.
+        EXPECT_FALSE(pBanque->MessageMontre());
+        EXPECT_TRUE(pBanque->getViewSize() == rBanque);
+        EXPECT_EQ(FaceBanque().find("not renamed"), std::string::npos) << FaceBanque();
+        EXPECT_EQ(FacePreset(), " " + NomProgramme());
+        // Mended in the field: the '#' taken out, then Return.
+        Clic(champ);
+        Frappe(XK_End);
+        const std::string sNouveau(x.sNouveau);
+        for (std::size_t i = sNouveau.size(); i > sNouveau.find('#') + 1; --i) Frappe(XK_Left);
+        Frappe(XK_BackSpace);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditRename));
+        std::string sRepare = sNouveau;
+        sRepare.erase(sNouveau.find('#'), 1);
+        EXPECT_EQ(FaceBanque().find("not renamed"), std::string::npos) << FaceBanque();
+        edit->idle();
+        EXPECT_EQ(std::string(x.pMenu->TexteFace()), " " + sRepare) << "renamed";
+    }
+    c.SetHorloge(nullptr);
 }
 
 // A rename that cannot be done says why on the browser's face, and each
@@ -551,7 +651,11 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
     Idle();
     EXPECT_TRUE(edit->Construction()->Affiche(kConteneurEditRename));
     EXPECT_NE(FaceBanque().find("Group not renamed: the name holds '#'"), std::string::npos) << FaceBanque();
+    Clic(Dans<CControl>(kConteneurEditRename, 241));
 
+    // The program's group holds a user preset: its delete asks first.
+    p->NouveauPreset(0);
+    Idle();
     struct {
         CControl* pMenu;
         float fEntree;
