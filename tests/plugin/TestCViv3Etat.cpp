@@ -16,6 +16,7 @@
 
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
+#include "plugin/CRampeChargement.h"
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
 #include "presets/CConversionChunk.h"
@@ -742,14 +743,20 @@ TEST(Viv3Etat, ChaqueChampHorsPlageGardeSonNiveau) {
     // One instance plays every state: a load restarts the engine (its noise
     // from the instance's own seed), so equal programs peak alike.
     x->resume();
-    auto crete = [&x](const std::vector<unsigned char>& etat, std::string* sMessage) {
+    // The chord of the render before is still held at each load: its notes
+    // end in the load's ramp, added to the first milliseconds. The peak is
+    // taken past that ramp, where the output is the loaded program's alone
+    // (what played before differs from one render to the next, and with it
+    // the ramp).
+    const std::size_t iApresRampe = static_cast<std::size_t>(CRampeChargement::Longueur(x->getSampleRate()));
+    auto crete = [&x, iApresRampe](const std::vector<unsigned char>& etat, std::string* sMessage) {
         Charge(*x, etat);
         if (sMessage) *sMessage = Message(*x);
         const stRenduCanaux r =
             RendsEnBlocs(*x, 8820, 441, {Midi(0, 0x90, 60, 127), Midi(0, 0x90, 64, 127), Midi(0, 0x90, 67, 127)});
         float c = 0.0f;
         for (const std::vector<float>* v : {&r.g, &r.d})
-            for (float f : *v) c = std::max(c, std::fabs(f));
+            for (std::size_t i = iApresRampe; i < v->size(); ++i) c = std::max(c, std::fabs((*v)[i]));
         return c;
     };
     crete(usine[0], nullptr);  // the instance's first render, after its start
