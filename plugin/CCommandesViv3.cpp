@@ -152,6 +152,7 @@ void CCommandesViv3::Copie(float fValeur, ParamProgramme_3_0& prog) {
     ZoneChunk_3_0& z = *mPlugin.Chunk();
     ParamProgramme_3_0& autre = &prog == &z.mProgrammeA ? z.mProgrammeB : z.mProgrammeA;
     std::memcpy(&autre, &prog, sizeof prog);
+    mPlugin.Recrit(&autre, sizeof autre);
     for (CBibliothequePetitsPresets* b : {&mPlugin.mPresetsMatrice, &mPlugin.mPresetsSequencer}) b->SuitCopie(prog, autre);
     iVerrou.store(1, std::memory_order_relaxed);
 }
@@ -410,7 +411,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     {
         // The cells are rewritten apart from the audio thread's reads; the
         // engine is re-wired by its owner, between two frames.
-        CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
+        CTourFace ecriture(mPlugin);
         ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
         pProg = &prog;
         if (marques::Lit(prog.mParametres.iModifie) == 0) {
@@ -435,7 +436,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg, *pAvant)) b.NoteValeursPrises(*pProg, *pAvant);
     RevoitMarques(*pProg, bMatrice);
     // The shown copies follow the marks; the panel, when there is one, is
-    // told once the gate is left (it is called out to).
+    // told once the face turn is left (it is called out to).
     ParamProgramme_1_0_Old& p = pProg->mParametres;
     const int iModifie = marques::Lit(p.iModifie);
     const bool bDitModifie = marques::Echange(p.iModifieAffiche, iModifie) != iModifie;
@@ -452,10 +453,10 @@ void CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     // "*" says that the program differs from what it ticks: an edit undone
     // (a pin put back, a row drawn back) clears the marks again. The
     // comparison reads files and renders the program: on a copy of its
-    // values taken in a reading turn, then outside the gate.
+    // values taken in a face turn, then outside it.
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
     {
-        CPorteProgramme::CLecture lecture(mPlugin.Porte());
+        CTourFace lecture(mPlugin);
         valeurs::LitMots(pCopie.get(), &prog, sizeof prog);
     }
     CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
@@ -470,7 +471,7 @@ void CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
 void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
     const int iCellules = CellulesMatrice(iId);
     if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
-    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
+    CTourFace ecriture(mPlugin);
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
     std::memmove(pCellules, Matrice(prog, iId), sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
 }
@@ -479,7 +480,7 @@ void CCommandesViv3::EffaceAllSeq(int iMode) {
     // The program takes the engine's rows, cleared as the engine clears its own: every
     // step of every layer, or the current step of the current layer (values
     // to the middle, flag off). The engine's erase runs on its owner.
-    CPorteProgramme::CEcriture ecriture(mPlugin.Porte());
+    CTourFace ecriture(mPlugin);
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
     float(&lignes)[kNbLignesSequenceur][kNbPasSequenceur] = prog.mParametres.fSequenceur;
     for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, lignes[r]);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "plugin/CPorteProgramme.h"
 #include "plugin/MarquesProgramme.h"
 #include "plugin/ValeursProgramme.h"
 #include "presets/CBibliothequePresets.h"
@@ -28,7 +27,8 @@ std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme)
     return h;
 }
 
-bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte,
+bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
+                           const std::function<void(const std::function<void()>&)>& tour,
                            const ParamProgramme_3_0& programme) {
     std::unique_lock<CVerrouTenu<std::mutex>> l(mRevue, std::try_to_lock);
     if (!l.owns_lock()) return false;
@@ -36,23 +36,27 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& 
     // leaves the face on the stored mark until the next comparison.
     const std::uint32_t iEditionsLues = iEditions.load(std::memory_order_acquire);
     std::uint32_t iPrisesCopie = Replie(bibliotheque.ValeursPrises(programme));
-    // A copy taken in a reading turn (no edit of another thread half done),
-    // compared outside the gate: the comparison reads files and renders.
+    // A copy taken in a face turn (no edit of another thread half done),
+    // compared outside it: the comparison reads files and renders.
     std::unique_ptr<ParamProgramme_3_0> pCopie;
     std::uint32_t iBruteCopie = 0;
-    {
-        CPorteProgramme::CLecture lecture(porte);
+    bool bInchange = false;
+    bool bRelire = false;
+    tour([&] {
         iBruteCopie = EmpreinteBrute(programme);
         // Nothing changed since the last comparison: nothing to do.
         if (pProgramme.load(std::memory_order_acquire) == &programme && iBruteCopie == iBrute.load() &&
             iPrisesCopie == iPrises.load()) {
             // Edits that changed nothing in the end: the face, which showed
             // the stored mark since, reads the comparison again.
-            return iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
+            bInchange = true;
+            bRelire = iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
+            return;
         }
         pCopie.reset(new ParamProgramme_3_0);
         valeurs::LitMots(pCopie.get(), &programme, sizeof programme);
-    }
+    });
+    if (bInchange) return bRelire;
     // A program restored from a host claims its preset without the values
     // it took: those of the preset's files, read once it changed, are what
     // it is compared with, as after any other load.

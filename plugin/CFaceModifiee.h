@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "platform/vst/CVerrouTenu.h"
 #include "presets/ParamProgramme.h"
 
 class CBibliothequePresets;
-class CPorteProgramme;
 
 // Whether the program face shows "*": the program differs, in any value
 // (knobs, switches, pin matrices, sequencer steps), from the preset it was
@@ -23,7 +23,7 @@ class CPorteProgramme;
 // values it took changed since the last one. Between an edit and the next
 // idle the face reads the stored mark (so a first edit shows "*" at once),
 // then the comparison's answer. The program's bytes are read in a reading
-// turn of the gate only (the editing threads write them plainly). A program
+// turn of the face only (the editing threads write them plainly). A program
 // restored from a host that claims a preset is compared with that preset's
 // files (read at the first comparison after the load); one that claims no
 // preset shows its stored mark.
@@ -31,7 +31,9 @@ class CFaceModifiee {
 public:
     // Editor's idle: compares again when the program changed since. True
     // when it compared (the caller tells the face to read its text again).
-    bool Revoit(CBibliothequePresets& bibliotheque, CPorteProgramme& porte, const ParamProgramme_3_0& programme);
+    // tour(f) runs f in a reading turn of the program's face.
+    bool Revoit(CBibliothequePresets& bibliotheque, const std::function<void(const std::function<void()>&)>& tour,
+                const ParamProgramme_3_0& programme);
     // What the face shows for the program: 1 "*", 0 none. Any thread; reads
     // only the stored mark (a relaxed atomic) and the last comparison, and
     // allocates nothing.

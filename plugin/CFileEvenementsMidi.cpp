@@ -8,6 +8,7 @@ int CFileEvenementsMidi::Dimensionne(int iTailleBloc) {
     std::unique_ptr<stEvenement[]> t(new stEvenement[static_cast<std::size_t>(n)]());
     iNombre = std::min(iNombre, n);
     iLecture = std::min(iLecture, iNombre);
+    iReportes = std::min(iReportes, iNombre);
     if (tEvenements) std::copy(tEvenements.get(), tEvenements.get() + iNombre, t.get());
     tEvenements = std::move(t);
     iCapacite = n;
@@ -18,6 +19,7 @@ void CFileEvenementsMidi::Vide() {
     std::fill(tEvenements.get(), tEvenements.get() + iCapacite, stEvenement{});
     iNombre = 0;
     iLecture = 0;
+    iReportes = 0;
     uNotesRefusees.store(0, std::memory_order_relaxed);
     mRelachements.Vide([](int, int) {});
 }
@@ -26,7 +28,7 @@ bool CFileEvenementsMidi::Ajoute(int iNote, int iVelocite, int iDecalage, int iC
     // Once a release waits apart, nothing joins the queue behind it: it
     // would be played before that release.
     if (iNombre < iCapacite && mRelachements.Nombre() == 0) {
-        tEvenements[iNombre++] = {iNote, iVelocite, iDecalage, iCanal};
+        tEvenements[iNombre++] = {iNote, iVelocite, iDecalage, iCanal, 0};
         return true;
     }
     if (iVelocite <= 0) {
@@ -36,6 +38,22 @@ bool CFileEvenementsMidi::Ajoute(int iNote, int iVelocite, int iDecalage, int iC
     }
     CompteRefus();
     return false;
+}
+
+void CFileEvenementsMidi::Reporte(int iStatut, int d1, int d2) {
+    if (iNombre < iCapacite && mRelachements.Nombre() == 0) {
+        tEvenements[iNombre++] = {d1, d2, 0, iStatut & 0x0F, iStatut};
+        ++iReportes;
+        return;
+    }
+    const int iClasse = iStatut & 0xF0, iCanal = iStatut & 0x0F;
+    if (iClasse == 0x80 || (iClasse == 0x90 && d2 == 0)) {
+        mRelachements.Ajoute(iCanal, d1 & 0x7F);
+    } else if (iClasse == 0xB0 && ((d1 == kPedale && d2 < 64) || d1 >= kToutesNotesOff)) {
+        mRelachements.Ajoute(iCanal, CRelachementsMidi::kControleur + (d1 & 0x7F));
+    } else if (iClasse == 0x90) {
+        CompteRefus();
+    }
 }
 
 void CFileEvenementsMidi::FinBloc() {
@@ -49,9 +67,10 @@ void CFileEvenementsMidi::FinBloc() {
 }
 
 void CFileEvenementsMidi::Abandonne() {
-    for (int i = iLecture; i < iNombre; ++i)
+    const int iNotes = Notes();
+    for (int i = iLecture; i < iNotes; ++i)
         if (tEvenements[i].iVelocite > 0) CompteRefus();
-    iNombre = 0;
+    std::copy(tEvenements.get() + iNotes, tEvenements.get() + iNombre, tEvenements.get());
+    iNombre = iReportes;
     iLecture = 0;
-    mRelachements.Vide([](int, int) {});
 }

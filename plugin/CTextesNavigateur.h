@@ -39,8 +39,9 @@ public:
     }
     // Editor's idle: the program face's "*" compared again when the program
     // changed (CFaceModifiee::Revoit); true when the face must be told.
-    bool RevoitFace(CPorteProgramme& porte, const ParamProgramme_3_0& programme) {
-        return mFace.Revoit(mBibliotheque, porte, programme);
+    bool RevoitFace(const std::function<void(const std::function<void()>&)>& tour,
+                    const ParamProgramme_3_0& programme) {
+        return mFace.Revoit(mBibliotheque, tour, programme);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/ChainesVst.h"
@@ -35,10 +36,6 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
       mTextes(*this, mTable, mConversions) {
     // 3. Scalar members start at their declared values (built 0, counters 0,
     // gains of the fade 1, program-loading 0...).
-    // The last step of every outermost edit: what it left due applied at
-    // once while processing is suspended; its requests handed over, the edit
-    // counted and the block published for the audio thread (FinEdition).
-    mPorte.EtapeFinEcriture([](void* p) { static_cast<CViv3*>(p)->FinEdition(); }, this);
     // Fades asked for by other threads start where the audio thread reads
     // the program, before a piece.
     mFondu.DemandesAuMorceauSeulement();
@@ -47,7 +44,11 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // folder).
     pChunk.reset(new ZoneChunk_3_0());
     pChunkConverti.reset(new ZoneChunk_3_0());
-    pZoneBase.reset(new ZoneChunk_3_0());
+    pZoneMoteur.reset(new ZoneChunk_3_0());
+    // The loads below edit the face in one turn, taken before the
+    // libraries' lock as every edit takes it (nothing is sent while the
+    // object is built: the engine's copy is made from the face at the end).
+    std::optional<CTourFace> tour(std::in_place, *this);
     // A loaded program preset refreshes its matrix and sequencer presets'
     // catalogue entries.
     mBibliotheque.fRafraichitCataloguesAnnexes = [this](ParamProgramme_3_0& prog) {
@@ -114,8 +115,17 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     mBibliotheque.InitImageDisquePresets();
     mPresetsMatrice.InitImageDisque();
     mPresetsSequencer.InitImageDisque();
+    // The engine's copy: the face as it stands, nothing sent.
+    auto copieMoteur = [this] {
+        std::memcpy(pZoneMoteur.get(), pChunk.get(), sizeof(ZoneChunk_3_0));
+        mCanal.Initialise(*pChunk);
+    };
     // 19. Without any program preset the instance stays silent and inert.
-    if (mBibliotheque.TailleCatalogue() == 0) return;
+    if (mBibliotheque.TailleCatalogue() == 0) {
+        copieMoteur();
+        tour.reset();
+        return;
+    }
     // 20.
     z.fSelectionGroupe2 = 1.0f;  // 189
     z.fSelectionGroupe1 = 3.0f;  // 188
@@ -136,6 +146,8 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // rendered, without a fade: notes of the first block play it at its own
     // level. No other thread reaches the engine yet.
     iProgrammeCourant = 0;
+    copieMoteur();
+    tour.reset();
     {
         CAccesMoteur::CPossession possession(mAcces);
         mFondu.SetReprogrammation(1);
@@ -150,14 +162,15 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         // Then its running state (phases, noise, lines) where any whole
         // load leaves it: a fresh instance plays as one that loads a state.
         mMoteur.RepartDuDebut();
+        PublieMoteur();
     }
+    mCanal.Prend(*pChunk);
     // The libraries' picture the audio thread applies MIDI program changes from.
     RafraichitInstantane();
     // 23. The idle timer, once the program is in place.
     mMinuterie.Demarre(options.dPeriodeMinuterie, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.
-    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(7);
-    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(8);
+    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(7), mBibliotheque.RetourneGroupeCourant(8));
     // 26, 27.
     updateDisplay();
     iConstruit.store(1, std::memory_order_release);
@@ -219,12 +232,12 @@ void CViv3::suspend() {
     mAcces.Suspension();
 }
 
-void CViv3::DemarrageFondu() { Demande(eDemande::Fondu); }
+void CViv3::DemarrageFondu() { Demande(eDemande::Fondu, 1); }
 
 void CViv3::setProgram(VstInt32 program) {
     // An edit of its own (nested in the caller's, if any): suspended, the
     // program is applied at the end of the outermost one, without the fade.
-    CPorteProgramme::CEcriture ecriture(mPorte);
+    CTourFace tour(*this);
     if (iProgrammeCourant.exchange(program) == program) return;
     DemarrageFondu();
 }
@@ -236,11 +249,11 @@ void CViv3::getProgramName(char* name) {
     // the host's copy is cut to its limit. A buffer of its own: the host may
     // ask from any thread (its answer to a display change on the thread that
     // made it), while the panel uses the shared text buffer.
-    // Under a reading turn: a state being loaded rewrites the program's
+    // In a turn of the face: a state being loaded rewrites the program's
     // information it names the program by.
     char sNom[64] = {};
     {
-        CPorteProgramme::CLecture lecture(mPorte);
+        CTourFace tour(*this);
         mBibliotheque.NomAffiche(sNom);
     }
     char sCopie[64];
@@ -250,9 +263,7 @@ void CViv3::getProgramName(char* name) {
 
 bool CViv3::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
     if (index > 0) return false;
-    // Under a reading turn (no edit rewrites the block), read word by word
-    // as the audio thread stores it (a MIDI program change).
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace tour(*this);
     const ParamProgramme_3_0& p = ProgrammeCourantBloc();
     char s[sizeof p.mParametres.sNomProgramme + 1];
     valeurs::LitMots(s, p.mParametres.sNomProgramme, sizeof p.mParametres.sNomProgramme);
@@ -296,7 +307,7 @@ VstInt32 CViv3::canDo(const char* text) {
 }
 
 void CViv3::updateDisplay() {
-    // Under a lock, the gate or a reading turn, the VST layer keeps the call
-    // until the thread holds nothing (CTenuesFil).
+    // Under a lock the VST layer keeps the call until the thread holds
+    // nothing (CTenuesFil).
     AudioEffectX::updateDisplay();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,21 +18,21 @@
 #include "plugin/CCopiesParFil.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
-#include "plugin/CReportMidi.h"
+#include "plugin/CCanalProgramme.h"
+#include "plugin/CChangementProgrammeMidi.h"
 #include "plugin/CompteNotesMidi.h"
 #include "plugin/CFileParametres.h"
-#include "plugin/CZonePubliee.h"
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CLigneMessage.h"
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
-#include "plugin/CPorteProgramme.h"
 #include "plugin/CPublicationApplique.h"
 #include "plugin/CPublicationInstantanes.h"
 #include "plugin/CRampeChargement.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
+#include "plugin/CTourFace.h"
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/IndexParametres.h"
@@ -51,13 +52,12 @@
 // note event queue, the program-change fade and the idle timer, and answers
 // the host's questions.
 //
-// Threads: which one owns the engine and the program, when an edit lands,
-// the lock order and the hold count are CAccesMoteur's (mAcces). The
-// plug-in's own note event queue is filled and drained on the audio thread
-// only; notes from elsewhere go to the engine's multi-writer note queue.
+// Threads: the engine and the program it plays (the engine copy of the
+// block) are the engine's owner's (CAccesMoteur, with the lock order); the
+// host, the panel and getChunk read and edit the face copy, under the face
+// lock (CTourFace); the two meet only through CCanalProgramme.
 //
-// The panel reaches it only through its second base, the editor-facing
-// interface CViv3Fonctions.
+// The panel reaches it only through its editor-facing base, CViv3Fonctions.
 class CViv3 : public AudioEffectX,
               public CViv3Fonctions,
               public CServicesPresets,
@@ -65,9 +65,7 @@ class CViv3 : public AudioEffectX,
               public CInterfaceEtatParametres,
               public stConstantesViv3 {
 public:
-    // The program preset library.
-    using tBibliotheque = CBibliothequePresets;
-
+    using tBibliotheque = CBibliothequePresets;  // the program preset library
     using stOptions = stOptionsViv3;
 
     explicit CViv3(audioMasterCallback audioMaster, const stOptions& options = {});
@@ -138,10 +136,6 @@ public:
     void IndiqueBoutons(int iBoutons, int iTag) override;
     static constexpr int kBoutonGauche = 0x02, kBoutonDroit = 0x08, kToucheShift = 0x10, kToucheCommande = 0x20,
                          kToucheOption = 0x40, kToucheControl = 0x80;
-    // Every parameter of a controller unbound, its smoothing dropped.
-    void LiberationControlMidi(int iControleur) { mControleurs.LiberationControlMidi(iControleur); }
-    // Nothing: kept for the panel's older callers.
-    void EnregistrementMidi(int, float) {}
     const CControleursMidi& Controleurs() const { return mControleurs; }
     // The parameter under the mouse (-1 none).
     int RetourneIndexEnCours() override { return iParametreSouris.load(std::memory_order_relaxed); }
@@ -150,11 +144,9 @@ public:
     // The small operations the panel asks for and the forwarders of the
     // preset libraries (the operations of the interface the other sections
     // implement are declared there). A forwarder that may change the current
-    // program holds the stored-state gate, taken before the library's lock. Texts handed in are checked for null
-    // and bounded; null answer buffers are never written.
+    // program takes a face turn before the library's lock. Texts handed in
+    // are checked for null and bounded; null answer buffers are never written.
     void SetProgramEnCours(int iValeur) override { iAppelDirectPanneau.store(iValeur, std::memory_order_relaxed); }
-    // The panel's direct-call state (1 between its edits).
-    int AppelDirectPanneau() const { return iAppelDirectPanneau.load(std::memory_order_relaxed); }
     float RetourneIncrementMolette() override;
     int RetourneModeDualKnob() override { return 0; }
     float GetEtatLed(int) override { return 0.0f; }
@@ -231,7 +223,7 @@ public:
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     // 'stCA' 'Whee': a wheel turn for the panel; 'stCA' 'Note': the count of
     // MIDI notes played and dropped (CompteNotesMidi.h); 'stCA' 'Tenu': the
-    // locks, gates and reading turns the calling thread holds (RequeteTenues.h).
+    // locks and turns the calling thread holds (RequeteTenues.h).
     VstIntPtr vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float floatArg) override;
     // The engine's latency in milliseconds: one engine frame.
     float GetDelay() { return mMoteur.GetDelay(); }
@@ -269,12 +261,9 @@ public:
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
     // A writer run on this thread is over: when bEchec, its failure is
-    // reported as the kind iGenre, "<why>: <sQuoi> failed (<file>)", why
-    // and the file (its name alone) taken from the thread's first file
-    // failure since the writer's start (CEcritureSure::OublieEchec), else
-    // "Nothing was written" and the user folder.
-    // After a preset writer the picture of the libraries is due
-    // (RafraichitApresEcriture, at the end of the outermost call).
+    // reported as the kind iGenre, "<why>: <sQuoi> failed (<file>)", from the
+    // thread's first file failure since the writer's start, else "Nothing was
+    // written" and the user folder. The libraries' picture is then due.
     void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
     // A message for the panel's message line as the kind iGenre (the
     // writers' failures, a command's refusal with its reason, a state's
@@ -284,20 +273,17 @@ public:
     // not all) was written into sFichier.
     void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
     // The same, then the picture built again (nothing may be held).
-    void FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
-        RapporteEcriture(bEchec, iGenre, sQuoi);
-        RafraichitApresEcriture();
-    }
-    // A writer of the panel's, its work fEcrit under the gate (the file
+    void FinEcriture(bool bEchec, int iGenre, const char* sQuoi);
+    // A writer of the panel's, its work fEcrit in a face turn (the file
     // CViv3FonctionsPresets.cpp, the only one that instantiates it).
     template <class F>
     int EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int));
     // A text of the program the panel edits (CBibliothequePresets::
-    // RenommeProgramme under the gate); a new name is then shown.
+    // RenommeProgramme in a face turn); a new name is then shown.
     char* RenommeProgramme(int iTexte, const char* s);
     // Raised by whoever applied a change of the program where it plays
-    // (after its writes, which the count publishes).
-    void NoteEtatApplique() { iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel); }
+    // (after its writes); on the engine's owner, at its next publication.
+    void NoteEtatApplique();
     void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
     int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }
     // Editor idles between meter refreshes: 10, 5 or 2 by the meter option.
@@ -311,25 +297,19 @@ public:
     // host ticks it through effIdle.
     bool TicMinuterie() { return mMinuterie.Tic(); }
     // The program the audio thread last applied from a MIDI program change,
-    // published whole: readers on any thread get one application's fields,
-    // never a mix.
+    // published whole (never a mix of two applications).
     stProgrammeApplique ProgrammeApplique() const;
     // The libraries' picture the audio thread applies program changes from,
     // built again when the libraries changed (the timer's poll, and at once
     // after this instance's own writers). Builds take turns, so that a
     // build begun before a write never replaces one made after it. Never
-    // called with the gate or a library's lock held.
+    // called with the face lock or a library's lock held.
     void RafraichitInstantane();
-    // After this instance's own writer (RapporteEcriture notes it): the
-    // picture built again now, so that a program change right after a save
-    // plays what was saved. The build turn comes before the gate and the
-    // libraries' lock: a call made holding anything (a matrix or sequencer
-    // preset load sets parameters under both) leaves the build due for the
-    // outermost call of its thread, or for the next writer or timer poll.
-    void RafraichitApresEcriture() {
-        if (CTenuesFil::Nombre() != 0) return;
-        if (bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
-    }
+    // After this instance's own writer: the picture built again now, so that
+    // a program change right after a save plays what was saved. A call made
+    // holding anything (the build turn comes first in the lock order) leaves
+    // it due for its thread's outermost call, the next writer or timer poll.
+    void RafraichitApresEcriture();
     CPublicationInstantanes& Instantanes() { return mInstantanes; }
     // A host parameter's value as it is kept: finite values held to 0..1 for
     // the host-visible indices 0..151, other indices as they are. False for a
@@ -340,8 +320,8 @@ public:
     long NombreTics() const { return mMinuterie.NombreTics(); }
 
     // ---------------------------------------------------------------- default values
-    // The panel's read: under the table's lock (the audio thread reads the
-    // table under the program gate instead).
+    // The panel's read: under the table's lock (the engine's owner reads
+    // single entries without it).
     float GetValeurDefaut(int iIndex) override { return mDefauts.LitValeurDefaut(iIndex); }
     void SetValeurDefaut(int iIndex, float fValeur) override;
     void MiseAJourTableValeurDefaut(int iEcrit) override;
@@ -349,15 +329,14 @@ public:
 
     // ---------------------------------------------------------------- read-back (tests, editor)
     int EstConstruit() const { return iConstruit.load(std::memory_order_acquire); }
-    int ChargementProgramme() const {
-        return SansPorte() ? iChargementSansPorte : iChargementProgramme.load(std::memory_order_acquire);
-    }
+    int ChargementProgramme() const;
     const CFonduProgramme& Fondu() const { return mFondu; }
-    const CFileEvenementsMidi& FileEvenements() const { return mFile; }
-    float FreqEchPlugin() const { return fFreqEchPlugin.load(std::memory_order_relaxed); }
+    // A fade, or a re-application, asked for and not yet over: under way on
+    // the engine's owner, or sent to it and not yet taken there.
+    bool FonduDemande() const;
+    bool ReapplicationDemandee() const;
     double TempoHote() const { return dTempoHote; }
     int SortiesUtilisees() const { return iSortiesUtilisees.load(std::memory_order_relaxed); }
-    const stBilanConversion& DernierBilan() const { return mBilan; }
     const CValeursDefaut& Defauts() const { return mDefauts; }
     tBibliotheque& Bibliotheque() { return mBibliotheque; }
     CBibliothequePetitsPresets& PresetsMatrice() { return mPresetsMatrice; }
@@ -369,20 +348,21 @@ public:
     int DossierPreferencesTrouve() const { return iPreferencesTrouvees; }
 
     // ---------------------------------------------------------------- CServicesPresets
-    ZoneChunk_3_0* Chunk() override { return &Zone(); }
+    // The block of the calling thread: the face, or the engine's copy on its
+    // owner. The libraries call it holding their lock: the face takes the
+    // engine's last publication only when its lock is free (never waited
+    // for, so the lock order holds).
+    ZoneChunk_3_0* Chunk() override;
     void PresetDefault() override;
+    void Recrit(const void* p, std::size_t n) override;
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
     void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
     int ParamVersNbrClock(float* pValeur) override;
     float ValeurJouee(int iIndex, float fValeur) override;
     void GetSeqData(int iLigne, float* pDestination) override { mMoteur.GetSeqData(iLigne, pDestination); }
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
-    void SetChargementProgramme(int i) override {
-        if (SansPorte())
-            iChargementSansPorte = i;
-        else
-            iChargementProgramme.store(i, std::memory_order_release);
-    }
+    // The owner's end of a load ends the face's too: the program is applied.
+    void SetChargementProgramme(int i) override;
     // The engine step of one index, run by the thread that owns the engine:
     // at once there, otherwise queued for the audio thread (matrix and
     // sequencer edits of the panel's commands).
@@ -390,21 +370,16 @@ public:
     // The sequencer's erase (0 every step of every layer, else the current
     // step of the current layer), carried out on the engine by its owner.
     void EffacementSequenceurMoteur(int iPasCourantSeul);
-    // The gate of the edits of many stored values (see CPorteProgramme).
-    CPorteProgramme& Porte() { return mPorte; }
+    // A turn for f, as the panel's comparisons take one.
+    void TourFace(const std::function<void()>& f);
     void SetReprogrammation(int i) override { Demande(eDemande::Reprogrammation, i); }
-    // The direct-call state travels as an argument of the parameter dispatch
-    // (the host's and the plug-in's own calls direct, setParameterAutomated
-    // not); only the panel's state for its plain setParameter calls is kept.
     // A loaded preset makes the panel's plain calls direct again.
     void SetAppelDirect(int i) override { iAppelDirectPanneau.store(i, std::memory_order_relaxed); }
     void SetBypass(int i) override { mMoteur.SetByPass(i); }
     int GetGuiSuitPreset() override { return iMiroirGuiSuitPreset.load(std::memory_order_relaxed); }
     void SetNumeroProgrammeCourant(int i) override { iProgrammeCourant = i; }
-    // The host is told its display changed; under a lock, the gate or a
-    // reading turn, once the thread holds nothing (an offline render thread
-    // waits for the edit, and a host may answer the call only between its
-    // blocks, or by reading the plug-in back at once).
+    // The host is told its display changed, once the thread holds nothing (a
+    // host may answer only between its blocks, or by reading the plug-in back).
     void updateDisplay() override;
     int GetNumInstance() override { return iNumInstance; }
     // Forwarded to the panel when one is attached, else ignored.
@@ -443,138 +418,90 @@ public:
     int UsineProgrammeCourant() const override;
     void TexteAffichageNavigateur(int iIndex, char* texte, int iTaille) const override;
 
-    // The instance number drawn for a new instance: seeded once per process,
-    // distinct within the process.
+    // A new instance's number: seeded once per process, distinct within it.
     static int TireNumeroInstance() { return CMarqueurModif::TireNumeroInstance(); }
 
 private:
     // The panel's commands work on the dispatch, the engine and the libraries.
     friend class CCommandesViv3;
+    friend class CTourFace;
 
-    // Stored state (CViv3Etat.cpp), under the gate's edit. The browser
-    // sorted at the level of sort parameter iIndex (188 second level, 189
-    // top level) by the sort-menu entry iEntree (one that names no entry
-    // keeps the level's sort). When the sort changed, MIDI program changes
-    // pick from the group the browser shows, and the picture they play from
-    // is due (RafraichitApresEcriture, where nothing is held).
+    // In a face turn: the browser sorted at the level of sort parameter iIndex
+    // (188 second level, 189 top level) by the sort-menu entry iEntree (none:
+    // the level's sort kept). A new sort moves the MIDI program changes' group
+    // to the browser's, the picture then due (RafraichitApresEcriture).
     void TriNavigateur(int iIndex, int iEntree);
 
     void initProcess();
     void DemarrageFondu();
     // Who owns the engine (CAccesMoteur).
     bool PossedeMoteur() const { return mAcces.PossedeMoteur(); }
-    bool MoteurParLaFile() const { return mAcces.ParLaFile(); }
     // The idle tick's work: MIDI program changes and the library poll.
     void TicSansMoteur();
     // The re-application itself (engine restart, indices 0..191 applied
-    // again with the host values held); the caller owns the engine. Where
-    // the output is silent (bSilence: a program change over silence or at a
-    // MIDI fade's bottom; or the bottom of any fade) or a whole state was loaded,
-    // the engine's running state starts again as in a fresh instance, so
+    // again with the host values held); the caller owns the engine. Where the
+    // output is silent (bSilence: over silence, or at a fade's bottom) or a
+    // whole state was loaded, the engine's running state starts afresh, so
     // that the program sounds the same whatever played before.
     void Reprogrammation(bool bSilence = false);
-    // The ramp above: prepared before a whole load on the audio thread, or
-    // where a note cuts a MIDI program change's fade-out short (from the
-    // gain the fade had reached), added to each piece after it
-    // (CViv3Traitement.cpp); its length at the current rate.
+    // The ramp (mRampe): prepared before a whole load on the audio thread, or
+    // where a note cuts a fade-out short (from the gain it had reached), added
+    // to each piece after it; its length at the current rate.
     void PrepareRampe(float fGain = 1.0f);
     void AjouteRampe(float* p1, float* p2, int n);
     int LongueurRampe() const;
-    // Audio thread, before a piece: when a note-on among the events due up
-    // to iJusqua follows a MIDI program change, the change's fade goes to
-    // its bottom now, what still sounds ramping out (or its fade-in ends in
-    // the ramp's time), so that the note plays the new program at full level.
+    // Audio thread, before a piece: a note-on due up to iJusqua after a MIDI
+    // program change takes the change's fade to its bottom now, what sounds
+    // ramping out, so that the note plays the new program at full level.
     void NoteApresChangement(int iJusqua);
     // Every index 0..191 sent to the engine again, without a restart (a
     // full change queue).
     void ReapplicationMoteur();
-    // The gate's last step of an editing thread's outermost edit, inside it
-    // (CAccesMoteur.h): a re-application or program-change fade the edit
-    // left due is carried out at once while processing is suspended, with
-    // no fade, the running state from the beginning (a MIDI program change's
-    // fade under way abandoned). Otherwise it stays the audio thread's, and
-    // the panel is shown the program (MontreProgramme).
+    // ---------------------------------------------------------------- the two copies (CViv3Canal.cpp)
+    // The block the calling thread reads and writes: the engine's copy on
+    // its owner, the face elsewhere.
+    ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : *pChunk; }
+    // The face lock's outermost turn: its start and its end.
+    void DebutTourFace();
+    void FinTourFace();
+    // The engine's owner: the entries sent, applied in order (before each
+    // piece; at once while suspended, then what they leave due applied
+    // without a fade); its copy published for the face when it changed.
+    void ConsommeEditions();
     void AppliqueSuspendu();
-    // The panel told every control of the program as stored (a program
-    // chosen while processing runs shows before the audio thread applies
-    // it), once per request; AfficheProgramme tells it each time.
+    void PublieMoteur();
+    // The panel told every control of the program as stored (a program chosen
+    // while processing runs shows before the audio thread applies it).
     void MontreProgramme();
     void AfficheProgramme(CInterfaceEditeurViv3& e);
     void PreRoulement();
-    // Queues one engine step for the audio thread.
+    // Queues one engine step for the engine's owner.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
-    // Audio thread, before each piece: the changes of the other threads,
-    // the due re-application, the tempo, the smoothing of the learned
-    // controllers; left for the next piece while a stored-state edit runs.
+    // Audio thread, before each piece: the entries sent, the due re-application
+    // or program, the tempo, the learned controllers' smoothing.
     void AvantMorceau(int iMorceau);
-    // Audio thread: enters the program gate (CAccesMoteur::EntreePorteAudio)
-    // and leaves it; its copy of the block follows the block there
-    // (CViv3SansPorte.cpp).
-    bool EntreePorteAudio();
-    void SortiePorteAudio();
-    // ---------------------------------------------------------------- without the gate (CViv3SansPorte.cpp)
-    // The block the calling thread reads and writes: the live one, or the
-    // audio thread's copy while it applies a program without the gate (or
-    // mirrors a value it stored into that copy).
-    ZoneChunk_3_0& Zone() const { return sRedirection.pPlugin == this ? *sRedirection.pZone : *pChunk; }
-    // True on the audio thread while it applies without the gate.
-    bool SansPorte() const { return sRedirection.pPlugin == this && sRedirection.bSansPorte; }
-    // True on the audio thread inside a process call of this instance.
-    bool SurFilAudio() const { return sFilAudio == this; }
-    // Editing thread, the gate's last step of its outermost edit: the
-    // requests the edit made handed to the audio thread (all at once, as
-    // the edit ends), the edit counted, and the block published (from the
-    // host's audio thread, between its blocks, only when a program is due).
-    void FinEdition();
-    void PublieZone();
-    // A program request (a fade, a re-application, a whole state, a fade
-    // cancelled): at once by the engine's owner or outside an edit,
-    // otherwise kept until the edit's last step.
-    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier };
+    // A program request (fade, fade cancelled, re-application, whole state) or
+    // an engine request (re-application without restart, restart, sequencer
+    // erase): at once on the engine's owner, else carried by the edit's entry.
+    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
     void Demande(eDemande e, int i = 0);
     void ExecuteDemande(eDemande e, int i);
-    // Audio thread, let in by the gate: what it applied without the gate
-    // written into the block, then its copy brought up to the block.
-    void SuitZone();
-    void RafraichitCopie();
-    void FusionneSansPorte();
-    // Audio thread, refused by the gate: true when it may apply from its
-    // copy (then SortieSansPorte after).
-    bool EntreeSansPorte();
-    void SortieSansPorte();
-    // Audio thread: a value it stored into the block stored into its copy;
-    // a MIDI preset (a program's, or matrices) it copied into either.
-    void MiroirStockage(int iIndex, float fValeur);
-    void NoteCopieAudio();
-    // What runs before a piece, the gate or the copy held.
-    void CorpsAvantMorceau(int iMorceau);
-    void VidangeFile();
+    // The engine steps queued up to a position of the change queue.
+    void VidangeFile(std::size_t uJusqua);
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
     // Audio thread: one MIDI event of the host through the intake, at its
     // sample offset in the block; and the events of calls the engine was
-    // taken for (mReport), at the block's first sample.
+    // taken for (kept in mFile), at the block's first sample.
     void EntreeMidi(int iStatut, int d1, int d2, int iDecalage);
     void ReprendReport();
-    // Audio thread, the program gate refused at a piece: true when a
-    // program change is due there over silence, or a fade's bottom awaits
-    // its program. That decision is the gate-free stream's: the piece
-    // applies it from the audio thread's copy of the block, or where that
-    // copy cannot serve, waits with it (bAvantRetenu).
-    bool ProgrammeDuSurSilence() const;
-    // Audio thread, the gate held: the MIDI program change that waited for
-    // it over silence, applied (bChangementRetenu).
-    void PrendChangementRetenu();
-    // The MIDI program changes and bank selects taken (timer, or the audio
-    // thread of an offline render).
+    // A MIDI program change applied over silence: the preset into the
+    // engine's copy, then the whole program to the engine.
     void AppliqueChangementMidi();
-    // Audio thread, the gate held: a MIDI program change's preset into the
-    // block when its copy is due (its fade's start, or the next piece the
-    // gate lets in).
+    // A MIDI program change's preset into the engine's copy.
     void CopieProgrammeMidi();
     // The engine's side of a MIDI program change's load (every note off, the
-    // bypass off), by the engine's owner; then, at the fade's bottom, the
-    // block's program applied over silence.
+    // bypass off); then, at the fade's bottom, the program applied over silence.
     void FinChargementMidi();
     void AppliqueFinFonduMidi();
     void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
@@ -588,19 +515,17 @@ private:
     // The engine restart of the private request, kept apart from processing.
     void RedemarrageMoteur();
     // The parameter dispatch, in its steps: store, modified mark, command,
-    // engine, editor, edit marks. The current program is taken once on entry.
-    // iAppelDirect is 1 for the host's automation, pitch bend and modulation
-    // wheel and the re-applications, 0 for the user's own edits (panel,
-    // learned controllers), which mark the program modified and run commands.
-    // A nested call (index 165's keyboard toggle) inherits it.
+    // engine, editor, edit marks, on the current program taken on entry.
+    // iAppelDirect: 1 for the host's automation, pitch bend, wheel and the
+    // re-applications, 0 for the user's edits (panel, learned controllers),
+    // which mark the program modified and run commands; a nested call inherits it.
     void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
     // The plug-in's own changes and the host's: always direct.
     void ParametreDirect(int iIndex, float fValeur) { DispatchParametre(iIndex, fValeur, 1); }
     void EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog);
     void StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog);
     void CopieListeChamp(int iIndex, float fValeur);
-    // The engine step of one index.
-    // iChargement: the program-loading flag the step sees (-1: the current one).
+    // The engine step of one index; iChargement: the loading flag it sees (-1: the current one).
     void ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, ParamProgramme_3_0& programme,
                            int iChargement = -1);
     // Audio thread: pitch bend (0) or modulation wheel (1) from MIDI.
@@ -619,15 +544,14 @@ private:
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
     float* AdresseGlobale(int iIndex) const;
-    // Audio thread: the host's tempo read at a block's start, and followed
-    // before the first piece the gate lets in.
+    // Audio thread: the host's tempo read at a block's start, followed before its first piece.
     void LectureTempoHote();
     void SuiviTempo();
     // The controller map's file of the user folder.
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
-    // The editor idle's sequencer mirror, and three digits on three controls
-    // (units, tens, hundreds), each digit d shown as (d + 0.5) / 10.
+    // The editor idle's sequencer mirror; three digits on three controls
+    // (units, tens, hundreds), digit d shown as (d + 0.5) / 10.
     void MiroirSequenceur(CInterfaceEditeurViv3* e);
     static void AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[3]);
     // A control change 0..122 from the intake: the pedal (64), bank select
@@ -652,83 +576,50 @@ private:
     // The lock order of the whole plug-in is written in CAccesMoteur.h.
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
-    // The changes for the engine; who owns the engine and the program, and
-    // the gate of the stored-state edits.
+    // The edits' engine steps, queued for the engine's owner; who owns the engine;
+    // the face lock (first of the plug-in's own) and its holder's depth; the path.
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
-    CPorteProgramme& mPorte{mAcces.Porte()};
-    // A full change queue asks for a whole re-application at the next piece.
-    std::atomic<int> iReapplicationComplete{0};
-    // An engine restart (private request) and a sequencer erase (-1 none)
-    // asked from another thread while processing runs.
-    std::atomic<int> iRedemarrageDemande{0};
+    CVerrouTenu<std::recursive_mutex> mVerrouFace;
+    int iProfondeurFace = 0;
+    CCanalProgramme mCanal;
+    // The engine's owner only (CAccesMoteur) from here to fCreteMorceau.
     // A whole state was loaded (setChunk): its re-application starts the
     // engine's running state afresh.
-    std::atomic<int> iEtatEntierCharge{0};
-    std::atomic<int> iEffacementDemande{-1};
-    // Audio thread only: the block's program change (its offset, -1 none,
-    // and number), the fade it started, the tempo still to follow, the pitch
-    // bend and modulation wheel values kept while an edit held the gate.
+    bool bEtatEntierCharge = false;
     // The engine's owner while it re-applies the program.
     bool bReapplicationEnCours = false;
     // The index whose finite stored value the re-application is applying
     // (-1 none): it stays in the block as it is (no hold, selector or layer
     // snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
-    int iDecalageChangementProgramme = -1;
-    int iNumeroChangementAudio = 0;
+    // The MIDI program changes' intake; the fade a change started, the
+    // tempo still to follow.
+    CChangementProgrammeMidi mChangementMidi;
     bool bFonduMidi = false;
-    // Audio thread only: a MIDI program change's preset still to copy into
-    // the block, and the fade request count when it came.
-    bool bCopieMidiDue = false;
-    unsigned iDemandesAuChangementMidi = 0;
-    // The block holds a MIDI program change's program the engine does not
-    // yet (its fade runs); the copies made, and the last one the panel's idle
-    // showed.
+    bool bTempoAVerifier = false;
+    // The keyboard hold as read before the piece, for the notes played in it.
+    bool bClavierTenuAudio = false;
+    // Inside a block it renders (a whole load there ramps out what it cuts).
+    bool bBlocAudio = false;
+    // What the next publication tells the face: a MIDI change's program to show, a program applied.
+    bool bCopieMidiAMontrer = false;
+    bool bEtatAppliqueAMontrer = false;
+    // The engine's copy holds a MIDI change's program the engine does not yet
+    // (its fade runs); the copies published, and the last the idle showed.
     std::atomic<int> iProgrammeMidiEnAttente{0};
     std::atomic<unsigned> iCopiesMidi{0};
     std::atomic<unsigned> iCopiesMidiMontrees{0};
-    // A program to apply over silence, whose gate was refused and which the
-    // audio thread's copy of the block could not serve: a MIDI program
-    // change taken over silence (bChangementRetenu), or a program change
-    // asked for by another thread, or a fade's bottom, met by a refused
-    // AvantMorceau (bAvantRetenu). Until the gate lets the audio thread in,
-    // the pieces render nothing new: silence out (the engine is
-    // silent, or a fade holds it at 0), the engine not run, the fade not
-    // stepped, the block's events kept for the piece that applies it.
-    bool bChangementRetenu = false;
-    bool bAvantRetenu = false;
-    // The fade's request count when the change was held: a program or state
-    // loaded meanwhile (the count moved) replaces the held change.
-    unsigned uDemandesAuRetenu = 0;
-    bool bTempoAVerifier = false;
-    // The keyboard hold as last read under the gate, for the notes played
-    // after it.
-    bool bClavierTenuAudio = false;
-    bool bAttentePorte = false;
-    // The same, as the last block rendered saw it, for the other threads.
+    // The last block rendered was offline.
     std::atomic<int> iRenduHorsLigne{0};
-    // Audio thread: inside a block it renders (a whole load there ends the
-    // notes it cuts in a ramp).
-    bool bBlocAudio = false;
-    float tValeursAudio[2] = {0.0f, 0.0f};
-    bool tValeursAudioEnAttente[2] = {false, false};
     CMinuterie::eMode iModeMinuterie;
     std::atomic<int> iMiroirGuiSuitPreset{0}, iMiroirFreqAsBpm{0}, iMiroirOscAsFreq{0};
+    // The program-loading flags of the face's edits and of the engine's owner.
     std::atomic<int> iChargementProgramme{0};
-    // The browser group (second level, top level) MIDI program changes pick
-    // from; bank select sets it on the audio thread.
-    std::atomic<int> tGroupeProgrammeMidi[2]{{0}, {0}};
-    // A bank select waiting for the timer (-1 none): the group count is the
-    // library's, which the audio thread does not lock.
-    std::atomic<int> iBanqueDemandee{-1};
-    // Audio thread: the bank select taken with the pending program change,
-    // and the peak of the last piece rendered.
-    int iBanqueChangement = -1;
+    std::atomic<int> iChargementMoteur{0};
+    // Audio thread: the peak of the last piece rendered.
     float fCreteMorceau = 0.0f;
-    int iProgrammeMidi = 0;
-    // A state loaded under sounding notes, or a note that cuts a MIDI
-    // program change's fade-out short, ends what it cuts in a ramp.
+    // The ramp that ends what a load or a note cuts short (PrepareRampe).
     CRampeChargement mRampe;
     // The default names of programs A and B, as a load leaves them.
     char tNomsDefaut[2][32] = {};
@@ -737,62 +628,12 @@ private:
     // The timer's thread: the application last followed.
     unsigned iSequenceSuivie = 0;
     CPublicationInstantanes mInstantanes;
-    // The block as the last whole edit left it, for the audio thread
-    // (CViv3SansPorte.cpp): the copies, the outermost edits ended, and the
-    // audio thread's state of them: its copy to read again from the block,
-    // what it applied without the gate still to write into the block (the
-    // copy as it was before, the request count after, a MIDI preset among
-    // it), its program-loading flag meanwhile.
-    CZonePubliee mZonePubliee;
-    std::unique_ptr<ZoneChunk_3_0> pZoneBase;
-    // The requests of the edit under way, kept for its last step (touched
-    // only by the thread whose edit it is: edits take turns), and whether
-    // that step runs.
-    struct stDemande {
-        eDemande e;
-        int i;
-    };
-    static constexpr int kMaxDemandesEdition = 16;
-    stDemande tDemandesEdition[kMaxDemandesEdition] = {};
-    int iNbDemandesEdition = 0;
-    bool bFinEditionEnCours = false;
-    std::atomic<unsigned> iEditions{0};
-    // The thread of the host's last process call.
-    std::atomic<std::thread::id> iFilAudioHote{};
-    bool bCopieARafraichir = true;
-    bool bFusionDue = false;
-    bool bMidiSansPorte = false;
-    unsigned uDemandesSansPorte = 0;
-    int iChargementSansPorte = 0;
-    struct stRedirection {
-        const CViv3* pPlugin;
-        ZoneChunk_3_0* pZone;
-        bool bSansPorte;
-    };
-    inline static thread_local stRedirection sRedirection{nullptr, nullptr, false};
-    inline static thread_local const CViv3* sFilAudio = nullptr;
-    // The scope of a process call on its thread.
-    class CFilAudio {
-    public:
-        explicit CFilAudio(CViv3* p) : pAvant(sFilAudio) {
-            sFilAudio = p;
-            const std::thread::id moi = std::this_thread::get_id();
-            if (p->iFilAudioHote.load(std::memory_order_relaxed) != moi)
-                p->iFilAudioHote.store(moi, std::memory_order_relaxed);
-        }
-        ~CFilAudio() { sFilAudio = pAvant; }
-        CFilAudio(const CFilAudio&) = delete;
-        CFilAudio& operator=(const CFilAudio&) = delete;
-
-    private:
-        const CViv3* pAvant;
-    };
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
-    // The fade's request count the panel was last shown the program for.
-    std::atomic<unsigned> iDemandeMontree{0};
     char sTexte[kTailleTexte] = {};
+    // The face copy of the stored-state block, and the engine's.
     std::unique_ptr<ZoneChunk_3_0> pChunk;
+    std::unique_ptr<ZoneChunk_3_0> pZoneMoteur;
     // The copies getChunk hands out, one per calling thread.
     CCopiesParFil mCopiesChunk;
     // The block setChunk converts into before it replaces the live one.
@@ -816,14 +657,12 @@ private:
     // MIDI controller state: the maps both ways, smoothing and learn.
     CControleursMidi mControleurs;
     CValeursDefaut mDefauts;
-    // The default settings file as read, before it replaces the table; set
-    // when the reader has filled it.
+    // The default settings file as read, set once filled; it then replaces the table.
     std::unique_ptr<ParamProgramme_3_0> pTableLue;
     bool bTableLue = false;
     CAlgoViv3 mMoteur;
+    // The block's notes, and what blocks the engine was taken for did not play.
     CFileEvenementsMidi mFile;
-    // The events of processEvents calls the engine was taken for.
-    CReportMidi mReport;
     // Note-ons of the block queue handed to the engine (audio thread writes).
     std::atomic<std::uint32_t> uNotesMidiJouees{0};
     // Reached from the value reads too (227..232 look their text up).
@@ -845,9 +684,8 @@ private:
     std::atomic<int> iParametreSouris{-1};
     std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
     // The panel's direct-call state (SetProgramEnCours): 1 between its
-    // edits; while 0 the panel's plain setParameter calls act as the user's.
-    // Only setParameter reads it; the host's entry, the audio thread's and
-    // the timer's own changes are always direct.
+    // edits; while 0 its plain setParameter calls act as the user's. The
+    // only one kept: every other call's travels as the dispatch's argument.
     std::atomic<int> iAppelDirectPanneau{1};
     // GetPtInstall's answer.
     std::string sPtInstall;

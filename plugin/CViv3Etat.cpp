@@ -14,15 +14,16 @@ namespace {
 // The message line's text of a load: its start, with the first corrected
 // fields' names.
 constexpr std::size_t kTailleRapportEtat = 240;
-// getChunk's copies taken beside the audio thread before one is taken under
-// an edit.
-constexpr int kEssaisCopieEtat = 64;
 }  // namespace
 
 // ==================================================================== stored state
 
 bool CViv3::MoteurAJour() const {
-    return mFondu.Reprogrammation() == 0 && ChargementProgramme() == 0 &&
+    // A program sent and not yet applied counts as a load (the face's
+    // side, read in a turn of it).
+    return !mCanal.ProgrammeEnCours() && mFondu.Reprogrammation() == 0 &&
+           iChargementProgramme.load(std::memory_order_acquire) == 0 &&
+           iChargementMoteur.load(std::memory_order_acquire) == 0 &&
            iProgrammeMidiEnAttente.load(std::memory_order_acquire) == 0;
 }
 
@@ -32,35 +33,19 @@ VstInt32 CViv3::getChunk(void** data, bool) {
     // of its threads asks for the state again never reads a copy being
     // rewritten (CCopiesParFil).
     ZoneChunk_3_0* pCopie = mCopiesChunk.Prend();
-    if (PossedeMoteur()) {
-        // The engine's owner (a host asking on its audio thread, or while
-        // the instance is built): nothing else writes the block meanwhile.
-        std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
-    } else {
-        // A reading turn keeps the other threads' edits out without keeping
-        // the audio thread out: asking for the state never moves what plays.
-        // The copy is taken again when the audio side was held meanwhile.
-        // Past a few such tries, where keeping the audio thread out changes
-        // nothing it renders (processing suspended, or an offline render,
-        // whose audio thread waits for an edit), it is taken under an edit;
-        // in real time it is tried until it succeeds (a real-time audio
-        // thread leaves the program free between its pieces and blocks).
-        CPorteProgramme::CLecture lecture(mPorte);
-        bool bCopie = mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat);
-        while (!bCopie) {
-            if (!TraitementEnMarche() || iRenduHorsLigne.load(std::memory_order_relaxed) != 0) {
-                CPorteProgramme::CEcriture ecriture(mPorte);
-                std::memcpy(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0));
-                break;
-            }
-            bCopie = mPorte.CopieStable(pCopie, pChunk.get(), sizeof(ZoneChunk_3_0), kEssaisCopieEtat);
-        }
+    bool bRangees = false;
+    {
+        // The face, in a turn of its lock (the engine's copy on its owner):
+        // what the engine plays, with the edits sent to it.
+        CTourFace tour(*this);
+        valeurs::LitMots(pCopie, &Zone(), sizeof(ZoneChunk_3_0));
+        bRangees = MoteurAJour();
     }
     // The running sequencer changes its rows in the engine: they are the
     // only values refreshed, in the copy handed out, and only once the
     // engine holds the program's rows (a state loaded and not yet applied is
     // handed back as loaded).
-    if (MoteurAJour()) {
+    if (bRangees) {
         ParamProgramme_3_0& p = valeurs::Lit(pCopie->fSelecteurAB) >= 0.5f ? pCopie->mProgrammeB : pCopie->mProgrammeA;
         for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
     }
@@ -75,8 +60,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // What the panel's message line says of the load, told once the gate is let go.
     char sRapport[kTailleRapportEtat];
     {
-    // The audio thread reads nothing of the block while it is replaced.
-    CPorteProgramme::CEcriture ecriture(mPorte);
+    // The face replaced in one turn: the engine's owner takes it whole.
+    CTourFace tour(*this);
     ZoneChunk_3_0& z = *pChunk;
     // 2, 3.
     SetChargementProgramme(1);
@@ -111,6 +96,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     } else {
         valeurs::CopieBloc(z, *pConverti);
     }
+    // The whole block is the state's.
+    Recrit(&z, sizeof z);
     // The browser sorted by the block's sort selections (as the state was
     // saved; the reset's for a refused state or a layout without them), so
     // that program changes reach the presets they reached when it was saved.
@@ -157,8 +144,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // the browser ticks none and it is named by its own texts.
     mBibliotheque.MiseAJourIndexCourant(mBibliotheque.NumeroIdentifie());
     // 12.
-    tGroupeProgrammeMidi[0] = mBibliotheque.RetourneGroupeCourant(kNiveauBas);
-    tGroupeProgrammeMidi[1] = mBibliotheque.RetourneGroupeCourant(kNiveauHaut);
+    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+                               mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     // 13 (no editor), 14.
     updateDisplay();
     // 15. No muting: the audio thread applies the loaded state before the
@@ -189,7 +176,7 @@ void CViv3::TriNavigateur(int iIndex, int iEntree) {
     mBibliotheque.ChangementTriGroupe(iNiveau, iEntree);
     if (mBibliotheque.RetourneTriCourant(iNiveau) == iAvant) return;
     // The tree changed: the groups' numbers with it.
-    tGroupeProgrammeMidi[0].store(mBibliotheque.RetourneGroupeCourant(kNiveauBas), std::memory_order_relaxed);
-    tGroupeProgrammeMidi[1].store(mBibliotheque.RetourneGroupeCourant(kNiveauHaut), std::memory_order_relaxed);
+    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+                               mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     bInstantaneDu.store(true, std::memory_order_release);
 }

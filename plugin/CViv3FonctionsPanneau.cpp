@@ -7,7 +7,7 @@
 int CViv3::GetTypeComposantGraphique(int iTag) {
     // The save button's kind follows the program's factory flag: read under
     // a reading turn, as a load rewrites it.
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mTable.GetTypeComposantGraphique(iTag);
 }
 

@@ -83,11 +83,21 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     CEcritureSure::OublieEchec();
     int r = 0;
     {
-        CAccesMoteur::CEdition e(mAcces);
+        CTourFace e(*this);
         r = fEcrit();
     }
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
+}
+
+void CViv3::FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
+    RapporteEcriture(bEchec, iGenre, sQuoi);
+    RafraichitApresEcriture();
+}
+
+void CViv3::RafraichitApresEcriture() {
+    if (CTenuesFil::Nombre() != 0) return;
+    if (bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
 }
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
@@ -121,29 +131,29 @@ int CViv3::RetourneUsineCourant() {
     // Under a reading turn: a state or preset being loaded resets the
     // program's information before it writes the loaded one, and the panel
     // sees neither that reset nor half of the load.
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mBibliotheque.RetourneUsineCourant();
 }
 
 // The program's matrix and sequencer preset numbers as the panel's idle
 // shows them: under a reading turn too.
 int CViv3::RetourneUsineMatriceCourant() {
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mPresetsMatrice.RetourneUsineCourant();
 }
 
 int CViv3::RetournePresetMatriceCourant() {
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mPresetsMatrice.RetournePresetCourant();
 }
 
 int CViv3::RetourneUsineSequencerCourant() {
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mPresetsSequencer.RetourneUsineCourant();
 }
 
 int CViv3::RetournePresetSequencerCourant() {
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     return mPresetsSequencer.RetournePresetCourant();
 }
 
@@ -204,7 +214,7 @@ int CViv3::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille
 }
 
 void CViv3::ChangementUsine() {
-    CPorteProgramme::CEcriture e(mPorte);
+    CTourFace e(*this);
     mBibliotheque.ChangementUsine();
 }
 
@@ -255,7 +265,7 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
 char* CViv3::RenommeProgramme(int iTexte, const char* s) {
     char* sTexte = nullptr;
     {
-        CPorteProgramme::CEcriture e(mPorte);
+        CTourFace e(*this);
         sTexte = mBibliotheque.RenommeProgramme(static_cast<CBibliothequePresets::eTexteCourant>(iTexte), s);
     }
     // Once the gate is left: the preset face shows the program's name, and
@@ -270,18 +280,18 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
 char* CViv3::ChangeNomPreset(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteNom, s); }
 
 void CViv3::ChangePreset(int p) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CTourFace e(*this);
     mBibliotheque.ChangePreset(p);
 }
 
 void CViv3::ChangeGroupePreset(int s, int t, int p) {
-    CPorteProgramme::CEcriture e(mPorte);
+    CTourFace e(*this);
     mBibliotheque.ChangeGroupePreset(s, t, p);
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {
     // A rescan writes nothing of the block the audio thread reads.
-    CPorteProgramme::CLecture e(mPorte);
+    CTourFace e(*this);
     mBibliotheque.InitImageDisqueRecherchePreset();
 }
 
@@ -310,7 +320,7 @@ int CViv3::EcriturePresetMatrice(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetMatrice(int m) {
-    CAccesMoteur::CEdition e(mAcces);
+    CTourFace e(*this);
     mPresetsMatrice.ChangePreset(m);
 }
 
@@ -335,7 +345,7 @@ int CViv3::EcriturePresetSequencer(int iReinit, int iNouveau) {
 }
 
 void CViv3::ChangePresetSequencer(int m) {
-    CAccesMoteur::CEdition e(mAcces);
+    CTourFace e(*this);
     mPresetsSequencer.ChangePreset(m);
 }
 
@@ -344,7 +354,7 @@ int CViv3::EffacePresetSequencer(int m) {
 }
 
 void CViv3::RandomPresetSequencer() {
-    CAccesMoteur::CEdition e(mAcces);
+    CTourFace e(*this);
     mPresetsSequencer.RandomPresetSequencer();
 }
 

@@ -34,6 +34,8 @@ void CViv3::IdleFunctionNonGUI() {
 }
 
 void CViv3::TicSansMoteur() {
+    // An edit kept for want of room in the path to the engine goes now.
+    if (mCanal.EnvoiEnAttente()) CTourFace tour(*this);
     // The library and the panel follow what the audio thread applied; the
     // picture it applies program changes from follows the libraries. Neither
     // touches the program or the engine.
@@ -55,7 +57,7 @@ void CViv3::TicSansMoteur() {
         // relaxed atomics, under the editing threads' turn: the audio thread
         // is never kept out.
         {
-            CPorteProgramme::CLecture lecture(mPorte);
+            CTourFace lecture(*this);
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
@@ -100,7 +102,7 @@ void CViv3::SuitProgrammeApplique() {
     });
     if (!pCopie) return;
     // The library reads the block's program selector: no edit meanwhile.
-    CPorteProgramme::CLecture lecture(mPorte);
+    CTourFace lecture(*this);
     // The values the load kept (the global tune) are the program's, as
     // applied: what its later edits are compared with holds them too.
     float* pAccord = FloatParIndex(*pCopie, CValeursDefaut::kIndexGlobalTune);
@@ -130,12 +132,12 @@ void CViv3::IdleFunction() {
     // atomics: it keeps other editing threads out, never the audio thread
     // (which would leave its work of a piece for the next one each time).
     if (MoteurAJour() && (e == nullptr || e->IsFenetreOuverte() == 0)) {
-        CPorteProgramme::CLecture lecture(mPorte);
+        CTourFace lecture(*this);
         MiroirSequenceur(e);
     }
     // The program face's "*": the program compared with its preset again
     // once it changed (the comparison renders: here, never on the audio thread).
-    if (e != nullptr && mTextesNavigateur.RevoitFace(mPorte, ProgrammeCourantBloc()))
+    if (e != nullptr && mTextesNavigateur.RevoitFace([this](const std::function<void()>& f) { TourFace(f); }, ProgrammeCourantBloc()))
         e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
     if (iVumetre >= RetourneRaffraichissementVumetre()) {
         iCompteurVumetre.store(0, std::memory_order_relaxed);

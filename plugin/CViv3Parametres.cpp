@@ -70,11 +70,8 @@ float CViv3::LectureParametre(int iIndex) const {
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
-    // Away from the engine's thread, not in the middle of a load of the
-    // block; a read keeps only the other editing threads out, never the
-    // audio thread (the values are read as relaxed atomics).
-    std::optional<CPorteProgramme::CLecture> lecture;
-    if (!PossedeMoteur()) lecture.emplace(mPorte);
+    // The face in a turn of its lock (the engine's copy on its owner).
+    CTourFace tour(*this);
     if (index == kParamClavierPanneau) {
         // The on-screen keyboard redrawn from the engine's note state.
         if (CInterfaceEditeurViv3* e = Editeur())
@@ -126,18 +123,16 @@ void CViv3::setParameterAutomated(VstInt32 index, float value) {
 }
 
 void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
-    // Away from the engine's thread a call may rewrite many stored values
-    // (commands: preset loads, copies): it holds the gate, and its engine
-    // step is queued for the audio thread.
-    // While processing is suspended it owns the engine for the call instead.
-    CAccesMoteur::CEdition edition(mAcces);
+    // Away from the engine's owner a call edits the face in a turn of its
+    // lock (commands may rewrite many values: preset loads, copies), and
+    // its engine step is queued: the turn's end sends both as one entry.
+    CTourFace tour(*this);
     const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    // 2. Store (the audio thread stores into its copy of the block too).
+    // 2. Store.
     EtapeStockage(iIndex, fValeur, prog);
-    if (SurFilAudio() && !SansPorte()) MiroirStockage(iIndex, fValeur);
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
         !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1)) {
@@ -147,8 +142,6 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     if (iAppelDirect == 0) {
         if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) {
             mCommandes.EtapeCommande(iIndex, fValeur, prog);
-            // A command of a learned controller may rewrite many values.
-            if (SurFilAudio()) bCopieARafraichir = true;
         }
     } else if (iIndex == kParamRangeesSeq) {
         // The sequencer's keyboard connection switched on and back, so the
@@ -397,7 +390,10 @@ void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pr
 }
 
 void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {
-    AfficheChiffres(e, mMoteur.GetSeqCompteur(1), kTagsChiffresPas);
+    // From the program's value, as the engine takes it: the panel shows an
+    // edit at once, before the engine's owner applies it.
+    float v = LectureParametre(kParamNbrPasSeq);
+    AfficheChiffres(e, static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v)), kTagsChiffresPas);
 }
 
 void CViv3::MiseAjourComposantGraphique(int iTag, float fValeur) {
@@ -441,8 +437,7 @@ char* CViv3::ParamName(int iIndex, int iMode) { return mTable.ParamName(iIndex, 
 char* CViv3::ParamToUnit(int iIndex) { return mTable.ParamToUnit(iIndex, sTexte, kTailleTexte); }
 
 char* CViv3::ParamToValue(int iIndex) {
-    std::optional<CPorteProgramme::CLecture> lecture;
-    if (!PossedeMoteur()) lecture.emplace(mPorte);
+    CTourFace tour(*this);
     return mTextes.ConvertParamToValue(iIndex, LectureParametre(iIndex), sTexte, kTailleTexte);
 }
 

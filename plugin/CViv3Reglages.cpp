@@ -28,7 +28,7 @@ int CViv3::LectureFichierDefaut() {
     bTableLue = false;
     const int r = CFichiersReglages::LectureFichierDefaut(mBibliotheque.DossierUtilisateur(), *this);
     if (bTableLue) {
-        CPorteProgramme::CEcriture ecriture(mPorte);
+        CTourFace ecriture(*this);
         mDefauts.Remplace(*pTableLue);
     }
     return r;
@@ -88,7 +88,10 @@ float CViv3::NbrClockVersParam(int iNombre) {
 
 // ==================================================================== default values
 
-void CViv3::PresetDefault() { mDefauts.PresetDefault(*pChunk, iNumInstance, GetGuiSuitPreset()); }
+void CViv3::PresetDefault() {
+    mDefauts.PresetDefault(*pChunk, iNumInstance, GetGuiSuitPreset());
+    Recrit(&ProgrammeCourantBloc(), sizeof(ParamProgramme_3_0));
+}
 
 void CViv3::InitTotalePresetDefault(int iResetTuning) {
     mDefauts.InitTotalePresetDefault(*pChunk, iResetTuning, iNumInstance, GetGuiSuitPreset());
@@ -98,7 +101,7 @@ void CViv3::InitTotalePresetDefault(int iResetTuning) {
 // settings file is written after, off the gate.
 void CViv3::SetValeurDefaut(int iIndex, float fValeur) {
     {
-        CPorteProgramme::CEcriture ecriture(mPorte);
+        CTourFace ecriture(*this);
         mDefauts.SetValeurDefaut(iIndex, fValeur);
     }
     EcritureFichierDefaut();
@@ -106,7 +109,7 @@ void CViv3::SetValeurDefaut(int iIndex, float fValeur) {
 
 void CViv3::MiseAJourTableValeurDefaut(int iEcrit) {
     {
-        CPorteProgramme::CEcriture ecriture(mPorte);
+        CTourFace ecriture(*this);
         mDefauts.MiseAJourTableValeurDefaut(ProgrammeCourantBloc());
     }
     if (iEcrit != 0) EcritureFichierDefaut();

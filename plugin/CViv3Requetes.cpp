@@ -7,7 +7,7 @@
 #include "plugin/RequeteTenues.h"
 
 // CViv3: the dispatcher's private requests, the panel's vendor-specific
-// wheel turn and the engine restart they ask for.
+// wheel turn.
 
 // ==================================================================== private requests
 
@@ -45,8 +45,7 @@ VstIntPtr CViv3::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, vo
             // The value text of the option for the parameter, in the shared
             // text buffer; the browser's texts read the block under a reading turn.
             if (ptr != nullptr) {
-                std::optional<CPorteProgramme::CLecture> lecture;
-                if (!PossedeMoteur()) lecture.emplace(mPorte);
+                CTourFace tour(*this);
                 *static_cast<char**>(ptr) = mTextes.ConvertParamToValue(index, opt, sTexte, kTailleTexte);
             }
             return 0;
@@ -63,7 +62,7 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
         if (ptr == nullptr) return 0;
         stCompteNotesMidi* c = static_cast<stCompteNotesMidi*>(ptr);
         c->uJouees = uNotesMidiJouees.load(std::memory_order_relaxed);
-        c->uPerdues = mFile.NotesRefusees() + mReport.NotesRefusees();
+        c->uPerdues = mFile.NotesRefusees();
         return 1;
     }
     // What the calling thread holds now (RequeteTenues.h).
@@ -71,11 +70,4 @@ VstIntPtr CViv3::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptr, float
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr || lArg != kCodeVendeurPanneau || static_cast<VstInt32>(lArg2) != kCodeRoulette) return 0;
     return e->onWheel(floatArg) ? 1 : 0;
-}
-
-void CViv3::RedemarrageMoteur() {
-    // Every module and trigger reset, by the engine's owner: the audio
-    // thread before its next piece, or at once while processing is suspended.
-    if (mAcces.SurMoteurSiPossible([this] { mMoteur.Restart(); })) return;
-    iRedemarrageDemande.store(1, std::memory_order_release);
 }

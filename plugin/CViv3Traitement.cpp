@@ -32,12 +32,10 @@ int CViv3::NoteOnOff(int iNote, int iOn, int iVelocite) {
     // The engine's note queue takes writers from any thread (MIDI on the
     // audio thread, the on-screen keyboard on the panel's).
     mMoteur.TraitementNoteMidi(iNote, iOn, iVelocite);
-    // The keyboard hold read away from the engine's thread under a reading
-    // turn (no edit rewrites the block meanwhile).
+    // The keyboard hold of the copy the calling thread reads.
     bool bTenu = false;
     {
-        std::optional<CPorteProgramme::CLecture> lecture;
-        if (!PossedeMoteur()) lecture.emplace(mPorte);
+        CTourFace tour(*this);
         bTenu = LectureParametre(kParamClavierTenu) >= 0.5f;
     }
     ClavierEditeur(iNote, iOn, bTenu);
@@ -48,8 +46,7 @@ void CViv3::NoteMidiAudio(int iNote, int iVelocite) {
     const int iOn = iVelocite > 0 ? 1 : 0;
     mMoteur.TraitementNoteMidiRendu(iNote, iOn, iVelocite);
     if (iOn == 1) uNotesMidiJouees.store(uNotesMidiJouees.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    // The notes play after the gate is let go: the keyboard hold as read
-    // under it, before the piece (AvantMorceau).
+    // The keyboard hold as read before the piece (AvantMorceau).
     ClavierEditeur(iNote, iOn, bClavierTenuAudio);
 }
 
@@ -75,7 +72,7 @@ void CViv3::ProgrammationControler(int iControleur, int iValeur, int iCanal) {
         return;
     }
     if (iControleur == CControleursMidi::kControleurBankSelect) {
-        iBanqueDemandee.store(iValeur, std::memory_order_release);
+        mChangementMidi.DemandeBanque(iValeur);
         return;
     }
     if (mControleurs.ProgrammationControler(iControleur, iValeur)) {
@@ -100,10 +97,10 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     if (events == nullptr) return 1;
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
-    CFilAudio fil(this);
     const bool bAdmis = mAcces.EntreeBloc(bImbrique);
     if (bAdmis) {
-        bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
+        // The edits made before these events come first.
+        ConsommeEditions();
         ReprendReport();
     }
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
@@ -119,15 +116,16 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
         if (bAdmis)
             EntreeMidi(iStatut, d1, d2, m->deltaFrames);
         else
-            mReport.Ajoute(iStatut, d1, d2);
+            mFile.Reporte(iStatut, d1, d2);
     }
+    // Pitch bend, the wheel and learned controllers show at once.
+    if (bAdmis && !bImbrique) PublieMoteur();
     mAcces.SortieBloc();
     return 1;
 }
 
 void CViv3::ReprendReport() {
-    if (mReport.Vide()) return;
-    mReport.Reprend([this](int iStatut, int d1, int d2) { EntreeMidi(iStatut, d1, d2, 0); });
+    mFile.Reprend([this](int iStatut, int d1, int d2) { EntreeMidi(iStatut, d1, d2, 0); });
 }
 
 void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
@@ -151,8 +149,7 @@ void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
             break;
         case 0xC0:
             // Taken at its sample by the rendering of this block.
-            iNumeroChangementAudio = d1;
-            iDecalageChangementProgramme = std::max(0, iDecalage);
+            mChangementMidi.Recoit(d1, iDecalage);
             break;
         case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
         case 0xE0: ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend); break;
@@ -161,8 +158,8 @@ void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
 }
 
 void CViv3::LectureTempoHote() {
-    // Asked of the host at the block's start, holding nothing (a host call
-    // is never made under the gate); followed under it (SuiviTempo).
+    // Asked of the host at the block's start, holding nothing; followed
+    // before the first piece (SuiviTempo).
     const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying);
     const bool bValide = t != nullptr && (t->flags & kVstTempoValid) != 0 && std::isfinite(t->tempo);
     dTempoBloc = bValide ? t->tempo : -1.0;
@@ -178,37 +175,17 @@ void CViv3::SuiviTempo() {
 }
 
 void CViv3::ParametreAudio(int k, float fValeur) {
-    // Pitch bend (0) or modulation wheel (1) at once, from the copy of the
-    // block when an edit holds the gate in real time; where that copy cannot
-    // serve, before the next piece the gate lets in.
-    if (EntreePorteAudio()) {
-        ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
-        SortiePorteAudio();
-        tValeursAudioEnAttente[k] = false;
-        return;
-    }
-    if (EntreeSansPorte()) {
-        ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
-        SortieSansPorte();
-        tValeursAudioEnAttente[k] = false;
-        return;
-    }
-    tValeursAudio[k] = fValeur;
-    tValeursAudioEnAttente[k] = true;
+    // Pitch bend (0) or modulation wheel (1) at once.
+    ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, fValeur);
 }
 
 void CViv3::ChangementProgrammeAudio() {
     // 64..127 name matrix presets: handed to the engine at the change's own
     // sample, without a fade or a restart; one the list does not hold is
-    // ignored. An edit holding the gate in real time: from the audio
-    // thread's copy of the block, or where that copy cannot serve, at the
-    // next piece.
-    if (iNumeroChangementAudio >= kPremierProgrammeMatrice) {
-        const bool bPorte = EntreePorteAudio();
-        if (!bPorte && !EntreeSansPorte()) return;
-        PrendChangementRetenu();
-        iDecalageChangementProgramme = -1;
-        const int k = iNumeroChangementAudio - kPremierProgrammeMatrice;
+    // ignored.
+    mChangementMidi.Oublie();
+    if (mChangementMidi.Numero() >= kPremierProgrammeMatrice) {
+        const int k = mChangementMidi.Numero() - kPremierProgrammeMatrice;
         if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
             if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
                 AppliqueMatricesMidi(*m, k);
@@ -217,37 +194,15 @@ void CViv3::ChangementProgrammeAudio() {
             }
         }
         mInstantanes.Rend();
-        if (bPorte)
-            SortiePorteAudio();
-        else
-            SortieSansPorte();
         return;
     }
     // Taken at its own sample, with the bank select received before it.
-    iDecalageChangementProgramme = -1;
-    iProgrammeMidi = iNumeroChangementAudio;
-    const int iBanque = iBanqueDemandee.exchange(-1, std::memory_order_acq_rel);
-    if (iBanque >= 0) iBanqueChangement = iBanque;
+    mChangementMidi.Prend();
     // Over silence (every envelope at rest, the last piece silent, no fade
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
-    // The decision is the stream's alone: an edit holding the gate in real
-    // time has it applied from the audio thread's copy of the block, at the
-    // same sample. Where that copy cannot serve, the change waits
-    // (bChangementRetenu), and the pieces with it render nothing new until a
-    // piece the gate lets in applies it (PrendChangementRetenu); the notes
-    // that follow are kept for it and still play it at full level. A later
-    // change over the held silence replaces it.
-    if (bChangementRetenu || (!mFondu.Actif() && ToutAuRepos())) {
-        bChangementRetenu = true;
-        uDemandesAuRetenu = mFondu.Demandes();
-        if (EntreePorteAudio()) {
-            PrendChangementRetenu();
-            SortiePorteAudio();
-        } else if (EntreeSansPorte()) {
-            PrendChangementRetenu();
-            SortieSansPorte();
-        }
+    if (!mFondu.Actif() && ToutAuRepos()) {
+        AppliqueChangementMidi();
         return;
     }
     // Else the fade-out starts here and the program is applied at its end
@@ -258,25 +213,11 @@ void CViv3::ChangementProgrammeAudio() {
         mFondu.IgnoreDemandes(true);
         bFonduMidi = true;
     }
-    // The program that comes goes into the block now, from the picture in
-    // memory, while the engine plays the one it holds to the fade's bottom:
-    // the panel and the host show the program that comes, and an edit made
-    // meanwhile edits it (the bottom applies the block). An edit holding
-    // the gate: at the next piece it lets in (AvantMorceau).
-    bCopieMidiDue = true;
-    iDemandesAuChangementMidi = mFondu.Demandes();
-    if (EntreePorteAudio()) {
-        CopieProgrammeMidi();
-        SortiePorteAudio();
-    }
-}
-
-void CViv3::PrendChangementRetenu() {
-    if (!bChangementRetenu) return;
-    bChangementRetenu = false;
-    // A program or state loaded by the edit that held the gate lands after
-    // the change in the stream, and replaces it: the change is dropped.
-    if (mFondu.Demandes() == uDemandesAuRetenu) AppliqueChangementMidi();
+    // The program that comes goes into the engine's copy now, from the
+    // picture in memory, while the engine plays the one it holds to the
+    // fade's bottom: the panel and the host show the program that comes,
+    // and an edit made meanwhile edits it (the bottom applies the copy).
+    CopieProgrammeMidi();
 }
 
 bool CViv3::ToutAuRepos() const {
@@ -284,29 +225,19 @@ bool CViv3::ToutAuRepos() const {
 }
 
 void CViv3::AppliqueChangementMidi() {
-    // Audio thread, the gate held (or its copy of the block read instead):
-    // the preset from the picture into the block, then the whole program
-    // re-applied to the engine.
-    bCopieMidiDue = true;
-    iDemandesAuChangementMidi = mFondu.Demandes();
     CopieProgrammeMidi();
     AppliqueFinFonduMidi();
 }
 
 void CViv3::CopieProgrammeMidi() {
-    // Audio thread, the gate held. A copy left for a later piece is dropped
-    // when a program edit of another thread came meanwhile (a state or
-    // preset loaded, the A/B switch): that edit is the later one.
-    if (!bCopieMidiDue) return;
-    bCopieMidiDue = false;
-    if (mFondu.Demandes() != iDemandesAuChangementMidi) return;
     if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
-    // Until the engine holds it, the block's program is not the engine's:
+    // Until the engine holds it, the copy's program is not the engine's:
     // the sequencer mirror and getChunk leave its rows alone.
     iProgrammeMidiEnAttente.store(1, std::memory_order_release);
-    // The panel shows it at its next idle, with or without audio.
-    iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
+    // The panel shows it at its next idle, with or without audio, once
+    // the face holds it.
+    bCopieMidiAMontrer = true;
     NoteEtatApplique();
 }
 
@@ -326,19 +257,8 @@ void CViv3::AppliqueFinFonduMidi() {
 }
 
 void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
-    // The group of the last change (or the bank select's: its first
-    // second-level group), held to the tree; the number wraps in it.
-    int s = tGroupeProgrammeMidi[0].load(std::memory_order_relaxed);
-    int t = tGroupeProgrammeMidi[1].load(std::memory_order_relaxed);
-    if (iBanqueChangement >= 0 && iBanqueChangement < instantane.NombreGroupes()) {
-        t = iBanqueChangement;
-        s = 0;
-    }
-    iBanqueChangement = -1;
-    const CInstantanePresets::stPlace place = instantane.Resout(s, t < 0 ? 0 : t, iProgrammeMidi);
+    const CInstantanePresets::stPlace place = mChangementMidi.Place(instantane);
     if (place.pPreset == nullptr) return;
-    tGroupeProgrammeMidi[0].store(place.s, std::memory_order_relaxed);
-    tGroupeProgrammeMidi[1].store(place.t, std::memory_order_relaxed);
     // The load's program: the preset's image, the global tune kept, the
     // display selector kept unless the panel follows presets, the default
     // name of the program slot (A or B).
@@ -354,7 +274,6 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
                        sizeof prog.mParametres.sNomProgramme);
     mPresetsMatrice.OublieEcart(prog);
     mPresetsSequencer.OublieEcart(prog);
-    NoteCopieAudio();
     stProgrammeApplique a;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
@@ -374,7 +293,6 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     marques::Pose(prog.mParametres.iModifieMatrice, 0);
     marques::Pose(prog.mParametres.iModifieMatriceAffiche, 0);
     mPresetsMatrice.OublieEcart(prog);
-    NoteCopieAudio();
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
     PublieApplique(a);
@@ -384,47 +302,13 @@ void CViv3::PublieApplique(const stProgrammeApplique& a) { mApplique.Publie(a); 
 
 stProgrammeApplique CViv3::ProgrammeApplique() const { return mApplique.Lit(); }
 
-bool CViv3::ProgrammeDuSurSilence() const {
-    const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
-    return (!bFonduMidi && bSilencieux && mFondu.Demandee()) || mFondu.EnAttente();
-}
-
 void CViv3::AvantMorceau(int iMorceau) {
-    // An edit of the stored state in real time: its work waits for the next
-    // piece, but a program due here over silence (or at a fade's bottom) is
-    // the stream's decision: applied here from the audio thread's copy of
-    // the block, with what comes before it, or where the copy cannot serve,
-    // waited for with the piece (bAvantRetenu).
-    if (!EntreePorteAudio()) {
-        bAvantRetenu = bChangementRetenu || ProgrammeDuSurSilence();
-        if (!bAvantRetenu || !EntreeSansPorte()) return;
-        bAvantRetenu = false;
-        CorpsAvantMorceau(iMorceau);
-        SortieSansPorte();
-        return;
-    }
-    bAvantRetenu = false;
-    CorpsAvantMorceau(iMorceau);
-    SortiePorteAudio();
-}
-
-void CViv3::CorpsAvantMorceau(int iMorceau) {
-    // A MIDI program change over silence that waited for the gate: applied
-    // first, at this piece's first sample, before the notes kept for it.
-    PrendChangementRetenu();
-    // A MIDI program change's program the gate kept out at its sample.
-    CopieProgrammeMidi();
+    // The edits of the other threads, in their order, first.
+    ConsommeEditions();
     if (bTempoAVerifier) {
         bTempoAVerifier = false;
         SuiviTempo();
     }
-    for (int k = 0; k < 2; ++k)
-        if (tValeursAudioEnAttente[k]) {
-            tValeursAudioEnAttente[k] = false;
-            ParametreDirect(k == 0 ? kParamPitchBend : kParamMolette, tValeursAudio[k]);
-        }
-    if (iRedemarrageDemande.exchange(0, std::memory_order_acq_rel) != 0) mMoteur.Restart();
-    VidangeFile();
     // A program change asked for (setProgram, a preset chosen, the A/B
     // switch) over an engine that is silent here (every envelope at rest,
     // the last piece silent): applied at this piece's first sample with no
@@ -477,12 +361,11 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     if (o1 == nullptr || n <= 0) {
         // No output buffer: nothing is written; the block's events are dropped.
         mFile.Abandonne();
-        iDecalageChangementProgramme = -1;
+        mChangementMidi.Oublie();
         return;
     }
     const bool bImbrique = PossedeMoteur();
     CAccesMoteur::CPossession possession(mAcces);
-    CFilAudio fil(this);
     // The engine taken (a rate change, or an edit applied while suspended
     // that a host rendering without its resume met): a silent block, never
     // a wait. Its events stay queued for the next block rendered, at its
@@ -490,21 +373,20 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     if (!mAcces.EntreeBloc(bImbrique)) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.FinBloc();
-        if (iDecalageChangementProgramme > 0) iDecalageChangementProgramme = 0;
+        mChangementMidi.Reporte();
         mAcces.SortieBloc();
         return;
     }
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.Abandonne();
-        iDecalageChangementProgramme = -1;
+        mChangementMidi.Oublie();
         mAcces.SortieBloc();
         return;
     }
     bBlocAudio = true;
     LectureTempoHote();
-    bAttentePorte = getCurrentProcessLevel() == kNiveauHorsLigne;
-    iRenduHorsLigne.store(bAttentePorte ? 1 : 0, std::memory_order_relaxed);
+    iRenduHorsLigne.store(getCurrentProcessLevel() == kNiveauHorsLigne ? 1 : 0, std::memory_order_relaxed);
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
     const int iSorties = o2 != nullptr ? 2 : 1;
     iSortiesUtilisees.store(iSorties, std::memory_order_relaxed);
@@ -515,11 +397,14 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     auto joue = [this](int iNote, int iVelocite, int) { NoteMidiAudio(iNote, iVelocite); };
     int iPosition = 0, iReste = n;
     while (iReste > 0) {
+        // The other threads' edits come before what the stream does at this
+        // sample (they were made before it was rendered).
+        ConsommeEditions();
         // A program change starts its fade at its own sample: a piece ends there.
-        if (iDecalageChangementProgramme >= 0 && iDecalageChangementProgramme <= iPosition) ChangementProgrammeAudio();
+        if (mChangementMidi.Decalage() >= 0 && mChangementMidi.Decalage() <= iPosition) ChangementProgrammeAudio();
         int iMorceau = iReste > N ? N : iReste;
-        if (iDecalageChangementProgramme > iPosition && iDecalageChangementProgramme < iPosition + iMorceau)
-            iMorceau = iDecalageChangementProgramme - iPosition;
+        if (mChangementMidi.Decalage() > iPosition && mChangementMidi.Decalage() < iPosition + iMorceau)
+            iMorceau = mChangementMidi.Decalage() - iPosition;
         // And at the end of a MIDI fade-out: the program is applied there.
         if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
         // A note-on in the piece at or after a MIDI program change: the
@@ -534,18 +419,6 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         AvantMorceau(iMorceau);
         float* p1 = o1 + iPosition;
         float* p2 = o2 != nullptr ? o2 + iPosition : nullptr;
-        if (bChangementRetenu || bAvantRetenu) {
-            // A program due over silence waits for the gate: nothing new is
-            // rendered (the engine not run, the fade not stepped, the events
-            // kept), so that it still applies before the notes that follow.
-            CFonduProgramme::Silence(p1, p2, iMorceau);
-            // What a note cut short still ramps out.
-            AjouteRampe(p1, p2, iMorceau);
-            fCreteMorceau = 0.0f;
-            iPosition += iMorceau;
-            iReste -= iMorceau;
-            continue;
-        }
         if (iReste > iMorceau)
             mFile.JoueDus(iPosition + iMorceau - 1, joue);
         else
@@ -571,11 +444,11 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iPosition += iMorceau;
         iReste -= iMorceau;
     }
-    // A change whose offset lies beyond the block is taken at its end (one
-    // that waits for the gate waits into the next block, with the events
-    // not played).
-    if (iDecalageChangementProgramme >= 0) ChangementProgrammeAudio();
+    // A change whose offset lies beyond the block is taken at its end.
+    if (mChangementMidi.Decalage() >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
     bBlocAudio = false;
+    // What the block changed in the engine's copy, for the face.
+    if (!bImbrique) PublieMoteur();
     mAcces.SortieBloc();
 }

@@ -6,42 +6,32 @@
 
 #include "presets/ZoneChunk.h"
 
-// The stored-state block as the audio thread may read it without the
-// program gate: the block as the last whole edit left it, for the pieces
-// that must apply a program over silence while another thread's edit holds
-// the gate (CViv3SansPorte.cpp).
+// The stored-state block handed from one thread to another without either
+// waiting: the engine's copy published for the face (CCanalProgramme).
 //
 // Three copies, one each for the writer, the reader and the one between
-// them (a triple buffer): an editing thread publishes a copy at the end of
-// its edit (inside it, the audio thread kept out; edits take turns, so one
-// writer at a time), and the audio thread takes the newest one. Neither
-// side ever waits. The copy the audio thread holds is its own: it writes
-// its own changes of the block into it, so that it stays the block as the
-// audio thread last saw it.
+// them (a triple buffer): the writer (the engine's owner, one at a time)
+// publishes a copy, and the reader (the face lock's holder, one at a time)
+// takes the newest one.
 class CZonePubliee {
 public:
-    // What a copy holds beside the block: the program-request count, the
-    // change queue's write position and the edit count it includes.
+    // What a copy holds beside the block: the sequence of the last edit
+    // entry the writer had applied.
     struct stMarques {
-        unsigned uDemandes = 0;
-        std::size_t uFile = 0;
-        unsigned uEditions = 0;
+        unsigned uSequence = 0;
     };
 
     CZonePubliee();
     CZonePubliee(const CZonePubliee&) = delete;
     CZonePubliee& operator=(const CZonePubliee&) = delete;
 
-    // Editing thread, inside its edit: the block copied word by word and
-    // handed to the audio thread.
+    // Writer: the block copied word by word and handed over.
     void Publie(const ZoneChunk_3_0& z, const stMarques& m);
-    // Audio thread: takes the newest copy published, if one came since
-    // (true then). What it wrote into the one it held is dropped: the new
-    // one was read from the block after those writes.
+    // Reader: takes the newest copy published, if one came since (true then).
     bool Prend();
-    // Audio thread: its copy, and the marks of it.
-    ZoneChunk_3_0& Copie() { return tZones[iAvant]; }
-    stMarques& Marques() { return tMarques[iAvant]; }
+    // Reader: the copy it took, and the marks of it.
+    const ZoneChunk_3_0& Copie() const { return tZones[iAvant]; }
+    const stMarques& Marques() const { return tMarques[iAvant]; }
 
 private:
     static constexpr unsigned kFrais = 4;
@@ -50,8 +40,6 @@ private:
     // The copy between the two sides, and kFrais when the writer left a
     // new one there.
     std::atomic<unsigned> iMilieu{1};
-    // The writer's (one edit at a time: the gate's turns order them) and
-    // the reader's.
     unsigned iArriere = 0;
     unsigned iAvant = 2;
 };

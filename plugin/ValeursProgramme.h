@@ -11,7 +11,7 @@
 // atomic accesses keep single values free of data races without changing the
 // layout, as the modified marks are (MarquesProgramme.h). Edits of many
 // values at once (a loaded state or preset, a matrix, the sequencer rows) are
-// kept apart from the audio thread's reads by CPorteProgramme instead.
+// made in a face turn and reach the engine's copy as one entry (CCanalProgramme).
 namespace valeurs {
 
 inline float Lit(const float& f) {

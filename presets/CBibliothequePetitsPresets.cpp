@@ -261,6 +261,9 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
         if (bSequences) mServices.SetChargementProgramme(0);
         return 1;
     }
+    // The preset's part of the program rewritten whole.
+    if (bSequences) mServices.Recrit(&p.mParametres.fSequenceur, sizeof p.mParametres.fSequenceur);
+    else mServices.Recrit(&p.mParametres.zMatrices, sizeof p.mParametres.zMatrices);
     const bool bChange = std::memcmp(pAvant.get(), &p, sizeof p) != 0;
     if (bChange && bSequences) {
         for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)

@@ -877,6 +877,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
         return 1;
     }
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+    mServices.Recrit(&prog, sizeof prog);
     EcritInfoBloc(prog.mInfo, info);
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(info);

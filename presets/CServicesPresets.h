@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "presets/ZoneChunk.h"
 
 // What the presets library needs of the plug-in object, its engine and its
@@ -21,6 +23,10 @@ public:
         __atomic_load(&z->fSelecteurAB, &f, __ATOMIC_RELAXED);
         return f < 0.5f ? z->mProgrammeA : z->mProgrammeB;
     }
+
+    // n bytes of the block at p rewritten whole by a load (a program or a
+    // preset read, a copy): the plug-in sends them all to its engine.
+    virtual void Recrit(const void* /*p*/, std::size_t /*n*/) {}
 
     // Fills the current program from the default-value table (every value,
     // the matrices and sequencer rows; its InfoPreset untouched).

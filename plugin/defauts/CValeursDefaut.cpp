@@ -72,7 +72,12 @@ void CValeursDefaut::InitValeurDefaut() {
 
 void CValeursDefaut::Remplace(const ParamProgramme_3_0& t) {
     std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
-    std::memcpy(&mTable, &t, sizeof mTable);
+    // Word by word as relaxed atomics: the engine's owner reads entries
+    // without the lock (GetValeurDefaut).
+    static_assert(sizeof mTable % sizeof(unsigned) == 0, "words of the table");
+    unsigned* d = reinterpret_cast<unsigned*>(&mTable);
+    const unsigned* s = reinterpret_cast<const unsigned*>(&t);
+    for (std::size_t i = 0; i < sizeof mTable / sizeof(unsigned); ++i) __atomic_store_n(d + i, s[i], __ATOMIC_RELAXED);
 }
 
 void CValeursDefaut::Copie(ParamProgramme_3_0& t) const {
@@ -91,7 +96,10 @@ bool CValeursDefaut::AEntree(int iIndex) const {
 float CValeursDefaut::GetValeurDefaut(int iIndex) const {
     if (!AEntree(iIndex)) return 0.0f;
     const float* f = FloatParIndex(mTable, iIndex);
-    return f != nullptr ? *f : 0.0f;
+    if (f == nullptr) return 0.0f;
+    float v;
+    __atomic_load(f, &v, __ATOMIC_RELAXED);
+    return v;
 }
 
 float CValeursDefaut::LitValeurDefaut(int iIndex) const {
@@ -104,7 +112,7 @@ bool CValeursDefaut::SetValeurDefaut(int iIndex, float fValeur) {
     if (iIndex == kIndexPitchBend || !AEntree(iIndex)) return false;
     float* f = FloatParIndex(mTable, iIndex);
     if (f == nullptr) return false;
-    *f = fValeur;
+    __atomic_store(f, &fValeur, __ATOMIC_RELAXED);
     return true;
 }
 

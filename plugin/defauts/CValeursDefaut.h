@@ -20,11 +20,11 @@
 // never read.
 //
 // Threads: every rewrite of the table (InitValeurDefaut, SetValeurDefaut,
-// MiseAJourTableValeurDefaut, Remplace) holds the table's own lock, and in
-// the plug-in also its program gate, so that the audio thread reads the
-// table under the gate alone (GetValeurDefaut, never waiting on a lock);
-// every other reader takes the table's lock instead of the gate: PresetDefault,
-// Copie, LitValeurDefaut and the copies of the matrices and rows do.
+// MiseAJourTableValeurDefaut, Remplace) holds the table's own lock; the
+// engine's owner reads single entries without it (GetValeurDefaut, never
+// waiting on a lock), as relaxed atomics, which Remplace and SetValeurDefaut
+// write; every other reader takes the table's lock: PresetDefault, Copie,
+// LitValeurDefaut and the copies of the matrices and rows do.
 class CValeursDefaut {
 public:
     // Product name in default program names and the default information text.

@@ -1,4 +1,4 @@
-// A host call made while the calling thread holds a lock or gate of the
+// A host call made while the calling thread holds a lock or turn of the
 // plug-in: kept until the thread holds nothing, then made in the order made;
 // a question goes through at once.
 

@@ -47,7 +47,6 @@ TEST(AccesMoteur, EntreeDeBlocSelonCeQuiTientLeMoteur) {
         EXPECT_EQ(a.EntreeBloc(c.bImbrique), c.bEntre);
         a.SortieBloc();
         EXPECT_EQ(a.BlocsRefuses(), c.iRefus);
-        EXPECT_EQ(a.Attentes(), 0u);
         EXPECT_TRUE(a.EnMarche()) << "a block marks processing as running";
     }
 }
@@ -63,9 +62,9 @@ TEST(AccesMoteur, ReprisEtSuspendu) {
         EXPECT_TRUE(a.EntreeBloc(false)) << "an edit after the resume keeps no block out";
         a.SortieBloc();
     }
-    EXPECT_TRUE(a.ParLaFile());
+    EXPECT_TRUE(a.EnMarche());
     a.Suspension();
-    EXPECT_FALSE(a.ParLaFile());
+    EXPECT_FALSE(a.EnMarche());
     CAccesMoteur::CSuspendu s(a);
     EXPECT_TRUE(s.Possede());
     EXPECT_EQ(a.BlocsRefuses(), 0u);

@@ -8,7 +8,6 @@
 
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CFileEvenementsMidi.h"
-#include "plugin/CReportMidi.h"
 
 // The fade as processing sees it, piece by piece, with the timer's part
 // (clearing the reprogramming flag) done by hand.
@@ -305,36 +304,94 @@ TEST(FileEvenementsMidi, CeQuUnBlocNAPasJoueVaAuSuivant) {
 // order; past the room a note-on is refused and counted, while note-offs,
 // the pedal's release and all-notes-off are kept apart and handed over
 // after the others, so that no note sticks.
-TEST(ReportMidi, ToutRevientDansLOrdreEtAucunRelachementNeSePerd) {
-    CReportMidi r;
-    EXPECT_TRUE(r.Vide());
+TEST(FileEvenementsMidi, ReportesRevenusDansLOrdreSansPerdreDeRelachement) {
+    CFileEvenementsMidi q;
     std::vector<std::array<int, 3>> envoyes;
-    for (int k = 0; k < CReportMidi::kTaille; ++k) {
+    for (int k = 0; k < q.Capacite(); ++k) {
         const std::array<int, 3> e = {k % 3 == 0 ? 0x90 | (k % 16) : (k % 3 == 1 ? 0xE0 : 0xB1), k % 128, (k + 1) % 128};
-        r.Ajoute(e[0], e[1], e[2]);
+        q.Reporte(e[0], e[1], e[2]);
         envoyes.push_back(e);
     }
-    // Past the room.
-    r.Ajoute(0x90, 60, 100);    // refused, counted
-    r.Ajoute(0x82, 61, 0);      // note-off
-    r.Ajoute(0x93, 62, 0);      // note-on at velocity 0: a note-off
-    r.Ajoute(0xB4, 64, 0);      // pedal up
-    r.Ajoute(0xB5, 64, 127);    // pedal down: dropped
-    r.Ajoute(0xB6, 123, 0);     // ignored by the intake: dropped
-    r.Ajoute(0xB6, 126, 0);     // all notes off
-    EXPECT_EQ(r.NotesRefusees(), 1u);
-    EXPECT_FALSE(r.Vide());
+    // Past the room: what comes back after the others (-1: nothing), and
+    // whether the note-on is counted.
+    const struct {
+        int iStatut, d1, d2, iRendu;
+        bool bRefus;
+    } cas[] = {
+        {0x90, 60, 100, -1, true},     // note-on: refused
+        {0x82, 61, 0, 0x82, false},    // note-off
+        {0x93, 62, 0, 0x83, false},    // note-on at velocity 0: a note-off
+        {0xB4, 64, 0, 0xB4, false},    // pedal up
+        {0xB5, 64, 127, -1, false},    // pedal down: dropped
+        {0xB6, 123, 0, -1, false},     // ignored by the intake: dropped
+        {0xB6, 126, 0, 0xB6, false},   // all notes off
+    };
+    std::vector<std::array<int, 3>> attendus;
+    std::uint32_t uRefus = 0;
+    for (const auto& c : cas) {
+        q.Reporte(c.iStatut, c.d1, c.d2);
+        if (c.iRendu >= 0) attendus.push_back({c.iRendu, c.d1, 0});
+        uRefus += c.bRefus ? 1u : 0u;
+        EXPECT_EQ(q.NotesRefusees(), uRefus) << c.iStatut << " " << c.d1;
+    }
+    // Not played by a block before they are taken in.
+    q.DebutBloc();
+    int iJoues = 0;
+    q.JoueTout([&](int, int, int) { ++iJoues; });
+    q.FinBloc();
+    EXPECT_EQ(iJoues, 0);
     std::vector<std::array<int, 3>> recus;
-    r.Reprend([&](int s, int d1, int d2) { recus.push_back({s, d1, d2}); });
-    ASSERT_EQ(recus.size(), envoyes.size() + 4);
+    q.Reprend([&](int s, int d1, int d2) { recus.push_back({s, d1, d2}); });
+    ASSERT_EQ(recus.size(), envoyes.size() + attendus.size());
     EXPECT_TRUE(std::equal(envoyes.begin(), envoyes.end(), recus.begin()));
-    const std::vector<std::array<int, 3>> relachements(recus.begin() + CReportMidi::kTaille, recus.end());
-    const std::vector<std::array<int, 3>> attendus = {{0x82, 61, 0}, {0x83, 62, 0}, {0xB4, 64, 0}, {0xB6, 126, 0}};
+    const std::vector<std::array<int, 3>> relachements(recus.begin() + q.Capacite(), recus.end());
     EXPECT_EQ(relachements, attendus);
-    EXPECT_TRUE(r.Vide());
+    EXPECT_EQ(q.Nombre(), 0);
+    EXPECT_EQ(q.RelachementsEnAttente(), 0);
     // Room again afterwards.
-    r.Ajoute(0x90, 1, 1);
+    q.Reporte(0x90, 1, 1);
     int n = 0;
-    r.Reprend([&](int, int, int) { ++n; });
+    q.Reprend([&](int, int, int) { ++n; });
     EXPECT_EQ(n, 1);
+}
+
+// One store keeps what blocks the engine was taken for did not play: the
+// notes of a block not rendered, then the events of a refused call, taken
+// in by the next call, play in that order at the next block's first
+// sample. A block dropped unplayed loses its notes, never the events kept
+// as sent.
+TEST(FileEvenementsMidi, NotesGardeesPuisEvenementsReportesDansLOrdre) {
+    CFileEvenementsMidi q;
+    q.Ajoute(40, 90, 5, 0);
+    q.FinBloc();
+    q.Reporte(0x91, 41, 80);
+    q.Reporte(0xB2, 7, 100);
+    q.Reporte(0x81, 40, 0);
+    EXPECT_EQ(q.Reportes(), 3);
+    std::vector<int> controleurs;
+    auto entree = [&](int s, int d1, int d2) {
+        if ((s & 0xF0) == 0x90 || (s & 0xF0) == 0x80)
+            q.Ajoute(d1, (s & 0xF0) == 0x90 ? d2 : 0, 0, s & 0x0F);
+        else
+            controleurs.push_back(d1);
+    };
+    q.Reprend(entree);
+    EXPECT_EQ(controleurs, std::vector<int>{7});
+    EXPECT_EQ(q.Reportes(), 0);
+    q.Ajoute(42, 90, 3, 0);
+    std::vector<std::array<int, 3>> joues;
+    q.DebutBloc();
+    q.JoueTout([&](int n, int v, int c) { joues.push_back({n, v, c}); });
+    q.FinBloc();
+    const std::vector<std::array<int, 3>> attendus = {{40, 90, 0}, {41, 80, 1}, {40, 0, 1}, {42, 90, 0}};
+    EXPECT_EQ(joues, attendus);
+    // Dropped: the notes counted, the kept events still there.
+    q.Ajoute(43, 90, 0, 0);
+    q.Reporte(0x90, 44, 90);
+    q.Abandonne();
+    EXPECT_EQ(q.NotesRefusees(), 1u);
+    EXPECT_EQ(q.Nombre(), 1);
+    EXPECT_EQ(q.Reportes(), 1);
+    EXPECT_EQ(q.Evenement(0).iStatut, 0x90);
+    EXPECT_EQ(q.Evenement(0).iNote, 44);
 }

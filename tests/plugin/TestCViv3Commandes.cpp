@@ -57,7 +57,8 @@ void FixeNbrPas(CViv3& p, int n) { p.setParameter(131, C::NbrClockVersParam(stat
 void FinDuFondu(CViv3& p) {
     std::vector<float> g(441), d(441);
     float* s[2] = {g.data(), d.data()};
-    for (int k = 0; k < 150 && p.Fondu().Actif(); ++k) {
+    // A fade asked for starts at the next piece rendered.
+    for (int k = 0; k < 150 && (k == 0 || p.Fondu().Actif()); ++k) {
         if (p.Fondu().Reprogrammation() != 0) p.TicMinuterie();
         p.processReplacing(nullptr, s, 441);
     }
@@ -232,8 +233,8 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
                 ASSERT_EQ(std::memcmp(r, ProgA(*p).mParametres.fSequenceur[l], sizeof r), 0)
                     << c.iIndex << " row " << l;
             }
-            EXPECT_TRUE(p->Fondu().Actif()) << c.iIndex;
-            EXPECT_EQ(p->Fondu().Reprogrammation(), 1) << c.iIndex;
+            EXPECT_TRUE(p->FonduDemande()) << c.iIndex;
+            EXPECT_TRUE(p->ReapplicationDemandee()) << c.iIndex;
             FinDuFondu(*p);
         }
         // To B: A keeps the rows, B is untouched until it is applied.
@@ -250,7 +251,7 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
         p->Moteur().GetSeqData(4, r);
         EXPECT_EQ(std::memcmp(r, ProgA(*p).mParametres.fSequenceur[4], sizeof r), 0);
         EXPECT_EQ(std::memcmp(&b, &ProgB(*p), sizeof b), 0);
-        EXPECT_EQ(p->Fondu().Reprogrammation(), 1);
+        EXPECT_TRUE(p->ReapplicationDemandee());
         // The audio thread re-applies before its next piece.
         std::vector<float> g(44), d(44);
         float* s[2] = {g.data(), d.data()};
@@ -285,7 +286,7 @@ TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
             x = Place(*p);
             EXPECT_EQ(x.p, c.iPosition) << c.iIndex;
             EXPECT_EQ(ProgA(*p).mInfo.iNumeroPreset, b.SelectionPreset(x.s, x.t, c.iPosition)) << c.iIndex;
-            EXPECT_EQ(p->Fondu().Reprogrammation(), 1) << "loaded: re-applied before the next block";
+            EXPECT_TRUE(p->ReapplicationDemandee()) << "loaded: re-applied before the next block";
             p->TicMinuterie();
             if (bEditeur) {
                 EXPECT_GT(e.Nombre("CheckMenuGroupe2"), 0);

@@ -13,7 +13,7 @@ void Remplit(ZoneChunk_3_0& z, unsigned n) {
     for (std::size_t i = 0; i < sizeof z / sizeof n; ++i) p[i] = n;
 }
 
-bool Entier(ZoneChunk_3_0& z, unsigned n) {
+bool Entier(const ZoneChunk_3_0& z, unsigned n) {
     const unsigned* p = reinterpret_cast<const unsigned*>(&z);
     for (std::size_t i = 0; i < sizeof z / sizeof n; ++i)
         if (p[i] != n) return false;
@@ -23,7 +23,7 @@ bool Entier(ZoneChunk_3_0& z, unsigned n) {
 }  // namespace
 
 // The reader takes the newest copy published, once; what it wrote into the
-// copy it held goes with it; with nothing new it keeps its own.
+// copy it held goes with it; with nothing new it keeps the one it has.
 TEST(ZonePubliee, LeLecteurPrendLaPlusRecenteEtGardeLaSienne) {
     CZonePubliee zp;
     auto z = std::make_unique<ZoneChunk_3_0>();
@@ -31,18 +31,17 @@ TEST(ZonePubliee, LeLecteurPrendLaPlusRecenteEtGardeLaSienne) {
     for (unsigned n : {1u, 2u}) {
         Remplit(*z, n);
         CZonePubliee::stMarques m;
-        m.uEditions = n;
+        m.uSequence = n;
         zp.Publie(*z, m);
     }
     ASSERT_TRUE(zp.Prend());
-    EXPECT_EQ(zp.Marques().uEditions, 2u);
+    EXPECT_EQ(zp.Marques().uSequence, 2u);
     EXPECT_TRUE(Entier(zp.Copie(), 2));
-    zp.Copie().fSelecteurAB = 1.0f;
     EXPECT_FALSE(zp.Prend());
-    EXPECT_EQ(zp.Copie().fSelecteurAB, 1.0f);
+    EXPECT_TRUE(Entier(zp.Copie(), 2));
     Remplit(*z, 3);
     CZonePubliee::stMarques m;
-    m.uEditions = 3;
+    m.uSequence = 3;
     zp.Publie(*z, m);
     ASSERT_TRUE(zp.Prend());
     EXPECT_TRUE(Entier(zp.Copie(), 3));
@@ -60,7 +59,7 @@ TEST(ZonePublieeFils, UnEcrivainUnLecteurSansCopieDechiree) {
         for (unsigned n = 1; n <= kPublications; ++n) {
             Remplit(*z, n);
             CZonePubliee::stMarques m;
-            m.uEditions = n;
+            m.uSequence = n;
             zp.Publie(*z, m);
         }
     });
@@ -71,12 +70,10 @@ TEST(ZonePublieeFils, UnEcrivainUnLecteurSansCopieDechiree) {
             continue;
         }
         ++iPrises;
-        const unsigned n = zp.Marques().uEditions;
+        const unsigned n = zp.Marques().uSequence;
         ASSERT_GT(n, iDernier);
         ASSERT_TRUE(Entier(zp.Copie(), n)) << "copy " << n;
         iDernier = n;
-        // The reader's own writes stay in its copy.
-        Remplit(zp.Copie(), 0);
     }
     ecrivain.join();
     EXPECT_GE(iPrises, 1u);

@@ -31,7 +31,7 @@
 // fails the run on 30 s without progress of the
 // audio, GUI or panel thread (a hang); it is the only place the wall clock
 // is read. Every host call the instrument makes is checked: none while it
-// holds a lock, the program gate or a reading turn.
+// holds a lock or a face turn.
 //
 // A run ends after a fixed number of rounds of each thread's script, or
 // (the two host models with the panel on the GUI thread) after
@@ -241,7 +241,7 @@ public:
         hote.Dispatch(effMainsChanged, 0, 0);
         hote.Decharge();
         EXPECT_EQ(hote.iAppelsSousTenue.load(), 0)
-            << "host calls made while holding a lock, the gate or a reading turn; the first: opcode "
+            << "host calls made while holding a lock or a face turn; the first: opcode "
             << hote.iOpcodeSousTenue.load();
         if (eModeleHote == eModele::AffichageImmediat) {
             EXPECT_GT(hote.iAffichages.load(), 0);
@@ -739,8 +739,8 @@ protected:
 // A store of a new preset makes the libraries' picture due; its report of
 // the new program to the host comes before the build. A host answers it by
 // having the panel's thread load matrix presets meanwhile (each load sets
-// the matrices' parameters under the gate and the libraries' lock, and
-// while processing is suspended each parameter takes the engine): no lock
+// the matrices' parameters in a face turn and under the libraries' lock, and
+// while processing is suspended the load's end applies it): no lock
 // is taken against the written order (ThreadSanitizer reports an inversion
 // otherwise), both threads return, and no host call is made while anything
 // is held. Processing resumed, then suspended.

@@ -63,7 +63,9 @@ private:
 // fresh engine has it, after the pre-roll that settles its levels. All four
 // again when a host's edits between its resume and its first block came to
 // be applied at once by its own thread: the bench's start-up state is in
-// place before the first block rather than at the bottom of a fade.
+// place before the first block rather than at the bottom of a fade. The
+// chunk again when the state saved came to be the engine's program as it
+// plays: the step count the engine snaps a host's value to is the one saved.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
@@ -73,7 +75,7 @@ constexpr stAttendu kAttendus[] = {
     {"demo 96000", "4b8bbd8dc9c00f19"},
     {"moved 44100", "9de33ebd2801ff91"},
     {"moved 96000", "164c5d1ac9cdc98a"},
-    {"chunk", "40babad0c7c4d117"},
+    {"chunk", "5ac93030a87bbfcd"},
 };
 
 std::string Attendu(const std::string& sNom) {

@@ -1,16 +1,17 @@
-// No other thread's timing reaches the stream: an edit of the stored state
-// that holds the program gate while the host renders offline is waited for
-// by the audio thread (the render equals the one without it, bit for bit);
-// a free-running timer thread never moves a program change over silence;
-// the default-value table is rewritten by the panel and the host while the
-// timer reads it and the audio thread renders.
+// No other thread's turn of the face reaches the stream: the audio thread
+// never takes the face lock, so a turn held by another thread across whole
+// blocks leaves the render equal to the one without it, bit for bit, offline
+// and in real time, and a program change over silence is applied at its
+// sample; a free-running timer thread never moves a program change over
+// silence; the default-value table is rewritten by the panel and the host
+// while the timer reads it and the audio thread renders.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
+#include "plugin/RequeteTenues.h"
 #include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -44,83 +46,120 @@ private:
     std::atomic<int> iPrets{0};
 };
 
-// Holds the program gate as an editing thread from before the host's calls
-// of one block until the audio thread has been refused at least once (or
-// the block is over), or, bToutLeBloc, until the block is over: the hold
-// meets the audio thread by handshakes only. (Offline the audio thread
-// waits for the gate: a hold of the whole block would never end.)
-class CTeneurPorte {
+// A latch the test opens: the holding thread says it is inside, then waits
+// to be let go.
+class CLoquet {
 public:
-    explicit CTeneurPorte(CPorteProgramme& porte, bool bToutLeBloc = false)
-        : mPorte(porte), iRefusAvant(porte.Refus()) {
-        mFil = std::thread([this, bToutLeBloc] {
-            CPorteProgramme::CEcriture ecriture(mPorte);
-            bTenue.store(true, std::memory_order_release);
-            while ((bToutLeBloc || mPorte.Refus() == iRefusAvant) && !bFini.load(std::memory_order_acquire))
-                std::this_thread::yield();
-        });
-        while (!bTenue.load(std::memory_order_acquire)) std::this_thread::yield();
+    void Dedans() {
+        bDedans.store(true, std::memory_order_release);
+        while (!bLibre.load(std::memory_order_acquire)) std::this_thread::yield();
     }
-    // After the block: true when the audio thread met the held gate.
-    bool Termine() {
-        bFini.store(true, std::memory_order_release);
-        mFil.join();
-        return mPorte.Refus() != iRefusAvant;
+    void AttendsDedans() const {
+        while (!bDedans.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void Libere() { bLibre.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> bDedans{false}, bLibre{false};
+};
+
+// Another thread (the panel's, say) holding a turn of the face: built, the
+// turn is held; Libere lets it go, after fDansLeTour has run inside it, and
+// waits for the thread's end. The test renders whole blocks in between: the
+// hold spans them by the handshakes alone.
+class CTeneurFace {
+public:
+    explicit CTeneurFace(CViv3& p, std::function<void()> fDansLeTour = {})
+        : mFil([this, &p, f = std::move(fDansLeTour)] {
+              CTourFace tour(p);
+              mLoquet.Dedans();
+              if (f) f();
+          }) {
+        mLoquet.AttendsDedans();
+    }
+    ~CTeneurFace() { Libere(); }
+    void Libere() {
+        mLoquet.Libere();
+        if (mFil.joinable()) mFil.join();
     }
 
 private:
-    CPorteProgramme& mPorte;
-    const unsigned iRefusAvant;
-    std::atomic<bool> bTenue{false}, bFini{false};
+    CLoquet mLoquet;
     std::thread mFil;
 };
 
-// One case: the score, a host value set from the host's thread before a
-// block (iBlocValeur, -1 none) and the block during which another thread
-// holds the gate (iBlocTenu).
-struct stCas {
+// What is done before the held blocks' first block: nothing, a host value
+// set on the rendering thread, the same value set on a thread of its own
+// (the panel's), or the host's setProgram.
+enum class eAvant { Rien, ValeurHote, ValeurPanneau, SetProgram };
+
+// One case: the score, what comes before the held blocks, their first
+// block, and whether a change over silence plays its note at full level
+// from its sample (the first held block).
+struct stCasTenu {
     const char* sNom;
     std::vector<stEvenementPartition> ev;
-    int iBlocValeur;
     int iBlocTenu;
-    // In real time the held block's first piece leaves the host value for a
-    // later piece, so the render differs from the one without the hold.
-    bool bDecaleEnTempsReel;
+    eAvant avant = eAvant::Rien;
+    bool bSurSilence = false;
 };
 
 constexpr int kBloc = 256;
-constexpr int kLongueur = 120 * kBloc;
+constexpr int kBlocsTenus = 3;
 
-// Renders a case at a process level in a fresh process, the host ticking
-// the timer between blocks; held, an empty render when the hold did not
-// meet the audio thread.
-std::vector<float> RenduTenu(const stCas& c, int iNiveau, bool bTenue) {
-    std::unique_ptr<CTeneurPorte> pTeneur;
-    stCrochetsRendu crochets;
-    crochets.avant = [&](CViv3& p, int b) {
-        if (b == c.iBlocValeur) p.setParameter(0, 0.8f);
-        if (bTenue && b == c.iBlocTenu) pTeneur.reset(new CTeneurPorte(p.Porte()));
-    };
-    crochets.apres = [&](CViv3&, int) {
-        if (!pTeneur) return true;
-        const bool bRencontre = pTeneur->Termine();
-        pTeneur.reset();
-        return bRencontre;
-    };
-    return RenduPartition(c.ev, iNiveau, kBloc, true, kLongueur, crochets);
+// Renders a case over n samples at a process level in a fresh process; the
+// host ticks the timer after each block, except between the held blocks
+// (a tick may take a turn of the face) and the same in the render without
+// the hold.
+std::vector<float> RenduTenu(const stCasTenu& c, int iNiveau, bool bTenue, int n) {
+    return DansUnProcessus([&] {
+        gNiveauHote.store(iNiveau);
+        CInstanceEssai::stReglages reg;
+        reg.hote = &HoteAuNiveau;
+        reg.bPatch = false;
+        CInstanceEssai p(reg);
+        p->resume();
+        std::unique_ptr<CTeneurFace> pTeneur;
+        stCrochetsRendu crochets;
+        crochets.avant = [&](CViv3& v, int b) {
+            if (b != c.iBlocTenu) return;
+            if (c.avant == eAvant::ValeurHote) v.setParameter(0, 0.8f);
+            if (c.avant == eAvant::ValeurPanneau) std::thread([&v] { v.setParameter(0, 0.8f); }).join();
+            if (c.avant == eAvant::SetProgram) v.setProgram(1);
+            if (bTenue) pTeneur.reset(new CTeneurFace(v));
+        };
+        crochets.apres = [&](CViv3& v, int b) {
+            if (b == c.iBlocTenu + kBlocsTenus - 1) pTeneur.reset();
+            if (b < c.iBlocTenu || b >= c.iBlocTenu + kBlocsTenus - 1) v.TicMinuterie();
+            return true;
+        };
+        return RenduSurInstance(*p, c.ev, kBloc, false, n, crochets);
+    });
+}
+
+// Every render of a case (offline and in real time, the face free and held)
+// equals the offline one with the face free, bit for bit; that one is
+// returned.
+std::vector<float> RendusEgaux(const stCasTenu& c, int n) {
+    const std::vector<float> ref = RenduTenu(c, 4, false, n);
+    EXPECT_EQ(ref.size(), 2u * n) << c.sNom;
+    for (int iNiveau : {4, 2})
+        for (bool bTenue : {false, true})
+            EXPECT_TRUE(RenduTenu(c, iNiveau, bTenue, n) == ref)
+                << c.sNom << ", level " << iNiveau << (bTenue ? ", the face held" : ", the face free");
+    return ref;
 }
 
 }  // namespace
 
-// Another thread holds the gate during one block, at the pitch bend of a
-// held note, at a host value queued for the engine, at a program change
-// over silence and at the end of a program change's fade: offline the
-// audio thread waits for it, and the render equals the render without the
-// hold bit for bit. In real time the audio thread never waits: the pitch
-// bend and the programs are applied from its copy of the block at their
-// own samples (the same render), and only the host value, an edit that
-// reaches the engine at the first piece the gate lets in, comes late.
-TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
+// Another thread holds a turn of the face across three whole blocks, from
+// the pitch bend of a held note, from a host value sent to the engine just
+// before, from a program change over silence and from the end of a program
+// change's fade: the audio thread renders them from its own copy of the
+// block, never kept out, and the render equals the render without the hold
+// bit for bit, offline and in real time alike.
+TEST(Viv3FaceFils, UnTourTenuNeChangePasLeRendu) {
+    constexpr int kLongueur = 120 * kBloc;
     std::vector<stEvenementPartition> bend = {{0, Midi(0, 0x90, 48, 100)}, {20 * kBloc, Midi(0, 0xE0, 0, 100)}};
     std::vector<stEvenementPartition> note = {{0, Midi(0, 0x90, 48, 100)}};
     std::vector<stEvenementPartition> silence = {{20 * kBloc, Midi(0, 0xC0, 1, 0)}};
@@ -130,142 +169,53 @@ TEST(Viv3PorteFils, EditionTenueHorsLigneRenduExact) {
     std::vector<stEvenementPartition> fondu = {{0, Midi(0, 0x90, 48, 100)},
                                                {kFinFondu * kBloc - kFe / 2, Midi(0, 0xC0, 1, 0)}};
     for (const stEvenementPartition& x : AccordA(100 * kBloc)) fondu.push_back(x);
-    const stCas tCas[] = {
-        {"pitch bend", bend, -1, 20, false},
-        {"queued host value", note, 20, 20, true},
-        {"program change over silence", silence, -1, 20, false},
-        {"end of a fade", fondu, -1, kFinFondu, false},
+    const stCasTenu tCas[] = {
+        {"pitch bend", bend, 20},
+        {"host value sent to the engine", note, 20, eAvant::ValeurHote},
+        {"program change over silence", silence, 20},
+        {"end of a fade", fondu, kFinFondu},
     };
-    for (const stCas& c : tCas) {
-        const std::vector<float> ref = RenduTenu(c, 4, false);
-        ASSERT_EQ(ref.size(), 2u * kLongueur) << c.sNom;
-        const std::vector<float> tenu = RenduTenu(c, 4, true);
-        ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
-        EXPECT_TRUE(tenu == ref) << c.sNom << ": offline, the same render";
-        const std::vector<float> tr = RenduTenu(c, 2, false), trTenu = RenduTenu(c, 2, true);
-        EXPECT_TRUE(tr == ref) << c.sNom << ": real time without a hold renders as offline";
-        ASSERT_EQ(trTenu.size(), ref.size()) << c.sNom << ": the hold met the audio thread";
-        if (c.bDecaleEnTempsReel)
-            EXPECT_FALSE(trTenu == tr) << c.sNom << ": in real time the audio thread does not wait";
-        else
-            EXPECT_TRUE(trTenu == tr) << c.sNom << ": in real time, the same render";
-    }
+    for (const stCasTenu& c : tCas) RendusEgaux(c, kLongueur);
 }
-
-namespace {
-
-// The program-change decisions with the gate held by another thread for a
-// whole block. bSurSilence: the program is applied over silence (no fade),
-// so that in real time the held block waits with it.
-struct stCasDecision {
-    const char* sNom;
-    std::vector<stEvenementPartition> ev;
-    bool bSetProgram;  // the host's setProgram before the held block
-    bool bSurSilence;
-    // A host value set before the held block: 1 on the rendering thread,
-    // 2 on a thread of its own (the panel's, say).
-    int iValeurHote = 0;
-};
-
-std::vector<float> RenduDecision(const stCasDecision& c, int iNiveau, bool bTenue, int iBlocTenu, int n) {
-    std::unique_ptr<CTeneurPorte> pTeneur;
-    stCrochetsRendu crochets;
-    crochets.avant = [&](CViv3& p, int b) {
-        if (b != iBlocTenu) return;
-        if (c.bSetProgram) p.setProgram(1);
-        if (c.iValeurHote == 1) p.setParameter(0, 0.8f);
-        if (c.iValeurHote == 2) std::thread([&p] { p.setParameter(0, 0.8f); }).join();
-        if (bTenue) pTeneur.reset(new CTeneurPorte(p.Porte(), iNiveau != 4));
-    };
-    crochets.apres = [&](CViv3&, int) {
-        if (!pTeneur) return true;
-        const bool bRencontre = pTeneur->Termine();
-        pTeneur.reset();
-        return bRencontre;
-    };
-    return RenduPartition(c.ev, iNiveau, kBloc, true, n, crochets);
-}
-
-}  // namespace
 
 // A MIDI program change and the host's setProgram over silence, each with
 // a note at its sample, a MIDI program change and a matrix preset under a
-// sounding note, and a program change over silence just after the panel's
-// thread set a value, rendered with the gate free and with the gate held by another thread for
-// the whole block of the change. What another thread holds never changes
-// what plays: over silence there is no fade and the note plays the new
-// program at full level from its sample; under a note the fade starts at
-// the change's sample. Offline (the audio thread waits) and in real time
-// (the program applied from the audio thread's copy of the block) the
-// renders are equal bit for bit.
-TEST(Viv3PorteFils, LaPorteTenueNeChangePasLaDecision) {
+// sounding note, and a program change over silence just after a host value
+// set on the rendering thread or on the panel's, rendered with the face
+// free and with a turn of it held by another thread across the change's
+// block and the two after it. What another thread holds never changes what
+// plays: over silence there is no fade and the note plays the new program
+// at full level from its sample; under a note the fade starts at the
+// change's sample; offline and in real time, bit for bit.
+TEST(Viv3FaceFils, UnTourTenuNeChangePasLaDecision) {
     constexpr int kBlocTenu = 20;
     constexpr long t = kBlocTenu * kBloc;
     // Whole blocks: the renders are laid out block by block, both channels.
     const int n = static_cast<int>(t) + 86 * kBloc;
-    const stCasDecision tCas[] = {
-        {"MIDI program change over silence", {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}}, false, true},
-        {"setProgram over silence", {{t, Midi(0, 0x90, 60, 100)}}, true, true},
+    const std::vector<stEvenementPartition> changement = {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}};
+    const stCasTenu tCas[] = {
+        {"MIDI program change over silence", changement, kBlocTenu, eAvant::Rien, true},
+        {"setProgram over silence", {{t, Midi(0, 0x90, 60, 100)}}, kBlocTenu, eAvant::SetProgram, true},
         {"MIDI program change under a note",
          {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
-         false,
-         false},
+         kBlocTenu},
         {"MIDI matrix preset under a note",
          {{0, Midi(0, 0x90, 48, 100)}, {t, Midi(0, 0xC0, 64 + 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
-         false,
-         false},
-        {"MIDI program change over silence after a panel value",
-         {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
-         false,
-         true,
-         2},
+         kBlocTenu},
+        {"MIDI program change over silence after a host value", changement, kBlocTenu, eAvant::ValeurHote, true},
+        {"MIDI program change over silence after a panel value", changement, kBlocTenu, eAvant::ValeurPanneau,
+         true},
     };
     const std::size_t a = 2u * static_cast<std::size_t>(t), B = 2u * kBloc;
-    for (const stCasDecision& c : tCas) {
-        const std::vector<float> ref = RenduDecision(c, 4, false, kBlocTenu, n);
-        ASSERT_EQ(ref.size(), 2u * n) << c.sNom;
-        if (c.bSurSilence) {
-            // The note at full level from the change on, not faded.
-            EXPECT_GT(std::fabs(*std::max_element(ref.begin() + a, ref.begin() + a + B,
-                                                  [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
-                      1e-2f)
-                << c.sNom;
-        }
-        for (int iNiveau : {4, 2}) {
-            const std::vector<float> libre = RenduDecision(c, iNiveau, false, kBlocTenu, n);
-            EXPECT_TRUE(libre == ref) << c.sNom << ", level " << iNiveau << ": the gate free renders as offline";
-            const std::vector<float> tenu = RenduDecision(c, iNiveau, true, kBlocTenu, n);
-            ASSERT_EQ(tenu.size(), ref.size()) << c.sNom << ", level " << iNiveau << ": the hold met the audio thread";
-            EXPECT_TRUE(tenu == ref) << c.sNom << ", level " << iNiveau << ": the gate held renders the same";
-        }
+    for (const stCasTenu& c : tCas) {
+        const std::vector<float> ref = RendusEgaux(c, n);
+        if (!c.bSurSilence || ref.size() != 2u * n) continue;
+        // The note at full level from the change on, not faded.
+        EXPECT_GT(std::fabs(*std::max_element(ref.begin() + a, ref.begin() + a + B,
+                                              [](float x, float y) { return std::fabs(x) < std::fabs(y); })),
+                  1e-2f)
+            << c.sNom;
     }
-}
-
-// Where the audio thread's copy of the block cannot serve (here a host
-// value's edit, made on the host's audio thread between two blocks, ended
-// after the audio thread last read the block and left no copy), the decision still holds: a MIDI program change over silence
-// meeting the gate held waits with the note at its sample. The held block
-// is silent, and from the gate's release the render is the gate-free one
-// from the change on, never faded.
-TEST(Viv3PorteFils, UneCopiePerimeeAttendLaPorteAvecLaDecision) {
-    constexpr int kBlocTenu = 20;
-    constexpr long t = kBlocTenu * kBloc;
-    const int n = static_cast<int>(t) + 40 * kBloc;
-    stCasDecision c{"MIDI program change over silence after a host value",
-                    {{t, Midi(0, 0xC0, 1, 0)}, {t, Midi(0, 0x90, 60, 100)}},
-                    false,
-                    true};
-    c.iValeurHote = 1;
-    const std::vector<float> tr = RenduDecision(c, 2, false, kBlocTenu, n);
-    const std::vector<float> trTenu = RenduDecision(c, 2, true, kBlocTenu, n);
-    ASSERT_EQ(tr.size(), 2u * n);
-    ASSERT_EQ(trTenu.size(), tr.size()) << "the hold met the audio thread";
-    const std::size_t a = 2u * static_cast<std::size_t>(t), B = 2u * kBloc;
-    EXPECT_TRUE(std::equal(trTenu.begin(), trTenu.begin() + a, tr.begin())) << "before the change";
-    EXPECT_TRUE(std::all_of(trTenu.begin() + a, trTenu.begin() + a + B, [](float x) { return x == 0.0f; }))
-        << "the held block renders nothing new";
-    EXPECT_TRUE(std::equal(trTenu.begin() + a + B, trTenu.end(), tr.begin() + a))
-        << "from the gate's release, the gate-free render from the change on";
 }
 
 namespace {
@@ -285,7 +235,7 @@ std::vector<stEvenementPartition> ChangementSurSilence(long iChangement) {
 // rendered as fast as possible, three renders equal the host-ticked one
 // sample for sample (the change applied at its own sample, the chord at
 // full level).
-TEST(Viv3PorteFils, ChangementSurLeSilenceMinuterieLibre) {
+TEST(Viv3FaceFils, ChangementSurLeSilenceMinuterieLibre) {
     for (int iNiveau : {4, 2})
         for (int iBloc : {64, 512})
             for (long iChangement : {0L, 5000L}) {
@@ -309,7 +259,7 @@ TEST(Viv3PorteFils, ChangementSurLeSilenceMinuterieLibre) {
 // the audio thread renders: a fixed amount of work on each thread. The
 // threads meet only at their start and end; afterwards the table holds the
 // panel's last value and the settings file its copy.
-TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
+TEST(Viv3FaceFils, TableDefautReecritePendantLeRendu) {
     CInstanceEssai::stReglages reg;
     reg.iMode = CMinuterie::eMode::Fil;
     reg.dPeriode = 1e-5;
@@ -357,9 +307,8 @@ TEST(Viv3PorteFils, TableDefautReecritePendantLeRendu) {
 // The panel's idle (meter, sequencer mirror) and its reads of every value
 // and text, and the timer thread's ticks, while the audio thread renders
 // notes: a fixed amount of work on each thread, which meet at their start
-// and end only. None of it keeps the audio thread out of the program gate:
-// it is never refused, so nothing of its work moves by a piece.
-TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
+// and end only. None of it keeps the audio thread out: no block is refused.
+TEST(Viv3FaceFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
     CInstanceEssai::stReglages reg;
     reg.iMode = CMinuterie::eMode::Fil;
     reg.dPeriode = 1e-5;
@@ -370,7 +319,7 @@ TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
     std::vector<float> g(64), d(64);
     float* s[2] = {g.data(), d.data()};
     p->processReplacing(nullptr, s, 64);
-    const unsigned iRefus = p->Porte().Refus();
+    const unsigned iRefus = p->Acces().BlocsRefuses();
     CDepart depart(2);
     std::thread audio([&] {
         std::vector<float> ga(64), da(64);
@@ -401,22 +350,23 @@ TEST(Viv3PorteFils, PanneauEtMinuterieNeGardentPasLeFilAudio) {
     }
     audio.join();
     while (p->NombreTics() < iTics + 20) std::this_thread::yield();
-    EXPECT_EQ(p->Porte().Refus(), iRefus);
+    EXPECT_EQ(p->Acces().BlocsRefuses(), iRefus);
     EXPECT_GT(e.Nombre("Ctrl"), 0) << "the idle showed the meter";
     p->AttacheEditeur(nullptr);
 }
 
 namespace {
 
-// The host's display calls, and how many came while an edit kept the audio
-// thread out (an offline render thread waiting for that edit while the host
-// answered only between its blocks would never end).
+// The host's display calls, and how many came while the calling thread held
+// a lock or a turn of the plug-in's (a host may answer the call by reading
+// the plug-in back at once, or only between its blocks).
 CViv3* pHoteAffichage = nullptr;
 int iAffichages = 0, iAffichagesSousEdition = 0;
 VstIntPtr HoteAffichage(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     if (opcode == audioMasterUpdateDisplay && pHoteAffichage != nullptr) {
         ++iAffichages;
-        if (pHoteAffichage->Porte().EcritureEnCours()) ++iAffichagesSousEdition;
+        if (pHoteAffichage->vendorSpecific(kCodeVendeurCompte, kCodeTenues, nullptr, 0.0f) != 0)
+            ++iAffichagesSousEdition;
     }
     return opcode == audioMasterVersion ? 2400 : 0;
 }
@@ -425,7 +375,7 @@ VstIntPtr HoteAffichage(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, f
 
 // A preset stored from the panel and a state loaded by the host tell the
 // host its display changed, once their edit of the stored state is over.
-TEST(Viv3Porte, AffichageAnnonceApresLEdition) {
+TEST(Viv3Face, AffichageAnnonceApresLEdition) {
     CInstanceEssai p = InstancePrete(HoteAffichage);
     pHoteAffichage = p.get();
     struct {
@@ -453,32 +403,16 @@ TEST(Viv3Porte, AffichageAnnonceApresLEdition) {
 
 namespace {
 
-// A latch the test opens: the holding thread says it is inside, then waits
-// to be let go.
-class CLoquet {
-public:
-    void Dedans() {
-        bDedans.store(true, std::memory_order_release);
-        while (!bLibre.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
-    void AttendsDedans() const {
-        while (!bDedans.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
-    void Libere() { bLibre.store(true, std::memory_order_release); }
-
-private:
-    std::atomic<bool> bDedans{false}, bLibre{false};
-};
-
-// A panel double that holds the first call it gets while the engine is kept
-// from the audio thread (the re-application of an edit applied while
-// suspended tells the panel every value): the application stays open until
-// the test lets it go.
+// A panel double that holds the first call it gets on a thread that owns
+// the engine while processing is suspended (the re-application of an edit
+// applied while suspended tells the panel every value): the application
+// stays open until the test lets it go.
 class CEditeurRetenant : public CEditeurEnregistreur {
 public:
     CEditeurRetenant(const CAccesMoteur& acces, CLoquet& loquet) : mAcces(acces), mLoquet(loquet) {}
     void MiseAjourComposantGraphique(int t, float v) override {
-        if (bArme.load(std::memory_order_acquire) && mAcces.MoteurPris() && bArme.exchange(false)) mLoquet.Dedans();
+        if (bArme.load(std::memory_order_acquire) && mAcces.PossedeMoteur() && bArme.exchange(false))
+            mLoquet.Dedans();
         CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
     }
     std::atomic<bool> bArme{false};
@@ -509,7 +443,7 @@ stCompteNotesMidi CompteNotes(CViv3& p) {
 // by the panel), and a host that sends events during a rate change. Once
 // the engine is free, the next block plays every note-on and note-off sent,
 // in the order sent, and the note count drops none.
-TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
+TEST(Viv3FaceFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
     struct stCas {
         const char* sNom;
         // Run on another thread: keeps the engine from the audio thread
@@ -581,12 +515,12 @@ TEST(Viv3PorteFils, EvenementsDesBlocsRefusesJouesAuBlocSuivant) {
 
 namespace {
 
-// The calls of one run: 20 blocks, then block 20, another thread holding
-// the gate for it or not, with a MIDI program change over silence and a
-// note at its sample (bMidi), or under a note held from the start; a
-// setProgram(2) made by the holder inside its hold, or by the host after
-// that block; 20 blocks more. The output of block 20 on, and the state
-// saved at the end.
+// The calls of one run: 20 blocks, then block 20, another thread holding a
+// turn of the face across it or not, with a MIDI program change over
+// silence and a note at its sample (bMidi), or under a note held from the
+// start; a setProgram(2) made by the holder inside its turn once the block
+// is rendered, or by the host after that block; 20 blocks more. The output
+// of block 20 on, the state saved at the end and the program applied.
 struct stSortieTenue {
     std::vector<float> rendu;
     std::vector<unsigned char> etat;
@@ -600,37 +534,26 @@ stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme, bool bMidi) {
     float* s[2] = {g.data(), d.data()};
     if (!bMidi) EnvoieEvenements(*p, {Midi(0, 0x90, 48, 100)});
     for (int b = 0; b < 20; ++b) p->processReplacing(nullptr, s, kBloc);
-    const unsigned iRefusAvant = p->Porte().Refus();
-    std::atomic<bool> bTenu{false}, bFini{false};
-    std::thread teneur;
-    if (bTenue) {
-        teneur = std::thread([&] {
-            CPorteProgramme::CEcriture ecriture(p->Porte());
-            bTenu.store(true);
-            while (p->Porte().Refus() == iRefusAvant) std::this_thread::yield();
-            if (bProgramme) {
-                p->setProgram(2);
-                // Asked for inside the hold: not the audio thread's before
-                // the hold ends.
-                EXPECT_FALSE(p->Fondu().Demandee());
-            }
-            while (!bFini.load()) std::this_thread::yield();
-        });
-        while (!bTenu.load()) std::this_thread::yield();
-    }
+    std::unique_ptr<CTeneurFace> pTeneur;
+    if (bTenue)
+        pTeneur.reset(new CTeneurFace(*p, [&] {
+            if (!bProgramme) return;
+            p->setProgram(2);
+            // Asked for inside the turn: not the audio thread's before the
+            // turn ends.
+            EXPECT_FALSE(p->Fondu().Demandee());
+        }));
     stSortieTenue r;
     if (bMidi) EnvoieEvenements(*p, {Midi(0, 0xC0, 1, 0), Midi(0, 0x90, 60, 100)});
     for (int b = 0; b < 21; ++b) {
         p->processReplacing(nullptr, s, kBloc);
         if (b == 0) {
-            bFini.store(true);
-            if (teneur.joinable()) teneur.join();
+            pTeneur.reset();
             if (!bTenue && bProgramme) p->setProgram(2);
         }
         r.rendu.insert(r.rendu.end(), g.begin(), g.end());
         r.rendu.insert(r.rendu.end(), d.begin(), d.end());
     }
-    EXPECT_TRUE(!bTenue || p->Porte().Refus() != iRefusAvant) << "the hold met the audio thread";
     void* pDonnees = nullptr;
     const VstInt32 n = p->getChunk(&pDonnees, false);
     const unsigned char* o = static_cast<const unsigned char*>(pDonnees);
@@ -646,15 +569,15 @@ stSortieTenue RenduChangementTenu(bool bTenue, bool bProgramme, bool bMidi) {
 
 }  // namespace
 
-// A MIDI program change over silence meets the gate held by another thread,
-// with a note at its sample. The change is applied at its sample from the
-// audio thread's copy of the block, and the block takes its preset once the
-// gate is free: what plays and what is saved equal the run without the
-// hold. A program the holder asks for meanwhile (the host's setProgram)
-// lands after the change, as one asked for after the block, and under a
-// sounding note its fade starts after the hold, not in the held block: the
-// same render and state again.
-TEST(Viv3PorteFils, UnProgrammeDemandePendantLaTenueVientApresLeChangement) {
+// A MIDI program change over silence, with a note at its sample, rendered
+// while another thread holds a turn of the face: the change is applied at
+// its sample from the audio thread's copy of the block, and what plays and
+// what is saved equal the run without the hold. A program the holder asks
+// for inside its turn (the host's setProgram) lands after the change, as
+// one asked for after the block, and under a sounding note its fade starts
+// after the turn, not in the block rendered during it: the same render and
+// state again.
+TEST(Viv3FaceFils, UnProgrammeDemandePendantLaTenueVientApresLeChangement) {
     struct stCasTenue {
         const char* sNom;
         bool bProgramme, bMidi;

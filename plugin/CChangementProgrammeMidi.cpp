@@ -1,0 +1,14 @@
+#include "plugin/CChangementProgrammeMidi.h"
+
+CInstantanePresets::stPlace CChangementProgrammeMidi::Place(const CInstantanePresets& instantane) {
+    int s = tGroupe[0].load(std::memory_order_relaxed);
+    int t = tGroupe[1].load(std::memory_order_relaxed);
+    if (iBanqueChangement >= 0 && iBanqueChangement < instantane.NombreGroupes()) {
+        t = iBanqueChangement;
+        s = 0;
+    }
+    iBanqueChangement = -1;
+    const CInstantanePresets::stPlace place = instantane.Resout(s, t < 0 ? 0 : t, iProgramme);
+    if (place.pPreset != nullptr) SuitGroupe(place.s, place.t);
+    return place;
+}

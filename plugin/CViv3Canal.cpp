@@ -1,0 +1,222 @@
+#include "plugin/CViv3.h"
+
+#include <mutex>
+
+// CViv3: the two copies of the stored-state block and the one path between
+// them. Other threads read and edit the face under the face lock; each
+// outermost turn that changed it sends one entry to the engine's owner
+// (CCanalProgramme), which applies the entries in order before a piece, or
+// at once, on the editing thread, while processing is suspended. What the
+// owner changes itself comes back through its publications.
+
+namespace {
+
+// The engine entry for a sequencer erase in the change queue.
+constexpr int kEntreeEffacement = -2;
+
+}  // namespace
+
+// ==================================================================== face lock
+
+void CViv3::TourFace(const std::function<void()>& f) {
+    CTourFace tour(*this);
+    f();
+}
+
+ZoneChunk_3_0* CViv3::Chunk() {
+    if (!PossedeMoteur() && mVerrouFace.try_lock()) {
+        // Not inside a turn of this thread: its edit goes on as it began.
+        if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
+        mVerrouFace.unlock();
+    }
+    return &Zone();
+}
+
+void CViv3::DebutTourFace() { mCanal.Prend(*pChunk); }
+
+void CViv3::FinTourFace() {
+    // While the object is built nothing is sent: the engine's copy is made
+    // from the face at the end of the constructor.
+    if (!EstConstruit()) return;
+    const bool bProgramme = mCanal.DemandesEnAttente();
+    mCanal.Envoie(*pChunk, mFileParametres.Position());
+    // The tick never takes the engine; processing running, the audio thread
+    // applies the entry before its next piece, and the panel shows a
+    // program asked for now.
+    if (mAcces.TicSurCeFil() || !mCanal.EntreesEnCours()) return;
+    if (TraitementEnMarche()) {
+        if (bProgramme) MontreProgramme();
+        return;
+    }
+    CAccesMoteur::CSuspendu suspendu(mAcces);
+    if (!suspendu.Possede()) {
+        if (bProgramme) MontreProgramme();
+        return;
+    }
+    AppliqueSuspendu();
+    PublieMoteur();
+    mCanal.Prend(*pChunk);
+}
+
+// ==================================================================== requests
+
+void CViv3::Demande(eDemande e, int i) {
+    if (PossedeMoteur() || !EstConstruit()) {
+        ExecuteDemande(e, i);
+        return;
+    }
+    // Carried by the entry of the turn it is made in.
+    CTourFace tour(*this);
+    mCanal.Demande(static_cast<int>(e), i);
+}
+
+void CViv3::Recrit(const void* p, std::size_t n) {
+    // What a load rewrites replaces what the engine's copy holds there,
+    // whole (a value that happens to stay the same included).
+    if (PossedeMoteur() || !EstConstruit()) return;
+    CTourFace tour(*this);
+    mCanal.Recrit(*pChunk, p, n);
+}
+
+void CViv3::ExecuteDemande(eDemande e, int i) {
+    switch (e) {
+        case eDemande::Fondu: mFondu.Demarre(fFreqEchPlugin.load()); break;
+        case eDemande::Annule: mFondu.Annule(); break;
+        case eDemande::Reprogrammation: mFondu.SetReprogrammation(i); break;
+        case eDemande::EtatEntier: bEtatEntierCharge = true; break;
+        case eDemande::ReapplicationMoteur: ReapplicationMoteur(); break;
+        case eDemande::Redemarrage: mMoteur.Restart(); break;
+        case eDemande::Effacement: mMoteur.SetEraseAll(i); break;
+    }
+}
+
+// ==================================================================== the engine's owner
+
+void CViv3::ConsommeEditions() {
+    // Each entry: its words into the engine's copy, the engine steps its
+    // edit queued, then its requests, in their order.
+    while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
+        VidangeFile(e.uFile);
+        for (int k = 0; k < e.iDemandes; ++k)
+            ExecuteDemande(static_cast<eDemande>(e.tDemandes[k].iGenre), e.tDemandes[k].iValeur);
+    })) {
+    }
+}
+
+void CViv3::AppliqueSuspendu() {
+    // What the entries leave due applied at once, with no fade, the running
+    // state from the beginning where a program came (a MIDI program
+    // change's fade under way abandoned: nothing plays while suspended; its
+    // program is in the engine's copy already, under what the edits wrote,
+    // and its notes end here). An edit that leaves nothing due (a knob) went
+    // to the engine with its entry, and leaves a fade to run on from the
+    // resume, in stream time.
+    ConsommeEditions();
+    if (!(mFondu.Reprogrammation() > 0 || mFondu.Demandee())) return;
+    const bool bFonduMidiAbandonne = bFonduMidi;
+    if (bFonduMidi) {
+        bFonduMidi = false;
+        mFondu.IgnoreDemandes(false);
+        FinChargementMidi();
+    }
+    const bool bDuDebut = bFonduMidiAbandonne || mFondu.Demandee() || mFondu.EnAttente();
+    mFondu.Annule();
+    mFondu.SetReprogrammation(1);
+    Reprogrammation(bDuDebut);
+}
+
+void CViv3::PublieMoteur() {
+    // Counted once the face can take what they count.
+    if (!mCanal.Publie(*pZoneMoteur) && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
+    if (bCopieMidiAMontrer) iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
+    if (bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
+    bCopieMidiAMontrer = false;
+    bEtatAppliqueAMontrer = false;
+}
+
+void CViv3::NoteEtatApplique() {
+    if (PossedeMoteur())
+        bEtatAppliqueAMontrer = true;
+    else
+        iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CViv3::MontreProgramme() {
+    if (CInterfaceEditeurViv3* e = Editeur()) AfficheProgramme(*e);
+}
+
+void CViv3::AfficheProgramme(CInterfaceEditeurViv3& e) {
+    CTourFace tour(*this);
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    // The program's own values: the global options (the A/B selector, the
+    // browser's sort selections...) are the block's, shown by their own edits.
+    for (int i = 0; i <= kDernierIndexMoteur; ++i)
+        if (i < SELECT_AB || i > TRI_NIVEAU1) EtapeEditeur(e, i, LectureParametre(i), prog, 1);
+}
+
+// ==================================================================== engine steps
+
+void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
+    CFileParametres::stEntree e;
+    e.iIndex = iIndex;
+    e.fValeur = fValeur;
+    e.iAppelDirect = iAppelDirect;
+    e.iChargement = ChargementProgramme();
+    // A full queue: the program is applied again whole, after the steps
+    // queued before.
+    if (!mFileParametres.Ajoute(e)) Demande(eDemande::ReapplicationMoteur);
+}
+
+void CViv3::AppliqueMoteur(int iIndex, int iAppelDirect) {
+    if (PossedeMoteur())
+        ApplicationMoteur(iIndex, LectureParametre(iIndex), iAppelDirect, ProgrammeCourantBloc());
+    else
+        EnvoiMoteur(iIndex, LectureParametre(iIndex), iAppelDirect);
+}
+
+void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
+    if (PossedeMoteur()) {
+        mMoteur.SetEraseAll(iPasCourantSeul);
+        return;
+    }
+    CFileParametres::stEntree e;
+    e.iIndex = kEntreeEffacement;
+    e.iAppelDirect = iPasCourantSeul;
+    if (!mFileParametres.Ajoute(e)) Demande(eDemande::Effacement, iPasCourantSeul);
+}
+
+void CViv3::VidangeFile(std::size_t uJusqua) {
+    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    CFileParametres::stEntree e;
+    while (mFileParametres.RetireAvant(e, uJusqua)) {
+        if (e.iIndex == kEntreeEffacement) {
+            mMoteur.SetEraseAll(e.iAppelDirect);
+            continue;
+        }
+        ApplicationMoteur(e.iIndex, e.fValeur, e.iAppelDirect, prog, e.iChargement);
+    }
+}
+
+void CViv3::RedemarrageMoteur() {
+    // Every module and trigger reset, by the engine's owner.
+    Demande(eDemande::Redemarrage);
+}
+
+void CViv3::DemandeReapplication() { Demande(eDemande::Reprogrammation, 1); }
+
+bool CViv3::FonduDemande() const {
+    return mFondu.Actif() || mFondu.Demandee() || mCanal.DemandeEnCours(static_cast<int>(eDemande::Fondu));
+}
+
+bool CViv3::ReapplicationDemandee() const {
+    return mFondu.Reprogrammation() > 0 || mCanal.DemandeEnCours(static_cast<int>(eDemande::Reprogrammation));
+}
+
+int CViv3::ChargementProgramme() const {
+    return (PossedeMoteur() ? iChargementMoteur : iChargementProgramme).load(std::memory_order_acquire);
+}
+
+void CViv3::SetChargementProgramme(int i) {
+    if (PossedeMoteur()) iChargementMoteur.store(i, std::memory_order_release);
+    if (!PossedeMoteur() || i == 0) iChargementProgramme.store(i, std::memory_order_release);
+}
