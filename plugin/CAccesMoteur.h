@@ -10,6 +10,10 @@
 // stored-state block). Only the owner changes either:
 //   - the audio thread inside a process call (EntreeBloc .. SortieBloc); it
 //     never waits and takes no lock;
+//   - the same thread between its process calls while processing runs, for
+//     a host value it sets or reads there (EntreeHorsBloc .. SortieBloc):
+//     hosts deliver automation that way, and it never waits for another
+//     thread's edit;
 //   - while processing is suspended, the thread that ends an edit, for the
 //     scope in which it applies what the edit sent (CSuspendu), the same
 //     way the audio thread does before a piece;
@@ -49,13 +53,42 @@ public:
     // inside this thread's own ownership.
     bool EntreeBloc(bool bImbrique) {
         if (iEnMarche.load(std::memory_order_relaxed) == 0) iEnMarche.store(1, std::memory_order_seq_cst);
-        iDansBloc.store(1, std::memory_order_seq_cst);
+        iFilAudio.store(IdFil(), std::memory_order_relaxed);
+        // Taken between blocks by a host value on a thread that rendered
+        // before (a host moving its processing to another thread): that
+        // short call ends without waiting for anything.
+        if (!bImbrique)
+            for (int zero = 0; !iDansBloc.compare_exchange_weak(zero, 1, std::memory_order_seq_cst); zero = 0)
+                std::this_thread::yield();
         if (iChangementFreq.load(std::memory_order_seq_cst) != 0) return false;
         if (bImbrique || iApplicationSuspendue.load(std::memory_order_seq_cst) == 0) return true;
         iBlocsRefuses.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
     void SortieBloc() { iDansBloc.store(0, std::memory_order_release); }
+    // The thread that renders, between its process calls, while processing
+    // runs: true when it took the engine (SortieBloc lets it go). False on
+    // any other thread, while suspended, during a rate change or an edit
+    // applied while suspended, or when a block runs on another thread.
+    // Never waits.
+    bool EntreeHorsBloc() {
+        if (!SurFilAudio() || !EnMarche()) return false;
+        int zero = 0;
+        if (!iDansBloc.compare_exchange_strong(zero, 1, std::memory_order_seq_cst)) return false;
+        if (iChangementFreq.load(std::memory_order_seq_cst) == 0 &&
+            iApplicationSuspendue.load(std::memory_order_seq_cst) == 0 && EnMarche())
+            return true;
+        iDansBloc.store(0, std::memory_order_release);
+        return false;
+    }
+    // The calling thread is the one that ran the last process call.
+    bool SurFilAudio() const { return iFilAudio.load(std::memory_order_relaxed) == IdFil(); }
+    // A number of the calling thread's own (from 1), for the process's life.
+    static unsigned IdFil() {
+        static std::atomic<unsigned> sFils{0};
+        thread_local const unsigned iId = sFils.fetch_add(1, std::memory_order_relaxed) + 1;
+        return iId;
+    }
     // How many blocks met the engine taken and came out silent.
     unsigned BlocsRefuses() const { return iBlocsRefuses.load(std::memory_order_relaxed); }
 
@@ -146,6 +179,9 @@ private:
     std::atomic<int> iApplicationSuspendue{0};
     std::atomic<int> iChangementFreq{0};
     std::atomic<unsigned> iBlocsRefuses{0};
+    // The thread of the last process call (a number of the process's own
+    // per thread; 0 none yet).
+    std::atomic<unsigned> iFilAudio{0};
     inline static thread_local const CAccesMoteur* sPossesseur = nullptr;
     inline static thread_local const CAccesMoteur* sTic = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "plugin/CCanalProgramme.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -17,22 +18,72 @@ std::uint32_t LitMot(const std::uint32_t* p) { return __atomic_load_n(p, __ATOMI
 
 static_assert(sizeof(ZoneChunk_3_0) % sizeof(std::uint32_t) == 0, "words of the block");
 
+namespace {
+
+// The texts of a program (names, information, dates): an edit that changed
+// any word of one sends it whole, so that a text never comes out made of
+// two (a rename over a name the owner has replaced meanwhile).
+struct stChampTexte {
+    std::size_t uDebut;
+    std::size_t uTaille;
+};
+#define VORA_TEXTE_PARAM(c) {offsetof(ParamProgramme_3_0, mParametres) + offsetof(ParamProgramme_1_0_Old, c), sizeof(ParamProgramme_1_0_Old::c)}
+#define VORA_TEXTE_INFO(c) {offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, c), sizeof(InfoPreset::c)}
+const stChampTexte sChampsTexte[] = {
+    VORA_TEXTE_PARAM(sNomPresetV2),   VORA_TEXTE_PARAM(sNomBanqueV2),      VORA_TEXTE_PARAM(sNomAuteurV2),
+    VORA_TEXTE_PARAM(sNomProjetV2),   VORA_TEXTE_PARAM(sDateCreationV2),   VORA_TEXTE_PARAM(sDateModificationV2),
+    VORA_TEXTE_PARAM(sNomProgramme),  VORA_TEXTE_INFO(sNomPreset),         VORA_TEXTE_INFO(sNomBanque),
+    VORA_TEXTE_INFO(sNomAuteur),      VORA_TEXTE_INFO(sNomProjet),         VORA_TEXTE_INFO(sNomGenre),
+    VORA_TEXTE_INFO(sNomType),        VORA_TEXTE_INFO(sNomFeeling),        VORA_TEXTE_INFO(sDateCreation),
+    VORA_TEXTE_INFO(sDateModification),
+};
+#undef VORA_TEXTE_PARAM
+#undef VORA_TEXTE_INFO
+
+}  // namespace
+
+void CCanalProgramme::TextesEntiers(const ZoneChunk_3_0& face) {
+    const unsigned char* pBase = reinterpret_cast<const unsigned char*>(&face);
+    const std::uint32_t* pFace = Mots(face);
+    const std::uint32_t* pOm = Mots(*pOmbre);
+    for (const ParamProgramme_3_0* p : {&face.mProgrammeA, &face.mProgrammeB}) {
+        const std::size_t uProgramme = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(p) - pBase);
+        for (const stChampTexte& c : sChampsTexte) {
+            const std::size_t d = uProgramme + c.uDebut;
+            bool bChange = false;
+            for (std::size_t i = d / 4; i < (d + c.uTaille + 3) / 4 && !bChange; ++i) bChange = LitMot(pFace + i) != pOm[i];
+            if (bChange) Recrit(face, pBase + d, c.uTaille);
+        }
+    }
+}
+
 CCanalProgramme::CCanalProgramme()
     : tCases(new stCase[kEntrees]),
       tBlocs(new stBloc[kBlocs]()),
       pOmbre(new ZoneChunk_3_0()),
       tSequences(new std::uint32_t[kMots]()),
       tRecrits(new std::uint32_t[kMasque]()),
-      pPublie(new ZoneChunk_3_0()) {}
+      pPublie(new ZoneChunk_3_0()) {
+    pQueue = pPlusAncien = new stNoeud();
+    pTete.store(pQueue, std::memory_order_relaxed);
+}
+
+CCanalProgramme::~CCanalProgramme() {
+    for (stNoeud* n = pPlusAncien; n != nullptr;) {
+        stNoeud* s = n->pSuivant.load(std::memory_order_relaxed);
+        delete n;
+        n = s;
+    }
+}
 
 void CCanalProgramme::Initialise(const ZoneChunk_3_0& face) {
+    uAttendue = uEnvoyee + 1;
     std::memcpy(pOmbre.get(), &face, sizeof face);
     std::memcpy(pPublie.get(), &face, sizeof face);
     for (std::size_t i = 0; i < kMots; ++i) tSequences[i] = uEnvoyee;
     iDemandesEnAttente = 0;
     std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
-    bNonEnvoyes = false;
 }
 
 void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size_t n) {
@@ -61,113 +112,194 @@ void CCanalProgramme::Demande(int iGenre, int iValeur) {
 }
 
 bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
+    Vide();
+    TextesEntiers(face);
     const std::uint32_t* pFace = Mots(face);
     std::uint32_t* pOm = Mots(*pOmbre);
     // The face's words read as relaxed atomics: a few marks are written
     // outside the face lock (the panel's comparisons), as relaxed atomics.
-    bool bChange = bRecrits || bNonEnvoyes;
+    bool bChange = bRecrits;
     for (std::size_t i = 0; i < kMots && !bChange; ++i) bChange = LitMot(pFace + i) != pOm[i];
     if (!bChange && iDemandesEnAttente == 0 && uFile == uFileEnvoyee) return true;
-    stCase& c = tCases[iEcriture & (kEntrees - 1)];
-    if (c.iPrete.load(std::memory_order_acquire) != 0) return Garde(face);
     // The words to send: changed, or rewritten whole.
     auto envoye = [&](std::size_t i) {
         return LitMot(pFace + i) != pOm[i] || (bRecrits && (tRecrits[i / 32] & (1u << (i % 32))) != 0);
     };
-    int iMots = 0;
-    bool bBloc = false;
-    if (bChange) {
-        for (std::size_t i = 0; i < kMots && !bBloc; ++i) {
-            if (!envoye(i)) continue;
-            if (iMots == kMotsParEntree) bBloc = true;
-            else c.tMots[iMots++] = {static_cast<std::uint32_t>(i), LitMot(pFace + i)};
-        }
-    }
-    int iBloc = -1;
-    if (bBloc) {
-        const unsigned libres = iBlocsLibres.load(std::memory_order_acquire);
-        if (libres == 0) return Garde(face);
-        iBloc = __builtin_ctz(libres);
-        iBlocsLibres.fetch_and(~(1u << iBloc), std::memory_order_acq_rel);
-    }
+    stDifferee d;
     const unsigned s = ++uEnvoyee;
-    if (bBloc) {
-        stBloc& b = tBlocs[iBloc];
-        std::uint32_t* pBloc = Mots(b.z);
-        std::memset(b.tMasque, 0, sizeof b.tMasque);
-        for (std::size_t i = 0; i < kMots; ++i) {
-            if (!envoye(i)) continue;
-            b.tMasque[i / 32] |= 1u << (i % 32);
-            pBloc[i] = pOm[i] = LitMot(pFace + i);
-            tSequences[i] = s;
-        }
-        iMots = 0;
-    } else {
-        for (int k = 0; k < iMots; ++k) {
-            pOm[c.tMots[k].iMot] = c.tMots[k].uValeur;
-            tSequences[c.tMots[k].iMot] = s;
+    d.uSequence = s;
+    d.uFile = uFile;
+    if (bChange) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < kMots && n <= static_cast<std::size_t>(kMotsParEntree); ++i)
+            if (envoye(i)) ++n;
+        if (n > static_cast<std::size_t>(kMotsParEntree)) {
+            d.pBloc.reset(new stBloc());
+            std::uint32_t* pBloc = Mots(d.pBloc->z);
+            for (std::size_t i = 0; i < kMots; ++i) {
+                if (!envoye(i)) continue;
+                d.pBloc->tMasque[i / 32] |= 1u << (i % 32);
+                pBloc[i] = pOm[i] = LitMot(pFace + i);
+                tSequences[i] = s;
+            }
+        } else {
+            for (std::size_t i = 0; i < kMots; ++i) {
+                if (!envoye(i)) continue;
+                d.tMots.push_back({static_cast<std::uint32_t>(i), LitMot(pFace + i)});
+                pOm[i] = LitMot(pFace + i);
+                tSequences[i] = s;
+            }
         }
     }
-    // Words kept for room and since changed back: as sent.
-    if (bNonEnvoyes)
-        for (std::size_t i = 0; i < kMots; ++i)
-            if (tSequences[i] == kNonEnvoye) tSequences[i] = s;
-    c.uSequence = s;
-    c.uFile = uFile;
-    c.iDemandes = iDemandesEnAttente;
-    unsigned uGenres = 0;
-    for (int k = 0; k < iDemandesEnAttente; ++k) {
-        c.tDemandes[k] = tDemandesEnAttente[k];
-        if (tDemandesEnAttente[k].iValeur > 0) uGenres |= 1u << tDemandesEnAttente[k].iGenre;
-    }
-    tGenres[s & (kEntrees - 1)] = uGenres;
+    d.iDemandes = iDemandesEnAttente;
+    for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
     if (bRecrits) uProgrammeEnvoye.store(s, std::memory_order_relaxed);
-    c.iBloc = iBloc;
-    c.iMots = iMots;
     iDemandesEnAttente = 0;
     if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
-    bNonEnvoyes = false;
-    iEnvoiEnAttente.store(0, std::memory_order_relaxed);
     uFileEnvoyee = uFile;
+    return Place(std::move(d));
+}
+
+bool CCanalProgramme::EnvoieValeur(const ZoneChunk_3_0& face, std::size_t uFile, const stValeur& v) {
+    Vide();
+    const std::uint32_t* pFace = Mots(face);
+    std::uint32_t* pOm = Mots(*pOmbre);
+    stDifferee d;
+    const unsigned s = ++uEnvoyee;
+    d.uSequence = s;
+    d.uFile = uFile;
+    d.mValeur = v;
+    // What the face's dispatch wrote is the value's: the owner's replay
+    // writes it on its side. Those words stay the face's until then.
+    for (std::size_t i = 0; i < kMots; ++i) {
+        const std::uint32_t w = LitMot(pFace + i);
+        if (w == pOm[i]) continue;
+        pOm[i] = w;
+        tSequences[i] = s;
+    }
+    d.iDemandes = iDemandesEnAttente;
+    for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
+    iDemandesEnAttente = 0;
+    if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
+    bRecrits = false;
+    uFileEnvoyee = uFile;
+    return Place(std::move(d));
+}
+
+void CCanalProgramme::NoteGenres(const stEntree& e) {
+    unsigned uGenres = 0;
+    for (int k = 0; k < e.iDemandes; ++k)
+        if (e.tDemandes[k].iValeur > 0) uGenres |= 1u << e.tDemandes[k].iGenre;
+    // The applied ones leave first (face side only).
+    const unsigned c = uConsommee.load(std::memory_order_acquire);
+    while (!mGenres.empty() && static_cast<int>(mGenres.front().first - c) <= 0) mGenres.pop_front();
+    if (uGenres != 0) mGenres.emplace_back(e.uSequence, uGenres);
+}
+
+bool CCanalProgramme::Place(stDifferee&& d) {
+    NoteGenres(d);
+    LibereNoeuds();
+    // Into the ring while nothing waits on the list before it.
+    if (ListeVide() && DansLAnneau(d)) {
+        iEnvoiEnAttente.store(0, std::memory_order_relaxed);
+        return true;
+    }
+    stNoeud* n = new stNoeud();
+    n->d = std::move(d);
+    pQueue->pSuivant.store(n, std::memory_order_release);
+    pQueue = n;
+    iEnvoiEnAttente.store(1, std::memory_order_relaxed);
+    return false;
+}
+
+bool CCanalProgramme::DansLAnneau(stDifferee& d) {
+    stCase& c = tCases[iEcriture & (kEntrees - 1)];
+    if (c.iPrete.load(std::memory_order_acquire) != 0) return false;
+    int iBloc = -1;
+    if (d.pBloc) {
+        const unsigned libres = iBlocsLibres.load(std::memory_order_acquire);
+        if (libres == 0) return false;
+        iBloc = __builtin_ctz(libres);
+        iBlocsLibres.fetch_and(~(1u << iBloc), std::memory_order_acq_rel);
+        std::memcpy(&tBlocs[iBloc], d.pBloc.get(), sizeof(stBloc));
+        c.iMots = 0;
+    } else {
+        c.iMots = static_cast<int>(d.tMots.size());
+        std::copy(d.tMots.begin(), d.tMots.end(), c.tMots);
+    }
+    static_cast<stEntree&>(c) = static_cast<const stEntree&>(d);
+    c.iBloc = iBloc;
     c.iPrete.store(1, std::memory_order_release);
     ++iEcriture;
     return true;
 }
 
-bool CCanalProgramme::Garde(const ZoneChunk_3_0& face) {
-    // No room: the words changed stay the face's until they are sent.
-    const std::uint32_t* pFace = Mots(face);
-    const std::uint32_t* pOm = Mots(*pOmbre);
-    for (std::size_t i = 0; i < kMots; ++i)
-        if (LitMot(pFace + i) != pOm[i]) tSequences[i] = kNonEnvoye;
-    bNonEnvoyes = true;
-    iEnvoiEnAttente.store(1, std::memory_order_relaxed);
-    return false;
+void CCanalProgramme::LibereNoeuds() {
+    const stNoeud* t = pTete.load(std::memory_order_acquire);
+    while (pPlusAncien != t) {
+        stNoeud* n = pPlusAncien->pSuivant.load(std::memory_order_relaxed);
+        delete pPlusAncien;
+        pPlusAncien = n;
+    }
+}
+
+void CCanalProgramme::Vide() {
+    LibereNoeuds();
+    iEnvoiEnAttente.store(ListeVide() ? 0 : 1, std::memory_order_relaxed);
 }
 
 bool CCanalProgramme::DemandeEnCours(int iGenre) const {
     for (int k = 0; k < iDemandesEnAttente; ++k)
         if (tDemandesEnAttente[k].iGenre == iGenre && tDemandesEnAttente[k].iValeur > 0) return true;
-    for (unsigned u = uConsommee.load(std::memory_order_acquire); u != uEnvoyee;) {
-        ++u;
-        if ((tGenres[u & (kEntrees - 1)] & (1u << iGenre)) != 0) return true;
-    }
+    const unsigned c = uConsommee.load(std::memory_order_acquire);
+    for (const auto& g : mGenres)
+        if (static_cast<int>(g.first - c) > 0 && (g.second & (1u << iGenre)) != 0) return true;
     return false;
 }
 
-void CCanalProgramme::Applique(stCase& c, ZoneChunk_3_0& moteur) {
+void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
-    if (c.iBloc >= 0) {
-        const stBloc& b = tBlocs[c.iBloc];
-        const std::uint32_t* pBloc = Mots(b.z);
+    if (pBloc != nullptr) {
+        const std::uint32_t* p = Mots(pBloc->z);
         for (std::size_t i = 0; i < kMots; ++i)
-            if ((b.tMasque[i / 32] & (1u << (i % 32))) != 0) EcritMot(pMoteur + i, pBloc[i]);
-        iBlocsLibres.fetch_or(1u << c.iBloc, std::memory_order_acq_rel);
-        c.iBloc = -1;
+            if ((pBloc->tMasque[i / 32] & (1u << (i % 32))) != 0) EcritMot(pMoteur + i, p[i]);
         return;
     }
-    for (int k = 0; k < c.iMots; ++k) EcritMot(pMoteur + c.tMots[k].iMot, c.tMots[k].uValeur);
+    for (int k = 0; k < n; ++k) EcritMot(pMoteur + tMots[k].iMot, tMots[k].uValeur);
+}
+
+const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur) {
+    stCase& c = tCases[iLecture & (kEntrees - 1)];
+    if (c.iPrete.load(std::memory_order_acquire) != 0 && c.uSequence == uAttendue) {
+        AppliqueMots(c.tMots, c.iMots, c.iBloc >= 0 ? &tBlocs[c.iBloc] : nullptr, moteur);
+        pCaseEnCours = &c;
+        return &c;
+    }
+    stNoeud* n = pTete.load(std::memory_order_relaxed)->pSuivant.load(std::memory_order_acquire);
+    if (n == nullptr || n->d.uSequence != uAttendue) return nullptr;
+    AppliqueMots(n->d.tMots.data(), static_cast<int>(n->d.tMots.size()), n->d.pBloc.get(), moteur);
+    pNoeudEnCours = n;
+    return &n->d;
+}
+
+void CCanalProgramme::Acquitte() {
+    uConsommee.store(uAttendue, std::memory_order_release);
+    ++uAttendue;
+    if (pCaseEnCours != nullptr) {
+        stCase& c = *pCaseEnCours;
+        pCaseEnCours = nullptr;
+        if (c.iBloc >= 0) {
+            iBlocsLibres.fetch_or(1u << c.iBloc, std::memory_order_acq_rel);
+            c.iBloc = -1;
+        }
+        c.iPrete.store(0, std::memory_order_release);
+        ++iLecture;
+        return;
+    }
+    // The node becomes the list's head: the face frees those before it.
+    pTete.store(pNoeudEnCours, std::memory_order_release);
+    pNoeudEnCours = nullptr;
 }
 
 bool CCanalProgramme::Publie(const ZoneChunk_3_0& moteur) {
@@ -203,7 +335,7 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
     for (std::size_t i = 0; i < kMots; ++i) {
         // The face's own edits the engine has not applied yet stay.
         const std::uint32_t s = tSequences[i];
-        if (s == kNonEnvoye || static_cast<int>(s - k) > 0) continue;
+        if (static_cast<int>(s - k) > 0) continue;
         // Nor a word written or rewritten since the last entry (a turn under
         // way, or a write made outside one): it goes with the next entry.
         if (LitMot(pFace + i) != pOm[i] || pP[i] == pOm[i]) continue;

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "plugin/CZonePubliee.h"
 #include "presets/ZoneChunk.h"
@@ -15,17 +17,23 @@
 // copy is what plays: only the engine's owner reads or writes it (the audio
 // thread while processing runs, the editing thread while suspended).
 //
-// Face to engine: each outermost edit of the face becomes one entry of a
-// fixed ring (one producer, the face lock's holder; one consumer, the
-// engine's owner): the words the edit changed, and every word of what it
-// rewrote whole (a program or a preset loaded, a state: it replaces what
-// the engine's copy holds there, even where a value happens to stay the
-// same), the program requests it made in their order, and the change
-// queue's write position at its end (the engine steps it queued lie below
-// it). Past a few words an entry carries a block from a pool made at
-// construction, with the mask of its words to apply. A full ring or pool
-// leaves the edit waiting on the face side, merged with the next one:
-// nothing allocates, nobody waits.
+// Face to engine: each edit of the face becomes one entry of a fixed ring
+// (one producer, the face lock's holder; one consumer, the engine's owner),
+// in the order the edits were made. A value (an index, its value and the
+// call's flags) is an operation the owner replays through the same
+// dispatch on its own copy: the words the face's dispatch wrote are not
+// sent, the owner's replay writes its own (marks and dependent values
+// included). Any other edit carries what it wrote: every word of what it
+// rewrote whole (a program or a preset loaded, a state, a text, a mark: it
+// replaces what the engine's copy holds there, even where a value happens
+// to stay the same) and the single words it changed (a pin), the program
+// requests it made in their order, and the change queue's write position
+// at its end (the engine steps it queued lie below it). Past a few words
+// an entry carries a block from a pool made at construction, with the mask
+// of its words to apply. When the ring or the pool is full, the entry
+// waits on the face side, in order behind the others, and goes as soon as
+// there is room (the next edit, the idle tick): nothing is lost, merged or
+// reordered, and the owner never waits or allocates.
 //
 // Engine to face: the owner publishes its copy whenever it differs from
 // what it last published (its own changes: MIDI program changes and
@@ -51,15 +59,24 @@ public:
     static constexpr int kBlocs = 6;
     static constexpr std::size_t kMots = sizeof(ZoneChunk_3_0) / sizeof(std::uint32_t);
 
-    // What the owner applies, entry by entry.
+    // A value edit the owner replays (iIndex < 0: none).
+    struct stValeur {
+        int iIndex = -1;
+        float fValeur = 0.0f;
+        int iAppelDirect = 1;
+    };
+    // What the owner applies, entry by entry: the words, then the engine
+    // steps below uFile, then the value (if any), then the requests.
     struct stEntree {
         unsigned uSequence = 0;
         std::size_t uFile = 0;
+        stValeur mValeur;
         int iDemandes = 0;
         stDemande tDemandes[kMaxDemandes];
     };
 
     CCanalProgramme();
+    ~CCanalProgramme();
     CCanalProgramme(const CCanalProgramme&) = delete;
     CCanalProgramme& operator=(const CCanalProgramme&) = delete;
 
@@ -75,12 +92,19 @@ public:
     // True when the face has something not yet sent (changed words are
     // found only by Envoie).
     bool DemandesEnAttente() const { return iDemandesEnAttente > 0; }
-    // True when an edit waits for room (any thread: the idle tick sends it).
+    // True when entries wait past the ring (the owner takes them in order).
     bool EnvoiEnAttente() const { return iEnvoiEnAttente.load(std::memory_order_relaxed) != 0; }
-    // The end of an outermost edit: what it changed in the face since the
+    // The end of an outermost edit: what it wrote in the face since the
     // last entry, with its requests and the change queue's position, as one
-    // entry. False when the ring or the pool is full: kept for the next one.
+    // entry. False when it waits for room (it goes first when there is).
     bool Envoie(const ZoneChunk_3_0& face, std::size_t uFile);
+    // A value edit the face has just made: one entry the owner replays
+    // (with the requests the edit made); the words the face's own dispatch
+    // wrote are kept for it until the owner has applied it. The caller sent
+    // what came before (Envoie). False when it waits for room.
+    bool EnvoieValeur(const ZoneChunk_3_0& face, std::size_t uFile, const stValeur& v);
+    // Frees the nodes of the entries the owner took past the ring.
+    void Vide();
     // The start of a turn: the engine's newest publication into the face.
     void Prend(ZoneChunk_3_0& face);
     // True while an entry sent is not yet applied.
@@ -98,16 +122,15 @@ public:
 
     // ---------------------------------------------------------------- owner side
     // The next entry applied to the engine's copy, then handed to f (the
-    // engine steps below its position and its requests). False when none.
+    // engine steps below its position, its value, its requests). False when
+    // none. From the ring or, past it, from the entries that waited for room:
+    // whichever holds the next sequence. Never allocates or frees.
     template <class F>
     bool Consomme(ZoneChunk_3_0& moteur, F f) {
-        stCase& c = tCases[iLecture & (kEntrees - 1)];
-        if (c.iPrete.load(std::memory_order_acquire) == 0) return false;
-        Applique(c, moteur);
-        f(static_cast<const stEntree&>(c));
-        uConsommee.store(c.uSequence, std::memory_order_release);
-        c.iPrete.store(0, std::memory_order_release);
-        ++iLecture;
+        const stEntree* e = Applique(moteur);
+        if (e == nullptr) return false;
+        f(*e);
+        Acquitte();
         return true;
     }
     // The engine's copy published for the face when it changed since the
@@ -130,9 +153,35 @@ private:
         int iMots = 0;
         stMot tMots[kMotsParEntree];
     };
-    void Applique(stCase& c, ZoneChunk_3_0& moteur);
-    // No room for the entry: kept for the next one.
-    bool Garde(const ZoneChunk_3_0& face);
+    // An entry built on the face side: its words, or a whole block. One that
+    // finds no room in the ring goes on a list of nodes made by the face (one
+    // producer, one consumer): the owner reads it there and leaves the node
+    // for the face to free.
+    struct stDifferee : stEntree {
+        std::vector<stMot> tMots;
+        std::unique_ptr<stBloc> pBloc;
+    };
+    struct stNoeud {
+        std::atomic<stNoeud*> pSuivant{nullptr};
+        stDifferee d;
+    };
+    // Owner side: the next entry in order, its words applied (null when
+    // none); then let go.
+    const stEntree* Applique(ZoneChunk_3_0& moteur);
+    void Acquitte();
+    static void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur);
+    // Face side: the nodes the owner has left freed; true when the list
+    // holds no entry the owner has not taken.
+    void LibereNoeuds();
+    bool ListeVide() const { return pTete.load(std::memory_order_acquire) == pQueue; }
+    // The entry built on the face side (its sequence given), into the ring
+    // when it has room and nothing waits before it, else at the end of the
+    // waiting ones. True when it went into the ring.
+    bool Place(stDifferee&& d);
+    bool DansLAnneau(stDifferee& d);
+    void NoteGenres(const stEntree& e);
+    // A text the edit changed is sent whole (marked rewritten).
+    void TextesEntiers(const ZoneChunk_3_0& face);
 
     // The ring and the pool's free blocks (a bit each, set when free).
     std::unique_ptr<stCase[]> tCases;
@@ -140,10 +189,18 @@ private:
     std::atomic<unsigned> iBlocsLibres{(1u << kBlocs) - 1u};
     std::size_t iEcriture = 0;  // face side
     std::size_t iLecture = 0;   // owner side
+    // Owner side: the entry being applied (ring case or node), the next sequence.
+    stCase* pCaseEnCours = nullptr;
+    stNoeud* pNoeudEnCours = nullptr;
+    unsigned uAttendue = 1;
+    // The list: its last node (face), its oldest node not yet freed (face),
+    // the node the owner took last (its head; the first is empty).
+    stNoeud* pQueue = nullptr;
+    stNoeud* pPlusAncien = nullptr;
+    std::atomic<stNoeud*> pTete{nullptr};
     // Face side: the face as last sent, the sequence of the entry that last
-    // set each word (kNonEnvoye: changed, waiting for room), the requests
-    // waiting, the sequences sent.
-    static constexpr std::uint32_t kNonEnvoye = 0xFFFFFFFFu;
+    // set each word, the requests waiting, the entries waiting for room, the
+    // sequences sent.
     std::unique_ptr<ZoneChunk_3_0> pOmbre;
     std::unique_ptr<std::uint32_t[]> tSequences;
     stDemande tDemandesEnAttente[kMaxDemandes];
@@ -151,13 +208,12 @@ private:
     // The words rewritten whole since the last entry (a bit each).
     std::unique_ptr<std::uint32_t[]> tRecrits;
     bool bRecrits = false;
-    bool bNonEnvoyes = false;
     std::atomic<int> iEnvoiEnAttente{0};
     std::size_t uFileEnvoyee = 0;
     unsigned uEnvoyee = 0;
-    // The kinds of positive requests each entry in the ring carries (a bit
-    // per kind), by sequence.
-    unsigned tGenres[kEntrees] = {};
+    // The kinds of positive requests (a bit per kind) of the entries sent
+    // and not yet applied that carry any, with their sequences.
+    std::deque<std::pair<unsigned, unsigned>> mGenres;
     std::atomic<unsigned> uProgrammeEnvoye{0};
     // Owner side: the last entry applied (read by the face), what it last
     // published.

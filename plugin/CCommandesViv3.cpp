@@ -84,6 +84,7 @@ bool CCommandesViv3::DroitOuShift(const CViv3& p) { return p.EtatDroitOuShift() 
 void CCommandesViv3::MarqueModifie(ParamProgramme_3_0& prog) {
     // The panel redraws at its next idle.
     mPlugin.mTextesNavigateur.NoteEdition(prog);
+    mPlugin.Recrit(&prog.mParametres.iModifie, sizeof prog.mParametres.iModifie);
     mPlugin.DemandeRafraichissement();
 }
 
@@ -132,8 +133,7 @@ void CCommandesViv3::BasculeAB(ParamProgramme_3_0& prog) {
     // switch runs also when the selector did not move. Only while the engine
     // holds that program's rows (not with a load or a MIDI program change's
     // program still to apply).
-    if (mPlugin.MoteurAJour())
-        for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    mPlugin.GardeRangees(prog);
     // A host-visible program number other than 0, so that setProgram(0)
     // starts the fade; its re-application applies the selected program.
     mPlugin.SetNumeroProgrammeCourant(1);
@@ -165,11 +165,18 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     // A factory preset is never stored over; the latch keeps its value.
     if (prog.mInfo.iUsine != 0) return;
     if (iVerrou.load(std::memory_order_relaxed) != 0) return;
-    CBibliothequePresets& b = mPlugin.mBibliotheque;
-    CEcritureSure::OublieEchec();
-    b.SetNouveauPreset(0);
-    // A store that wrote nothing is shown; the program keeps its marks.
-    mPlugin.RapporteEcriture(b.EcriturePreset(0) != 0, CViv3Fonctions::kEchecProgrammes, "Save");
+    // The files written once the dispatch's face turn is left, with the face
+    // lock free (on a copy of the face).
+    mPlugin.DiffereEcriture([this] {
+        CBibliothequePresets& b = mPlugin.mBibliotheque;
+        CEcritureSure::OublieEchec();
+        const int r = mPlugin.EcritHorsFace([&b] {
+            b.SetNouveauPreset(0);
+            return b.EcriturePreset(0);
+        });
+        // A store that wrote nothing is shown; the program keeps its marks.
+        mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
+    });
     iVerrou.store(1, std::memory_order_relaxed);
 }
 
@@ -426,7 +433,8 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         // The marks are set whoever calls; the panel, when there is one, is told.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
         ParamProgramme_1_0_Old& p = prog.mParametres;
-        marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
+        mPlugin.Recrit(&p.iModifie, sizeof p.iModifie);
+        mPlugin.PoseMarque(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 1);
     }
     // The values the program took, when not known yet (a restored program
     // whose preset's files were not read): its preset's files, else what it
@@ -439,9 +447,9 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     // told once the face turn is left (it is called out to).
     ParamProgramme_1_0_Old& p = pProg->mParametres;
     const int iModifie = marques::Lit(p.iModifie);
-    const bool bDitModifie = marques::Echange(p.iModifieAffiche, iModifie) != iModifie;
-    marques::Pose(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
-                  marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
+    const bool bDitModifie = mPlugin.EchangeMarque(p.iModifieAffiche, iModifie) != iModifie;
+    mPlugin.PoseMarque(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
+                       marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
     if (e == nullptr) return;
     if (bDitModifie) e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
     e->MiseAjourComposantGraphique(bMatrice ? kTagMarqueMatrice : kTagMarqueSequencer, 0.0f);
@@ -462,10 +470,10 @@ void CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
     ParamProgramme_1_0_Old& p = prog.mParametres;
     if (l.Ecart(*pCopie) == 0) {
-        marques::Pose(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);
+        mPlugin.PoseMarque(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);
         l.OublieEcart(prog);
     }
-    if (mPlugin.mBibliotheque.EcartProgramme(prog, *pCopie) == 0) marques::Pose(p.iModifie, 0);
+    if (mPlugin.mBibliotheque.EcartProgramme(prog, *pCopie) == 0) mPlugin.PoseMarque(p.iModifie, 0);
 }
 
 void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {

@@ -1,36 +1,31 @@
 #include "plugin/CCopiesParFil.h"
 
 CCopiesParFil::CCopiesParFil() {
-    for (stCopie& c : tCopies) c.pZone = std::make_unique<ZoneChunk_3_0>();
+    for (int k = 0; k < kNombre; ++k) {
+        tCopies.push_back(std::make_unique<stCopie>());
+        tCopies.back()->pZone = std::make_unique<ZoneChunk_3_0>();
+    }
 }
 
 ZoneChunk_3_0* CCopiesParFil::Prend() {
     const std::thread::id moi = std::this_thread::get_id();
-    for (;;) {
-        {
-            std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrou);
-            stCopie* pChoix = nullptr;
-            for (stCopie& c : tCopies)
-                if (c.iFil == moi) pChoix = &c;
-            if (pChoix == nullptr)
-                for (stCopie& c : tCopies)
-                    if (!c.bEnRemplissage && (pChoix == nullptr || c.uDernierUsage < pChoix->uDernierUsage))
-                        pChoix = &c;
-            // Every copy being filled by another thread (more threads than
-            // copies asking at once): one of them is let go shortly.
-            if (pChoix != nullptr && !pChoix->bEnRemplissage) {
-                pChoix->iFil = moi;
-                pChoix->uDernierUsage = ++uUsages;
-                pChoix->bEnRemplissage = true;
-                return pChoix->pZone.get();
-            }
-        }
-        std::this_thread::yield();
+    std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrou);
+    stCopie* pLibre = nullptr;
+    for (const std::unique_ptr<stCopie>& c : tCopies) {
+        if (c->bPrise && c->iFil == moi) return c->pZone.get();
+        if (!c->bPrise && pLibre == nullptr) pLibre = c.get();
     }
+    if (pLibre == nullptr) {
+        tCopies.push_back(std::make_unique<stCopie>());
+        tCopies.back()->pZone = std::make_unique<ZoneChunk_3_0>();
+        pLibre = tCopies.back().get();
+    }
+    pLibre->iFil = moi;
+    pLibre->bPrise = true;
+    return pLibre->pZone.get();
 }
 
-void CCopiesParFil::Rend(const ZoneChunk_3_0* pCopie) {
+std::size_t CCopiesParFil::Nombre() {
     std::lock_guard<CVerrouTenu<std::mutex>> verrou(mVerrou);
-    for (stCopie& c : tCopies)
-        if (c.pZone.get() == pCopie) c.bEnRemplissage = false;
+    return tCopies.size();
 }

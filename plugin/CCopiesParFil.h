@@ -1,10 +1,9 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/vst/CVerrouTenu.h"
 #include "presets/ZoneChunk.h"
@@ -13,11 +12,10 @@
 // calling thread, so that a host encoding the bytes on one thread while
 // another of its threads asks for the state again never reads a copy being
 // rewritten. A thread's copy stays as getChunk left it until that thread's
-// next call. The copies are made with the instance (no allocation later);
-// a thread with none takes a free one, or, when every copy belongs to
-// another thread, the one used longest ago that no thread is filling (a
-// host with more threads asking for the state than kNombre keeps only the
-// most recent kNombre copies).
+// next call, however many threads ask: a thread's first call gets a copy of
+// its own (kNombre are made with the instance; a host with more threads
+// asking for the state makes one more at each new thread's first call),
+// and every copy lives as long as the instance.
 //
 // Its table lock is taken holding nothing of the plug-in and let go before
 // the copy is filled: it takes nothing under it. Never on the audio thread.
@@ -29,18 +27,17 @@ public:
     CCopiesParFil(const CCopiesParFil&) = delete;
     CCopiesParFil& operator=(const CCopiesParFil&) = delete;
 
-    // The calling thread's copy, held for filling until Rend(). Never null.
+    // The calling thread's copy. Never null.
     ZoneChunk_3_0* Prend();
-    void Rend(const ZoneChunk_3_0* pCopie);
+    // How many copies there are (one per thread that asked, kNombre at least).
+    std::size_t Nombre();
 
 private:
     struct stCopie {
         std::unique_ptr<ZoneChunk_3_0> pZone;
         std::thread::id iFil;
-        std::uint64_t uDernierUsage = 0;
-        bool bEnRemplissage = false;
+        bool bPrise = false;
     };
     CVerrouTenu<std::mutex> mVerrou;
-    stCopie tCopies[kNombre];
-    std::uint64_t uUsages = 0;
+    std::vector<std::unique_ptr<stCopie>> tCopies;
 };

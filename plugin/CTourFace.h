@@ -7,7 +7,9 @@ class CViv3;
 // taken at its start, and at the end of the outermost turn what it changed
 // sent to the engine's owner as one entry (applied there at once while
 // processing is suspended). Turns of one thread nest. Nothing on the
-// engine's owner, which reads its own copy.
+// engine's owner, which reads its own copy, nor for a writer working on its
+// copy of the face (CEcrivainHorsFace). The writers a command deferred
+// (CViv3::DiffereEcriture) run once the outermost turn has let the lock go.
 class CTourFace {
 public:
     explicit CTourFace(CViv3& p);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/CAlgoViv3.h"
 #include "platform/timer/CMinuterie.h"
@@ -16,6 +18,7 @@
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CControleursMidi.h"
 #include "plugin/CCopiesParFil.h"
+#include "plugin/CEcrivainHorsFace.h"
 #include "plugin/CConversionsParametres.h"
 #include "plugin/CFileEvenementsMidi.h"
 #include "plugin/CCanalProgramme.h"
@@ -355,6 +358,11 @@ public:
     ZoneChunk_3_0* Chunk() override;
     void PresetDefault() override;
     void Recrit(const void* p, std::size_t n) override;
+    // A mark of the program (modified, matrix or sequencer modified, or a
+    // shown copy) set by an edit: the engine's copy takes it whatever value
+    // it holds there (a mark is the edit's decision, not a difference).
+    void PoseMarque(int& iMarque, int iValeur);
+    int EchangeMarque(int& iMarque, int iValeur);
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
     void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
     int ParamVersNbrClock(float* pValeur) override;
@@ -425,6 +433,7 @@ private:
     // The panel's commands work on the dispatch, the engine and the libraries.
     friend class CCommandesViv3;
     friend class CTourFace;
+    friend class CEcrivainHorsFace;
 
     // In a face turn: the browser sorted at the level of sort parameter iIndex
     // (188 second level, 189 top level) by the sort-menu entry iEntree (none:
@@ -460,7 +469,27 @@ private:
     // ---------------------------------------------------------------- the two copies (CViv3Canal.cpp)
     // The block the calling thread reads and writes: the engine's copy on
     // its owner, the face elsewhere.
-    ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : *pChunk; }
+    ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : HorsFace() ? *pZoneEcrivain : *pChunk; }
+    // The calling thread is a writer working on its copy of the face
+    // (CEcrivainHorsFace), or holds the face lock.
+    bool HorsFace() const { return sEcrivain == this; }
+    bool TientFace() const { return iFilFace.load(std::memory_order_relaxed) == CAccesMoteur::IdFil(); }
+    // A writer's disk work asked for while this thread holds the face (a
+    // command of the dispatch): run once its outermost turn is left, out
+    // of the face; at once when the thread holds nothing.
+    void DiffereEcriture(std::function<void()> f);
+    // f, a writer's disk work, run with the face lock free on a copy of the
+    // face (CEcrivainHorsFace); under a face turn where that cannot be (a
+    // thread that holds the face, the object being built).
+    template <class F>
+    auto EcritHorsFace(F f) {
+        if (EstConstruit() && !TientFace() && !HorsFace() && !PossedeMoteur()) {
+            CEcrivainHorsFace ecrivain(*this);
+            return f();
+        }
+        CTourFace tour(*this);
+        return f();
+    }
     // The face lock's outermost turn: its start and its end.
     void DebutTourFace();
     void FinTourFace();
@@ -512,6 +541,9 @@ private:
     // True when the engine holds the current program's sequencer rows (no
     // re-application or MIDI load pending).
     bool MoteurAJour() const;
+    // The program being left by the A/B switch keeps the sequence the engine
+    // was playing: taken by the engine's owner, in order with the stream.
+    void GardeRangees(ParamProgramme_3_0& prog);
     // The engine restart of the private request, kept apart from processing.
     void RedemarrageMoteur();
     // The parameter dispatch, in its steps: store, modified mark, command,
@@ -520,6 +552,18 @@ private:
     // re-applications, 0 for the user's edits (panel, learned controllers),
     // which mark the program modified and run commands; a nested call inherits it.
     void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
+    void EtapesDispatch(int iIndex, float fValeur, int iAppelDirect);
+    // A host value on the thread that renders, between its blocks: applied
+    // by that thread as the engine's owner (true), else left to the face.
+    bool ValeurAudio(int iIndex, float fValeur, int iAppelDirect);
+    // The engine's owner replays another thread's value edit: the same
+    // dispatch on its own copy (store, marks, the engine step, the program
+    // part of a command), neither the panel nor a command's file work.
+    void RejoueValeur(const CCanalProgramme::stValeur& v);
+    void RejoueCommande(int iIndex, ParamProgramme_3_0& prog);
+    // A value edit of another thread that travels as itself: an index the
+    // engine step covers (the A/B buttons too), outside a load.
+    bool EditionValeur(int iIndex) const;
     // The plug-in's own changes and the host's: always direct.
     void ParametreDirect(int iIndex, float fValeur) { DispatchParametre(iIndex, fValeur, 1); }
     void EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog);
@@ -580,15 +624,41 @@ private:
     // the face lock (first of the plug-in's own) and its holder's depth; the path.
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
+    // The writers' turn (before the face lock); the writer's copy of the
+    // face, as taken and as edited, the words it rewrote whole, its engine
+    // steps and requests (CEcrivainHorsFace).
+    CVerrouTenu<std::mutex> mVerrouEcrivains;
+    std::unique_ptr<ZoneChunk_3_0> pZoneEcrivain{new ZoneChunk_3_0()};
+    std::unique_ptr<ZoneChunk_3_0> pZoneEcrivainAvant{new ZoneChunk_3_0()};
+    std::vector<std::uint32_t> tRecritsEcrivain;
+    std::vector<CFileParametres::stEntree> mEtapesEcrivain;
+    std::vector<std::pair<eDemande, int>> mDemandesEcrivain;
+    inline static thread_local const CViv3* sEcrivain = nullptr;
+    // A program or a state rewritten whole on the face (a writer's changes
+    // of the program it replaced are dropped).
+    std::atomic<unsigned> uGenerationFace{0};
     CVerrouTenu<std::recursive_mutex> mVerrouFace;
     int iProfondeurFace = 0;
+    // The face lock's holder (CAccesMoteur::IdFil, 0 none), and the writers
+    // it deferred to the end of its outermost turn.
+    std::atomic<unsigned> iFilFace{0};
+    std::vector<std::function<void()>> mEcrituresDifferees;
+    // Face side: inside a value edit's own dispatch (its engine step is the
+    // owner's replay); a program request made in the turn.
+    int iProfondeurValeur = 0;
+    bool bProgrammeDemande = false;
     CCanalProgramme mCanal;
     // The engine's owner only (CAccesMoteur) from here to fCreteMorceau.
     // A whole state was loaded (setChunk): its re-application starts the
     // engine's running state afresh.
     bool bEtatEntierCharge = false;
-    // The engine's owner while it re-applies the program.
+    // The engine's owner while it re-applies the program, or replays a
+    // value edit of another thread.
     bool bReapplicationEnCours = false;
+    bool bRejeu = false;
+    // The owner wrote its copy since its last publication (it is compared
+    // then; from the start, so that the first one is).
+    bool bCopieEcrite = true;
     // The index whose finite stored value the re-application is applying
     // (-1 none): it stays in the block as it is (no hold, selector or layer
     // snap); what its dispatch changes of other indices is stored.

@@ -1,6 +1,9 @@
 #include "plugin/CViv3.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "plugin/MarquesProgramme.h"
 
 // CViv3: the two copies of the stored-state block and the one path between
 // them. Other threads read and edit the face under the face lock; each
@@ -24,6 +27,7 @@ void CViv3::TourFace(const std::function<void()>& f) {
 }
 
 ZoneChunk_3_0* CViv3::Chunk() {
+    if (HorsFace()) return pZoneEcrivain.get();
     if (!PossedeMoteur() && mVerrouFace.try_lock()) {
         // Not inside a turn of this thread: its edit goes on as it began.
         if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
@@ -38,7 +42,8 @@ void CViv3::FinTourFace() {
     // While the object is built nothing is sent: the engine's copy is made
     // from the face at the end of the constructor.
     if (!EstConstruit()) return;
-    const bool bProgramme = mCanal.DemandesEnAttente();
+    const bool bProgramme = bProgrammeDemande || mCanal.DemandesEnAttente();
+    bProgrammeDemande = false;
     mCanal.Envoie(*pChunk, mFileParametres.Position());
     // The tick never takes the engine; processing running, the audio thread
     // applies the entry before its next piece, and the panel shows a
@@ -65,17 +70,54 @@ void CViv3::Demande(eDemande e, int i) {
         ExecuteDemande(e, i);
         return;
     }
+    // A writer's: sent with what it wrote, at its end.
+    if (HorsFace()) {
+        mDemandesEcrivain.emplace_back(e, i);
+        return;
+    }
     // Carried by the entry of the turn it is made in.
     CTourFace tour(*this);
     mCanal.Demande(static_cast<int>(e), i);
+    bProgrammeDemande = true;
+}
+
+void CViv3::PoseMarque(int& iMarque, int iValeur) {
+    marques::Pose(iMarque, iValeur);
+    Recrit(&iMarque, sizeof iMarque);
+}
+
+int CViv3::EchangeMarque(int& iMarque, int iValeur) {
+    const int r = marques::Echange(iMarque, iValeur);
+    Recrit(&iMarque, sizeof iMarque);
+    return r;
 }
 
 void CViv3::Recrit(const void* p, std::size_t n) {
     // What a load rewrites replaces what the engine's copy holds there,
     // whole (a value that happens to stay the same included).
     if (PossedeMoteur() || !EstConstruit()) return;
+    if (HorsFace()) {
+        // In the writer's copy: sent whole with what it wrote, at its end.
+        const std::size_t d = static_cast<std::size_t>(static_cast<const unsigned char*>(p) -
+                                                       reinterpret_cast<const unsigned char*>(pZoneEcrivain.get()));
+        if (d >= sizeof(ZoneChunk_3_0)) return;
+        const std::size_t f = std::min(sizeof(ZoneChunk_3_0), d + n);
+        for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecritsEcrivain[i / 32] |= 1u << (i % 32);
+        return;
+    }
     CTourFace tour(*this);
+    // A program or a state loaded over the face: a writer working on a copy
+    // taken before drops its changes of it.
+    if (n >= sizeof(ParamProgramme_3_0)) uGenerationFace.fetch_add(1, std::memory_order_relaxed);
     mCanal.Recrit(*pChunk, p, n);
+}
+
+void CViv3::DiffereEcriture(std::function<void()> f) {
+    if (!TientFace()) {
+        f();
+        return;
+    }
+    mEcrituresDifferees.push_back(std::move(f));
 }
 
 void CViv3::ExecuteDemande(eDemande e, int i) {
@@ -96,7 +138,9 @@ void CViv3::ConsommeEditions() {
     // Each entry: its words into the engine's copy, the engine steps its
     // edit queued, then its requests, in their order.
     while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
+        bCopieEcrite = true;
         VidangeFile(e.uFile);
+        if (e.mValeur.iIndex >= 0) RejoueValeur(e.mValeur);
         for (int k = 0; k < e.iDemandes; ++k)
             ExecuteDemande(static_cast<eDemande>(e.tDemandes[k].iGenre), e.tDemandes[k].iValeur);
     })) {
@@ -111,7 +155,10 @@ void CViv3::AppliqueSuspendu() {
     // and its notes end here). An edit that leaves nothing due (a knob) went
     // to the engine with its entry, and leaves a fade to run on from the
     // resume, in stream time.
+    // Under the face lock (the end of its outermost turn): the entries that
+    // went past the ring come in their order too; their nodes are freed.
     ConsommeEditions();
+    mCanal.Vide();
     if (!(mFondu.Reprogrammation() > 0 || mFondu.Demandee())) return;
     const bool bFonduMidiAbandonne = bFonduMidi;
     if (bFonduMidi) {
@@ -127,7 +174,11 @@ void CViv3::AppliqueSuspendu() {
 
 void CViv3::PublieMoteur() {
     // Counted once the face can take what they count.
-    if (!mCanal.Publie(*pZoneMoteur) && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
+    // Compared only when the owner wrote its copy since the last time: an
+    // idle instance reads no block.
+    const bool bPublie = bCopieEcrite && mCanal.Publie(*pZoneMoteur);
+    bCopieEcrite = false;
+    if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
     if (bCopieMidiAMontrer) iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
     if (bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
     bCopieMidiAMontrer = false;
@@ -135,10 +186,12 @@ void CViv3::PublieMoteur() {
 }
 
 void CViv3::NoteEtatApplique() {
-    if (PossedeMoteur())
+    if (PossedeMoteur()) {
         bEtatAppliqueAMontrer = true;
-    else
+        bCopieEcrite = true;
+    } else {
         iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
+    }
 }
 
 void CViv3::MontreProgramme() {
@@ -162,6 +215,10 @@ void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
     e.fValeur = fValeur;
     e.iAppelDirect = iAppelDirect;
     e.iChargement = ChargementProgramme();
+    if (HorsFace()) {
+        mEtapesEcrivain.push_back(e);
+        return;
+    }
     // A full queue: the program is applied again whole, after the steps
     // queued before.
     if (!mFileParametres.Ajoute(e)) Demande(eDemande::ReapplicationMoteur);
@@ -182,6 +239,10 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
     CFileParametres::stEntree e;
     e.iIndex = kEntreeEffacement;
     e.iAppelDirect = iPasCourantSeul;
+    if (HorsFace()) {
+        mEtapesEcrivain.push_back(e);
+        return;
+    }
     if (!mFileParametres.Ajoute(e)) Demande(eDemande::Effacement, iPasCourantSeul);
 }
 

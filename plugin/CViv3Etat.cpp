@@ -19,12 +19,14 @@ constexpr std::size_t kTailleRapportEtat = 240;
 // ==================================================================== stored state
 
 bool CViv3::MoteurAJour() const {
+    const bool bMoteur = mFondu.Reprogrammation() == 0 && iChargementMoteur.load(std::memory_order_acquire) == 0 &&
+                         iProgrammeMidiEnAttente.load(std::memory_order_acquire) == 0;
+    // The owner knows by its own state alone (what other threads sent and
+    // it has not applied yet comes after it, in order).
+    if (PossedeMoteur()) return bMoteur;
     // A program sent and not yet applied counts as a load (the face's
     // side, read in a turn of it).
-    return !mCanal.ProgrammeEnCours() && mFondu.Reprogrammation() == 0 &&
-           iChargementProgramme.load(std::memory_order_acquire) == 0 &&
-           iChargementMoteur.load(std::memory_order_acquire) == 0 &&
-           iProgrammeMidiEnAttente.load(std::memory_order_acquire) == 0;
+    return bMoteur && !mCanal.ProgrammeEnCours() && iChargementProgramme.load(std::memory_order_acquire) == 0;
 }
 
 VstInt32 CViv3::getChunk(void** data, bool) {
@@ -49,7 +51,6 @@ VstInt32 CViv3::getChunk(void** data, bool) {
         ParamProgramme_3_0& p = valeurs::Lit(pCopie->fSelecteurAB) >= 0.5f ? pCopie->mProgrammeB : pCopie->mProgrammeA;
         for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
     }
-    mCopiesChunk.Rend(pCopie);
     *data = pCopie;
     return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));
 }

@@ -75,17 +75,15 @@ std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const st
 }  // namespace
 
 // A writer the panel starts: its file failures noted from its start, its
-// work under the gate, then its failure (bEchec on its answer) reported as
-// the kind iGenre and the picture of the libraries built again.
+// work out of the face (a copy of it, the face lock free), then its failure
+// (bEchec on its answer) reported as the kind iGenre and the picture of the
+// libraries built again.
 template <class F>
 int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int)) {
     // The file failures noted from here on are this writer's own.
     CEcritureSure::OublieEchec();
-    int r = 0;
-    {
-        CTourFace e(*this);
-        r = fEcrit();
-    }
+    // The disk work with the face lock free.
+    const int r = EcritHorsFace(fEcrit);
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
 }
@@ -290,9 +288,8 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {
-    // A rescan writes nothing of the block the audio thread reads.
-    CTourFace e(*this);
-    mBibliotheque.InitImageDisqueRecherchePreset();
+    // A rescan reads the folders with the face lock free.
+    EcritHorsFace([this] { mBibliotheque.InitImageDisqueRecherchePreset(); });
 }
 
 char* CViv3::ChangeNomBanque(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteBanque, s); }

@@ -34,7 +34,7 @@ void CViv3::IdleFunctionNonGUI() {
 }
 
 void CViv3::TicSansMoteur() {
-    // An edit kept for want of room in the path to the engine goes now.
+    // The nodes of entries the engine's owner took past its ring, freed.
     if (mCanal.EnvoiEnAttente()) CTourFace tour(*this);
     // The library and the panel follow what the audio thread applied; the
     // picture it applies program changes from follows the libraries. Neither
@@ -53,15 +53,13 @@ void CViv3::TicSansMoteur() {
     if (mBibliotheque.GetFichierModif() == 1) {
         // The catalogues are the libraries' own: the rescan and the program's
         // new place read the block's preset number and selector (and, for a
-        // library left with nothing to show, rewrite its information), as
-        // relaxed atomics, under the editing threads' turn: the audio thread
-        // is never kept out.
-        {
-            CTourFace lecture(*this);
+        // library left with nothing to show, rewrite its information) on a
+        // copy of the face, the folders read with the face lock free.
+        EcritHorsFace([this] {
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
-        }
+        });
         RafraichitInstantane();
     }
 }
@@ -131,9 +129,11 @@ void CViv3::IdleFunction() {
     // dialog of the editor. The mirror stores single values as relaxed
     // atomics: it keeps other editing threads out, never the audio thread
     // (which would leave its work of a piece for the next one each time).
-    if (MoteurAJour() && (e == nullptr || e->IsFenetreOuverte() == 0)) {
+    // Whether the engine holds the program's rows is asked inside the turn
+    // that writes them: a load sent in between is never written over.
+    if (e == nullptr || e->IsFenetreOuverte() == 0) {
         CTourFace lecture(*this);
-        MiroirSequenceur(e);
+        if (MoteurAJour()) MiroirSequenceur(e);
     }
     // The program face's "*": the program compared with its preset again
     // once it changed (the comparison renders: here, never on the audio thread).

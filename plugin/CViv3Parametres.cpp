@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "plugin/MarquesProgramme.h"
 #include "plugin/ValeursProgramme.h"
@@ -70,6 +71,28 @@ float CViv3::LectureParametre(int iIndex) const {
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
+    // A host value read on the thread that renders, between its blocks:
+    // the program that plays, without a lock.
+    if (index >= 0 && index < kNbParametres && !PossedeMoteur() && mAcces.SurFilAudio() && mAcces.EnMarche()) {
+        // The face when its lock is free (the edits of the other threads
+        // shown at once, with the engine's last publication), else the
+        // program that plays: never a wait.
+        if (mVerrouFace.try_lock()) {
+            if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
+            const float v = LectureParametre(index);
+            mVerrouFace.unlock();
+            return v;
+        }
+        if (mAcces.EntreeHorsBloc()) {
+            float v = 0.0f;
+            {
+                CAccesMoteur::CPossession possession(mAcces);
+                v = LectureParametre(index);
+            }
+            mAcces.SortieBloc();
+            return v;
+        }
+    }
     // The face in a turn of its lock (the engine's copy on its owner).
     CTourFace tour(*this);
     if (index == kParamClavierPanneau) {
@@ -99,34 +122,109 @@ bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
 
 void CViv3::setParameter(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
-    DispatchParametre(index, value, iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+    const int iAppelDirect = iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    if (ValeurAudio(index, value, iAppelDirect)) return;
+    DispatchParametre(index, value, iAppelDirect);
     // A command's writer (a save, a new preset) refreshes the picture here,
-    // once the gate and the libraries are let go.
+    // once the face and the libraries are let go (a host value on the
+    // thread that renders never comes here while processing runs).
     RafraichitApresEcriture();
+}
+
+bool CViv3::ValeurAudio(int iIndex, float fValeur, int iAppelDirect) {
+    // A host value set on the thread that renders, between its blocks (how
+    // hosts deliver automation): the owner's own change, like a learned
+    // controller's. Applied to the program that plays now, in order with
+    // the stream and after the edits other threads sent before it; the
+    // face takes it from the block's publication. No lock, no wait, no file.
+    if (iIndex < 0 || iIndex >= kNbParametres || PossedeMoteur() || !mAcces.EntreeHorsBloc()) return false;
+    {
+        CAccesMoteur::CPossession possession(mAcces);
+        ConsommeEditions();
+        DispatchParametre(iIndex, fValeur, iAppelDirect);
+        // Published at once: a Save, getChunk or getParameter that comes
+        // after this call, on any thread, holds the value.
+        PublieMoteur();
+    }
+    mAcces.SortieBloc();
+    return true;
 }
 
 void CViv3::setParameterHote(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
-    ParametreDirect(index, value);
+    if (!ValeurAudio(index, value, 1)) ParametreDirect(index, value);
 }
 
 void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1, std::memory_order_relaxed); }
 
 void CViv3::setParameterAutomated(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
-    DispatchParametre(index, value, 0);
-    RafraichitApresEcriture();
+    if (!ValeurAudio(index, value, 0)) {
+        DispatchParametre(index, value, 0);
+        RafraichitApresEcriture();
+    }
     // The panel's plain calls are direct again after an automated one.
     iAppelDirectPanneau.store(1, std::memory_order_relaxed);
     // Only the host's own parameters are reported to it.
     if (index >= 0 && index < kNbParametres) AppelHote(audioMasterAutomate, index, 0, nullptr, value);
 }
 
+bool CViv3::EditionValeur(int iIndex) const {
+    return ((iIndex >= 0 && iIndex <= kDernierIndexMoteur) || iIndex == kParamBoutonA || iIndex == kParamBoutonB) &&
+           iChargementProgramme.load(std::memory_order_acquire) == 0;
+}
+
 void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // Away from the engine's owner a call edits the face in a turn of its
-    // lock (commands may rewrite many values: preset loads, copies), and
-    // its engine step is queued: the turn's end sends both as one entry.
+    // lock. A value edit travels as itself: the owner replays it through
+    // this same dispatch on its copy, after what the turn did before it.
+    // Anything else (a command's load or copy, a library's texts) sends
+    // what it wrote, with the engine steps it queued.
     CTourFace tour(*this);
+    const bool bValeur =
+        !PossedeMoteur() && !HorsFace() && EstConstruit() && iProfondeurValeur == 0 && EditionValeur(iIndex);
+    if (!bValeur) {
+        EtapesDispatch(iIndex, fValeur, iAppelDirect);
+        return;
+    }
+    mCanal.Envoie(*pChunk, mFileParametres.Position());
+    ++iProfondeurValeur;
+    EtapesDispatch(iIndex, fValeur, iAppelDirect);
+    --iProfondeurValeur;
+    CCanalProgramme::stValeur v;
+    v.iIndex = iIndex;
+    v.fValeur = fValeur;
+    v.iAppelDirect = iAppelDirect;
+    mCanal.EnvoieValeur(*pChunk, mFileParametres.Position(), v);
+}
+
+void CViv3::RejoueValeur(const CCanalProgramme::stValeur& v) {
+    bRejeu = true;
+    DispatchParametre(v.iIndex, v.fValeur, v.iAppelDirect);
+    bRejeu = false;
+}
+
+void CViv3::RejoueCommande(int iIndex, ParamProgramme_3_0& prog) {
+    // The program's part of a command: its marks, and the rows the A/B
+    // switch keeps. The rest (the options file, the requests the switch
+    // made) stayed with the thread that made the edit.
+    using C = CCommandesViv3;
+    if ((iIndex >= C::kMatricePremiere && iIndex <= C::kMatriceDerniere) || iIndex == C::kModeJeu ||
+        iIndex == C::kMarqueModifie1 || iIndex == C::kMarqueModifie2) {
+        mTextesNavigateur.NoteEdition(prog);
+        return;
+    }
+    if (iIndex == C::kSelecteurAB || iIndex == C::kBoutonA || iIndex == C::kBoutonB) GardeRangees(prog);
+}
+
+void CViv3::GardeRangees(ParamProgramme_3_0& prog) {
+    // A value edit's own dispatch leaves them to the owner's replay.
+    if ((!PossedeMoteur() && iProfondeurValeur > 0) || !MoteurAJour()) return;
+    if (PossedeMoteur()) bCopieEcrite = true;
+    for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+}
+
+void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     const bool bProprietaire = PossedeMoteur();
     // 1. The current program, taken once: a change of the selector in this
     // call does not move the later steps to the other program.
@@ -141,7 +239,10 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
     // 4. Commands.
     if (iAppelDirect == 0) {
         if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) {
-            mCommandes.EtapeCommande(iIndex, fValeur, prog);
+            if (bProprietaire && bRejeu)
+                RejoueCommande(iIndex, prog);
+            else
+                mCommandes.EtapeCommande(iIndex, fValeur, prog);
         }
     } else if (iIndex == kParamRangeesSeq) {
         // The sequencer's keyboard connection switched on and back, so the
@@ -150,18 +251,29 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
         DispatchParametre(kParamClavierSeq, 1.0f, iAppelDirect);
         DispatchParametre(kParamClavierSeq, v, iAppelDirect);
     }
-    // 5. Engine, by its owner.
+    // 5. Engine, by its owner (a value edit's by the owner's replay).
     if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) {
         if (bProprietaire)
             ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
-        else
+        else if (iProfondeurValeur == 0)
             EnvoiMoteur(iIndex, fValeur, iAppelDirect);
     }
-    // 6, 7. Editor and edit marks, only with a panel. A re-application on
-    // the engine's thread does not re-sort the preset browser (188, 189):
-    // the sort order is not changed by it, and the sort is the library's work.
+    // 6, 7. Editor and edit marks, only with a panel; a replay's thread told
+    // the panel already. A re-application on the engine's thread does not
+    // re-sort the preset browser (188, 189): the sort order is not changed
+    // by it, and the sort is the library's work.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
+    if (bProprietaire && bRejeu) {
+        // The shown copies of the marks follow as the panel's thread made
+        // them follow (it told the panel already).
+        ParamProgramme_1_0_Old& p = prog.mParametres;
+        for (auto m : {std::make_pair(&p.iModifie, &p.iModifieAffiche),
+                       std::make_pair(&p.iModifieMatrice, &p.iModifieMatriceAffiche),
+                       std::make_pair(&p.iModifieSequencer, &p.iModifieSequencerAffiche)})
+            marques::Pose(*m.second, marques::Lit(*m.first));
+        return;
+    }
     if (bProprietaire && bReapplicationEnCours && (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1)) return;
     EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
@@ -169,6 +281,7 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
 
 void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
+    if (PossedeMoteur()) bCopieEcrite = true;
     // A re-application applies what the block holds and writes it not again.
     if (PossedeMoteur() && iIndex == iIndexGarde) return;
     ZoneChunk_3_0& z = Zone();
@@ -341,9 +454,9 @@ void CViv3::AfficheAB(CInterfaceEditeurViv3& e) {
 void CViv3::EtapeMarquesEdition(CInterfaceEditeurViv3& e, float fValeur, ParamProgramme_3_0& prog) {
     // The shown copy takes the mark; the panel is told when it changed.
     ParamProgramme_1_0_Old& p = prog.mParametres;
-    auto change = [](int& iMarque, int& iAffiche) {
+    auto change = [this](int& iMarque, int& iAffiche) {
         const int m = marques::Lit(iMarque);
-        return marques::Echange(iAffiche, m) != m;
+        return EchangeMarque(iAffiche, m) != m;
     };
     if (change(p.iModifie, p.iModifieAffiche)) e.MiseAjourComposantGraphique(kTagMarqueModifie, fValeur);
     if (change(p.iModifieMatrice, p.iModifieMatriceAffiche)) {

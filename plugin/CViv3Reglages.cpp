@@ -1,5 +1,6 @@
 #include "plugin/CViv3.h"
 
+#include "plugin/ValeursProgramme.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichiersReglages.h"
 
@@ -15,10 +16,20 @@ void CViv3::LectureOptions() {
 }
 
 void CViv3::EcritureOptions() {
-    CEcritureSure::OublieEchec();
-    const bool bEchec = !mBibliotheque.Dossiers().UtilisateurPermis() ||
-                        CFichiersReglages::EcritureOptions(mBibliotheque.DossierUtilisateur(), *pChunk) != 0;
-    RapporteEcriture(bEchec, kEchecReglages, "Settings");
+    // The options as the face holds them, copied in a turn of it; the file
+    // written with the face free (asked for by a command of the dispatch:
+    // once its outermost turn is left).
+    DiffereEcriture([this] {
+        std::unique_ptr<ZoneChunk_3_0> pCopie(new ZoneChunk_3_0);
+        {
+            CTourFace lecture(*this);
+            valeurs::LitMots(pCopie.get(), &Zone(), sizeof(ZoneChunk_3_0));
+        }
+        CEcritureSure::OublieEchec();
+        const bool bEchec = !mBibliotheque.Dossiers().UtilisateurPermis() ||
+                            CFichiersReglages::EcritureOptions(mBibliotheque.DossierUtilisateur(), *pCopie) != 0;
+        RapporteEcriture(bEchec, kEchecReglages, "Settings");
+    });
 }
 
 int CViv3::LectureFichierDefaut() {
@@ -89,12 +100,12 @@ float CViv3::NbrClockVersParam(int iNombre) {
 // ==================================================================== default values
 
 void CViv3::PresetDefault() {
-    mDefauts.PresetDefault(*pChunk, iNumInstance, GetGuiSuitPreset());
+    mDefauts.PresetDefault(Zone(), iNumInstance, GetGuiSuitPreset());
     Recrit(&ProgrammeCourantBloc(), sizeof(ParamProgramme_3_0));
 }
 
 void CViv3::InitTotalePresetDefault(int iResetTuning) {
-    mDefauts.InitTotalePresetDefault(*pChunk, iResetTuning, iNumInstance, GetGuiSuitPreset());
+    mDefauts.InitTotalePresetDefault(Zone(), iResetTuning, iNumInstance, GetGuiSuitPreset());
 }
 
 // The table is rewritten apart from the audio thread's reads of it; the

@@ -263,6 +263,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     // display selector kept unless the panel follows presets, the default
     // name of the program slot (A or B).
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    bCopieEcrite = true;
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
@@ -284,6 +285,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
 
 void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    bCopieEcrite = true;
     stMatricesFormat2& z = prog.mParametres.zMatrices.m2;
     valeurs::CopieBloc(z.fSwitch, m.fSwitch);
     valeurs::CopieBloc(z.fSwitchSup, m.fSwitchSup);
@@ -359,9 +361,12 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     float* o1 = outputs != nullptr ? outputs[0] : nullptr;
     float* o2 = o1 != nullptr ? outputs[1] : nullptr;
     if (o1 == nullptr || n <= 0) {
-        // No output buffer: nothing is written; the block's events are dropped.
-        mFile.Abandonne();
-        mChangementMidi.Oublie();
+        // No output buffer (or no sample): nothing is rendered or written.
+        // Every queued event (note-offs and the pedal's release included)
+        // and a program change wait, in their order, for the next block
+        // rendered, at its first sample: nothing is dropped, no note sticks.
+        mFile.FinBloc();
+        mChangementMidi.Reporte();
         return;
     }
     const bool bImbrique = PossedeMoteur();

@@ -46,13 +46,24 @@ int CBibliothequePetitsPresets::LitNumero(const ParamProgramme_3_0& p) const {
 
 void CBibliothequePetitsPresets::PoseNumero(ParamProgramme_3_0& p, int n) const {
     ParamProgramme_1_0_Old& q = p.mParametres;
-    __atomic_store_n(iGenre == kMatrices ? &q.iNumPresetMatrice : &q.iNumPresetSequencer, n, __ATOMIC_RELAXED);
+    int& iNumero = iGenre == kMatrices ? q.iNumPresetMatrice : q.iNumPresetSequencer;
+    __atomic_store_n(&iNumero, n, __ATOMIC_RELAXED);
+    // The owner of what plays takes it whatever it holds there.
+    mServices.Recrit(&iNumero, sizeof iNumero);
+}
+
+void CBibliothequePetitsPresets::PoseMarques(ParamProgramme_3_0& p, int iValeur) const {
+    ParamProgramme_1_0_Old& q = p.mParametres;
+    for (int* m : {iGenre == kMatrices ? &q.iModifieMatrice : &q.iModifieSequencer,
+                   iGenre == kMatrices ? &q.iModifieMatriceAffiche : &q.iModifieSequencerAffiche}) {
+        __atomic_store_n(m, iValeur, __ATOMIC_RELAXED);
+        mServices.Recrit(m, sizeof *m);
+    }
 }
 
 void CBibliothequePetitsPresets::EffaceMarques(ParamProgramme_3_0& p) {
     OublieEcart(p);
-    if (iGenre == kMatrices) p.mParametres.iModifieMatrice = p.mParametres.iModifieMatriceAffiche = 0;
-    else p.mParametres.iModifieSequencer = p.mParametres.iModifieSequencerAffiche = 0;
+    PoseMarques(p, 0);
 }
 
 void CBibliothequePetitsPresets::Defauts(ParamProgramme_3_0& p) {
@@ -378,10 +389,7 @@ void CBibliothequePetitsPresets::MarqueEcart(ParamProgramme_3_0& programme) {
     OublieEcart(programme);
     const int iEcart = Ecart(programme);
     if (iEcart < 0) return;
-    int& iMarque = iGenre == kMatrices ? programme.mParametres.iModifieMatrice : programme.mParametres.iModifieSequencer;
-    int& iAffiche =
-        iGenre == kMatrices ? programme.mParametres.iModifieMatriceAffiche : programme.mParametres.iModifieSequencerAffiche;
-    iMarque = iAffiche = iEcart;
+    PoseMarques(programme, iEcart);
 }
 
 void CBibliothequePetitsPresets::NoteEtatRestaure(int iPlace, const ParamProgramme_3_0& programme) {

@@ -116,6 +116,9 @@ private:
     // without the lock, and the panel's idle reads it without the lock.
     int LitNumero(const ParamProgramme_3_0& p) const;
     void PoseNumero(ParamProgramme_3_0& p, int n) const;
+    // The kind's modified mark and its shown copy set (an edit's decision:
+    // sent whole to what plays).
+    void PoseMarques(ParamProgramme_3_0& p, int iValeur) const;
     void EffaceMarques(ParamProgramme_3_0& p);
     void Defauts(ParamProgramme_3_0& p);
     // What "From init" starts from (the factory preset 0, else Defauts).

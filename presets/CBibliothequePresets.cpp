@@ -771,6 +771,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
             if (e->iNumeroPreset == info.iNumeroPreset)
                 std::memcpy(e->sDateModification, info.sDateModification, sizeof e->sDateModification);
         EffaceMarques(prog);
+        // The stored program's marks, as written, for what plays.
+        mServices.Recrit(&prog.mParametres.iModifie, 2 * sizeof prog.mParametres.iModifie);
         mServices.MiseAjourComposantGraphique(kTagModifie, 0.0f);
     } else {
         // Nothing changed on disk: the catalogue and the program's

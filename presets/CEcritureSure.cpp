@@ -22,6 +22,8 @@ std::atomic<int> sEchecs[CEcritureSure::kNbEtapes];
 std::atomic<int> sArret{0};
 std::atomic<int> sRefus{0};
 std::atomic<int> sPlein{0};
+std::atomic<void (*)(void*)> sPause{nullptr};
+std::atomic<void*> sPauseDonnees{nullptr};
 
 constexpr const char* kPrefixeEcriture = ".vora-ecriture-";
 // Old files an older build kept while it replaced them.
@@ -87,7 +89,13 @@ std::string Dossier(const std::string& sChemin) {
 
 }  // namespace
 
+void CEcritureSure::FixePause(void (*f)(void*), void* pDonnees) {
+    sPauseDonnees.store(pDonnees, std::memory_order_release);
+    sPause.store(f, std::memory_order_release);
+}
+
 int CEcritureSure::Prepare(const std::string& sCibleDemandee, const void* pDonnees, std::size_t iTaille) {
+    if (void (*f)(void*) = sPause.load(std::memory_order_acquire)) f(sPauseDonnees.load(std::memory_order_acquire));
     Abandonne();
     if (sCibleDemandee.empty() || sCibleDemandee.back() == '/') {
         NoteEchec(sCibleDemandee, EINVAL);

@@ -61,6 +61,11 @@ public:
     // write fails; 0 clears.
     static void FixePlein(int iRang);
 
+    // A test's pause: f(pDonnees) is called at the start of every file
+    // written (on the writing thread, inside the writer's work), so that a
+    // test can hold a writer there; null clears.
+    static void FixePause(void (*f)(void*), void* pDonnees);
+
     // The refusals of eRefus (a mask) that the coming publications meet; 0 clears.
     static void FixeRefus(int iMasque);
 

@@ -4,11 +4,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GenerateurUsine.h"
@@ -153,7 +156,7 @@ double Quantile(std::vector<double> v, double q) {
 // One instance per block size and program set for the whole program:
 // loading the module and starting it is not what is timed. Closed before
 // the program ends, while the module's own static objects still live.
-std::unique_ptr<CBanc> tBancs[2][2];
+std::unique_ptr<CBanc> tBancs[3][2];
 
 void BM_ChargementEtat(benchmark::State& state) {
     const int iBloc = static_cast<int>(state.range(0));
@@ -186,6 +189,78 @@ BENCHMARK(BM_ChargementEtat)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Host automation on the audio thread while another thread keeps the
+// instrument busy as an open panel does (values set, the state read and
+// loaded, as fast as it can): four setParameter calls between each two
+// 64-sample blocks at 48 kHz, each call timed on the wall clock (a call
+// that waited shows there). The counters are the median, 99.9th percentile
+// and longest call in microseconds, and the longest as a share of the
+// block's real-time length.
+void BM_ParametreAudioPanneauOccupe(benchmark::State& state) {
+    constexpr int kBlocPetit = 64;
+    std::unique_ptr<CBanc>& banc = tBancs[0][0];
+    if (!banc) banc = std::make_unique<CBanc>(kBlocPetit, false);
+    if (!banc->Pret()) {
+        state.SkipWithError("the module or the factory programs could not be loaded");
+        return;
+    }
+    AEffect* e = banc->hote.Effet();
+    std::atomic<bool> bFin{false};
+    std::thread panneau([&] {
+        for (int k = 0; !bFin.load(std::memory_order_relaxed); ++k) {
+            e->setParameter(e, k % 150, 0.3f + 0.001f * static_cast<float>(k % 300));
+            e->getParameter(e, (k + 7) % 150);
+            if (k % 50 == 0) {
+                void* d = nullptr;
+                const VstIntPtr n = e->dispatcher(e, effGetChunk, 0, 0, &d, 0.0f);
+                if (k % 200 == 0 && n > 0) {
+                    std::vector<unsigned char> c(static_cast<const unsigned char*>(d),
+                                                 static_cast<const unsigned char*>(d) + n);
+                    e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(c.size()), c.data(), 0.0f);
+                }
+            }
+        }
+    });
+    std::vector<double> appels;
+    int k = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e->setParameter(e, (4 * k + i) % 150, 0.25f + 0.0005f * static_cast<float>(k % 1000));
+            appels.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        ++k;
+        banc->Bloc();
+    }
+    bFin.store(true);
+    panneau.join();
+    state.counters["appel_median_us"] = Quantile(appels, 0.5);
+    state.counters["appel_p999_us"] = Quantile(appels, 0.999);
+    state.counters["appel_max_us"] = Quantile(appels, 1.0);
+    state.counters["appel_max_bloc"] = Quantile(appels, 1.0) * 1e-6 / (kBlocPetit / kFreqEch);
+}
+
+BENCHMARK(BM_ParametreAudioPanneauOccupe)->Unit(benchmark::kMicrosecond);
+
+// A silent instance: no note, no edit, 64-sample blocks at 48 kHz; the
+// median block's thread CPU time as a share of its real-time length (the
+// cost of an instrument left idle on a track).
+void BM_InstanceSilencieuse(benchmark::State& state) {
+    constexpr int kBlocPetit = 64;
+    std::unique_ptr<CBanc>& banc = tBancs[2][0];
+    if (!banc) banc = std::make_unique<CBanc>(kBlocPetit, false);
+    if (!banc->Pret()) {
+        state.SkipWithError("the module or the factory programs could not be loaded");
+        return;
+    }
+    std::vector<double> blocs;
+    for (auto _ : state) blocs.push_back(banc->Bloc() / (kBlocPetit / kFreqEch));
+    state.counters["bloc_median"] = Quantile(blocs, 0.5);
+    state.counters["bloc_p99"] = Quantile(blocs, 0.99);
+}
+
+BENCHMARK(BM_InstanceSilencieuse)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

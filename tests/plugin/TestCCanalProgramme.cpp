@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -112,9 +114,10 @@ TEST(CanalProgramme, LaFacePrendLaPublicationSaufSesPropresEditions) {
     EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0) << "one order on both sides";
 }
 
-// A full ring keeps the edits on the face side, merged, until there is
-// room: none is lost and the requests keep their order.
-TEST(CanalProgramme, UnAnneauPleinGardeLesEditionsPourLaSuivante) {
+// A full ring keeps each edit waiting, in order behind the others, until
+// there is room: none is lost, merged or reordered, and the requests keep
+// their order; a state's whole block waits as well when the pool is taken.
+TEST(CanalProgramme, UnAnneauPleinGardeChaqueEditionDansLOrdre) {
     stCanal k;
     for (int e = 0; e < CCanalProgramme::kEntrees; ++e) {
         k.Face(1) = static_cast<std::uint32_t>(e + 1);
@@ -124,15 +127,76 @@ TEST(CanalProgramme, UnAnneauPleinGardeLesEditionsPourLaSuivante) {
     k.c.Demande(2, 1);
     EXPECT_FALSE(k.c.Envoie(*k.pFace, 0));
     EXPECT_TRUE(k.c.EnvoiEnAttente());
-    k.Face(3) = 1;
+    // A value, a whole block and another word, all waiting.
+    CCanalProgramme::stValeur v;
+    v.iIndex = 12;
+    v.fValeur = 0.5f;
+    k.Face(5) = 3;  // the value's own word
+    EXPECT_FALSE(k.c.EnvoieValeur(*k.pFace, 0, v));
+    for (std::size_t i = 100; i < 500; ++i) k.Face(i) = 4;
+    k.c.Recrit(*k.pFace, &Mots(*k.pFace)[100], 400 * 4);
+    EXPECT_FALSE(k.c.Envoie(*k.pFace, 0));
+    k.Face(2) = 9;
     EXPECT_FALSE(k.c.Envoie(*k.pFace, 0));
     EXPECT_EQ(k.Consomme().size(), static_cast<std::size_t>(CCanalProgramme::kEntrees));
-    ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+    EXPECT_EQ(k.Moteur(1), static_cast<std::uint32_t>(CCanalProgramme::kEntrees));
+    k.c.Vide();
     EXPECT_FALSE(k.c.EnvoiEnAttente());
-    const std::vector<CCanalProgramme::stEntree> v = k.Consomme();
-    ASSERT_EQ(v.size(), 1u);
-    ASSERT_EQ(v[0].iDemandes, 1);
-    EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0);
+    const std::vector<CCanalProgramme::stEntree> w = k.Consomme();
+    ASSERT_EQ(w.size(), 4u) << "each edit its own entry";
+    ASSERT_EQ(w[0].iDemandes, 1);
+    EXPECT_EQ(w[1].mValeur.iIndex, 12);
+    EXPECT_EQ(w[1].mValeur.fValeur, 0.5f);
+    EXPECT_EQ(k.Moteur(5), 0u) << "a value's words are the owner's replay";
+    EXPECT_EQ(k.Moteur(2), 9u);
+    EXPECT_EQ(k.Moteur(499), 4u);
+    for (std::size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].uSequence, w[i - 1].uSequence + 1);
+}
+
+// A value travels as itself: its entry carries the index, the value and
+// the call's flags with the requests its dispatch made, never the words
+// the face's dispatch wrote; the face keeps those words until the owner
+// has applied the entry, then takes what the owner's replay wrote.
+TEST(CanalProgramme, UneValeurVoyageCommeElleMeme) {
+    stCanal k;
+    k.Face(60) = 5;  // written before the value, in the same turn
+    ASSERT_TRUE(k.c.Envoie(*k.pFace, 3));
+    CCanalProgramme::stValeur v;
+    v.iIndex = 7;
+    v.fValeur = 0.25f;
+    v.iAppelDirect = 0;
+    k.Face(61) = 1;  // the face's own dispatch of the value
+    k.c.Demande(4, 1);
+    ASSERT_TRUE(k.c.EnvoieValeur(*k.pFace, 3, v));
+    k.Moteur(61) = 2;  // the owner's replay writes its own
+    ASSERT_TRUE(k.c.Publie(*k.pMoteur));
+    k.c.Prend(*k.pFace);
+    EXPECT_EQ(k.Face(61), 1u) << "kept until the owner applied it";
+    const std::vector<CCanalProgramme::stEntree> e = k.Consomme();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].mValeur.iIndex, -1);
+    EXPECT_EQ(k.Moteur(60), 5u);
+    EXPECT_EQ(e[1].mValeur.iIndex, 7);
+    EXPECT_EQ(e[1].mValeur.iAppelDirect, 0);
+    ASSERT_EQ(e[1].iDemandes, 1);
+    EXPECT_EQ(e[1].tDemandes[0].iGenre, 4);
+    EXPECT_EQ(k.Moteur(61), 2u) << "never the face's words";
+    ASSERT_TRUE(k.c.Publie(*k.pMoteur));
+    k.c.Prend(*k.pFace);
+    EXPECT_EQ(k.Face(61), 2u);
+}
+
+// A text changed anywhere in its field goes whole: a rename over a name
+// the owner replaced meanwhile never leaves the tail of the other name.
+TEST(CanalProgramme, UnTexteVaEntier) {
+    stCanal k;
+    char* pNom = k.pMoteur->mProgrammeA.mParametres.sNomProgramme;
+    std::snprintf(pNom, 32, "%s", "Round Bass");  // the owner's change
+    char* pFace = k.pFace->mProgrammeA.mParametres.sNomProgramme;
+    std::snprintf(pFace, 32, "%s", "Renamed");
+    ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+    k.Consomme();
+    EXPECT_EQ(std::memcmp(pNom, pFace, 32), 0) << std::string(pNom, 32);
 }
 
 // One face thread edits (a word of its own and a shared one, loads rewrite

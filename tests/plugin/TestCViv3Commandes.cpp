@@ -204,8 +204,9 @@ TEST(Viv3Commandes, NouveauPresetGardeLeNom) {
 }
 
 // Switching to the program already current still takes the engine's rows
-// into it and runs the fade; switching to B takes them into A, the program
-// left, and B is applied by the re-application.
+// into it (the audio thread does, before its next piece) and runs the fade;
+// switching to B takes them into A, the program left, and B is applied by
+// the re-application.
 TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
@@ -228,17 +229,22 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
             std::memset(ProgA(*p).mParametres.fSequenceur, 0, sizeof ProgA(*p).mParametres.fSequenceur);
             p->setParameterAutomated(c.iIndex, c.v);
             EXPECT_EQ(p->Chunk()->fSelecteurAB, c.selecteur);
+            EXPECT_TRUE(p->FonduDemande()) << c.iIndex;
+            EXPECT_TRUE(p->ReapplicationDemandee()) << c.iIndex;
+            // The rows are taken by the audio thread, in order with the
+            // stream, before its next piece; the program applied again
+            // after the fade plays them.
+            FinDuFondu(*p);
             for (int l = 0; l < 9; ++l) {
                 p->Moteur().GetSeqData(l, r);
                 ASSERT_EQ(std::memcmp(r, ProgA(*p).mParametres.fSequenceur[l], sizeof r), 0)
                     << c.iIndex << " row " << l;
             }
-            EXPECT_TRUE(p->FonduDemande()) << c.iIndex;
-            EXPECT_TRUE(p->ReapplicationDemandee()) << c.iIndex;
-            FinDuFondu(*p);
         }
         // To B: A keeps the rows, B is untouched until it is applied.
         std::memset(ProgA(*p).mParametres.fSequenceur, 0, sizeof ProgA(*p).mParametres.fSequenceur);
+        float rJouees[128];
+        p->Moteur().GetSeqData(4, rJouees);
         p->setParameterAutomated(251, 0.75f);
         EXPECT_EQ(p->Chunk()->fSelecteurAB, 1.0f);
         if (bEditeur) {
@@ -248,14 +254,14 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
             EXPECT_EQ(e.Controle(250).back(), 0.0f);
             EXPECT_GT(e.Nombre("CheckMenuGroupe2"), 0);
         }
-        p->Moteur().GetSeqData(4, r);
-        EXPECT_EQ(std::memcmp(r, ProgA(*p).mParametres.fSequenceur[4], sizeof r), 0);
         EXPECT_EQ(std::memcmp(&b, &ProgB(*p), sizeof b), 0);
         EXPECT_TRUE(p->ReapplicationDemandee());
-        // The audio thread re-applies before its next piece.
+        // The audio thread takes the rows into A and re-applies before its
+        // next piece.
         std::vector<float> g(44), d(44);
         float* s[2] = {g.data(), d.data()};
         p->processReplacing(nullptr, s, 44);
+        EXPECT_EQ(std::memcmp(rJouees, ProgA(*p).mParametres.fSequenceur[4], sizeof r), 0) << "A keeps the rows";
         p->Moteur().GetSeqData(4, r);
         EXPECT_EQ(std::memcmp(r, b.mParametres.fSequenceur[4], sizeof r), 0) << "B's rows in the engine";
     }

@@ -144,3 +144,54 @@ TEST(Viv3EtatConcurrent, CopiesLibresPendantLesChargements) {
     chargeur.join();
     EXPECT_EQ(iDechirees.load(), 0);
 }
+
+// More threads than the copies made with the instance: sixteen threads each
+// take the state, then, while a third party loads the other state and every
+// other thread takes its own copy, each one's copy stays as it was handed
+// out until that thread's next call.
+TEST(Viv3EtatConcurrent, SeizeFilsGardentChacunLeurCopie) {
+    CInstanceEssai p = InstancePrete();
+    const tOctets tEtats[2] = {EtatAvec(*p, 0.1f), EtatAvec(*p, 0.6f)};
+    constexpr int kFils = 16;
+    constexpr int kTours = 6;
+    std::atomic<int> iPris{0}, iCharges{0}, iVerifies{0};
+    std::atomic<int> iChangees{0}, iDechirees{0};
+    tOctets tAttendus[2];
+    for (int i = 0; i < 2; ++i) {
+        p->setChunk(const_cast<unsigned char*>(tEtats[i].data()), static_cast<VstInt32>(tEtats[i].size()));
+        tAttendus[i] = Etat(*p);
+    }
+    std::vector<std::thread> fils;
+    for (int f = 0; f < kFils; ++f)
+        fils.emplace_back([&] {
+            for (int t = 0; t < kTours; ++t) {
+                void* d = nullptr;
+                const VstInt32 n = p->getChunk(&d, false);
+                const unsigned char* o = static_cast<const unsigned char*>(d);
+                const tOctets c(o, o + n);
+                if (c != tAttendus[0] && c != tAttendus[1]) iDechirees.fetch_add(1);
+                iPris.fetch_add(1, std::memory_order_acq_rel);
+                // Every thread has its copy and the other state is loaded.
+                Attend(iCharges, t + 1);
+                if (std::memcmp(o, c.data(), c.size()) != 0) iChangees.fetch_add(1);
+                iVerifies.fetch_add(1, std::memory_order_acq_rel);
+                Attend(iCharges, t + 1);
+                // The next round starts once every thread has checked.
+                while (iVerifies.load(std::memory_order_acquire) < kFils * (t + 1)) std::this_thread::yield();
+            }
+        });
+    std::thread chargeur([&] {
+        for (int t = 0; t < kTours; ++t) {
+            Attend(iPris, kFils * (t + 1));
+            const tOctets& e = tEtats[(t + 1) % 2];
+            p->setChunk(const_cast<unsigned char*>(e.data()), static_cast<VstInt32>(e.size()));
+            // The loader asks too: its copy is its own.
+            Etat(*p);
+            iCharges.store(t + 1, std::memory_order_release);
+        }
+    });
+    for (std::thread& f : fils) f.join();
+    chargeur.join();
+    EXPECT_EQ(iDechirees.load(), 0);
+    EXPECT_EQ(iChangees.load(), 0) << "a copy changed before its thread's next call";
+}

@@ -128,3 +128,43 @@ TEST(Viv3EvenementsMidi, BankSelectEtProgrammeAtteignentChaqueProgrammeUsine) {
         EXPECT_STREQ(p->ProgrammeCourant().mInfo.sNomPreset, tNoms[k % 16]) << "program change " << k;
     }
 }
+
+// A block the host hands without output buffers (or of no sample) renders
+// nothing and drops nothing: a note-off, the pedal's release or all notes
+// off sent before it is played at the next block's first sample, and the
+// note held before falls silent as if the empty block had not come.
+TEST(Viv3EvenementsMidi, UnBlocSansSortieGardeLesRelachements) {
+    struct stRelachement {
+        const char* nom;
+        std::vector<VstMidiEvent> avant;  // with the note-on, at the first block
+        std::vector<VstMidiEvent> fin;    // before the block with no output
+    };
+    const stRelachement cas[] = {
+        {"note-off", {Midi(0, 0x90, 60, 100)}, {Midi(0, 0x80, 60, 0)}},
+        {"velocity 0", {Midi(0, 0x90, 60, 100)}, {Midi(0, 0x90, 60, 0)}},
+        {"pedal up", {Midi(0, 0xB0, 64, 127), Midi(0, 0x90, 60, 100), Midi(10, 0x80, 60, 0)}, {Midi(0, 0xB0, 64, 0)}},
+        {"all notes off", {Midi(0, 0x90, 60, 100), Midi(0, 0x90, 64, 100)}, {Midi(0, 0xB0, 123 + 1, 0)}},
+    };
+    for (const stRelachement& c : cas)
+        for (int iVide : {0, 1}) {
+            SCOPED_TRACE(std::string(c.nom) + (iVide == 0 ? ", null buffers" : ", no sample"));
+            auto p = InstancePrete();
+            p->resume();
+            Rends(*p, 44100, 512);  // past the start-up fade
+            std::vector<VstMidiEvent> e = c.avant;
+            Envoie(*p, e);
+            EXPECT_GT(mesures::Crete(Rends(*p, 4410, 512)), 0.01) << "the note sounds";
+            e = c.fin;
+            Envoie(*p, e);
+            if (iVide == 0) {
+                p->processReplacing(nullptr, nullptr, 512);
+            } else {
+                float g[1] = {}, d[1] = {};
+                float* s[2] = {g, d};
+                p->processReplacing(nullptr, s, 0);
+            }
+            Rends(*p, 4 * 44100, 512);
+            EXPECT_EQ(p->Moteur().Claviers().Clavier().GetNbTouchesEnfoncees(), 0);
+            EXPECT_LT(mesures::Crete(Rends(*p, 44100 / 2, 512)), 1e-4) << "a note still sounds";
+        }
+}

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "plugin/RequeteTenues.h"
+#include "presets/CEcritureSure.h"
 #include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -597,5 +599,75 @@ TEST(Viv3FaceFils, UnProgrammeDemandePendantLaTenueVientApresLeChangement) {
         EXPECT_TRUE(tenu.rendu == libre.rendu) << c.sNom;
         EXPECT_TRUE(tenu.etat == libre.etat) << c.sNom;
         EXPECT_EQ(tenu.iApplique, libre.iApplique) << c.sNom;
+    }
+}
+
+namespace {
+
+// A writer held inside its first file: the pause hook says it is inside,
+// then waits to be let go.
+struct stPauseEcriture {
+    CLoquet loquet;
+    std::atomic<bool> bPrise{false};
+    static void Pause(void* p) {
+        stPauseEcriture* e = static_cast<stPauseEcriture*>(p);
+        if (!e->bPrise.exchange(true)) e->loquet.Dedans();
+    }
+};
+
+}  // namespace
+
+// Host automation on the thread that renders, between two blocks, while the
+// panel's thread is inside each of its disk operations (held in its first
+// file by a hook): every setParameter and getParameter returns without
+// waiting for it, the value plays from the next block, and a block renders.
+TEST(Viv3FaceFils, UneValeurDuFilAudioNAttendPasLesEcritures) {
+    struct stOperation {
+        const char* sNom;
+        std::function<void(CViv3&, const std::string&)> f;
+    };
+    const stOperation tOperations[] = {
+        {"new preset", [](CViv3& p, const std::string&) { p.NouveauPreset(0); }},
+        {"new matrix preset", [](CViv3& p, const std::string&) { p.NouveauPresetMatrice(0); }},
+        {"new sequencer preset", [](CViv3& p, const std::string&) { p.NouveauPresetSequencer(0); }},
+        {"default settings", [](CViv3& p, const std::string&) { p.EcritureFichierDefaut(); }},
+        {"options", [](CViv3& p, const std::string&) { p.EcritureOptions(); }},
+        {"bank export",
+         [](CViv3& p, const std::string& d) {
+             std::string s = d + "/banque.zazu", b = "VORA-lab";
+             p.ExportBanque(s.data(), b.data());
+         }},
+    };
+    int k = 0;
+    for (const stOperation& o : tOperations) {
+        SCOPED_TRACE(o.sNom);
+        CInstanceEssai p = InstancePrete();
+        p->resume();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        p->processReplacing(nullptr, s, kBloc);
+        stPauseEcriture pause;
+        CEcritureSure::FixePause(&stPauseEcriture::Pause, &pause);
+        std::atomic<bool> bFini{false};
+        const std::string sDossier = p.env.Utilisateur();
+        std::thread panneau([&] {
+            o.f(*p, sDossier);
+            bFini.store(true, std::memory_order_release);
+        });
+        while (!pause.bPrise.load(std::memory_order_acquire) && !bFini.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        ASSERT_TRUE(pause.bPrise.load()) << "the operation wrote no file";
+        pause.loquet.AttendsDedans();
+        // The writer is held inside its file: the rendering thread's calls.
+        const float v = 0.25f + 0.05f * static_cast<float>(k++);
+        p->setParameter(0, v);
+        EXPECT_EQ(p->getParameter(0), v);
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_FALSE(bFini.load()) << "the writer was still held";
+        pause.loquet.Libere();
+        panneau.join();
+        CEcritureSure::FixePause(nullptr, nullptr);
+        p->processReplacing(nullptr, s, kBloc);
+        EXPECT_EQ(p->getParameter(0), v) << "the value stays what plays";
     }
 }

@@ -1,0 +1,61 @@
+#include "plugin/CEcrivainHorsFace.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "plugin/CViv3.h"
+#include "plugin/ValeursProgramme.h"
+
+namespace {
+
+constexpr std::size_t kMots = sizeof(ZoneChunk_3_0) / sizeof(std::uint32_t);
+
+std::uint32_t* Mots(ZoneChunk_3_0& z) { return reinterpret_cast<std::uint32_t*>(&z); }
+
+}  // namespace
+
+CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
+    // Nested in a writer, on the engine's owner, or holding the face
+    // already: the writer runs as it is.
+    if (p.HorsFace() || p.PossedeMoteur() || p.TientFace() || !p.EstConstruit()) return;
+    pPlugin = &p;
+    p.mVerrouEcrivains.lock();
+    {
+        CTourFace tour(p);
+        valeurs::LitMots(p.pZoneEcrivain.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
+        uGeneration = p.uGenerationFace.load(std::memory_order_relaxed);
+    }
+    std::memcpy(p.pZoneEcrivainAvant.get(), p.pZoneEcrivain.get(), sizeof(ZoneChunk_3_0));
+    p.tRecritsEcrivain.assign((kMots + 31) / 32, 0u);
+    p.mEtapesEcrivain.clear();
+    p.mDemandesEcrivain.clear();
+    CViv3::sEcrivain = &p;
+}
+
+CEcrivainHorsFace::~CEcrivainHorsFace() {
+    if (pPlugin == nullptr) return;
+    CViv3& p = *pPlugin;
+    CViv3::sEcrivain = nullptr;
+    {
+        // What the writer wrote, into the face as one edit; dropped when a
+        // state or a program was loaded over the face meanwhile.
+        CTourFace tour(p);
+        if (p.uGenerationFace.load(std::memory_order_relaxed) == uGeneration) {
+            const std::uint32_t* pApres = Mots(*p.pZoneEcrivain);
+            const std::uint32_t* pAvant = Mots(*p.pZoneEcrivainAvant);
+            std::uint32_t* pFace = Mots(*p.pChunk);
+            for (std::size_t i = 0; i < kMots; ++i) {
+                const bool bRecrit = (p.tRecritsEcrivain[i / 32] & (1u << (i % 32))) != 0;
+                if (pApres[i] == pAvant[i] && !bRecrit) continue;
+                __atomic_store_n(pFace + i, pApres[i], __ATOMIC_RELAXED);
+                p.Recrit(pFace + i, sizeof(std::uint32_t));
+            }
+            for (const CFileParametres::stEntree& e : p.mEtapesEcrivain)
+                if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);
+            for (const auto& d : p.mDemandesEcrivain) p.Demande(d.first, d.second);
+        }
+        p.mEtapesEcrivain.clear();
+        p.mDemandesEcrivain.clear();
+    }
+    p.mVerrouEcrivains.unlock();
+}
