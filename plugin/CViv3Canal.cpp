@@ -105,6 +105,11 @@ void CViv3::Recrit(const void* p, std::size_t n) {
         for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecritsEcrivain[i / 32] |= 1u << (i % 32);
         return;
     }
+    // Bytes of another block (a copy the libraries work on): nothing to send,
+    // and no turn taken (the caller may hold locks below the face's).
+    const unsigned char* pFace = reinterpret_cast<const unsigned char*>(pChunk.get());
+    const unsigned char* q = static_cast<const unsigned char*>(p);
+    if (q < pFace || q >= pFace + sizeof(ZoneChunk_3_0)) return;
     CTourFace tour(*this);
     // A program or a state loaded over the face: a writer working on a copy
     // taken before drops its changes of it.

@@ -114,9 +114,10 @@ TEST(CanalProgramme, LaFacePrendLaPublicationSaufSesPropresEditions) {
     EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0) << "one order on both sides";
 }
 
-// A full ring keeps each edit waiting, in order behind the others, until
-// there is room: none is lost, merged or reordered, and the requests keep
-// their order; a state's whole block waits as well when the pool is taken.
+// A full ring: each edit waits past it, in order behind the others, and the
+// owner takes them after the ring's with nothing else to do: none is lost,
+// merged or reordered, and the requests keep their order; a whole block
+// goes the same way.
 TEST(CanalProgramme, UnAnneauPleinGardeChaqueEditionDansLOrdre) {
     stCanal k;
     for (int e = 0; e < CCanalProgramme::kEntrees; ++e) {
@@ -138,19 +139,25 @@ TEST(CanalProgramme, UnAnneauPleinGardeChaqueEditionDansLOrdre) {
     EXPECT_FALSE(k.c.Envoie(*k.pFace, 0));
     k.Face(2) = 9;
     EXPECT_FALSE(k.c.Envoie(*k.pFace, 0));
-    EXPECT_EQ(k.Consomme().size(), static_cast<std::size_t>(CCanalProgramme::kEntrees));
-    EXPECT_EQ(k.Moteur(1), static_cast<std::uint32_t>(CCanalProgramme::kEntrees));
+    // The owner takes the ring's entries, then those past it, in one go.
+    const std::vector<CCanalProgramme::stEntree> toutes = k.Consomme();
+    ASSERT_EQ(toutes.size(), static_cast<std::size_t>(CCanalProgramme::kEntrees) + 4) << "each edit its own entry";
+    for (std::size_t i = 1; i < toutes.size(); ++i) ASSERT_EQ(toutes[i].uSequence, toutes[i - 1].uSequence + 1);
     k.c.Vide();
     EXPECT_FALSE(k.c.EnvoiEnAttente());
-    const std::vector<CCanalProgramme::stEntree> w = k.Consomme();
-    ASSERT_EQ(w.size(), 4u) << "each edit its own entry";
+    const std::vector<CCanalProgramme::stEntree> w(toutes.end() - 4, toutes.end());
     ASSERT_EQ(w[0].iDemandes, 1);
     EXPECT_EQ(w[1].mValeur.iIndex, 12);
     EXPECT_EQ(w[1].mValeur.fValeur, 0.5f);
     EXPECT_EQ(k.Moteur(5), 0u) << "a value's words are the owner's replay";
     EXPECT_EQ(k.Moteur(2), 9u);
     EXPECT_EQ(k.Moteur(499), 4u);
-    for (std::size_t i = 1; i < w.size(); ++i) EXPECT_EQ(w[i].uSequence, w[i - 1].uSequence + 1);
+    EXPECT_EQ(k.Moteur(1), static_cast<std::uint32_t>(CCanalProgramme::kEntrees));
+    // Room again: the next edit goes into the ring.
+    k.Face(3) = 5;
+    EXPECT_TRUE(k.c.Envoie(*k.pFace, 0));
+    ASSERT_EQ(k.Consomme().size(), 1u);
+    EXPECT_EQ(k.Moteur(3), 5u);
 }
 
 // A value travels as itself: its entry carries the index, the value and

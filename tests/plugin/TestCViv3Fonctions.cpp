@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -222,7 +224,9 @@ TEST(Viv3Fonctions, EtatDAppelDirectDuPanneau) {
               }),
               0)
         << "the re-application";
-    EXPECT_EQ(marque([&] { f->setParameter(5, 0.33f); }), 1) << "still 0 for the panel";
+    // The panel's own thread (this one rendered: a value it sets between
+    // blocks is applied there as the host's automation is).
+    EXPECT_EQ(marque([&] { std::thread([&] { f->setParameter(5, 0.33f); }).join(); }), 1) << "still 0 for the panel";
 
     // What sets it back.
     const struct {
