@@ -236,13 +236,22 @@ void NoteChangements(CRapportImport& r, const InfoPreset& info, const CFichierIn
 
 }  // namespace
 
-int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits, CRapportImport* pRapport) {
+CEchangeBanque::eEntete CEchangeBanque::LitEntete(std::FILE* f, std::string* pProduit) {
     char sCle[CSyntaxeRecords::kTailleTampon], sValeur[CSyntaxeRecords::kTailleTampon];
-    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "TYPE_EXPORT") != 0) return 0;
-    if (CSyntaxeRecords::LectureChaine(f, sValeur) == 1 || !ProduitAccepte(sValeur)) return 0;
-    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "VERSION") != 0) return 0;
+    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "TYPE_EXPORT") != 0)
+        return eEntete::SansEntete;
+    if (CSyntaxeRecords::LectureChaine(f, sValeur) == 1) return eEntete::SansEntete;
+    if (pProduit != nullptr) *pProduit = sValeur;
+    if (!ProduitAccepte(sValeur)) return eEntete::AutreProduit;
+    if (CSyntaxeRecords::LectureChaine(f, sCle) == 1 || std::strcmp(sCle, "VERSION") != 0) return eEntete::SansVersion;
     float fVersion = 0.0f;
-    if (CSyntaxeRecords::LectureFloat(f, &fVersion) == 1) return 0;
+    if (CSyntaxeRecords::LectureFloat(f, &fVersion) == 1) return eEntete::SansVersion;
+    return eEntete::Banque;
+}
+
+int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits, CRapportImport* pRapport) {
+    if (LitEntete(f) != eEntete::Banque) return 0;
+    char sCle[CSyntaxeRecords::kTailleTampon], sValeur[CSyntaxeRecords::kTailleTampon];
     int iFinis = 0;
     bool bPremier = true;  // no preset taken yet: the next one names the bank
     std::string sLigne;

@@ -53,6 +53,14 @@ public:
     // rule; else empty (the export is refused: a bank is never renamed).
     static std::string NomBanqueExport(const char* sBanque);
 
+    // What the head of a bank file holds: "!TYPE_EXPORT#" with a product
+    // this import accepts, then "!VERSION#" and its number. Anything else
+    // is no bank file, and nothing of it is imported.
+    enum class eEntete { Banque, SansEntete, AutreProduit, SansVersion };
+    // Reads the head from the stream's current place; with pProduit, the
+    // product named after "TYPE_EXPORT" is kept there.
+    static eEntete LitEntete(std::FILE* f, std::string* pProduit = nullptr);
+
     // The reading stage: answers the number of presets whose end was read.
     // With pRapport, the texts of the presets taken that the record's
     // syntax changed or that took their default are noted there (the bank

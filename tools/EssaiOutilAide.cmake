@@ -63,23 +63,30 @@ if(NOT faits STREQUAL "${DOSSIER}/home;${DOSSIER}/ici")
   message(FATAL_ERROR "the help made or wrote: ${faits}")
 endif()
 
-# Help for a command the tool does not know: a bad command line.
+# Help for a command the tool does not know: a bad command line, which
+# names the command it does not know.
 foreach(mots "frob;--help" "help;frob")
   execute_process(COMMAND ${env_dossier} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
                   RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-  if(NOT r EQUAL 2 OR NOT e MATCHES "^vora_presets: bad command line: [^\n]*\n$")
+  if(NOT r EQUAL 2 OR NOT e MATCHES "^vora_presets: bad command line: [^\n]*: no command \"frob\" [^\n]*\n$")
     message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")
   endif()
 endforeach()
-# No command, or an empty one: a whole line that says so.
-execute_process(COMMAND ${env_dossier} ${OUTIL} WORKING_DIRECTORY ${DOSSIER}/ici
-                RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 2 OR NOT e STREQUAL "vora_presets: no command given (--help lists the commands)\n")
-  message(FATAL_ERROR "vora_presets alone: exit ${r}:\n${o}${e}")
-endif()
+# No command (or only options): a line that says so, then the use in a
+# few lines (every command named). An empty command: a whole line.
+foreach(mots "" "--prefs;${DOSSIER}/prefs")
+  execute_process(COMMAND ${env_dossier} ${OUTIL} ${mots} WORKING_DIRECTORY ${DOSSIER}/ici
+                  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  string(REGEX MATCHALL "\n" lignes "${e}")
+  list(LENGTH lignes n)
+  if(NOT r EQUAL 2 OR NOT o STREQUAL "" OR n GREATER 5 OR
+     NOT e MATCHES "^vora_presets: no command given \\(--help lists the commands\\)\nusage: vora_presets .*COMMAND.*chunk-gen.*factory-check")
+    message(FATAL_ERROR "vora_presets ${mots}: exit ${r}:\n${o}${e}")
+  endif()
+endforeach()
 execute_process(COMMAND ${env_dossier} ${OUTIL} "" WORKING_DIRECTORY ${DOSSIER}/ici
                 RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 2 OR NOT e STREQUAL "vora_presets: bad command line: \"\" (--help lists the commands)\n")
+if(NOT r EQUAL 2 OR NOT e STREQUAL "vora_presets: bad command line: \"\": no command \"\" (--help lists the commands)\n")
   message(FATAL_ERROR "vora_presets '': exit ${r}:\n${o}${e}")
 endif()
 # The whole use says which commands take the folder options.

@@ -39,7 +39,8 @@ function(attend motif)
 endfunction()
 
 # echoue(<arguments>): the run must fail: a nonzero exit and exactly one
-# line on the standard error, left in `erreur`.
+# line on the standard error, left in `erreur` (the exit code in
+# `code_sortie`).
 function(echoue)
   execute_process(COMMAND ${avant_outil} ${OUTIL} ${apres_outil} ${ARGN}
                   RESULT_VARIABLE r OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs)
@@ -51,4 +52,5 @@ function(echoue)
   endif()
   set(sortie "${sortie}" PARENT_SCOPE)
   set(erreur "${erreurs}" PARENT_SCOPE)
+  set(code_sortie "${r}" PARENT_SCOPE)
 endfunction()

@@ -102,9 +102,100 @@ set(lignes_en_echec
   "factory-gen|${DOSSIER}/bloc.bin/usine=>factory-gen failed: ${DOSSIER}/bloc.bin/.*: Not a directory"
   "scan|--disk-full-after|x=>--disk-full-after takes a count of writes from 0, not \"x\""
   "scan|--disk-full-after|-1=>--disk-full-after takes a count of writes from 0, not \"-1\"")
+# Words the tool does not take, each refused before anything is read or
+# written, with its exit code, on one line that names the word and says
+# what is wrong with it: a number that is none or out of range, a value
+# missing at the end of the line, an operation or target the tool does not
+# know, words too few or too many (with the command's use).
+string(REPEAT "9" 30 trente_neuf)
+set(pas_entier "not a whole decimal number\n$")
+set(au_dela "out of range \\(above 2147483647\\)\n$")
+set(mots_refuses
+  "2|save|${DOSSIER}/bloc.bin|--over|99999999999=>^vora_presets: --over takes a user preset's number \\(scan lists them\\), not \"99999999999\": ${au_dela}"
+  "2|save|${DOSSIER}/bloc.bin|--over|1e3=>--over takes a user preset's number .*, not \"1e3\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--over|0x3e9=>--over .*, not \"0x3e9\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--over|1001x=>--over .*, not \"1001x\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--over| 1001=>--over .*, not \" 1001\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--over|${trente_neuf}=>--over .*, not \"${trente_neuf}\": ${au_dela}"
+  "2|save|${DOSSIER}/bloc.bin|--over=>^vora_presets: --over needs a value \\(a user preset's number"
+  "2|save|${DOSSIER}/bloc.bin|--tag|x=>save --tag takes a whole number, not \"x\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--frob=>save takes CHUNK then --new, --over N or --tag K, not \"--frob\"\n$"
+  "2|delete|0|0|99999999999=>^vora_presets: delete's P takes a preset's position in its group \\(scan's second list gives T S P\\), not \"99999999999\": ${au_dela}"
+  "2|delete|0|x|0=>delete's T takes a top-level group's number .*, not \"x\": ${pas_entier}"
+  "2|delete|-99999999999|0|0=>delete's S .*, not \"-99999999999\": out of range \\(below -2147483647\\)\n$"
+  "2|load|1.5|${DOSSIER}/charge.bin=>load takes a preset's number .*, not \"1.5\": ${pas_entier}"
+  "2|poll|K=>poll takes an instance's number, not \"K\": ${pas_entier}"
+  "2|matrix|delete|x=>matrix delete takes a matrix preset's number \\(matrix list lists them\\), not \"x\": ${pas_entier}"
+  "2|sequencer|new|load=>^vora_presets: sequencer load needs a value \\(a sequencer preset's number"
+  "2|matrix|new|frob=>unknown matrix operation \"frob\" \\(it takes list, new, store, rename NAME, delete K, load K\\)\n$"
+  "2|matrix|new|rename=>matrix rename needs a value \\(the new name\\)\n$"
+  "2|settings|--tag|-1=>settings --tag takes a whole number from 0, not \"-1\": out of range \\(below 0\\)\n$"
+  "2|settings|--tag=>settings --tag needs a value"
+  "2|settings|frob|1=>settings takes --tag K or nothing more, not \"frob\"\n$"
+  "2|scan|--kill-at|1x=>--kill-at takes the number of a step of the file work, not \"1x\": ${pas_entier}"
+  "2|scan|--disk-full-after=>--disk-full-after needs a value \\(a count of writes from 0\\)\n$"
+  "2|scan|--prefs=>^vora_presets: --prefs needs a value \\(a folder\\)\n$"
+  "2|fuzz-seeds|frob|${DOSSIER}/jamais=>fuzz-seeds takes a target chunk, texte, .*, not \"frob\"\n$"
+  "2|load|1001=>bad command line: .*load 1001: wrong number of words after load \\(usage: vora_presets \\[--prefs DIR\\] \\[--factory DIR\\] load N OUT\\)\n$"
+  "2|delete|1|2|3|4=>wrong number of words after delete \\(usage: .*delete S T P\\)\n$"
+  "2|frob|1=>bad command line: .*frob 1: no command \"frob\" \\(--help lists the commands\\)\n$")
+# The block commands refuse the folder options: run without them.
+set(mots_refuses_blocs
+  "2|chunk-gen|4|le|reset|${DOSSIER}/jamais.bin=>^vora_presets: chunk-gen's LAYOUT takes 3, 2, 1old or 1, not \"4\"\n$"
+  "2|chunk-gen|3|xe|reset|${DOSSIER}/jamais.bin=>chunk-gen's ORDER takes le or be, not \"xe\"\n$"
+  "2|chunk-gen|3|le|vide|${DOSSIER}/jamais.bin=>chunk-gen's FILL takes reset or varied, not \"vide\"\n$"
+  "2|chunk-gen|3|le|reset=>wrong number of words after chunk-gen \\(usage: vora_presets chunk-gen 3\\|2\\|1old\\|1 le\\|be reset\\|varied OUT\\)\n$"
+  "2|chunk-load|${DOSSIER}/bloc.bin|${DOSSIER}/jamais.bin|--kill-at|3=>chunk-load takes no --kill-at, --disk-full-after or --no-links")
+# Files import does not take: each named with what it is instead of a
+# bank file (a stored block, a preset's own files, a preset's blocks
+# without the bank's head, another product's bank, anything else), before
+# anything is read of the library; a bank that holds no whole preset.
+set(b ${DOSSIER}/banques)
+file(MAKE_DIRECTORY ${b}/dossier)
+file(WRITE ${b}/vide.zazu "")
+execute_process(COMMAND printf "\\177ELF\\002\\001\\001\\000garbage\\377\\376!#\\n" OUTPUT_FILE ${b}/hasard.zazu)
+file(WRITE ${b}/bloc_seul.zazu "!DEBUT_INFORMATION#\n!NOM_PRESET#Alone#\n!FIN_INFORMATION#\n!DEBUT_PRESET#\n!A#1#\n!FIN_PRESET#\n")
+file(WRITE ${b}/autre.zazu "!TYPE_EXPORT#Other#\n!VERSION#1.51#\n")
+file(WRITE ${b}/sans_version.zazu "!TYPE_EXPORT#VORA 3#\n!NOM_PRESET#x#\n")
+file(WRITE ${b}/tete.zazu "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n")
+execute_process(COMMAND mkfifo ${b}/fifo.zazu)
+set(pas_banque "not a bank file")
+list(APPEND mots_refuses
+  "1|import|${DOSSIER}/bloc.bin=>^vora_presets: no preset imported from ${DOSSIER}/bloc.bin: a stored block, ${pas_banque} \\(save stores a stored block as a preset\\)\n$"
+  "1|import|${b}/hasard.zazu=>no preset imported from ${b}/hasard.zazu: ${pas_banque}: it does not start with !TYPE_EXPORT#VORA 3#\n$"
+  "1|import|${b}/vide.zazu=>no preset imported from ${b}/vide.zazu: the file is empty, ${pas_banque}\n$"
+  "1|import|${DOSSIER}/usine/preset0001.prt=>preset0001.prt: a preset's value file, ${pas_banque} \\(export-one writes one preset as a bank file\\)\n$"
+  "1|import|${DOSSIER}/usine/preset0001.inf=>preset0001.inf: a preset's information file, ${pas_banque}"
+  "1|import|${b}/bloc_seul.zazu=>bloc_seul.zazu: one preset's blocks without a bank file's head \\(!TYPE_EXPORT#VORA 3#, !VERSION#\\), ${pas_banque}"
+  "1|import|${b}/autre.zazu=>autre.zazu: a bank file of another product \\(\"Other\"\\), not of VORA 3\n$"
+  "1|import|${b}/sans_version.zazu=>sans_version.zazu: ${pas_banque}: no !VERSION# record after its head\n$"
+  "1|import|${b}/tete.zazu=>no preset imported from ${b}/tete.zazu: the bank file holds no whole preset\n$"
+  "1|import|${b}/dossier=>no preset imported from ${b}/dossier: a folder, not a regular file\n$"
+  "1|import|${b}/fifo.zazu=>no preset imported from ${b}/fifo.zazu: a FIFO, not a regular file\n$")
+
+# refus_table(<entries>): each entry the exit code and the arguments,
+# joined by "|", then "=>" and a regular expression the one line must match.
+# Nothing else is printed (but the import's count, 0).
+function(refus_table)
+  foreach(ligne IN LISTS ARGN)
+    separe("${ligne}" arguments motif)
+    string(REPLACE "|" ";" arguments "${arguments}")
+    list(POP_FRONT arguments attendu)
+    echoue(${arguments})
+    if(NOT code_sortie EQUAL attendu OR NOT erreur MATCHES "${motif}" OR NOT sortie MATCHES "^(imported 0\n)?$")
+      message(FATAL_ERROR "vora_presets ${arguments}: expected exit ${attendu} and ${motif}, got exit ${code_sortie}: "
+                          "${sortie}${erreur}")
+    endif()
+  endforeach()
+endfunction()
+
 file(GLOB_RECURSE avant_table LIST_DIRECTORIES false RELATIVE ${DOSSIER} ${DOSSIER}/home/*)
 file(READ "${DOSSIER}/home/.config/VORA-lab/VORA 3/User/Modif" modif_avant)
 echoue_table(${lignes_en_echec})
+refus_table(${mots_refuses})
+set(apres_outil)
+refus_table(${mots_refuses_blocs})
+set(apres_outil --factory ${DOSSIER}/usine)
 # Refusals change nothing, not even the library marker.
 file(READ "${DOSSIER}/home/.config/VORA-lab/VORA 3/User/Modif" modif_apres)
 if(NOT modif_avant STREQUAL modif_apres)

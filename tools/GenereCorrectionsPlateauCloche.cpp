@@ -26,15 +26,22 @@
 //    every point lets requests between points interpolate nothing but the
 //    correction.
 //
-// Build and run from the repository root, with a built dsp library (the tool
-// uses the hand-set design path only, never the tables it writes):
-//   g++ -O2 -std=c++17 -I. tools/GenereCorrectionsPlateauCloche.cpp
-//       build/libvora_dsp_filters.a build/libvora_dsp_modules.a -o /tmp/genere
-//   /tmp/genere > dsp/filters/TablesCorrectionPlateauCloche.cpp
+// The build makes it (target genere_corrections_plateau_cloche) and never
+// runs it; it uses the hand-set design path only, never the tables it
+// writes. Run by hand from the repository root:
+//   build/tools/genere_corrections_plateau_cloche dsp/filters/TablesCorrectionPlateauCloche.cpp
+// (FILE "-" writes to standard output). The file is written beside its
+// place under a temporary name and renamed at the end, so a failed run
+// leaves the old one whole; its folder is checked before the fit starts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,28 +209,99 @@ int Verifie(CFiltrage12dB& filtre, std::vector<int>& L, bool bShelf) {
     return nEfface;
 }
 
-void Ecrit(const char* nom, const char* taille, const std::vector<int>& v) {
-    std::printf("const signed char %s[%s] = {", nom, taille);
+void Ecrit(std::FILE* f, const char* nom, const char* taille, const std::vector<int>& v) {
+    std::fprintf(f, "const signed char %s[%s] = {", nom, taille);
     for (size_t k = 0; k < v.size(); ++k) {
-        if (k % kNbGain3D == 0) std::printf("\n   ");
-        std::printf(" %d,", v[k]);
+        if (k % kNbGain3D == 0) std::fprintf(f, "\n   ");
+        std::fprintf(f, " %d,", v[k]);
     }
-    std::printf("\n};\n\n");
+    std::fprintf(f, "\n};\n\n");
 }
+
+constexpr const char* kNom = "genere_corrections_plateau_cloche";
+
+// A command line it does not take: what is wrong with it, then its use,
+// in a few lines when no argument was given, else on the one line (as
+// every tool of the project refuses a word it does not take).
+int Usage(const std::string& sFaute, bool bSansArgument) {
+    if (bSansArgument)
+        std::fprintf(stderr,
+                     "%s: %s\n"
+                     "usage: %s FILE   (from the repository root: FILE is\n"
+                     "       dsp/filters/TablesCorrectionPlateauCloche.cpp; \"-\" writes to standard output)\n",
+                     kNom, sFaute.c_str(), kNom);
+    else
+        std::fprintf(stderr, "%s: %s (usage: %s FILE; --help for more)\n", kNom, sFaute.c_str(), kNom);
+    return 2;
+}
+
+// The output: standard output, or a temporary beside FILE renamed over it
+// at the end. Opened before the fit, so that a place that takes no file is
+// refused at once, on one line naming it and why.
+struct stSortie {
+    std::FILE* f = nullptr;
+    std::string sCible, sTemporaire;
+
+    std::string Ouvre(const std::string& s) {
+        if (s == "-") {
+            f = stdout;
+            return std::string();
+        }
+        sCible = s;
+        struct stat st {};
+        if (::stat(s.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return s + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file") + ", not a file to write";
+        const std::size_t uBarre = s.find_last_of('/');
+        std::string sModele = (uBarre == std::string::npos ? std::string() : s.substr(0, uBarre + 1)) + "." +
+                              s.substr(uBarre == std::string::npos ? 0 : uBarre + 1) + ".XXXXXX";
+        const int fd = mkstemp(sModele.data());
+        if (fd < 0) return s + ": cannot write in its folder: " + std::strerror(errno);
+        sTemporaire = sModele;
+        fchmod(fd, 0644);
+        f = fdopen(fd, "w");
+        if (f == nullptr) {
+            ::close(fd);
+            return s + ": " + std::strerror(errno);
+        }
+        return std::string();
+    }
+    // Closes and renames into place; an empty text, else why not.
+    std::string Termine() {
+        if (f == stdout) return std::fflush(stdout) == 0 ? std::string() : std::string("standard output: ") + std::strerror(errno);
+        const bool bEcrit = std::ferror(f) == 0;
+        const bool bFerme = std::fclose(f) == 0;
+        f = nullptr;
+        if (!bEcrit || !bFerme || std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
+            const std::string sRaison = sCible + ": writing failed: " + std::strerror(errno != 0 ? errno : EIO);
+            ::unlink(sTemporaire.c_str());
+            return sRaison;
+        }
+        return std::string();
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        const std::string a = argv[1];
-        if (a == "--help" || a == "-h") {
-            std::printf("usage: genere_corrections_plateau_cloche > dsp/filters/TablesCorrectionPlateauCloche.cpp\n"
-                        "fits the block filter's shelf and bell correction lengths and writes the table's\n"
-                        "source file to standard output (it takes no arguments; run from the repository root)\n");
-            return 0;
-        }
-        std::fprintf(stderr, "genere_corrections_plateau_cloche: takes no arguments, not %s (--help)\n", a.c_str());
-        return 2;
+    const std::string a = argc > 1 ? argv[1] : "";
+    if (a == "--help" || a == "-h") {
+        std::printf("usage: %s FILE\n"
+                    "fits the block filter's shelf and bell correction lengths and writes the table's source file\n"
+                    "to FILE (dsp/filters/TablesCorrectionPlateauCloche.cpp, from the repository root; \"-\":\n"
+                    "standard output)\n",
+                    kNom);
+        return 0;
+    }
+    if (argc < 2) return Usage("no output file given", true);
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option \"" + std::string(argv[i]) + "\"", false);
+    if (argc > 2) return Usage("one output file only, not \"" + std::string(argv[2]) + "\" after \"" + a + "\"", false);
+    if (a.empty()) return Usage("an empty output file name", false);
+    stSortie sortie;
+    const std::string sRefus = sortie.Ouvre(a);
+    if (!sRefus.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kNom, sRefus.c_str());
+        return 1;
     }
     CFiltrage12dB filtre;
     filtre.Init(static_cast<float>(kFs), 44);
@@ -292,13 +370,19 @@ int main(int argc, char** argv) {
     for (int v : longShelf) nShelf += v > 0;
     for (int v : longBell) nBell += v > 0;
 
-    std::printf("// Generated by tools/GenereCorrectionsPlateauCloche.cpp; do not edit by hand.\n");
-    std::printf("// Fitted correction data of the Shelf and Bell families: %d of %d shelf points\n",
-                nShelf, kNbPointsShelf);
-    std::printf("// and %d of %d bell points keep a correction (see the tool).\n", nBell,
-                kNbPointsBell);
-    std::printf("#include \"dsp/filters/TablesFiltrage12dB.h\"\n\n");
-    Ecrit("sTableLongCorrAjustee_Shelf", "kNbPointsShelf", longShelf);
-    Ecrit("sTableLongCorrAjustee_Bell", "kNbPointsBell", longBell);
+    std::FILE* f = sortie.f;
+    std::fprintf(f, "// Generated by tools/GenereCorrectionsPlateauCloche.cpp; do not edit by hand.\n");
+    std::fprintf(f, "// Fitted correction data of the Shelf and Bell families: %d of %d shelf points\n",
+                 nShelf, kNbPointsShelf);
+    std::fprintf(f, "// and %d of %d bell points keep a correction (see the tool).\n", nBell,
+                 kNbPointsBell);
+    std::fprintf(f, "#include \"dsp/filters/TablesFiltrage12dB.h\"\n\n");
+    Ecrit(f, "sTableLongCorrAjustee_Shelf", "kNbPointsShelf", longShelf);
+    Ecrit(f, "sTableLongCorrAjustee_Bell", "kNbPointsBell", longBell);
+    const std::string sEchec = sortie.Termine();
+    if (!sEchec.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kNom, sEchec.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +49,42 @@ bool LitTout(const std::string& sChemin, std::vector<unsigned char>& v) {
     return bOk;
 }
 
-bool EntierArgument(const char* s, int& i) {
-    char* fin = nullptr;
-    const long v = std::strtol(s, &fin, 10);
-    if (fin == s || *fin != 0 || v < -2147483647L || v > 2147483647L) return false;
+// A word of the command line that takes a whole number: its name there,
+// what it takes (for the refusal) and its range.
+struct stEntier {
+    std::string sNom;    // "--over", "delete's P"
+    const char* sPrend;  // "a user preset's number (scan lists them)"
+    long lMin = -2147483647L, lMax = 2147483647L;
+};
+constexpr long kEntierMax = 2147483647L;
+
+// What is wrong with s as a whole decimal number from lMin to lMax (an
+// optional sign, then digits only: "1e3", "0x3e9", "1001x" or " 1" are
+// none), or the empty text with the number in i.
+std::string FauteEntier(const char* s, long lMin, long lMax, int& i) {
+    const char* p = s + (*s == '+' || *s == '-' ? 1 : 0);
+    if (*p == '\0') return "not a whole decimal number";
+    for (const char* q = p; *q != '\0'; ++q)
+        if (*q < '0' || *q > '9') return "not a whole decimal number";
+    // strtoll saturates: a number past its range is still past ours.
+    const long long v = std::strtoll(s, nullptr, 10);
+    if (v > lMax) return "out of range (above " + std::to_string(lMax) + ")";
+    if (v < lMin) return "out of range (below " + std::to_string(lMin) + ")";
     i = static_cast<int>(v);
-    return true;
+    return std::string();
+}
+
+// The word s (nullptr: the line ended before it) of what e names, read
+// into i; false after the one line that says what is wrong with it.
+bool LitEntier(const stEntier& e, const char* s, int& i) {
+    if (s == nullptr) {
+        std::fprintf(stderr, "vora_presets: %s needs a value (%s)\n", e.sNom.c_str(), e.sPrend);
+        return false;
+    }
+    const std::string sFaute = FauteEntier(s, e.lMin, e.lMax, i);
+    if (sFaute.empty()) return true;
+    std::fprintf(stderr, "vora_presets: %s takes %s, not \"%s\": %s\n", e.sNom.c_str(), e.sPrend, s, sFaute.c_str());
+    return false;
 }
 
 // The tool's commands, their usage lines and what their words mean, in
@@ -117,6 +148,40 @@ bool NommeCommande(const char* sCommandes, const std::string& sCommande) {
     return !sCommande.empty() && s.find(" " + sCommande + " ") != std::string::npos;
 }
 
+// How many words each command takes after its name (iMax -1: any number).
+struct stArite {
+    const char* sCommande;
+    int iMin, iMax;
+};
+const stArite kArites[] = {
+    {"chunk-gen", 4, 4}, {"chunk-load", 2, 2}, {"fuzz-seeds", 2, 2},  {"init", 0, 0},      {"scan", 0, 0},
+    {"save", 1, -1},     {"recall", 1, 1},     {"load", 2, 2},        {"delete", 3, 3},    {"poll", 1, 1},
+    {"export", 2, 2},    {"export-one", 2, 2}, {"import", 1, 1},      {"matrix", 1, -1},   {"sequencer", 1, -1},
+    {"settings", 0, 2},  {"factory-gen", 1, 2}, {"factory-check", 0, 0},
+};
+
+// The usage lines of one command, joined ("vora_presets load N OUT").
+std::string LignesUsage(const char* sCommande) {
+    std::string s;
+    for (const stUsage& u : kUsages)
+        if (NommeCommande(u.sCommandes, sCommande)) s += (s.empty() ? "" : " or ") + std::string(u.sLigne);
+    return s;
+}
+
+std::string CommandeInconnue(const char* sCommande) {
+    return std::string("no command \"") + sCommande + "\" (--help lists the commands)";
+}
+
+// A command line the tool does not take: one line with its words and what
+// is wrong with them; exit 2.
+int RefuseLigne(int argc, char** argv, const std::string& sFaute) {
+    std::string sLigne;
+    // An empty word shows as "", so that the line never holds a bare gap.
+    for (int i = 1; i < argc; ++i) sLigne += std::string(i > 1 ? " " : "") + (argv[i][0] != '\0' ? argv[i] : "\"\"");
+    std::fprintf(stderr, "vora_presets: bad command line: %s: %s\n", sLigne.c_str(), sFaute.c_str());
+    return 2;
+}
+
 // ": <where>: <why>" after a writer's refusal when a write failed, or
 // when there was no folder to write into; else nothing (a refusal that
 // wrote nothing, as a factory preset's deletion, says why itself).
@@ -161,6 +226,52 @@ std::string RefusSortie(const std::string& sCheminNomme) {
     return std::string();
 }
 
+// The stored block, preset and bank files a file can be taken for, by the
+// record it starts with, and what the line says it is instead of a bank.
+struct stDebutFichier {
+    const char* sDebut;
+    const char* sQuoi;
+};
+const stDebutFichier kDebutsFichiers[] = {
+    {"!DEBUT_INFORMATION#", "one preset's blocks without a bank file's head (!TYPE_EXPORT#VORA 3#, !VERSION#), not a "
+                            "bank file (export-one writes one preset as a bank file)"},
+    {"!VERSION_PRESET#", "a preset's value file, not a bank file (export-one writes one preset as a bank file)"},
+    {"!NOM_PRESET#", "a preset's information file, not a bank file (export-one writes one preset as a bank file)"},
+};
+// Stored blocks are a few tens of kilobytes: a bigger file is not read whole
+// to be told one.
+constexpr long kTailleBlocMax = 1L << 20;
+
+// Why the file import would read is no bank file (what it is instead), or
+// the empty text.
+std::string RefusBanque(const char* sChemin) {
+    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sRefus;
+    std::FILE* f = std::fopen(sChemin, "rb");
+    if (f == nullptr) return std::strerror(errno);
+    std::string sProduit;
+    const CEchangeBanque::eEntete e = CEchangeBanque::LitEntete(f, &sProduit);
+    std::fclose(f);
+    if (e == CEchangeBanque::eEntete::Banque) return std::string();
+    if (e == CEchangeBanque::eEntete::AutreProduit)
+        return "a bank file of another product (\"" + sProduit + "\"), not of " + CEchangeBanque::kProduit;
+    if (e == CEchangeBanque::eEntete::SansVersion) return "not a bank file: no !VERSION# record after its head";
+    // No head: what the file is instead.
+    struct stat st {};
+    if (::stat(sChemin, &st) == 0 && st.st_size == 0) return "the file is empty, not a bank file";
+    std::vector<unsigned char> v;
+    if (::stat(sChemin, &st) == 0 && st.st_size <= kTailleBlocMax && LitTout(sChemin, v)) {
+        const std::string sDebut(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(v.size(), 64)));
+        for (const stDebutFichier& d : kDebutsFichiers)
+            if (sDebut.rfind(d.sDebut, 0) == 0) return d.sQuoi;
+        static ZoneChunk_3_0 z;
+        ConstruitChunk(z);
+        stBilanConversion b;
+        if (CServicesUsine::ChargeEtat(z, v.data(), v.size(), &b) != CConversionChunk::kScoreInconnu)
+            return "a stored block, not a bank file (save stores a stored block as a preset)";
+    }
+    return std::string("not a bank file: it does not start with !TYPE_EXPORT#") + CEchangeBanque::kProduit + "#";
+}
+
 // A word that asks for help.
 bool EstAide(const char* s) { return std::strcmp(s, "--help") == 0 || std::strcmp(s, "-h") == 0; }
 
@@ -194,10 +305,52 @@ struct stLibrairie {
     CBibliothequePetitsPresets m, q;
 };
 
+// The number a small library's operation takes ("matrix delete K").
+stEntier NumeroPetit(const std::string& sNom, bool bSequences) {
+    return {sNom, bSequences ? "a sequencer preset's number (sequencer list lists them)"
+                                  : "a matrix preset's number (matrix list lists them)"};
+}
+
+// Every word of a small library's operations, checked before the library
+// is opened, so that a refused line does nothing: an operation it does not
+// know, a missing or malformed number, a name the records cannot hold.
+// Answers 0, or the exit status after the line that says what is wrong.
+int VerifiePetitsPresets(bool bSequences, const std::vector<const char*>& ops) {
+    const char* sGenre = bSequences ? "sequencer" : "matrix";
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::string op = ops[i];
+        const char* v = i + 1 < ops.size() ? ops[i + 1] : nullptr;
+        if (op == "list" || op == "new" || op == "store" || (op == "random" && bSequences)) continue;
+        if (op == "rename") {
+            if (v == nullptr) {
+                std::fprintf(stderr, "vora_presets: %s rename needs a value (the new name)\n", sGenre);
+                return 2;
+            }
+            if (const char* sRefus = CControleNoms::RefusNom(v, kLongueurNomPetit)) {
+                std::fprintf(stderr, "vora_presets: %s preset name \"%s\" refused: %s\n", sGenre, v, sRefus);
+                return 1;
+            }
+            ++i;
+            continue;
+        }
+        if (op == "delete" || op == "load") {
+            int k = 0;
+            if (!LitEntier(NumeroPetit(std::string(sGenre) + " " + op, bSequences), v, k)) return 2;
+            ++i;
+            continue;
+        }
+        std::fprintf(stderr, "vora_presets: unknown %s operation \"%s\" (it takes list, new, store, rename NAME, delete K, "
+                             "load K%s)\n",
+                     sGenre, op.c_str(), bSequences ? ", random" : "");
+        return 2;
+    }
+    return 0;
+}
+
 // The operations of a small library, in the order given on the line, on
-// one instance (so that "load 3 rename Name" renames preset 3). Each prints
-// one line; "list" prints the catalogue (number, factory flag, name) and
-// "--". Answers 2 for an unknown operation, else 0.
+// one instance (so that "load 3 rename Name" renames preset 3), their
+// words checked before (VerifiePetitsPresets). Each prints one line;
+// "list" prints the catalogue (number, factory flag, name) and "--".
 int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*>& ops) {
     CBibliothequePetitsPresets& p = bSequences ? l.q : l.m;
     const char* sGenre = bSequences ? "sequencer" : "matrix";
@@ -254,7 +407,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             const auto c = p.Catalogue();
             const auto it = c.find(courant());
             std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
-        } else if (op == "delete" && bArgument && EntierArgument(ops[i + 1], k)) {
+        } else if (op == "delete" && bArgument && FauteEntier(ops[i + 1], -kEntierMax, kEntierMax, k).empty()) {
             ++i;
             if (!present(k)) return absent(k);
             const int r = p.EffacePreset(k);
@@ -263,7 +416,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
                 std::fprintf(stderr, "vora_presets: %s preset %d not deleted%s\n", sGenre, k, refus(k).c_str());
                 return 1;
             }
-        } else if (op == "load" && bArgument && EntierArgument(ops[i + 1], k)) {
+        } else if (op == "load" && bArgument && FauteEntier(ops[i + 1], -kEntierMax, kEntierMax, k).empty()) {
             ++i;
             if (!present(k)) return absent(k);
             p.ChangePreset(k);
@@ -373,21 +526,13 @@ int VerifieUsine(stLibrairie& l) {
     return 1;
 }
 
-int Usage();
-
 // Writes "options", "InitSettings" and "ControlMIDI" into the user folder
 // as one step (those there first read in, so that a second run keeps them),
 // then reads all three back into fresh objects and prints what was read.
-// With a tag K the three files carry it, so that a kill test can tell whose
-// write each file holds: INCR_WHEEL and the default table's GLIDE at
-// K / 1000, parameter 0 bound to controller K % 128.
-int Reglages(const std::vector<const char*>& a) {
-    int iTag = -1;
-    if (a.size() == 3 && std::strcmp(a[1], "--tag") == 0) {
-        if (!EntierArgument(a[2], iTag) || iTag < 0) return Usage();
-    } else if (a.size() != 1) {
-        return Usage();
-    }
+// With a tag K (from 0; -1: none) the three files carry it, so that a kill
+// test can tell whose write each file holds: INCR_WHEEL and the default
+// table's GLIDE at K / 1000, parameter 0 bound to controller K % 128.
+int Reglages(int iTag) {
     stLibrairie l(1);
     const std::string sDossier = l.b.DossierUtilisateur();
     if (sDossier.empty()) {
@@ -452,12 +597,6 @@ void TextesDuProgramme(stLibrairie& l) {
     l.b.ChangeNomGenre(i.sNomGenre);
     l.b.ChangeNomType(i.sNomType);
     l.b.ChangeNomFeeling(i.sNomFeeling);
-}
-
-// A command line the tool does not take: one line (--help gives the usage).
-int Usage() {
-    std::fprintf(stderr, "vora_presets: bad arguments (--help lists the commands)\n");
-    return 2;
 }
 
 }  // namespace
@@ -631,32 +770,60 @@ std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::si
     return CEcritureSure::Raison(sChemin);
 }
 
+int RefuseMot(const char* sQuoi, const char* sPrend, const char* sMot) {
+    std::fprintf(stderr, "vora_presets: %s takes %s, not \"%s\"\n", sQuoi, sPrend, sMot);
+    return 2;
+}
+
+std::string TexteUsageCourt() {
+    std::string s = "usage: vora_presets [--prefs DIR] [--factory DIR] COMMAND WORDS...\n", sLigne = "       COMMAND:";
+    for (const stArite& x : kArites) {
+        const std::string sMot = std::string(&x == &kArites[0] ? " " : ", ") + x.sCommande;
+        // Lines of 100 columns at most.
+        if (sLigne.size() + sMot.size() > 99) {
+            s += sLigne + ",\n";
+            sLigne = "               " + sMot.substr(1);
+        } else {
+            sLigne += sMot;
+        }
+    }
+    return s + sLigne + "\n       vora_presets help [COMMAND] gives their use\n";
+}
+
 int CommandeBibliotheque(int argc, char** argv) {
-    // The folder options, anywhere on the line; the rest in order.
+    // The folder options and the writers' hooks, anywhere on the line; the
+    // rest in order.
     stCrochetDossiers c;
-    bool bCrochet = false;
+    bool bCrochet = false, bCrochetsEcriture = false;
     std::vector<const char*> a;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--kill-at") == 0 && i + 1 < argc) {
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(argv[i], "--kill-at") == 0) {
             int k = 0;
-            if (!EntierArgument(argv[++i], k)) return Usage();
+            if (!LitEntier({"--kill-at", "the number of a step of the file work"}, v, k)) return 2;
             CEcritureSure::FixeArret(k);
+            bCrochetsEcriture = true;
+            ++i;
             continue;
         }
         if (std::strcmp(argv[i], "--no-links") == 0) {
             CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
+            bCrochetsEcriture = true;
             continue;
         }
-        if (std::strcmp(argv[i], "--disk-full-after") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--disk-full-after") == 0) {
             int k = 0;
-            if (!EntierArgument(argv[++i], k) || k < 0) {
-                std::fprintf(stderr, "vora_presets: --disk-full-after takes a count of writes from 0, not \"%s\"\n", argv[i]);
+            if (!LitEntier({"--disk-full-after", "a count of writes from 0", 0, kEntierMax - 1}, v, k)) return 2;
+            CEcritureSure::FixePlein(k + 1);
+            bCrochetsEcriture = true;
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--prefs") == 0 || std::strcmp(argv[i], "--factory") == 0) {
+            if (v == nullptr) {
+                std::fprintf(stderr, "vora_presets: %s needs a value (a folder)\n", argv[i]);
                 return 2;
             }
-            CEcritureSure::FixePlein(k + 1);
-            continue;
-        }
-        if ((std::strcmp(argv[i], "--prefs") == 0 || std::strcmp(argv[i], "--factory") == 0) && i + 1 < argc) {
             bCrochet = true;
             if (argv[i][2] == 'p') {
                 c.bPreferences = true;
@@ -677,8 +844,9 @@ int CommandeBibliotheque(int argc, char** argv) {
         bool bAide = bAideSeule ? a.size() <= 2 : a.size() == 2 && std::strcmp(a[1], "help") == 0;
         for (std::size_t i = 1; i < a.size() && !bAideSeule; ++i) bAide = bAide || EstAide(a[i]);
         if (bAide) {
-            const std::string sAide = TexteUsage(bAideSeule ? (a.size() == 2 ? a[1] : nullptr) : a[0]);
-            if (sAide.empty()) return -1;
+            const char* sDemandee = bAideSeule ? (a.size() == 2 ? a[1] : nullptr) : a[0];
+            const std::string sAide = TexteUsage(sDemandee);
+            if (sAide.empty()) return RefuseLigne(argc, argv, CommandeInconnue(sDemandee));
             std::fputs(sAide.c_str(), stdout);
             return 0;
         }
@@ -686,23 +854,43 @@ int CommandeBibliotheque(int argc, char** argv) {
     // The folders taken from the current folder when relative.
     for (const auto& d : {std::make_pair(c.bPreferences, &c.sPreferences), std::make_pair(c.bUsine, &c.sUsine)}) {
         if (d.first && !DossierAbsolu(*d.second)) {
-            std::fprintf(stderr, "vora_presets: %s takes a folder, not \"%s\"\n",
-                         d.second == &c.sUsine ? "--factory" : "--prefs", d.second->c_str());
+            std::fprintf(stderr, "vora_presets: %s takes a folder, not \"%s\": %s\n",
+                         d.second == &c.sUsine ? "--factory" : "--prefs", d.second->c_str(),
+                         d.second->empty() ? "an empty name" : "the current folder cannot be read");
             return 2;
         }
     }
     const std::string sCommande = a[0];
     const std::size_t n = a.size();
+    // A command the tool does not know, or with words too few or too many.
+    const stArite* pArite = nullptr;
+    for (const stArite& x : kArites)
+        if (sCommande == x.sCommande) pArite = &x;
+    if (pArite == nullptr) return RefuseLigne(argc, argv, CommandeInconnue(a[0]));
+    const int iMots = static_cast<int>(n) - 1;
+    if (iMots < pArite->iMin || (pArite->iMax >= 0 && iMots > pArite->iMax))
+        return RefuseLigne(argc, argv,
+                           "wrong number of words after " + sCommande + " (usage: " + LignesUsage(a[0]) + ")");
     const std::string sCommandeCible = sCommande + (n > 1 ? std::string(" ") + a[1] : std::string());
-    if (bCrochet)
-        for (const char* sSans : kSansDossiers)
-            if (sCommande == sSans || sCommandeCible == sSans) {
+    for (const char* sSans : kSansDossiers)
+        if (sCommande == sSans || sCommandeCible == sSans) {
+            if (bCrochet) {
                 std::fprintf(stderr, "vora_presets: %s takes no --prefs or --factory (it uses no preset folder)\n",
                              sSans);
                 return 2;
             }
-    if (sCommande == "factory-gen" && (n == 2 || n == 3)) return EcritUsine(a[1], n == 3 ? a[2] : "");
-    if (sCommande == "fuzz-seeds" && n == 3) {
+            if (bCrochetsEcriture) {
+                std::fprintf(stderr,
+                             "vora_presets: %s takes no --kill-at, --disk-full-after or --no-links (they steer the "
+                             "preset folders' writers)\n",
+                             sSans);
+                return 2;
+            }
+            // The block commands (vora_presets.cpp).
+            return -1;
+        }
+    if (sCommande == "factory-gen") return EcritUsine(a[1], n == 3 ? a[2] : "");
+    if (sCommande == "fuzz-seeds") {
         const std::string sCible = a[1];
         using Graines = int (*)(const std::string&);
         const struct {
@@ -719,16 +907,75 @@ int CommandeBibliotheque(int argc, char** argv) {
                          CEcritureSure::Raison(a[2]).c_str());
             return 1;
         }
-        return -1;
+        return RefuseMot("fuzz-seeds", "a target chunk, texte, preset, information, modif, import, reglages or "
+                                       "petits_presets", a[1]);
     }
-    const bool bConnue = (sCommande == "init" && n == 1) || (sCommande == "scan" && n == 1) ||
-                         (sCommande == "save" && n >= 2) ||
-                         (sCommande == "recall" && n == 2) || (sCommande == "load" && n == 3) ||
-                         (sCommande == "delete" && n == 4) || (sCommande == "poll" && n == 2) ||
-                         ((sCommande == "export" || sCommande == "export-one") && n == 3) ||
-                         (sCommande == "import" && n == 2) || ((sCommande == "matrix" || sCommande == "sequencer") && n >= 2) ||
-                         (sCommande == "settings" && (n == 1 || n == 3)) || (sCommande == "factory-check" && n == 1);
-    if (!bConnue) return -1;
+    // Every word that takes a number or a name is checked before any
+    // folder is read: a refused line does nothing.
+    if (sCommande == "matrix" || sCommande == "sequencer") {
+        const int r = VerifiePetitsPresets(sCommande == "sequencer", std::vector<const char*>(a.begin() + 1, a.end()));
+        if (r != 0) return r;
+    }
+    if (sCommande == "settings" && n > 1 && std::strcmp(a[1], "--tag") != 0)
+        return RefuseMot("settings", "--tag K or nothing more", a[1]);
+    int iEtiquetteReglages = -1, iPoll = 0, iCharge = 0, iPlace[3] = {};
+    if (sCommande == "settings" && n > 1 &&
+        !LitEntier({"settings --tag", "a whole number from 0", 0, kEntierMax}, n > 2 ? a[2] : nullptr,
+                   iEtiquetteReglages))
+        return 2;
+    if (sCommande == "poll" && !LitEntier({"poll", "an instance's number"}, a[1], iPoll)) return 2;
+    if (sCommande == "load" && !LitEntier({"load", "a preset's number (scan lists them)"}, a[1], iCharge)) return 2;
+    if (sCommande == "delete") {
+        // The place: group S of top-level group T, position P.
+        const char* const sQuoi[] = {"delete's S", "delete's T", "delete's P"};
+        const char* const sPrend[] = {"a group's number in its top-level group (scan's second list gives T S P)",
+                                      "a top-level group's number (scan's second list gives T S P)",
+                                      "a preset's position in its group (scan's second list gives T S P)"};
+        for (int k = 0; k < 3; ++k)
+            if (!LitEntier({sQuoi[k], sPrend[k]}, a[static_cast<std::size_t>(k) + 1], iPlace[k])) return 2;
+    }
+    // What save stores, from its words: --new, --over N (over user preset
+    // N, which must be there), --tag K. Checked before any file is read.
+    bool bNouveau = false, bDessus = false;
+    int iDessus = -1, iEtiquette = 0;
+    bool bEtiquette = false;
+    if (sCommande == "save") {
+        for (std::size_t i = 2; i < n; ++i) {
+            const char* v = i + 1 < n ? a[i + 1] : nullptr;
+            if (std::strcmp(a[i], "--new") == 0) {
+                bNouveau = true;
+            } else if (std::strcmp(a[i], "--over") == 0) {
+                if (!LitEntier({"--over", "a user preset's number (scan lists them)"}, v, iDessus)) return 2;
+                bDessus = true;
+                ++i;
+            } else if (std::strcmp(a[i], "--tag") == 0) {
+                if (!LitEntier({"save --tag", "a whole number"}, v, iEtiquette)) return 2;
+                bEtiquette = true;
+                ++i;
+            } else {
+                return RefuseMot("save", "CHUNK then --new, --over N or --tag K", a[i]);
+            }
+        }
+        if (bNouveau && bDessus) {
+            std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
+            return 2;
+        }
+        // No preset has a negative number: nothing to store over.
+        if (bDessus && iDessus < 0) {
+            std::fprintf(stderr,
+                         "vora_presets: --over %d: not stored: no preset has a negative number (scan lists them; "
+                         "--new stores a new one)\n",
+                         iDessus);
+            return 1;
+        }
+        if (bDessus && iDessus < CCataloguePresets::kPremierUtilisateur) {
+            std::fprintf(stderr,
+                         "vora_presets: --over %d: not stored: %d is a factory preset's number, and a save never "
+                         "writes over a factory preset (--new stores a user copy)\n",
+                         iDessus, iDessus);
+            return 1;
+        }
+    }
     // A folder given that exists must be one: a file there is refused.
     for (const auto& d : {std::make_pair(c.bPreferences, &c.sPreferences), std::make_pair(c.bUsine, &c.sUsine)}) {
         struct stat st {};
@@ -769,48 +1016,6 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
     }
 
-    // What save stores, from its words: --new, --over N (over user preset
-    // N, which must be there), --tag K. Checked before any folder is read.
-    bool bNouveau = false, bDessus = false;
-    int iDessus = -1, iEtiquette = 0;
-    bool bEtiquette = false;
-    if (sCommande == "save") {
-        for (std::size_t i = 2; i < n; ++i) {
-            int k = 0;
-            if (std::strcmp(a[i], "--new") == 0) {
-                bNouveau = true;
-            } else if (std::strcmp(a[i], "--over") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
-                iDessus = k;
-                bDessus = true;
-                ++i;
-            } else if (std::strcmp(a[i], "--tag") == 0 && i + 1 < n && EntierArgument(a[i + 1], k)) {
-                iEtiquette = k;
-                bEtiquette = true;
-                ++i;
-            } else {
-                return Usage();
-            }
-        }
-        if (bNouveau && bDessus) {
-            std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
-            return 2;
-        }
-        // No preset has a negative number: nothing to store over.
-        if (bDessus && iDessus < 0) {
-            std::fprintf(stderr,
-                         "vora_presets: --over %d: not stored: no preset has a negative number (scan lists them; "
-                         "--new stores a new one)\n",
-                         iDessus);
-            return 1;
-        }
-        if (bDessus && iDessus < CCataloguePresets::kPremierUtilisateur) {
-            std::fprintf(stderr,
-                         "vora_presets: --over %d: not stored: %d is a factory preset's number, and a save never "
-                         "writes over a factory preset (--new stores a user copy)\n",
-                         iDessus, iDessus);
-            return 1;
-        }
-    }
     // The files export and load write, checked before any folder is read.
     const char* sSortie = (sCommande == "export" || sCommande == "export-one") ? a[1]
                           : sCommande == "load"                                 ? a[2]
@@ -826,6 +1031,14 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (!sRefus.empty()) {
             if (sCommande == "load") std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", sSortie, sRefus.c_str());
             else std::fprintf(stderr, "vora_presets: nothing exported to %s: %s\n", sSortie, sRefus.c_str());
+            return 1;
+        }
+    }
+    // The file import reads: a bank file, else what it is instead.
+    if (sCommande == "import") {
+        const std::string sRefus = RefusBanque(a[1]);
+        if (!sRefus.empty()) {
+            std::fprintf(stderr, "vora_presets: no preset imported from %s: %s\n", a[1], sRefus.c_str());
             return 1;
         }
     }
@@ -849,13 +1062,11 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "poll") {
-        int k;
-        if (!EntierArgument(a[1], k)) return Usage();
-        stLibrairie l(k);
+        stLibrairie l(iPoll);
         std::printf("%d\n", l.b.GetFichierModif());
         return 0;
     }
-    if (sCommande == "settings") return Reglages(a);
+    if (sCommande == "settings") return Reglages(iEtiquetteReglages);
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
@@ -876,15 +1087,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 1;
     }
     if (sCommande == "import") {
-        // A file that cannot be read is named with the system's reason.
-        const char* sRefus = CEcritureSure::RefusCible(a[1]);
-        std::FILE* f = sRefus == nullptr ? std::fopen(a[1], "rb") : nullptr;
-        if (f == nullptr) {
-            std::fprintf(stderr, "vora_presets: no preset imported from %s: %s\n", a[1],
-                         sRefus != nullptr ? sRefus : std::strerror(errno));
-            return 1;
-        }
-        std::fclose(f);
+        // The file was found to be a bank file above.
         CEcritureSure::OublieEchec();
         int iTotal = 0;
         std::string sChangements;
@@ -897,9 +1100,14 @@ int CommandeBibliotheque(int argc, char** argv) {
             if (!sChangements.empty()) std::fprintf(stderr, "vora_presets: %s: %s\n", a[1], sChangements.c_str());
             return 0;
         }
-        // A store that failed says where and why; a file that holds no
-        // preset is named alone.
-        const std::string sRaison = Pourquoi(l.b.DossierUtilisateur());
+        // A store that failed says where and why; else the file's presets
+        // are what is wrong: none, or some cut short or with texts that
+        // cannot be stored as written.
+        std::string sRaison = Pourquoi(l.b.DossierUtilisateur());
+        if (sRaison.empty())
+            sRaison = iTotal == 0 ? ": the bank file holds no whole preset"
+                                  : ": the others are cut short in the file or hold texts that cannot be stored as "
+                                    "written";
         if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s%s%s\n", a[1], sRaison.c_str(), sNote.c_str());
         else std::fprintf(stderr, "vora_presets: %d of %d presets imported from %s%s%s\n", r, iTotal, a[1], sRaison.c_str(), sNote.c_str());
         return 1;
@@ -967,8 +1175,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "load") {
-        int k;
-        if (!EntierArgument(a[1], k)) return Usage();
+        const int k = iCharge;
         // A preset that does not load writes nothing.
         const int r = l.b.LecturePreset(k);
         std::printf("result %d\n", r);
@@ -981,8 +1188,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         return sRefus.empty() ? 0 : 1;
     }
     // delete S T P
-    int s, t, p;
-    if (!EntierArgument(a[1], s) || !EntierArgument(a[2], t) || !EntierArgument(a[3], p)) return Usage();
+    const int s = iPlace[0], t = iPlace[1], p = iPlace[2];
     // A place that holds no user preset is refused before anything is
     // written, with why.
     std::string sRefus;

@@ -10,9 +10,17 @@
 // The preset library's subcommands of the presets tool (init, scan, save,
 // recall, load, delete, poll, factory-gen, and the seeds of the library's
 // fuzz targets), and the help of every subcommand ("COMMAND --help", "-h"
-// or "help", and "help [COMMAND]"). Answers the exit status, or -1 when
-// argv[1] is not one of them.
+// or "help", and "help [COMMAND]"), and the refusal of every command line
+// the tool does not take, on one line that says what is wrong. Answers the
+// exit status, or -1 for a line without a command and for the block
+// commands (chunk-gen, chunk-load, fuzz-seeds chunk) with their words
+// counted, which the caller runs.
 int CommandeBibliotheque(int argc, char** argv);
+// A word the tool does not take: the line "<what> takes <what it takes>,
+// not "<word>"" on stderr; answers the exit status, 2.
+int RefuseMot(const char* sQuoi, const char* sPrend, const char* sMot);
+// The tool's use in a few lines, for a line without a command.
+std::string TexteUsageCourt();
 // The float of a scalar key in a program (a dummy for an unknown key).
 float* ChampScalaire(ParamProgramme_3_0& p, const char* sCle);
 

@@ -17,15 +17,6 @@
 
 namespace {
 
-// A command line the tool does not take: one line, exit 2.
-int Refuse(int argc, char** argv) {
-    std::string sLigne;
-    // An empty word shows as "", so that the line never holds a bare gap.
-    for (int i = 1; i < argc; ++i) sLigne += std::string(i > 1 ? " " : "") + (argv[i][0] != '\0' ? argv[i] : "\"\"");
-    std::fprintf(stderr, "vora_presets: bad command line: %s (--help lists the commands)\n", sLigne.c_str());
-    return 2;
-}
-
 // One file written, or the line that says where and why not.
 bool Ecrit(const std::string& sChemin, const void* p, std::size_t n) {
     const std::string sRefus = EcritFichier(sChemin, p, n);
@@ -34,11 +25,13 @@ bool Ecrit(const std::string& sChemin, const void* p, std::size_t n) {
     return false;
 }
 
-int ChunkGen(int argc, char** argv, const char* sDisposition, const char* sOrdre, const char* sRemplissage, const char* sSortie) {
+int ChunkGen(const char* sDisposition, const char* sOrdre, const char* sRemplissage, const char* sSortie) {
     const eDispositionChunk d = DispositionParNom(sDisposition);
     const bool bLe = std::strcmp(sOrdre, "le") == 0, bBe = std::strcmp(sOrdre, "be") == 0;
     const bool bReinit = std::strcmp(sRemplissage, "reset") == 0, bVarie = std::strcmp(sRemplissage, "varied") == 0;
-    if (d == kDispositionAucune || !(bLe || bBe) || !(bReinit || bVarie)) return Refuse(argc, argv);
+    if (d == kDispositionAucune) return RefuseMot("chunk-gen's LAYOUT", "3, 2, 1old or 1", sDisposition);
+    if (!(bLe || bBe)) return RefuseMot("chunk-gen's ORDER", "le or be", sOrdre);
+    if (!(bReinit || bVarie)) return RefuseMot("chunk-gen's FILL", "reset or varied", sRemplissage);
     const std::vector<unsigned char> bloc = GenereChunk(d, bBe, bVarie ? eRemplissage::Varie : eRemplissage::Reinit);
     return Ecrit(sSortie, bloc.data(), bloc.size()) ? 0 : 1;
 }
@@ -64,8 +57,8 @@ int ChunkLoad(const char* sEntree, const char* sSortie) {
 }
 
 // Seeds of fuzz_chunk: every layout in both byte orders, reset and varied.
-int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDossier) {
-    if (std::strcmp(sCible, "chunk") != 0) return Refuse(argc, argv);
+int FuzzSeeds(const char* sCible, const std::string& sDossier) {
+    if (std::strcmp(sCible, "chunk") != 0) return RefuseMot("fuzz-seeds", "a target chunk", sCible);
     for (int d = 0; d < kNbDispositions; ++d)
         for (int iInverse = 0; iInverse < 2; ++iInverse)
             for (int iVarie = 0; iVarie < 2; ++iVarie) {
@@ -81,16 +74,16 @@ int FuzzSeeds(int argc, char** argv, const char* sCible, const std::string& sDos
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "vora_presets: no command given (--help lists the commands)\n");
-        return 2;
-    }
-    // The library's subcommands, and the help of every command.
-    const int r = CommandeBibliotheque(argc, argv);
+    // The library's subcommands, the help of every command and the refusal
+    // of every line the tool does not take.
+    const int r = argc < 2 ? -1 : CommandeBibliotheque(argc, argv);
     if (r >= 0) return r;
-    const std::string sCommande = argv[1];
-    if (sCommande == "chunk-gen" && argc == 6) return ChunkGen(argc, argv, argv[2], argv[3], argv[4], argv[5]);
+    // The block commands, their words counted.
+    const std::string sCommande = argc < 2 ? "" : argv[1];
+    if (sCommande == "chunk-gen" && argc == 6) return ChunkGen(argv[2], argv[3], argv[4], argv[5]);
     if (sCommande == "chunk-load" && argc == 4) return ChunkLoad(argv[2], argv[3]);
-    if (sCommande == "fuzz-seeds" && argc == 4) return FuzzSeeds(argc, argv, argv[2], argv[3]);
-    return Refuse(argc, argv);
+    if (sCommande == "fuzz-seeds" && argc == 4) return FuzzSeeds(argv[2], argv[3]);
+    // A line without a command: the use in a few lines.
+    std::fprintf(stderr, "vora_presets: no command given (--help lists the commands)\n%s", TexteUsageCourt().c_str());
+    return 2;
 }

@@ -14,5 +14,12 @@ public:
     static std::string PourChargement(const std::string& sChemin);
     // Why sChemin cannot be a module ("a folder, not a plug-in module"...),
     // or the empty text when it is a readable regular file (links followed).
+    // A missing file reached through a symbolic link that names nothing is
+    // said as that link.
     static std::string Refus(const std::string& sChemin);
+    // Why sChemin names no file when a symbolic link on it names nothing
+    // (the file itself: "a symbolic link to <target>, which names no file";
+    // a folder on the way: "its folder <link> is a symbolic link to
+    // <target>, which names no file"), else the empty text.
+    static std::string LienPendant(const std::string& sChemin);
 };

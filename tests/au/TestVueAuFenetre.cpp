@@ -223,21 +223,39 @@ namespace {
 
 // Without a display, a screenshot or an action script cannot be had: the
 // driver says so on one line before anything opens, and ends with its
-// display code.
-TEST(PiloteSansAffichage, CaptureOuActionsRefuseesSurUneLigne) {
-    for (const char* sOptions : {"--view 0.1 --screenshot vue.png", "--view 0.1 --actions a.txt",
-                                 "--view 0.1 --windowless --screenshot vue.png"}) {
-        const std::string sCommande =
-            std::string("env -u DISPLAY '") + VORA_AU_HOST + "' --root '" + kArbreBuild + "' " + sOptions + " 2>&1 >/dev/null";
+// display code. The view alone does not open either: one line says so and
+// why (no display, so no editor, so no view), with exit 2. Nothing is
+// written.
+TEST(PiloteSansAffichage, RefusSurUneLigneQuiDitPourquoi) {
+    const struct {
+        const char* sOptions;
+        int iCode;
+        const char* sLigne;  // the start of the one line on stderr
+    } tCas[] = {
+        {"--view 0.1 --screenshot vue.png", 4,
+         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set"},
+        {"--view 0.1 --actions a.txt", 4,
+         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set"},
+        {"--view 0.1 --windowless --screenshot vue.png", 4,
+         "vora-au-host: --screenshot and --actions need an X display, and --windowless asks for none"},
+        {"--view 0.1", 2,
+         "vora-au-host: the view did not open: there is no display (DISPLAY is not set), so the editor could not "
+         "open and the factory answered no view"},
+        {"--view 0.1 --windowless", 2,
+         "vora-au-host: the view did not open: there is no display (--windowless asks for none), so the editor "
+         "could not open"},
+    };
+    for (const auto& c : tCas) {
+        const std::string sCommande = std::string("env -u DISPLAY '") + VORA_AU_HOST + "' --root '" + kArbreBuild +
+                                      "' " + c.sOptions + " 2>&1 >/dev/null";
         FILE* f = popen(sCommande.c_str(), "r");
         ASSERT_NE(f, nullptr);
         std::string sErreurs;
         char t[512];
         while (std::fgets(t, sizeof t, f) != nullptr) sErreurs += t;
         const int r = pclose(f);
-        EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 4) << sOptions << ": " << r;
-        EXPECT_NE(sErreurs.find("vora-au-host: --screenshot and --actions need an X display"), std::string::npos)
-            << sErreurs;
+        EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == c.iCode) << c.sOptions << ": " << r;
+        EXPECT_EQ(sErreurs.rfind(c.sLigne, 0), 0u) << c.sOptions << ": " << sErreurs;
         EXPECT_EQ(std::count(sErreurs.begin(), sErreurs.end(), '\n'), 1) << sErreurs;
         EXPECT_FALSE(std::filesystem::exists("vue.png"));
     }

@@ -429,6 +429,12 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         {"--out " + Entre(d + "/a.mp3"), "--out " + d + "/a.mp3: unknown output format"},
         {"--out " + Entre(d + "/a.flac"), "--out " + d + "/a.flac: unknown output format"},
         {"--out " + Entre(d + "/sans_extension"), "--out " + d + "/sans_extension: unknown output format"},
+        // A folder is said to be one, whatever its name.
+        {"--out " + Entre(d + "/dossier.etat"), "--out " + d + "/dossier.etat: a folder, not a regular file"},
+        // A bad value says what is wrong with it.
+        {"--rate 45000", "bad value for --rate: \"45000\": not one of the rates the unit takes (allowed: 44100"},
+        {"--block 1e9", "bad value for --block: \"1e9\": out of range (allowed: a whole number from 1 to 8192"},
+        {"--set 3", "bad value for --set: \"3\": no \"=\""},
         // The folder is checked before anything loads, not after the render.
         {"--out " + Entre(d + "/absent/x.wav"), "--out " + d + "/absent/x.wav: cannot write in its folder"},
         {"--out " + Entre(d + "/fifo.wav"), "--out " + d + "/fifo.wav: a FIFO, not a regular file"},
@@ -582,6 +588,49 @@ TEST_F(AuReel, ModuleDeLArbreQuiNEstPasUnFichier) {
         EXPECT_EQ(iRefus, 1u) << "one line says why:\n" << s;
         EXPECT_NE(s.find("vora-au-host: cannot load "), std::string::npos) << s;
         EXPECT_NE(s.find(sFaux + ": " + c.sMotif), std::string::npos) << s;
+        EXPECT_FALSE(fs::exists(sWav)) << s;
+    }
+    fs::remove_all(sRacine);
+}
+
+// A tree whose wrapper, plug-in or plug-in bundle is a symbolic link that
+// names no file: the driver names the link and says that it leads nowhere,
+// in both modes, on one line (a missing plug-in is also said with where
+// its bundle is expected), exits 3 and writes nothing.
+TEST_F(AuReel, LienDeLArbreQuiNeMeneNullePart) {
+    namespace fs = std::filesystem;
+    const std::string sRacine = Env().racine.Chemin() + "/arbre_lien";
+    const std::string sWrapper = CModeAu::CheminWrapper(sRacine);
+    const std::string sBundle = CModeAu::CheminBundleVst(sRacine);
+    const std::string sVst = sBundle + "/" + identite_au::kDossierExecutable + "/" + identite_au::kExecutableVst;
+    const std::string sPendant = "a symbolic link to nulle_part, which names no file";
+    const struct {
+        const char* sMode;
+        const std::string& sLien;  // replaced by a link to "nulle_part"
+        std::string sLigne;        // in the one line the driver prints
+    } tCas[] = {
+        {"", sVst, "vora-au-host: cannot load the VST plug-in " + sVst + ": " + sPendant + " (Initialize answered "},
+        {"--direct ", sVst, "vora-au-host: cannot load " + sVst + ": " + sVst + ": " + sPendant},
+        {"", sWrapper, "vora-au-host: cannot load the wrapper " + sWrapper + ": " + sPendant},
+        {"", sBundle,
+         "; the VST plug-in bundle is expected at " + sBundle + " (executable Contents/x86_64-linux/" +
+             identite_au::kExecutableVst + "): its folder " + sBundle + " is " + sPendant},
+        {"--direct ", sBundle, "vora-au-host: cannot load " + sVst + ": " + sVst + ": its folder " + sBundle + " is " + sPendant},
+    };
+    for (const auto& c : tCas) {
+        fs::remove_all(sRacine);
+        fs::copy(kArbreBuild, sRacine, fs::copy_options::recursive);
+        fs::remove_all(c.sLien);
+        fs::create_symlink("nulle_part", c.sLien);
+        std::string s;
+        const std::string sWav = Env().racine.Chemin() + "/arbre_lien.wav";
+        const int r = Pilote(std::string(c.sMode) + "--root " + Entre(sRacine) + " --out " + Entre(sWav), s, 60);
+        ASSERT_TRUE(WIFEXITED(r)) << s;
+        EXPECT_EQ(WEXITSTATUS(r), 3) << c.sMode << c.sLien << "\n" << s;
+        std::size_t iRefus = 0;
+        for (std::size_t k = s.find("vora-au-host: "); k != std::string::npos; k = s.find("vora-au-host: ", k + 1)) ++iRefus;
+        EXPECT_EQ(iRefus, 1u) << "one line says why:\n" << s;
+        EXPECT_NE(s.find(c.sLigne), std::string::npos) << c.sMode << c.sLien << "\n" << s;
         EXPECT_FALSE(fs::exists(sWav)) << s;
     }
     fs::remove_all(sRacine);

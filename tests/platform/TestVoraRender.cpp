@@ -164,7 +164,8 @@ TEST(VoraRender, ErreursSignaleesParLeCodeDeSortie) {
 // The plug-in is a file as any argument is: a name without a folder is the
 // current folder's (the loader would search its library paths for it), and
 // what cannot be a module is refused on one line saying what it is, exit 2,
-// with nothing written (a FIFO does not block the tool). A file that cannot
+// with nothing written (a FIFO does not block the tool; a symbolic link
+// that names nothing, on the file or a folder on its way, is said to be one). A file that cannot
 // be read is tried without the capabilities that pass over file modes when
 // the test runs as root.
 TEST(VoraRender, PlugInNommeCommeUnFichier) {
@@ -190,7 +191,11 @@ TEST(VoraRender, PlugInNommeCommeUnFichier) {
         {"fifo.so", 2, "fifo.so: a FIFO, not a plug-in module"},
         {"absent.so", 2, "absent.so: cannot open: No such file or directory"},
         {"illisible.so", 2, "illisible.so: cannot be read: Permission denied"},
+        {"pendant.so", 2, "pendant.so: a symbolic link to absent.so, which names no file"},
+        {"lien/essai.so", 2, "lien/essai.so: its folder lien is a symbolic link to nulle_part, which names no file"},
     };
+    fs::create_symlink("absent.so", d + "/pendant.so");
+    fs::create_symlink("nulle_part", d + "/lien");
     for (const auto& c : tCas) {
         if (std::string(c.sPlugin) == "illisible.so" && !bIllisible) continue;
         const std::string sPrefixe =
@@ -208,33 +213,49 @@ TEST(VoraRender, PlugInNommeCommeUnFichier) {
         EXPECT_NE(r.sSortie.find(c.sMotif), std::string::npos) << c.sPlugin << "\n" << r.sSortie;
         EXPECT_FALSE(fs::exists(d + "/sortie.wav")) << c.sPlugin;
     }
-    EXPECT_EQ(NombreFichiers(d), 4u);
+    EXPECT_EQ(NombreFichiers(d), 6u);
 }
 
 // Every bad value of a numeric option is refused before anything loads, on
-// one line naming the option, the value and the allowed range, and no file
-// is written.
+// one line naming the option, the value, what is wrong with it and the
+// allowed range, and no file is written.
 TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
     const std::string d = DossierVide("valeurs_mauvaises");
+    const char* const kPasUnNombre = "not a decimal number";
+    const char* const kHors = "out of range";
+    const char* const kPasEntier = "not a whole number";
     const struct {
         const char* sOption;
         const char* sPermis;
-        std::vector<std::string> tValeurs;
+        std::vector<std::pair<std::string, const char*>> tValeurs;  // each with what is wrong with it
     } tCas[] = {
-        {"--rate", "22050 to 384000 Hz", {"0", "abc", "-5", "nan", "inf", "1e10", "8000", "500000", "44100x", ""}},
-        {"--max-seconds", "1 to 86400 s", {"0", "-1", "abc", "0.5", "86401", "nan"}},
-        {"--block", "a whole number from 1 to 65536 samples", {"0", "1.5", "65537", "-512", "x"}},
-        {"--tail", "0 to 60 s", {"-1", "61", "1s", "0x10", "0x1p3", " 1", "1e", ".", "+"}},
-        {"--tempo", "1 to 999 BPM", {"0", "1000", "fast", "INF", "1,5"}},
+        {"--rate",
+         "22050 to 384000 Hz",
+         {{"0", kHors}, {"abc", kPasUnNombre}, {"-5", kHors}, {"nan", kPasUnNombre}, {"inf", kPasUnNombre},
+          {"1e10", kHors}, {"8000", kHors}, {"500000", kHors}, {"44100x", kPasUnNombre}, {"", kPasUnNombre},
+          {"1e400", kHors}}},
+        {"--max-seconds",
+         "1 to 86400 s",
+         {{"0", kHors}, {"-1", kHors}, {"abc", kPasUnNombre}, {"0.5", kHors}, {"86401", kHors}, {"nan", kPasUnNombre}}},
+        {"--block",
+         "a whole number from 1 to 65536 samples",
+         {{"0", kHors}, {"1.5", kPasEntier}, {"65537", kHors}, {"-512", kHors}, {"x", kPasUnNombre}}},
+        {"--tail",
+         "0 to 60 s",
+         {{"-1", kHors}, {"61", kHors}, {"1s", kPasUnNombre}, {"0x10", kPasUnNombre}, {"0x1p3", kPasUnNombre},
+          {" 1", kPasUnNombre}, {"1e", kPasUnNombre}, {".", kPasUnNombre}, {"+", kPasUnNombre}}},
+        {"--tempo",
+         "1 to 999 BPM",
+         {{"0", kHors}, {"1000", kHors}, {"fast", kPasUnNombre}, {"INF", kPasUnNombre}, {"1,5", kPasUnNombre}}},
     };
     for (const auto& c : tCas) {
-        for (const std::string& v : c.tValeurs) {
+        for (const auto& v : c.tValeurs) {
             // The plug-in does not exist: a refusal after the options would exit 2.
             const stExecution r = Lance("--plugin /nonexistent/vora3.so --out '" + d + "/x.wav' " + c.sOption + " '" +
-                                        v + "'");
-            EXPECT_EQ(r.iCode, 1) << c.sOption << " " << v << "\n" << r.sSortie;
-            EXPECT_EQ(r.sSortie, std::string("vora-render: bad value for ") + c.sOption + ": \"" + v +
-                                     "\" (allowed: " + c.sPermis + ")\n");
+                                        v.first + "'");
+            EXPECT_EQ(r.iCode, 1) << c.sOption << " " << v.first << "\n" << r.sSortie;
+            EXPECT_EQ(r.sSortie, std::string("vora-render: bad value for ") + c.sOption + ": \"" + v.first + "\": " +
+                                     v.second + " (allowed: " + c.sPermis + ")\n");
         }
         // An option without its value names what it takes.
         const stExecution r = Lance(std::string("--plugin /nonexistent/vora3.so ") + c.sOption);
@@ -682,11 +703,14 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
                          "directory\n");
     EXPECT_FALSE(fs::exists(d + "/absent"));
 
-    // A FIFO or a folder as the output: refused on one line, before the
-    // plug-in loads (the plug-in named here does not exist), and left as it was.
+    // A FIFO or a folder as the output, whatever its name (a folder without
+    // an extension is said to be a folder, not a format): refused on one
+    // line, before the plug-in loads (the plug-in named here does not
+    // exist), and left as it was.
     ASSERT_EQ(mkfifo((d + "/fifo.wav").c_str(), 0644), 0);
     fs::create_directories(d + "/dossier.wav");
-    for (const char* sNom : {"fifo.wav", "dossier.wav"}) {
+    fs::create_directories(d + "/dossier");
+    for (const char* sNom : {"fifo.wav", "dossier.wav", "dossier", "dossier/"}) {
         r = Lance("--plugin /nonexistent/vora3.so --out '" + d + "/" + sNom + "'");
         EXPECT_EQ(r.iCode, 3) << r.sSortie;
         EXPECT_EQ(r.sSortie, "vora-render: --out " + d + "/" + sNom + ": " +
@@ -694,7 +718,8 @@ TEST(VoraRender, EcritureRateeNeLaissePasDeFichier) {
                                  ", not a regular file, refused as the output\n");
     }
     EXPECT_TRUE(fs::is_fifo(d + "/fifo.wav"));
-    EXPECT_EQ(NombreFichiers(d), 3u);
+    EXPECT_TRUE(fs::is_empty(d + "/dossier"));
+    EXPECT_EQ(NombreFichiers(d), 4u);
 }
 
 // The format follows the extension: FLAC holds the same 24-bit samples as

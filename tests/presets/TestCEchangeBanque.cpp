@@ -99,18 +99,32 @@ TEST_F(CEchangeEssai, ExportPuisImportDansUneBibliothequeUsine) {
 TEST(CEchangeBanque, EnteteEtTextes) {
     const std::string sInfo = "!NOM_PRESET#P#\n!NOM_BANQUE#B#\n";
     const std::string sBloc = Bloc(sInfo, "!GLIDE#5.0e-01#\n");
+    // Each head with the presets read behind it and what the head is (the
+    // product named, when there is one), which an import's refusal says.
+    using eEntete = CEchangeBanque::eEntete;
     struct {
         std::string sEntete;
         int iAttendus;
+        eEntete eTete;
+        const char* sProduit;
     } cas[] = {
-        {"!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n", 1},
-        {"!TYPE_EXPORT#VORA 3_LE#\n!VERSION#1.51#\n", 1},
-        {"!TYPE_EXPORT#VORA 3_SE#\n!VERSION#9#\n", 1},
-        {"!TYPE_EXPORT#Other synth#\n!VERSION#1.51#\n", 0},
-        {"!TYPE_EXPORT#VORA 3#\n", 0},
-        {"!VERSION#1.51#\n", 0},
+        {"!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n", 1, eEntete::Banque, "VORA 3"},
+        {"!TYPE_EXPORT#VORA 3_LE#\n!VERSION#1.51#\n", 1, eEntete::Banque, "VORA 3_LE"},
+        {"!TYPE_EXPORT#VORA 3_SE#\n!VERSION#9#\n", 1, eEntete::Banque, "VORA 3_SE"},
+        {"!TYPE_EXPORT#Other synth#\n!VERSION#1.51#\n", 0, eEntete::AutreProduit, "Other synth"},
+        {"!TYPE_EXPORT#VORA 3#\n", 0, eEntete::SansVersion, "VORA 3"},
+        {"!VERSION#1.51#\n", 0, eEntete::SansEntete, ""},
+        {"", 0, eEntete::SansEntete, ""},
+        {"MThd\0\0\0\6", 0, eEntete::SansEntete, ""},
     };
-    for (const auto& c : cas) EXPECT_EQ(Lit(c.sEntete + sBloc).iFinis, c.iAttendus) << c.sEntete;
+    for (const auto& c : cas) {
+        EXPECT_EQ(Lit(c.sEntete + sBloc).iFinis, c.iAttendus) << c.sEntete;
+        std::FILE* f = Flux(c.sEntete + sBloc);
+        std::string sProduit;
+        EXPECT_EQ(CEchangeBanque::LitEntete(f, &sProduit), c.eTete) << c.sEntete;
+        EXPECT_EQ(sProduit, c.sProduit) << c.sEntete;
+        std::fclose(f);
+    }
     // UTF-8 texts are kept as written, an empty one takes its default, a
     // long date is cut, a date that fails the rule becomes "-".
     const std::string sEntete = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";

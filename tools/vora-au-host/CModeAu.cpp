@@ -121,10 +121,12 @@ bool CModeAu::Initialise(double dFreqEch) {
         const std::string sExecutable = CheminBundleVst(sRacine) + "/" + identite_au::kDossierExecutable + "/" +
                                         identite_au::kExecutableVst;
         // The loader refuses what cannot be a module before opening it; the
-        // same check says what stands there.
+        // same check says what stands there. A symbolic link that names
+        // nothing is there (lstat), and said as such.
         struct stat st {};
-        const bool bAbsent = stat(sExecutable.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        const bool bAbsent = lstat(sExecutable.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
         const std::string sRefus = CCheminModule::Refus(sExecutable);
+        const std::string sLien = CCheminModule::LienPendant(sExecutable);
         if (r == memFullErr)
             sErreur = "Initialize answered " + std::to_string(r) + ": out of memory: the VST plug-in " + sExecutable +
                       " could not build its instance";
@@ -137,7 +139,7 @@ bool CModeAu::Initialise(double dFreqEch) {
         else
             sErreur = "Initialize answered " + std::to_string(r) + "; the VST plug-in bundle is expected at " +
                       CheminBundleVst(sRacine) + " (executable Contents/x86_64-linux/" + identite_au::kExecutableVst +
-                      ")";
+                      ")" + (sLien.empty() ? std::string() : ": " + sLien);
         return false;
     }
     return true;

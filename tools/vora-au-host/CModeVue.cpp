@@ -100,6 +100,15 @@ bool Capture(void* affichage, unsigned long iFenetre, const std::string& sFichie
 #endif
 }
 
+// Why there is no display: asked for none, none named, or the one named
+// does not open.
+const char* SansAffichage(const stOptionsVue& o) {
+    const char* sAffichage = std::getenv("DISPLAY");
+    return o.bSansFenetre                                 ? "--windowless asks for none"
+           : sAffichage == nullptr || *sAffichage == '\0' ? "DISPLAY is not set"
+                                                          : "the one DISPLAY names does not open";
+}
+
 }  // namespace
 
 int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
@@ -110,11 +119,8 @@ int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
     // A screenshot or xdotool actions need the window: without a display,
     // say so before anything opens.
     if (affichage == nullptr && (!o.sCapture.empty() || !o.sActions.empty())) {
-        const char* sAffichage = std::getenv("DISPLAY");
         std::fprintf(stderr, "vora-au-host: --screenshot and --actions need an X display, and %s (run it under xvfb-run)\n",
-                     o.bSansFenetre ? "--windowless asks for none"
-                     : sAffichage == nullptr || *sAffichage == '\0' ? "DISPLAY is not set"
-                                                                   : "the one DISPLAY names does not open");
+                     SansAffichage(o));
         return 4;
     }
     NSFixeAffichage(affichage);
@@ -134,8 +140,14 @@ int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
             std::printf("view factory: class %s\n", hote.NomClasse().c_str());
             NSView* v = hote.Ouvre();
             if (v == nullptr) {
-                std::printf("view: %s\n", hote.Erreur().c_str());
-                std::fprintf(stderr, "vora-au-host: the view did not open: %s\n", hote.Erreur().c_str());
+                // Without a display the editor cannot open: that is why, said
+                // before what the factory answered.
+                const std::string sPourquoi =
+                    affichage != nullptr ? hote.Erreur()
+                                         : std::string("there is no display (") + SansAffichage(o) +
+                                               "), so the editor could not open and " + hote.Erreur();
+                std::printf("view: did not open: %s\n", sPourquoi.c_str());
+                std::fprintf(stderr, "vora-au-host: the view did not open: %s\n", sPourquoi.c_str());
                 iResultat = 2;
                 // The factory's view (if any) still idles until released.
                 BoucleTournePendant(boucle, o.dSecondes);

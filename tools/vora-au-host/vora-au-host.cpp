@@ -156,15 +156,19 @@ int Principal(int argc, char** argv) {
         const int iNombre = COptionNombre::LitDans(tNombres, "vora-au-host", a, v);
         if (iNombre == 0) return 1;
         if (a == "--rate" && dFreq != 44100.0 && dFreq != 48000.0 && dFreq != 96000.0) {
-            std::fprintf(stderr, "vora-au-host: bad value for --rate: \"%s\" (allowed: %s)\n", v, tNombres[0].sPermis);
+            tNombres[0].Refuse("vora-au-host", v, "not one of the rates the unit takes");
             return 1;
         }
         if (a == "--view") bVue = true;
         const int iTexte = COptionTexte::LitDans(tTextes, "vora-au-host", a, v);
         if (iTexte == 0) return 1;
         bConnue = iNombre > 0 || iTexte > 0;
+        if (a == "--set" && v == nullptr) {
+            std::fprintf(stderr, "vora-au-host: --set needs a value (ID=VALUE, VALUE 0 to 1)\n");
+            return 1;
+        }
         if (a == "--set") {
-            const std::string s = v != nullptr ? v : "";
+            const std::string s = v;
             const std::size_t egal = s.find('=');
             double id = 0.0, val = 0.0;
             const COptionNombre oId{"--set ID", 0.0, 999999.0, true, "", &id};
@@ -172,7 +176,8 @@ int Principal(int argc, char** argv) {
             if (egal == std::string::npos || !oId.Lit("vora-au-host", s.substr(0, egal).c_str()) ||
                 !oVal.Lit("vora-au-host", s.substr(egal + 1).c_str())) {
                 if (egal == std::string::npos)
-                    std::fprintf(stderr, "vora-au-host: bad value for --set: \"%s\" (allowed: ID=VALUE, VALUE 0 to 1)\n",
+                    std::fprintf(stderr,
+                                 "vora-au-host: bad value for --set: \"%s\": no \"=\" (allowed: ID=VALUE, VALUE 0 to 1)\n",
                                  s.c_str());
                 return 1;
             }
@@ -203,8 +208,15 @@ int Principal(int argc, char** argv) {
         }
     }
     if (!bSortieDemandee) sSortie = "au.wav";
-    // What comes from outside is checked before anything loads: the output's
+    // What comes from outside is checked before anything loads: the output
+    // (a folder or a FIFO there is said to be one, exit 3 as below), its
     // name (32-bit float WAV only) and the saved state to restore.
+    const bool bRendu = !bMono && !bVue && !bParams;
+    const std::string sRefusCible = bRendu ? CSortieAudio::RefusCible(sSortie) : std::string();
+    if (!sRefusCible.empty()) {
+        std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusCible.c_str());
+        return 3;
+    }
     const std::string sRefusSortie =
         CSortieAudio::RefusFormat(sSortie, static_cast<int>(dFreq), CSortieAudio::eFormats::WavFlottant);
     if (!sRefusSortie.empty()) {
@@ -213,7 +225,6 @@ int Principal(int argc, char** argv) {
     }
     // The output's place too: a missing folder is found before the render,
     // not after it (exit 3, as the render tool's).
-    const bool bRendu = !bMono && !bVue && !bParams;
     const std::string sRefusPlace = bRendu ? CSortieAudio::RefusPlace(sSortie) : std::string();
     if (!sRefusPlace.empty()) {
         std::fprintf(stderr, "vora-au-host: --out %s\n", sRefusPlace.c_str());

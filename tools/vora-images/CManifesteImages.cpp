@@ -1,7 +1,11 @@
 #include "tools/vora-images/CManifesteImages.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -53,9 +57,13 @@ bool CManifesteImages::Lecture(const std::string& dossier) {
 
 bool CManifesteImages::LectureTableau(const std::string& chemin,
                                       const std::function<bool(const std::vector<std::string>&)>& lectureLigne) {
+    // A folder opens as a stream that reads nothing: said as what it is.
+    struct stat st {};
+    const bool bDossier = ::stat(chemin.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    errno = 0;
     std::ifstream fichier(chemin);
-    if (!fichier) {
-        sErreur = "cannot read " + chemin;
+    if (bDossier || !fichier) {
+        sErreur = "cannot read " + chemin + ": " + (bDossier ? "a folder, not a table" : std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     std::string ligne;

@@ -4,6 +4,9 @@
 // panel's requests to the host and runs a script of clicks, drags, keys,
 // waits and screenshots.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,9 +113,15 @@ int main(int argc, char** argv) {
     }
     std::FILE* pJournal = stdout;
     if (!sJournal.empty()) {
-        pJournal = std::fopen(sJournal.c_str(), "w");
+        // Only a regular file is written: a folder or a FIFO there is said
+        // to be one (a FIFO would wait for a reader).
+        struct stat st {};
+        const bool bAutre = ::stat(sJournal.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        pJournal = bAutre ? nullptr : std::fopen(sJournal.c_str(), "w");
         if (pJournal == nullptr) {
-            std::fprintf(stderr, "vora-panel: cannot write %s\n", sJournal.c_str());
+            std::fprintf(stderr, "vora-panel: --log %s: %s\n", sJournal.c_str(),
+                         bAutre ? (S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file")
+                                : (std::string("cannot write: ") + std::strerror(errno)).c_str());
             return kSortieUsage;
         }
     }

@@ -52,14 +52,22 @@ bool COptionNombre::Lit(const char* sProgramme, const char* s) const {
     errno = 0;
     const bool bDecimal = Decimal(s);
     const double d = bDecimal ? std::strtod(s, &pFin) : 0.0;
-    // Not a decimal number, trailing text, overflow, out of range, a
-    // fraction where only whole numbers go: all refused alike.
-    const bool bBon = bDecimal && errno == 0 && *pFin == '\0' && d >= dMin && d <= dMax &&
-                      (!bEntier || d == std::floor(d));
-    if (!bBon) {
-        std::fprintf(stderr, "%s: bad value for %s: \"%s\" (allowed: %s)\n", sProgramme, sNom, s, Permis().c_str());
+    // Not a decimal number (or trailing text), past the range (or past
+    // what a double holds), a fraction where only whole numbers go: each
+    // refused with what is wrong.
+    const char* sFaute = !bDecimal || *pFin != '\0'                ? "not a decimal number"
+                         : errno == ERANGE || d < dMin || d > dMax ? "out of range"
+                         : bEntier && d != std::floor(d)           ? "not a whole number"
+                                                                   : nullptr;
+    if (sFaute != nullptr) {
+        Refuse(sProgramme, s, sFaute);
         return false;
     }
     *pValeur = d;
     return true;
+}
+
+void COptionNombre::Refuse(const char* sProgramme, const char* s, const char* sFaute) const {
+    std::fprintf(stderr, "%s: bad value for %s: \"%s\": %s (allowed: %s)\n", sProgramme, sNom, s, sFaute,
+                 Permis().c_str());
 }

@@ -108,16 +108,19 @@ void CSortieAudio::Abandonne() {
 int CSortieAudio::CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus) {
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
     // or a folder at the target is refused before anything is rendered.
-    if (const char* sQuoi = CEcritureSure::RefusCible(sChemin)) {
-        sRefus = sChemin + ": " + sQuoi + ", refused as the output";
-        return -1;
-    }
+    sRefus = RefusCible(sChemin);
+    if (!sRefus.empty()) return -1;
     const std::size_t uBarre = sChemin.find_last_of('/');
     const std::string sNom = uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1);
     sModele = (uBarre == std::string::npos ? std::string() : sChemin.substr(0, uBarre + 1)) + "." + sNom + ".XXXXXX";
     const int iFichier = mkstemp(sModele.data());
     if (iFichier < 0) sRefus = sChemin + ": cannot write in its folder: " + std::strerror(errno);
     return iFichier;
+}
+
+std::string CSortieAudio::RefusCible(const std::string& sChemin) {
+    if (const char* sQuoi = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sQuoi + ", refused as the output";
+    return std::string();
 }
 
 std::string CSortieAudio::RefusPlace(const std::string& sChemin) {

@@ -36,6 +36,11 @@ public:
     // the empty text.
     static std::string RefusFormat(const std::string& sChemin, int iFreqEch, eFormats f = eFormats::Tous);
 
+    // Why the target is refused as what it already is: a folder, a FIFO,
+    // a device ("<target>: a folder, not a regular file, refused as the
+    // output"), or the empty text. Checked before its name's format, so
+    // that a folder is said to be one.
+    static std::string RefusCible(const std::string& sChemin);
     // Why the target's place is refused (a target that is not a regular
     // file, a folder that is missing or takes no new file), or the empty
     // text: a temporary is made beside it and removed at once, so that a

@@ -225,9 +225,14 @@ int Principal(int argc, char** argv) {
     reglages.iTailleBloc = static_cast<int>(dBloc);
     if (sPlugin.empty()) sPlugin = kPluginInstalle;
 
-    // Everything outside is checked before any audio is made: the output's
-    // format and place, then the whole MIDI file.
+    // Everything outside is checked before any audio is made: the output
+    // (a folder or a FIFO there is said to be one), its format and place,
+    // then the whole MIDI file.
     const int iFreqEch = static_cast<int>(std::lround(reglages.dFreqEch));
+    if (!CSortieAudio::RefusCible(sSortie).empty()) {
+        std::fprintf(stderr, "vora-render: --out %s\n", CSortieAudio::RefusCible(sSortie).c_str());
+        return 3;
+    }
     if (!CSortieAudio::RefusFormat(sSortie, iFreqEch).empty()) {
         std::fprintf(stderr, "vora-render: --out %s\n", CSortieAudio::RefusFormat(sSortie, iFreqEch).c_str());
         return 1;

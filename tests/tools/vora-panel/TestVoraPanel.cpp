@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -172,7 +173,8 @@ stCapture LitCapture(const fs::path& p) {
 // ------------------------------------------------------- without a window
 
 // Mistakes are reported before anything is loaded or shown: a bad script
-// names its line, a module that is not one says why; neither needs a display.
+// names its line and what is wrong with it, a module that is not one says
+// why; neither needs a display.
 TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
     CDossierEssai dossier("erreurs");
     unsetenv("DISPLAY");
@@ -183,17 +185,23 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
         const char* pTexte;
     };
     const stCas tCas[] = {
-        {"wait 0\n\nwait\n", VORA3_MODULE, kSortieUsage, "line 3"},
-        {"# a comment\nclick 10\n", VORA3_MODULE, kSortieUsage, "line 2"},
-        {"click 10 20 9\n", VORA3_MODULE, kSortieUsage, "line 1"},
-        {"click 10 20 1 hyper\n", VORA3_MODULE, kSortieUsage, "click X Y [BUTTON] [MODIFIERS]"},
-        {"wait 0\nclick 10 20 ctrl+\n", VORA3_MODULE, kSortieUsage, "line 2"},
-        {"drag 1 2 3 4 shift 1\n", VORA3_MODULE, kSortieUsage, "drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]"},
-        {"drag 1 2 3\n", VORA3_MODULE, kSortieUsage, "line 1"},
-        {"wheel 1 2 left\n", VORA3_MODULE, kSortieUsage, "line 1"},
-        {"wait 0\nkey a b\n", VORA3_MODULE, kSortieUsage, "line 2"},
-        {"screenshot\n", VORA3_MODULE, kSortieUsage, "line 1"},
-        {"wait nan\n", VORA3_MODULE, kSortieUsage, "line 1"},
+        {"wait 0\n\nwait\n", VORA3_MODULE, kSortieUsage, "line 3: expected \"wait SECONDS\", got \"wait\": a number is missing\n"},
+        {"# a comment\nclick 10\n", VORA3_MODULE, kSortieUsage, "line 2: expected \"click X Y [BUTTON] [MODIFIERS]\", got \"click 10\": numbers are missing\n"},
+        {"click 10 20 9\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"click X Y [BUTTON] [MODIFIERS]\", got \"click 10 20 9\": the button 9 is out of range (1 to 3)\n"},
+        {"click 10 20 1 hyper\n", VORA3_MODULE, kSortieUsage, "click X Y [BUTTON] [MODIFIERS]\", got \"click 10 20 1 hyper\": \"hyper\" is not a number or modifiers\n"},
+        {"wait 0\nclick 10 20 ctrl+\n", VORA3_MODULE, kSortieUsage, "line 2: expected \"click X Y [BUTTON] [MODIFIERS]\", got \"click 10 20 ctrl+\": \"ctrl+\" is not a number or modifiers\n"},
+        {"drag 1 2 3 4 shift 1\n", VORA3_MODULE, kSortieUsage, "drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]\", got \"drag 1 2 3 4 shift 1\": \"shift\" is not a number or modifiers\n"},
+        {"drag 1 2 3\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"drag X1 Y1 X2 Y2 [BUTTON] [MODIFIERS]\", got \"drag 1 2 3\": numbers are missing\n"},
+        {"move 1.5 2\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"move X Y\", got \"move 1.5 2\": the coordinate 1.5 is not a whole number\n"},
+        {"move 1 99999\n", VORA3_MODULE, kSortieUsage, "got \"move 1 99999\": the coordinate 99999 is out of range (-32767 to 32767)\n"},
+        {"wheel 1 2 left\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"wheel X Y up|down [COUNT]\", got \"wheel 1 2 left\": the direction \"left\" is neither up nor down\n"},
+        {"wheel 1 2 up 0\n", VORA3_MODULE, kSortieUsage, "got \"wheel 1 2 up 0\": the count 0 is out of range (1 to 100)\n"},
+        {"wait 0\nkey a b\n", VORA3_MODULE, kSortieUsage, "line 2: expected \"key NAME\", got \"key a b\": \"b\" is a word too many\n"},
+        {"screenshot\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"screenshot FILE\", got \"screenshot\": the file name is missing\n"},
+        {"wait nan\n", VORA3_MODULE, kSortieUsage, "line 1: expected \"wait SECONDS\", got \"wait nan\": \"nan\" is not a number\n"},
+        {"wait 4000\n", VORA3_MODULE, kSortieUsage, "got \"wait 4000\": the wait 4000 is out of range (0 to 3600)\n"},
+        {"wait 1 2\n", VORA3_MODULE, kSortieUsage, "got \"wait 1 2\": \"2\" is a number too many\n"},
+        {"param -1\n", VORA3_MODULE, kSortieUsage, "got \"param -1\": the index -1 is out of range (0 to 1e+06)\n"},
         {"fly 1 2\n", VORA3_MODULE, kSortieUsage, "unknown command \"fly\""},
         {"wait 0\n", "/nonexistent/module.so", kSortieChargement, "/nonexistent/module.so"},
     };
@@ -202,9 +210,30 @@ TEST(VoraPanel, ScriptAndModuleMistakesEndWithTheirOwnCode) {
         const stResultat r = Lance(dossier.racine, c.pModule, c.pScript);
         EXPECT_EQ(r.iSortie, c.iSortie);
         EXPECT_NE(r.sErreurs.find(c.pTexte), std::string::npos) << r.sErreurs;
+        EXPECT_EQ(std::count(r.sErreurs.begin(), r.sErreurs.end(), '\n'), 1) << r.sErreurs;
         if (c.iSortie == kSortieUsage) {
             EXPECT_EQ(r.sJournal.find("loaded"), std::string::npos) << r.sJournal;
         }
+    }
+    // Options the tool does not take, each refused on one line that names
+    // the option and says what is wrong, before anything loads: a log that
+    // is a folder, a number that is none or out of range.
+    fs::create_directories(dossier.racine / "dossier");
+    const std::string sDossier = (dossier.racine / "dossier").string();
+    const struct {
+        std::vector<std::string> tArgs;
+        std::string sLigne;
+    } tOptions[] = {
+        {{"--log", sDossier}, "vora-panel: --log " + sDossier + ": a folder, not a regular file\n"},
+        {{"--seconds", "abc"}, "vora-panel: bad value for --seconds: \"abc\": not a decimal number (allowed: 0 to 3600 s)\n"},
+        {{"--rate", "500"}, "vora-panel: bad value for --rate: \"500\": out of range (allowed: 1 to 200 Hz)\n"},
+    };
+    for (const auto& c : tOptions) {
+        SCOPED_TRACE(c.tArgs[0]);
+        const stResultat r = Lance(dossier.racine, VORA3_MODULE, "wait 0\n", c.tArgs);
+        EXPECT_EQ(r.iSortie, kSortieUsage);
+        EXPECT_EQ(r.sErreurs, c.sLigne);
+        EXPECT_TRUE(fs::is_empty(dossier.racine / "dossier"));
     }
 }
 
