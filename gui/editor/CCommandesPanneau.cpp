@@ -58,6 +58,8 @@ CCommandesPanneau::CCommandesPanneau(CReceptionCommandes& f) : fenetre(f) {
     for (int& p : iPositionGroupe) p = -1;
 }
 
+CCommandesPanneau::~CCommandesPanneau() { LibereDialogue(); }
+
 CViv3Interface* CCommandesPanneau::Facade() const { return fenetre.Facade(); }
 
 CChoix* CCommandesPanneau::Menu(int iTag) const {
@@ -77,6 +79,7 @@ void CCommandesPanneau::Ouverture() {
 }
 
 void CCommandesPanneau::Fermeture() {
+    LibereDialogue();
     vSousMenusBanque.clear();
     vSousMenusGroupe.clear();
 }

@@ -14,6 +14,7 @@
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitch.h"
+#include "platform/vstgui/CPanneauFichiers.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CFrame.h"
@@ -676,4 +677,35 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
         Clic(Dans<CControl>(x.eQuel, 241));
         EXPECT_FALSE(edit->Construction()->Affiche(x.eQuel));
     }
+}
+
+// Export Preset from the preset menu: the file panel comes up in the
+// window, titled for what it exports, and the host's idle, its audio and
+// its timer go on while it waits for the user; the name typed there
+// without an extension is saved with ".zazu", in the folder the panel shows.
+TEST_F(PanneauFenetre, LExportDUnPresetNArretePasLHoteEtAjouteLExtension) {
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    ASSERT_NE(pPreset, nullptr);
+    const int m = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8));
+    Choisit(pPreset, static_cast<float>(m + 3));  // "Export Preset"
+    // Back at once: the panel is up, waiting.
+    auto* pPanneau = dynamic_cast<CPanneauFichiers*>(edit->getFrame()->getModalView());
+    ASSERT_NE(pPanneau, nullptr);
+    EXPECT_STREQ(pPanneau->Titre(), "Export a VORA-lab Preset File");
+    EXPECT_TRUE(edit->Commandes().DialogueFichierOuvert());
+    // The host's idle ticks, with audio and the timer between them.
+    for (int i = 0; i < 5; ++i) Idle();
+    EXPECT_TRUE(edit->Commandes().DialogueFichierOuvert()) << "the panel waits for the user";
+    ASSERT_TRUE(pPanneau->VaDans(env.sRacine));
+    Tape("Mon Son");
+    Frappe(XK_Return);
+    XSync(d, False);
+    Idle();
+    EXPECT_FALSE(edit->Commandes().DialogueFichierOuvert());
+    EXPECT_EQ(edit->getFrame()->getModalView(), nullptr);
+    const std::string sFichier = env.sRacine + "/Mon Son.zazu";
+    std::FILE* f = std::fopen(sFichier.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << sFichier;
+    if (f != nullptr) std::fclose(f);
+    EXPECT_EQ(FacePreset(), " " + NomProgramme());
 }
