@@ -820,3 +820,67 @@ TEST_F(PanneauPluginReel, LeMenuMiscMontreLaCocheEntiereDeChaqueChoix) {
 }
 
 #endif  // VORA_MANIFESTE_IMAGES
+
+namespace {
+
+// The pixels of a frame rectangle in the rendered picture.
+std::vector<std::uint32_t> Region(CInjecteurEvenements& inj, const CRect& r) {
+    std::vector<std::uint32_t> v;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x) {
+            const CColor c = inj.Pixel(x, y);
+            v.push_back((static_cast<std::uint32_t>(c.red) << 24) | (static_cast<std::uint32_t>(c.green) << 16) |
+                        (static_cast<std::uint32_t>(c.blue) << 8) | c.alpha);
+        }
+    return v;
+}
+
+// How many pixels differ between two pictures of one region.
+int Ecarts(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// The sequencer page after the sequencer preset menu's "Random settings"
+// (steps from -1 to 1): the steps draw inside the curve display only; the
+// page below it (the Sync and voices switches, the sustain knobs) is drawn
+// as it was before, pixel for pixel, and again after the program's own
+// sequence comes back.
+TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourbe) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    ASSERT_TRUE(edit->PageAffichee(Viv3Edit::kPageSequencer));
+    CView* pCourbe = Cp().Controle(AFFICHAGE_COURBES);
+    CViewContainer* pPage = Cp().Conteneur(kConteneurSequencer);
+    ASSERT_TRUE(pCourbe != nullptr && pPage != nullptr);
+    const CPoint o = Coin(pCourbe);
+    const CRect rCourbe(o.x, o.y, o.x + pCourbe->getViewSize().width(), o.y + pCourbe->getViewSize().height());
+    const CRect rDessous(pPage->getViewSize().left, rCourbe.bottom, pPage->getViewSize().right,
+                         pPage->getViewSize().bottom);
+    ASSERT_GT(rDessous.height(), 20);
+    injecteur->Rendu();
+    const std::vector<std::uint32_t> tDessous = Region(*injecteur, rDessous);
+    const std::vector<std::uint32_t> tCourbe = Region(*injecteur, rCourbe);
+    auto Menu = [&](int v) {
+        CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(v));
+        edit->valueChanged(&choix);
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+    };
+    const int n = p->RetourneNombrePresetSequencer();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("random settings " + std::to_string(k));
+        Menu(n + 1);
+        EXPECT_GT(Ecarts(Region(*injecteur, rCourbe), tCourbe), 0) << "the display shows the new steps";
+        EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0) << "nothing drawn below the display";
+    }
+    Menu(0);
+    EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0);
+}
