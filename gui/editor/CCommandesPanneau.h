@@ -149,8 +149,13 @@ public:
     // A delete confirmation shown (modal) with the line that names what
     // the pending deletion eQuoi deletes.
     void MontreConfirmation(eConteneur eQuel, eAttente eQuoi);
+    // One overlay at a time: showing one first closes every other (with
+    // its pending actions and its refresh), but for the name entry, which
+    // answers the information overlay beneath it.
     void MontreOverlay(eConteneur eQuel, bool bModal);
     void FermeOverlay(eConteneur eQuel, bool bModal);
+    // The MIDI settings page, shown for the plug-in (modal).
+    void MontrePageMidi();
     // The text field of a shown overlay becomes the frame's focus view (its
     // edit starts, from the plug-in's text).
     void DonneFocusAuChamp(eConteneur eQuel);
@@ -268,6 +273,9 @@ private:
     // The dialog's answer: the facade call on a chosen path.
     void FinFichier(eFichier eQuoi, int iReponse, const char* sChemin);
     void LibereDialogue();
+    // Closes a shown overlay with what it was asked for (its pending
+    // actions) and the refresh its closing owes.
+    void FermeOverlayEtAttentes(eConteneur eQuel);
     // A failure's text on the face of a menu, in place of the plug-in's
     // text, until the next control change (or the window's next opening):
     // a file command's on the menu it was chosen from; a writer's the

@@ -349,9 +349,8 @@ void Viv3Edit::OpenCloseFenetreMIDI(int iOuvre, int iParametre) {
     if (frame == nullptr || !pConstruction) return;
     // The index is not used: the plug-in keeps the parameter the page shows.
     if (iOuvre != 0 && !EstAffiche(kConteneurMIDI)) {
-        Montre(kConteneurMIDI);
-        pCommandes->SetMidiOuvertParPlugin(true);
-        pCommandes->SetModal(1);
+        // Over no other overlay: the one up closes first.
+        pCommandes->MontrePageMidi();
     } else if (iOuvre == 0 && EstAffiche(kConteneurMIDI)) {
         Cache(kConteneurMIDI);
         pCommandes->SetMidiOuvertParPlugin(false);

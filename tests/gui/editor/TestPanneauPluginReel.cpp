@@ -884,3 +884,67 @@ TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourb
     Menu(0);
     EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0);
 }
+
+// One overlay at a time: each way of opening one (the Options menu's MIDI
+// settings and About, the information button, the help switch, the
+// delete-all-sequences button, the learn click's MIDI page from the
+// plug-in) closes the one up first; the name entry of an information list
+// alone opens over the information overlay it answers. The modal flag
+// follows what is shown.
+TEST_F(PanneauPluginReel, UnSeulOverlayALaFois) {
+    Ouvre();
+    auto Controle = [&](int iTag, float v) {
+        CControl k(CRect(0, 0, 1, 1), edit, iTag);
+        k.setMax(1000.0f);
+        k.setValue(v);
+        edit->valueChanged(&k);
+        Dispatch(effEditIdle);
+    };
+    struct stOuverture {
+        const char* sQuoi;
+        eConteneur eQuel;
+        std::function<void()> fOuvre;
+    };
+    const stOuverture tOuvertures[] = {
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Controle(MENU_OPTION, 2.0f); }},
+        {"About (Options menu)", kConteneurAbout, [&] { Controle(MENU_OPTION, 4.0f); }},
+        {"information button", kConteneurInformation, [&] { Controle(NOUVEAU_PRESET, 1.0f); }},
+        {"help switch", kConteneurHelp, [&] { Controle(BOUTON_AIDE, 1.0f); }},
+        {"delete every sequence", kConteneurConfirmationAllSeq, [&] { Controle(EFFACE_ALL_SEQ, 1.0f); }},
+        {"MIDI settings (learn click)", kConteneurMIDI, [&] {
+             edit->OpenCloseFenetreMIDI(1, 5);
+             Dispatch(effEditIdle);
+         }},
+    };
+    const eConteneur tTous[] = {kConteneurInformation,        kConteneurHelp,           kConteneurAbout,
+                                kConteneurChoixNouveauPreset, kConteneurEditNom,        kConteneurEditRename,
+                                kConteneurConfirmationPreset, kConteneurConfirmationBank, kConteneurConfirmationAllSeq,
+                                kConteneurMIDI};
+    auto Montres = [&] {
+        std::vector<int> v;
+        for (eConteneur x : tTous)
+            if (Cp().Affiche(x)) v.push_back(static_cast<int>(x));
+        return v;
+    };
+    for (const stOuverture& a : tOuvertures)
+        for (const stOuverture& b : tOuvertures) {
+            if (&a == &b) continue;
+            SCOPED_TRACE(std::string(a.sQuoi) + ", then " + b.sQuoi);
+            a.fOuvre();
+            ASSERT_EQ(Montres(), std::vector<int>{static_cast<int>(a.eQuel)});
+            b.fOuvre();
+            EXPECT_EQ(Montres(), std::vector<int>{static_cast<int>(b.eQuel)});
+            EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+            edit->FermetureDialogueOuverts();
+            Dispatch(effEditIdle);
+            ASSERT_TRUE(Montres().empty());
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0);
+        }
+    // The name entry of a list answers the information overlay: both up.
+    Controle(NOUVEAU_PRESET, 1.0f);
+    const int c = p->RetourneNbrListeChamp(1);
+    Controle(LISTE_AUTEUR, static_cast<float>(c + 1));
+    EXPECT_EQ(Montres(),
+              (std::vector<int>{static_cast<int>(kConteneurInformation), static_cast<int>(kConteneurEditNom)}));
+    EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+}
