@@ -18,9 +18,11 @@
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CInjecteurEvenements.h"
 #include "platform/vstgui/CMenuDeroulant.h"
+#include "platform/vstgui/CNewFileSelector.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -947,4 +949,91 @@ TEST_F(PanneauPluginReel, UnSeulOverlayALaFois) {
     EXPECT_EQ(Montres(),
               (std::vector<int>{static_cast<int>(kConteneurInformation), static_cast<int>(kConteneurEditNom)}));
     EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+}
+
+// A failure's message bar and a long group name leave every face readable:
+// with a failure up on the bank menu (a bank or preset export into a folder
+// that does not exist), each face of the browser's row is drawn as before,
+// pixel for pixel, the message whole in its bar, which lies over no face;
+// a group named with 63 characters is cut with an ellipsis left of its
+// face's arrow, the arrow drawn as with a short name.
+TEST_F(PanneauPluginReel, LesMessagesEtLesNomsLongsLaissentLireLesFaces) {
+    Ouvre();
+    const int tFaces[] = {MENU_BANQUE, MENU_GROUPE, MENU_PRESET, TRI_NIVEAU1, TRI_NIVEAU2, MENU_OPTION};
+    auto Rect = [&](int iTag) {
+        CChoix* m = Cp().Menu(iTag);
+        const CPoint o = Coin(m);
+        return CRect(o.x, o.y, o.x + m->getViewSize().width(), o.y + m->getViewSize().height());
+    };
+    std::map<int, CRect> mRects;
+    for (int iTag : tFaces) {
+        ASSERT_NE(Cp().Menu(iTag), nullptr) << iTag;
+        mRects[iTag] = Rect(iTag);
+    }
+    auto Faces = [&] {
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        std::map<int, std::vector<std::uint32_t>> m;
+        for (int iTag : tFaces) m[iTag] = Region(*injecteur, mRects[iTag]);
+        return m;
+    };
+    const auto tAvant = Faces();
+    const struct {
+        const char* sQuoi;
+        int iMenu;
+        int iEntree;
+    } tCas[] = {
+        {"bank export", MENU_BANQUE, edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueExport)},
+        // A writer's failure shows on the bank menu, whichever menu asked.
+        {"preset export", MENU_PRESET,
+         p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8)) + 3},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        CNewFileSelector::setReponseProchaine({env.sRacine + "/no folder/live.zazu"});
+        CControl choix(CRect(0, 0, 1, 1), edit, c.iMenu);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(c.iEntree));
+        edit->valueChanged(&choix);
+        CNewFileSelector::EffaceReponseProchaine();
+        const auto tPendant = Faces();
+        CChoix* m = Cp().Menu(MENU_BANQUE);
+        ASSERT_TRUE(m->MessageMontre());
+        EXPECT_NE(std::string(m->TexteFace()).find("failed"), std::string::npos) << m->TexteFace();
+        const CRect rBarre = m->RectangleMessage();
+        EXPECT_GE(rBarre.width(), CDrawContext::LargeurTexte(m->TexteFace(), m->getFont())) << "whole";
+        for (int iTag : tFaces) {
+            EXPECT_EQ(Ecarts(tPendant.at(iTag), tAvant.at(iTag)), 0) << "face " << iTag << " as before";
+            EXPECT_FALSE(rBarre.Chevauche(mRects[iTag])) << "the bar over face " << iTag;
+        }
+        // Its time over (a click on the panel): the faces as they were.
+        edit->AppuiCadre();
+        Dispatch(effEditIdle);
+        EXPECT_FALSE(m->MessageMontre());
+    }
+
+    // A group of the program's own, named with 63 characters.
+    p->NouveauPreset(0);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    CChoix* pGroupe = Cp().Menu(MENU_GROUPE);
+    const CRect rGroupe = mRects[MENU_GROUPE];
+    const long h = rGroupe.height();
+    const CRect rFleche(rGroupe.right - h, rGroupe.top, rGroupe.right, rGroupe.bottom);
+    injecteur->Rendu();
+    const std::vector<std::uint32_t> tFleche = Region(*injecteur, rFleche);
+    ASSERT_EQ(std::string(pGroupe->TexteDessine()), pGroupe->TexteFacePropre()) << "a short name whole";
+    const std::string sLong = "Long group " + std::string(52, 'n');
+    ASSERT_EQ(sLong.size(), 63u);
+    std::vector<char> sNom(sLong.begin(), sLong.end());
+    sNom.push_back('\0');
+    ASSERT_GT(p->ChangeAllNomGroupe(7, sNom.data()), 0);
+    Faces();
+    EXPECT_EQ(std::string(pGroupe->TexteFacePropre()), " " + sLong);
+    const std::string sDessine = pGroupe->TexteDessine();
+    ASSERT_GE(sDessine.size(), 3u);
+    EXPECT_EQ(sDessine.substr(sDessine.size() - 3), "\xE2\x80\xA6") << sDessine;
+    EXPECT_EQ(std::string(" " + sLong).rfind(sDessine.substr(0, sDessine.size() - 3), 0), 0u) << sDessine;
+    EXPECT_LE(CDrawContext::LargeurTexte(sDessine.c_str(), pGroupe->getFont()), rGroupe.width() - h);
+    EXPECT_EQ(Ecarts(Region(*injecteur, rFleche), tFleche), 0) << "the arrow drawn as with a short name";
 }

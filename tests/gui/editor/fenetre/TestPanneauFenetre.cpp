@@ -523,9 +523,9 @@ std::chrono::steady_clock::time_point sHorlogeEssai{};
 std::chrono::steady_clock::time_point HorlogeEssai() { return sHorlogeEssai; }
 }  // namespace
 
-// A group or bank rename the name entry refuses ('#') says why on the bank
-// menu's face, and never hides the panel: where the message lies over the
-// Group and preset faces a press reaches them (each opens its own menu),
+// A group or bank rename the name entry refuses ('#') says why in the bank
+// menu's message bar, and never hides the panel: the bar lies over no face,
+// a press on the Group and preset faces reaches them (each opens its own menu),
 // and the message goes at the first press or after its time, every face
 // back at its place; the refused name stays in the field, and the musician
 // mends it there (one character taken out) and renames.
@@ -580,9 +580,10 @@ TEST_F(PanneauFenetre, RenommageRefuseLaisseLesFacesLisiblesEtLeNomAReparer) {
             sHorlogeEssai += CCommandesPanneau::kDureeMessage;
             Idle();
         } else {
-            // The face under the message: its own menu opens, not the bank's.
+            // The face beside the message: never under its bar, and its own
+            // menu opens, not the bank's.
             CChoix* pSous = x.eComment == eFin::AppuiGroupe ? pGroupe : pPreset;
-            ASSERT_TRUE(pBanque->getViewSize().Chevauche(pSous->getViewSize())) << "the message lies over it";
+            ASSERT_FALSE(pBanque->RectangleMessage().Chevauche(pSous->getViewSize())) << "the bar hides no face";
             Clic(pSous);
             EXPECT_TRUE(pSous->isPopUpOpen());
             EXPECT_FALSE(pBanque->isPopUpOpen());
