@@ -58,6 +58,8 @@ CCommandesPanneau::CCommandesPanneau(CReceptionCommandes& f) : fenetre(f) {
     for (int& p : iPositionGroupe) p = -1;
 }
 
+CCommandesPanneau::~CCommandesPanneau() { LibereDialogue(); }
+
 CViv3Interface* CCommandesPanneau::Facade() const { return fenetre.Facade(); }
 
 CChoix* CCommandesPanneau::Menu(int iTag) const {
@@ -77,15 +79,72 @@ void CCommandesPanneau::Ouverture() {
 }
 
 void CCommandesPanneau::Fermeture() {
+    LibereDialogue();
     vSousMenusBanque.clear();
     vSousMenusGroupe.clear();
 }
 
 // ---- Overlays ---------------------------------------------------------------
 
+void CCommandesPanneau::FermeOverlayEtAttentes(eConteneur eQuel) {
+    // The overlays and the pending actions each one answers.
+    static const struct {
+        eConteneur eQuel;
+        eAttente tAttentes[3];
+        int iNombre;
+    } sOverlays[] = {
+        // The name entry's six (the lists') are cleared below.
+        {kConteneurEditNom, {}, 0},
+        {kConteneurEditRename, {kAttenteRenommeGroupe, kAttenteRenommeBanque}, 2},
+        {kConteneurConfirmationPreset,
+         {kAttenteEffacePreset, kAttenteEffacePresetMatrice, kAttenteEffacePresetSequencer},
+         3},
+        {kConteneurConfirmationBank, {kAttenteEffaceGroupe, kAttenteEffaceBanque}, 2},
+        {kConteneurConfirmationAllSeq, {kAttenteEffaceAllSeq}, 1},
+        {kConteneurChoixNouveauPreset, {kAttenteNouveauPresetMatrice, kAttenteNouveauPresetSequencer}, 2},
+    };
+    if (!fenetre.EstAffiche(eQuel)) return;
+    for (const auto& o : sOverlays)
+        if (o.eQuel == eQuel)
+            for (int i = 0; i < o.iNombre; ++i) bAttente[o.tAttentes[i]] = false;
+    // The name entry answers all six lists.
+    if (eQuel == kConteneurEditNom)
+        for (int i = 0; i < kNombreNouvellesValeurs; ++i) bAttente[sListes[i].eAttente] = false;
+    FermeOverlay(eQuel, false);
+    switch (eQuel) {
+        case kConteneurAbout: CheckMenuOption(); break;
+        case kConteneurHelp:
+            if (CInterfaceComposantGraphique* gui = fenetre.Framework()) gui->MiseAjourComposantGraphique(kTagHelp, 0.0f);
+            break;
+        case kConteneurMIDI:
+            bMidiParPlugin = false;
+            CheckMenuGroupe2();
+            break;
+        case kConteneurEditNom:
+        case kConteneurEditRename: break;
+        default: CheckMenuGroupe2(); break;
+    }
+}
+
+void CCommandesPanneau::MontrePageMidi() {
+    MontreOverlay(kConteneurMIDI, true);
+    bMidiParPlugin = true;
+}
+
 void CCommandesPanneau::MontreOverlay(eConteneur eQuel, bool bModal) {
     if (fenetre.EstAffiche(eQuel)) return;
-    if (bModal) SetModal(1);
+    // One at a time: the others go, but the information overlay under the
+    // name entry that answers it.
+    static const eConteneur sOverlays[] = {kConteneurInformation,        kConteneurHelp,
+                                           kConteneurAbout,              kConteneurChoixNouveauPreset,
+                                           kConteneurEditNom,            kConteneurEditRename,
+                                           kConteneurConfirmationPreset, kConteneurConfirmationBank,
+                                           kConteneurConfirmationAllSeq, kConteneurMIDI};
+    for (eConteneur e : sOverlays)
+        if (e != eQuel && !(eQuel == kConteneurEditNom && e == kConteneurInformation)) FermeOverlayEtAttentes(e);
+    // Modal while a modal overlay is up (the information overlay under the
+    // name entry).
+    SetModal(bModal || fenetre.EstAffiche(kConteneurInformation) ? 1 : 0);
     fenetre.Montre(eQuel);
     // The name overlays ask for typing: their field takes the keyboard at
     // once, so that the first key lands in it without a click.

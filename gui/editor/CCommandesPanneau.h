@@ -15,6 +15,7 @@ class COptionMenu;
 class CChoix;
 class CReceptionCommandes;
 class CViv3Interface;
+class MBox;
 
 // The command side of the editor window: what a panel control's change
 // does (a parameter change or an editor command), the browser, library and
@@ -68,7 +69,7 @@ public:
     static constexpr int kTailleNom = 256;
 
     explicit CCommandesPanneau(CReceptionCommandes& fenetre);
-    ~CCommandesPanneau() = default;
+    ~CCommandesPanneau();
     CCommandesPanneau(const CCommandesPanneau&) = delete;
     CCommandesPanneau& operator=(const CCommandesPanneau&) = delete;
 
@@ -77,8 +78,17 @@ public:
     // opening forgotten (they went with its frame).
     void Ouverture();
     // Closing of the window (before the frame goes): the sub-menus are
-    // forgotten, the frame releases them.
+    // forgotten, the frame releases them; a file dialog still up goes
+    // unanswered.
     void Fermeture();
+
+    // The file dialogs never hold the host's thread: at each idle the
+    // window lets the one up finish once the user answered it (its file
+    // command then runs).
+    void SuitDialogueFichier();
+    bool DialogueFichierOuvert() const;
+    // The dialogs' titles, by file command.
+    static const char* TitreDialogue(int iCommande);
 
     // One control change: routed by tag (a parameter change or a command);
     // every path ends with the window's idle.
@@ -139,8 +149,13 @@ public:
     // A delete confirmation shown (modal) with the line that names what
     // the pending deletion eQuoi deletes.
     void MontreConfirmation(eConteneur eQuel, eAttente eQuoi);
+    // One overlay at a time: showing one first closes every other (with
+    // its pending actions and its refresh), but for the name entry, which
+    // answers the information overlay beneath it.
     void MontreOverlay(eConteneur eQuel, bool bModal);
     void FermeOverlay(eConteneur eQuel, bool bModal);
+    // The MIDI settings page, shown for the plug-in (modal).
+    void MontrePageMidi();
     // The text field of a shown overlay becomes the frame's focus view (its
     // edit starts, from the plug-in's text).
     void DonneFocusAuChamp(eConteneur eQuel);
@@ -255,6 +270,12 @@ private:
     // a command that read or wrote no preset, or left one out (-1), shows
     // its failure.
     void Fichier(eFichier eQuoi);
+    // The dialog's answer: the facade call on a chosen path.
+    void FinFichier(eFichier eQuoi, int iReponse, const char* sChemin);
+    void LibereDialogue();
+    // Closes a shown overlay with what it was asked for (its pending
+    // actions) and the refresh its closing owes.
+    void FermeOverlayEtAttentes(eConteneur eQuel);
     // A failure's text on the face of a menu, in place of the plug-in's
     // text, until the next control change (or the window's next opening):
     // a file command's on the menu it was chosen from; a writer's the
@@ -319,4 +340,6 @@ private:
 
     char sNouveauNom[kTailleNom] = {};
     char sNouveauNom2[kTailleNom] = {};
+    // The file dialog up (null: none).
+    MBox* pDialogue = nullptr;
 };

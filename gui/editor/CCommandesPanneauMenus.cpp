@@ -477,16 +477,17 @@ void CCommandesPanneau::MiseAJourFaces() {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
         char sTitre[kTailleNom];
-        if (FaceEnEchec(x.iTagMenu)) {
-            // A failure the user has not yet answered stands in its place,
-            // whole, over the faces beside it when it needs their width.
-            Titre(sTitre, echec.sTexte);
-            if (!m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->MontreMessage(sTitre);
-            continue;
-        }
         // Copied at once: the plug-in's text buffer is shared.
         Titre(sTitre, f->ParamToValue(x.iTagTexte));
-        if (m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->SetTexteFace(sTitre);
+        if (std::strcmp(sTitre, m->TexteFacePropre()) != 0) m->SetTexteFace(sTitre);
+        if (FaceEnEchec(x.iTagMenu)) {
+            // A failure the user has not yet answered shows whole in its bar
+            // under the face, which keeps its own text.
+            Titre(sTitre, echec.sTexte);
+            if (!m->MessageMontre() || std::strcmp(sTitre, m->TexteFace()) != 0) m->MontreMessage(sTitre);
+        } else if (m->MessageMontre()) {
+            m->MontreMessage(nullptr);
+        }
     }
 }
 

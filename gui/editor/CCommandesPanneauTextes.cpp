@@ -203,7 +203,43 @@ void CCommandesPanneau::CommandeControleurMidi(int, float, VSTGUI::CControl* pCo
 
 // ---- Files ------------------------------------------------------------------
 
+const char* CCommandesPanneau::TitreDialogue(int iCommande) {
+    // By eFichier: what the dialog exports or imports.
+    static const char* const sTitres[] = {"Export a VORA-lab Bank File", "Import a VORA-lab Bank File",
+                                          "Export a VORA-lab Preset File"};
+    static_assert(sizeof sTitres / sizeof sTitres[0] == kExportPreset + 1, "one title per file command");
+    return iCommande >= 0 && iCommande <= kExportPreset ? sTitres[iCommande] : "";
+}
+
 void CCommandesPanneau::Fichier(eFichier eQuoi) {
+    // One dialog at a time: a command chosen while one is up waits for it.
+    if (pDialogue != nullptr) return;
+    pDialogue = new MBox();
+    pDialogue->setFrame(fenetre.Cadre());
+    pDialogue->Ouvre(eQuoi == kImportBanque, TitreDialogue(eQuoi), "zazu",
+                     [this, eQuoi](int iReponse, const char* sChemin) { FinFichier(eQuoi, iReponse, sChemin); });
+    // Answered at once (or nothing could answer): done.
+    if (pDialogue != nullptr && !pDialogue->EnCours()) LibereDialogue();
+}
+
+void CCommandesPanneau::SuitDialogueFichier() {
+    if (pDialogue == nullptr) return;
+    pDialogue->Suit();
+    if (pDialogue != nullptr && !pDialogue->EnCours()) LibereDialogue();
+}
+
+bool CCommandesPanneau::DialogueFichierOuvert() const { return pDialogue != nullptr && pDialogue->EnCours(); }
+
+void CCommandesPanneau::LibereDialogue() {
+    MBox* p = pDialogue;
+    pDialogue = nullptr;
+    if (p != nullptr) {
+        p->Abandonne();
+        p->forget();
+    }
+}
+
+void CCommandesPanneau::FinFichier(eFichier eQuoi, int iReponse, const char* sChemin) {
     // What a failed command shows, by eFichier: on the face of the menu it
     // was chosen from.
     static const struct {
@@ -217,24 +253,14 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
     static_assert(sizeof sEchecs / sizeof sEchecs[0] == kExportPreset + 1, "one failure text per file command");
 
     CViv3Interface* f = Facade();
-    char sExtension[] = "zazu";
-    char sFiltre[] = "*.zazu";
-    char sDescription[] = "VORA 3 Files (*.zazu)|*.zazu|All Files (*.*)|*.*||";
-    char sDossier[kTailleNom];
-    const char* sInstall = f->GetPtInstall();
-    std::snprintf(sDossier, sizeof sDossier, "%s", sInstall ? sInstall : "");
-
-    MBox* pBoite = new MBox();
-    pBoite->setFrame(fenetre.Cadre());
-    const bool bOuvre = eQuoi == kImportBanque;
-    const int iReponse = pBoite->FichierDialogue(sNouveauNom, bOuvre, sExtension, sFiltre, sDescription, sDossier);
-    pBoite->forget();
-    const bool bChoisi = iReponse == 1;
-
+    if (f == nullptr || !fenetre.EstOuvert()) return;
+    const bool bChoisi = iReponse == 1 && sChemin != nullptr;
     if (bChoisi) {
+        std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", sChemin);
         // The number of presets read or written: none, or -1 (the file
         // refused, a preset left out), is a failure the musician must see.
         int iFaits = 0;
+        const unsigned iEchecsAvant = f->RetourneNombreEchecs();
         if (eQuoi == kImportBanque) {
             iFaits = f->ImportBanque(sNouveauNom);
         } else {
@@ -243,6 +269,8 @@ void CCommandesPanneau::Fichier(eFichier eQuoi) {
                                             : f->ExportPreset(sNouveauNom, sNouveauNom2);
         }
         if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
+        // A writer's own report (the system's reason) when it gave one.
+        MontreEchecEcriture(iEchecsAvant, -1);
     }
     fenetre.CadreSale();
     // A landed import refreshes the browser through the plug-in.

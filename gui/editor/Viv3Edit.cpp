@@ -169,9 +169,11 @@ bool Viv3Edit::ModalDuCadre() const { return frame != nullptr && frame->isModal(
 void Viv3Edit::idle() {
     // Only on the thread that opened the panel (another's is ignored).
     if (!IdleAdmis() || iOuvert == 0 || frame == nullptr) return;
-    // An open pop-up menu or file panel: drawing only, the rest waits.
+    // An open pop-up menu or file panel: its events and drawing only, the
+    // rest waits; a file panel the user answered meanwhile finishes here.
     if (ModalDuCadre()) {
         AEffGUIEditor::idle();
+        if (iOuvert != 0 && frame != nullptr) pCommandes->SuitDialogueFichier();
         return;
     }
     // What the plug-in's other threads asked, applied here before drawing.
@@ -347,9 +349,8 @@ void Viv3Edit::OpenCloseFenetreMIDI(int iOuvre, int iParametre) {
     if (frame == nullptr || !pConstruction) return;
     // The index is not used: the plug-in keeps the parameter the page shows.
     if (iOuvre != 0 && !EstAffiche(kConteneurMIDI)) {
-        Montre(kConteneurMIDI);
-        pCommandes->SetMidiOuvertParPlugin(true);
-        pCommandes->SetModal(1);
+        // Over no other overlay: the one up closes first.
+        pCommandes->MontrePageMidi();
     } else if (iOuvre == 0 && EstAffiche(kConteneurMIDI)) {
         Cache(kConteneurMIDI);
         pCommandes->SetMidiOuvertParPlugin(false);

@@ -297,6 +297,8 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
     }
 
     const int nbRangees = iModeZoom == 1 ? 2 : 4;
+    // The last row a bar may use: the two below it hold the playing-step marker.
+    const long yDernierRang = iTop + lHauteurFond - 3;
     for (int k = 0; k < iNbCourbes; ++k) {
         const size_t kk = static_cast<size_t>(k);
         const int iCouche = k / 2;
@@ -315,7 +317,12 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
         for (int s = 0; s < iNbPas; ++s) {
             const long R = Pixel(iHauteurTrace * (1.0 - Fini(valeurs[static_cast<size_t>(s)])) - fScroll + 0.5) +
                            iMargeValeur;
-            if (R < 0 || !(triggs[static_cast<size_t>(s)] > kSeuilTrigg)) continue;
+            // A value above the visible part (R < 0) or below it (under 0, or
+            // scrolled out at the bottom) has no bar: the plot's rows only,
+            // never the marker's or what lies beyond the display.
+            const long yHaut = iOrigineY + R - (nbRangees - 1), yBas = iOrigineY + R;
+            if (R < 0 || R > iMargeValeur + iHauteurTrace || yHaut < iTop || yBas > yDernierRang) continue;
+            if (!(triggs[static_cast<size_t>(s)] > kSeuilTrigg)) continue;
             long w = Pixel(Fini(vFacteurLongueur[kk]) * sw);
             const float fSuivant = triggs[static_cast<size_t>(s + 1 < iNbPas ? s + 1 : 0)];
             if (EstDemiTrigg(fSuivant) && sw > static_cast<double>(w)) w = lPasEntier;

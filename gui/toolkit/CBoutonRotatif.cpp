@@ -63,6 +63,30 @@ float CBoutonRotatif::Echelle(long lFin) const {
     return lFin ? kPixelsCourse * etat.fFacteurFin : kPixelsCourse;
 }
 
+float CBoutonRotatif::Distance(const CPoint& point) const {
+    // Right and up increase; a diagonal counts both.
+    return static_cast<float>((point.x - etat.pointAppui.x) - (point.y - etat.pointAppui.y));
+}
+
+void CBoutonRotatif::SuitValeurJouee() {
+    if (!etat.iAppuye || etat.pFacade == nullptr) return;
+    const float v = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
+    if (v == etat.fValeurJouee) return;
+    // Someone else's value: it is what plays now, and the distance already
+    // dragged counts from it.
+    etat.fValeurJouee = v;
+    const float d = etat.dernierPoint == CPoint(-1, -1) ? 0.f : Distance(etat.dernierPoint);
+    etat.fValeurDepart = v - d * etat.fValeurParPixel;
+    CConventionsSouris::MiseAJourCommune(this, v);
+}
+
+void CBoutonRotatif::Dit() {
+    etat.bMotEnCours = true;
+    valueChanged();
+    etat.bMotEnCours = false;
+    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
+}
+
 long CBoutonRotatif::ImageAffichee() const {
     return CBandeImages::IndexBorne(std::floor(static_cast<double>(value) * static_cast<double>(lNbImages - 1)), 0,
                                     lNbImages - 1);
@@ -78,7 +102,9 @@ long CBoutonRotatif::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.iAppuye = 1;
     // The gesture first: a reset to the default is its first value.
     beginEdit();
+    etat.bMotEnCours = true;
     const stDrapeauxSouris d = CConventionsSouris::AppuiCommun(this, etat.pFacade, static_cast<int>(tag), lBoutons);
+    etat.bMotEnCours = false;
     etat.lFin = d.lFin;
     etat.lGauche = d.lGauche;
     etat.lCommande = d.lCommande;
@@ -88,6 +114,7 @@ long CBoutonRotatif::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.lDerniersBoutons = lBoutons;
     etat.pointAppui = point;
     etat.dernierPoint = CPoint(-1, -1);
+    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
     if (isDirty()) invalid();
     return kSourisTraite;
 }
@@ -98,12 +125,14 @@ long CBoutonRotatif::onMouseMoved(CPoint& point, const long& lBoutons) {
     etat.lGauche = CConventionsSouris::Gauche(lBoutons);
     CConventionsSouris::SignaleDeplacement(etat.pFacade, static_cast<int>(tag), lBoutons);
     if (point == etat.dernierPoint) {
-        if (lBoutons != etat.lDerniersBoutons) valueChanged();
+        if (lBoutons != etat.lDerniersBoutons) Dit();
         return kSourisTraite;
     }
+    // A value set elsewhere since the last word: the drag goes on from it,
+    // never from one computed before it.
+    SuitValeurJouee();
     etat.dernierPoint = point;
-    // Right and up increase; a diagonal counts both.
-    const float d = static_cast<float>((point.x - etat.pointAppui.x) - (point.y - etat.pointAppui.y));
+    const float d = Distance(point);
     if (lBoutons != etat.lDerniersBoutons) {
         // A modifier or button changed: rebase so that the value does not jump.
         etat.fEchelle = Echelle(etat.lFin);
@@ -116,7 +145,7 @@ long CBoutonRotatif::onMouseMoved(CPoint& point, const long& lBoutons) {
     // A zero or wild fine factor gives no number: the knob stays.
     if (std::isfinite(fNouvelle)) value = fNouvelle;
     bounceValue();
-    valueChanged();
+    Dit();
     if (isDirty()) invalid();
     return kSourisTraite;
 }
@@ -126,8 +155,12 @@ long CBoutonRotatif::onMouseUp(CPoint&, const long&) {
         etat.pFacade->SetValeurDefaut(static_cast<int>(tag), value);
     CConventionsSouris::SignaleRelachement(etat.pFacade, static_cast<int>(tag));
     etat.iAppuye = 0;
-    if (isDirty()) invalid();
     endEdit();
+    // The hand gone, the knob shows what plays (a value another set during
+    // the gesture included).
+    if (etat.pFacade != nullptr)
+        CConventionsSouris::MiseAJourCommune(this, CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag)));
+    if (isDirty()) invalid();
     return kSourisTraite;
 }
 
@@ -137,7 +170,16 @@ bool CBoutonRotatif::onWheel(const CPoint& point, const float& fDistance, const 
                                               etat.fFacteurFin, etat.fIncrementMolette);
 }
 
-void CBoutonRotatif::MiseAJourComposant(int, float fValeur) { CConventionsSouris::MiseAJourCommune(this, fValeur); }
+void CBoutonRotatif::MiseAJourComposant(int, float fValeur) {
+    // Held: a value set elsewhere is shown as the plug-in holds it (a pushed
+    // one may be older than the drag's last word), and the drag follows it;
+    // the echo of the knob's own word is shown as it comes.
+    if (etat.iAppuye && !etat.bMotEnCours && etat.pFacade != nullptr) {
+        SuitValeurJouee();
+        return;
+    }
+    CConventionsSouris::MiseAJourCommune(this, fValeur);
+}
 
 void CBoutonRotatif::ChangementTypeComposant(int, long lStyle) {
     CBitmap* const looks[2] = {etat.pLook1, etat.pLook2};

@@ -10,7 +10,10 @@ class CInterfaceEffetVst;
 // for the whole range, 200 x the fine factor with the fine modifier); the
 // wheel steps it; Command-click sets the parameter's default and
 // Command with the fine modifier stores the value as the default. Values the
-// plug-in pushes are shown without telling the listener.
+// plug-in pushes are shown without telling the listener. While the hand
+// holds it, a value set elsewhere (the host's automation, a program change)
+// is shown and the drag goes on from it; after the release it shows the
+// value the plug-in holds.
 //
 // Owns nothing: its strips belong to the bitmap cache.
 class CBoutonRotatif : public VSTGUI::CAnimKnob, public CReceptionMiseAJourComposant {
@@ -75,11 +78,24 @@ private:
         float fValeurDepart = 0.f;
         long lCommande = 0;
         VSTGUI::CPoint dernierPoint{-1, -1};
+        // While pressed: the value the plug-in held after the drag's last
+        // word (or at the press). Another value there is someone else's.
+        float fValeurJouee = 0.f;
+        // The knob is telling its listener: what the plug-in pushes back
+        // meanwhile is the echo of its own word.
+        bool bMotEnCours = false;
     };
     struct stCopie {};
     CBoutonRotatif(const CBoutonRotatif& modele, stCopie);
 
     float Echelle(long lFin) const;
+    // The drag distance of a point from the press point.
+    float Distance(const VSTGUI::CPoint& point) const;
+    // While pressed: a value the plug-in took from elsewhere since the
+    // drag's last word is shown, and the drag goes on from it.
+    void SuitValeurJouee();
+    // Tells the listener, then notes what the plug-in holds after it.
+    void Dit();
 
     stEtat etat;
 };

@@ -117,6 +117,31 @@ float& CBoutonRotatifDouble::ValeurPartie(int iTag) {
     return iTag == etat.iTagCentre ? etat.fValeurCentre : etat.fValeurAnneau;
 }
 
+float CBoutonRotatifDouble::Distance(const CPoint& point) const {
+    return static_cast<float>((point.x - etat.pointAppui.x) + (etat.pointAppui.y - point.y));
+}
+
+void CBoutonRotatifDouble::SuitValeurJouee() {
+    if (!etat.bAppuye || etat.pFacade == nullptr) return;
+    const float v = CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagActif);
+    if (v == etat.fValeurJouee) return;
+    // Someone else's value: what plays now, the distance dragged counting from it.
+    etat.fValeurJouee = v;
+    const float d = etat.bDeplace ? Distance(etat.dernierPoint) : 0.f;
+    etat.fValeurDepart = v - d * etat.fValeurParPixel;
+    value = v;
+    ValeurPartie(etat.iTagActif) = v;
+    setDirty(true);
+    invalid();
+}
+
+void CBoutonRotatifDouble::Dit() {
+    etat.bMotEnCours = true;
+    valueChanged();
+    etat.bMotEnCours = false;
+    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagActif);
+}
+
 long CBoutonRotatifDouble::ImageCentre() const {
     const long n = etat.iNbImagesCentre;
     return CBandeImages::IndexBorne(std::floor(static_cast<double>(etat.fValeurCentre) * static_cast<double>(n - 1)),
@@ -171,6 +196,9 @@ long CBoutonRotatifDouble::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.fFacteurFinCopie = etat.fFacteurFin;
     etat.fEchelle = etat.fBaseGlisse;
     setTag(etat.iTagActif);
+    etat.bAppuye = true;
+    etat.bDeplace = false;
+    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagActif);
     // The gesture of the part pressed, before any of its values; the
     // listener sends each value (once: a repeat is dropped).
     beginEdit();
@@ -180,7 +208,7 @@ long CBoutonRotatifDouble::onMouseDown(CPoint& point, const long& lBoutons) {
             const float v = etat.pFacade->GetValeurDefaut(etat.iTagActif);
             if (std::isfinite(v)) {
                 value = etat.fValeurDepart = ValeurPartie(etat.iTagActif) = v;
-                valueChanged();
+                Dit();
             }
         }
         if (etat.lCommande && etat.lFin) {
@@ -209,8 +237,12 @@ long CBoutonRotatifDouble::onMouseMoved(CPoint& point, const long& lBoutons) {
     etat.lGauche = CConventionsSouris::Gauche(lBoutons);
     etat.lGlisse = etat.lFin || etat.lGauche;
     CConventionsSouris::SignaleDeplacement(etat.pFacade, etat.iTagActif, lBoutons);
-    if (point != etat.dernierPoint) {
+    if (point != etat.dernierPoint || !etat.bDeplace) {
+        // A value set elsewhere since the last word: the drag goes on from
+        // it, never from one computed before it.
+        SuitValeurJouee();
         etat.dernierPoint = point;
+        etat.bDeplace = true;
         const long d = (point.x - etat.pointAppui.x) + (etat.pointAppui.y - point.y);
         if (d >= kPixelsMouvement || d <= -kPixelsMouvement) etat.iBouge = 1;
         const float fd = static_cast<float>(d);
@@ -227,7 +259,7 @@ long CBoutonRotatifDouble::onMouseMoved(CPoint& point, const long& lBoutons) {
         if (std::isfinite(fNouvelle)) value = fNouvelle;
         bounceValue();
         ValeurPartie(etat.iTagActif) = value;
-        valueChanged();
+        Dit();
         if (isDirty()) invalid();
     }
     if (etat.lCommande && etat.lFin && etat.pFacade != nullptr) etat.pFacade->SetValeurDefaut(etat.iTagActif, value);
@@ -241,11 +273,18 @@ long CBoutonRotatifDouble::onMouseUp(CPoint&, const long&) {
         etat.fValeurAnneau = etat.iInverse ? 1.f - v : v;
         // The control's value follows the active part, so the ring redraws.
         value = etat.fValeurAnneau;
-        valueChanged();
+        Dit();
     }
     CConventionsSouris::SignaleRelachement(etat.pFacade, etat.iTagActif);
-    if (isDirty()) invalid();
+    etat.bAppuye = false;
     endEdit();
+    // The hand gone, both parts show what plays.
+    if (etat.pFacade != nullptr) {
+        MiseAJourComposant(etat.iTagAnneau, CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagAnneau));
+        MiseAJourComposant(etat.iTagCentre, CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagCentre));
+        value = ValeurPartie(etat.iTagActif);
+    }
+    if (isDirty()) invalid();
     return kSourisTraite;
 }
 
@@ -280,6 +319,13 @@ bool CBoutonRotatifDouble::onWheel(const CPoint& point, const float& fDistance, 
 }
 
 void CBoutonRotatifDouble::MiseAJourComposant(int iTag, float fValeur) {
+    // Held: a value set elsewhere for the active part is shown as the
+    // plug-in holds it, and the drag follows it; the echo of the knob's own
+    // word is shown as it comes.
+    if (etat.bAppuye && !etat.bMotEnCours && iTag == etat.iTagActif && etat.pFacade != nullptr) {
+        SuitValeurJouee();
+        return;
+    }
     if (!std::isfinite(fValeur)) return;
     if (fValeur < 0.f) fValeur = 0.f;
     if (fValeur > 1.f) fValeur = 1.f;

@@ -12,7 +12,9 @@ class CInterfaceEffetVst;
 // plain click on the ring that does not move makes the ring jump to the
 // angle clicked (clockwise from straight below). Drags and the wheel send
 // values to the plug-in themselves (setParameterAutomated), and drags tell
-// the listener as well.
+// the listener as well. While the hand holds a part, a value set elsewhere
+// (the host's automation, a program change) is shown and the drag goes on
+// from it; after the release both parts show what the plug-in holds.
 //
 // Owns nothing: its strips belong to the bitmap cache.
 class CBoutonRotatifDouble : public VSTGUI::CControl, public CReceptionMiseAJourComposant {
@@ -96,6 +98,14 @@ private:
         float fAngleAppui = 0.f;
         int iBouge = 0;
         int iTagActif = 0;
+        // From the press to the release; bDeplace once a move was computed.
+        bool bAppuye = false;
+        bool bDeplace = false;
+        // While pressed: the value the plug-in held for the active part after
+        // the drag's last word (or at the press); another is someone else's.
+        float fValeurJouee = 0.f;
+        // Telling the listener: what the plug-in pushes back is the echo.
+        bool bMotEnCours = false;
     };
     struct stCopie {};
     CBoutonRotatifDouble(const CBoutonRotatifDouble& modele, stCopie);
@@ -104,6 +114,13 @@ private:
     int DistanceCentre(long x, long y) const;
     // The value of the part named by the tag.
     float& ValeurPartie(int iTag);
+    // The drag distance of a point from the press point.
+    float Distance(const VSTGUI::CPoint& point) const;
+    // While pressed: a value the plug-in took from elsewhere for the active
+    // part is shown, and the drag goes on from it.
+    void SuitValeurJouee();
+    // Tells the listener, then notes what the plug-in holds after it.
+    void Dit();
 
     stEtat etat;
 };

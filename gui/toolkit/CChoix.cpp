@@ -5,6 +5,7 @@
 #include "platform/vstgui/CMenuItem.h"
 #include "platform/vstgui/CViewContainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,6 @@ int CChoix::GetIndexVST(int x, int y) {
 }
 
 void CChoix::SetTexteFace(const char* texte) {
-    FinMessage();
     bTexteFace = texte != nullptr;
     std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte != nullptr ? texte : "");
     setDirty(true);
@@ -84,22 +84,26 @@ void CChoix::SetTexteFace(const char* texte) {
 void CChoix::FinMessage() {
     if (!bMessage) return;
     bMessage = false;
+    szMessage[0] = '\0';
     invalid();
+    rectMessage = VSTGUI::CRect();
     setViewSize(rectConstruction);
     setMouseableArea(rectConstruction);
+    setDirty(true);
     invalid();
 }
 
 void CChoix::MontreMessage(const char* texte) {
     if (texte == nullptr) {
-        SetTexteFace(nullptr);
+        FinMessage();
         return;
     }
-    std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte);
-    bTexteFace = true;
+    std::snprintf(szMessage, sizeof szMessage, "%s", texte);
     invalid();
+    // The bar right under the face, as wide as the text (at least the face).
     VSTGUI::CRect r = rectConstruction;
-    const long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szTexteFace, getFont()) + 2 * kMargeMessage;
+    r.offset(0, rectConstruction.height() + kEcartMessage);
+    const long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, getFont()) + 2 * kMargeMessage;
     if (lBesoin > r.width()) r.right = r.left + lBesoin;
     // Within the container: moved left where it would pass its right edge.
     if (VSTGUI::CViewContainer* parent = getParentView()) {
@@ -115,46 +119,96 @@ void CChoix::MontreMessage(const char* texte) {
         }
     }
     bMessage = true;
-    setViewSize(r);
-    // Drawn over the faces beside it, never in their way: a press there is
-    // theirs.
+    rectMessage = r;
+    // The view holds the face and the bar; it draws those two only, so the
+    // faces beside them show through.
+    VSTGUI::CRect vue = rectConstruction;
+    vue.left = std::min(vue.left, r.left);
+    vue.right = std::max(vue.right, r.right);
+    vue.bottom = std::max(vue.bottom, r.bottom);
+    setViewSize(vue);
+    // Only the face takes presses: the bar is never in the way.
     setMouseableArea(rectConstruction);
     setDirty(true);
     invalid();
 }
 
-const char* CChoix::TexteFace() const {
+const char* CChoix::TexteFace() const { return bMessage ? szMessage : TexteFacePropre(); }
+
+const char* CChoix::TexteFacePropre() const {
     if (bTexteFace) return szTexteFace;
     const VSTGUI::CMenuItem* pEntree = getCurrentEntry();
     return pEntree != nullptr ? pEntree->getTitle() : "";
 }
 
-void CChoix::draw(VSTGUI::CDrawContext* contexte) {
+std::string CChoix::Coupe(const char* texte, long lLargeur) const {
+    std::string s(texte != nullptr ? texte : "");
+    if (VSTGUI::CDrawContext::LargeurTexte(s.c_str(), getFont()) <= lLargeur) return s;
+    static const char* const kPoints = "\xE2\x80\xA6";  // the ellipsis
+    while (!s.empty()) {
+        // One character off the end (a UTF-8 sequence whole).
+        do {
+            s.pop_back();
+        } while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (VSTGUI::CDrawContext::LargeurTexte((s + kPoints).c_str(), getFont()) <= lLargeur) break;
+    }
+    return s + kPoints;
+}
+
+void CChoix::DessineFace(VSTGUI::CDrawContext* contexte) {
+    if (lStyle & VSTGUI::kStyleSansDessin) return;
+    VSTGUI::CBitmap* pClique = isPopUpOpen() ? getBackgroundWhenClicked() : nullptr;
+    const char* sTitre = "";
     VSTGUI::COptionMenu* pSousMenu = getSubMenu(getCurrent());
+    if (bTexteFace) {
+        sTitre = szTexteFace;
+    } else if (iModeAffichageSousMenu != 0 && pSousMenu != nullptr) {
+        // Sub-menu display mode: the title of the sub-menu's current entry.
+        const VSTGUI::CMenuItem* pEntree = pSousMenu->getCurrentEntry();
+        sTitre = pEntree != nullptr ? pEntree->getTitle() : "";
+        pClique = nullptr;
+    } else if (const VSTGUI::CMenuItem* pEntree = getCurrentEntry()) {
+        sTitre = pEntree->getTitle();
+    }
+    if (lStyle & VSTGUI::kStyleSansTexte) sTitre = "";
+    // The face's background and frame, then its text.
+    drawText(contexte, "", pClique);
+    sDessine.clear();
+    if (sTitre[0] == '\0') return;
+    // A face with an image keeps the square at its right for its arrow: a
+    // text that would reach it is drawn left of it, cut to fit.
+    const long lFleche = getBackground() != nullptr ? size.height() : 0;
+    VSTGUI::CRect r = size;
+    const bool bCentre = getHoriAlign() == VSTGUI::kTexteCentre;
+    const long lTexte = VSTGUI::CDrawContext::LargeurTexte(sTitre, getFont());
+    if (!bCentre || lTexte > size.width() - 2 * lFleche) {
+        if (bCentre) r.left += 2;
+        r.right -= lFleche;
+    }
+    sDessine = Coupe(sTitre, r.width());
+    contexte->setFont(getFont());
+    contexte->setFontColor(getFontColor());
+    contexte->drawString(sDessine.c_str(), r, false, getHoriAlign());
+}
+
+void CChoix::draw(VSTGUI::CDrawContext* contexte) {
+    // The face at the place it was built in, whatever the view's size.
+    const VSTGUI::CRect vue = size;
+    size = rectConstruction;
+    DessineFace(contexte);
+    size = vue;
     if (bMessage) {
-        // On a plain background: the face's image is narrower than the text.
+        // The bar, on a plain background: the face's image is narrower.
         contexte->setFillColor(getBackColor());
-        contexte->fillRect(size);
-        VSTGUI::CRect r = size;
+        contexte->fillRect(rectMessage);
+        VSTGUI::CRect r = rectMessage;
         r.inset(kMargeMessage, 0);
         contexte->setFont(getFont());
         contexte->setFontColor(getFontColor());
-        contexte->drawString(szTexteFace, r, false, VSTGUI::kTexteGauche);
-        setDirty(false);
-        return;
+        contexte->drawString(szMessage, r, false, VSTGUI::kTexteGauche);
     }
-    if (bTexteFace && (lStyle & (VSTGUI::kStyleSansTexte | VSTGUI::kStyleSansDessin)) == 0) {
-        drawText(contexte, szTexteFace, isPopUpOpen() ? getBackgroundWhenClicked() : nullptr);
-        setDirty(false);
-        return;
-    }
-    if (iModeAffichageSousMenu == 0 || pSousMenu == nullptr) {
-        VSTGUI::COptionMenu::draw(contexte);
-        return;
-    }
-    // Sub-menu display mode: the title of the sub-menu's current entry only.
-    const VSTGUI::CMenuItem* pEntree = pSousMenu->getCurrentEntry();
-    drawText(contexte, pEntree != nullptr ? pEntree->getTitle() : "");
+    setDirty(false);
 }
 
 void CChoix::looseFocus() { VSTGUI::COptionMenu::looseFocus(); }
@@ -185,5 +239,8 @@ VSTGUI::CView* CChoix::newCopy() const {
     pCopie->iTagGlobal = iTagGlobal;
     pCopie->bTexteFace = bTexteFace;
     std::memcpy(pCopie->szTexteFace, szTexteFace, sizeof szTexteFace);
+    std::memcpy(pCopie->szMessage, szMessage, sizeof szMessage);
+    pCopie->bMessage = bMessage;
+    pCopie->rectMessage = rectMessage;
     return pCopie;
 }

@@ -3,6 +3,8 @@
 #include "gui/toolkit/CReceptionMiseAJourComposant.h"
 #include "platform/vstgui/COptionMenu.h"
 
+#include <string>
+
 class CInterfaceEffetVst;
 
 // The panel's option menu (preset, bank and group browsers, matrix routes,
@@ -49,21 +51,28 @@ public:
     // The face's own text in place of the current entry's title: what the
     // plug-in says of the menu's current item (a modified mark included),
     // which need not be an entry's title. Null: the current entry's title
-    // again. Cut to 255 characters; the menu redraws.
-    // A message face ends with it (the menu takes back its place and size).
+    // again. Cut to 255 characters; the menu redraws. A message shown stays.
     void SetTexteFace(const char* texte);
-    // A message on the face (a failure the musician must read): shown
-    // whole, on the look's background colour, the face widened to the
-    // text's width in its font (to the right, and to the left where its
-    // container ends) and put above the views beside it, until the next
-    // SetTexteFace. Only its own face takes presses: over the others it is
-    // drawn, and a press there reaches them. Null ends it as
-    // SetTexteFace(nullptr) does.
+    // A message (a failure the musician must read) in a bar of its own
+    // right under the face, never over a face's text: shown whole, on the
+    // look's background colour, as wide as the text in its font (at least
+    // the face's width, moved left where its container ends), above the
+    // views beside it; the face keeps its own text. Only the face takes
+    // presses: a press on the bar reaches what lies beneath. Null ends it
+    // (the menu takes back its place and size).
     void MontreMessage(const char* texte);
     bool MessageMontre() const { return bMessage; }
-    // The text the face shows (the look permitting): the face's own text
-    // when set, else the current entry's title ("" for none).
+    // The message bar in the container's coordinates (empty without one).
+    const VSTGUI::CRect& RectangleMessage() const { return rectMessage; }
+    // What the musician reads there: the message while one shows, else the
+    // face's own text (TexteFacePropre).
     const char* TexteFace() const;
+    // The face's own text when set, else the current entry's title ("" for
+    // none).
+    const char* TexteFacePropre() const;
+    // The text the face last drew: a text too wide for the face is cut,
+    // with an ellipsis, to the room left of its arrow.
+    const std::string& TexteDessine() const { return sDessine; }
 
     void SetSousMenuDisplayMode(int iMode) { iModeAffichageSousMenu = iMode; }
     int GetTagGlobal() const { return iTagGlobal; }
@@ -94,7 +103,16 @@ private:
     bool bMessage = false;
     // Blank pixels kept on either side of a message.
     static constexpr long kMargeMessage = 6;
+    // Pixels between the face and its message bar.
+    static constexpr long kEcartMessage = 1;
     // The face back at the size it was built with.
     void FinMessage();
+    // The face (background and its text) in the rectangle it was built with.
+    void DessineFace(VSTGUI::CDrawContext* contexte);
+    // The text cut to a width, an ellipsis closing it (whole when it fits).
+    std::string Coupe(const char* texte, long lLargeur) const;
     char szTexteFace[kLongueurFace + 1] = {};
+    char szMessage[kLongueurFace + 1] = {};
+    VSTGUI::CRect rectMessage;
+    std::string sDessine;
 };

@@ -86,6 +86,13 @@ bool CConventionsSouris::MiseAJourCommune(CControl* pControle, float fValeur) {
 
 float CConventionsSouris::ValeurFinie(float fValeur) { return std::isfinite(fValeur) ? fValeur : 0.f; }
 
+float CConventionsSouris::ValeurJouee(CInterfaceEffetVst* pFacade, int iTag) {
+    if (pFacade == nullptr) return 0.f;
+    float v = pFacade->getParameter(iTag);
+    BornePlage(v, 0.f, 1.f);
+    return v;
+}
+
 void CConventionsSouris::ChangementLook(CView* pVue, CBitmap* const* pLooks, int nbLooks, long lType) {
     if (lType >= 0 && lType < nbLooks && pLooks[lType] != nullptr) pVue->setBackground(pLooks[lType]);
     pVue->setDirty(true);

@@ -71,6 +71,12 @@ public:
     // otherwise carry it on); others pass unchanged.
     static float ValeurFinie(float fValeur);
 
+    // The value the plug-in holds for a tag as a control shows it (finite,
+    // clamped to 0..1); 0 without a facade. What a held control compares its
+    // own last value with: another difference is someone else's change (the
+    // host's automation, a program change) that the drag goes on from.
+    static float ValeurJouee(CInterfaceEffetVst* pFacade, int iTag);
+
     // A new look: the bitmap of that component type, when the type lies in
     // 0 .. nbLooks - 1 and its bitmap exists, becomes the background; the
     // view is marked dirty in every case.

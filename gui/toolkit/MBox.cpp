@@ -2,38 +2,80 @@
 
 #include "platform/vstgui/CNewFileSelector.h"
 
+#include <cctype>
 #include <cstring>
 
-namespace {
+MBox::~MBox() { Abandonne(); }
 
-const char* const kTitreDialogue = "Choose a Vora-lab Bank File";
-
-}  // namespace
-
-MBox::~MBox() {
-    if (pSelecteur != nullptr) pSelecteur->forget();
+std::string MBox::AvecExtension(const std::string& sChemin, const char* sExt, bool bOuvreFichier) {
+    if (bOuvreFichier || sExt == nullptr || sExt[0] == '\0') return sChemin;
+    const std::string sFin = std::string(".") + sExt;
+    // Only the file's own name counts: a dot in a folder's name is not an
+    // extension.
+    const std::size_t iNom = sChemin.rfind('/');
+    const std::string sNom = iNom == std::string::npos ? sChemin : sChemin.substr(iNom + 1);
+    if (sNom.size() > sFin.size()) {
+        bool bPareil = true;
+        for (std::size_t i = 0; i < sFin.size(); ++i)
+            bPareil = bPareil && std::tolower(static_cast<unsigned char>(sNom[sNom.size() - sFin.size() + i])) ==
+                                     std::tolower(static_cast<unsigned char>(sFin[i]));
+        if (bPareil) return sChemin;
+    }
+    return sChemin + sFin;
 }
 
-int MBox::FichierDialogue(char* sChemin, bool bOuvre, char* /*sExtension*/, char* /*sFiltre*/,
-                          char* /*sDescription*/, char* /*sDossier*/) {
-    if (sChemin == nullptr) return -1;
+void MBox::Ouvre(bool bOuvreFichier, const char* sTitre, const char* sExt, FinDialogue fin) {
+    if (pSelecteur != nullptr) return;
+    bOuvre = bOuvreFichier;
+    sExtension = sExt != nullptr ? sExt : "";
+    fFin = std::move(fin);
+    bFini = false;
     pSelecteur = VSTGUI::CNewFileSelector::create(
         pFrame, bOuvre ? VSTGUI::CNewFileSelector::kSelectFile : VSTGUI::CNewFileSelector::kSelectSaveFile);
-    if (pSelecteur == nullptr) return -1;
-    pSelecteur->setTitle(kTitreDialogue);
+    if (pSelecteur == nullptr) {
+        FinDialogue f;
+        f.swap(fFin);
+        if (f) f(-1, nullptr);
+        return;
+    }
+    pSelecteur->setTitle(sTitre);
+    pSelecteur->Lance([this](VSTGUI::CNewFileSelector& s) { Fin(s); });
+    if (bFini) Libere();
+}
 
-    int iResultat = -1;
-    if (pSelecteur->runModal() && pSelecteur->getNumSelectedFiles() > 0) {
-        const char* sChoisi = pSelecteur->getSelectedFile(pSelecteur->getNumSelectedFiles() - 1);
+void MBox::Suit() {
+    if (pSelecteur == nullptr) return;
+    pSelecteur->Suit();
+    if (bFini) Libere();
+}
+
+bool MBox::EnCours() const { return pSelecteur != nullptr && pSelecteur->EnCours(); }
+
+void MBox::Abandonne() {
+    fFin = nullptr;
+    if (pSelecteur != nullptr) pSelecteur->Abandonne();
+    Libere();
+}
+
+void MBox::Libere() {
+    // After the selector's own call has returned.
+    if (pSelecteur != nullptr) pSelecteur->forget();
+    pSelecteur = nullptr;
+    bFini = false;
+}
+
+void MBox::Fin(VSTGUI::CNewFileSelector& s) {
+    std::string sChemin;
+    int iReponse = -1;
+    if (s.getNumSelectedFiles() > 0) {
+        const char* sChoisi = s.getSelectedFile(s.getNumSelectedFiles() - 1);
         if (sChoisi != nullptr) {
-            const size_t n = std::strlen(sChoisi);
-            if (n + 1 <= static_cast<size_t>(kTailleChemin)) {
-                std::memcpy(sChemin, sChoisi, n + 1);
-                iResultat = 1;
-            }
+            sChemin = AvecExtension(sChoisi, sExtension.c_str(), bOuvre);
+            if (sChemin.size() + 1 <= static_cast<std::size_t>(kTailleChemin)) iReponse = 1;
         }
     }
-    pSelecteur->forget();
-    pSelecteur = nullptr;
-    return iResultat;
+    bFini = true;
+    FinDialogue f;
+    f.swap(fFin);
+    if (f) f(iReponse, iReponse == 1 ? sChemin.c_str() : nullptr);
 }

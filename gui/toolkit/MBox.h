@@ -2,40 +2,68 @@
 
 #include "platform/vstgui/CBaseObject.h"
 
+#include <functional>
+#include <string>
+
 namespace VSTGUI {
 class CFrame;
 class CNewFileSelector;
 }  // namespace VSTGUI
 
-// The modal file dialog through which the user picks a bank exchange file to
-// import or names one to export. Reference counted (count 1 at creation);
-// the editor makes one per dialog.
+// The file dialog through which the user picks a bank file to import or
+// names a bank or preset file to export. It never holds the thread that
+// opens it: Ouvre shows the selector's panel in the editor window and
+// returns; the host's idle pumps the window's events, and Suit, called at
+// each idle, finishes the dialog once the user answered, through the
+// callback given to Ouvre. Answers at hand (tests) come back from Ouvre
+// itself. Reference counted (count 1 at creation); the editor makes one
+// per dialog.
 class MBox : public VSTGUI::CBaseObject {
 public:
-    // Size of the caller's path buffer: a chosen path is copied only when it
-    // fits with its NUL.
+    // The longest path answered, with its NUL (the editor's path buffer).
     static constexpr int kTailleChemin = 256;
+
+    // 1 and the chosen file's absolute path; -1 and null when the user
+    // cancels, chooses nothing, or the path does not fit kTailleChemin (a
+    // cut path names another file).
+    typedef std::function<void(int iReponse, const char* sChemin)> FinDialogue;
 
     MBox() = default;
     ~MBox() override;
 
-    // The frame the dialog belongs to (null by default: no frame).
+    // The frame the dialog belongs to (null by default: no frame, so no
+    // panel: only an answer at hand).
     void setFrame(VSTGUI::CFrame* pCadre) { pFrame = pCadre; }
 
-    // Runs the dialog titled "Choose a Vora-lab Bank File": choosing an
-    // existing file when bOuvre is true, a name to save under otherwise.
-    // Answers 1 when a file was chosen and its absolute path copied into
-    // sChemin (a buffer of kTailleChemin bytes); -1 when the selector cannot
-    // be made, the user cancels or chooses nothing, or the path does not fit
-    // the buffer: sChemin is then left as it was, never cut (a cut path
-    // names another file). The extension, filter, description and folder
-    // are not applied: a name typed without the extension comes back as
-    // typed.
-    int FichierDialogue(char* sChemin, bool bOuvre, char* sExtension, char* sFiltre, char* sDescription,
-                        char* sDossier);
+    // Opens the dialog titled sTitre: choosing an existing file when bOuvre
+    // is true, a name to save under otherwise. In save style a name given
+    // without the extension (sExtension, without its dot; matched without
+    // regard to case) gets it. fin is called exactly once, unless Abandonne
+    // comes first; a second Ouvre while one runs is ignored. fin must not
+    // let the dialog go (its owner does once Suit or Ouvre has returned).
+    void Ouvre(bool bOuvre, const char* sTitre, const char* sExtension, FinDialogue fin);
+    // At each idle: finishes a dialog the user answered.
+    void Suit();
+    // While the panel waits for the user.
+    bool EnCours() const;
+    // The panel goes unanswered and fin is not called (the window closes).
+    void Abandonne();
+
+    // A save name with its extension: the name as given when it ends with
+    // ".<extension>" (any case), else with it added.
+    static std::string AvecExtension(const std::string& sChemin, const char* sExtension, bool bOuvre);
 
 private:
+    void Fin(VSTGUI::CNewFileSelector& selecteur);
+    // The selector released, once its call has returned.
+    void Libere();
+
     VSTGUI::CFrame* pFrame = nullptr;
     // The selector of the running dialog (null outside a dialog).
     VSTGUI::CNewFileSelector* pSelecteur = nullptr;
+    bool bOuvre = true;
+    std::string sExtension;
+    FinDialogue fFin;
+    // fin was called: the selector goes when its call returns.
+    bool bFini = false;
 };

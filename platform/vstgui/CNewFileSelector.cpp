@@ -65,46 +65,47 @@ void CNewFileSelector::Adopte(const std::vector<std::string>& chemins) {
     }
 }
 
-bool CNewFileSelector::LancePanneau(const PiloteFichiers* pilote) {
-    if (pFrame == nullptr || pFrame->isModal()) return false;
+bool CNewFileSelector::MontrePanneau() {
+    if (pPanneau != nullptr || pFrame == nullptr || pFrame->isModal()) return false;
     const CRect rectFrame(0, 0, pFrame->getWidth(), pFrame->getHeight());
     CPanneauFichiers* panneau = new CPanneauFichiers(rectFrame, style == kSelectSaveFile, sTitre.c_str(),
                                                      CListeDossier::DossierDepart(sDossierDepart.c_str()), sFiltre);
-    // This function keeps one reference; the frame takes the other.
+    // The selector keeps one reference; the frame takes the other.
     panneau->remember();
     if (!pFrame->addView(panneau)) {
         panneau->forget();
         panneau->forget();
         return false;
     }
+    pPanneau = panneau;
     pFrame->setFocusView(nullptr);  // an edit in progress ends before the panel takes the keys
     pFrame->setModalView(panneau);
     pFrame->invalidRect(rectFrame);
     pFrame->idle();
-    // The frame is held while the panel runs (the editor may let it go).
-    CFrame* frame = pFrame;
-    frame->remember();
-    if (pilote != nullptr) {
-        (*pilote)(*panneau);
-    } else if (pFrame->getFenetre() != nullptr) {
-        // Blocks in the window's own event loop until answered; false when
-        // the window went away meanwhile.
-        if (!pFrame->getFenetre()->BoucleModale(&ContinuePanneau, panneau)) panneau->Annule();
-    }
-    panneau->Annule();  // no-op when answered: a pilot or loop that stopped early cancels
-    const bool bChoisi = panneau->Etat() == CPanneauFichiers::kChoisi;
-    if (bChoisi) vChoisis.push_back(panneau->Reponse());
+    // The frame is held while the panel is up (the editor may let it go).
+    pFrameTenu = pFrame;
+    pFrameTenu->remember();
+    return true;
+}
+
+void CNewFileSelector::RetirePanneau() {
+    CPanneauFichiers* panneau = pPanneau;
+    if (panneau == nullptr) return;
+    pPanneau = nullptr;
+    panneau->Annule();  // no-op when answered
+    if (panneau->Etat() == CPanneauFichiers::kChoisi) vChoisis.push_back(panneau->Reponse());
+    const CRect rectFrame(0, 0, pFrame->getWidth(), pFrame->getHeight());
     if (pFrame->getModalView() == panneau) pFrame->setModalView(nullptr);
     if (pFrame->isChild(panneau)) pFrame->removeView(panneau, true);
     pFrame->invalidRect(rectFrame);
     pFrame->idle();
     panneau->forget();
-    frame->forget();
-    return bChoisi;
+    CFrame* frame = pFrameTenu;
+    pFrameTenu = nullptr;
+    if (frame != nullptr) frame->forget();
 }
 
-bool CNewFileSelector::runModal() {
-    vChoisis.clear();
+bool CNewFileSelector::ReponseImmediate() {
     // 1. The answer set for the next selector, used once.
     if (sTypeProchaine != eReponseProchaine::Aucune) {
         const eReponseProchaine type = sTypeProchaine;
@@ -113,25 +114,63 @@ bool CNewFileSelector::runModal() {
         PiloteFichiers pilote;
         pilote.swap(sPiloteProchain);
         sTypeProchaine = eReponseProchaine::Aucune;
-        if (type == eReponseProchaine::Chemins)
+        if (type == eReponseProchaine::Chemins) {
             Adopte(chemins);
-        else
-            LancePanneau(&pilote);
-        return !vChoisis.empty();
+        } else if (MontrePanneau()) {
+            pilote(*pPanneau);
+            // A pilot that returns without an answer cancels.
+            RetirePanneau();
+        }
+        return true;
     }
     // 2. A registered provider.
     if (sFournisseur) {
         std::vector<std::string> chemins;
         if (sFournisseur(*this, chemins)) Adopte(chemins);
-        return !vChoisis.empty();
+        return true;
     }
-    // 3. The own panel in the editor window.
-    if (pFrame != nullptr && pFrame->getFenetre() != nullptr) {
-        LancePanneau(nullptr);
+    return false;
+}
+
+bool CNewFileSelector::runModal() {
+    vChoisis.clear();
+    if (ReponseImmediate()) return !vChoisis.empty();
+    // 3. The own panel in the editor window, in a loop of its own.
+    if (pFrame != nullptr && pFrame->getFenetre() != nullptr && MontrePanneau()) {
+        if (!pFrame->getFenetre()->BoucleModale(&ContinuePanneau, pPanneau)) pPanneau->Annule();
+        RetirePanneau();
         return !vChoisis.empty();
     }
     // 4. Nothing can answer.
     return false;
+}
+
+void CNewFileSelector::Lance(FinSelection fin) {
+    vChoisis.clear();
+    if (pPanneau != nullptr) return;  // one selection at a time
+    // 3. The own panel: the window's events, pumped by the host's idle,
+    // answer it, and Suit finishes.
+    if (!ReponseImmediate() && pFrame != nullptr && pFrame->getFenetre() != nullptr && MontrePanneau()) {
+        fFin = std::move(fin);
+        return;
+    }
+    // Answered at once, or nothing can answer (4).
+    if (fin) fin(*this);
+}
+
+bool CNewFileSelector::Suit() {
+    if (pPanneau == nullptr || !pPanneau->EstRepondu()) return false;
+    RetirePanneau();
+    FinSelection fin;
+    fin.swap(fFin);
+    if (fin) fin(*this);
+    return true;
+}
+
+void CNewFileSelector::Abandonne() {
+    fFin = nullptr;
+    RetirePanneau();
+    vChoisis.clear();
 }
 
 }  // namespace VSTGUI

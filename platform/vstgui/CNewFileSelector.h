@@ -11,16 +11,19 @@ namespace VSTGUI {
 class CFrame;
 class CPanneauFichiers;
 
-// A file selector: choose a file to open or a name to save under. runModal
-// asks, in this order:
+// A file selector: choose a file to open or a name to save under. Lance
+// (which never waits) and runModal (which blocks until answered) ask, in
+// this order:
 //   1. the answer set for the next selector (tests, through the injector):
 //      paths, a cancel, or a pilot that drives the own panel shown in the
 //      frame without any window;
 //   2. a provider registered by tests, which answers paths or a cancel;
 //   3. with a window, the own file panel (CPanneauFichiers) drawn in the
-//      editor window as its modal view, run in a nested event loop on the
-//      window's connection until it is answered (cancelled when the window
-//      goes away meanwhile);
+//      editor window as its modal view: Lance shows it and returns, and the
+//      host's idle (which pumps the window's events) lets the user answer
+//      it, after which Suit finishes it; runModal runs a nested event loop
+//      on the window's connection until it is answered (cancelled when the
+//      window goes away meanwhile);
 //   4. otherwise: cancelled.
 // The panel starts in the folder given when it exists and can be read, else
 // in the user's home folder. Every answer is an absolute path (a relative
@@ -39,6 +42,8 @@ public:
 
     // A selector for the frame (null: no frame, so no panel). Count 1.
     static CNewFileSelector* create(CFrame* frame, eStyle style = kSelectFile);
+    // A panel still up goes unanswered.
+    ~CNewFileSelector() override { Abandonne(); }
 
     void setTitle(const char* titre);
     const char* getTitle() const { return sTitre.c_str(); }
@@ -53,6 +58,22 @@ public:
 
     // Runs the selection; true when at least one file was chosen.
     bool runModal();
+
+    // What Lance calls once the selection is over (chosen files or none),
+    // on the thread of the call that finished it: Lance itself (an answer
+    // at hand, a pilot, nothing that can answer) or Suit.
+    typedef std::function<void(CNewFileSelector& selecteur)> FinSelection;
+    // Starts the selection without waiting. fin is called exactly once,
+    // unless Abandonne comes first.
+    void Lance(FinSelection fin);
+    // While the panel is up and unanswered.
+    bool EnCours() const { return pPanneau != nullptr; }
+    // At each idle of the window: a panel the user answered is taken away
+    // and fin called. True when it finished the selection.
+    bool Suit();
+    // Takes the panel away unanswered, without calling fin (the window
+    // closes).
+    void Abandonne();
     long getNumSelectedFiles() const { return static_cast<long>(vChoisis.size()); }
     // The absolute path of chosen file i (null outside the range).
     const char* getSelectedFile(long index) const;
@@ -70,9 +91,12 @@ private:
     CNewFileSelector(CFrame* frame, eStyle style);
     // Keeps the answers, made absolute.
     void Adopte(const std::vector<std::string>& chemins);
-    // Shows the panel in the frame, runs it (pilot or window loop), takes it
-    // away; true when it answered a file.
-    bool LancePanneau(const PiloteFichiers* pilote);
+    // Shows the panel in the frame as its modal view (false when it cannot).
+    bool MontrePanneau();
+    // Takes the panel away, keeping its answer when it chose a file.
+    void RetirePanneau();
+    // Step 1 or 2 when one applies: true with the answer taken.
+    bool ReponseImmediate();
 
     CFrame* pFrame;
     eStyle style;
@@ -80,6 +104,11 @@ private:
     std::string sDossierDepart;
     std::string sFiltre;
     std::vector<std::string> vChoisis;
+    // The panel up (null otherwise), the frame held meanwhile, and what to
+    // call when it is answered.
+    CPanneauFichiers* pPanneau = nullptr;
+    CFrame* pFrameTenu = nullptr;
+    FinSelection fFin;
 };
 
 }  // namespace VSTGUI

@@ -19,7 +19,7 @@ namespace VSTGUI {
 // A press on a folder enters it; a press on a file selects it (in save
 // style its name goes into the name field). Open answers the selected
 // file; Save answers the typed name joined to the current folder as typed
-// (no extension added); Cancel or Escape answer nothing. Return presses the
+// (its caller adds an extension); Cancel or Escape answer nothing. Return presses the
 // default button. The wheel scrolls the list. Every answer is absolute.
 class CPanneauFichiers : public CView {
 public:
@@ -52,6 +52,7 @@ public:
 
     const CListeDossier& Liste() const { return liste; }
     const char* Nom() const { return nom.Texte(); }
+    const char* Titre() const { return szTitre; }
     // Goes to a folder (false: it cannot be read; the panel stays where it is).
     bool VaDans(const std::string& sDossier);
 

@@ -18,9 +18,11 @@
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CInjecteurEvenements.h"
 #include "platform/vstgui/CMenuDeroulant.h"
+#include "platform/vstgui/CNewFileSelector.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -820,3 +822,218 @@ TEST_F(PanneauPluginReel, LeMenuMiscMontreLaCocheEntiereDeChaqueChoix) {
 }
 
 #endif  // VORA_MANIFESTE_IMAGES
+
+namespace {
+
+// The pixels of a frame rectangle in the rendered picture.
+std::vector<std::uint32_t> Region(CInjecteurEvenements& inj, const CRect& r) {
+    std::vector<std::uint32_t> v;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x) {
+            const CColor c = inj.Pixel(x, y);
+            v.push_back((static_cast<std::uint32_t>(c.red) << 24) | (static_cast<std::uint32_t>(c.green) << 16) |
+                        (static_cast<std::uint32_t>(c.blue) << 8) | c.alpha);
+        }
+    return v;
+}
+
+// How many pixels differ between two pictures of one region.
+int Ecarts(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// The sequencer page after the sequencer preset menu's "Random settings"
+// (steps from -1 to 1): the steps draw inside the curve display only; the
+// page below it (the Sync and voices switches, the sustain knobs) is drawn
+// as it was before, pixel for pixel, and again after the program's own
+// sequence comes back.
+TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourbe) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    ASSERT_TRUE(edit->PageAffichee(Viv3Edit::kPageSequencer));
+    CView* pCourbe = Cp().Controle(AFFICHAGE_COURBES);
+    CViewContainer* pPage = Cp().Conteneur(kConteneurSequencer);
+    ASSERT_TRUE(pCourbe != nullptr && pPage != nullptr);
+    const CPoint o = Coin(pCourbe);
+    const CRect rCourbe(o.x, o.y, o.x + pCourbe->getViewSize().width(), o.y + pCourbe->getViewSize().height());
+    const CRect rDessous(pPage->getViewSize().left, rCourbe.bottom, pPage->getViewSize().right,
+                         pPage->getViewSize().bottom);
+    ASSERT_GT(rDessous.height(), 20);
+    injecteur->Rendu();
+    const std::vector<std::uint32_t> tDessous = Region(*injecteur, rDessous);
+    const std::vector<std::uint32_t> tCourbe = Region(*injecteur, rCourbe);
+    auto Menu = [&](int v) {
+        CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(v));
+        edit->valueChanged(&choix);
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+    };
+    const int n = p->RetourneNombrePresetSequencer();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("random settings " + std::to_string(k));
+        Menu(n + 1);
+        EXPECT_GT(Ecarts(Region(*injecteur, rCourbe), tCourbe), 0) << "the display shows the new steps";
+        EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0) << "nothing drawn below the display";
+    }
+    Menu(0);
+    EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0);
+}
+
+// One overlay at a time: each way of opening one (the Options menu's MIDI
+// settings and About, the information button, the help switch, the
+// delete-all-sequences button, the learn click's MIDI page from the
+// plug-in) closes the one up first; the name entry of an information list
+// alone opens over the information overlay it answers. The modal flag
+// follows what is shown.
+TEST_F(PanneauPluginReel, UnSeulOverlayALaFois) {
+    Ouvre();
+    auto Controle = [&](int iTag, float v) {
+        CControl k(CRect(0, 0, 1, 1), edit, iTag);
+        k.setMax(1000.0f);
+        k.setValue(v);
+        edit->valueChanged(&k);
+        Dispatch(effEditIdle);
+    };
+    struct stOuverture {
+        const char* sQuoi;
+        eConteneur eQuel;
+        std::function<void()> fOuvre;
+    };
+    const stOuverture tOuvertures[] = {
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Controle(MENU_OPTION, 2.0f); }},
+        {"About (Options menu)", kConteneurAbout, [&] { Controle(MENU_OPTION, 4.0f); }},
+        {"information button", kConteneurInformation, [&] { Controle(NOUVEAU_PRESET, 1.0f); }},
+        {"help switch", kConteneurHelp, [&] { Controle(BOUTON_AIDE, 1.0f); }},
+        {"delete every sequence", kConteneurConfirmationAllSeq, [&] { Controle(EFFACE_ALL_SEQ, 1.0f); }},
+        {"MIDI settings (learn click)", kConteneurMIDI, [&] {
+             edit->OpenCloseFenetreMIDI(1, 5);
+             Dispatch(effEditIdle);
+         }},
+    };
+    const eConteneur tTous[] = {kConteneurInformation,        kConteneurHelp,           kConteneurAbout,
+                                kConteneurChoixNouveauPreset, kConteneurEditNom,        kConteneurEditRename,
+                                kConteneurConfirmationPreset, kConteneurConfirmationBank, kConteneurConfirmationAllSeq,
+                                kConteneurMIDI};
+    auto Montres = [&] {
+        std::vector<int> v;
+        for (eConteneur x : tTous)
+            if (Cp().Affiche(x)) v.push_back(static_cast<int>(x));
+        return v;
+    };
+    for (const stOuverture& a : tOuvertures)
+        for (const stOuverture& b : tOuvertures) {
+            if (&a == &b) continue;
+            SCOPED_TRACE(std::string(a.sQuoi) + ", then " + b.sQuoi);
+            a.fOuvre();
+            ASSERT_EQ(Montres(), std::vector<int>{static_cast<int>(a.eQuel)});
+            b.fOuvre();
+            EXPECT_EQ(Montres(), std::vector<int>{static_cast<int>(b.eQuel)});
+            EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+            edit->FermetureDialogueOuverts();
+            Dispatch(effEditIdle);
+            ASSERT_TRUE(Montres().empty());
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0);
+        }
+    // The name entry of a list answers the information overlay: both up.
+    Controle(NOUVEAU_PRESET, 1.0f);
+    const int c = p->RetourneNbrListeChamp(1);
+    Controle(LISTE_AUTEUR, static_cast<float>(c + 1));
+    EXPECT_EQ(Montres(),
+              (std::vector<int>{static_cast<int>(kConteneurInformation), static_cast<int>(kConteneurEditNom)}));
+    EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+}
+
+// A failure's message bar and a long group name leave every face readable:
+// with a failure up on the bank menu (a bank or preset export into a folder
+// that does not exist), each face of the browser's row is drawn as before,
+// pixel for pixel, the message whole in its bar, which lies over no face;
+// a group named with 63 characters is cut with an ellipsis left of its
+// face's arrow, the arrow drawn as with a short name.
+TEST_F(PanneauPluginReel, LesMessagesEtLesNomsLongsLaissentLireLesFaces) {
+    Ouvre();
+    const int tFaces[] = {MENU_BANQUE, MENU_GROUPE, MENU_PRESET, TRI_NIVEAU1, TRI_NIVEAU2, MENU_OPTION};
+    auto Rect = [&](int iTag) {
+        CChoix* m = Cp().Menu(iTag);
+        const CPoint o = Coin(m);
+        return CRect(o.x, o.y, o.x + m->getViewSize().width(), o.y + m->getViewSize().height());
+    };
+    std::map<int, CRect> mRects;
+    for (int iTag : tFaces) {
+        ASSERT_NE(Cp().Menu(iTag), nullptr) << iTag;
+        mRects[iTag] = Rect(iTag);
+    }
+    auto Faces = [&] {
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        std::map<int, std::vector<std::uint32_t>> m;
+        for (int iTag : tFaces) m[iTag] = Region(*injecteur, mRects[iTag]);
+        return m;
+    };
+    const auto tAvant = Faces();
+    const struct {
+        const char* sQuoi;
+        int iMenu;
+        int iEntree;
+    } tCas[] = {
+        {"bank export", MENU_BANQUE, edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueExport)},
+        // A writer's failure shows on the bank menu, whichever menu asked.
+        {"preset export", MENU_PRESET,
+         p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8)) + 3},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        CNewFileSelector::setReponseProchaine({env.sRacine + "/no folder/live.zazu"});
+        CControl choix(CRect(0, 0, 1, 1), edit, c.iMenu);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(c.iEntree));
+        edit->valueChanged(&choix);
+        CNewFileSelector::EffaceReponseProchaine();
+        const auto tPendant = Faces();
+        CChoix* m = Cp().Menu(MENU_BANQUE);
+        ASSERT_TRUE(m->MessageMontre());
+        EXPECT_NE(std::string(m->TexteFace()).find("failed"), std::string::npos) << m->TexteFace();
+        const CRect rBarre = m->RectangleMessage();
+        EXPECT_GE(rBarre.width(), CDrawContext::LargeurTexte(m->TexteFace(), m->getFont())) << "whole";
+        for (int iTag : tFaces) {
+            EXPECT_EQ(Ecarts(tPendant.at(iTag), tAvant.at(iTag)), 0) << "face " << iTag << " as before";
+            EXPECT_FALSE(rBarre.Chevauche(mRects[iTag])) << "the bar over face " << iTag;
+        }
+        // Its time over (a click on the panel): the faces as they were.
+        edit->AppuiCadre();
+        Dispatch(effEditIdle);
+        EXPECT_FALSE(m->MessageMontre());
+    }
+
+    // A group of the program's own, named with 63 characters.
+    p->NouveauPreset(0);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    CChoix* pGroupe = Cp().Menu(MENU_GROUPE);
+    const CRect rGroupe = mRects[MENU_GROUPE];
+    const long h = rGroupe.height();
+    const CRect rFleche(rGroupe.right - h, rGroupe.top, rGroupe.right, rGroupe.bottom);
+    injecteur->Rendu();
+    const std::vector<std::uint32_t> tFleche = Region(*injecteur, rFleche);
+    ASSERT_EQ(std::string(pGroupe->TexteDessine()), pGroupe->TexteFacePropre()) << "a short name whole";
+    const std::string sLong = "Long group " + std::string(52, 'n');
+    ASSERT_EQ(sLong.size(), 63u);
+    std::vector<char> sNom(sLong.begin(), sLong.end());
+    sNom.push_back('\0');
+    ASSERT_GT(p->ChangeAllNomGroupe(7, sNom.data()), 0);
+    Faces();
+    EXPECT_EQ(std::string(pGroupe->TexteFacePropre()), " " + sLong);
+    const std::string sDessine = pGroupe->TexteDessine();
+    ASSERT_GE(sDessine.size(), 3u);
+    EXPECT_EQ(sDessine.substr(sDessine.size() - 3), "\xE2\x80\xA6") << sDessine;
+    EXPECT_EQ(std::string(" " + sLong).rfind(sDessine.substr(0, sDessine.size() - 3), 0), 0u) << sDessine;
+    EXPECT_LE(CDrawContext::LargeurTexte(sDessine.c_str(), pGroupe->getFont()), rGroupe.width() - h);
+    EXPECT_EQ(Ecarts(Region(*injecteur, rFleche), tFleche), 0) << "the arrow drawn as with a short name";
+}

@@ -27,6 +27,27 @@ constexpr int kTag = 7;
 constexpr float kFin = 20.f;  // the panel's fine factor
 constexpr long kGauche = 2, kDroit = 8, kShift = 16, kCommande = 32, kCtrl = 128;
 
+// The listener as the editor is: it records, and hands each value told to
+// the plug-in (the fake's stored value, which the knobs read back).
+struct CEcouteurPlugin : EssaisGui::CEcouteurEnregistreur {
+    CEcouteurPlugin(std::vector<std::string>* journal, EssaisGui::CFauxViv3Fonctions* faux)
+        : CEcouteurEnregistreur(journal), pFaux(faux) {}
+    void valueChanged(CControl* c) override {
+        EssaisGui::CEcouteurEnregistreur::valueChanged(c);
+        pFaux->mValeurs[static_cast<int>(c->getTag())] = c->getValue();
+    }
+    EssaisGui::CFauxViv3Fonctions* pFaux;
+};
+
+// The fake's calls without the reads of a value (the knobs read the
+// plug-in's value after each word and at the release).
+std::vector<std::string> SansLectures(const std::vector<std::string>& v) {
+    std::vector<std::string> r;
+    for (const std::string& l : v)
+        if (l.rfind("getParameter", 0) != 0) r.push_back(l);
+    return r;
+}
+
 // A 64-image knob of 40 x 40 at (20, 300): centre (40, 320), hit area the
 // whole image unless half sizes are given.
 struct BancBouton : BancControles {
@@ -34,9 +55,10 @@ struct BancBouton : BancControles {
         faux.mValeurs[kTag] = depart;
         interface.vRotatifs.push_back(
             CTypeBoutonRotatif(Bande(64, 40, 40), nullptr, 64, false, demiLargeur, demiHauteur, -1, -1, kFin));
-        bouton = interface.InitBoutonRotatif(20, 300, kTag, 0, 0, 0, &ecouteur, nullptr);
+        bouton = interface.InitBoutonRotatif(20, 300, kTag, 0, 0, 0, &ecouteurPlugin, nullptr);
         faux.Efface();
     }
+    CEcouteurPlugin ecouteurPlugin{&journal, &faux};
     // The value the last listener line carries.
     float DerniereValeur() const {
         for (auto it = journal.rbegin(); it != journal.rend(); ++it)
@@ -140,8 +162,43 @@ TEST(CBoutonRotatif, ClicsDeValeurParDefaut) {
         }
         b.souris().Deplacement(40, 300, c.boutons);
         b.souris().Relachement(40, 300, 0);
-        EXPECT_EQ(b.faux.Journal(), c.appelsAttendus);
+        EXPECT_EQ(SansLectures(b.faux.Journal()), c.appelsAttendus);
         EXPECT_NEAR(b.bouton->getValue(), c.valeurFinale, 1e-5);
+    }
+}
+
+// A knob held at 0.5 (20 pixels up from 0.4) while a value comes from
+// elsewhere: the plug-in's own (another's) is shown and the next 20 pixels
+// go on from it; a pushed value the plug-in no longer holds (older than the
+// drag's word) is not shown. After the release the knob shows the
+// plug-in's value.
+TEST(CBoutonRotatif, TenuSuitLaValeurQueLePluginJoue) {
+    const struct {
+        const char* nom;
+        float fPoussee;    // what the framework pushes
+        float fPlugin;     // what the plug-in then holds
+        float fAffichee;   // the knob at once
+        float fApres;      // after 20 pixels more
+    } cas[] = {
+        {"another's value", 0.8f, 0.8f, 0.8f, 0.9f},
+        {"a stale push", 0.1f, 0.5f, 0.5f, 0.6f},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        BancBouton b(0.4f);
+        b.souris().Appui(40, 320);
+        b.souris().Deplacement(40, 300);
+        ASSERT_NEAR(b.faux.mValeurs[kTag], 0.5f, 1e-5);
+        b.faux.mValeurs[kTag] = c.fPlugin;
+        b.bouton->MiseAJourComposant(kTag, c.fPoussee);
+        EXPECT_NEAR(b.bouton->getValue(), c.fAffichee, 1e-5);
+        b.souris().Deplacement(40, 280);
+        EXPECT_NEAR(b.bouton->getValue(), c.fApres, 1e-5);
+        EXPECT_NEAR(b.DerniereValeur(), c.fApres, 1e-4);
+        // Set elsewhere again, then released without a move: shown.
+        b.faux.mValeurs[kTag] = 0.25f;
+        b.souris().Relachement(40, 280, 0);
+        EXPECT_FLOAT_EQ(b.bouton->getValue(), 0.25f);
     }
 }
 
@@ -308,9 +365,10 @@ struct BancDouble : BancControles {
         faux.iModeDualKnob = mode;
         interface.vRotatifsDoubles.push_back(CTypeBoutonRotatifDouble(
             Adopte(BandeAnneau(32, 60, 12)), Bande(16, 20, 20), 32, 16, true, -1, -1, 10, -1, -1, 0, inverse, kFin));
-        bouton = interface.InitBoutonRotatifDouble(100, 200, kAnneau, kCentre, 0, 0, 0, &ecouteur, nullptr);
+        bouton = interface.InitBoutonRotatifDouble(100, 200, kAnneau, kCentre, 0, 0, 0, &ecouteurPlugin, nullptr);
         faux.Efface();
     }
+    CEcouteurPlugin ecouteurPlugin{&journal, &faux};
     // The values the listener heard (the editor sends each one to the plug-in).
     std::vector<std::string> Valeurs() const {
         std::vector<std::string> v;
@@ -412,7 +470,7 @@ TEST(CBoutonRotatifDouble, LeCentreSousLePointeurEtSesTags) {
     EXPECT_NEAR(b.bouton->ValeurCentre(), 0.6f, 1e-5);
     EXPECT_FLOAT_EQ(b.bouton->ValeurAnneau(), 0.2f);
     EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 21", "value 21 0.6000", "end 21"}));
-    EXPECT_EQ(b.faux.Journal(),
+    EXPECT_EQ(SansLectures(b.faux.Journal()),
               (std::vector<std::string>{"RetourneModeDualKnob()", "IndiqueBoutons(2, 21)", "IndiqueBoutons(2, 21)",
                                         "IndiqueBoutons(0, 21)"}));
     // Command-click on the centre: the default is told inside the press's gesture.

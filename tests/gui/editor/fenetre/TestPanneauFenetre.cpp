@@ -14,6 +14,7 @@
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitch.h"
+#include "platform/vstgui/CPanneauFichiers.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CFrame.h"
@@ -522,9 +523,9 @@ std::chrono::steady_clock::time_point sHorlogeEssai{};
 std::chrono::steady_clock::time_point HorlogeEssai() { return sHorlogeEssai; }
 }  // namespace
 
-// A group or bank rename the name entry refuses ('#') says why on the bank
-// menu's face, and never hides the panel: where the message lies over the
-// Group and preset faces a press reaches them (each opens its own menu),
+// A group or bank rename the name entry refuses ('#') says why in the bank
+// menu's message bar, and never hides the panel: the bar lies over no face,
+// a press on the Group and preset faces reaches them (each opens its own menu),
 // and the message goes at the first press or after its time, every face
 // back at its place; the refused name stays in the field, and the musician
 // mends it there (one character taken out) and renames.
@@ -579,9 +580,10 @@ TEST_F(PanneauFenetre, RenommageRefuseLaisseLesFacesLisiblesEtLeNomAReparer) {
             sHorlogeEssai += CCommandesPanneau::kDureeMessage;
             Idle();
         } else {
-            // The face under the message: its own menu opens, not the bank's.
+            // The face beside the message: never under its bar, and its own
+            // menu opens, not the bank's.
             CChoix* pSous = x.eComment == eFin::AppuiGroupe ? pGroupe : pPreset;
-            ASSERT_TRUE(pBanque->getViewSize().Chevauche(pSous->getViewSize())) << "the message lies over it";
+            ASSERT_FALSE(pBanque->RectangleMessage().Chevauche(pSous->getViewSize())) << "the bar hides no face";
             Clic(pSous);
             EXPECT_TRUE(pSous->isPopUpOpen());
             EXPECT_FALSE(pBanque->isPopUpOpen());
@@ -676,4 +678,35 @@ TEST_F(PanneauFenetre, RenommageRefuseDitPourquoiEtConfirmationsNommentLeurCible
         Clic(Dans<CControl>(x.eQuel, 241));
         EXPECT_FALSE(edit->Construction()->Affiche(x.eQuel));
     }
+}
+
+// Export Preset from the preset menu: the file panel comes up in the
+// window, titled for what it exports, and the host's idle, its audio and
+// its timer go on while it waits for the user; the name typed there
+// without an extension is saved with ".zazu", in the folder the panel shows.
+TEST_F(PanneauFenetre, LExportDUnPresetNArretePasLHoteEtAjouteLExtension) {
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    ASSERT_NE(pPreset, nullptr);
+    const int m = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8));
+    Choisit(pPreset, static_cast<float>(m + 3));  // "Export Preset"
+    // Back at once: the panel is up, waiting.
+    auto* pPanneau = dynamic_cast<CPanneauFichiers*>(edit->getFrame()->getModalView());
+    ASSERT_NE(pPanneau, nullptr);
+    EXPECT_STREQ(pPanneau->Titre(), "Export a VORA-lab Preset File");
+    EXPECT_TRUE(edit->Commandes().DialogueFichierOuvert());
+    // The host's idle ticks, with audio and the timer between them.
+    for (int i = 0; i < 5; ++i) Idle();
+    EXPECT_TRUE(edit->Commandes().DialogueFichierOuvert()) << "the panel waits for the user";
+    ASSERT_TRUE(pPanneau->VaDans(env.sRacine));
+    Tape("Mon Son");
+    Frappe(XK_Return);
+    XSync(d, False);
+    Idle();
+    EXPECT_FALSE(edit->Commandes().DialogueFichierOuvert());
+    EXPECT_EQ(edit->getFrame()->getModalView(), nullptr);
+    const std::string sFichier = env.sRacine + "/Mon Son.zazu";
+    std::FILE* f = std::fopen(sFichier.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << sFichier;
+    if (f != nullptr) std::fclose(f);
+    EXPECT_EQ(FacePreset(), " " + NomProgramme());
 }

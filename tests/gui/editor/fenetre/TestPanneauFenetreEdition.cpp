@@ -30,6 +30,8 @@
 
 #include "SuitePanneauFenetre.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -206,4 +208,77 @@ TEST_F(PanneauFenetreEdition, BoutonTournePendantUnFonduEnPauseGarde) {
     EXPECT_FALSE(p->Fondu().Actif());
     EXPECT_FLOAT_EQ(p->getParameter(LEVEL_NOISE), fTourne) << "the edit is kept";
     EXPECT_FLOAT_EQ(pBouton->getValue(), fTourne);
+}
+
+// A knob held by the hand while something else sets its parameter: the
+// host's automation (before the release, or with the drag going on after
+// it) or a MIDI program change. The drag goes on from the value that plays
+// then (never from one computed before it), and after the release the knob
+// shows what plays: the value getParameter gives.
+TEST_F(PanneauFenetreEdition, UnBoutonTenuFinitSurCeQuiJoue) {
+    // A knob of the main panel whose value the MIDI program changes (0.7 in
+    // the program that comes).
+    constexpr int kBoutonTenu = 3;
+    auto* pBouton = dynamic_cast<CBoutonRotatif*>(Controle(kBoutonTenu));
+    ASSERT_NE(pBouton, nullptr);
+    const CPoint c = Centre(pBouton);
+    auto Pointe = [&](long dy) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x),
+                             kParentY + static_cast<int>(c.y + dy), CurrentTime);
+        XSync(d, False);
+    };
+    auto Bouton = [&](bool bBas) {
+        XTestFakeButtonEvent(d, 1, bBas ? True : False, CurrentTime);
+        XSync(d, False);
+    };
+    auto Hote = [&](float v) { std::thread([&] { e->setParameter(e, kBoutonTenu, v); }).join(); };
+    enum class eAutre { HoteAvantRelachement, HotePendantLeGlisse, ProgrammeMidi };
+    const struct {
+        const char* sQuoi;
+        eAutre eQui;
+        bool bGlisseEncore;  // the hand drags 20 pixels further up
+    } tCas[] = {
+        {"the host automates, then the release", eAutre::HoteAvantRelachement, false},
+        {"the host automates, the drag goes on", eAutre::HotePendantLeGlisse, true},
+        {"a MIDI program change, the drag goes on", eAutre::ProgrammeMidi, true},
+    };
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sQuoi);
+        Hote(0.3f);
+        Pieces(1);
+        Idle();
+        ASSERT_FLOAT_EQ(pBouton->getValue(), 0.3f);
+        // Pressed, then 40 pixels up: a fifth of the range.
+        Pointe(0);
+        Bouton(true);
+        Idle();
+        Pointe(-40);
+        Idle();
+        ASSERT_NEAR(p->getParameter(kBoutonTenu), 0.5f, 1e-4f);
+        float fAutre = 0.8f;
+        if (x.eQui == eAutre::ProgrammeMidi) {
+            Pieces(2 * kBlocsFondu + 10, {Midi(0, 0xB0, 0, 0), Midi(0, 0xC0, kProgrammeMidi, 0)});
+            fAutre = p->getParameter(kBoutonTenu);
+            ASSERT_GT(std::fabs(fAutre - 0.5f), 0.01f) << "the program changes the knob's parameter";
+        } else {
+            Hote(fAutre);
+            Pieces(1);
+        }
+        Idle();
+        EXPECT_FLOAT_EQ(pBouton->getValue(), fAutre) << "the knob shows what plays";
+        float fFin = fAutre;
+        if (x.bGlisseEncore) {
+            Pointe(-60);
+            Idle();
+            fFin = std::min(1.0f, fAutre + 0.1f);
+            EXPECT_NEAR(p->getParameter(kBoutonTenu), fFin, 1e-4f) << "the drag goes on from what played";
+        }
+        Bouton(false);
+        Idle();
+        Pieces(1);
+        Idle();
+        EXPECT_NEAR(p->getParameter(kBoutonTenu), fFin, 1e-4f);
+        EXPECT_FLOAT_EQ(pBouton->getValue(), p->getParameter(kBoutonTenu)) << "after the release";
+        Pointe(0);
+    }
 }
