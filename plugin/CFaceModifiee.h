@@ -11,11 +11,13 @@
 class CBibliothequePresets;
 
 // Whether the program face shows "*": the program differs, in any value
-// (knobs, switches, pin matrices, sequencer steps), from the preset it was
-// loaded from, so an edit moved back clears it (a switch counts by the
-// position it plays, so one clicked away and back clears it too, whatever
-// value of that position its preset held). The stored marks of the
-// block stay as the edits set them for the host; the face compares.
+// (knobs, switches, pin matrices, sequencer steps) or in its name, from the
+// preset it was loaded from, so an edit moved back (a name typed back)
+// clears it (a switch counts by the position it plays, so one clicked away
+// and back clears it too, whatever value of that position its preset
+// held). The wheel and pitch bend are played, never compared. The stored
+// marks of the block stay as the edits set them for the host; the face
+// compares.
 //
 // The comparison renders the program's values (CBibliothequePresets::
 // EcartProgramme): it runs on the editor's thread at its idle (Revoit),

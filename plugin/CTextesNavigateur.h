@@ -32,10 +32,12 @@ public:
     static constexpr int kPremierIndex = GROUPE_BAS, kDernierIndex = COURANT_PROJET;
 
     // A user's edit of the program: its stored mark set, and the edit
-    // counted for the face (CFaceModifiee::NoteEdition).
-    void NoteEdition(ParamProgramme_3_0& programme) {
+    // counted for the face (CFaceModifiee::NoteEdition), except a value of
+    // play (the wheel turned on the panel): the face never compares those,
+    // so it keeps what its last comparison said.
+    void NoteEdition(ParamProgramme_3_0& programme, int iIndex = -1) {
         marques::Pose(programme.mParametres.iModifie, 1);
-        mFace.NoteEdition();
+        if (!CBibliothequePresets::ValeurDeJeu(iIndex)) mFace.NoteEdition();
     }
     // Editor's idle: the program face's "*" compared again when the program
     // changed (CFaceModifiee::Revoit); true when the face must be told.

@@ -267,8 +267,11 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
         sTexte = mBibliotheque.RenommeProgramme(static_cast<CBibliothequePresets::eTexteCourant>(iTexte), s);
     }
     // Once the gate is left: the preset face shows the program's name, and
-    // the host reads it again.
+    // the host reads it again. A name is the preset's as its values are: the
+    // face's "*" compared at once (on the panel's thread, as at its idle).
     if (iTexte == CBibliothequePresets::kTexteNom) {
+        if (Editeur() != nullptr)
+            mTextesNavigateur.RevoitFace([this](const std::function<void()>& f) { TourFace(f); }, ProgrammeCourantBloc());
         MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
         updateDisplay();
     }

@@ -234,7 +234,7 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     // 3. Modified mark, for the user's own edits of the program's parameters.
     if (iAppelDirect == 0 && iIndex >= 0 && iIndex <= kDernierIndexMoteur && iIndex != kParamPitchBend &&
         !(iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET) && iIndex != TRIGG_CLAVIER && !(iIndex >= SELECT_AB && iIndex <= TRI_NIVEAU1)) {
-        mTextesNavigateur.NoteEdition(prog);
+        mTextesNavigateur.NoteEdition(prog, iIndex);
     }
     // 4. Commands.
     if (iAppelDirect == 0) {

@@ -24,6 +24,14 @@ constexpr float kEchellePitchBend = 6.103515625e-05f;
 constexpr int kPremierProgrammeMatrice = 64;
 constexpr int kParamsMatricesPreset[] = {160, 161, 162};
 
+// The face copy's program at the place (A or B) of a program of the
+// engine's copy: a restored state's differences from its matrix and
+// sequencer presets are noted at the face's programs, which the panel's
+// texts read.
+const ParamProgramme_3_0& ALaFace(const ZoneChunk_3_0& moteur, const ZoneChunk_3_0& face, const ParamProgramme_3_0& prog) {
+    return &prog == &moteur.mProgrammeB || &prog == &face.mProgrammeB ? face.mProgrammeB : face.mProgrammeA;
+}
+
 }  // namespace
 
 // ==================================================================== audio
@@ -273,8 +281,13 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     if (pAffichage != nullptr && GetGuiSuitPreset() == 0) valeurs::Ecrit(*pAffichage, fAffichage);
     valeurs::EcritMots(prog.mParametres.sNomProgramme, tNomsDefaut[&prog == &Zone().mProgrammeA ? 0 : 1],
                        sizeof prog.mParametres.sNomProgramme);
-    mPresetsMatrice.OublieEcart(prog);
-    mPresetsSequencer.OublieEcart(prog);
+    // Lock-free, no allocation: the noted differences forgotten at both
+    // copies' places.
+    const ParamProgramme_3_0* const tCopies[] = {&prog, &ALaFace(*pZoneMoteur, *pChunk, prog)};
+    for (const ParamProgramme_3_0* q : tCopies) {
+        mPresetsMatrice.OublieEcart(*q);
+        mPresetsSequencer.OublieEcart(*q);
+    }
     stProgrammeApplique a;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
@@ -295,6 +308,7 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     marques::Pose(prog.mParametres.iModifieMatrice, 0);
     marques::Pose(prog.mParametres.iModifieMatriceAffiche, 0);
     mPresetsMatrice.OublieEcart(prog);
+    mPresetsMatrice.OublieEcart(ALaFace(*pZoneMoteur, *pChunk, prog));
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
     PublieApplique(a);

@@ -916,14 +916,22 @@ std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& p
     // holds its position's centre, its preset may hold another value of the
     // same position (an edge, 0 or 1). Only this copy is snapped: the
     // program and the files a Save writes keep their values.
+    // A wheel or a bend the musician plays is no edit either: the stream
+    // sets them in the program as it plays (both sides of a comparison here
+    // hold them at 0).
     for (int iIndex = 0; iIndex <= kIndexMaxFloat; ++iIndex)
-        if (float* f = FloatParIndex(*pCopie, iIndex)) *f = mServices.ValeurJouee(iIndex, *f);
+        if (float* f = FloatParIndex(*pCopie, iIndex)) *f = ValeurDeJeu(iIndex) ? 0.0f : mServices.ValeurJouee(iIndex, *f);
     // The view's floats (the sequencer display's curves and zoom, the page
     // shown) are how the program is looked at, not what it sounds: a page
     // turned is no edit.
     constexpr int kFloatsVue = 9;
     std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
-    return COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
+    // The name is the preset's as much as its values: one typed over it
+    // differs until it is stored, and typed back it is the same again.
+    const char* sNom = pCopie->mInfo.sNomPreset;
+    return COriginePreset::PoursuitEmpreinte(COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices)),
+                                             reinterpret_cast<const unsigned char*>(sNom),
+                                             strnlen(sNom, sizeof pCopie->mInfo.sNomPreset));
 }
 
 void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {

@@ -36,6 +36,11 @@ public:
     // Added to a preset's browser name (until the next scan): its value
     // file cannot be read.
     static constexpr const char* kSuffixeIllisible = " (unreadable)";
+    // The values the MIDI stream sets as the musician plays (pitch bend,
+    // modulation wheel): kept in the program, never a difference from its
+    // preset (EcartProgramme leaves them out).
+    static constexpr int kIndexPitchBend = 64, kIndexMolette = 65;
+    static bool ValeurDeJeu(int iIndex) { return iIndex == kIndexPitchBend || iIndex == kIndexMolette; }
 
     // Folders and marker.
     void LectureRepertoireInstall();
@@ -183,9 +188,10 @@ public:
     // program itself not touched).
     void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
     // Whether a program differs from the preset it was loaded from (or
-    // stored as): programme is the block's program A or B, valeurs a copy
-    // of its values taken by the caller. 1 differs, 0 holds the preset's
-    // values again, -1 unknown (one that claims no preset, or a restored
+    // stored as), in its values (the values of play aside: ValeurDeJeu) or
+    // its name: programme is the block's program A or B, valeurs a copy of
+    // its values taken by the caller. 1 differs, 0 holds the preset's values
+    // and name again, -1 unknown (one that claims no preset, or a restored
     // one whose preset's values were not read yet: PrendValeursDuPreset).
     int EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // What the copy holds becomes what later edits of the program are
@@ -313,7 +319,8 @@ private:
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
     // The fingerprint of a program's values as a value file renders them,
-    // the view's floats (page, sequencer display) left out.
+    // the view's floats (page, sequencer display) and the values of play
+    // left out, and of its name.
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;

@@ -40,10 +40,11 @@ public:
     // its stamp is the same.
     std::uint64_t EmpreinteDossier() const { return iEmpreinteDossier; }
 
-    // The fingerprint of the program's values as it took them from the
-    // preset (EmpreinteTexte of their rendering as a value file): what a
-    // later edit is compared with; 0 while unknown (a program restored from
-    // a host, its own values not the preset's).
+    // The fingerprint of the program's values and name as it took them
+    // from the preset (EmpreinteTexte of the values' rendering as a value
+    // file, carried on over the name): what a later edit is compared with;
+    // 0 while unknown (a program restored from a host, its own values not
+    // the preset's).
     void NoteValeursPrises(std::uint64_t iEmpreinte) { iValeursPrises = iEmpreinte; }
     std::uint64_t ValeursPrises(const InfoPreset& bloc) const { return Numero(bloc) >= 0 ? iValeursPrises : 0; }
 

@@ -246,6 +246,46 @@ TEST(Viv3PetitsPresetsUsine, LaMarqueDesFacesDitSiLeProgrammeDiffereDeSonPresetC
     EXPECT_GT(iEtoiles, 0);
 }
 
+namespace {
+
+// A fresh instance's state.
+std::vector<unsigned char> EtatDeBase() {
+    CInstanceEssai source;
+    void* d = nullptr;
+    const VstInt32 n = source->getChunk(&d, false);
+    return std::vector<unsigned char>(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+}
+
+// The base state with program A or B current and, in the current program,
+// one pin of the main matrix toggled and one sequencer step changed (each
+// when asked), no modified mark stored.
+struct stEcartsEtat {
+    bool bProgrammeB;  // program B current (and changed)
+    bool bBroches;     // one pin toggled in the main matrix
+    bool bLignes;      // one sequencer step changed
+};
+std::vector<unsigned char> EtatAvecEcarts(const std::vector<unsigned char>& base, const stEcartsEtat& c) {
+    std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0);
+    EXPECT_EQ(base.size(), sizeof(ZoneChunk_3_0));
+    std::memcpy(pZone.get(), base.data(), std::min(base.size(), sizeof(ZoneChunk_3_0)));
+    pZone->fSelecteurAB = c.bProgrammeB ? 1.0f : 0.0f;
+    // The sequencer layer switch as the plug-in stores it (at the centre
+    // of its third), as program A of the base already holds it.
+    constexpr int kCoucheSequenceur = 129;
+    *CTableParametres::AdresseValeur(pZone->mProgrammeB, kCoucheSequenceur) =
+        *CTableParametres::AdresseValeur(pZone->mProgrammeA, kCoucheSequenceur);
+    ParamProgramme_1_0_Old& m = (c.bProgrammeB ? pZone->mProgrammeB : pZone->mProgrammeA).mParametres;
+    EXPECT_EQ(m.iModifieMatrice, 0);
+    EXPECT_EQ(m.iModifieSequencer, 0);
+    if (c.bBroches) m.zMatrices.m2.fSwitch[3 * 16 + 5] = m.zMatrices.m2.fSwitch[3 * 16 + 5] > 0.5f ? 0.0f : 1.0f;
+    if (c.bLignes) m.fSequenceur[0][2] = m.fSequenceur[0][2] == 0.5f ? -0.5f : 0.5f;
+    std::vector<unsigned char> etat(sizeof(ZoneChunk_3_0));
+    std::memcpy(etat.data(), pZone.get(), etat.size());
+    return etat;
+}
+
+}  // namespace
+
 // A state restored from a block whose current program (A or B) holds other
 // pins or rows than the matrix or sequencer preset it ticks, with no
 // modified mark stored: the face of that library carries "*" (the other one
@@ -253,50 +293,28 @@ TEST(Viv3PetitsPresetsUsine, LaMarqueDesFacesDitSiLeProgrammeDiffereDeSonPresetC
 // byte. A block that holds what its presets hold shows no "*". Choosing the
 // ticked preset brings it and drops the "*".
 TEST(Viv3PetitsPresetsUsine, UnEtatRestaureQuiDiffereDeSesPresetsEstMarqueSansChangerLeBloc) {
-    std::vector<unsigned char> base;
-    {
-        CInstanceEssai source;
-        void* d = nullptr;
-        const VstInt32 n = source->getChunk(&d, false);
-        base.assign(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
-    }
+    const std::vector<unsigned char> base = EtatDeBase();
     ASSERT_EQ(base.size(), sizeof(ZoneChunk_3_0));
     const struct {
         const char* sCas;
-        bool bProgrammeB;    // program B current (and changed)
-        bool bBroches;       // one pin toggled in the main matrix
-        bool bLignes;        // one sequencer step changed
+        stEcartsEtat x;
     } tCas[] = {
-        {"as its presets", false, false, false},
-        {"other pins", false, true, false},
-        {"other rows", false, false, true},
-        {"other pins and rows", false, true, true},
-        {"other pins in program B, B current", true, true, false},
+        {"as its presets", {false, false, false}},
+        {"other pins", {false, true, false}},
+        {"other rows", {false, false, true}},
+        {"other pins and rows", {false, true, true}},
+        {"other pins in program B, B current", {true, true, false}},
     };
     for (const auto& c : tCas) {
         SCOPED_TRACE(c.sCas);
-        std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0);
-        std::memcpy(pZone.get(), base.data(), base.size());
-        pZone->fSelecteurAB = c.bProgrammeB ? 1.0f : 0.0f;
-        // The sequencer layer switch as the plug-in stores it (at the centre
-        // of its third), as program A of the base already holds it.
-        constexpr int kCoucheSequenceur = 129;
-        *CTableParametres::AdresseValeur(pZone->mProgrammeB, kCoucheSequenceur) =
-            *CTableParametres::AdresseValeur(pZone->mProgrammeA, kCoucheSequenceur);
-        ParamProgramme_1_0_Old& m = (c.bProgrammeB ? pZone->mProgrammeB : pZone->mProgrammeA).mParametres;
-        ASSERT_EQ(m.iModifieMatrice, 0);
-        ASSERT_EQ(m.iModifieSequencer, 0);
-        if (c.bBroches) m.zMatrices.m2.fSwitch[3 * 16 + 5] = m.zMatrices.m2.fSwitch[3 * 16 + 5] > 0.5f ? 0.0f : 1.0f;
-        if (c.bLignes) m.fSequenceur[0][2] = m.fSequenceur[0][2] == 0.5f ? -0.5f : 0.5f;
-        std::vector<unsigned char> etat(sizeof(ZoneChunk_3_0));
-        std::memcpy(etat.data(), pZone.get(), etat.size());
+        const std::vector<unsigned char> etat = EtatAvecEcarts(base, c.x);
 
         CInstanceEssai inst;
         CViv3& p = *inst;
         std::vector<unsigned char> copie = etat;
         ASSERT_EQ(p.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
-        EXPECT_EQ(Etoile(p.ParamToValue(204)), c.bBroches) << p.ParamToValue(204);
-        EXPECT_EQ(Etoile(p.ParamToValue(205)), c.bLignes) << p.ParamToValue(205);
+        EXPECT_EQ(Etoile(p.ParamToValue(204)), c.x.bBroches) << p.ParamToValue(204);
+        EXPECT_EQ(Etoile(p.ParamToValue(205)), c.x.bLignes) << p.ParamToValue(205);
         void* d = nullptr;
         const VstInt32 n = p.getChunk(&d, false);
         ASSERT_EQ(static_cast<std::size_t>(n), etat.size());
@@ -307,4 +325,97 @@ TEST(Viv3PetitsPresetsUsine, UnEtatRestaureQuiDiffereDeSesPresetsEstMarqueSansCh
         EXPECT_FALSE(Etoile(p.ParamToValue(204))) << p.ParamToValue(204);
         EXPECT_FALSE(Etoile(p.ParamToValue(205))) << p.ParamToValue(205);
     }
+}
+
+// A matrix preset chosen by a MIDI program change (64 + its index) shows on
+// the matrix preset face as the same preset chosen on the panel does: its
+// name without "*", over a clean state as after one whose pins differ from
+// the preset it ticked (the difference noted at the restore is dropped).
+// Only the matrices come: a sequencer "*" of the state stays.
+TEST(Viv3PetitsPresetsUsine, UnPresetDeMatriceParMidiMontreSonNomCommeAuPanneau) {
+    const std::vector<unsigned char> base = EtatDeBase();
+    ASSERT_EQ(base.size(), sizeof(ZoneChunk_3_0));
+    constexpr int kMatrice = 1;  // the factory matrix preset "Diagonal"
+    const struct {
+        const char* sCas;
+        stEcartsEtat x;
+    } tEtats[] = {
+        {"a clean state", {false, false, false}},
+        {"a state with other pins", {false, true, false}},
+        {"a state with other pins and rows", {false, true, true}},
+        {"a state with other pins in program B, B current", {true, true, false}},
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<void(CViv3&)> fChoisit;
+    } tChoix[] = {
+        {"MIDI program change",
+         [](CViv3& p) {
+             VstMidiEvent m = Midi(0, 0xC0, 64 + kMatrice, 0);
+             VstEventsN<1> l{};
+             l.numEvents = 1;
+             l.events[0] = reinterpret_cast<VstEvent*>(&m);
+             p.processEvents(l.Liste());
+             std::vector<float> g(256), d(256);
+             float* s[2] = {g.data(), d.data()};
+             p.processReplacing(nullptr, s, 256);
+             p.TicMinuterie();
+         }},
+        {"panel", [](CViv3& p) { p.ChangePresetMatrice(kMatrice); }},
+    };
+    for (const auto& c : tEtats) {
+        for (const auto& x : tChoix) {
+            SCOPED_TRACE(std::string(x.sQuoi) + " after " + c.sCas);
+            CInstanceEssai inst;
+            CViv3& p = *inst;
+            char sNom[64] = {};
+            p.RetourneNomPresetMatrice(sNom, kMatrice);
+            ASSERT_STREQ(sNom, "Diagonal");
+            std::vector<unsigned char> copie = EtatAvecEcarts(base, c.x);
+            ASSERT_EQ(p.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+            ASSERT_NE(p.ProgrammeCourant().mParametres.iNumPresetMatrice, kMatrice);
+            p.resume();
+            x.fChoisit(p);
+            EXPECT_EQ(p.ProgrammeCourant().mParametres.iNumPresetMatrice, kMatrice);
+            EXPECT_EQ(p.ProgrammeCourant().mParametres.iModifieMatrice, 0);
+            EXPECT_STREQ(p.ParamToValue(204), sNom);
+            EXPECT_EQ(Etoile(p.ParamToValue(205)), c.x.bLignes) << p.ParamToValue(205);
+        }
+    }
+}
+
+// A whole program chosen by a MIDI program change (0..63) after a state
+// whose pins and rows differ from the presets it ticked: the matrix and
+// sequencer faces carry "*" as the program applied says (its own marks),
+// the differences noted at the restore dropped with the program they were
+// noted for.
+TEST(Viv3PetitsPresetsUsine, UnProgrammeParMidiApresUnEtatMarqueSesFacesCommeIlLeDit) {
+    const std::vector<unsigned char> base = EtatDeBase();
+    ASSERT_EQ(base.size(), sizeof(ZoneChunk_3_0));
+    int iPropres = 0;
+    for (int iProgramme = 0; iProgramme < 6; ++iProgramme) {
+        SCOPED_TRACE("program change " + std::to_string(iProgramme));
+        CInstanceEssai inst;
+        CViv3& p = *inst;
+        std::vector<unsigned char> copie = EtatAvecEcarts(base, {false, true, true});
+        ASSERT_EQ(p.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+        ASSERT_TRUE(Etoile(p.ParamToValue(204)));
+        ASSERT_TRUE(Etoile(p.ParamToValue(205)));
+        p.resume();
+        VstMidiEvent m = Midi(0, 0xC0, iProgramme, 0);
+        VstEventsN<1> l{};
+        l.numEvents = 1;
+        l.events[0] = reinterpret_cast<VstEvent*>(&m);
+        p.processEvents(l.Liste());
+        std::vector<float> g(256), d(256);
+        float* s[2] = {g.data(), d.data()};
+        p.processReplacing(nullptr, s, 256);
+        p.TicMinuterie();
+        const std::string sMatrice = p.ParamToValue(204), sSequenceur = p.ParamToValue(205);
+        const ParamProgramme_1_0_Old& a = p.ProgrammeCourant().mParametres;
+        EXPECT_EQ(Etoile(sMatrice.c_str()), a.iModifieMatrice != 0) << sMatrice;
+        EXPECT_EQ(Etoile(sSequenceur.c_str()), a.iModifieSequencer != 0) << sSequenceur;
+        iPropres += a.iModifieMatrice == 0 || a.iModifieSequencer == 0 ? 1 : 0;
+    }
+    EXPECT_GT(iPropres, 0) << "a program that holds its ticked presets";
 }

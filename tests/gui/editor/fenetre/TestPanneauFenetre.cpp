@@ -205,7 +205,8 @@ protected:
 
 // The name typed into the information overlay and Return: the program is
 // named so at once (the field, the preset face, the host's program name),
-// without the modified mark, and the overlay shows it again when reopened.
+// the face marked "*" (the name differs from its preset's) without the
+// stored modified mark, and the overlay shows it again when reopened.
 TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     Information();
     ASSERT_TRUE(edit->Construction()->Affiche(kConteneurInformation));
@@ -216,7 +217,8 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     EXPECT_STREQ(champ->getText(), "Zork");
     EXPECT_EQ(NomProgramme(), "Zork");
     FermeInformation();
-    EXPECT_EQ(FacePreset(), " Zork");
+    EXPECT_EQ(FacePreset(), " Zork*");
+    EXPECT_EQ(Parametres().iModifie, 0);
     Information();
     EXPECT_STREQ(champ->getText(), "Zork");
     FermeInformation();

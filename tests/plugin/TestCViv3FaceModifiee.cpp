@@ -1,0 +1,180 @@
+// The program face's "*" (control 208's text) against what the musician
+// plays and types, with the recording panel attached and the panel's idle
+// run as the editor runs it: the wheel and pitch bend are played, never an
+// edit of the program; a name typed over its preset is one, until it is
+// stored or typed back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "support/AppelsVst.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+
+namespace {
+
+constexpr int kFaceNom = 208;
+constexpr int kBouton = 13;  // a knob of the sound
+constexpr int kMolette = 65, kPitchBend = 64;
+constexpr int kSauvegarde = 199;
+
+// The factory program of that name in the catalogue (-1: none).
+int ProgrammeNomme(CViv3& p, const std::string& sNom) {
+    for (const auto& [n, info] : p.Bibliotheque().Catalogue().mCatalogue)
+        if (info.iUsine == 1 && sNom == info.sNomPreset) return n;
+    return -1;
+}
+
+// An instance playing a factory program loaded as from the browser, the
+// recording panel attached, processing running.
+class FaceModifiee : public ::testing::Test {
+protected:
+    void Charge(const std::string& sNom) {
+        p->AttacheEditeur(&panneau);
+        p->resume();
+        const int n = ProgrammeNomme(*p, sNom);
+        ASSERT_GE(n, 0) << sNom;
+        ASSERT_EQ(p->Bibliotheque().LecturePreset(n), 0);
+        Blocs(60);  // the program-change fade
+        Idle();
+        ASSERT_EQ(Face(), sNom);
+    }
+    void Blocs(int n) {
+        std::vector<float> g(512), d(512);
+        float* s[2] = {g.data(), d.data()};
+        for (int i = 0; i < n; ++i) p->processReplacing(nullptr, s, 512);
+    }
+    void Midi3(int iStatut, int d1, int d2) {
+        VstMidiEvent m = Midi(0, iStatut, d1, d2);
+        VstEventsN<1> l{};
+        l.numEvents = 1;
+        l.events[0] = reinterpret_cast<VstEvent*>(&m);
+        p->processEvents(l.Liste());
+        Blocs(2);
+    }
+    // The host's timer tick and the panel's idle.
+    void Idle() {
+        p->TicMinuterie();
+        p->IdleFunction();
+    }
+    std::string Face() { return p->ParamToValue(kFaceNom); }
+    void Tape(const char* sNom) {
+        std::string s = sNom;
+        p->ChangeNomPreset(s.data());
+    }
+
+    CInstanceEssai inst;
+    CViv3* p = inst.get();
+    CEditeurEnregistreur panneau;
+};
+
+}  // namespace
+
+// The wheel and pitch bend, from the MIDI stream or the panel's own wheel
+// and bend knobs, moved to their ends and back: stored in the program, no
+// "*" at any point (read at once and after the idle). Wheel or bend held
+// there, a knob of the sound still marks it, and put back clears it.
+TEST_F(FaceModifiee, LaMoletteEtLePitchBendNeMarquentJamais) {
+    const struct {
+        const char* sQuoi;
+        int iIndex;
+        std::function<void(int)> fJoue;  // 0 rest, 1 far end, 2 near end
+        float tStocke[3];                // the value stored then
+    } tCas[] = {
+        {"MIDI wheel (CC1)", kMolette,
+         [&](int k) { Midi3(0xB0, 1, k == 1 ? 127 : 0); },
+         {0.0f, 1.0f, 0.0f}},
+        {"MIDI pitch bend", kPitchBend,
+         [&](int k) {
+             const int v = k == 0 ? 8192 : (k == 1 ? 16383 : 0);
+             Midi3(0xE0, v & 0x7F, v >> 7);
+         },
+         {0.5f, 16383.0f / 16384.0f, 0.0f}},
+        {"the panel's wheel", kMolette,
+         [&](int k) { p->setParameterAutomated(kMolette, k == 1 ? 1.0f : 0.0f); },
+         {0.0f, 1.0f, 0.0f}},
+        {"the panel's pitch bend", kPitchBend,
+         [&](int k) { p->setParameterAutomated(kPitchBend, k == 0 ? 0.5f : (k == 1 ? 1.0f : 0.0f)); },
+         {0.5f, 1.0f, 0.0f}},
+    };
+    Charge("Cross Lead");
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        for (int k : {1, 2, 0, 1}) {
+            c.fJoue(k);
+            EXPECT_EQ(p->getParameter(c.iIndex), c.tStocke[k]) << "stored in the program, position " << k;
+            EXPECT_EQ(Face(), "Cross Lead") << "at once, position " << k;
+            Idle();
+            EXPECT_EQ(Face(), "Cross Lead") << "after the idle, position " << k;
+        }
+        const float fAvant = p->getParameter(kBouton);
+        p->setParameterAutomated(kBouton, fAvant < 0.5f ? 0.75f : 0.25f);
+        EXPECT_EQ(Face(), "Cross Lead*") << "a knob moved, at once";
+        Idle();
+        EXPECT_EQ(Face(), "Cross Lead*") << "a knob moved, after the idle";
+        p->setParameterAutomated(kBouton, fAvant);
+        Idle();
+        EXPECT_EQ(Face(), "Cross Lead") << "the knob put back";
+        c.fJoue(0);
+        Idle();
+    }
+}
+
+// A name typed over a stored user preset shows "*" at once (the preset
+// menu still ticks the stored one); typed back to the stored name the "*"
+// goes, as a knob moved back; Save stores the name and clears it. A name
+// typed over a factory preset shows "*" too; a knob edit under a name typed
+// back keeps its own "*".
+TEST_F(FaceModifiee, UnNomTapeSurUnPresetMarqueJusquALaSauvegarde) {
+    Charge("Cross Lead");
+    Tape("Zork Bass");
+    EXPECT_EQ(Face(), "Zork Bass*") << "typed over the factory preset";
+    p->NouveauPreset(0);
+    Blocs(60);
+    Idle();
+    ASSERT_EQ(p->RetourneUsineCourant(), 0);
+    ASSERT_EQ(Face(), "Zork Bass") << "stored as a user preset";
+    const int iNumero = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    auto stocke = [&] { return std::string(p->Bibliotheque().Catalogue().mCatalogue[iNumero].sNomPreset); };
+
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fApres;  // after "Zork Lead" is typed
+        const char* sFace;             // then, after the idle
+        const char* sStocke;           // the stored preset's name then
+    } tCas[] = {
+        {"typed back", [&] { Tape("Zork Bass"); }, "Zork Bass", "Zork Bass"},
+        {"a knob moved, typed back",
+         [&] {
+             p->setParameterAutomated(kBouton, p->getParameter(kBouton) < 0.5f ? 0.75f : 0.25f);
+             Tape("Zork Bass");
+         },
+         "Zork Bass*", "Zork Bass"},
+        {"Save",
+         [&] {
+             p->setParameterAutomated(kSauvegarde, 1.0f);
+             p->setParameterAutomated(kSauvegarde, 0.0f);
+         },
+         "Zork Lead", "Zork Lead"},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        panneau.Efface();
+        Tape("Zork Lead");
+        EXPECT_EQ(Face(), "Zork Lead*") << "at once";
+        EXPECT_FALSE(panneau.Controle(kFaceNom).empty()) << "the face told";
+        Idle();
+        EXPECT_EQ(Face(), "Zork Lead*") << "after the idle";
+        EXPECT_GE(p->RetournePresetCourant(), 0) << "the menu ticks the program's preset";
+        EXPECT_EQ(stocke(), "Zork Bass") << "as stored";
+        c.fApres();
+        Idle();
+        EXPECT_EQ(Face(), c.sFace);
+        EXPECT_EQ(p->ProgrammeCourant().mInfo.iNumeroPreset, iNumero);
+        EXPECT_GE(p->RetournePresetCourant(), 0);
+        EXPECT_EQ(stocke(), c.sStocke);
+    }
+}
