@@ -19,18 +19,24 @@
 //     way the audio thread does before a piece;
 //   - the host's rate change (CChangementFreq), and the constructor.
 // Every other thread edits the face copy under the face lock, and each of
-// its outermost edits reaches the owner as one entry of CCanalProgramme;
-// the owner's own changes go back to the face the same way.
+// its edits reaches the owner as one entry of CCanalProgramme, in order: a
+// value as itself (the owner replays it through the same dispatch), any
+// other edit with what it wrote; the owner's own changes go back to the
+// face through its publications. Disk work never holds the face lock: a
+// writer works on a copy of the face and puts what it wrote back in one
+// turn (CEcrivainHorsFace). The thread that renders reads the face only by
+// trying its lock, never waiting.
 //
 // Lock order (a thread holding one takes only those below it):
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;
-//   1. the face lock (CViv3::mVerrouFace);
-//   2. the engine lock (mVerrouMoteur, below);
-//   3. the picture's build turn (CViv3::mVerrouInstantane);
-//   4. the preset libraries' lock (CBibliothequePresets::Verrou());
-//   5. the default table's lock; 6. the picture's publication lock;
-//   7. the library marker's lock; 8. the message line's lock;
-//   9. getChunk's table of copies (CCopiesParFil).
+//   1. the writers' turn (CEcrivainHorsFace::stEtat::mVerrou);
+//   2. the face lock (CViv3::mVerrouFace);
+//   3. the engine lock (mVerrouMoteur, below);
+//   4. the picture's build turn (CViv3::mVerrouInstantane);
+//   5. the preset libraries' lock (CBibliothequePresets::Verrou());
+//   6. the default table's lock; 7. the picture's publication lock;
+//   8. the library marker's lock; 9. the message line's lock;
+//   10. getChunk's table of copies (CCopiesParFil).
 // Each is a hold of its thread (CTenuesFil): no host call is made under any;
 // the panel is told through its own lock-free queue.
 class CAccesMoteur {

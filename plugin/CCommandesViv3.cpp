@@ -170,7 +170,7 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     mPlugin.DiffereEcriture([this] {
         CBibliothequePresets& b = mPlugin.mBibliotheque;
         CEcritureSure::OublieEchec();
-        const int r = mPlugin.EcritHorsFace([&b] {
+        const int r = CEcrivainHorsFace::Ecrit(mPlugin, [&b] {
             b.SetNouveauPreset(0);
             return b.EcriturePreset(0);
         });

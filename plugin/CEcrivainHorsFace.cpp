@@ -19,16 +19,16 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
     // already: the writer runs as it is.
     if (p.HorsFace() || p.PossedeMoteur() || p.TientFace() || !p.EstConstruit()) return;
     pPlugin = &p;
-    p.mVerrouEcrivains.lock();
+    p.mEcrivains.mVerrou.lock();
     {
         CTourFace tour(p);
-        valeurs::LitMots(p.pZoneEcrivain.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
-        uGeneration = p.uGenerationFace.load(std::memory_order_relaxed);
+        valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
+        uGeneration = p.mEcrivains.uGeneration.load(std::memory_order_relaxed);
     }
-    std::memcpy(p.pZoneEcrivainAvant.get(), p.pZoneEcrivain.get(), sizeof(ZoneChunk_3_0));
-    p.tRecritsEcrivain.assign((kMots + 31) / 32, 0u);
-    p.mEtapesEcrivain.clear();
-    p.mDemandesEcrivain.clear();
+    std::memcpy(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get(), sizeof(ZoneChunk_3_0));
+    p.mEcrivains.tRecrits.assign((kMots + 31) / 32, 0u);
+    p.mEcrivains.tEtapes.clear();
+    p.mEcrivains.tDemandes.clear();
     CViv3::sEcrivain = &p;
 }
 
@@ -40,22 +40,22 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
         // What the writer wrote, into the face as one edit; dropped when a
         // state or a program was loaded over the face meanwhile.
         CTourFace tour(p);
-        if (p.uGenerationFace.load(std::memory_order_relaxed) == uGeneration) {
-            const std::uint32_t* pApres = Mots(*p.pZoneEcrivain);
-            const std::uint32_t* pAvant = Mots(*p.pZoneEcrivainAvant);
+        if (p.mEcrivains.uGeneration.load(std::memory_order_relaxed) == uGeneration) {
+            const std::uint32_t* pApres = Mots(*p.mEcrivains.pZone);
+            const std::uint32_t* pAvant = Mots(*p.mEcrivains.pAvant);
             std::uint32_t* pFace = Mots(*p.pChunk);
             for (std::size_t i = 0; i < kMots; ++i) {
-                const bool bRecrit = (p.tRecritsEcrivain[i / 32] & (1u << (i % 32))) != 0;
+                const bool bRecrit = (p.mEcrivains.tRecrits[i / 32] & (1u << (i % 32))) != 0;
                 if (pApres[i] == pAvant[i] && !bRecrit) continue;
                 __atomic_store_n(pFace + i, pApres[i], __ATOMIC_RELAXED);
                 p.Recrit(pFace + i, sizeof(std::uint32_t));
             }
-            for (const CFileParametres::stEntree& e : p.mEtapesEcrivain)
+            for (const CFileParametres::stEntree& e : p.mEcrivains.tEtapes)
                 if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);
-            for (const auto& d : p.mDemandesEcrivain) p.Demande(d.first, d.second);
+            for (const auto& d : p.mEcrivains.tDemandes) p.Demande(static_cast<CViv3::eDemande>(d.first), d.second);
         }
-        p.mEtapesEcrivain.clear();
-        p.mDemandesEcrivain.clear();
+        p.mEcrivains.tEtapes.clear();
+        p.mEcrivains.tDemandes.clear();
     }
-    p.mVerrouEcrivains.unlock();
+    p.mEcrivains.mVerrou.unlock();
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/vst/CVerrouTenu.h"
+#include "plugin/CFileParametres.h"
+#include "presets/ZoneChunk.h"
 
 class CViv3;
 
@@ -21,6 +29,37 @@ class CViv3;
 // runs its writer under it, as it is.
 class CEcrivainHorsFace {
 public:
+    // What the plug-in keeps for its writers: the writers' turn; the copy of
+    // the face as taken and as edited, the words rewritten whole, the engine
+    // steps and the requests (kind, value) noted; the count of programs or
+    // states loaded over the face (a writer's changes of the program they
+    // replaced are dropped); the face lock's holder (CAccesMoteur::IdFil, 0
+    // none) and the writers it deferred to the end of its outermost turn.
+    struct stEtat {
+        CVerrouTenu<std::mutex> mVerrou;
+        std::unique_ptr<ZoneChunk_3_0> pZone{new ZoneChunk_3_0()};
+        std::unique_ptr<ZoneChunk_3_0> pAvant{new ZoneChunk_3_0()};
+        std::vector<std::uint32_t> tRecrits;
+        std::vector<CFileParametres::stEntree> tEtapes;
+        std::vector<std::pair<int, int>> tDemandes;
+        std::atomic<unsigned> uGeneration{0};
+        std::atomic<unsigned> iFilFace{0};
+        std::vector<std::function<void()>> tDifferees;
+    };
+
+    // f, a writer's disk work, run with the face lock free on a copy of the
+    // face; under a face turn where that cannot be (a thread that holds the
+    // face, the object being built).
+    template <class P, class F>
+    static auto Ecrit(P& p, F f) {
+        if (p.EstConstruit() && !p.TientFace() && !p.HorsFace() && !p.PossedeMoteur()) {
+            CEcrivainHorsFace ecrivain(p);
+            return f();
+        }
+        typename P::tTourFace tour(p);
+        return f();
+    }
+
     explicit CEcrivainHorsFace(CViv3& p);
     ~CEcrivainHorsFace();
     CEcrivainHorsFace(const CEcrivainHorsFace&) = delete;

@@ -10,7 +10,7 @@ CTourFace::CTourFace(CViv3& p) : pPlugin(p.PossedeMoteur() || p.HorsFace() ? nul
     if (pPlugin == nullptr) return;
     pPlugin->mVerrouFace.lock();
     if (pPlugin->iProfondeurFace++ == 0) {
-        pPlugin->iFilFace.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
+        pPlugin->mEcrivains.iFilFace.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
         pPlugin->DebutTourFace();
     }
 }
@@ -21,8 +21,8 @@ CTourFace::~CTourFace() {
     std::vector<std::function<void()>> differees;
     if (pPlugin->iProfondeurFace == 1) {
         pPlugin->FinTourFace();
-        differees.swap(pPlugin->mEcrituresDifferees);
-        pPlugin->iFilFace.store(0, std::memory_order_relaxed);
+        differees.swap(pPlugin->mEcrivains.tDifferees);
+        pPlugin->mEcrivains.iFilFace.store(0, std::memory_order_relaxed);
     }
     --pPlugin->iProfondeurFace;
     pPlugin->mVerrouFace.unlock();

@@ -469,78 +469,16 @@ private:
     // ---------------------------------------------------------------- the two copies (CViv3Canal.cpp)
     // The block the calling thread reads and writes: the engine's copy on
     // its owner, the face elsewhere.
-    ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : HorsFace() ? *pZoneEcrivain : *pChunk; }
+    ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : HorsFace() ? *mEcrivains.pZone : *pChunk; }
     // The calling thread is a writer working on its copy of the face
     // (CEcrivainHorsFace), or holds the face lock.
     bool HorsFace() const { return sEcrivain == this; }
-    bool TientFace() const { return iFilFace.load(std::memory_order_relaxed) == CAccesMoteur::IdFil(); }
+    bool TientFace() const { return mEcrivains.iFilFace.load(std::memory_order_relaxed) == CAccesMoteur::IdFil(); }
     // A writer's disk work asked for while this thread holds the face (a
     // command of the dispatch): run once its outermost turn is left, out
     // of the face; at once when the thread holds nothing.
     void DiffereEcriture(std::function<void()> f);
-    // f, a writer's disk work, run with the face lock free on a copy of the
-    // face (CEcrivainHorsFace); under a face turn where that cannot be (a
-    // thread that holds the face, the object being built).
-    template <class F>
-    auto EcritHorsFace(F f) {
-        if (EstConstruit() && !TientFace() && !HorsFace() && !PossedeMoteur()) {
-            CEcrivainHorsFace ecrivain(*this);
-            return f();
-        }
-        CTourFace tour(*this);
-        return f();
-    }
-    // The face lock's outermost turn: its start and its end.
-    void DebutTourFace();
-    void FinTourFace();
-    // The engine's owner: the entries sent, applied in order (before each
-    // piece; at once while suspended, then what they leave due applied
-    // without a fade); its copy published for the face when it changed.
-    void ConsommeEditions();
-    void AppliqueSuspendu();
-    void PublieMoteur();
-    // The panel told every control of the program as stored (a program chosen
-    // while processing runs shows before the audio thread applies it).
-    void MontreProgramme();
-    void AfficheProgramme(CInterfaceEditeurViv3& e);
-    void PreRoulement();
-    // Queues one engine step for the engine's owner.
-    void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
-    // Audio thread, before each piece: the entries sent, the due re-application
-    // or program, the tempo, the learned controllers' smoothing.
-    void AvantMorceau(int iMorceau);
-    // A program request (fade, fade cancelled, re-application, whole state) or
-    // an engine request (re-application without restart, restart, sequencer
-    // erase): at once on the engine's owner, else carried by the edit's entry.
-    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
-    void Demande(eDemande e, int i = 0);
-    void ExecuteDemande(eDemande e, int i);
-    // The engine steps queued up to a position of the change queue.
-    void VidangeFile(std::size_t uJusqua);
-    // Audio thread: a MIDI program change reached at its sample.
-    void ChangementProgrammeAudio();
-    // Audio thread: one MIDI event of the host through the intake, at its
-    // sample offset in the block; and the events of calls the engine was
-    // taken for (kept in mFile), at the block's first sample.
-    void EntreeMidi(int iStatut, int d1, int d2, int iDecalage);
-    void ReprendReport();
-    // A MIDI program change applied over silence: the preset into the
-    // engine's copy, then the whole program to the engine.
-    void AppliqueChangementMidi();
-    // A MIDI program change's preset into the engine's copy.
-    void CopieProgrammeMidi();
-    // The engine's side of a MIDI program change's load (every note off, the
-    // bypass off); then, at the fade's bottom, the program applied over silence.
-    void FinChargementMidi();
-    void AppliqueFinFonduMidi();
-    void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
-    void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
-    void PublieApplique(const stProgrammeApplique& a);
-    bool ToutAuRepos() const;
-    void SuitProgrammeApplique();
-    // True when the engine holds the current program's sequencer rows (no
-    // re-application or MIDI load pending).
-    bool MoteurAJour() const;
+    using tTourFace = CTourFace;
     // The program being left by the A/B switch keeps the sequence the engine
     // was playing: taken by the engine's owner, in order with the stream.
     void GardeRangees(ParamProgramme_3_0& prog);
@@ -624,25 +562,11 @@ private:
     // the face lock (first of the plug-in's own) and its holder's depth; the path.
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
-    // The writers' turn (before the face lock); the writer's copy of the
-    // face, as taken and as edited, the words it rewrote whole, its engine
-    // steps and requests (CEcrivainHorsFace).
-    CVerrouTenu<std::mutex> mVerrouEcrivains;
-    std::unique_ptr<ZoneChunk_3_0> pZoneEcrivain{new ZoneChunk_3_0()};
-    std::unique_ptr<ZoneChunk_3_0> pZoneEcrivainAvant{new ZoneChunk_3_0()};
-    std::vector<std::uint32_t> tRecritsEcrivain;
-    std::vector<CFileParametres::stEntree> mEtapesEcrivain;
-    std::vector<std::pair<eDemande, int>> mDemandesEcrivain;
+    // The writers (CEcrivainHorsFace) and the face lock's holder.
+    CEcrivainHorsFace::stEtat mEcrivains;
     inline static thread_local const CViv3* sEcrivain = nullptr;
-    // A program or a state rewritten whole on the face (a writer's changes
-    // of the program it replaced are dropped).
-    std::atomic<unsigned> uGenerationFace{0};
     CVerrouTenu<std::recursive_mutex> mVerrouFace;
     int iProfondeurFace = 0;
-    // The face lock's holder (CAccesMoteur::IdFil, 0 none), and the writers
-    // it deferred to the end of its outermost turn.
-    std::atomic<unsigned> iFilFace{0};
-    std::vector<std::function<void()>> mEcrituresDifferees;
     // Face side: inside a value edit's own dispatch (its engine step is the
     // owner's replay); a program request made in the turn.
     int iProfondeurValeur = 0;

@@ -27,7 +27,7 @@ void CViv3::TourFace(const std::function<void()>& f) {
 }
 
 ZoneChunk_3_0* CViv3::Chunk() {
-    if (HorsFace()) return pZoneEcrivain.get();
+    if (HorsFace()) return mEcrivains.pZone.get();
     if (!PossedeMoteur() && mVerrouFace.try_lock()) {
         // Not inside a turn of this thread: its edit goes on as it began.
         if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
@@ -72,7 +72,7 @@ void CViv3::Demande(eDemande e, int i) {
     }
     // A writer's: sent with what it wrote, at its end.
     if (HorsFace()) {
-        mDemandesEcrivain.emplace_back(e, i);
+        mEcrivains.tDemandes.emplace_back(static_cast<int>(e), i);
         return;
     }
     // Carried by the entry of the turn it is made in.
@@ -99,10 +99,10 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     if (HorsFace()) {
         // In the writer's copy: sent whole with what it wrote, at its end.
         const std::size_t d = static_cast<std::size_t>(static_cast<const unsigned char*>(p) -
-                                                       reinterpret_cast<const unsigned char*>(pZoneEcrivain.get()));
+                                                       reinterpret_cast<const unsigned char*>(mEcrivains.pZone.get()));
         if (d >= sizeof(ZoneChunk_3_0)) return;
         const std::size_t f = std::min(sizeof(ZoneChunk_3_0), d + n);
-        for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecritsEcrivain[i / 32] |= 1u << (i % 32);
+        for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) mEcrivains.tRecrits[i / 32] |= 1u << (i % 32);
         return;
     }
     // Bytes of another block (a copy the libraries work on): nothing to send,
@@ -113,7 +113,7 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     CTourFace tour(*this);
     // A program or a state loaded over the face: a writer working on a copy
     // taken before drops its changes of it.
-    if (n >= sizeof(ParamProgramme_3_0)) uGenerationFace.fetch_add(1, std::memory_order_relaxed);
+    if (n >= sizeof(ParamProgramme_3_0)) mEcrivains.uGeneration.fetch_add(1, std::memory_order_relaxed);
     mCanal.Recrit(*pChunk, p, n);
 }
 
@@ -122,7 +122,7 @@ void CViv3::DiffereEcriture(std::function<void()> f) {
         f();
         return;
     }
-    mEcrituresDifferees.push_back(std::move(f));
+    mEcrivains.tDifferees.push_back(std::move(f));
 }
 
 void CViv3::ExecuteDemande(eDemande e, int i) {
@@ -221,7 +221,7 @@ void CViv3::EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect) {
     e.iAppelDirect = iAppelDirect;
     e.iChargement = ChargementProgramme();
     if (HorsFace()) {
-        mEtapesEcrivain.push_back(e);
+        mEcrivains.tEtapes.push_back(e);
         return;
     }
     // A full queue: the program is applied again whole, after the steps
@@ -245,7 +245,7 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
     e.iIndex = kEntreeEffacement;
     e.iAppelDirect = iPasCourantSeul;
     if (HorsFace()) {
-        mEtapesEcrivain.push_back(e);
+        mEcrivains.tEtapes.push_back(e);
         return;
     }
     if (!mFileParametres.Ajoute(e)) Demande(eDemande::Effacement, iPasCourantSeul);

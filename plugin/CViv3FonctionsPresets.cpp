@@ -83,7 +83,7 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     // The file failures noted from here on are this writer's own.
     CEcritureSure::OublieEchec();
     // The disk work with the face lock free.
-    const int r = EcritHorsFace(fEcrit);
+    const int r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
 }
@@ -292,7 +292,7 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
 
 void CViv3::InitImageDisqueRecherchePreset() {
     // A rescan reads the folders with the face lock free.
-    EcritHorsFace([this] { mBibliotheque.InitImageDisqueRecherchePreset(); });
+    CEcrivainHorsFace::Ecrit(*this, [this] { mBibliotheque.InitImageDisqueRecherchePreset(); });
 }
 
 char* CViv3::ChangeNomBanque(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteBanque, s); }

@@ -55,7 +55,7 @@ void CViv3::TicSansMoteur() {
         // new place read the block's preset number and selector (and, for a
         // library left with nothing to show, rewrite its information) on a
         // copy of the face, the folders read with the face lock free.
-        EcritHorsFace([this] {
+        CEcrivainHorsFace::Ecrit(*this, [this] {
             mBibliotheque.InitImageDisqueRecherchePreset();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();

@@ -146,8 +146,9 @@ void BasculePin(CViv3& p) {
     p.SetMatriceFloat(160, c.data(), n);
 }
 
-// Under ThreadSanitizer one race per case, in real time only.
-#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer, and in the 32-bit build (run under emulation in
+// CI), one race per case, in real time only.
+#if defined(__SANITIZE_THREAD__) || defined(__i386__)
 constexpr int kCourses = 1;
 constexpr int tNiveaux[] = {2};
 #else
