@@ -23,4 +23,16 @@ public:
     // 0, or 1 when the file cannot be written (the old one stays whole).
     // The caller holds the folder's lock (CVerrouDossier).
     static int Note(const std::string& sDossierUtilisateur, int iNumero);
+
+    // The file as it is, so that a mark raised for a preset that could not
+    // be published is put back (nothing of a failed store stays).
+    struct stEtat {
+        bool bExiste = false;
+        bool bLu = false;  // read whole (a file of ours)
+        std::string sContenu;
+    };
+    static stEtat Etat(const std::string& sDossierUtilisateur);
+    // Puts the file back as e had it (removed when it did not exist); where
+    // that cannot be done the mark stays higher, which only skips a number.
+    static void Remet(const std::string& sDossierUtilisateur, const stEtat& e);
 };
