@@ -275,10 +275,13 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
         return -1;
     }
     const InfoPreset& e = it->second;
-    // The revision as the preset's file holds it now.
+    // The revision as the preset's file holds it now (a factory preset,
+    // never stored over, has none: it may be the embedded Init program,
+    // with no file).
     InfoPreset lu;
     int iRevision = 0;
-    if (CFichierInformation::LectureInformationPreset(it->first, &lu, sDossier, &iRevision) != 0) {
+    if (it->first >= CCataloguePresets::kPremierUtilisateur &&
+        CFichierInformation::LectureInformationPreset(it->first, &lu, sDossier, &iRevision) != 0) {
         NoteSansPreset(p, info.iNumeroPreset, kPresetEfface);
         return -1;
     }
@@ -322,10 +325,10 @@ void CBibliothequePresets::NoteSansPreset(const ParamProgramme_3_0& p, int iNume
 
 int CBibliothequePresets::RaisonSansPreset(const ParamProgramme_3_0& p) {
     const stSansPreset& x = mSansPreset[&p == &mServices.Chunk()->mProgrammeB ? 1 : 0];
-    // Noted for the program as it was then (a Copy or a load since made it
-    // another one): none of the library's presets, as far as is known.
+    // Noted for the program as it was then (a Copy or a reset since made it
+    // another one): nothing known of it but that it claims no preset.
     const bool bMeme = x.iNumeroBloc == __atomic_load_n(&p.mInfo.iNumeroPreset, __ATOMIC_RELAXED);
-    return bMeme && x.iRaison != kAvecPreset ? x.iRaison : kPresetInconnu;
+    return bMeme && x.iRaison != kAvecPreset ? x.iRaison : kSansOrigine;
 }
 
 int CBibliothequePresets::RechercheNumeroEnCours() {
@@ -919,9 +922,10 @@ const char* CBibliothequePresets::TexteSansPreset(int iRaison) {
         "the preset it came from was saved from another project since (this project is from an earlier version)",
         "the library holds no preset it came from",
         "the project's program was corrected when it was loaded",
+        "the program was not loaded from a preset of the library",
     };
-    static_assert(sizeof kTextes / sizeof kTextes[0] == kEtatCorrige - kPresetEfface + 1, "one text per reason");
-    return iRaison >= kPresetEfface && iRaison <= kEtatCorrige ? kTextes[iRaison - kPresetEfface] : "";
+    static_assert(sizeof kTextes / sizeof kTextes[0] == kSansOrigine - kPresetEfface + 1, "one text per reason");
+    return iRaison >= kPresetEfface && iRaison <= kSansOrigine ? kTextes[iRaison - kPresetEfface] : "";
 }
 
 std::string CBibliothequePresets::CheminPreset(int iNumero, const char* sExtension) {

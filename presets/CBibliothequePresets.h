@@ -188,6 +188,7 @@ public:
         kPresetMarqueAilleurs,  // an older version's project whose preset a store from another project stamped since
         kPresetInconnu,         // the library holds no preset it came from
         kEtatCorrige,           // restored from a host's state with corrections
+        kSansOrigine,           // nothing known: not loaded from a preset (a copy of the other program, a reset)
     };
     // The last Save (a store not asked as new) that did not write the
     // preset the program was loaded from, told as the musician reads it:
@@ -317,7 +318,7 @@ private:
     int IndexProgramme(const ParamProgramme_3_0& p) { return &p == &mServices.Chunk()->mProgrammeB ? 1 : 0; }
     // Why program p (whose information carries iNumeroBloc) claims no
     // preset (eSansPreset), and what was noted of it for its program as it
-    // still is (kPresetInconnu for one noted otherwise or since changed).
+    // still is (kSansOrigine for one noted otherwise or since changed).
     void NoteSansPreset(const ParamProgramme_3_0& p, int iNumeroBloc, int iRaison);
     int RaisonSansPreset(const ParamProgramme_3_0& p);
     void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
