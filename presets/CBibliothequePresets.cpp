@@ -421,13 +421,14 @@ int CBibliothequePresets::AlloueNumero() {
 int CBibliothequePresets::NoteNumeroDonne(int iNumero) {
     mMarqueAvant = CMarqueNumeros::Etat(mDossiers.Utilisateur());
     if (CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero) != 0) return 1;
+    iNumeroNote = iNumero;
     iMarqueAvant = mCatalogue.iMarque;
     mCatalogue.iMarque = std::max(mCatalogue.iMarque, iNumero);
     return 0;
 }
 
 void CBibliothequePresets::RendNumeroDonne() {
-    CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant);
+    CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant, iNumeroNote);
     mCatalogue.iMarque = iMarqueAvant;
 }
 

@@ -333,8 +333,10 @@ private:
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
     // carries when every mark of that preset the musician never types
-    // agrees with the block's (kind, identity stamp, creation and
-    // modification dates); else none (its texts never decide).
+    // agrees with the block's (kind, identity stamp, creation date and
+    // revision mark; the modification date for a preset and a block that
+    // carry no revision); else none (its texts never decide), and the
+    // reason is noted for Save (eSansPreset).
     int IdentifieProgramme(ParamProgramme_3_0& p);
     // The catalogue entry of a preset says something in the browser (the
     // suffix after its name, until the next scan or store of it).
@@ -370,6 +372,7 @@ private:
     std::string sNoteStockage;
     CMarqueNumeros::stEtat mMarqueAvant;  // the mark's file before NoteNumeroDonne
     int iMarqueAvant = 0;
+    int iNumeroNote = 0;  // the number NoteNumeroDonne last raised the mark for
     struct stSansPreset {
         int iNumeroBloc = -1;
         int iRaison = kAvecPreset;

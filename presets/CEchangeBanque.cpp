@@ -127,7 +127,9 @@ public:
                 break;
             }
             // A new preset of this library: its first revision.
-            r = CPublicationPreset::Nouveau(sDossier, iNumero, CFichierInformation::Rendu(info, CFichierInformation::NouvelleRevision(0)), sValeurs);
+            r = CPublicationPreset::Nouveau(sDossier, iNumero,
+                                            CFichierInformation::Rendu(info, CFichierInformation::NouvelleRevision(0)),
+                                            sValeurs);
             if (r == 1) b.RendNumeroDonne();
             if (r != 2) break;
             b.Catalogue().mPris.insert(iNumero);

@@ -67,9 +67,9 @@ CMarqueNumeros::stEtat CMarqueNumeros::Etat(const std::string& sDossierUtilisate
     return e;
 }
 
-void CMarqueNumeros::Remet(const std::string& sDossierUtilisateur, const stEtat& e) {
+void CMarqueNumeros::Remet(const std::string& sDossierUtilisateur, const stEtat& e, int iNumero) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
-    if (sChemin.empty()) return;
+    if (sChemin.empty() || Lit(sDossierUtilisateur) != iNumero) return;
     // The thread's first failure stays the one that stopped the store.
     if (!e.bExiste) ::unlink(sChemin.c_str());
     else if (e.bLu) CEcritureSure::Ecrit(sChemin, e.sContenu);

@@ -32,7 +32,10 @@ public:
         std::string sContenu;
     };
     static stEtat Etat(const std::string& sDossierUtilisateur);
-    // Puts the file back as e had it (removed when it did not exist); where
-    // that cannot be done the mark stays higher, which only skips a number.
-    static void Remet(const std::string& sDossierUtilisateur, const stEtat& e);
+    // Puts the file back as e had it (removed when it did not exist), while
+    // it still holds the mark iNumero this writer raised it to (a writer
+    // that holds no folder's lock may meet another one's higher mark:
+    // that stays); where that cannot be done the mark stays higher, which
+    // only skips a number.
+    static void Remet(const std::string& sDossierUtilisateur, const stEtat& e, int iNumero);
 };
