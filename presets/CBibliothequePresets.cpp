@@ -291,7 +291,8 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
         // A project of an older version (no stamp) on a preset that a store
         // from another project stamped since (its kind and creation date
         // still the program's).
-        if (e.iUsine == iGenre && info.iIdentite <= 0 && e.iIdentite > 0 && memeDate(e.sDateCreation, info.sDateCreation))
+        if (e.iUsine == iGenre && info.iIdentite <= 0 && e.iIdentite > 0 &&
+            memeDate(e.sDateCreation, info.sDateCreation))
             NoteSansPreset(p, info.iNumeroPreset, kPresetMarqueAilleurs);
         return -1;
     }
@@ -723,8 +724,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
             info.iUsine = 0;
             courant = info;
-            if (iRevisionCourant > 0)
-                __atomic_store_n(&mServices.ProgrammeCourant().mParametres.iRevision, iRevisionCourant, __ATOMIC_RELAXED);
+            int& iRevisionProgramme = mServices.ProgrammeCourant().mParametres.iRevision;
+            if (iRevisionCourant > 0) __atomic_store_n(&iRevisionProgramme, iRevisionCourant, __ATOMIC_RELAXED);
             // The current texts with it: a later store keeps the new value.
             CopieInfoVersTextes(courant);
             origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
@@ -827,7 +828,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     if (info.iIdentite <= 0) info.iIdentite = CFichierInformation::NouvelleIdentite();
     // Every store is a new revision of the preset: a program loaded from it
     // before (another project's, this one reopened) is no longer it.
-    const int iRevision = CFichierInformation::NouvelleRevision(__atomic_load_n(&prog.mParametres.iRevision, __ATOMIC_RELAXED));
+    const int iRevision =
+        CFichierInformation::NouvelleRevision(__atomic_load_n(&prog.mParametres.iRevision, __ATOMIC_RELAXED));
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
     int r = 1;

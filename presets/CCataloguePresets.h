@@ -20,7 +20,8 @@ public:
     // row end the factory range (the walk goes on at 1000) and then the
     // scan, once past the library's high-water mark (CMarqueNumeros, read
     // into iMarque). Each folder is listed once: only the numbers that
-    // hold a file are opened (see CFichierInformation::NumerosPresents). Tombstones are not listed and do not count as missing.
+    // hold a file are opened (see CFichierInformation::NumerosPresents).
+    // Tombstones are not listed and do not count as missing.
     // A ".init" file found live where the ".inf" is missing is activated. A
     // live information file without its value file is set aside like a
     // damaged one. User numbers that hold files but no listed preset (a
