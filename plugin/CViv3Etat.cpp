@@ -113,7 +113,8 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     setProgram(0);
     // 10. The kept programs identified in the catalogue: the preset at the
     // number the block carries, only while every mark of it the musician
-    // never types agrees (kind, identity stamp, dates); texts never decide.
+    // never types agrees (kind, identity stamp, creation date, revision mark);
+    // texts never decide.
     // One not certain, or kept with corrections, claims no preset (its next
     // store takes a new number). The block stays as the host gave it:
     // nothing of the catalogue is copied into it.

@@ -103,11 +103,10 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // default table reaches the picture at the timer's next poll).
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
     if (!bEchec) {
-        // A Save whose preset had gone: what happened is said, never added
-        // to the name.
-        if (iGenre == kProgrammes && mBibliotheque.PrendStockeCommeNouveau())
-            RapporteMessage(kProgrammes, "Saved as a new preset: the preset it came from was deleted or changed "
-                                         "elsewhere");
+        // A Save that stored the program as a new preset: what it did and
+        // why is said (its number, its name), never added to the name.
+        if (iGenre == kProgrammes)
+            if (const std::string s = mBibliotheque.PrendNoteStockage(); !s.empty()) RapporteMessage(kProgrammes, s);
         return;
     }
     const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cerrno>
+
 #include "presets/CControleNoms.h"
 #include "presets/CConversionChunk.h"
 #include "presets/CEcritureSure.h"
@@ -247,9 +249,15 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     origine.Oublie();
     InfoPreset info;
     LitInfoBloc(info, p.mInfo);
+    const int iRevisionBloc = __atomic_load_n(&p.mParametres.iRevision, __ATOMIC_RELAXED);
+    // Until found, the program is none of the library's presets, and Save
+    // will say why.
+    NoteSansPreset(p, info.iNumeroPreset, kPresetInconnu);
     // Only the preset at the number the program carries can be its own, and
     // only when every mark the musician never types agrees: the kind
-    // (factory or user), the identity stamp and the two dates. The seven
+    // (factory or user), the identity stamp, the creation date and the
+    // revision mark (new at every store of the preset: a store anywhere
+    // since the program was loaded tells, whatever the day). The seven
     // texts count for nothing: a name or bank typed into the program (one
     // equal to another preset's included) never makes it another preset,
     // and never stops its own preset from being its own. A deleted
@@ -259,13 +267,42 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     // cannot tell, the program is none of the library's presets: the
     // browser ticks nothing and its next Save stores a new preset.
     const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
-    if (it == mCatalogue.mCatalogue.end()) return -1;
+    const std::string& sDossier = Dossier(info.iNumeroPreset);
+    if (it == mCatalogue.mCatalogue.end()) {
+        // A deleted preset's tombstone (or its files gone): it is said so.
+        if (info.iNumeroPreset >= CCataloguePresets::kPremierUtilisateur && mCatalogue.mPris.count(info.iNumeroPreset))
+            NoteSansPreset(p, info.iNumeroPreset, kPresetEfface);
+        return -1;
+    }
     const InfoPreset& e = it->second;
+    // The revision as the preset's file holds it now (a factory preset,
+    // never stored over, has none: it may be the embedded Init program,
+    // with no file).
+    InfoPreset lu;
+    int iRevision = 0;
+    if (it->first >= CCataloguePresets::kPremierUtilisateur &&
+        CFichierInformation::LectureInformationPreset(it->first, &lu, sDossier, &iRevision) != 0) {
+        NoteSansPreset(p, info.iNumeroPreset, kPresetEfface);
+        return -1;
+    }
     const int iGenre = info.iUsine == 1 ? 1 : 0;
     auto memeDate = [](const char (&a)[16], const char (&b)[16]) { return std::strncmp(a, b, sizeof a) == 0; };
-    if (e.iUsine != iGenre || e.iIdentite != info.iIdentite || !memeDate(e.sDateCreation, info.sDateCreation) ||
-        !memeDate(e.sDateModification, info.sDateModification))
+    if (e.iUsine != iGenre || e.iIdentite != info.iIdentite || !memeDate(e.sDateCreation, info.sDateCreation)) {
+        // A project of an older version (no stamp) on a preset that a store
+        // from another project stamped since (its kind and creation date
+        // still the program's).
+        if (e.iUsine == iGenre && info.iIdentite <= 0 && e.iIdentite > 0 &&
+            memeDate(e.sDateCreation, info.sDateCreation))
+            NoteSansPreset(p, info.iNumeroPreset, kPresetMarqueAilleurs);
         return -1;
+    }
+    // Stored since the program was loaded: another revision. A preset and a
+    // program that carry none (what older versions stored, before this
+    // version ever wrote the preset) fall back on the modification date.
+    if (iRevision != iRevisionBloc || (iRevision == 0 && !memeDate(e.sDateModification, info.sDateModification))) {
+        NoteSansPreset(p, info.iNumeroPreset, kPresetChange);
+        return -1;
+    }
     // An unstamped user preset (one an older version stored, with a
     // program saved by it) is confirmed by its dates alone, and only by real
     // ones: a placeholder ("-", empty: a file written without dates) tells
@@ -275,8 +312,24 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     const bool bDate = n < sizeof info.sDateCreation &&
                        std::any_of(info.sDateCreation, info.sDateCreation + n, [](char x) { return x >= '0' && x <= '9'; });
     if (iGenre == 0 && info.iIdentite <= 0 && !bDate) return -1;
-    origine.Note(it->first, info.iNumeroPreset, Dossier(it->first));
-    return origine.Numero(info) >= 0 ? 0 : -1;
+    origine.Note(it->first, info.iNumeroPreset, sDossier);
+    if (origine.Numero(info) < 0) return -1;
+    NoteSansPreset(p, info.iNumeroPreset, kAvecPreset);
+    return 0;
+}
+
+void CBibliothequePresets::NoteSansPreset(const ParamProgramme_3_0& p, int iNumeroBloc, int iRaison) {
+    stSansPreset& x = mSansPreset[&p == &mServices.Chunk()->mProgrammeB ? 1 : 0];
+    x.iNumeroBloc = iNumeroBloc;
+    x.iRaison = iRaison;
+}
+
+int CBibliothequePresets::RaisonSansPreset(const ParamProgramme_3_0& p) {
+    const stSansPreset& x = mSansPreset[&p == &mServices.Chunk()->mProgrammeB ? 1 : 0];
+    // Noted for the program as it was then (a Copy or a reset since made it
+    // another one): nothing known of it but that it claims no preset.
+    const bool bMeme = x.iNumeroBloc == __atomic_load_n(&p.mInfo.iNumeroPreset, __ATOMIC_RELAXED);
+    return bMeme && x.iRaison != kAvecPreset ? x.iRaison : kSansOrigine;
 }
 
 int CBibliothequePresets::RechercheNumeroEnCours() {
@@ -296,7 +349,11 @@ int CBibliothequePresets::IdentifieEtatRestaure(int iScore) {
     mOrigines[1].Oublie();
     // Kept with corrections: neither program may replace a preset it was
     // not loaded from; each is a new preset for its next store.
-    if (iScore <= 0) return -1;
+    if (iScore <= 0) {
+        for (const ParamProgramme_3_0* p : {&z->mProgrammeA, &z->mProgrammeB})
+            NoteSansPreset(*p, __atomic_load_n(&p->mInfo.iNumeroPreset, __ATOMIC_RELAXED), kEtatCorrige);
+        return -1;
+    }
     ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
     ParamProgramme_3_0& autre = &courant == &z->mProgrammeA ? z->mProgrammeB : z->mProgrammeA;
     IdentifieProgramme(autre);
@@ -338,8 +395,15 @@ int CBibliothequePresets::AlloueNumero() {
     const std::string& u = mDossiers.Utilisateur();
     mCatalogue.iMarque = std::max(mCatalogue.iMarque, CMarqueNumeros::Lit(u));
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
-        const int n = mCatalogue.RechercheNumeroLibre();
-        if (n > CCataloguePresets::kDernierNumero) return -1;
+        int n = mCatalogue.RechercheNumeroLibre();
+        // Past the last number (a mark near the end of the range, one a
+        // damaged file gave): a number nothing of the library ever held,
+        // else the true reason.
+        if (n > CCataloguePresets::kDernierNumero) n = mCatalogue.NumeroJamaisTenu(u);
+        if (n < 0) {
+            CEcritureSure::NoteRefus(u, ENOSPC, kRaisonNumerosEpuises);
+            return -1;
+        }
         if (CFichierInformation::NumeroVierge(u, n)) return n;
         // Another instance's new preset joins the catalogue.
         InfoPreset info;
@@ -355,9 +419,18 @@ int CBibliothequePresets::AlloueNumero() {
     return -1;
 }
 
-void CBibliothequePresets::NoteNumeroDonne(int iNumero) {
+int CBibliothequePresets::NoteNumeroDonne(int iNumero) {
+    mMarqueAvant = CMarqueNumeros::Etat(mDossiers.Utilisateur());
+    if (CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero) != 0) return 1;
+    iNumeroNote = iNumero;
+    iMarqueAvant = mCatalogue.iMarque;
     mCatalogue.iMarque = std::max(mCatalogue.iMarque, iNumero);
-    CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero);
+    return 0;
+}
+
+void CBibliothequePresets::RendNumeroDonne() {
+    CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant, iNumeroNote);
+    mCatalogue.iMarque = iMarqueAvant;
 }
 
 int CBibliothequePresets::RetourneUsineCourant() {
@@ -394,13 +467,23 @@ char* CBibliothequePresets::ChangeTexte(eTexteCourant i, const char* s) {
     // or line feed would break the information file's records, and a text
     // longer than its field is refused whole, never cut. A refused text
     // leaves the current one, which the caller gets back.
+    SuitTextesDuCourant();
     if (CControleNoms::TexteStockable(s))
         CopieTexte(sTextes[i], s);
     return sTextes[i];
 }
 
+void CBibliothequePresets::SuitTextesDuCourant() {
+    const ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    if (IndexProgramme(p) == iProgrammeTextes) return;
+    InfoPreset info;
+    LitInfoBloc(info, p.mInfo);
+    CopieInfoVersTextes(info);
+}
+
 char* CBibliothequePresets::RenommeProgramme(eTexteCourant i, const char* s) {
     Garde v(mVerrou);
+    SuitTextesDuCourant();
     // A refused text leaves the current one and the program's own.
     if (!CControleNoms::TexteStockable(s)) return sTextes[i];
     CopieTexte(sTextes[i], s);
@@ -429,6 +512,8 @@ void CBibliothequePresets::CopieTextesVersInfo(InfoPreset& info) const {
 }
 
 void CBibliothequePresets::CopieInfoVersTextes(const InfoPreset& info) {
+    // Always the current program's information.
+    iProgrammeTextes = IndexProgramme(mServices.ProgrammeCourant());
     CopieTexte(sTextes[kTexteNom], info.sNomPreset);
     CopieTexte(sTextes[kTexteBanque], info.sNomBanque);
     CopieTexte(sTextes[kTexteAuteur], info.sNomAuteur);
@@ -594,6 +679,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     COriginePreset& origine = OrigineCourante();
     const std::string& u = mDossiers.Utilisateur();
     int iEcrits = 0;
+    int iRevisionCourant = -1;  // the program's own preset's revision, once rewritten
     {
         // Each check and rewrite, and the program's new origin, as one step
         // for every writer of the folder (as a Delete).
@@ -611,15 +697,22 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
                 continue;
             }
             InfoPreset info;
+            int iRevision = 0;
             // The text on disk decides, not the catalogue's copy.
-            if (CFichierInformation::LectureInformationPreset(iNumero, &info, u) != 0) continue;
+            if (CFichierInformation::LectureInformationPreset(iNumero, &info, u, &iRevision) != 0) continue;
             char* pChamp = CArbrePresets::Champ(info, iChamp);
             if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
             std::memset(pChamp, 0, 64);
             std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
-            if (CFichierInformation::EcritureInformationPreset(u, info) == 0) {
+            // A rename keeps the preset's revision (its values are the same:
+            // a program loaded from it is still it); a preset no store of
+            // this version revised yet takes one, so that a project an
+            // older version saved on it no longer leans on the day's date.
+            if (iRevision == 0) iRevision = CFichierInformation::NouvelleRevision(0);
+            if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
                 IndiqueModificationDisque();
                 ++iEcrits;
+                if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
             }
         }
         // The program takes its preset's new texts only while it is that
@@ -631,6 +724,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
             info.iUsine = 0;
             courant = info;
+            int& iRevisionProgramme = mServices.ProgrammeCourant().mParametres.iRevision;
+            if (iRevisionCourant > 0) __atomic_store_n(&iRevisionProgramme, iRevisionCourant, __ATOMIC_RELAXED);
             // The current texts with it: a later store keeps the new value.
             CopieInfoVersTextes(courant);
             origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
@@ -670,6 +765,9 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     if (!mDossiers.UtilisateurPermis()) return 1;
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     InfoPreset& info = prog.mInfo;
+    // The texts stored are those of the program that shows: never those an
+    // A/B switch left from the other program.
+    SuitTextesDuCourant();
     // The engine holds the working copy of the sequencer rows.
     for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
     // What a failed store gives back: the program keeps its state.
@@ -690,12 +788,20 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     const bool bPerime = iNouveauPreset == 0 && iOrigine >= CCataloguePresets::kPremierUtilisateur &&
                          !origine.Confirmee(info, mDossiers.Utilisateur());
     const bool bNouveau = iNouveauPreset != 0 || iOrigine < CCataloguePresets::kPremierUtilisateur || bPerime;
+    // A Save that cannot write the loaded preset says why once it stored
+    // the program as new: its preset gone or stored elsewhere meanwhile,
+    // or what the program's identification found.
+    int iRaison = kAvecPreset;
+    if (bPerime)
+        iRaison = CFichierInformation::NumeroLibre(mDossiers.Utilisateur(), iOrigine) ? kPresetEfface : kPresetChange;
+    else if (bNouveau && iNouveauPreset == 0)
+        iRaison = RaisonSansPreset(prog);
     if (!bNouveau) info.iNumeroPreset = iOrigine;
     // A program whose preset is gone is stored under its own texts: the
     // current texts may still be those of a place the browser no longer
     // holds (a deleted group's, a name kept for a later store).
     if (bPerime) CopieInfoVersTextes(info);
-    bStockeCommeNouveau = false;
+    sNoteStockage.clear();
     // The catalogue entry a failed store gives back (an overwritten preset's).
     const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(iOrigine) != 0;
     const InfoPreset entreeAvant = bEntreeAvant ? mCatalogue.mCatalogue[iOrigine] : InfoPreset{};
@@ -720,6 +826,10 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // its next Save stores a new preset).
     info.iUsine = 0;
     if (info.iIdentite <= 0) info.iIdentite = CFichierInformation::NouvelleIdentite();
+    // Every store is a new revision of the preset: a program loaded from it
+    // before (another project's, this one reopened) is no longer it.
+    const int iRevision =
+        CFichierInformation::NouvelleRevision(__atomic_load_n(&prog.mParametres.iRevision, __ATOMIC_RELAXED));
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     const std::string sValeurs = CFichierValeurs::Rendu(prog, mServices);
     int r = 1;
@@ -733,7 +843,16 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         InitVecteurPresetTries();
         mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
         CFichierInformation::DateDuJour(info.sDateModification);
-        r = PublieFichiers(info.iNumeroPreset, CFichierInformation::Rendu(info), sValeurs, bEcrase);
+        // A new number is given before anything of it is published: the
+        // library's mark rises first (a mark that cannot be written stops
+        // the store, nothing else written).
+        if (bNouveau && NoteNumeroDonne(info.iNumeroPreset) != 0) {
+            r = 1;
+            break;
+        }
+        r = PublieFichiers(info.iNumeroPreset, CFichierInformation::Rendu(info, iRevision), sValeurs, bEcrase);
+        // Nothing of a store that failed stays: the mark as it was.
+        if (bNouveau && r == 1) RendNumeroDonne();
         if (r != 2) break;
         // Another instance published this number meanwhile: the next one.
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
@@ -749,11 +868,11 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // What the program and the browser now hold of the folder: the files as
     // published, before another writer may change them.
     if (r == 0) {
+        __atomic_store_n(&prog.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
         origine.Note(info.iNumeroPreset, info.iNumeroPreset, mDossiers.Utilisateur());
         origine.NoteValeursPrises(EmpreinteValeurs(prog));
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
-        // The number is given: never again in this library.
-        if (bNouveau) NoteNumeroDonne(info.iNumeroPreset);
+        NoteSansPreset(prog, info.iNumeroPreset, kAvecPreset);
     }
     verrou.reset();
     if (bNouveau) {
@@ -763,7 +882,12 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     if (r == 0) {
         IndiqueModificationDisque();
         // Told by the caller; a status never becomes part of the name.
-        bStockeCommeNouveau = bPerime;
+        if (iRaison != kAvecPreset) {
+            char sNom[sizeof info.sNomPreset + 1] = {};
+            std::memcpy(sNom, info.sNomPreset, sizeof info.sNomPreset);
+            sNoteStockage = "Saved as new preset " + std::to_string(info.iNumeroPreset) + " \"" + sNom +
+                            "\": " + TexteSansPreset(iRaison);
+        }
         InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
         std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
         entree.iIdentite = info.iIdentite;
@@ -795,14 +919,30 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     return r;
 }
 
+const char* CBibliothequePresets::TexteSansPreset(int iRaison) {
+    // By eSansPreset, from kPresetEfface on.
+    static constexpr const char* kTextes[] = {
+        "the preset it came from was deleted",
+        "the preset it came from was changed elsewhere",
+        "the preset it came from was saved from another project since (this project is from an earlier version)",
+        "the library holds no preset it came from",
+        "the project's program was corrected when it was loaded",
+        "the program was not loaded from a preset of the library",
+    };
+    static_assert(sizeof kTextes / sizeof kTextes[0] == kSansOrigine - kPresetEfface + 1, "one text per reason");
+    return iRaison >= kPresetEfface && iRaison <= kSansOrigine ? kTextes[iRaison - kPresetEfface] : "";
+}
+
 std::string CBibliothequePresets::CheminPreset(int iNumero, const char* sExtension) {
     Garde v(mVerrou);
     return CFichierInformation::NomFichier(Dossier(iNumero), iNumero, sExtension);
 }
 
-int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque) {
-    const int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero));
+int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision) {
+    iRevision = 0;
+    const int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero), &iRevision);
     bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
+    if (bEmbarque) iRevision = 0;
     // The folder decides the kind: a file in the user folder flagged
     // factory by hand is a user preset.
     info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
@@ -817,10 +957,12 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     Garde v(mVerrou);
     InfoPreset info;
     bool bEmbarque = false;
-    if (LitInformation(iNumero, info, bEmbarque) != 0) return 1;
+    int iRevision = 0;
+    if (LitInformation(iNumero, info, bEmbarque, iRevision) != 0) return 1;
     std::FILE* f = OuvreValeurs(iNumero, bEmbarque);
     if (f == nullptr) return 1;
     programme.mInfo = info;
+    programme.mParametres.iRevision = iRevision;
     CFichierValeurs::LitEnregistrements(f, &programme, 1);
     // The files as read here are what a program applied from this picture
     // was loaded from: a later store of them is found out by Save.
@@ -837,6 +979,7 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
                                                  const COriginePreset& origine) {
     Garde v(mVerrou);
     OrigineCourante() = origine;
+    NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
     // What the program took: the picture's preset with what the load kept.
     OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
@@ -865,7 +1008,8 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.SetChargementProgramme(1);
     InfoPreset info;
     bool bEmbarque = false;
-    const int iInfo = LitInformation(iNumero, info, bEmbarque);
+    int iRevision = 0;
+    const int iInfo = LitInformation(iNumero, info, bEmbarque, iRevision);
     // The value file is opened before anything changes: a preset whose
     // values cannot be read is not taken as that preset (the program keeps
     // its sound, its name and what it was loaded from, so a store never
@@ -881,11 +1025,15 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     mServices.Recrit(&prog, sizeof prog);
     EcritInfoBloc(prog.mInfo, info);
+    NoteSansPreset(prog, iNumero, kAvecPreset);
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(info);
     mServices.NoteOnOff(-1, 0, 0);
     mServices.PresetDefault();
     CFichierValeurs::LitEnregistrements(f, &prog, mServices.GetGuiSuitPreset());
+    // The mark the program carries with its information: its preset's
+    // revision as loaded.
+    __atomic_store_n(&prog.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
     // What the program now is: this preset, as the bytes just read.
     if (bEmbarque) Origine(prog).Oublie();
     else Origine(prog).Note(iNumero, iNumero, Dossier(iNumero), f);

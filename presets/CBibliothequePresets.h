@@ -9,6 +9,7 @@
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
+#include "presets/CMarqueNumeros.h"
 #include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
 
@@ -81,13 +82,24 @@ public:
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();
     // The next free user number on disk as well (RechercheNumeroLibre, past
-    // every number that holds a file in any form); -1 when none. The caller
+    // every number that holds a file in any form; once those run out, a
+    // number nothing ever held); -1 when none, the reason noted as the
+    // thread's write failure (CEcritureSure::PremierEchec). The caller
     // holds the lock.
     int AlloueNumero();
-    // A new preset was published under a number AlloueNumero gave: the
-    // library's high-water mark rises to it (CMarqueNumeros). The caller
-    // holds the lock and the folder's lock.
-    void NoteNumeroDonne(int iNumero);
+    // Why AlloueNumero found no number.
+    static constexpr const char* kRaisonNumerosEpuises =
+        "no preset number left (every user number from 1000 to 100000 holds or held a preset)";
+    // A new preset is about to be published under a number AlloueNumero
+    // gave: the library's high-water mark rises to it first
+    // (CMarqueNumeros), so that a number in use is always below the mark.
+    // 0, or 1 when the mark cannot be written (the failure noted as any
+    // write's; the preset must then not be published). The caller holds
+    // the lock and the folder's lock.
+    int NoteNumeroDonne(int iNumero);
+    // The preset of the number NoteNumeroDonne last raised the mark for
+    // could not be published: the mark goes back as it was.
+    void RendNumeroDonne();
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -103,7 +115,12 @@ public:
     char* ChangeNomGenre(const char* s) { return ChangeTexte(kTexteGenre, s); }
     char* ChangeNomType(const char* s) { return ChangeTexte(kTexteType, s); }
     char* ChangeNomFeeling(const char* s) { return ChangeTexte(kTexteFeeling, s); }
-    const char* TexteCourant(eTexteCourant i) const { return sTextes[i]; }
+    // A current text: those of the program that plays (after an A/B switch
+    // they follow the program now shown). The caller holds the lock.
+    const char* TexteCourant(eTexteCourant i) {
+        SuitTextesDuCourant();
+        return sTextes[i];
+    }
     // The musician's edit of a text of the program (the information
     // overlay): the current text and the current program's own field
     // both take it, so the face, the host's program name and the
@@ -166,16 +183,32 @@ public:
 
     // Value files.
     int EcriturePreset(int iReinit);
-    // The last store found the program's preset deleted, replaced or stored
-    // by another instance and stored it as a new preset (under its own
-    // texts): the caller tells the musician.
-    // Answered once: the note is taken.
-    bool PrendStockeCommeNouveau() {
+    // Why a program claims no preset of the library, as far as its
+    // identification or its store found out (what a Save that stores it as
+    // a new preset then says).
+    enum eSansPreset {
+        kAvecPreset = 0,        // it claims one (or nothing is known)
+        kPresetEfface,          // its preset was deleted
+        kPresetChange,          // its preset was stored (or replaced) elsewhere since
+        kPresetMarqueAilleurs,  // an older version's project whose preset a store from another project stamped since
+        kPresetInconnu,         // the library holds no preset it came from
+        kEtatCorrige,           // restored from a host's state with corrections
+        kSansOrigine,           // nothing known: not loaded from a preset (a copy of the other program, a reset)
+    };
+    // The last Save (a store not asked as new) that did not write the
+    // preset the program was loaded from, told as the musician reads it:
+    // "Saved as new preset 1003 "Alpha": <why>"; empty when the last store
+    // wrote the loaded preset, or was asked as new. Answered once: the
+    // note is taken.
+    std::string PrendNoteStockage() {
         tGarde v(mVerrou);
-        const bool b = bStockeCommeNouveau;
-        bStockeCommeNouveau = false;
-        return b;
+        std::string s;
+        s.swap(sNoteStockage);
+        return s;
     }
+    // The words of a reason of eSansPreset after "Saved as new preset N
+    // "name": " (empty for kAvecPreset).
+    static const char* TexteSansPreset(int iRaison);
     int LecturePreset(int iNumero);
     // A preset's information and values read into a program that holds the
     // values a load starts from (the current program untouched): 0 read.
@@ -284,6 +317,16 @@ public:
 
 private:
     char* ChangeTexte(eTexteCourant i, const char* s);
+    // The current texts belong to one program (A or B): when the current
+    // program is the other one (an A/B switch since), they become its own
+    // texts. Every writer of the texts makes them the current program's.
+    void SuitTextesDuCourant();
+    int IndexProgramme(const ParamProgramme_3_0& p) { return &p == &mServices.Chunk()->mProgrammeB ? 1 : 0; }
+    // Why program p (whose information carries iNumeroBloc) claims no
+    // preset (eSansPreset), and what was noted of it for its program as it
+    // still is (kSansOrigine for one noted otherwise or since changed).
+    void NoteSansPreset(const ParamProgramme_3_0& p, int iNumeroBloc, int iRaison);
+    int RaisonSansPreset(const ParamProgramme_3_0& p);
     void Texte(CArbrePresets::eTexteInfo i, char* s, int a, int b, int c);
     void CopieTextesVersInfo(InfoPreset& info) const;
     void CopieInfoVersTextes(const InfoPreset& info);
@@ -296,8 +339,10 @@ private:
     int NumeroAffiche();
     // A host recall: the program is the preset at the number its block
     // carries when every mark of that preset the musician never types
-    // agrees with the block's (kind, identity stamp, creation and
-    // modification dates); else none (its texts never decide).
+    // agrees with the block's (kind, identity stamp, creation date and
+    // revision mark; the modification date for a preset and a block that
+    // carry no revision); else none (its texts never decide), and the
+    // reason is noted for Save (eSansPreset).
     int IdentifieProgramme(ParamProgramme_3_0& p);
     // The catalogue entry of a preset says something in the browser (the
     // suffix after its name, until the next scan or store of it).
@@ -315,7 +360,7 @@ private:
     void ChargePlace(int s, int t, int p);
     // A preset's information (the embedded Init program's when the factory
     // set could not be written): 0 read; then its value stream, or null.
-    int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque);
+    int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision);
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
     void InitImageDisque();
     // The fingerprint of a program's values as a value file renders them,
@@ -331,7 +376,16 @@ private:
     int iNouveauPreset = 0;
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
-    bool bStockeCommeNouveau = false;
+    std::string sNoteStockage;
+    CMarqueNumeros::stEtat mMarqueAvant;  // the mark's file before NoteNumeroDonne
+    int iMarqueAvant = 0;
+    int iNumeroNote = 0;  // the number NoteNumeroDonne last raised the mark for
+    struct stSansPreset {
+        int iNumeroBloc = -1;
+        int iRaison = kAvecPreset;
+    };
+    stSansPreset mSansPreset[2];  // programs A and B
+    int iProgrammeTextes = 0;     // the program (0 A, 1 B) the current texts are
     int iIgnoresRenommage = 0;
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;

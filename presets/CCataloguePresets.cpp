@@ -35,51 +35,89 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
     mEmpreintes.clear();
     mPris.clear();
     iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
+    // What each folder holds, from one listing of it: a number without any
+    // file is missing without a probe, so the scan costs what the library
+    // holds, never the numbers it leaves unused (a mark far up the range).
+    const std::set<int> presentsUsine = CFichierInformation::NumerosPresents(sDossierUsine);
+    const std::set<int> presentsUtilisateur = CFichierInformation::NumerosPresents(sDossierUtilisateur);
+    // The first number from n on with a file in its folder (one past the
+    // last number when none).
+    auto prochain = [&](int n) {
+        if (n < kPremierUtilisateur) {
+            const auto it = presentsUsine.lower_bound(n);
+            if (it != presentsUsine.end() && *it < kPremierUtilisateur) return *it;
+            n = kPremierUtilisateur;
+        }
+        const auto it = presentsUtilisateur.lower_bound(n);
+        return it == presentsUtilisateur.end() ? kDernierNumero + 1 : std::min(*it, kDernierNumero + 1);
+    };
     int iManquants = 0;
     bool bUsine = true;
-    for (int n = 0; n <= kDernierNumero; ++n) {
-        const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
-        int r = CFichierInformation::ExisteInformationPreset(1, n, sDossier);
-        if (r == 1) {
-            r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
-            // A delivered preset not yet active: activate it.
-            if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
-        }
-        // A live information file counts only with its value file.
-        if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
-        if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) {
-            mPris.insert(n);
-            r = 2;
-        }
-        if (r == 2) {
-            // A tombstone keeps its number taken: a host's project may still
-            // name the deleted preset, and must never find another there.
-            if (n >= kPremierUtilisateur) mPris.insert(n);
-            iManquants = 0;
-        } else if (r == 1) {
-            if (++iManquants > 2) {
-                // The user range goes on up to the high-water mark: numbers
-                // were given up to there, whatever gaps lie below it.
-                if (!bUsine && n > iMarque) break;
-                if (!bUsine) continue;
-                // The factory range ends at a run of three missing numbers
-                // (numbers from 1000 are read from the user folder either way).
-                bUsine = false;
+    for (int n = 0; n <= kDernierNumero;) {
+        // The missing numbers from n on: the run up to the next number with
+        // a file, or this one when its files hold nothing.
+        int iManque = prochain(n) - n;
+        if (iManque == 0) {
+            const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
+            int r = CFichierInformation::ExisteInformationPreset(1, n, sDossier);
+            if (r == 1) {
+                r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
+                // A delivered preset not yet active: activate it.
+                if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
+            }
+            // A live information file counts only with its value file.
+            if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
+            if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) {
+                mPris.insert(n);
+                r = 2;
+            }
+            if (r == 2) {
+                // A tombstone keeps its number taken: a host's project may still
+                // name the deleted preset, and must never find another there.
+                if (n >= kPremierUtilisateur) mPris.insert(n);
                 iManquants = 0;
-                n = kPremierUtilisateur - 1;
+                ++n;
+                continue;
             }
-        } else {
-            InfoPreset info;
-            if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) {
-                // The folder decides the kind, not the file's flag: a preset
-                // of the user folder flagged factory by hand is the user's
-                // (it can be deleted and stored over).
-                info.iUsine = n < kPremierUtilisateur ? 1 : 0;
-                mCatalogue[n] = info;
-                if (n >= kPremierUtilisateur) NoteEmpreinte(sDossier, n);
+            if (r == 0) {
+                InfoPreset info;
+                if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) {
+                    // The folder decides the kind, not the file's flag: a preset
+                    // of the user folder flagged factory by hand is the user's
+                    // (it can be deleted and stored over).
+                    info.iUsine = n < kPremierUtilisateur ? 1 : 0;
+                    mCatalogue[n] = info;
+                    if (n >= kPremierUtilisateur) NoteEmpreinte(sDossier, n);
+                }
+                iManquants = 0;
+                ++n;
+                continue;
             }
-            iManquants = 0;
+            iManque = 1;
         }
+        // The iManque missing numbers counted as a walk number by number
+        // counts them: the k-th (from 1) brings the count to iManquants + k,
+        // past 2 from k0 on.
+        const int k0 = std::max(1, 3 - iManquants);
+        if (k0 > iManque) {
+            iManquants += iManque;
+            n += iManque;
+            continue;
+        }
+        if (bUsine) {
+            // The factory range ends at a run of three missing numbers
+            // (numbers from 1000 are read from the user folder either way).
+            bUsine = false;
+            iManquants = 0;
+            n = kPremierUtilisateur;
+            continue;
+        }
+        // The user range goes on up to the high-water mark: numbers were
+        // given up to there, whatever gaps lie below it. It ends at the
+        // first missing number past both.
+        if (std::max(k0, iMarque - n + 2) <= iManque) break;
+        iManquants += iManque;
+        n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
 }
@@ -90,4 +128,12 @@ int CCataloguePresets::RechercheNumeroLibre() const {
     if (!mCatalogue.empty()) h = std::max(h, mCatalogue.rbegin()->first);
     if (!mPris.empty()) h = std::max(h, *mPris.rbegin());
     return std::max(h + 1, kPremierUtilisateur + 1);
+}
+
+int CCataloguePresets::NumeroJamaisTenu(const std::string& sDossierUtilisateur) const {
+    const std::set<int> presents = CFichierInformation::NumerosPresents(sDossierUtilisateur);
+    // From 1001, as every number of a library that holds anything.
+    for (int n = kPremierUtilisateur + 1; n <= kDernierNumero; ++n)
+        if (n != iMarque && presents.count(n) == 0 && mCatalogue.count(n) == 0 && mPris.count(n) == 0) return n;
+    return -1;
 }

@@ -19,7 +19,9 @@ public:
     // Rebuilds the catalogue: numbers are walked from 0; three missing in a
     // row end the factory range (the walk goes on at 1000) and then the
     // scan, once past the library's high-water mark (CMarqueNumeros, read
-    // into iMarque). Tombstones are not listed and do not count as missing.
+    // into iMarque). Each folder is listed once: only the numbers that
+    // hold a file are opened (see CFichierInformation::NumerosPresents).
+    // Tombstones are not listed and do not count as missing.
     // A ".init" file found live where the ".inf" is missing is activated. A
     // live information file without its value file is set aside like a
     // damaged one. User numbers that hold files but no listed preset (a
@@ -34,6 +36,11 @@ public:
     // again: a deleted preset's number keeps its tombstone, and a gap is
     // never filled (what it held once is not known).
     int RechercheNumeroLibre() const;
+    // Once numbers above every one ever used have run out (past
+    // kDernierNumero): the lowest user number that no file of the folder
+    // (tombstones included), no listed or taken number and not the mark
+    // holds, or -1 when every one does (the user range is full).
+    int NumeroJamaisTenu(const std::string& sDossierUtilisateur) const;
 
     // A preset's stamp in a folder: its information file's bytes and its
     // value file's identity (device, inode, size, modification time), so

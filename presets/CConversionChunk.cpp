@@ -268,6 +268,14 @@ void CConversionChunk::CopieMatrices2_1(unsigned char* pZone, int iZone) {
 }
 
 void CConversionChunk::CopieInfo(unsigned char* pProg, int iProg, bool bDepuisV2) {
+    // The marks of the parameter part that go with the information (the
+    // revision mark): any number above 0 is one; a layout without an
+    // InfoPreset gives none.
+    for (const stChampProgramme& c : sChampsProgramme) {
+        if (c.iRegle != eRegleChamp::Identite) continue;
+        const int v = bDepuisV2 ? 0 : LitInt(iProg + c.iOffset);
+        EcritInt(pProg + c.iOffset, v > 0 ? v : 0);
+    }
     unsigned char* pInfo = pProg + kOffsetInfo;
     for (const stChampInfo& c : sChampsInfoPreset) {
         if (c.iRegle == eRegleChamp::NonPris) continue;

@@ -120,7 +120,17 @@ public:
         int r = 2;
         for (int iEssai = 0; iEssai < CBibliothequePresets::kEssaisNumero && r == 2; ++iEssai) {
             info.iNumeroPreset = iNumero;
-            r = CPublicationPreset::Nouveau(sDossier, iNumero, CFichierInformation::Rendu(info), sValeurs);
+            // The number is given before anything of it is published (the
+            // library's mark first).
+            if (b.NoteNumeroDonne(iNumero) != 0) {
+                r = 1;
+                break;
+            }
+            // A new preset of this library: its first revision.
+            r = CPublicationPreset::Nouveau(sDossier, iNumero,
+                                            CFichierInformation::Rendu(info, CFichierInformation::NouvelleRevision(0)),
+                                            sValeurs);
+            if (r == 1) b.RendNumeroDonne();
             if (r != 2) break;
             b.Catalogue().mPris.insert(iNumero);
             iNumero = b.AlloueNumero();
@@ -128,7 +138,6 @@ public:
         }
         valeurs.Abandonne();
         if (r != 0) return;
-        iPlusHaut = std::max(iPlusHaut, iNumero);
         b.Catalogue().mCatalogue[iNumero] = info;
         b.Catalogue().NoteEmpreinte(sDossier, iNumero);
         b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
@@ -139,7 +148,6 @@ public:
 
     int iPublies = 0;
     int iVus = 0;
-    int iPlusHaut = -1;  // the highest number published
 
 private:
     bool BanquePrise(const std::string& s) const {
@@ -371,8 +379,8 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     if (pTotal) *pTotal = puits.iVus;
     if (pRapport) *pRapport = rapport.Ligne();
     if (puits.iPublies > 0) {
-        // The numbers are given: never again in this library.
-        b.NoteNumeroDonne(puits.iPlusHaut);
+        // The numbers given (the mark rose before each) are never given
+        // again in this library.
         b.IndiqueModificationDisque();
         b.InitVecteurPresetTries();
         b.MiseAJourAffichePreset(1);

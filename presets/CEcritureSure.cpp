@@ -279,6 +279,10 @@ void CEcritureSure::OublieEchec() { tEchec = stEchec(); }
 
 const CEcritureSure::stEchec& CEcritureSure::PremierEchec() { return tEchec; }
 
+void CEcritureSure::NoteRefus(const std::string& sChemin, int iErreur, const char* sRaison) {
+    NoteEchec(sChemin, iErreur, sRaison);
+}
+
 std::string CEcritureSure::Rapport(const char* sQuoi, const std::string& sOu) {
     return std::string(sQuoi != nullptr ? sQuoi : "Write") + " failed: " + Raison(sOu);
 }

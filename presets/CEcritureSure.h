@@ -104,6 +104,10 @@ public:
     };
     static void OublieEchec();
     static const stEchec& PremierEchec();
+    // A writer's own refusal, noted as the thread's failure (unless one is
+    // noted): sChemin the file or folder it concerns, iErreur the nearest
+    // system error, sRaison (a static text) what the user reads.
+    static void NoteRefus(const std::string& sChemin, int iErreur, const char* sRaison);
     // One line for the user: "<sQuoi> failed: <where>: <why>", from the
     // thread's first failure; without one, sOu and "nothing was written".
     static std::string Rapport(const char* sQuoi, const std::string& sOu);

@@ -1,8 +1,10 @@
 #include "presets/CFichierInformation.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -83,7 +85,7 @@ void CFichierInformation::FixeDateDuJour(int iJour, int iMois, int iAnnee) {
 
 void CFichierInformation::AnnuleDateFixe() { sDateFixe.store(0, std::memory_order_relaxed); }
 
-std::string CFichierInformation::Rendu(const InfoPreset& info) {
+std::string CFichierInformation::Rendu(const InfoPreset& info, int iRevision) {
     std::string s;
     s.reserve(512);
     AjouteRecord(s, "NOM_PRESET", info.sNomPreset);
@@ -101,15 +103,16 @@ std::string CFichierInformation::Rendu(const InfoPreset& info) {
     // the record over as an unknown key). The number stays the last record:
     // it tells a whole file.
     if (info.iIdentite > 0) AjouteEntier(s, kCleIdentite, "%d", info.iIdentite);
+    if (iRevision > 0) AjouteEntier(s, kCleRevision, "%d", iRevision);
     AjouteEntier(s, "NUMERO_PRESET", "%.4d", info.iNumeroPreset);
     return s;
 }
 
-int CFichierInformation::EcritureInformationPreset(const std::string& sDossier, InfoPreset& info) {
+int CFichierInformation::EcritureInformationPreset(const std::string& sDossier, InfoPreset& info, int iRevision) {
     const std::string sNom = NomFichier(sDossier, info.iNumeroPreset, ".inf");
     if (sNom.empty()) return 1;
     DateDuJour(info.sDateModification);
-    return CEcritureSure::Ecrit(sNom, Rendu(info)) == CEcritureSure::kReussi ? 0 : 1;
+    return CEcritureSure::Ecrit(sNom, Rendu(info, iRevision)) == CEcritureSure::kReussi ? 0 : 1;
 }
 
 int CFichierInformation::EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info) {
@@ -127,6 +130,39 @@ int CFichierInformation::EcritPierreTombale(const std::string& sDossier, int iNu
 bool CFichierInformation::ValeursPresentes(const std::string& sDossier, int iNumero) {
     const std::string s = NomFichier(sDossier, iNumero, ".prt");
     return !s.empty() && ::access(s.c_str(), F_OK) == 0;
+}
+
+std::set<int> CFichierInformation::NumerosPresents(const std::string& sDossier) {
+    std::set<int> numeros;
+    if (sDossier.empty()) return numeros;
+    DIR* d = ::opendir(sDossier.c_str());
+    if (d == nullptr) return numeros;
+    static constexpr const char* kPrefixe = "preset";
+    static constexpr std::size_t kLongueurPrefixe = 6;
+    // The endings a number's files take; ".inf" set aside as damaged too.
+    static const std::string kFins[] = {".inf", ".init", ".prt", std::string(".inf") + kSuffixeAbime};
+    while (const dirent* e = ::readdir(d)) {
+        const char* s = e->d_name;
+        if (std::strncmp(s, kPrefixe, kLongueurPrefixe) != 0) continue;
+        const char* pChiffres = s + kLongueurPrefixe;
+        const char* pFin = pChiffres;
+        while (*pFin >= '0' && *pFin <= '9') ++pFin;
+        const std::size_t iChiffres = static_cast<std::size_t>(pFin - pChiffres);
+        // At most six digits: past that no number of ours is formed.
+        if (iChiffres < 4 || iChiffres > 6) continue;
+        bool bFin = false;
+        for (const std::string& f : kFins) bFin = bFin || f == pFin;
+        if (!bFin) continue;
+        const int n = std::atoi(std::string(pChiffres, iChiffres).c_str());
+        // Only the name NomFichier gives the number ("preset0007", never
+        // "preset00007"): another is probed by no reader.
+        char t[16];
+        std::snprintf(t, sizeof t, "%.4d", n);
+        if (n > kNumeroMax || std::strlen(t) != iChiffres || std::strncmp(t, pChiffres, iChiffres) != 0) continue;
+        numeros.insert(n);
+    }
+    ::closedir(d);
+    return numeros;
 }
 
 bool CFichierInformation::NumeroLibre(const std::string& sDossier, int iNumero) {
@@ -159,6 +195,16 @@ int CFichierInformation::NouvelleIdentite() {
     static std::uniform_int_distribution<int> loi(1, 2147483647);
     std::lock_guard<CVerrouTenu<std::mutex>> garde(verrou);
     return loi(generateur);
+}
+
+int CFichierInformation::NouvelleRevision(int iAvant) {
+    // Drawn as the stamps are: two stores of one preset (in two copies of a
+    // library that went their own ways) never give it the same mark but by
+    // a one-in-two-billion chance.
+    for (;;) {
+        const int i = NouvelleIdentite();
+        if (i != iAvant) return i;
+    }
 }
 
 bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumero) {
@@ -195,7 +241,8 @@ std::size_t SansSequenceCoupee(const char* s, std::size_t n) {
 
 }  // namespace
 
-int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes) {
+int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes,
+                                                      int* pRevision) {
     char sCle[CSyntaxeRecords::kTailleTampon];
     char sValeur[sizeof pInfo->sNomPreset];
     int iFin = -1;
@@ -261,6 +308,12 @@ int CFichierInformation::LectureParametresInformation(std::FILE* f, InfoPreset* 
         pInfo->iIdentite = i > 0 ? i : 0;
         return r == 1 ? -1 : 0;
     }
+    if (std::strcmp(sCle, kCleRevision) == 0) {
+        int i = 0;
+        const int r = CSyntaxeRecords::LectureEntier(f, &i);
+        if (pRevision != nullptr) *pRevision = i > 0 ? i : 0;
+        return r == 1 ? -1 : 0;
+    }
     if (std::strcmp(sCle, "DEBUT_INFORMATION") == 0) return 2;
     if (std::strcmp(sCle, "FIN_INFORMATION") == 0) return 3;
     return 0;
@@ -290,14 +343,16 @@ void CFichierInformation::Defauts(InfoPreset* pInfo, int iNumero) {
     pInfo->iNumeroPreset = iNumero;
 }
 
-int CFichierInformation::LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse) {
+int CFichierInformation::LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse,
+                                                int* pRevision) {
     const ePremierJeton c = ClassePremierJeton(f);
     if (pClasse) *pClasse = c;
     if (c != kVivant) return 2;
     std::rewind(f);
     CSyntaxeRecords::SauteMarqueOrdre(f);
     Defauts(pInfo, iNumero);
-    while (LectureParametresInformation(f, pInfo) != -1) {
+    if (pRevision != nullptr) *pRevision = 0;
+    while (LectureParametresInformation(f, pInfo, nullptr, pRevision) != -1) {
     }
     return 0;
 }
@@ -313,7 +368,8 @@ void MetDeCote(const std::string& sNom) {
 
 }  // namespace
 
-int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier) {
+int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
+                                                  int* pRevision) {
     const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
     if (sNom.empty()) return 1;
     bool bTropGrand = false;
@@ -326,7 +382,7 @@ int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo
         return 2;
     }
     ePremierJeton c = kVivant;
-    const int r = LectureInformationFlux(f, iNumero, pInfo, &c);
+    const int r = LectureInformationFlux(f, iNumero, pInfo, &c, pRevision);
     std::fclose(f);
     if (c == kAbime) MetDeCote(sNom);
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "presets/InfoPreset.h"
@@ -20,6 +21,14 @@ public:
     static constexpr const char* kCleIdentite = "IDENTITE";
     // A new identity stamp: a random number above 0.
     static int NouvelleIdentite();
+    // The record of a preset's revision mark, after the stamp's and only
+    // for a revised preset: a new one at every store of the preset's
+    // values (never at a rename), so that a program that carries the mark
+    // it was loaded with is that preset only while nothing stored it since,
+    // whatever the day.
+    static constexpr const char* kCleRevision = "REVISION";
+    // A new revision mark: a random number above 0 other than iAvant.
+    static int NouvelleRevision(int iAvant);
 
     // "presetNNNN" + sExtension in the folder; "" for a number outside
     // 0..100000 (no such number ever forms a file name).
@@ -34,13 +43,14 @@ public:
     static void AnnuleDateFixe();
 
     // The eleven records of the record, in file order, with its identity
-    // stamp's before the number when it has one.
-    static std::string Rendu(const InfoPreset& info);
+    // stamp's and its revision mark's (iRevision above 0) before the
+    // number when it has them.
+    static std::string Rendu(const InfoPreset& info, int iRevision = 0);
 
     // Stamps the modification date with today and writes the information
     // file of the record's number into the folder. 0, or 1 when it cannot
     // be written (the old file then stays as it was).
-    static int EcritureInformationPreset(const std::string& sDossier, InfoPreset& info);
+    static int EcritureInformationPreset(const std::string& sDossier, InfoPreset& info, int iRevision = 0);
     // The same into "presetDummy.inf".
     static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
     // Writes the tombstone of a number. 0 or 1.
@@ -57,18 +67,24 @@ public:
     // the value early, "!" is dropped).
     enum eCoupe : unsigned char { kTexteEntier, kCoupeDiese, kCoupeLigne, kExclamationOtee, kCoupeLongueur };
     static constexpr int kNbTextesInfo = 9;
-    static int LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes = nullptr);
+    // With pRevision, a "REVISION" record's mark goes there (0 for one not
+    // above 0); without, the record is passed over.
+    static int LectureParametresInformation(std::FILE* f, InfoPreset* pInfo, eCoupe* pCoupes = nullptr,
+                                            int* pRevision = nullptr);
 
     // What the first token of an information file says.
     enum ePremierJeton { kVivant, kTombe, kAbime };
     static ePremierJeton ClassePremierJeton(std::FILE* f);
     // The whole-file reader on an open stream: 0 read (defaults, then every
     // record), 2 tombstone or damaged (the record untouched).
-    static int LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse = nullptr);
+    // *pRevision (when given) the file's revision mark, 0 for none.
+    static int LectureInformationFlux(std::FILE* f, int iNumero, InfoPreset* pInfo, ePremierJeton* pClasse = nullptr,
+                                      int* pRevision = nullptr);
 
     // 0 read, 1 no file, 2 tombstone or damaged. A damaged file is moved
     // aside under its name + ".damaged" (where the move fails it stays).
-    static int LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier);
+    static int LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
+                                        int* pRevision = nullptr);
     // Selector nonzero: the ".inf" file, 0: the ".init" file. 0 live, 1 no
     // file, 2 tombstone or damaged (moved aside as above).
     static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier);
@@ -85,6 +101,12 @@ public:
     // hand. A deleted preset's number stays taken (a host's project may
     // still name it).
     static bool NumeroVierge(const std::string& sDossier, int iNumero);
+    // The numbers that have a file in the folder in a form the catalogue's
+    // scan reads (information file, ".init", value file, information file
+    // set aside as damaged), from one listing of the folder: the scan
+    // opens nothing for the others. Names not formed as NomFichier forms
+    // them are no preset's. Empty for a folder that cannot be listed.
+    static std::set<int> NumerosPresents(const std::string& sDossier);
     // True when the value file of the number exists in the folder.
     static bool ValeursPresentes(const std::string& sDossier, int iNumero);
     // Sets a live information file without its value file aside like a

@@ -1,5 +1,7 @@
 #include "presets/CMarqueNumeros.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,8 @@ int CMarqueNumeros::Lit(const std::string& sDossierUtilisateur) {
     if (sChemin.empty()) return 0;
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
     if (f == nullptr) return 0;
+    // An editor may have put a byte-order mark before the first record.
+    CSyntaxeRecords::SauteMarqueOrdre(f);
     int iMarque = 0;
     char sJeton[CSyntaxeRecords::kTailleTampon];
     // Every record is read: the highest mark in the user range counts, any
@@ -45,4 +49,28 @@ int CMarqueNumeros::Note(const std::string& sDossierUtilisateur, int iNumero) {
     char s[48];
     const int n = std::snprintf(s, sizeof s, "!%s#%d#\n", kCle, iNumero);
     return CEcritureSure::Ecrit(sChemin, s, static_cast<std::size_t>(n)) == CEcritureSure::kReussi ? 0 : 1;
+}
+
+CMarqueNumeros::stEtat CMarqueNumeros::Etat(const std::string& sDossierUtilisateur) {
+    stEtat e;
+    const std::string sChemin = Chemin(sDossierUtilisateur);
+    if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return e;
+    e.bExiste = true;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
+    // A file no writer of ours made: left as it is.
+    e.bLu = f != nullptr;
+    if (f == nullptr) return e;
+    char t[256];
+    std::size_t n;
+    while ((n = std::fread(t, 1, sizeof t, f)) > 0) e.sContenu.append(t, n);
+    std::fclose(f);
+    return e;
+}
+
+void CMarqueNumeros::Remet(const std::string& sDossierUtilisateur, const stEtat& e, int iNumero) {
+    const std::string sChemin = Chemin(sDossierUtilisateur);
+    if (sChemin.empty() || Lit(sDossierUtilisateur) != iNumero) return;
+    // The thread's first failure stays the one that stopped the store.
+    if (!e.bExiste) ::unlink(sChemin.c_str());
+    else if (e.bLu) CEcritureSure::Ecrit(sChemin, e.sContenu);
 }

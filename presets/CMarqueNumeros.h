@@ -23,4 +23,19 @@ public:
     // 0, or 1 when the file cannot be written (the old one stays whole).
     // The caller holds the folder's lock (CVerrouDossier).
     static int Note(const std::string& sDossierUtilisateur, int iNumero);
+
+    // The file as it is, so that a mark raised for a preset that could not
+    // be published is put back (nothing of a failed store stays).
+    struct stEtat {
+        bool bExiste = false;
+        bool bLu = false;  // read whole (a file of ours)
+        std::string sContenu;
+    };
+    static stEtat Etat(const std::string& sDossierUtilisateur);
+    // Puts the file back as e had it (removed when it did not exist), while
+    // it still holds the mark iNumero this writer raised it to (a writer
+    // that holds no folder's lock may meet another one's higher mark:
+    // that stays); where that cannot be done the mark stays higher, which
+    // only skips a number.
+    static void Remet(const std::string& sDossierUtilisateur, const stEtat& e, int iNumero);
 };

@@ -15,6 +15,8 @@
 
 namespace {
 
+thread_local unsigned long tOuvertures = 0;
+
 bool EstSeparateur(int c) { return c == '!' || c == '#' || c == '\n' || c == '\r'; }
 
 // The "C" locale as an object, made once and never installed: strtod_l
@@ -29,6 +31,7 @@ locale_t LocaleC() {
 std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTropGrand) {
     if (pTropGrand) *pTropGrand = false;
     if (sChemin.empty()) return nullptr;
+    ++tOuvertures;
     // Non-blocking open: a pipe in our folder must not stop the reader. A
     // link is never followed out of our folders: it reads as a file no
     // writer of ours makes (a damaged one).
@@ -48,6 +51,8 @@ std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTrop
     if (f == nullptr) ::close(fd);
     return f;
 }
+
+unsigned long CSyntaxeRecords::OuverturesDuFil() { return tOuvertures; }
 
 int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s, int* pFin) {
     int n = 0;

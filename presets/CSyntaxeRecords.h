@@ -22,6 +22,10 @@ public:
     // kTailleMaxFichier; *pTropGrand (when given) then says
     // whether it exists but is not one we would read. Nothing is read.
     static std::FILE* OuvreLecture(const std::string& sChemin, bool* pTropGrand = nullptr);
+    // The opens OuvreLecture tried on the calling thread so far (what a
+    // scan costs, for tests and benchmarks: it must not grow with the
+    // numbers a library leaves unused).
+    static unsigned long OuverturesDuFil();
 
     // One token into s (33 bytes or more), NUL-terminated. Separators ("!",
     // "#", LF, CR) before it are skipped; inside it "!" is dropped and "#",

@@ -28,7 +28,8 @@ enum class eRegleChamp : unsigned char {
     NonPris,  // never taken from an incoming block: keeps the reset value
     LibreV2,  // as Libre, from layouts whose programs carry it (version 2 on); else the reset value
     Centre,   // set to 0.5 whatever came in (pitch bend)
-    Identite, // an identity stamp: taken as it is (a negative value as 0), without cost
+    Identite, // an identity stamp or revision mark: taken as it is (a negative value as 0),
+              // without cost, from layouts whose programs carry an InfoPreset; else 0
 };
 
 // Steps of a program's conversion, in order. 1..6 are the parameter part's own
@@ -73,6 +74,11 @@ constexpr stChampProgramme Libre(int o, int i, const char* c, float b, float h) 
 }
 constexpr stChampProgramme DeuxFois(int o, int i, const char* c, float b, float h) {
     return {o, 1, eGenreChamp::Float, i, c, b, h, eRegleChamp::Coute, true, kEtapeDeuxFois, 0};
+}
+// The program's revision mark: no check step (CopieInfo takes it with the
+// preset information).
+constexpr stChampProgramme Revision(int o) {
+    return {o, 1, eGenreChamp::Nombre, -1, nullptr, 0.0f, 0.0f, eRegleChamp::Identite, false, kEtapeNonPris, 0};
 }
 constexpr stChampProgramme NonPris(int o, int i, const char* c, int n = 1) {
     return {o, n, eGenreChamp::Float, i, c, 0.0f, 0.0f, eRegleChamp::NonPris, false, kEtapeNonPris, 0};
@@ -212,7 +218,7 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Coute(4024, 102, "MOLETTE_AMOUNT", 0.0f, 1.0f),
     champs::Coute(4028, 104, "AFTERTOUCH_AMOUNT", 0.0f, 1.0f),
     champs::Coute(4032, 103, "VELOCITE_AMOUNT", 0.0f, 1.0f),
-    champs::NonPris(4036, -1, nullptr),
+    champs::Revision(4036),
     champs::Coute(4040, 105, "SUIVI_AMOUNT", 0.0f, 1.0f),
     champs::Coute(4044, 106, "SUIVI_AMOUNT2", 0.0f, 1.0f),
     champs::Coute(4048, 175, "MODE_JEUX", 0.0f, 10.0f),

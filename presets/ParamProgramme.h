@@ -58,7 +58,11 @@ struct ParamProgramme_1_0_Old {
     stZoneMatrices zMatrices;                 // 344
     float fPitchBend;                         // 4016: parameter 64, no preset key
     float fPerformance[4];                    // 4020..4032
-    float fReserve4036;                       // never written
+    // The revision mark of the preset the program was loaded from or stored
+    // as (its information file's "REVISION", new at every store of the
+    // preset); 0 for none (a preset never stored by this version, a
+    // layout without it). A word every older version left unused (zero).
+    int iRevision;                            // 4036
     float fPerformanceSequenceur[27];         // 4040..4144
     float fDernieresValeurs[6];               // 4148: last values A..F (140..145)
     float fSequenceur[kNbLignesSequenceur][kNbPasSequenceur];  // 4172: "SEQUENCEUR"
@@ -134,7 +138,7 @@ static_assert(VORA_OFFSET_PROG(zMatrices.m1.fSwitchSeqSup) == 1820);
 static_assert(VORA_OFFSET_PROG(zMatrices.m1.fSwitchSeqTrigg) == 2084);
 static_assert(VORA_OFFSET_PROG(zMatrices.m1.sReserve) == 2180);
 static_assert(VORA_OFFSET_PROG(fPitchBend) == 4016);
-static_assert(VORA_OFFSET_PROG(fReserve4036) == 4036);
+static_assert(VORA_OFFSET_PROG(iRevision) == 4036);
 static_assert(VORA_OFFSET_PROG(fPerformanceSequenceur) == 4040);
 static_assert(VORA_OFFSET_PROG(fDernieresValeurs) == 4148);
 static_assert(VORA_OFFSET_PROG(fSequenceur) == 4172);

@@ -222,12 +222,13 @@ if(sortie MATCHES "a#b|nnnn")
   message(FATAL_ERROR "matrix list: ${sortie}")
 endif()
 
-# A partial import: the disk fills after the first preset's four writes
-# (its two files, its journal and the library marker).
+# A partial import: the disk fills after the first preset's five writes
+# (the library's number mark, raised before anything of the preset is
+# published, then its two files, its journal and the library marker).
 # The bank: the import seeds' first file, the whole factory set.
 file(MAKE_DIRECTORY ${DOSSIER}/graines)
 lance(fuzz-seeds import ${DOSSIER}/graines)
-echoue(import ${DOSSIER}/graines/import0 --disk-full-after 4)
+echoue(import ${DOSSIER}/graines/import0 --disk-full-after 5)
 if(NOT erreur MATCHES "^vora_presets: 1 of 16 presets imported from ")
   message(FATAL_ERROR "partial import: ${erreur}")
 endif()

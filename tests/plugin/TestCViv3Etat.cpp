@@ -882,18 +882,20 @@ struct stMachine {
 };
 
 // As the previous release left a library and a project: no identity stamp
-// in the information files nor in the block's programs.
+// nor revision mark in the information files nor in the block's programs.
 void SansIdentite(stMachine& m, std::vector<unsigned char>& projet) {
     for (const auto& f : FichiersPresets(m.Utilisateur())) {
         std::string s = f.second;
-        const std::size_t i = s.find(std::string("!") + CFichierInformation::kCleIdentite + "#");
-        if (i == std::string::npos) continue;
-        s.erase(i, s.find('\n', i) + 1 - i);
+        for (const char* sCle : {CFichierInformation::kCleIdentite, CFichierInformation::kCleRevision}) {
+            const std::size_t i = s.find(std::string("!") + sCle + "#");
+            if (i != std::string::npos) s.erase(i, s.find('\n', i) + 1 - i);
+        }
         EcritFichier(m.Utilisateur() + f.first, s);
     }
     for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
         const int i = 0;
         std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, iIdentite), &i, 4);
+        std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mParametres.iRevision), &i, 4);
     }
     m.AutreInstance();
 }

@@ -48,6 +48,18 @@ inline void EcritPreset(const std::string& sDossier, int n, const stTextesPreset
     EcritFichier(CFichierInformation::NomFichier(sDossier, n, ".prt"), CFichierValeurs::Rendu(p, s));
 }
 
+// An information file's revision record ("!REVISION#n#"), empty for none;
+// and the file without it (what stays the same from one store to the next).
+inline std::string RecordRevision(const std::string& sInfo) {
+    const std::size_t i = sInfo.find(std::string("!") + CFichierInformation::kCleRevision + "#");
+    return i == std::string::npos ? std::string() : sInfo.substr(i, sInfo.find('\n', i) + 1 - i);
+}
+inline std::string SansRevision(std::string sInfo) {
+    const std::string r = RecordRevision(sInfo);
+    if (!r.empty()) sInfo.erase(sInfo.find(r), r.size());
+    return sInfo;
+}
+
 // The seven current preset texts, none empty (an empty text written as a
 // value shifts the records that follow it on reading).
 inline void TextesComplets(CBibliothequePresets& b, const char* sNom) {

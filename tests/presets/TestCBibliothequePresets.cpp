@@ -111,12 +111,15 @@ TEST_F(CBibliothequeEssai, NouveauPresetEtEcrasement) {
     ASSERT_EQ(b.LecturePreset(1001), 0);
     EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.75f);
     EXPECT_STREQ(Courant().mInfo.sNomPreset, "Lead Two");
-    // Store, load and store again: the same bytes.
+    // Store, load and store again: the same bytes, but for the preset's
+    // revision mark, new at every store.
     const std::string sValeurs = LitFichier(Fichier(1001, ".prt"));
     const std::string sInfo = LitFichier(Fichier(1001, ".inf"));
     EXPECT_EQ(b.EcriturePreset(0), 0);
     EXPECT_EQ(LitFichier(Fichier(1001, ".prt")), sValeurs);
-    EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), sInfo);
+    EXPECT_EQ(SansRevision(LitFichier(Fichier(1001, ".inf"))), SansRevision(sInfo));
+    EXPECT_NE(RecordRevision(sInfo), "");
+    EXPECT_NE(RecordRevision(LitFichier(Fichier(1001, ".inf"))), RecordRevision(sInfo));
     EXPECT_EQ(b.LectureVersionPreset(1001), 2.0f);
     EXPECT_EQ(b.LectureVersionPreset(1002), 1.0f);  // no file
 }
@@ -374,8 +377,10 @@ TEST_F(CBibliothequeEssai, InstancePerimeeApresSuppression) {
         a.PlaceCourante(sp, tp, pp);
         EXPECT_EQ(a.SelectionPreset(sp, tp, pp), n) << sTag;
         EXPECT_STREQ(a.Catalogue().mCatalogue.at(n).sNomPreset, "P1002") << sTag;
-        EXPECT_TRUE(a.PrendStockeCommeNouveau()) << sTag;
-        EXPECT_FALSE(a.PrendStockeCommeNouveau()) << "told once";
+        EXPECT_EQ(a.PrendNoteStockage(), "Saved as new preset " + std::to_string(n) +
+                                             " \"P1002\": the preset it came from was deleted")
+            << sTag;
+        EXPECT_EQ(a.PrendNoteStockage(), "") << "told once";
         // A store again: over its own new preset now.
         FloatProgramme(sa.ProgrammeCourant(), kIndexGlide) = 0.5f;
         ASSERT_EQ(a.EcriturePreset(0), 0) << sTag;
@@ -669,10 +674,12 @@ TEST_F(CBibliothequeEssai, StockageIndependantDeLaLocale) {
     const locale_t avant = uselocale(l);
     EXPECT_EQ(b.EcriturePreset(0), 0);
     EXPECT_EQ(LitFichier(Fichier(1000, ".prt")), sC);
-    EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), sInfoC);
+    // The same information but for the revision mark, new at every store.
+    EXPECT_EQ(SansRevision(LitFichier(Fichier(1000, ".inf"))), SansRevision(sInfoC));
     EXPECT_EQ(b.LecturePreset(1000), 0);
     uselocale(avant);
     freelocale(l);
+    Courant().mParametres.iRevision = chargeC.mParametres.iRevision;
     EXPECT_EQ(std::memcmp(&Courant(), &chargeC, sizeof chargeC), 0);
     EXPECT_EQ(FloatProgramme(Courant(), kIndexGlide), 0.1234568f);
 }

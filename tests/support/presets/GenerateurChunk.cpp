@@ -97,7 +97,9 @@ void VarieProgramme(unsigned char* pProg, const stDispositionChunk& d, CRempliss
     for (const stChampProgramme& c : sChampsProgramme) {
         // The sustain times last (below): the other values stay as they were
         // before the conversion took them.
-        if (c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Centre || c.iRegle == eRegleChamp::LibreV2)
+        // The revision mark stays 0, as the layouts' own versions wrote it.
+        if (c.iRegle == eRegleChamp::NonPris || c.iRegle == eRegleChamp::Centre || c.iRegle == eRegleChamp::LibreV2 ||
+            c.iRegle == eRegleChamp::Identite)
             continue;
         if (c.iEtape == kEtapeMatrices && iFormat == 1) continue;
         unsigned char* p = pProg + c.iOffset;

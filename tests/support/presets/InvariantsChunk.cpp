@@ -41,6 +41,10 @@ const char* VerifieProgramme(const unsigned char* p, const unsigned char* r) {
             if (std::memcmp(q, r + c.iOffset, static_cast<std::size_t>(c.Taille())) != 0) return "a field not taken changed";
             continue;
         }
+        if (c.iRegle == eRegleChamp::Identite) {
+            if (LitI(q) < 0) return "a negative revision mark";
+            continue;
+        }
         switch (c.iGenre) {
             case eGenreChamp::Float:
                 for (int k = 0; k < c.iNombre; ++k)

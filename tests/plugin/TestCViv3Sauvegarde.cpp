@@ -1,0 +1,404 @@
+// Save through the plug-in object: it writes the program that shows (after
+// A/B), under that program's own name and texts and at its own number; the
+// face's "*" clears once Save has written what plays, whatever way the
+// program came; whether a reopened project's Save writes over its preset
+// does not depend on the day; a Save that stores a new preset says so, with
+// its number and why; the library's number mark never blocks new presets.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestCViv3Essai.h"
+#include "plugin/IndexParametres.h"
+#include "presets/CCataloguePresets.h"
+#include "presets/CFichierInformation.h"
+#include "presets/CMarqueNumeros.h"
+#include "support/plugin/CEditeurEnregistreur.h"
+
+namespace {
+
+constexpr int kParametreSon = 10;  // a knob that makes presets sound apart
+
+std::vector<unsigned char> Bloc(CViv3& v) {
+    void* d = nullptr;
+    const VstInt32 n = v.getChunk(&d, false);
+    const unsigned char* p = static_cast<const unsigned char*>(d);
+    return std::vector<unsigned char>(p, p + n);
+}
+
+void Charge(CViv3& v, const std::vector<unsigned char>& etat) {
+    std::vector<unsigned char> copie = etat;
+    EXPECT_EQ(v.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
+}
+
+// Every preset file of a user folder by name.
+std::map<std::string, std::string> FichiersPresets(const std::string& u) {
+    std::map<std::string, std::string> m;
+    for (const std::string& s : Contenu(u))
+        if (s.rfind("preset", 0) == 0) m[s] = LitFichier(u + s);
+    return m;
+}
+
+std::string Fichier(const std::string& u, int n, const char* e) { return CFichierInformation::NomFichier(u, n, e); }
+
+// The name an information file holds.
+std::string NomDuFichier(const std::string& u, int n) {
+    InfoPreset i{};
+    if (CFichierInformation::LectureInformationPreset(n, &i, u) != 0) return "(none)";
+    return i.sNomPreset;
+}
+
+// One musician's instrument over a home of its own, with a recording panel
+// attached (the panel's idle compares the program with its preset).
+struct stInstrument {
+    std::unique_ptr<CInstanceEssai> x = std::make_unique<CInstanceEssai>();
+    CEditeurEnregistreur e;
+    bool bEditeur = true;
+
+    CViv3& v() { return **x; }
+    std::string Utilisateur() const { return x->env.Utilisateur(); }
+    void Attache() {
+        if (bEditeur) v().AttacheEditeur(&e);
+    }
+    // Another instance over the same folders (a project reopened).
+    void AutreInstance() {
+        if (bEditeur) v().AttacheEditeur(nullptr);
+        x->Demarre({});
+        Attache();
+    }
+    // A press of the panel's Save, as its button sends it.
+    void Save() {
+        v().setParameterAutomated(SAUVEGARDE, 1.0f);
+        v().setParameterAutomated(SAUVEGARDE, 0.0f);
+    }
+    // New keeping its typed name and bank, from factory program 1, one knob its own.
+    int Nouveau(const char* sNom, float fValeur) {
+        EXPECT_EQ(v().Bibliotheque().LecturePreset(1), 0);
+        v().setParameterAutomated(kParametreSon, fValeur);
+        v().ChangeNomPreset(const_cast<char*>(sNom));
+        v().ChangeNomBanque(const_cast<char*>("Mine"));
+        v().NouveauPreset(0);
+        return v().Bibliotheque().NumeroIdentifie();
+    }
+    void Charge(int n) { EXPECT_EQ(v().Bibliotheque().LecturePreset(n), 0) << n; }
+    // What the preset face shows (name, and "*" while modified) after the
+    // panel's idle.
+    std::string Face() {
+        v().IdleFunction();
+        char s[64] = {};
+        v().TexteAffichageNavigateur(INFO_NOM, s, sizeof s);
+        return s;
+    }
+    std::string Message() {
+        char s[512] = {};
+        v().RetourneEchec(s, sizeof s);
+        return s;
+    }
+    std::string NomHote() {
+        char s[64] = {};
+        v().getProgramName(s);
+        return s;
+    }
+};
+
+}  // namespace
+
+// Alpha (1001) on program A, Beta (1002) on program B. The program shown
+// before is loaded there, then the other one is selected (button A or B
+// as the panel presses it, or the host's A/B selector), a knob is turned
+// and Save pressed: the program that shows is written, at its own number,
+// under its own name; the other preset's files stay byte for byte; the face
+// and the host name it, without "*".
+TEST(Viv3Sauvegarde, ApresABSaveEcritLeProgrammeQuiSeMontre) {
+    const struct {
+        const char* sCas;
+        int iIndexAvant;  // the program shown first: its button
+        int iIndex;       // then: the button (or the selector) pressed
+        float fValeur;
+        int iEcrit;
+        const char* sNom;
+        const char* sAutre;
+    } cas[] = {
+        {"B, then button A", BOUTON_B, BOUTON_A, 1.0f, 1001, "Alpha", "Beta"},
+        {"A, then button B", BOUTON_A, BOUTON_B, 1.0f, 1002, "Beta", "Alpha"},
+        {"B, then the host's selector to A", BOUTON_B, SELECT_AB, 0.0f, 1001, "Alpha", "Beta"},
+        {"A, then the host's selector to B", BOUTON_A, SELECT_AB, 1.0f, 1002, "Beta", "Alpha"},
+    };
+    for (const bool bEditeur : {true, false})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sCas) + (bEditeur ? ", with the panel" : ", without a panel"));
+            stInstrument m;
+            m.bEditeur = bEditeur;
+            m.Attache();
+            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+            m.v().setParameterAutomated(BOUTON_B, 1.0f);
+            ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+            m.v().setParameterAutomated(c.iIndexAvant, 1.0f);
+            m.Charge(c.iIndexAvant == BOUTON_A ? 1001 : 1002);
+            if (c.iIndex == SELECT_AB)
+                m.v().setParameter(c.iIndex, c.fValeur);
+            else
+                m.v().setParameterAutomated(c.iIndex, c.fValeur);
+            EXPECT_EQ(m.Face(), c.sNom);
+            const std::string u = m.Utilisateur();
+            const int iAutre = c.iEcrit == 1001 ? 1002 : 1001;
+            const std::map<std::string, std::string> avant = FichiersPresets(u);
+            m.v().setParameterAutomated(kParametreSon, 0.5625f);
+            EXPECT_EQ(m.Face(), std::string(c.sNom) + "*");
+            m.Save();
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
+            EXPECT_EQ(NomDuFichier(u, c.iEcrit), c.sNom);
+            EXPECT_NE(LitFichier(Fichier(u, c.iEcrit, ".prt")), avant.at(Fichier(u, c.iEcrit, ".prt").substr(u.size())));
+            EXPECT_EQ(LitFichier(Fichier(u, iAutre, ".inf")), avant.at(Fichier(u, iAutre, ".inf").substr(u.size())));
+            EXPECT_EQ(LitFichier(Fichier(u, iAutre, ".prt")), avant.at(Fichier(u, iAutre, ".prt").substr(u.size())));
+            EXPECT_EQ(NomDuFichier(u, iAutre), c.sAutre);
+            EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
+            EXPECT_EQ(m.Face(), c.sNom);
+            EXPECT_EQ(m.NomHote(), c.sNom);
+            EXPECT_EQ(m.Message(), "") << "Save wrote the loaded preset: nothing to say";
+            // And the information overlay's current name is the program's.
+            EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), c.sNom);
+        }
+}
+
+// A project saved with an edit on Alpha reopens as "Alpha*"; each Save
+// writes Alpha and clears the "*", after another edit as well; a fresh
+// instance then loads what was saved. The same for a project saved without
+// an edit whose Alpha another project stored since: reopened, it is no
+// longer Alpha (a new preset at its Save, which the face then shows
+// without "*").
+TEST(Viv3Sauvegarde, LEtoileSEfaceQuandSaveAEcritCeQuiJoue) {
+    const struct {
+        const char* sCas;
+        bool bEditeAvant;      // the project saved with an unsaved edit
+        bool bEcritAilleurs;   // Alpha stored by another project before the reopen
+        const char* sFaceRouvert;
+        int iEcrit;            // the preset each Save writes
+    } cas[] = {
+        {"edited project", true, false, "Alpha*", 1001},
+        {"unedited project, Alpha stored elsewhere since", false, true, "Alpha", 1002},
+        {"edited project, Alpha stored elsewhere since", true, true, "Alpha*", 1002},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstrument m;
+        m.Attache();
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        m.Charge(1001);
+        if (c.bEditeAvant) m.v().setParameterAutomated(kParametreSon, 0.25f);
+        const std::vector<unsigned char> projet = Bloc(m.v());
+        if (c.bEcritAilleurs) {
+            // Another project on Alpha, edited and saved.
+            m.AutreInstance();
+            m.Charge(1001);
+            m.v().setParameterAutomated(kParametreSon, 0.6875f);
+            m.Save();
+            ASSERT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+        }
+        m.AutreInstance();
+        Charge(m.v(), projet);
+        EXPECT_EQ(m.Face(), c.sFaceRouvert);
+        for (float fValeur : {0.375f, 0.4375f}) {
+            m.Save();
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit) << fValeur;
+            EXPECT_EQ(m.Face(), "Alpha") << "after Save";
+            m.v().setParameterAutomated(kParametreSon, fValeur);
+            EXPECT_EQ(m.Face(), "Alpha*") << "after an edit";
+        }
+        m.Save();
+        EXPECT_EQ(m.Face(), "Alpha");
+        // What was saved is what a fresh instance loads.
+        const float fJoue = m.v().getParameter(kParametreSon);
+        m.AutreInstance();
+        m.Charge(c.iEcrit);
+        EXPECT_EQ(m.v().getParameter(kParametreSon), fJoue);
+        EXPECT_EQ(m.Face(), "Alpha");
+    }
+}
+
+// A project is on Alpha; another project then stores Alpha, the same day
+// or another day. Reopened, the first project's program is no longer
+// Alpha either way: its Save stores a new preset (Alpha keeps the other
+// project's store) and says so, with the new number and why.
+TEST(Viv3Sauvegarde, LIdentiteNeDependPasDuJour) {
+    for (const bool bAutreJour : {false, true}) {
+        SCOPED_TRACE(bAutreJour ? "another day" : "the same day");
+        stInstrument m;
+        m.Attache();
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        m.Charge(1001);
+        m.v().setParameterAutomated(kParametreSon, 0.25f);
+        const std::vector<unsigned char> projet = Bloc(m.v());
+        if (bAutreJour) CFichierInformation::FixeDateDuJour(13, 12, 2026);
+        m.AutreInstance();
+        m.Charge(1001);
+        m.v().setParameterAutomated(kParametreSon, 0.6875f);
+        m.Save();
+        const std::string u = m.Utilisateur();
+        const std::string sInfo = LitFichier(Fichier(u, 1001, ".inf"));
+        const std::string sValeurs = LitFichier(Fichier(u, 1001, ".prt"));
+        m.AutreInstance();
+        Charge(m.v(), projet);
+        EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), -1);
+        EXPECT_LT(m.v().RetournePresetCourant(), 0) << "the browser ticks no preset";
+        m.Save();
+        EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1002);
+        EXPECT_EQ(m.Message(), "Saved as new preset 1002 \"Alpha\": the preset it came from was changed elsewhere");
+        EXPECT_EQ(LitFichier(Fichier(u, 1001, ".inf")), sInfo);
+        EXPECT_EQ(LitFichier(Fichier(u, 1001, ".prt")), sValeurs);
+        EXPECT_EQ(NomDuFichier(u, 1002), "Alpha");
+        EXPECT_EQ(m.Face(), "Alpha");
+        // Its own preset now: the next Save writes it and says nothing.
+        m.v().setParameterAutomated(kParametreSon, 0.125f);
+        m.Save();
+        EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1002);
+        EXPECT_EQ(m.Message(), "Saved as new preset 1002 \"Alpha\": the preset it came from was changed elsewhere")
+            << "no new message";
+        CFichierInformation::FixeDateDuJour(12, 12, 2026);
+    }
+}
+
+// Whenever Save stores a new preset instead of the loaded one, it says
+// which and why: the preset deleted, stored elsewhere, or stamped by
+// another project's Save (a project of an earlier version), a program no
+// preset of the library holds, one restored with corrections. A project
+// of an earlier version whose preset nothing stored since is still it.
+TEST(Viv3Sauvegarde, SaveDitCeQuIlAFait) {
+    // As the previous release left a library and projects: no stamp nor
+    // revision in the files or in the block's programs.
+    auto ancien = [](stInstrument& m, std::vector<unsigned char>& projet) {
+        for (const auto& f : FichiersPresets(m.Utilisateur())) {
+            std::string s = f.second;
+            for (const char* sCle : {CFichierInformation::kCleIdentite, CFichierInformation::kCleRevision}) {
+                const std::size_t i = s.find(std::string("!") + sCle + "#");
+                if (i != std::string::npos) s.erase(i, s.find('\n', i) + 1 - i);
+            }
+            EcritFichier(m.Utilisateur() + f.first, s);
+        }
+        for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
+            const int i = 0;
+            std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, iIdentite), &i, 4);
+            std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mParametres.iRevision), &i, 4);
+        }
+    };
+    using tEtape = std::function<void(stInstrument&, std::vector<unsigned char>&)>;
+    const struct {
+        const char* sCas;
+        tEtape fEntre;   // between the project's save and its reopen
+        int iEcrit;      // the preset Save writes
+        const char* sMessage;
+    } cas[] = {
+        {"nothing happened", [](stInstrument&, std::vector<unsigned char>&) {}, 1001, ""},
+        {"Alpha deleted",
+         [](stInstrument& m, std::vector<unsigned char>&) {
+             m.AutreInstance();
+             m.v().Bibliotheque().MiseAJourIndexCourant(1001);
+             int s, t, p;
+             m.v().Bibliotheque().PlaceCourante(s, t, p);
+             ASSERT_EQ(m.v().EffacePreset(s, t, p), 0);
+         },
+         1002, "Saved as new preset 1002 \"Alpha\": the preset it came from was deleted"},
+        {"another machine's library", [](stInstrument& m, std::vector<unsigned char>&) {
+             // This home goes first (its folders' hook with it), then the other one's.
+             m.v().AttacheEditeur(nullptr);
+             m.x.reset();
+             m.x = std::make_unique<CInstanceEssai>();
+             m.Attache();
+             ASSERT_EQ(m.Nouveau("Gamma", 0.5625f), 1001);
+         },
+         1002, "Saved as new preset 1002 \"Alpha\": the library holds no preset it came from"},
+        {"corrected when restored",
+         [](stInstrument&, std::vector<unsigned char>& projet) {
+             // One costly value out of range in each program.
+             for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
+                 const float f = 7.5f;
+                 std::memcpy(projet.data() + d + 8, &f, 4);
+             }
+         },
+         1002, "Saved as new preset 1002 \"Alpha\": the project's program was corrected when it was loaded"},
+        {"an earlier version's project", ancien, 1001, ""},
+        {"an earlier version's project, Alpha stamped by another one's Save",
+         [&](stInstrument& m, std::vector<unsigned char>& projet) {
+             ancien(m, projet);
+             // The first old project reopened and saved: Alpha takes its stamp.
+             m.AutreInstance();
+             Charge(m.v(), projet);
+             ASSERT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+             m.Save();
+             ASSERT_EQ(m.Message(), "");
+         },
+         1002,
+         "Saved as new preset 1002 \"Alpha\": the preset it came from was saved from another project since (this "
+         "project is from an earlier version)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstrument m;
+        m.Attache();
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        m.Charge(1001);
+        std::vector<unsigned char> projet = Bloc(m.v());
+        c.fEntre(m, projet);
+        m.AutreInstance();
+        Charge(m.v(), projet);
+        m.v().setParameterAutomated(kParametreSon, 0.375f);
+        m.Save();
+        EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
+        EXPECT_EQ(NomDuFichier(m.Utilisateur(), c.iEcrit), "Alpha");
+        EXPECT_EQ(m.Message(), c.sMessage);
+        EXPECT_EQ(m.Face(), "Alpha");
+    }
+}
+
+// The library's number mark never blocks new presets: at 99999 or 100000
+// (a damaged file, a mark once used) a new preset takes a number nothing
+// ever held; a garbled mark counts for nothing; a byte-order mark before it
+// is read past; a mark that cannot be written stops the new preset with
+// its true reason, nothing written. The presets Alpha (1001) and Beta
+// (1002) are there each time; New stores "Gamma", then "Delta".
+TEST(Viv3Sauvegarde, LaMarqueDesNumerosNeBloqueJamais) {
+    const struct {
+        const char* sCas;
+        const char* sMarque;  // the file "Numeros" (nullptr: a folder in its place)
+        int iGamma, iDelta;   // the numbers given (-1: refused)
+        const char* sMessage;
+    } cas[] = {
+        {"the mark at 99999", "!NUMERO_MAX#99999#\n", 100000, 1003, ""},
+        {"the mark at 100000", "!NUMERO_MAX#100000#\n", 1003, 1004, ""},
+        {"a garbled mark", "!NUMERO_MAX#9x#\n\x01\x02", 1003, 1004, ""},
+        {"a byte-order mark first", "\xEF\xBB\xBF!NUMERO_MAX#1500#\n", 1501, 1502, ""},
+        {"a mark that cannot be written", nullptr, -1, -1, "A folder, not a regular file: New preset failed (Numeros)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstrument m;
+        m.Attache();
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+        const std::string u = m.Utilisateur();
+        const std::string sMarque = u + CMarqueNumeros::kNomFichier;
+        std::filesystem::remove(sMarque);
+        if (c.sMarque != nullptr) EcritFichier(sMarque, c.sMarque);
+        else std::filesystem::create_directory(sMarque);
+        m.AutreInstance();
+        const std::map<std::string, std::string> avant = FichiersPresets(u);
+        for (const auto& [sNom, iAttendu] : {std::pair<const char*, int>{"Gamma", c.iGamma}, {"Delta", c.iDelta}}) {
+            const int n = m.Nouveau(sNom, 0.5f);
+            if (iAttendu < 0) {
+                EXPECT_EQ(m.Message(), c.sMessage);
+                EXPECT_EQ(FichiersPresets(u), avant) << "nothing written";
+                continue;
+            }
+            EXPECT_EQ(n, iAttendu) << sNom;
+            EXPECT_EQ(NomDuFichier(u, n), sNom);
+            EXPECT_EQ(m.Message(), "");
+        }
+    }
+}
