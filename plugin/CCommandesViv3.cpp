@@ -415,6 +415,21 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     ParamProgramme_3_0* pProg = nullptr;
     // An unmarked program before its first edit: what "*" compares with.
     std::unique_ptr<ParamProgramme_3_0> pAvant;
+    // One edit for the engine's owner, the cells with every mark, though the
+    // marks are compared between two turns of the face.
+    std::atomic<unsigned>& iLot = mPlugin.mEcrivains.iFilLot;
+    const bool bLot = iLot.load(std::memory_order_relaxed) == 0 && !mPlugin.PossedeMoteur();
+    if (bLot) iLot.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
+    struct stFinLot {
+        CViv3& p;
+        std::atomic<unsigned>& i;
+        bool b;
+        ~stFinLot() {
+            if (!b) return;
+            i.store(0, std::memory_order_relaxed);
+            CTourFace fin(p);
+        }
+    } finLot{mPlugin, iLot, bLot};
     {
         // The cells are rewritten apart from the audio thread's reads; the
         // engine is re-wired by its owner, between two frames.

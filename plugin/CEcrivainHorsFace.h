@@ -45,6 +45,10 @@ public:
         std::atomic<unsigned> uGeneration{0};
         std::atomic<unsigned> iFilFace{0};
         std::vector<std::function<void()>> tDifferees;
+        // A thread whose edit spans several turns of the face (a pin, its
+        // marks compared between two turns): its turns send nothing until
+        // its last one, so that the edit reaches the owner as one entry.
+        std::atomic<unsigned> iFilLot{0};
     };
 
     // f, a writer's disk work, run with the face lock free on a copy of the

@@ -243,9 +243,8 @@ public:
     // The MIDI page's selected parameter (-1 none), as MIDI learn sets it.
     void SetParametreMidi(int iParametre) { iParametreMidi.store(iParametre, std::memory_order_relaxed); }
     int ParametreMidi() const { return iParametreMidi.load(std::memory_order_relaxed); }
-    // Whole pin matrices 160..164 of the current program, as the pin-matrix
-    // controls write and read them (at most the matrix's cell count), and
-    // the erasing of the sequence (0) or of its current step (non-zero).
+    // Whole pin matrices 160..164 of the current program; the sequence's
+    // erasing (0) or its current step's (non-zero).
     void SetMatriceFloat(int id, float* cells, int count) override { mCommandes.SetMatriceFloat(id, cells, count); }
     void GetMatriceFloat(int id, float* cells, int count) override { mCommandes.GetMatriceFloat(id, cells, count); }
     void EffaceAllSeq(int mode) override { mCommandes.EffaceAllSeq(mode); }
@@ -263,29 +262,21 @@ public:
     // The writers' failures (CViv3Fonctions).
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
-    // A writer run on this thread is over: when bEchec, its failure is
-    // reported as the kind iGenre, "<why>: <sQuoi> failed (<file>)", from the
-    // thread's first file failure since the writer's start, else "Nothing was
-    // written" and the user folder. The libraries' picture is then due.
+    // A writer on this thread is over: its failure reported as the kind
+    // iGenre, "<why>: <sQuoi> failed (<file>)"; the libraries' picture due.
     void RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi);
-    // A message for the panel's message line as the kind iGenre (the
-    // writers' failures, a command's refusal with its reason, a state's
-    // report).
+    // A message for the panel's message line as the kind iGenre.
     void RapporteMessage(int iGenre, const std::string& sTexte);
-    // An exchange's answer r with no file failure of ours: why nothing (or
-    // not all) was written into sFichier.
+    // Why an exchange wrote nothing (or not all) into sFichier.
     void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi);
-    // A writer of the panel's, its work fEcrit in a face turn (the file
-    // CViv3FonctionsPresets.cpp, the only one that instantiates it).
+    // A writer of the panel's, fEcrit out of the face (CViv3FonctionsPresets.cpp).
     template <class F>
     int EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int));
-    // A text of the program the panel edits (CBibliothequePresets::
-    // RenommeProgramme in a face turn); a new name is then shown.
+    // A text of the program the panel edits; a new name is then shown.
     char* RenommeProgramme(int iTexte, const char* s);
-    // Raised by whoever applied a change of the program where it plays
-    // (after its writes); on the engine's owner, at its next publication.
+    // Raised by whoever applied a change of the program where it plays.
     void NoteEtatApplique();
     void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
     int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }
@@ -293,30 +284,20 @@ public:
     int RetourneRaffraichissementVumetre() const;
     // One library marker poll: 1 when another instance changed a library.
     int GetFichierModif() { return mBibliotheque.GetFichierModif(); }
-    // Asks for a re-application of the current program (engine restart and
-    // indices 0..191 applied again), as a loaded state does.
+    // Asks for a re-application of the current program, as a loaded state does.
     void DemandeReapplication();
-    // Manual timer mode: one tick (false when no timer is installed). A
-    // host ticks it through effIdle.
+    // Manual timer mode: one tick (false when no timer is installed).
     bool TicMinuterie() { return mMinuterie.Tic(); }
-    // The program the audio thread last applied from a MIDI program change,
-    // published whole (never a mix of two applications).
+    // The program the audio thread last applied from a MIDI program change.
     stProgrammeApplique ProgrammeApplique() const;
     // The libraries' picture the audio thread applies program changes from,
-    // built again when the libraries changed (the timer's poll, and at once
-    // after this instance's own writers). Builds take turns, so that a
-    // build begun before a write never replaces one made after it. Never
-    // called with the face lock or a library's lock held.
+    // built again when they changed; builds take turns. Holding nothing.
     void RafraichitInstantane();
-    // After this instance's own writer: the picture built again now, so that
-    // a program change right after a save plays what was saved. A call made
-    // holding anything (the build turn comes first in the lock order) leaves
-    // it due for its thread's outermost call, the next writer or timer poll.
+    // After this instance's own writer: the picture built now (left due
+    // when the thread holds anything).
     void RafraichitApresEcriture();
     CPublicationInstantanes& Instantanes() { return mInstantanes; }
-    // A host parameter's value as it is kept: finite values held to 0..1 for
-    // the host-visible indices 0..151, other indices as they are. False for a
-    // non-finite value of a host-visible index (kept out: the stored value stays).
+    // A host value as kept: 0..151 held to 0..1; false for a non-finite one.
     static bool ValeurHoteTenue(int iIndex, float& fValeur);
     bool MinuterieInstallee() const { return mMinuterie.EstActive(); }
     // Ticks the timer has run (tests meet the timer thread by them).
@@ -358,9 +339,7 @@ public:
     ZoneChunk_3_0* Chunk() override;
     void PresetDefault() override;
     void Recrit(const void* p, std::size_t n) override;
-    // A mark of the program (modified, matrix or sequencer modified, or a
-    // shown copy) set by an edit: the engine's copy takes it whatever value
-    // it holds there (a mark is the edit's decision, not a difference).
+    // A mark of the program set by an edit, sent whole to what plays.
     void PoseMarque(int& iMarque, int iValeur);
     int EchangeMarque(int& iMarque, int iValeur);
     const ParamProgramme_3_0& TableValeursDefaut() override { return mDefauts.Table(); }
@@ -470,37 +449,69 @@ private:
     // The block the calling thread reads and writes: the engine's copy on
     // its owner, the face elsewhere.
     ZoneChunk_3_0& Zone() const { return PossedeMoteur() ? *pZoneMoteur : HorsFace() ? *mEcrivains.pZone : *pChunk; }
-    // The calling thread is a writer working on its copy of the face
-    // (CEcrivainHorsFace), or holds the face lock.
+    // A writer on its copy of the face (CEcrivainHorsFace); the lock's holder.
     bool HorsFace() const { return sEcrivain == this; }
     bool TientFace() const { return mEcrivains.iFilFace.load(std::memory_order_relaxed) == CAccesMoteur::IdFil(); }
-    // A writer's disk work asked for while this thread holds the face (a
-    // command of the dispatch): run once its outermost turn is left, out
-    // of the face; at once when the thread holds nothing.
+    // A writer's disk work, run once this thread's outermost turn is left.
     void DiffereEcriture(std::function<void()> f);
     using tTourFace = CTourFace;
-    // The program being left by the A/B switch keeps the sequence the engine
-    // was playing: taken by the engine's owner, in order with the stream.
-    void GardeRangees(ParamProgramme_3_0& prog);
+    // The face lock's outermost turn: its start and its end.
+    void DebutTourFace();
+    void FinTourFace();
+    // The engine's owner: the entries sent, applied in order (before each
+    // piece; at once while suspended, then what they leave due applied
+    // without a fade); its copy published for the face when it changed.
+    void ConsommeEditions();
+    void AppliqueSuspendu();
+    void PublieMoteur();
+    // The panel told every control of the program as stored.
+    void MontreProgramme();
+    void AfficheProgramme(CInterfaceEditeurViv3& e);
+    void PreRoulement();
+    // Queues one engine step for the engine's owner.
+    void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
+    // Audio thread, before each piece: the entries, what is due, the tempo.
+    void AvantMorceau(int iMorceau);
+    // A program or engine request: at once on the owner, else in the entry.
+    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
+    void Demande(eDemande e, int i = 0);
+    void ExecuteDemande(eDemande e, int i);
+    // The engine steps queued up to a position of the change queue.
+    void VidangeFile(std::size_t uJusqua);
+    // Audio thread: a MIDI program change reached at its sample.
+    void ChangementProgrammeAudio();
+    // Audio thread: one MIDI event through the intake at its offset; the
+    // events of calls the engine was taken for, at the block's first sample.
+    void EntreeMidi(int iStatut, int d1, int d2, int iDecalage);
+    void ReprendReport();
+    // A MIDI program change over silence: the preset, then the program applied.
+    void AppliqueChangementMidi();
+    // A MIDI program change's preset into the engine's copy.
+    void CopieProgrammeMidi();
+    // The engine's side of a MIDI change's load; its fade's bottom.
+    void FinChargementMidi();
+    void AppliqueFinFonduMidi();
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
+    void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
+    void PublieApplique(const stProgrammeApplique& a);
+    bool ToutAuRepos() const;
+    void SuitProgrammeApplique();
+    // True when the engine holds the current program's sequencer rows.
+    bool MoteurAJour() const;
+    void GardeRangees(ParamProgramme_3_0& prog);  // the A/B switch's rows, by the owner
     // The engine restart of the private request, kept apart from processing.
     void RedemarrageMoteur();
-    // The parameter dispatch, in its steps: store, modified mark, command,
-    // engine, editor, edit marks, on the current program taken on entry.
-    // iAppelDirect: 1 for the host's automation, pitch bend, wheel and the
-    // re-applications, 0 for the user's edits (panel, learned controllers),
-    // which mark the program modified and run commands; a nested call inherits it.
+    // The parameter dispatch (store, modified mark, command, engine, editor,
+    // edit marks). iAppelDirect: 1 for the host's and the plug-in's own
+    // changes, 0 for the user's edits (marked, commands run).
     void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
     void EtapesDispatch(int iIndex, float fValeur, int iAppelDirect);
-    // A host value on the thread that renders, between its blocks: applied
-    // by that thread as the engine's owner (true), else left to the face.
+    // A host value on the thread that renders, applied there (true).
     bool ValeurAudio(int iIndex, float fValeur, int iAppelDirect);
-    // The engine's owner replays another thread's value edit: the same
-    // dispatch on its own copy (store, marks, the engine step, the program
-    // part of a command), neither the panel nor a command's file work.
+    // The owner replays another thread's value edit through the dispatch.
     void RejoueValeur(const CCanalProgramme::stValeur& v);
     void RejoueCommande(int iIndex, ParamProgramme_3_0& prog);
-    // A value edit of another thread that travels as itself: an index the
-    // engine step covers (the A/B buttons too), outside a load.
+    // An index whose edit travels as itself (CViv3Parametres.cpp).
     bool EditionValeur(int iIndex) const;
     // The plug-in's own changes and the host's: always direct.
     void ParametreDirect(int iIndex, float fValeur) { DispatchParametre(iIndex, fValeur, 1); }
@@ -526,7 +537,7 @@ private:
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
     float* AdresseGlobale(int iIndex) const;
-    // Audio thread: the host's tempo read at a block's start, followed before its first piece.
+    // Audio thread: the host's tempo at a block's start, followed before its first piece.
     void LectureTempoHote();
     void SuiviTempo();
     // The controller map's file of the user folder.
@@ -562,13 +573,11 @@ private:
     // the face lock (first of the plug-in's own) and its holder's depth; the path.
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
-    // The writers (CEcrivainHorsFace) and the face lock's holder.
     CEcrivainHorsFace::stEtat mEcrivains;
     inline static thread_local const CViv3* sEcrivain = nullptr;
     CVerrouTenu<std::recursive_mutex> mVerrouFace;
     int iProfondeurFace = 0;
-    // Face side: inside a value edit's own dispatch (its engine step is the
-    // owner's replay); a program request made in the turn.
+    // Face side: in a value edit's dispatch; a program request in the turn.
     int iProfondeurValeur = 0;
     bool bProgrammeDemande = false;
     CCanalProgramme mCanal;
@@ -576,12 +585,10 @@ private:
     // A whole state was loaded (setChunk): its re-application starts the
     // engine's running state afresh.
     bool bEtatEntierCharge = false;
-    // The engine's owner while it re-applies the program, or replays a
-    // value edit of another thread.
+    // The owner re-applying the program; replaying another thread's value;
+    // having written its copy since its last publication.
     bool bReapplicationEnCours = false;
     bool bRejeu = false;
-    // The owner wrote its copy since its last publication (it is compared
-    // then; from the start, so that the first one is).
     bool bCopieEcrite = true;
     // The index whose finite stored value the re-application is applying
     // (-1 none): it stays in the block as it is (no hold, selector or layer

@@ -42,6 +42,7 @@ void CViv3::FinTourFace() {
     // While the object is built nothing is sent: the engine's copy is made
     // from the face at the end of the constructor.
     if (!EstConstruit()) return;
+    if (mEcrivains.iFilLot.load(std::memory_order_relaxed) == CAccesMoteur::IdFil()) return;
     const bool bProgramme = bProgrammeDemande || mCanal.DemandesEnAttente();
     bProgrammeDemande = false;
     mCanal.Envoie(*pChunk, mFileParametres.Position());
