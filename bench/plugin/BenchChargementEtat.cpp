@@ -158,15 +158,20 @@ double Quantile(std::vector<double> v, double q) {
 // the program ends, while the module's own static objects still live.
 std::unique_ptr<CBanc> tBancs[3][2];
 
+// The instance of slot s (made at its first use); null, the benchmark
+// skipped, when it could not be made.
+CBanc* Banc(benchmark::State& state, std::unique_ptr<CBanc>& s, int iBloc, bool bEffets) {
+    if (!s) s = std::make_unique<CBanc>(iBloc, bEffets);
+    if (s->Pret()) return s.get();
+    state.SkipWithError("the module or the factory programs could not be loaded");
+    return nullptr;
+}
+
 void BM_ChargementEtat(benchmark::State& state) {
     const int iBloc = static_cast<int>(state.range(0));
     const bool bEffets = state.range(1) != 0;
-    std::unique_ptr<CBanc>& banc = tBancs[iBloc <= 64 ? 0 : 1][bEffets ? 1 : 0];
-    if (!banc) banc = std::make_unique<CBanc>(iBloc, bEffets);
-    if (!banc->Pret()) {
-        state.SkipWithError("the module or the factory programs could not be loaded");
-        return;
-    }
+    CBanc* banc = Banc(state, tBancs[iBloc <= 64 ? 0 : 1][bEffets ? 1 : 0], iBloc, bEffets);
+    if (banc == nullptr) return;
     const double dDureeBloc = iBloc / kFreqEch;
     const int iBlocsParChargement = static_cast<int>(kPeriodeChargement * kFreqEch / iBloc + 0.5);
     std::vector<double> applique, ordinaire;
@@ -199,12 +204,8 @@ BENCHMARK(BM_ChargementEtat)
 // block's real-time length.
 void BM_ParametreAudioPanneauOccupe(benchmark::State& state) {
     constexpr int kBlocPetit = 64;
-    std::unique_ptr<CBanc>& banc = tBancs[0][0];
-    if (!banc) banc = std::make_unique<CBanc>(kBlocPetit, false);
-    if (!banc->Pret()) {
-        state.SkipWithError("the module or the factory programs could not be loaded");
-        return;
-    }
+    CBanc* banc = Banc(state, tBancs[0][0], kBlocPetit, false);
+    if (banc == nullptr) return;
     AEffect* e = banc->hote.Effet();
     std::atomic<bool> bFin{false};
     std::thread panneau([&] {
@@ -248,12 +249,8 @@ BENCHMARK(BM_ParametreAudioPanneauOccupe)->Unit(benchmark::kMicrosecond);
 // cost of an instrument left idle on a track).
 void BM_InstanceSilencieuse(benchmark::State& state) {
     constexpr int kBlocPetit = 64;
-    std::unique_ptr<CBanc>& banc = tBancs[2][0];
-    if (!banc) banc = std::make_unique<CBanc>(kBlocPetit, false);
-    if (!banc->Pret()) {
-        state.SkipWithError("the module or the factory programs could not be loaded");
-        return;
-    }
+    CBanc* banc = Banc(state, tBancs[2][0], kBlocPetit, false);
+    if (banc == nullptr) return;
     std::vector<double> blocs;
     for (auto _ : state) blocs.push_back(banc->Bloc() / (kBlocPetit / kFreqEch));
     state.counters["bloc_median"] = Quantile(blocs, 0.5);

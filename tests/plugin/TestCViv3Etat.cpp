@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "RenduEssai.h"
+#include "PresetsDUneVersionPrecedente.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CRampeChargement.h"
 #include "presets/CArbrePresets.h"
@@ -797,15 +798,6 @@ namespace {
 
 constexpr int kParametreSon = 10;  // a knob that makes presets sound apart
 
-// Every preset file of a user folder by name (the library's other files,
-// the marker and the number mark, left out).
-std::map<std::string, std::string> FichiersPresets(const std::string& u) {
-    std::map<std::string, std::string> m;
-    for (const std::string& s : Contenu(u))
-        if (s.rfind("preset", 0) == 0) m[s] = LitFichier(u + s);
-    return m;
-}
-
 // A musician at one machine: a home of its own (user and factory folders)
 // and the plug-in over it.
 struct stMachine {
@@ -881,22 +873,9 @@ struct stMachine {
     }
 };
 
-// As the previous release left a library and a project: no identity stamp
-// nor revision mark in the information files nor in the block's programs.
-void SansIdentite(stMachine& m, std::vector<unsigned char>& projet) {
-    for (const auto& f : FichiersPresets(m.Utilisateur())) {
-        std::string s = f.second;
-        for (const char* sCle : {CFichierInformation::kCleIdentite, CFichierInformation::kCleRevision}) {
-            const std::size_t i = s.find(std::string("!") + sCle + "#");
-            if (i != std::string::npos) s.erase(i, s.find('\n', i) + 1 - i);
-        }
-        EcritFichier(m.Utilisateur() + f.first, s);
-    }
-    for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
-        const int i = 0;
-        std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, iIdentite), &i, 4);
-        std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mParametres.iRevision), &i, 4);
-    }
+// As the previous release left a library and a project, then reopened.
+void SansIdentiteRouvert(stMachine& m, std::vector<unsigned char>& projet) {
+    ::SansIdentite(m.Utilisateur(), projet);
     m.AutreInstance();
 }
 
@@ -1008,10 +987,10 @@ TEST(Viv3Etat, SaveNEcritQueSurLePresetCertain) {
              m.Tape("Alpha", "Factory");
          },
          rien, 3},
-        {"a state of the previous release", alphaBeta("Factory"), SansIdentite, 1001},
+        {"a state of the previous release", alphaBeta("Factory"), SansIdentiteRouvert, 1001},
         {"a state of the previous release, its number reused since", alphaBeta("Factory"),
          [](stMachine& m, std::vector<unsigned char>& projet) {
-             SansIdentite(m, projet);
+             SansIdentiteRouvert(m, projet);
              m.Efface(1001);
              EXPECT_GT(m.Nouveau("Delta", "Factory", 0.5625f), 1002);
          },

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PresetsDUneVersionPrecedente.h"
 #include "TestCViv3Essai.h"
 #include "plugin/IndexParametres.h"
 #include "presets/CCataloguePresets.h"
@@ -36,14 +37,6 @@ std::vector<unsigned char> Bloc(CViv3& v) {
 void Charge(CViv3& v, const std::vector<unsigned char>& etat) {
     std::vector<unsigned char> copie = etat;
     EXPECT_EQ(v.setChunk(copie.data(), static_cast<VstInt32>(copie.size()), false), 0);
-}
-
-// Every preset file of a user folder by name.
-std::map<std::string, std::string> FichiersPresets(const std::string& u) {
-    std::map<std::string, std::string> m;
-    for (const std::string& s : Contenu(u))
-        if (s.rfind("preset", 0) == 0) m[s] = LitFichier(u + s);
-    return m;
 }
 
 std::string Fichier(const std::string& u, int n, const char* e) { return CFichierInformation::NomFichier(u, n, e); }
@@ -273,21 +266,7 @@ TEST(Viv3Sauvegarde, LIdentiteNeDependPasDuJour) {
 TEST(Viv3Sauvegarde, SaveDitCeQuIlAFait) {
     // As the previous release left a library and projects: no stamp nor
     // revision in the files or in the block's programs.
-    auto ancien = [](stInstrument& m, std::vector<unsigned char>& projet) {
-        for (const auto& f : FichiersPresets(m.Utilisateur())) {
-            std::string s = f.second;
-            for (const char* sCle : {CFichierInformation::kCleIdentite, CFichierInformation::kCleRevision}) {
-                const std::size_t i = s.find(std::string("!") + sCle + "#");
-                if (i != std::string::npos) s.erase(i, s.find('\n', i) + 1 - i);
-            }
-            EcritFichier(m.Utilisateur() + f.first, s);
-        }
-        for (std::size_t d : {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)}) {
-            const int i = 0;
-            std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mInfo) + offsetof(InfoPreset, iIdentite), &i, 4);
-            std::memcpy(projet.data() + d + offsetof(ParamProgramme_3_0, mParametres.iRevision), &i, 4);
-        }
-    };
+    auto ancien = [](stInstrument& m, std::vector<unsigned char>& projet) { SansIdentite(m.Utilisateur(), projet); };
     using tEtape = std::function<void(stInstrument&, std::vector<unsigned char>&)>;
     const struct {
         const char* sCas;
