@@ -621,12 +621,21 @@ struct stPauseEcriture {
 // panel's thread is inside each of its disk operations (held in its first
 // file by a hook): every setParameter and getParameter returns without
 // waiting for it, the value plays from the next block, and a block renders.
+// The writer holds no lock the other threads edit under: a host's thread
+// reads and sets values meanwhile too.
 TEST(Viv3FaceFils, UneValeurDuFilAudioNAttendPasLesEcritures) {
     struct stOperation {
         const char* sNom;
         std::function<void(CViv3&, const std::string&)> f;
+        std::function<void(CViv3&)> fAvant = {};
     };
     const stOperation tOperations[] = {
+        {"save",
+         [](CViv3& p, const std::string&) {
+             p.setParameterAutomated(SAUVEGARDE, 1.0f);
+             p.setParameterAutomated(SAUVEGARDE, 0.0f);
+         },
+         [](CViv3& p) { p.NouveauPreset(0); }},
         {"new preset", [](CViv3& p, const std::string&) { p.NouveauPreset(0); }},
         {"new matrix preset", [](CViv3& p, const std::string&) { p.NouveauPresetMatrice(0); }},
         {"new sequencer preset", [](CViv3& p, const std::string&) { p.NouveauPresetSequencer(0); }},
@@ -642,6 +651,7 @@ TEST(Viv3FaceFils, UneValeurDuFilAudioNAttendPasLesEcritures) {
     for (const stOperation& o : tOperations) {
         SCOPED_TRACE(o.sNom);
         CInstanceEssai p = InstancePrete();
+        if (o.fAvant) o.fAvant(*p);
         p->resume();
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
@@ -663,6 +673,11 @@ TEST(Viv3FaceFils, UneValeurDuFilAudioNAttendPasLesEcritures) {
         p->setParameter(0, v);
         EXPECT_EQ(p->getParameter(0), v);
         p->processReplacing(nullptr, s, kBloc);
+        // A host's other thread: a value read and one set, through the face.
+        std::thread([&] {
+            EXPECT_EQ(p->getParameter(0), v);
+            p->setParameter(1, 0.5f);
+        }).join();
         EXPECT_FALSE(bFini.load()) << "the writer was still held";
         pause.loquet.Libere();
         panneau.join();
