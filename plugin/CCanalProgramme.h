@@ -31,9 +31,11 @@
 // at its end (the engine steps it queued lie below it). Past a few words
 // an entry carries a block from a pool made at construction, with the mask
 // of its words to apply. When the ring or the pool is full, the entry
-// waits on the face side, in order behind the others, and goes as soon as
-// there is room (the next edit, the idle tick): nothing is lost, merged or
-// reordered, and the owner never waits or allocates.
+// goes on a list of nodes the face allocates, behind the others; the owner
+// takes the next entry in order from the ring or the list and leaves the
+// nodes for the face to free: nothing is lost, merged or reordered, every
+// entry sent before a block is applied before its first piece, and the
+// owner never waits, allocates or frees.
 //
 // Engine to face: the owner publishes its copy whenever it differs from
 // what it last published (its own changes: MIDI program changes and
