@@ -219,7 +219,7 @@ void CViv3::RejoueCommande(int iIndex, ParamProgramme_3_0& prog) {
 
 void CViv3::GardeRangees(ParamProgramme_3_0& prog) {
     // A value edit's own dispatch leaves them to the owner's replay.
-    if ((!PossedeMoteur() && iProfondeurValeur > 0) || !MoteurAJour()) return;
+    if ((!PossedeMoteur() && !HorsFace() && iProfondeurValeur > 0) || !MoteurAJour()) return;
     if (PossedeMoteur()) bCopieEcrite = true;
     for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
 }
@@ -255,7 +255,7 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     if (iIndex >= 0 && iIndex <= kDernierIndexMoteur) {
         if (bProprietaire)
             ApplicationMoteur(iIndex, fValeur, iAppelDirect, prog);
-        else if (iProfondeurValeur == 0)
+        else if (HorsFace() || iProfondeurValeur == 0)  // a writer's thread never reads the face's state
             EnvoiMoteur(iIndex, fValeur, iAppelDirect);
     }
     // 6, 7. Editor and edit marks, only with a panel; a replay's thread told
