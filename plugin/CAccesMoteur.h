@@ -25,7 +25,10 @@
 // face through its publications. Disk work never holds the face lock: a
 // writer works on a copy of the face and puts what it wrote back in one
 // turn (CEcrivainHorsFace). The thread that renders reads the face only by
-// trying its lock, never waiting.
+// trying its lock, never waiting. A host value (setParameter, getParameter)
+// takes no lock on any thread: set where the face lock is held, it waits in
+// a lock-free list for the lock's holder (CValeursHote, CTourFace); read
+// there, it is the last one set or shown.
 //
 // Lock order (a thread holding one takes only those below it):
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;

@@ -1,5 +1,6 @@
 #include "plugin/CTourFace.h"
 
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,18 +10,31 @@
 CTourFace::CTourFace(CViv3& p) : pPlugin(p.PossedeMoteur() || p.HorsFace() ? nullptr : &p) {
     if (pPlugin == nullptr) return;
     pPlugin->mVerrouFace.lock();
-    if (pPlugin->iProfondeurFace++ == 0) {
-        pPlugin->mEcrivains.iFilFace.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
-        pPlugin->DebutTourFace();
-    }
+    Debut();
+}
+
+CTourFace::CTourFace(CViv3& p, std::try_to_lock_t)
+    : pPlugin(p.PossedeMoteur() || p.HorsFace() || !p.mVerrouFace.try_lock() ? nullptr : &p) {
+    if (pPlugin != nullptr) Debut();
+}
+
+void CTourFace::Debut() {
+    if (pPlugin->iProfondeurFace++ != 0) return;
+    pPlugin->mEcrivains.iFilFace.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
+    pPlugin->DebutTourFace();
+    VideValeursHote(*pPlugin);
 }
 
 CTourFace::~CTourFace() {
     if (pPlugin == nullptr) return;
     // The end step runs inside the outermost turn: a turn it takes nests.
     std::vector<std::function<void()>> differees;
-    if (pPlugin->iProfondeurFace == 1) {
+    const bool bDernier = pPlugin->iProfondeurFace == 1;
+    if (bDernier) {
+        VideValeursHote(*pPlugin);
         pPlugin->FinTourFace();
+        for (int i = 0; i < CValeursHote::kNbIndices; ++i)
+            pPlugin->mValeursHote.MontreFace(i, pPlugin->LectureParametre(i));
         differees.swap(pPlugin->mEcrivains.tDifferees);
         pPlugin->mEcrivains.iFilFace.store(0, std::memory_order_relaxed);
     }
@@ -28,4 +42,32 @@ CTourFace::~CTourFace() {
     pPlugin->mVerrouFace.unlock();
     // The writers a command asked for, with the face let go.
     for (std::function<void()>& f : differees) f();
+    if (bDernier) ReprendValeursHote(*pPlugin);
+}
+
+namespace {
+
+// Not while the object is built, nor between the turns of another thread's
+// one edit (a pin's cells and marks go as one entry): its last turn takes them.
+bool PeutVider(const CViv3& p, unsigned iLot) { return p.EstConstruit() && iLot == 0; }
+
+}  // namespace
+
+void CTourFace::VideValeursHote(CViv3& p) {
+    if (!PeutVider(p, p.mEcrivains.iFilLot.load(std::memory_order_relaxed))) return;
+    p.mValeursHote.Vide([&p](const CValeursHote::stValeur& v) { p.DispatchParametre(v.iIndex, v.fValeur, v.iAppelDirect); });
+}
+
+void CTourFace::ReprendValeursHote(CViv3& p) {
+    // Against a deposit made while the lock was held: one of the two sees
+    // the other (CValeursHote::Depose).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    thread_local bool sDedans = false;
+    if (sDedans) return;
+    sDedans = true;
+    while (p.mValeursHote.EnAttente() && PeutVider(p, p.mEcrivains.iFilLot.load(std::memory_order_relaxed))) {
+        CTourFace tour(p, std::try_to_lock);
+        if (!tour.Tenu()) break;
+    }
+    sDedans = false;
 }

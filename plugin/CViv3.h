@@ -36,6 +36,7 @@
 #include "plugin/CTextesNavigateur.h"
 #include "plugin/CTextesParametres.h"
 #include "plugin/CTourFace.h"
+#include "plugin/CValeursHote.h"
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/IndexParametres.h"
@@ -506,8 +507,10 @@ private:
     // changes, 0 for the user's edits (marked, commands run).
     void DispatchParametre(int iIndex, float fValeur, int iAppelDirect);
     void EtapesDispatch(int iIndex, float fValeur, int iAppelDirect);
-    // A host value on the thread that renders, applied there (true).
+    // A host value on the thread that renders, applied there; on another
+    // thread, deposited for the face without a lock (true: taken).
     bool ValeurAudio(int iIndex, float fValeur, int iAppelDirect);
+    bool ValeurDeposee(int iIndex, float fValeur, int iAppelDirect);
     // The owner replays another thread's value edit through the dispatch.
     void RejoueValeur(const CCanalProgramme::stValeur& v);
     void RejoueCommande(int iIndex, ParamProgramme_3_0& prog);
@@ -570,7 +573,8 @@ private:
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
     // The edits' engine steps, queued for the engine's owner; who owns the engine;
-    // the face lock (first of the plug-in's own) and its holder's depth; the path.
+    // the face lock (first of the plug-in's own) and its holder's depth; the
+    // path; the host values on their way to the face and as read (CValeursHote).
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
     CEcrivainHorsFace::stEtat mEcrivains;
@@ -581,6 +585,7 @@ private:
     int iProfondeurValeur = 0;
     bool bProgrammeDemande = false;
     CCanalProgramme mCanal;
+    CValeursHote mValeursHote;
     // The engine's owner only (CAccesMoteur) from here to fCreteMorceau.
     // A whole state was loaded (setChunk): its re-application starts the
     // engine's running state afresh.
@@ -642,12 +647,10 @@ private:
     int iNumInstance = 0;
     int iCompteurSondage = 0;
     // Editor idle counters and the editor refresh request.
-    std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0};
-    std::atomic<int> iDemandeRafraichissement{0};
+    std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0}, iDemandeRafraichissement{0};
     // The applied-state generation (RetourneGenerationAppliquee).
     std::atomic<unsigned> iGenerationAppliquee{0};
-    std::atomic<int> iSortiesUtilisees{kNbSorties};
-    std::atomic<int> iEntreesUtilisees{2};
+    std::atomic<int> iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
     float fPeriode = 1.0f / kFreqEchDemarrage;
     int iTailleBlocPlugin = 0;
@@ -681,17 +684,14 @@ private:
     std::atomic<CInterfaceEditeurViv3*> pPanneau{nullptr};
     // Editor pointer state: the MIDI page's selected parameter (MIDI learn
     // waits on it), the parameter under the mouse, the modifier states.
-    std::atomic<int> iParametreMidi{-1};
-    std::atomic<int> iParametreSouris{-1};
+    std::atomic<int> iParametreMidi{-1}, iParametreSouris{-1};
     std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
     // The panel's direct-call state (SetProgramEnCours): 1 between its
     // edits; while 0 its plain setParameter calls act as the user's. The
     // only one kept: every other call's travels as the dispatch's argument.
     std::atomic<int> iAppelDirectPanneau{1};
-    // GetPtInstall's answer.
-    std::string sPtInstall;
-    // The panel's message line (RapporteMessage, RetourneEchec).
-    CLigneMessage mLigneMessage;
+    std::string sPtInstall;         // GetPtInstall's answer
+    CLigneMessage mLigneMessage;    // the panel's message line (RapporteMessage, RetourneEchec)
     // A writer of this instance ran: the picture is due. The builds' turn.
     std::atomic<bool> bInstantaneDu{false};
     CVerrouTenu<std::mutex> mVerrouInstantane;

@@ -28,11 +28,9 @@ void CViv3::TourFace(const std::function<void()>& f) {
 
 ZoneChunk_3_0* CViv3::Chunk() {
     if (HorsFace()) return mEcrivains.pZone.get();
-    if (!PossedeMoteur() && mVerrouFace.try_lock()) {
-        // Not inside a turn of this thread: its edit goes on as it began.
-        if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
-        mVerrouFace.unlock();
-    }
+    // The engine's newest publication, in a turn only tried (inside a turn
+    // of this thread, its edit goes on as it began).
+    { CTourFace tour(*this, std::try_to_lock); }
     return &Zone();
 }
 

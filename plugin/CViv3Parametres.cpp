@@ -71,27 +71,40 @@ float CViv3::LectureParametre(int iIndex) const {
 float CViv3::ValeurStockee(int iIndex) const { return LectureParametre(iIndex); }
 
 float CViv3::getParameter(VstInt32 index) {
-    // A host value read on the thread that renders, between its blocks:
-    // the program that plays, without a lock.
-    if (index >= 0 && index < kNbParametres && !PossedeMoteur() && mAcces.SurFilAudio() && mAcces.EnMarche()) {
-        // The face when its lock is free (the edits of the other threads
-        // shown at once, with the engine's last publication), else the
-        // program that plays: never a wait.
-        if (mVerrouFace.try_lock()) {
-            if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
-            const float v = LectureParametre(index);
-            mVerrouFace.unlock();
-            return v;
-        }
-        if (mAcces.EntreeHorsBloc()) {
-            float v = 0.0f;
-            {
-                CAccesMoteur::CPossession possession(mAcces);
-                v = LectureParametre(index);
+    // A host value never waits. On the face's holder, a writer or the
+    // owner: what that thread edits (below).
+    if (index >= 0 && index < kNbParametres && !PossedeMoteur() && !HorsFace() && !TientFace()) {
+        if (mAcces.SurFilAudio() && mAcces.EnMarche()) {
+            // The thread that renders, between its blocks: the face when its
+            // lock is free (the edits of the other threads shown at once,
+            // with the engine's last publication), else the program that
+            // plays.
+            if (mVerrouFace.try_lock()) {
+                if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
+                const float v = LectureParametre(index);
+                mVerrouFace.unlock();
+                // A value another thread deposited meanwhile, found the lock
+                // held: taken now (CValeursHote).
+                CTourFace::ReprendValeursHote(*this);
+                return v;
             }
-            mAcces.SortieBloc();
-            return v;
+            if (mAcces.EntreeHorsBloc()) {
+                float v = 0.0f;
+                {
+                    CAccesMoteur::CPossession possession(mAcces);
+                    v = LectureParametre(index);
+                }
+                mAcces.SortieBloc();
+                return v;
+            }
+        } else {
+            // Elsewhere the face in a turn only tried.
+            CTourFace tour(*this, std::try_to_lock);
+            if (tour.Tenu()) return LectureParametre(index);
         }
+        // The face held: the values shown for reads (the host's own, at
+        // once, and the face's after each of its turns).
+        return mValeursHote.Lit(index);
     }
     // The face in a turn of its lock (the engine's copy on its owner).
     CTourFace tour(*this);
@@ -123,11 +136,11 @@ bool CViv3::ValeurHoteTenue(int iIndex, float& fValeur) {
 void CViv3::setParameter(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
     const int iAppelDirect = iAppelDirectPanneau.load(std::memory_order_relaxed) != 0 ? 1 : 0;
-    if (ValeurAudio(index, value, iAppelDirect)) return;
+    if (ValeurAudio(index, value, iAppelDirect) || ValeurDeposee(index, value, iAppelDirect)) return;
     DispatchParametre(index, value, iAppelDirect);
     // A command's writer (a save, a new preset) refreshes the picture here,
-    // once the face and the libraries are let go (a host value on the
-    // thread that renders never comes here while processing runs).
+    // once the face and the libraries are let go (a host value never comes
+    // here).
     RafraichitApresEcriture();
 }
 
@@ -145,14 +158,28 @@ bool CViv3::ValeurAudio(int iIndex, float fValeur, int iAppelDirect) {
         // Published at once: a Save, getChunk or getParameter that comes
         // after this call, on any thread, holds the value.
         PublieMoteur();
+        mValeursHote.Montre(iIndex, LectureParametre(iIndex));
     }
     mAcces.SortieBloc();
     return true;
 }
 
+bool CViv3::ValeurDeposee(int iIndex, float fValeur, int iAppelDirect) {
+    // A host value on any other thread (a host's automation or GUI thread,
+    // the panel between its turns): deposited, then taken through the
+    // dispatch by this thread's own turn if the face lock is free, else by
+    // its holder at the end of its turn, in the order the values were set.
+    // It reaches the owner as a value edit. Never waits.
+    if (iIndex < 0 || iIndex >= kNbParametres || PossedeMoteur() || HorsFace() || TientFace() || !EstConstruit())
+        return false;
+    mValeursHote.Depose({iIndex, fValeur, iAppelDirect});
+    CTourFace::ReprendValeursHote(*this);
+    return true;
+}
+
 void CViv3::setParameterHote(VstInt32 index, float value) {
     if (!ValeurHoteTenue(index, value)) return;
-    if (!ValeurAudio(index, value, 1)) ParametreDirect(index, value);
+    if (!ValeurAudio(index, value, 1) && !ValeurDeposee(index, value, 1)) ParametreDirect(index, value);
 }
 
 void CViv3::setParameterAutomatedTexte(int, char*) { iAppelDirectPanneau.store(1, std::memory_order_relaxed); }

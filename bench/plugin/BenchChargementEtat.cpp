@@ -195,15 +195,18 @@ BENCHMARK(BM_ChargementEtat)
 
 }  // namespace
 
-// Host automation on the audio thread while another thread keeps the
-// instrument busy as an open panel does (values set, the state read and
-// loaded, as fast as it can): four setParameter calls between each two
-// 64-sample blocks at 48 kHz, each call timed on the wall clock (a call
-// that waited shows there). The counters are the median, 99.9th percentile
-// and longest call in microseconds, and the longest as a share of the
-// block's real-time length.
+// Host automation while another thread keeps the instrument busy as an
+// open panel does (values set, the state read and loaded, as fast as it
+// can). autre_fil 0: four setParameter calls on the audio thread between
+// each two 64-sample blocks at 48 kHz. autre_fil 1: the same four calls and
+// a getParameter on a host's other thread, the blocks rendered meanwhile on
+// a thread of their own. Each call is timed on the wall clock (a call that
+// waited shows there). The counters are the median, 99.9th percentile and
+// longest call in microseconds, and the longest as a share of the block's
+// real-time length.
 void BM_ParametreAudioPanneauOccupe(benchmark::State& state) {
     constexpr int kBlocPetit = 64;
+    const bool bAutreFil = state.range(0) != 0;
     CBanc* banc = Banc(state, tBancs[0][0], kBlocPetit, false);
     if (banc == nullptr) return;
     AEffect* e = banc->hote.Effet();
@@ -223,26 +226,37 @@ void BM_ParametreAudioPanneauOccupe(benchmark::State& state) {
             }
         }
     });
+    std::thread rendu;
+    if (bAutreFil)
+        rendu = std::thread([&] {
+            while (!bFin.load(std::memory_order_relaxed)) banc->Bloc();
+        });
     std::vector<double> appels;
+    const auto chrono = [&appels](auto f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        appels.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    };
     int k = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 4; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            e->setParameter(e, (4 * k + i) % 150, 0.25f + 0.0005f * static_cast<float>(k % 1000));
-            appels.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        }
+        for (int i = 0; i < 4; ++i)
+            chrono([&] { e->setParameter(e, (4 * k + i) % 150, 0.25f + 0.0005f * static_cast<float>(k % 1000)); });
+        if (bAutreFil)
+            chrono([&] { benchmark::DoNotOptimize(e->getParameter(e, k % 150)); });
+        else
+            banc->Bloc();
         ++k;
-        banc->Bloc();
     }
     bFin.store(true);
     panneau.join();
+    if (rendu.joinable()) rendu.join();
     state.counters["appel_median_us"] = Quantile(appels, 0.5);
     state.counters["appel_p999_us"] = Quantile(appels, 0.999);
     state.counters["appel_max_us"] = Quantile(appels, 1.0);
     state.counters["appel_max_bloc"] = Quantile(appels, 1.0) * 1e-6 / (kBlocPetit / kFreqEch);
 }
 
-BENCHMARK(BM_ParametreAudioPanneauOccupe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParametreAudioPanneauOccupe)->ArgName("autre_fil")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A silent instance: no note, no edit, 64-sample blocks at 48 kHz; the
 // median block's thread CPU time as a share of its real-time length (the

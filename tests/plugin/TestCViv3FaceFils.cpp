@@ -686,3 +686,64 @@ TEST(Viv3FaceFils, UneValeurDuFilAudioNAttendPasLesEcritures) {
         EXPECT_EQ(p->getParameter(0), v) << "the value stays what plays";
     }
 }
+
+// A host's thread sets and reads values while the panel's thread holds a
+// turn of the face across blocks: every call returns at once (the host's
+// thread is joined while the turn is held: a call that waited for the lock
+// would never end), a value set reads back at once, one not set reads as
+// the face showed it, and the values go through the dispatch when the turn
+// ends, after the panel's edit made in it, in the order they were set. The
+// sound, and every host value afterwards, equal those of the same calls
+// made with the face free at the same block. Processing running, and
+// suspended around the hold (the turn's end applies them then).
+TEST(Viv3FaceFils, LesValeursDUnAutreFilNAttendentPasLaFace) {
+    constexpr int kBlocTenu = 6, kLongueur = 40 * kBloc;
+    const std::vector<stEvenementPartition> ev = AccordA(0);
+    const auto panneau = [](CViv3& v) { v.setParameter(FREQUENCE_FILTRE, 0.5f); };
+    const auto hote = [](CViv3& v) {
+        std::thread([&v] {
+            const float fAutre = v.getParameter(LEVEL_SAW_OSCILLATEUR1);
+            v.setParameter(FREQUENCE_FILTRE, 0.2f);
+            EXPECT_EQ(v.getParameter(FREQUENCE_FILTRE), 0.2f);
+            v.setParameter(FREQUENCE_FILTRE, 0.7f);
+            v.setParameter(LEVEL_NOISE, 0.3f);
+            EXPECT_EQ(v.getParameter(FREQUENCE_FILTRE), 0.7f);
+            EXPECT_EQ(v.getParameter(LEVEL_NOISE), 0.3f);
+            EXPECT_EQ(v.getParameter(LEVEL_SAW_OSCILLATEUR1), fAutre);
+        }).join();
+    };
+    for (bool bSuspendu : {false, true}) {
+        SCOPED_TRACE(bSuspendu ? "suspended around the hold" : "processing running");
+        std::vector<float> tRendus[2], tValeurs[2];
+        for (bool bTenue : {false, true}) {
+            CInstanceEssai p = InstancePrete();
+            p->resume();
+            std::unique_ptr<CTeneurFace> pTeneur;
+            stCrochetsRendu crochets;
+            // Held over block kBlocTenu + 1 while processing runs; while
+            // suspended, the hold, the calls and the release in one pause.
+            const int kFin = bSuspendu ? kBlocTenu : kBlocTenu + 1;
+            crochets.apres = [&](CViv3& v, int b) {
+                if (b == kBlocTenu && bSuspendu) v.suspend();
+                if (b == kBlocTenu && bTenue) {
+                    pTeneur.reset(new CTeneurFace(v, [&v, &panneau] { panneau(v); }));
+                    hote(v);
+                }
+                if (b == kFin && bTenue) pTeneur.reset();
+                if (b == kFin && !bTenue) {
+                    std::thread([&v, &panneau] { panneau(v); }).join();
+                    hote(v);
+                }
+                if (b == kFin && bSuspendu) v.resume();
+                return true;
+            };
+            tRendus[bTenue] = RenduSurInstance(*p, ev, kBloc, false, kLongueur, crochets);
+            std::thread([&] {
+                for (int i = 0; i < kNbParametresHote; ++i) tValeurs[bTenue].push_back(p->getParameter(i));
+            }).join();
+            EXPECT_EQ(tValeurs[bTenue][FREQUENCE_FILTRE], 0.7f) << (bTenue ? "held" : "free");
+        }
+        EXPECT_TRUE(tRendus[0] == tRendus[1]) << "the sound";
+        EXPECT_TRUE(tValeurs[0] == tValeurs[1]) << "the values";
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "plugin/CTableParametres.h"
+
+// The host's values on their way to the face, and the host's values as
+// getParameter reads them, without a lock.
+//
+// A host value set on a thread that is not the engine's owner is deposited
+// here, then the caller tries the face lock: if free, its own turn takes
+// every value waiting, in the order they were set, through the dispatch;
+// if held, the holder takes them at its turn's end, and every thread that
+// lets the lock go looks again. So a value never waits for a lock, and none
+// is lost or reordered: each deposit is a node pushed on a lock-free stack
+// (claimed from a fixed pool by an atomic flag, allocated past it), taken
+// whole by the face lock's one holder and put back in call order.
+//
+// Beside it, the last value of each host parameter, each with a stamp: a
+// value set is shown at once (a stamp of its own, later than any before);
+// after each face turn the face's values are shown with the stamp of the
+// last deposit the face has taken, so a value still waiting is never hidden
+// by an older one.
+class CValeursHote {
+public:
+    static constexpr int kNbIndices = kNbParametresHote;
+    static constexpr unsigned kTaillePool = 2048;
+
+    struct stValeur {
+        int iIndex = 0;
+        float fValeur = 0.0f;
+        int iAppelDirect = 1;
+    };
+
+    CValeursHote() = default;
+    ~CValeursHote();
+    CValeursHote(const CValeursHote&) = delete;
+    CValeursHote& operator=(const CValeursHote&) = delete;
+
+    // ---------------------------------------------------------------- any thread
+    // A value set: shown at once, then waiting for the face. Never waits.
+    void Depose(const stValeur& v);
+    // A host value applied by the engine's owner itself (the thread that
+    // renders, between its blocks): shown at once, over every value set
+    // before; a value still waiting then shows once the face has taken it.
+    void Montre(int iIndex, float fValeur) {
+        Ecrit(iIndex, fValeur, uTampons.load(std::memory_order_relaxed), true);
+    }
+    bool EnAttente() const { return pTete.load(std::memory_order_acquire) != nullptr; }
+    // The last value shown for a host index (0 outside).
+    float Lit(int iIndex) const;
+
+    // ---------------------------------------------------------------- the face lock's holder
+    // Every value waiting, oldest first, handed to f(const stValeur&).
+    template <class F>
+    void Vide(F&& f) {
+        stNoeud* pListe = Renverse(pTete.exchange(nullptr, std::memory_order_acquire));
+        while (pListe != nullptr) {
+            stNoeud* pSuivant = pListe->pSuivant;
+            const stValeur v = pListe->v;
+            if (static_cast<std::int32_t>(pListe->uTampon - uTamponPris) > 0) uTamponPris = pListe->uTampon;
+            Rend(pListe);
+            f(v);
+            pListe = pSuivant;
+        }
+    }
+    // The face's value of a host index after a turn.
+    void MontreFace(int iIndex, float fValeur);
+
+private:
+    struct stNoeud {
+        stValeur v;
+        std::uint32_t uTampon = 0;
+        stNoeud* pSuivant = nullptr;
+        std::atomic<bool> bPris{false};
+        bool bAlloue = false;
+    };
+    std::uint32_t NouveauTampon() { return uTampons.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // Stores (value, stamp) unless the shown stamp is later (or equal, when !bEgalAccepte).
+    void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte);
+    stNoeud* Prend();
+    void Rend(stNoeud* p);
+    static stNoeud* Renverse(stNoeud* p);
+
+    // Low word the value's bits, high word its stamp.
+    std::atomic<std::uint64_t> tValeurs[kNbIndices] = {};
+    std::atomic<std::uint32_t> uTampons{0};
+    std::atomic<stNoeud*> pTete{nullptr};
+    std::atomic<unsigned> uCurseur{0}, uEnUsage{0};
+    stNoeud tPool[kTaillePool];
+    // The holder's: the latest stamp the face has taken.
+    std::uint32_t uTamponPris = 0;
+
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a value and its stamp in one word");
+    static_assert((kTaillePool & (kTaillePool - 1)) == 0, "the pool's cursor wraps with the counter");
+};

@@ -1,0 +1,108 @@
+// The host values on their way to the face: every value deposited comes out
+// once, in the order set, however many wait (past the node pool too), and
+// however many threads deposit while the face's holder takes them; a value
+// set reads back at once, is never hidden by the face's older value, and
+// gives way to the face's once the face has taken it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "plugin/CValeursHote.h"
+
+namespace {
+
+using stValeur = CValeursHote::stValeur;
+
+std::vector<stValeur> Vide(CValeursHote& h) {
+    std::vector<stValeur> r;
+    h.Vide([&r](const stValeur& v) { r.push_back(v); });
+    return r;
+}
+
+}  // namespace
+
+TEST(ValeursHote, LaValeurDeposeeSeLitAvantLaFaceEtLuiCedeEnsuite) {
+    CValeursHote h;
+    h.MontreFace(3, 0.1f);
+    EXPECT_EQ(h.Lit(3), 0.1f);
+    h.Depose({3, 0.7f, 1});
+    EXPECT_EQ(h.Lit(3), 0.7f) << "shown at once";
+    EXPECT_TRUE(h.EnAttente());
+    h.MontreFace(3, 0.1f);
+    EXPECT_EQ(h.Lit(3), 0.7f) << "the face has not taken it yet";
+    const std::vector<stValeur> v = Vide(h);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].iIndex, 3);
+    EXPECT_EQ(v[0].fValeur, 0.7f);
+    EXPECT_FALSE(h.EnAttente());
+    // The face took it, then a panel edit changed it.
+    h.MontreFace(3, 0.4f);
+    EXPECT_EQ(h.Lit(3), 0.4f);
+    // The owner's own value shows over one still waiting; once the face has
+    // taken that one, the face's value shows.
+    h.Depose({3, 0.9f, 1});
+    h.Montre(3, 0.25f);
+    EXPECT_EQ(h.Lit(3), 0.25f);
+    EXPECT_EQ(Vide(h).size(), 1u);
+    h.MontreFace(3, 0.9f);
+    EXPECT_EQ(h.Lit(3), 0.9f);
+    // Outside the host's indices: nothing kept, nothing read.
+    h.Depose({-1, 0.5f, 1});
+    h.Depose({CValeursHote::kNbIndices, 0.5f, 1});
+    EXPECT_FALSE(h.EnAttente());
+    EXPECT_EQ(h.Lit(CValeursHote::kNbIndices), 0.0f);
+}
+
+TEST(ValeursHote, PlusDeValeursQueLePoolGardeLOrdre) {
+    CValeursHote h;
+    const int n = 3 * static_cast<int>(CValeursHote::kTaillePool) + 5;
+    for (int tour = 0; tour < 2; ++tour) {
+        for (int k = 0; k < n; ++k) h.Depose({k % CValeursHote::kNbIndices, static_cast<float>(k), k & 1});
+        const std::vector<stValeur> v = Vide(h);
+        ASSERT_EQ(static_cast<int>(v.size()), n);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(v[k].iIndex, k % CValeursHote::kNbIndices);
+            EXPECT_EQ(v[k].fValeur, static_cast<float>(k));
+            EXPECT_EQ(v[k].iAppelDirect, k & 1);
+        }
+    }
+    // Values left waiting are freed with the object (the leak checker's part).
+    for (int k = 0; k < n; ++k) h.Depose({0, 1.0f, 1});
+}
+
+// Four threads deposit while a fifth takes: each thread's values all come
+// out, each once, in the order that thread set them.
+TEST(ValeursHoteConcurrent, QuatreFilsDeposentPendantQuUnCinquiemePrend) {
+    constexpr int kFils = 4;
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kParFil = 3000;
+#else
+    constexpr int kParFil = 30000;
+#endif
+    CValeursHote h;
+    std::vector<std::thread> fils;
+    for (int f = 0; f < kFils; ++f)
+        fils.emplace_back([&h, f] {
+            for (int k = 0; k < kParFil; ++k) h.Depose({f, static_cast<float>(k), 1});
+        });
+    int tDerniere[kFils] = {-1, -1, -1, -1};
+    int iRecues = 0;
+    bool bOrdre = true;
+    while (iRecues < kFils * kParFil) {
+        h.Vide([&](const stValeur& v) {
+            const int k = static_cast<int>(v.fValeur);
+            if (k != tDerniere[v.iIndex] + 1) bOrdre = false;
+            tDerniere[v.iIndex] = k;
+            ++iRecues;
+        });
+        std::this_thread::yield();
+    }
+    for (std::thread& t : fils) t.join();
+    EXPECT_TRUE(bOrdre);
+    EXPECT_EQ(iRecues, kFils * kParFil);
+    EXPECT_FALSE(h.EnAttente());
+    for (int f = 0; f < kFils; ++f) EXPECT_EQ(h.Lit(f), static_cast<float>(kParFil - 1));
+}
