@@ -51,6 +51,8 @@ namespace {
 // one edit (a pin's cells and marks go as one entry): its last turn takes them.
 bool PeutVider(const CViv3& p, unsigned iLot) { return p.EstConstruit() && iLot == 0; }
 
+constexpr int kToursReprise = 8;
+
 }  // namespace
 
 void CTourFace::VideValeursHote(CViv3& p) {
@@ -65,7 +67,12 @@ void CTourFace::ReprendValeursHote(CViv3& p) {
     thread_local bool sDedans = false;
     if (sDedans) return;
     sDedans = true;
-    while (p.mValeursHote.EnAttente() && PeutVider(p, p.mEcrivains.iFilLot.load(std::memory_order_relaxed))) {
+    // A few turns at most: threads that keep depositing while this one
+    // holds the lock would otherwise keep it here. What is left then is
+    // taken by the next turn of any thread, the idle tick's at the latest.
+    for (int k = 0; k < kToursReprise && p.mValeursHote.EnAttente() &&
+                    PeutVider(p, p.mEcrivains.iFilLot.load(std::memory_order_relaxed));
+         ++k) {
         CTourFace tour(p, std::try_to_lock);
         if (!tour.Tenu()) break;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugin/IndexParametres.h"
+
 namespace {
 
 std::uint32_t Bits(float f) {
@@ -11,6 +13,8 @@ std::uint32_t Bits(float f) {
 }
 
 }  // namespace
+
+bool CValeursHote::Bouton(int iIndex) { return iIndex >= SEQ_NEXT_STEP && iIndex <= SEQ_CLOCK_RESET; }
 
 CValeursHote::~CValeursHote() {
     Vide([](const stValeur&) {});

@@ -52,16 +52,25 @@ public:
     float Lit(int iIndex) const;
 
     // ---------------------------------------------------------------- the face lock's holder
-    // Every value waiting, oldest first, handed to f(const stValeur&).
+    // Every value waiting, oldest first, handed to f(const stValeur&). A
+    // value followed in the same take by a later one of its index, with the
+    // same call flags, is passed over (the later one stands, in its place),
+    // except the sequencer's step and clock buttons, whose every press acts:
+    // what the face takes is bounded by the parameters, however fast
+    // values are deposited.
     template <class F>
     void Vide(F&& f) {
         stNoeud* pListe = Renverse(pTete.exchange(nullptr, std::memory_order_acquire));
+        const stNoeud* tDernier[kNbIndices] = {};
+        for (const stNoeud* p = pListe; p != nullptr; p = p->pSuivant) tDernier[p->v.iIndex] = p;
         while (pListe != nullptr) {
             stNoeud* pSuivant = pListe->pSuivant;
             const stValeur v = pListe->v;
+            const stNoeud* pDernier = tDernier[v.iIndex];
+            const bool bPasse = pDernier != pListe && pDernier->v.iAppelDirect == v.iAppelDirect && !Bouton(v.iIndex);
             if (static_cast<std::int32_t>(pListe->uTampon - uTamponPris) > 0) uTamponPris = pListe->uTampon;
             Rend(pListe);
-            f(v);
+            if (!bPasse) f(v);
             pListe = pSuivant;
         }
     }
@@ -76,6 +85,7 @@ private:
         std::atomic<bool> bPris{false};
         bool bAlloue = false;
     };
+    static bool Bouton(int iIndex);
     std::uint32_t NouveauTampon() { return uTampons.fetch_add(1, std::memory_order_relaxed) + 1; }
     // Stores (value, stamp) unless the shown stamp is later (or equal, when !bEgalAccepte).
     void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte);

@@ -34,8 +34,10 @@ void CViv3::IdleFunctionNonGUI() {
 }
 
 void CViv3::TicSansMoteur() {
-    // The nodes of entries the engine's owner took past its ring, freed.
-    if (mCanal.EnvoiEnAttente()) CTourFace tour(*this);
+    // The nodes of entries the engine's owner took past its ring, freed;
+    // host values left waiting for the face (CTourFace::ReprendValeursHote)
+    // taken.
+    if (mCanal.EnvoiEnAttente() || mValeursHote.EnAttente()) CTourFace tour(*this);
     // The library and the panel follow what the audio thread applied; the
     // picture it applies program changes from follows the libraries. Neither
     // touches the program or the engine.

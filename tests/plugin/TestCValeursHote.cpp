@@ -1,16 +1,19 @@
 // The host values on their way to the face: every value deposited comes out
-// once, in the order set, however many wait (past the node pool too), and
-// however many threads deposit while the face's holder takes them; a value
+// once, in the order set (but for one a later value of its index replaces),
+// however many wait (past the node pool too), and however many threads
+// deposit while the face's holder takes them; a value
 // set reads back at once, is never hidden by the face's older value, and
 // gives way to the face's once the face has taken it.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "plugin/CValeursHote.h"
+#include "plugin/IndexParametres.h"
 
 namespace {
 
@@ -56,25 +59,48 @@ TEST(ValeursHote, LaValeurDeposeeSeLitAvantLaFaceEtLuiCedeEnsuite) {
     EXPECT_EQ(h.Lit(CValeursHote::kNbIndices), 0.0f);
 }
 
+// A take passes over a value followed by a later one of its index with the
+// same flags; the sequencer's buttons act at every press.
+TEST(ValeursHote, UneValeurSuivieDUnePlusRecenteEstPassee) {
+    CValeursHote h;
+    const stValeur tDeposees[] = {{0, 1.0f, 1},             {1, 2.0f, 1},             {0, 3.0f, 1},
+                                  {0, 4.0f, 0},             {1, 5.0f, 1},             {SEQ_NEXT_STEP, 1.0f, 1},
+                                  {SEQ_NEXT_STEP, 0.0f, 1}, {SEQ_CLOCK_RESET, 1.0f, 1}, {SEQ_CLOCK_RESET, 0.0f, 1}};
+    for (const stValeur& v : tDeposees) h.Depose(v);
+    const stValeur tAttendues[] = {{0, 1.0f, 1}, {0, 3.0f, 1}, {0, 4.0f, 0}, {1, 5.0f, 1},
+                                   {SEQ_NEXT_STEP, 1.0f, 1}, {SEQ_NEXT_STEP, 0.0f, 1},
+                                   {SEQ_CLOCK_RESET, 1.0f, 1}, {SEQ_CLOCK_RESET, 0.0f, 1}};
+    const std::vector<stValeur> v = Vide(h);
+    ASSERT_EQ(v.size(), std::size(tAttendues));
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        EXPECT_EQ(v[k].iIndex, tAttendues[k].iIndex) << k;
+        EXPECT_EQ(v[k].fValeur, tAttendues[k].fValeur) << k;
+        EXPECT_EQ(v[k].iAppelDirect, tAttendues[k].iAppelDirect) << k;
+    }
+    EXPECT_EQ(h.Lit(0), 4.0f);
+    EXPECT_EQ(h.Lit(1), 5.0f);
+}
+
+// More presses waiting than the node pool holds: every one comes out, in
+// order, twice over (the pool's nodes reused).
 TEST(ValeursHote, PlusDeValeursQueLePoolGardeLOrdre) {
     CValeursHote h;
     const int n = 3 * static_cast<int>(CValeursHote::kTaillePool) + 5;
     for (int tour = 0; tour < 2; ++tour) {
-        for (int k = 0; k < n; ++k) h.Depose({k % CValeursHote::kNbIndices, static_cast<float>(k), k & 1});
+        for (int k = 0; k < n; ++k) h.Depose({SEQ_NEXT_STEP + k % 4, static_cast<float>(k), 1});
         const std::vector<stValeur> v = Vide(h);
         ASSERT_EQ(static_cast<int>(v.size()), n);
         for (int k = 0; k < n; ++k) {
-            EXPECT_EQ(v[k].iIndex, k % CValeursHote::kNbIndices);
+            EXPECT_EQ(v[k].iIndex, SEQ_NEXT_STEP + k % 4);
             EXPECT_EQ(v[k].fValeur, static_cast<float>(k));
-            EXPECT_EQ(v[k].iAppelDirect, k & 1);
         }
     }
     // Values left waiting are freed with the object (the leak checker's part).
     for (int k = 0; k < n; ++k) h.Depose({0, 1.0f, 1});
 }
 
-// Four threads deposit while a fifth takes: each thread's values all come
-// out, each once, in the order that thread set them.
+// Four threads press a sequencer button each while a fifth takes: each
+// thread's presses all come out, each once, in the order it made them.
 TEST(ValeursHoteConcurrent, QuatreFilsDeposentPendantQuUnCinquiemePrend) {
     constexpr int kFils = 4;
 #if defined(__SANITIZE_THREAD__)
@@ -86,16 +112,16 @@ TEST(ValeursHoteConcurrent, QuatreFilsDeposentPendantQuUnCinquiemePrend) {
     std::vector<std::thread> fils;
     for (int f = 0; f < kFils; ++f)
         fils.emplace_back([&h, f] {
-            for (int k = 0; k < kParFil; ++k) h.Depose({f, static_cast<float>(k), 1});
+            for (int k = 0; k < kParFil; ++k) h.Depose({SEQ_NEXT_STEP + f, static_cast<float>(k), 1});
         });
     int tDerniere[kFils] = {-1, -1, -1, -1};
     int iRecues = 0;
     bool bOrdre = true;
     while (iRecues < kFils * kParFil) {
         h.Vide([&](const stValeur& v) {
-            const int k = static_cast<int>(v.fValeur);
-            if (k != tDerniere[v.iIndex] + 1) bOrdre = false;
-            tDerniere[v.iIndex] = k;
+            const int f = v.iIndex - SEQ_NEXT_STEP, k = static_cast<int>(v.fValeur);
+            if (k != tDerniere[f] + 1) bOrdre = false;
+            tDerniere[f] = k;
             ++iRecues;
         });
         std::this_thread::yield();
@@ -104,5 +130,5 @@ TEST(ValeursHoteConcurrent, QuatreFilsDeposentPendantQuUnCinquiemePrend) {
     EXPECT_TRUE(bOrdre);
     EXPECT_EQ(iRecues, kFils * kParFil);
     EXPECT_FALSE(h.EnAttente());
-    for (int f = 0; f < kFils; ++f) EXPECT_EQ(h.Lit(f), static_cast<float>(kParFil - 1));
+    for (int f = 0; f < kFils; ++f) EXPECT_EQ(h.Lit(SEQ_NEXT_STEP + f), static_cast<float>(kParFil - 1));
 }
