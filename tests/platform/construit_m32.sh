@@ -9,7 +9,10 @@
 # ones. GoogleTest has no i386 package that installs beside the amd64 one,
 # so it is built here with -m32 from the sources Debian's libgtest-dev ships
 # (/usr/src/googletest). The render host and the Audio Unit driver are left
-# out (-DVORA_RENDU=OFF): they are delivered for x86-64 only.
+# out (-DVORA_RENDU=OFF): they are delivered for x86-64 only. The build is
+# one for running the tests (-DVORA_ESSAIS_LEGERS=ON: line tables only, the
+# test programs' own code at -O1), and its long test tables run one case of
+# each kind (tests/support/CasReduits.h).
 #
 #   tests/platform/construit_m32.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail
@@ -48,38 +51,42 @@ fi
 # pkg-config answers for the i386 libraries only.
 export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
 cmake -S "$racine" -B "$dossier/build" -G Ninja -DCMAKE_CXX_FLAGS=-m32 -DVORA_BENCH=OFF -DVORA_RENDU=OFF \
-  -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
-programmes=(test_dsp test_engine test_presets test_plugin test_vora3 test_platform test_vora_panel)
+  -DVORA_ESSAIS_LEGERS=ON -DCMAKE_PREFIX_PATH="$gtest_i386" "$@"
+# The programs with the longest tests first.
+programmes=(test_dsp test_plugin test_vora3 test_engine test_presets test_vora_panel test_platform)
 cmake --build "$dossier/build" --target vora3 vora-panel vora_plugin_test "${programmes[@]}"
 
-# Each program is a word-size check of its own: they run side by side, each
-# with its log, and every failure is shown. Under the emulator, which is
-# many times slower, each program is also cut into GoogleTest shards that
-# run side by side (every test still runs, once).
+# Each program is a word-size check of its own: they run side by side, as
+# many at once as the machine has cores, each with its log, and every
+# failure is shown. Under the emulator, which is many times slower, each
+# program is also cut into GoogleTest shards (three per core, so that a
+# shard holding a long test does not end the run alone; a process of its
+# own for every test would translate the same code again for each) that run
+# side by side the same way (every test still runs, once).
+source "$racine/tests/support/en_parallele.sh"
 parts=1
 filtre='*'
 if [ ${#emulateur[@]} -gt 0 ]; then
-  parts=$(( $(nproc) > 1 ? $(nproc) : 2 ))
+  parts=$((3 * $(nproc)))
   # A test that the user-mode emulator cannot host: the liveness probe of a
   # dead writer's process id (the emulator answers the probe of an id no
   # process holds). It runs natively.
   filtre='-CSauvegardesSures.TemporairesDesEcrivainsMortsRetires'
 fi
-echec=0
-noms=()
-pids=()
+journaux=()
 for p in "${programmes[@]}"; do
   for ((k = 0; k < parts; k++)); do
     journal="$dossier/$p.$k.log"
-    GTEST_FILTER=$filtre GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$k "${emulateur[@]}" "$dossier/build/tests/$p" >"$journal" 2>&1 &
-    pids+=($!)
-    noms+=("$journal")
+    journaux+=("$journal")
+    en_parallele "$journal" env GTEST_FILTER="$filtre" GTEST_TOTAL_SHARDS=$parts GTEST_SHARD_INDEX=$k \
+      "${emulateur[@]}" "$dossier/build/tests/$p"
   done
 done
-for i in "${!noms[@]}"; do
-  journal=${noms[$i]}
+en_parallele_attends
+echec=0
+for journal in "${journaux[@]}"; do
   nom=$(basename "$journal" .log)
-  if wait "${pids[$i]}"; then
+  if [ "$(en_parallele_code "$journal")" = 0 ]; then
     echo "$nom (32-bit): $(grep -E '^\[  PASSED  \]' "$journal")"
   else
     tail -n 60 "$journal"

@@ -16,6 +16,7 @@
 #include "plugin/CViv3.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -131,7 +132,9 @@ std::size_t PremierEcart(const std::vector<float>& a, const std::vector<float>& 
 // instance;
 // loaded while the other program's chord still sounds, the same from the
 // end of the 5 ms ramp that ends that chord; reached by a MIDI program
-// change over silence, as the same change in a fresh instance.
+// change over silence, as the same change in a fresh instance. A reduced
+// build (support/CasReduits.h) plays each program at one of the two rates
+// and one of the four ways in turn: every way at both rates.
 TEST(Viv3ChargementEntier, CommeUneInstanceFraiche) {
     CInstanceEssai p = InstanceAForker();
     p->TicMinuterie();
@@ -144,15 +147,20 @@ TEST(Viv3ChargementEntier, CommeUneInstanceFraiche) {
                {eAvant::Sonne, eVoie::Etat},
                {eAvant::Repos, eVoie::Midi},
                {eAvant::Lui, eVoie::Etat}};
-    for (float fe : {44100.0f, 96000.0f})
+    const float tTaux[] = {44100.0f, 96000.0f};
+    for (int iTaux = 0; iTaux < 2; ++iTaux)
         for (int k = 0; k < kNbUsine; ++k) {
+            if (!cas_reduits::Garde(iTaux, 2, k % 2)) continue;
+            const float fe = tTaux[iTaux];
             const std::vector<float> frais[2] = {Rendu(*p, etats, k, eAvant::Frais, eVoie::Etat, fe),
                                                  Rendu(*p, etats, k, eAvant::Frais, eVoie::Midi, fe)};
             const std::size_t n = static_cast<std::size_t>(0.3f * fe);
             ASSERT_EQ(frais[0].size(), 2 * n) << k;
             ASSERT_EQ(frais[1].size(), 2 * n) << k;
             EXPECT_GT(mesures::Crete(frais[0]), 1e-3) << "program " << k << " sounds";
-            for (const auto& c : cas) {
+            for (int iCas = 0; iCas < 4; ++iCas) {
+                if (!cas_reduits::Garde(iCas, 4, (k / 2) % 4)) continue;
+                const auto& c = cas[iCas];
                 const std::vector<float>& ref = frais[c.v == eVoie::Midi ? 1 : 0];
                 const std::vector<float> r = Rendu(*p, etats, k, c.a, c.v, fe);
                 ASSERT_EQ(r.size(), ref.size()) << k;

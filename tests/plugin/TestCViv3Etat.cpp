@@ -25,6 +25,7 @@
 #include "presets/ChampsProgramme.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 #include "support/OctetsAleatoires.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 #include "support/presets/GenerateurChunk.h"
@@ -525,7 +526,9 @@ std::vector<unsigned char> EtatReinit() {
 // bytes over factory states, many seeds: a kept state peaks no higher than
 // the same bytes with the levels that came in out of range at their reset
 // values (noise draws differ between instances: 1 dB of room, far below
-// the clamps' +12 to +27 dB); a refused one is preset 0.
+// the clamps' +12 to +27 dB); a refused one is preset 0. A reduced build
+// (support/CasReduits.h) sets each field to one of the four values in turn
+// and draws fewer seeds.
 TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
     const std::vector<unsigned char> init = EtatReinit();
     CInstanceEssai x;
@@ -538,11 +541,14 @@ TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
 
     constexpr float kValeurs[] = {7.5f, -3.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
     const std::size_t kA = offsetof(ZoneChunk_3_0, mProgrammeA);
+    int iChamp = 0;
     for (const stChampProgramme& c : sChampsProgramme) {
         if (c.iRegle != eRegleChamp::Coute || c.iGenre != eGenreChamp::Float) continue;
         // One cell of each matrix: its middle one.
         const std::size_t o = kA + static_cast<std::size_t>(c.iOffset + 4 * (c.iNombre / 2));
-        for (float v : kValeurs) {
+        for (int iValeur = 0; iValeur < 4; ++iValeur) {
+            if (!cas_reduits::Garde(iValeur, 4, iChamp % 4)) continue;
+            const float v = kValeurs[iValeur];
             SCOPED_TRACE(testing::Message() << c.sCle << " = " << v);
             std::vector<unsigned char> etat = init;
             EcritFloatBloc(etat, o, v, false);
@@ -552,6 +558,7 @@ TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
             EXPECT_EQ(bRefuse, std::isnan(v)) << sMessage;
             EXPECT_LE(fCrete, (bRefuse ? fPreset0 : fInit) * kMarge);
         }
+        ++iChamp;
     }
 
     // Factory states.
@@ -569,7 +576,8 @@ TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
     }
     stOctetsAleatoires alea{88172645u};
     int iGardes = 0;
-    for (int iGraine = 0; iGraine < 40; ++iGraine) {
+    const int kGraines = cas_reduits::Nombre(40, 10);
+    for (int iGraine = 0; iGraine < kGraines; ++iGraine) {
         SCOPED_TRACE(testing::Message() << "seed " << iGraine);
         std::vector<unsigned char> etat = usine[static_cast<std::size_t>(iGraine) % usine.size()];
         for (int k = 0; k < 64; ++k) {
@@ -587,7 +595,7 @@ TEST(Viv3Etat, UnEtatAbimeNeJouePasPlusFort) {
         EXPECT_LE(fCrete, CreteAccord(x, NiveauxRemis(etat, init)) * kMarge) << sMessage;
     }
     // Most such states are kept (a few corrections each): the rule is tried.
-    EXPECT_GT(iGardes, 20);
+    EXPECT_GT(iGardes, kGraines / 2);
 }
 
 // The message line tells the state loaded last: a damaged state's report,
@@ -726,7 +734,9 @@ TEST(Viv3Etat, UnNomTapeNeFaitPasEcrireSurUnAutrePreset) {
 // value; fields without cost (left unset or wider by older versions) are
 // clamped as stored programs have always played. The fields are spread over
 // five factory programs (among them the ones a filter or an envelope held
-// open made loudest); a short chord on one instance keeps the run short.
+// open made loudest); a short chord on one instance keeps the run short. A
+// reduced build (support/CasReduits.h) sets each field to one of the three
+// values in turn.
 TEST(Viv3Etat, ChaqueChampHorsPlageGardeSonNiveau) {
     // The block a state restore converts into: reset from the default table.
     std::vector<unsigned char> reinit;
@@ -776,7 +786,10 @@ TEST(Viv3Etat, ChaqueChampHorsPlageGardeSonNiveau) {
         std::vector<unsigned char> remis = etat;
         std::memcpy(remis.data() + o, reinit.data() + o, 4);
         const float fRemis = crete(remis, nullptr);
-        for (float v : {7.5f, -3.0f, 1e30f}) {
+        const float tValeurs[] = {7.5f, -3.0f, 1e30f};
+        for (int iValeur = 0; iValeur < 3; ++iValeur) {
+            if (!cas_reduits::Garde(iValeur, 3, iChamp % 3)) continue;
+            const float v = tValeurs[iValeur];
             SCOPED_TRACE(testing::Message() << "offset " << c.iOffset << " " << (c.sCle ? c.sCle : "") << " = " << v);
             std::vector<unsigned char> e = etat;
             if (c.iGenre == eGenreChamp::Float) {

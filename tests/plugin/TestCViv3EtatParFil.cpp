@@ -12,6 +12,7 @@
 
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
+#include "support/CasReduits.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST(Viv3EtatConcurrent, UneCopieParFilSansCopieDechiree) {
 }
 
 // The same three threads running free, the readers a fixed number of
-// rounds each: every copy is one of the two states whole.
+// rounds each (fewer in a reduced build: support/CasReduits.h): every copy
+// is one of the two states whole.
 TEST(Viv3EtatConcurrent, CopiesLibresPendantLesChargements) {
     CInstanceEssai p = InstancePrete();
     const tOctets tEtats[2] = {EtatAvec(*p, 0.1f), EtatAvec(*p, 0.6f)};
@@ -122,7 +124,7 @@ TEST(Viv3EtatConcurrent, CopiesLibresPendantLesChargements) {
         p->setChunk(const_cast<unsigned char*>(tEtats[i].data()), static_cast<VstInt32>(tEtats[i].size()));
         tAttendus[i] = Etat(*p);
     }
-    constexpr int kTours = 60;
+    constexpr int kTours = cas_reduits::Nombre(60, 15);
     std::atomic<int> iLecteursFinis{0};
     std::atomic<int> iDechirees{0};
     auto lecteur = [&] {

@@ -18,6 +18,7 @@
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 
 namespace {
 
@@ -115,12 +116,9 @@ std::vector<float> Rendu(CViv3& p, int iNiveau, int iBloc, bool bLecteur) {
 // Runs with the reader per block size: in real time 100 for each of the
 // three sizes, so that a fault of 1 % of the runs shows with a chance of
 // 95 %; offline, where the audio thread waits for another thread's edit
-// anyway, fewer. Under ThreadSanitizer a few.
-#if defined(__SANITIZE_THREAD__)
-int Essais(int) { return 3; }
-#else
-int Essais(int iNiveau) { return iNiveau == 4 ? 20 : 100; }
-#endif
+// anyway, fewer. Under a sanitizer and in the 32-bit build a few, at every
+// level and block size.
+int Essais(int iNiveau) { return cas_reduits::Nombre(iNiveau == 4 ? 20 : 100, 3); }
 
 }  // namespace
 

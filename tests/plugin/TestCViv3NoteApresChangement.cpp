@@ -23,6 +23,7 @@
 #include "plugin/CViv3.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 #include "support/Mesures.h"
 
 namespace {
@@ -164,16 +165,22 @@ std::vector<stEvenementPartition> Partition(const stCas& c, double dAvance, floa
 // silence as long before the chord as the change's program was applied
 // before it: at the chord, or at the fade's bottom), it starts within 2 ms
 // of its sample, and the render is the same offline and in real time
-// (the change 0.1 s ahead).
+// (the change 0.1 s ahead). A reduced build (support/CasReduits.h) plays
+// one pair at each rate.
 TEST(Viv3NoteApresChangement, AccordApresLeChangementJoueLeProgrammeDemande) {
     struct stRendu {
         stCas c;
         float fe;
     };
     std::vector<stRendu> cas;
-    for (const stCas& c : tPaires) cas.push_back({c, 44100.0f});
-    for (float fe : {48000.0f, 96000.0f})
-        for (const stCas& c : tPairesTaux) cas.push_back({c, fe});
+    if (cas_reduits::kReduits) {
+        const float tTaux[] = {44100.0f, 48000.0f, 96000.0f};
+        for (int k = 0; k < 3; ++k) cas.push_back({tPairesTaux[k], tTaux[k]});
+    } else {
+        for (const stCas& c : tPaires) cas.push_back({c, 44100.0f});
+        for (float fe : {48000.0f, 96000.0f})
+            for (const stCas& c : tPairesTaux) cas.push_back({c, fe});
+    }
     for (const stRendu& x : cas) {
         const stCas& c = x.c;
         const float fe = x.fe;
@@ -231,13 +238,15 @@ TEST(Viv3NoteApresChangement, AccordApresLeChangementJoueLeProgrammeDemande) {
 // the change's sample the output is the render without the change times
 // the falling gain, sample for sample, down to 0 on the half second's last
 // sample (the chord's release in the fade-out, a note-off, changes
-// nothing), and the fade-in runs its half second after the bottom.
+// nothing), and the fade-in runs its half second after the bottom. A
+// reduced build (support/CasReduits.h) plays one pair at each rate.
 TEST(Viv3NoteApresChangement, ChangementSousAccordTenuSansNoteFondu) {
     for (float fe : {44100.0f, 48000.0f, 96000.0f})
         for (const stCas& c : tPairesTaux)
             for (bool bRelache : {false, true}) {
                 // At 48 and 96 kHz one pair.
                 if (fe != 44100.0f && c.iAvant != 9) continue;
+                if (cas_reduits::kReduits && fe == 44100.0f && c.iAvant != 13) continue;
                 SCOPED_TRACE("program " + std::to_string(c.iAvant) + " -> " + std::to_string(c.iApres) + " at " +
                              std::to_string(static_cast<int>(fe)) + " Hz" +
                              (bRelache ? ", the chord released in the fade-out" : ", the chord held"));
@@ -300,7 +309,8 @@ TEST(Viv3NoteApresChangement, ChangementSousAccordTenuSansNoteFondu) {
 // a chord struck with it, or 0.1 s after it, renders to the bit as the same
 // chord on that program in a fresh instance from the chord's sample on;
 // the first program's chord played long before (its tail silent) or not
-// at all.
+// at all. A reduced build (support/CasReduits.h) plays at 44.1 kHz one pair
+// with the first chord and one without, and one pair at each other rate.
 TEST(Viv3NoteApresChangement, ChangementSurLeSilencePrisASonEchantillon) {
     struct stSilence {
         stCas c;
@@ -312,6 +322,9 @@ TEST(Viv3NoteApresChangement, ChangementSurLeSilencePrisASonEchantillon) {
         for (const stSilence& x : tCas)
             for (double dApres : {0.0, 0.1}) {
                 if (fe != 44100.0f && x.c.iApres != 15 && x.c.iApres != 7) continue;
+                if (cas_reduits::kReduits && x.c.iApres != 15 && x.c.iApres != 7) continue;
+                if (cas_reduits::kReduits && fe == 48000.0f && x.c.iApres != 15) continue;
+                if (cas_reduits::kReduits && fe == 96000.0f && x.c.iApres != 7) continue;
                 SCOPED_TRACE("program " + std::to_string(x.c.iAvant) + " -> " + std::to_string(x.c.iApres) + " at " +
                              std::to_string(static_cast<int>(fe)) + " Hz, the chord " + std::to_string(dApres) +
                              " s after the change");

@@ -22,6 +22,7 @@
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 
 namespace {
 
@@ -146,15 +147,11 @@ void BasculePin(CViv3& p) {
     p.SetMatriceFloat(160, c.data(), n);
 }
 
-// Under ThreadSanitizer, and in the 32-bit build (run under emulation in
-// CI), one race per case, in real time only.
-#if defined(__SANITIZE_THREAD__) || defined(__i386__)
-constexpr int kCourses = 1;
-constexpr int tNiveaux[] = {2};
-#else
-constexpr int kCourses = 4;
+// Under a sanitizer, and in the 32-bit build (run under emulation in CI),
+// one race per case, in real time only (support/CasReduits.h).
+constexpr int kCourses = cas_reduits::Nombre(4, 1);
 constexpr int tNiveaux[] = {2, 4};
-#endif
+constexpr int kNbNiveaux = cas_reduits::Nombre(2, 1);
 
 }  // namespace
 
@@ -189,7 +186,7 @@ TEST(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
         {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
         {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
     };
-    for (int iNiveau : tNiveaux)
+    for (int iNiveau : std::vector<int>(tNiveaux, tNiveaux + kNbNiveaux))
         for (const stEvenementAudio& m : tAudio)
             for (const stEdition& e : tEditions) {
                 const stResultat avant = Rendu(*p, m, e, eOrdre::EditionAvant, iNiveau);

@@ -19,6 +19,7 @@
 #include "plugin/CFonduProgramme.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
 #include "support/CompteurAllocations.h"
 #include "support/Mesures.h"
 
@@ -82,7 +83,9 @@ std::vector<float> RenduEnfant(const std::vector<unsigned char>& etat, float fe,
 // A loaded state plays from the first sample of the next block, whatever
 // the timer thread does: five renders faster than real time equal one paced
 // in real time, sample for sample, for host blocks of 64, 512 and 4096 at
-// three rates; and they play the loaded sound, not the start-up one.
+// three rates; and they play the loaded sound, not the start-up one. A
+// reduced build (support/CasReduits.h) makes one render faster than real
+// time for each.
 TEST(Viv3TempsDuFlux, EtatChargeJoueDesLeBlocSuivant) {
     const std::vector<unsigned char> etat = EtatDistinct();
     for (float fe : {44100.0f, 48000.0f, 96000.0f})
@@ -91,7 +94,7 @@ TEST(Viv3TempsDuFlux, EtatChargeJoueDesLeBlocSuivant) {
             const std::vector<float> ref = RenduEnfant(etat, fe, iBloc, true, n);
             ASSERT_EQ(ref.size(), 2 * static_cast<std::size_t>(n)) << fe << " " << iBloc;
             EXPECT_GT(Crete(ref, 0, ref.size()), 0.01) << fe;
-            for (int essai = 0; essai < 5; ++essai)
+            for (int essai = 0; essai < cas_reduits::Nombre(5, 1); ++essai)
                 ASSERT_TRUE(RenduEnfant(etat, fe, iBloc, false, n) == ref)
                     << fe << " Hz, blocks of " << iBloc << ", run " << essai;
         }
@@ -379,15 +382,22 @@ std::vector<stEvenementPartition> Partition(int iProgramme) {
 // timer ticking between blocks): the program is applied by the audio thread
 // at the end of the fade-out, so every chord after the fade sounds (the
 // one struck at the fade's bottom at full level, as the next) and the
-// renders of one block size are the same sample for sample.
+// renders of one block size are the same sample for sample. A reduced build
+// (support/CasReduits.h) compares, at each block size, the render at level
+// 0 flat out with one paced render, at level 2 or 4 in turn.
 TEST(Viv3TempsDuFlux, ChangementDeProgrammeMemeRenduAChaqueNiveauBlocEtVitesse) {
     const std::vector<stEvenementPartition> ev = Partition(1);
     const int n = kLongueurPartition;
     std::vector<std::vector<float>> parBloc;
-    for (int iBloc : {64, 256, 1024, 4096}) {
+    const int tBlocs[] = {64, 256, 1024, 4096};
+    for (int i = 0; i < 4; ++i) {
+        const int iBloc = tBlocs[i];
         std::vector<float> ref;
         for (int iNiveau : {0, 2, 4})
             for (bool bRythme : {false, true}) {
+                if (cas_reduits::kReduits && !(iNiveau == 0 && !bRythme) &&
+                    !(iNiveau == (i % 2 == 0 ? 2 : 4) && bRythme))
+                    continue;
                 const std::vector<float> r = RenduPartition(ev, iNiveau, iBloc, bRythme, n);
                 ASSERT_EQ(r.size(), 2u * n) << iBloc << " " << iNiveau << " " << bRythme;
                 if (ref.empty()) {
@@ -551,11 +561,15 @@ TEST(Viv3TempsDuFlux, EtatChargeCommeDansUneInstanceFraiche) {
     const std::vector<std::vector<unsigned char>> etats = EtatsUsine();
     ASSERT_EQ(etats.size(), 16u);
     // Every program at 44.1 kHz; two (noise through a resonant filter, a
-    // detuned pad) at 48 and 96 kHz as well.
+    // detuned pad) at 48 and 96 kHz as well. A reduced build
+    // (support/CasReduits.h): every fourth program at 44.1 kHz, and each of
+    // the two at one of the other rates.
     std::vector<std::pair<int, float>> cas;
-    for (int k = 0; k < 16; ++k) cas.emplace_back(k, 44100.0f);
+    for (int k = 0; k < 16; ++k)
+        if (cas_reduits::Garde(k, 4)) cas.emplace_back(k, 44100.0f);
     for (int k : {6, 14})
-        for (float fe : {48000.0f, 96000.0f}) cas.emplace_back(k, fe);
+        for (float fe : {48000.0f, 96000.0f})
+            if (!cas_reduits::kReduits || (k == 6) == (fe == 48000.0f)) cas.emplace_back(k, fe);
     for (const auto& [k, fe] : cas) {
         const std::vector<unsigned char>& autre = etats[static_cast<std::size_t>((k + 5) % 16)];
         const std::vector<unsigned char>& etat = etats[static_cast<std::size_t>(k)];

@@ -15,6 +15,7 @@
 #include "dsp/effects/CSpringReverb.h"
 #include "dsp/effects/CTransientTracker.h"
 #include "dsp/modules/CTrameAudio.h"
+#include "support/CasReduits.h"
 #include "support/TableSinusEssai.h"
 
 // Recovery of the effects and analysers from non-finite values: any source
@@ -330,10 +331,14 @@ TEST_P(NonFinisEffets, SortieFinieEtRetourAuPropre) {
     }
 }
 
+// Every module at 44.1, 48 and 96 kHz; in a reduced build
+// (support/CasReduits.h) each module at one of the three rates in turn.
 std::vector<stCas> Cas() {
     std::vector<stCas> c;
+    const float tTaux[] = {44100.0f, 48000.0f, 96000.0f};
     for (int i = 0; i < static_cast<int>(Modules().size()); ++i)
-        for (float fs : {44100.0f, 48000.0f, 96000.0f}) c.push_back({i, fs});
+        for (int k = 0; k < 3; ++k)
+            if (cas_reduits::Garde(k, 3, i % 3)) c.push_back({i, tTaux[k]});
     return c;
 }
 

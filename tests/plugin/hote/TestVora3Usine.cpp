@@ -358,18 +358,33 @@ stMesure Mesure(int k, const stClause& c, double fe) {
         m.sTexte = Format("level swings at %.2f Hz", 1.0 / p);
         m.bTient = std::fabs(p * arg(0) - 1.0) < 0.1;
     } else if (c.sGenre == "echantillons") {
-        // Pitch per quarter period; a change of more than 20 cents is a step.
+        // Pitch per quarter period; a change of more than 20 cents is a step
+        // (a step inside a window shows there and in the next: one step).
+        // Two held values now and then lie closer than that (the noise
+        // lingers near a value, more or less often with each instance's
+        // seed): the rate is taken from the median time between steps, which
+        // a step heard as none lengthens only once.
         const std::vector<float> x = j.Joue({60}, 2.5);
         const std::size_t w = static_cast<std::size_t>(fe / arg(0) / 4.0);
-        int iPas = 0;
+        std::vector<std::size_t> tPas;
         double fAvant = 0.0;
-        for (std::size_t a = static_cast<std::size_t>(0.5 * fe); a + w <= x.size(); a += w) {
+        std::size_t k = 0;
+        for (std::size_t a = static_cast<std::size_t>(0.5 * fe); a + w <= x.size(); a += w, ++k) {
             const double f = Hauteur(x.data() + a, w, fe, 60.0, 2000.0);
-            if (f > 0.0 && fAvant > 0.0 && std::fabs(mesures::EcartCents(f, fAvant)) > 20.0) ++iPas;
+            if (f > 0.0 && fAvant > 0.0 && std::fabs(mesures::EcartCents(f, fAvant)) > 20.0 &&
+                (tPas.empty() || k > tPas.back() + 1))
+                tPas.push_back(k);
             if (f > 0.0) fAvant = f;
         }
-        const double r = iPas / 2.0;
-        m.sTexte = Format("pitch steps %.1f times a second", r);
+        std::vector<double> tEcarts;
+        for (std::size_t i = 1; i < tPas.size(); ++i)
+            tEcarts.push_back(static_cast<double>((tPas[i] - tPas[i - 1]) * w) / fe);
+        double r = 0.0;
+        if (!tEcarts.empty()) {
+            std::nth_element(tEcarts.begin(), tEcarts.begin() + static_cast<long>(tEcarts.size() / 2), tEcarts.end());
+            r = 1.0 / tEcarts[tEcarts.size() / 2];
+        }
+        m.sTexte = Format("pitch steps %.1f times a second (%.0f steps heard)", r, static_cast<double>(tPas.size()));
         m.bTient = std::fabs(r / arg(0) - 1.0) < 0.3;
     } else if (c.sGenre == "manette") {
         const int iParam = static_cast<int>(arg(0));
