@@ -40,7 +40,6 @@ en_parallele_attends() {
     wait "$p" || true
   done
   pids_en_parallele=()
-places_en_parallele=$(nproc)
 }
 
 en_parallele_code() { cat "$1.code" 2>/dev/null || echo 255; }
