@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -63,6 +64,7 @@ CCanalProgramme::CCanalProgramme()
       pOmbre(new ZoneChunk_3_0()),
       tSequences(new std::uint32_t[kMots]()),
       tRecrits(new std::uint32_t[kMasque]()),
+      tEcrivain(new std::uint32_t[kMasque]()),
       pPublie(new ZoneChunk_3_0()) {
     pQueue = pPlusAncien = new stNoeud();
     pTete.store(pQueue, std::memory_order_relaxed);
@@ -84,6 +86,8 @@ void CCanalProgramme::Initialise(const ZoneChunk_3_0& face) {
     iDemandesEnAttente = 0;
     std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
+    std::memset(tEcrivain.get(), 0, kMasque * sizeof(std::uint32_t));
+    bEcrivain = false;
 }
 
 void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size_t n) {
@@ -93,6 +97,13 @@ void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size
     const std::size_t f = std::min(sizeof face, d + n);
     for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecrits[i / 32] |= 1u << (i % 32);
     bRecrits = true;
+}
+
+void CCanalProgramme::EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur) {
+    if (iMot >= kMots) return;
+    EcritMot(Mots(face) + iMot, uValeur);
+    tEcrivain[iMot / 32] |= 1u << (iMot % 32);
+    bEcrivain = true;
 }
 
 void CCanalProgramme::Demande(int iGenre, int iValeur) {
@@ -118,12 +129,14 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     std::uint32_t* pOm = Mots(*pOmbre);
     // The face's words read as relaxed atomics: a few marks are written
     // outside the face lock (the panel's comparisons), as relaxed atomics.
-    bool bChange = bRecrits;
+    bool bChange = bRecrits || bEcrivain;
     for (std::size_t i = 0; i < kMots && !bChange; ++i) bChange = LitMot(pFace + i) != pOm[i];
     if (!bChange && iDemandesEnAttente == 0 && uFile == uFileEnvoyee) return true;
-    // The words to send: changed, or rewritten whole.
+    // The words to send: changed, or rewritten whole, or a writer's result.
+    auto ecrivain = [&](std::size_t i) { return bEcrivain && (tEcrivain[i / 32] & (1u << (i % 32))) != 0; };
     auto envoye = [&](std::size_t i) {
-        return LitMot(pFace + i) != pOm[i] || (bRecrits && (tRecrits[i / 32] & (1u << (i % 32))) != 0);
+        return LitMot(pFace + i) != pOm[i] || (bRecrits && (tRecrits[i / 32] & (1u << (i % 32))) != 0) ||
+               ecrivain(i);
     };
     stDifferee d;
     const unsigned s = ++uEnvoyee;
@@ -133,12 +146,21 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
         std::size_t n = 0;
         for (std::size_t i = 0; i < kMots && n <= static_cast<std::size_t>(kMotsParEntree); ++i)
             if (envoye(i)) ++n;
-        if (n > static_cast<std::size_t>(kMotsParEntree)) {
+        // A writer's result goes as a block, with both of its copies.
+        const bool bAvecEcrivain = bEcrivain && pEcrivainAvant != nullptr && pEcrivainApres != nullptr;
+        if (n > static_cast<std::size_t>(kMotsParEntree) || bAvecEcrivain) {
             d.pBloc.reset(new stBloc());
+            if (bAvecEcrivain) {
+                d.pBloc->bEcrivain = true;
+                std::memcpy(&d.pBloc->z, pEcrivainApres, sizeof(ZoneChunk_3_0));
+                std::memcpy(&d.pBloc->zAvant, pEcrivainAvant, sizeof(ZoneChunk_3_0));
+                std::memcpy(d.pBloc->tChargementsAvant, tChargementsEcrivain, sizeof tChargementsEcrivain);
+            }
             std::uint32_t* pBloc = Mots(d.pBloc->z);
             for (std::size_t i = 0; i < kMots; ++i) {
                 if (!envoye(i)) continue;
                 d.pBloc->tMasque[i / 32] |= 1u << (i % 32);
+                if (ecrivain(i)) d.pBloc->tConditionnels[i / 32] |= 1u << (i % 32);
                 pBloc[i] = pOm[i] = LitMot(pFace + i);
                 tSequences[i] = s;
             }
@@ -157,6 +179,9 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     iDemandesEnAttente = 0;
     if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
+    if (bEcrivain) std::memset(tEcrivain.get(), 0, kMasque * sizeof(std::uint32_t));
+    bEcrivain = false;
+    pEcrivainAvant = pEcrivainApres = nullptr;
     uFileEnvoyee = uFile;
     return Place(std::move(d));
 }
@@ -258,15 +283,141 @@ bool CCanalProgramme::DemandeEnCours(int iGenre) const {
     return false;
 }
 
-void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) {
+void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) const {
     std::uint32_t* pMoteur = Mots(moteur);
     if (pBloc != nullptr) {
         const std::uint32_t* p = Mots(pBloc->z);
-        for (std::size_t i = 0; i < kMots; ++i)
-            if ((pBloc->tMasque[i / 32] & (1u << (i % 32))) != 0) EcritMot(pMoteur + i, p[i]);
+        // Whether each program is still the one the writer worked on,
+        // decided before any of its words is written.
+        bool tMeme[2] = {true, true};
+        if (pBloc->bEcrivain)
+            for (int k = 0; k < 2; ++k) tMeme[k] = MemeProgramme(k, *pBloc, moteur);
+        for (std::size_t i = 0; i < kMots; ++i) {
+            const std::uint32_t b = 1u << (i % 32);
+            if ((pBloc->tMasque[i / 32] & b) == 0) continue;
+            if (pBloc->bEcrivain && (pBloc->tConditionnels[i / 32] & b) != 0)
+                AppliqueMotEcrivain(i, *pBloc, tMeme, moteur);
+            else
+                EcritMot(pMoteur + i, p[i]);
+        }
         return;
     }
     for (int k = 0; k < n; ++k) EcritMot(pMoteur + tMots[k].iMot, tMots[k].uValeur);
+}
+
+namespace {
+
+// A program's place in the block, in words, and the spans of its values
+// each modified mark speaks for (the texts, the marks, the revision and
+// the pitch bend, which is played and never stored, are not values).
+constexpr std::size_t kMotsProgramme = sizeof(ParamProgramme_3_0) / 4;
+constexpr std::size_t tProgrammes[2] = {offsetof(ZoneChunk_3_0, mProgrammeA) / 4,
+                                        offsetof(ZoneChunk_3_0, mProgrammeB) / 4};
+struct stPlage {
+    std::size_t uDebut, uFin;  // bytes in the program
+};
+#define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
+#define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
+const stPlage sValeursProgramme[] = {
+    VORA_PLAGE(fParametres),      VORA_PLAGE(zMatrices),        VORA_PLAGE(fPerformance),
+    VORA_PLAGE(fPerformanceSequenceur), VORA_PLAGE(fDernieresValeurs), VORA_PLAGE(fSequenceur),
+    VORA_PLAGE(fVue),             VORA_PLAGE(fMaintienClavier), VORA_PLAGE(fFltFactor4),
+    VORA_PLAGE(fRingModRemoveDc), VORA_PLAGE(fPolyphonie),      VORA_PLAGE(fModulation),
+};
+const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
+const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
+struct stMarque {
+    std::size_t uMot;  // bytes in the program
+    const stPlage* pPlages;
+    std::size_t uPlages;
+};
+const stMarque sMarques[] = {
+    {VORA_CHAMP(iModifie), sValeursProgramme, std::size(sValeursProgramme)},
+    {VORA_CHAMP(iModifieMatrice), sValeursMatrice, std::size(sValeursMatrice)},
+    {VORA_CHAMP(iModifieSequencer), sValeursSequencer, std::size(sValeursSequencer)},
+};
+// The parts a MIDI matrix preset (or a sequence) loads, in the program.
+struct stPartie {
+    CCanalProgramme::ePartie e;
+    stPlage mValeurs;
+    std::size_t tMots[3];  // its number and its marks
+    bool Contient(std::size_t o) const {
+        if (o >= mValeurs.uDebut && o < mValeurs.uFin) return true;
+        for (std::size_t m : tMots)
+            if (o == m) return true;
+        return false;
+    }
+};
+const stPartie sParties[] = {
+    {CCanalProgramme::kMatrices, VORA_PLAGE(zMatrices),
+     {VORA_CHAMP(iNumPresetMatrice), VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche)}},
+    {CCanalProgramme::kSequence, VORA_PLAGE(fSequenceur),
+     {VORA_CHAMP(iNumPresetSequencer), VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche)}},
+};
+
+#undef VORA_PLAGE
+#undef VORA_CHAMP
+
+// The words that say which preset a program is: another there means the
+// program was loaded over since.
+const std::size_t sIdentite[] = {offsetof(ParamProgramme_3_0, mInfo.iNumeroPreset),
+                                 offsetof(ParamProgramme_3_0, mInfo.iIdentite),
+                                 offsetof(ParamProgramme_3_0, mInfo.iUsine),
+                                 offsetof(ParamProgramme_3_0, mParametres.iRevision)};
+
+}  // namespace
+
+bool CCanalProgramme::MemeProgramme(int k, const stBloc& b, const ZoneChunk_3_0& moteur) const {
+    // Not when the owner loaded it whole by itself since the writer's start,
+    // nor when it says it is another preset now.
+    if (tChargementsProprietaire[k][kProgrammeEntier] != b.tChargementsAvant[k][kProgrammeEntier]) return false;
+    const std::uint32_t* pMoteur = Mots(moteur);
+    const std::uint32_t* pAvant = Mots(b.zAvant);
+    for (std::size_t w : sIdentite)
+        if (LitMot(pMoteur + tProgrammes[k] + w / 4) != pAvant[tProgrammes[k] + w / 4]) return false;
+    return true;
+}
+
+void CCanalProgramme::AppliqueMotEcrivain(std::size_t i, const stBloc& b, const bool (&tMeme)[2],
+                                          ZoneChunk_3_0& moteur) const {
+    // The writer's result as if made when it started, on the copy it took
+    // then: a word the owner holds otherwise now was changed after that
+    // start (by the owner or an edit sent since) and stays; a program that
+    // is another preset now takes none of it.
+    std::uint32_t* pMoteur = Mots(moteur);
+    const std::uint32_t* pAvant = Mots(b.zAvant);
+    const std::uint32_t* pApres = Mots(b.z);
+    if (LitMot(pMoteur + i) != pAvant[i]) return;
+    const std::uint32_t v = pApres[i];
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t uProgramme = tProgrammes[k];
+        if (i < uProgramme || i >= uProgramme + kMotsProgramme) continue;
+        if (!tMeme[k]) return;
+        // A part the owner loaded since (its words, its number and its marks).
+        const std::size_t o = (i - uProgramme) * 4;
+        for (const stPartie& q : sParties)
+            if (tChargementsProprietaire[k][q.e] != b.tChargementsAvant[k][q.e] && q.Contient(o)) return;
+        // A mark the writer cleared (what it stored is what the program
+        // held): set when what the owner holds differs from what it stored.
+        for (const stMarque& m : sMarques) {
+            if (m.uMot != o || v != 0) continue;
+            bool bChange = false;
+            for (std::size_t p = 0; p < m.uPlages && !bChange; ++p) {
+                // A part the owner loaded since marks nothing, as such a load
+                // made after the writer would not.
+                bool bChargee = false;
+                for (const stPartie& q : sParties)
+                    bChargee = bChargee || (tChargementsProprietaire[k][q.e] != b.tChargementsAvant[k][q.e] &&
+                                            q.mValeurs.uDebut == m.pPlages[p].uDebut);
+                for (std::size_t w = uProgramme + m.pPlages[p].uDebut / 4;
+                     !bChargee && w < uProgramme + m.pPlages[p].uFin / 4 && !bChange; ++w)
+                    bChange = LitMot(pMoteur + w) != pApres[w];
+            }
+            EcritMot(pMoteur + i, bChange ? 1u : 0u);
+            return;
+        }
+    }
+    EcritMot(pMoteur + i, v);
 }
 
 const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur) {
@@ -322,6 +473,7 @@ bool CCanalProgramme::Publie(const ZoneChunk_3_0& moteur) {
     uPublieSequence = k;
     CZonePubliee::stMarques m;
     m.uSequence = k;
+    std::memcpy(m.tChargements, tChargementsProprietaire, sizeof tChargementsProprietaire);
     mPublication.Publie(*pPublie, m);
     return true;
 }
@@ -329,6 +481,7 @@ bool CCanalProgramme::Publie(const ZoneChunk_3_0& moteur) {
 void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
     if (!mPublication.Prend()) return;
     const unsigned k = mPublication.Marques().uSequence;
+    std::memcpy(tChargementsVus, mPublication.Marques().tChargements, sizeof tChargementsVus);
     const std::uint32_t* pP = Mots(mPublication.Copie());
     std::uint32_t* pFace = Mots(face);
     std::uint32_t* pOm = Mots(*pOmbre);

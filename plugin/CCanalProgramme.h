@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -91,6 +92,20 @@ public:
     void Demande(int iGenre, int iValeur);
     // n bytes of the face at p rewritten whole by the edit under way.
     void Recrit(const ZoneChunk_3_0& face, const void* p, std::size_t n);
+    // A writer's result (a Save, a new preset...): it worked on a copy of
+    // the face taken at its start (avant) and left it as apres. Each word it
+    // changed is written into the face (its view until the owner publishes)
+    // and sent with the turn's entry, with both copies: the owner applies it
+    // as made at that start, before what the owner changed since (see
+    // AppliqueMotEcrivain).
+    // The writer's start (its copy taken in this turn): the owner's own
+    // loads the face has seen so far go with its result.
+    void DebutEcrivain() { std::memcpy(tChargementsEcrivain, tChargementsVus, sizeof tChargementsVus); }
+    void Ecrivain(const ZoneChunk_3_0* avant, const ZoneChunk_3_0* apres) {
+        pEcrivainAvant = avant;
+        pEcrivainApres = apres;
+    }
+    void EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur);
     // True when the face has something not yet sent (changed words are
     // found only by Envoie).
     bool DemandesEnAttente() const { return iDemandesEnAttente > 0; }
@@ -138,6 +153,18 @@ public:
     // The engine's copy published for the face when it changed since the
     // last publication (true then).
     bool Publie(const ZoneChunk_3_0& moteur);
+    // The owner loaded a program whole (a MIDI program change) or a part of
+    // it (a MIDI matrix preset) into its copy by itself: a writer's result
+    // started before the face saw it leaves that part alone.
+    enum ePartie { kProgrammeEntier = 0, kMatrices = 1, kSequence = 2 };
+    void NoteChargement(int iProgramme, ePartie e) {
+        unsigned* t = tChargementsProprietaire[iProgramme & 1];
+        if (e == kProgrammeEntier)
+            for (int k = 0; k < 3; ++k) ++t[k];
+        else
+            ++t[e];
+    }
+
 
 private:
     struct stMot {
@@ -148,6 +175,12 @@ private:
     struct stBloc {
         ZoneChunk_3_0 z;
         std::uint32_t tMasque[kMasque];
+        // A writer's result: its words (a bit each), what it worked on at its
+        // start, and z holds the whole of what it left (what it stored).
+        std::uint32_t tConditionnels[kMasque];
+        bool bEcrivain;
+        ZoneChunk_3_0 zAvant;
+        unsigned tChargementsAvant[2][3];
     };
     struct stCase : stEntree {
         std::atomic<int> iPrete{0};
@@ -171,7 +204,11 @@ private:
     // none); then let go.
     const stEntree* Applique(ZoneChunk_3_0& moteur);
     void Acquitte();
-    static void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur);
+    void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) const;
+    // One word of a writer's result, as the owner applies it.
+    // tMeme: whether each program is still the one the writer worked on.
+    bool MemeProgramme(int k, const stBloc& b, const ZoneChunk_3_0& moteur) const;
+    void AppliqueMotEcrivain(std::size_t i, const stBloc& b, const bool (&tMeme)[2], ZoneChunk_3_0& moteur) const;
     // Face side: the nodes the owner has left freed; true when the list
     // holds no entry the owner has not taken.
     void LibereNoeuds();
@@ -210,6 +247,17 @@ private:
     // The words rewritten whole since the last entry (a bit each).
     std::unique_ptr<std::uint32_t[]> tRecrits;
     bool bRecrits = false;
+    // Face side: a writer's result words since the last entry (a bit each),
+    // and its two copies.
+    std::unique_ptr<std::uint32_t[]> tEcrivain;
+    bool bEcrivain = false;
+    const ZoneChunk_3_0* pEcrivainAvant = nullptr;
+    const ZoneChunk_3_0* pEcrivainApres = nullptr;
+    // Face side: the owner's own loads as last published, and as the
+    // writer under way saw them. Owner side: those loads.
+    unsigned tChargementsVus[2][3] = {};
+    unsigned tChargementsEcrivain[2][3] = {};
+    unsigned tChargementsProprietaire[2][3] = {};
     std::atomic<int> iEnvoiEnAttente{0};
     std::size_t uFileEnvoyee = 0;
     unsigned uEnvoyee = 0;

@@ -24,6 +24,7 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
         CTourFace tour(p);
         valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
         uGeneration = p.mEcrivains.uGeneration.load(std::memory_order_relaxed);
+        p.mCanal.DebutEcrivain();
     }
     std::memcpy(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get(), sizeof(ZoneChunk_3_0));
     p.mEcrivains.tRecrits.assign((kMots + 31) / 32, 0u);
@@ -37,18 +38,21 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     CViv3& p = *pPlugin;
     CViv3::sEcrivain = nullptr;
     {
-        // What the writer wrote, into the face as one edit; dropped when a
+        // What the writer did, as one edit of its own: the face shows it
+        // until the owner publishes, and the owner applies it as made when
+        // the writer started (what the owner changed since stays, a program
+        // it loaded since takes none of it, and a mark the writer cleared is
+        // set by what the owner changed of those values). Dropped when a
         // state or a program was loaded over the face meanwhile.
         CTourFace tour(p);
         if (p.mEcrivains.uGeneration.load(std::memory_order_relaxed) == uGeneration) {
             const std::uint32_t* pApres = Mots(*p.mEcrivains.pZone);
             const std::uint32_t* pAvant = Mots(*p.mEcrivains.pAvant);
-            std::uint32_t* pFace = Mots(*p.pChunk);
+            p.mCanal.Ecrivain(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get());
             for (std::size_t i = 0; i < kMots; ++i) {
                 const bool bRecrit = (p.mEcrivains.tRecrits[i / 32] & (1u << (i % 32))) != 0;
                 if (pApres[i] == pAvant[i] && !bRecrit) continue;
-                __atomic_store_n(pFace + i, pApres[i], __ATOMIC_RELAXED);
-                p.Recrit(pFace + i, sizeof(std::uint32_t));
+                p.mCanal.EcritEcrivain(*p.pChunk, i, pApres[i]);
             }
             for (const CFileParametres::stEntree& e : p.mEcrivains.tEtapes)
                 if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);

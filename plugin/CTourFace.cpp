@@ -19,6 +19,7 @@ CTourFace::CTourFace(CViv3& p, std::try_to_lock_t)
 }
 
 void CTourFace::Debut() {
+    ++sTours;
     if (pPlugin->iProfondeurFace++ != 0) return;
     pPlugin->mEcrivains.iFilFace.store(CAccesMoteur::IdFil(), std::memory_order_relaxed);
     pPlugin->DebutTourFace();

@@ -28,6 +28,9 @@ public:
     CTourFace& operator=(const CTourFace&) = delete;
 
     bool Tenu() const { return pPlugin != nullptr; }
+    // How many turns the calling thread has taken (tests count those of the
+    // thread that renders: none).
+    static unsigned ToursDuFil() { return sTours; }
     // The host values still waiting, taken in turns only tried, until none
     // waits or another thread holds the lock (which then takes them).
     static void ReprendValeursHote(CViv3& p);
@@ -36,4 +39,5 @@ private:
     void Debut();
     static void VideValeursHote(CViv3& p);
     CViv3* pPlugin;
+    inline static thread_local unsigned sTours = 0;
 };

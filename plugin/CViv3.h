@@ -595,6 +595,9 @@ private:
     bool bReapplicationEnCours = false;
     bool bRejeu = false;
     bool bCopieEcrite = true;
+    // Host values the thread that renders applied between its blocks and
+    // not yet published (published once, with the next block).
+    std::atomic<bool> bPublicationDue{false};
     // The index whose finite stored value the re-application is applying
     // (-1 none): it stays in the block as it is (no hold, selector or layer
     // snap); what its dispatch changes of other indices is stored.

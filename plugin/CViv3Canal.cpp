@@ -34,7 +34,19 @@ ZoneChunk_3_0* CViv3::Chunk() {
     return &Zone();
 }
 
-void CViv3::DebutTourFace() { mCanal.Prend(*pChunk); }
+void CViv3::DebutTourFace() {
+    // The thread that renders, between its blocks, takes a face turn only
+    // for the panel's own calls (commands): the values it applied since its
+    // last block are published first, so the command sees them.
+    if (bPublicationDue.load(std::memory_order_relaxed) && mAcces.SurFilAudio() && mAcces.EntreeHorsBloc()) {
+        {
+            CAccesMoteur::CPossession possession(mAcces);
+            PublieMoteur();
+        }
+        mAcces.SortieBloc();
+    }
+    mCanal.Prend(*pChunk);
+}
 
 void CViv3::FinTourFace() {
     // While the object is built nothing is sent: the engine's copy is made
@@ -182,6 +194,7 @@ void CViv3::PublieMoteur() {
     // idle instance reads no block.
     const bool bPublie = bCopieEcrite && mCanal.Publie(*pZoneMoteur);
     bCopieEcrite = false;
+    bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
     if (bCopieMidiAMontrer) iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
     if (bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
@@ -252,6 +265,9 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
 
 void CViv3::VidangeFile(std::size_t uJusqua) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+    // The pin matrices' amounts of the steps in one scope of the engine, as
+    // a load applies them: the same cells give the same patch.
+    CAlgoViv3::CLot lot(mMoteur);
     CFileParametres::stEntree e;
     while (mFileParametres.RetireAvant(e, uJusqua)) {
         if (e.iIndex == kEntreeEffacement) {

@@ -75,35 +75,29 @@ float CViv3::getParameter(VstInt32 index) {
     // owner: what that thread edits (below).
     if (index >= 0 && index < kNbParametres && !PossedeMoteur() && !HorsFace() && !TientFace()) {
         if (mAcces.SurFilAudio() && mAcces.EnMarche()) {
-            // The thread that renders, between its blocks: the face when its
-            // lock is free (the edits of the other threads shown at once,
-            // with the engine's last publication), else the program that
-            // plays.
-            if (mVerrouFace.try_lock()) {
-                if (iProfondeurFace == 0) mCanal.Prend(*pChunk);
-                const float v = LectureParametre(index);
-                mVerrouFace.unlock();
-                // A value another thread deposited meanwhile, found the lock
-                // held: taken now (CValeursHote).
-                CTourFace::ReprendValeursHote(*this);
-                return v;
-            }
-            if (mAcces.EntreeHorsBloc()) {
+            // The thread that renders, between its blocks: never a face turn
+            // (nothing there locks, allocates or frees). The program that
+            // plays, with the edits sent before this call applied, as the
+            // next piece would apply them; a value another thread set and
+            // the face has not taken yet is the one shown for reads.
+            if (!mValeursHote.EnAttente() && mAcces.EntreeHorsBloc()) {
                 float v = 0.0f;
                 {
                     CAccesMoteur::CPossession possession(mAcces);
+                    ConsommeEditions();
                     v = LectureParametre(index);
                 }
                 mAcces.SortieBloc();
                 return v;
             }
-        } else {
-            // Elsewhere the face in a turn only tried.
+        } else if (!mValeursHote.EnAttente()) {
+            // Elsewhere the face in a turn only tried, when no host value
+            // waits for it (a value the caller set is then the one read).
             CTourFace tour(*this, std::try_to_lock);
-            if (tour.Tenu()) return LectureParametre(index);
+            if (tour.Tenu() && !mValeursHote.EnAttente()) return LectureParametre(index);
         }
-        // The face held: the values shown for reads (the host's own, at
-        // once, and the face's after each of its turns).
+        // The values shown for reads: the host's own, at once, and the
+        // face's after each of its turns.
         return mValeursHote.Lit(index);
     }
     // The face in a turn of its lock (the engine's copy on its owner).
@@ -149,16 +143,25 @@ bool CViv3::ValeurAudio(int iIndex, float fValeur, int iAppelDirect) {
     // hosts deliver automation): the owner's own change, like a learned
     // controller's. Applied to the program that plays now, in order with
     // the stream and after the edits other threads sent before it; the
-    // face takes it from the block's publication. No lock, no wait, no file.
-    if (iIndex < 0 || iIndex >= kNbParametres || PossedeMoteur() || !mAcces.EntreeHorsBloc()) return false;
+    // face takes it from the next block's publication, and reads see it at
+    // once. No lock, no wait, no file, no face turn.
+    if (iIndex < 0 || iIndex >= kNbParametres || PossedeMoteur() || !mAcces.SurFilAudio() || !mAcces.EnMarche())
+        return false;
+    if (!mAcces.EntreeHorsBloc()) {
+        // The engine taken for a moment (a rate change, an edit applied
+        // while suspended that a host broke): the value waits for the face
+        // like any other thread's, this thread taking no turn.
+        mValeursHote.Depose({iIndex, fValeur, iAppelDirect});
+        return true;
+    }
     {
         CAccesMoteur::CPossession possession(mAcces);
         ConsommeEditions();
         DispatchParametre(iIndex, fValeur, iAppelDirect);
-        // Published at once: a Save, getChunk or getParameter that comes
-        // after this call, on any thread, holds the value.
-        PublieMoteur();
         mValeursHote.Montre(iIndex, LectureParametre(iIndex));
+        // Published with the next block, or before this thread's next face
+        // turn (a command it sends after the value sees it).
+        bPublicationDue.store(true, std::memory_order_relaxed);
     }
     mAcces.SortieBloc();
     return true;

@@ -198,6 +198,9 @@ void CViv3::ChangementProgrammeAudio() {
             if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
                 AppliqueMatricesMidi(*m, k);
                 ParamProgramme_3_0& prog = ProgrammeCourantBloc();
+                // The matrices' amounts in one scope of the engine, as a load
+                // applies them: the same cells give the same patch.
+                CAlgoViv3::CLot lot(mMoteur);
                 for (int i : kParamsMatricesPreset) ApplicationMoteur(i, LectureParametre(i), 1, prog);
             }
         }
@@ -272,6 +275,9 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     // name of the program slot (A or B).
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     bCopieEcrite = true;
+    // A load of the owner's own: a writer's result started before the face
+    // saw it leaves this program alone.
+    mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kProgrammeEntier);
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
@@ -299,6 +305,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
 void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     bCopieEcrite = true;
+    mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kMatrices);
     stMatricesFormat2& z = prog.mParametres.zMatrices.m2;
     valeurs::CopieBloc(z.fSwitch, m.fSwitch);
     valeurs::CopieBloc(z.fSwitchSup, m.fSwitchSup);

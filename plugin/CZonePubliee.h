@@ -19,6 +19,9 @@ public:
     // entry the writer had applied.
     struct stMarques {
         unsigned uSequence = 0;
+        // The loads the owner made itself so far, by program (A, B) and
+        // part (the whole program, its matrices, its sequence).
+        unsigned tChargements[2][3] = {};
     };
 
     CZonePubliee();

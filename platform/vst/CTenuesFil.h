@@ -19,7 +19,13 @@
 // plug-in asks those holding nothing.
 class CTenuesFil {
 public:
-    static void Prend() { ++sEtat.iTenues; }
+    static void Prend() {
+        ++sEtat.iTenues;
+        ++sEtat.uPrises;
+    }
+    // How many holds the calling thread has taken since it started (tests
+    // count those of the thread that renders).
+    static unsigned Prises() { return sEtat.uPrises; }
     // The last hold ended: the calls kept meanwhile are made now.
     static void Rend() {
         if (--sEtat.iTenues == 0 && sEtat.iNombre > 0) Vide();
@@ -72,6 +78,7 @@ private:
     };
     struct stEtat {
         int iTenues = 0;
+        unsigned uPrises = 0;
         int iNombre = 0;
         bool bVidage = false;
         stAppel tAppels[kMaxAppels] = {};

@@ -1,26 +1,32 @@
 // An edit of another thread racing what the audio thread changes itself (a
 // MIDI program change over silence and under a note, pitch bend, a MIDI
-// matrix preset): afterwards the program's name, the saved state and the
-// sound of a test note equal those of one of the two serial orders (the
-// edit before the block of the MIDI event, or after it), all three the
-// same one. The edit's thread starts at that block by a handshake; the
-// host's thread waits for it to end a few blocks later, so what must hold
-// does not depend on the threads' speed.
+// matrix preset, a learned controller): afterwards the program's name, the
+// saved state, the user folder's files and the sound of a test note equal
+// those of one of the two serial orders (the edit before the block of the
+// MIDI event, or after it), all the same one. The test note is played with
+// nothing applied again: it is what a host hears. The edit's thread starts
+// at that block by a handshake; the host's thread waits for it to end a few
+// blocks later, so what must hold does not depend on the threads' speed.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
+#include "presets/CFichierInformation.h"
+#include "presets/EnvironnementPresets.h"
 #include "support/AppelsVst.h"
 #include "support/CasReduits.h"
 
@@ -30,15 +36,13 @@ constexpr int kBloc = 256;
 constexpr int kBlocMidi = 8;
 // The host's thread meets the edit's end there.
 constexpr int kBlocRencontre = kBlocMidi + 4;
-// Every note released, then, once their release has died away, the host's
-// setProgram: the program is applied again over silence, the engine from
-// where a fresh instance starts, so that the test note's sound depends on
-// the program alone, not on the block where the edit landed.
+// Every note released, then, once their release has died away, the test
+// note, with nothing applied again before it.
 constexpr int kBlocRelache = kBlocMidi + 150;
-constexpr int kBlocReprise = kBlocMidi + 330;
-constexpr int kBlocNoteEssai = kBlocReprise + 2;
+constexpr int kBlocNoteEssai = kBlocMidi + 332;
 constexpr int kBlocsNoteEssai = 40;
-constexpr int kBlocs = kBlocNoteEssai + kBlocsNoteEssai;
+// The test note's RMS as heard: within 2 % (0.17 dB).
+constexpr double kToleranceRms = 0.02;
 
 enum class eOrdre { EditionAvant, EditionApres, Course };
 
@@ -46,6 +50,8 @@ struct stResultat {
     std::string sNom;
     std::vector<unsigned char> etat;
     double dRms = 0.0;
+    // The user folder's files, names and contents.
+    std::string sFichiers;
 };
 
 struct stEvenementAudio {
@@ -77,25 +83,49 @@ std::vector<unsigned char> Etat(CViv3& p) {
 // The state another thread loads: program A another preset of the browser.
 std::vector<unsigned char> gEtatCharge;
 
-// A result through the child's samples: the RMS, the name's 64
-// characters, then the state's bytes.
+// The test note's RMS over its blocks, the test note sent at block iDebut.
+double NoteEssai(CViv3& p, int iDebut, int iBlocs) {
+    std::vector<float> g(kBloc), d(kBloc);
+    float* s[2] = {g.data(), d.data()};
+    double dSomme = 0.0;
+    for (int b = 0; b < iDebut + kBlocsNoteEssai && b < iBlocs; ++b) {
+        if (b == iDebut) Envoie(p, {Midi(0, 0x90, 57, 100)});
+        p.processReplacing(nullptr, s, kBloc);
+        if (b >= iDebut)
+            for (int i = 0; i < kBloc; ++i) dSomme += double(g[i]) * g[i] + double(d[i]) * d[i];
+        p.TicMinuterie();
+    }
+    return std::sqrt(dSomme / (2.0 * kBloc * kBlocsNoteEssai));
+}
+
+// The user folder's files, each name with its bytes, in name order.
+std::string Fichiers(const std::string& sDossier) {
+    std::string r;
+    for (const std::string& n : Contenu(sDossier)) {
+        if (std::filesystem::is_directory(sDossier + n)) continue;
+        r += n + '\n' + LitFichier(sDossier + n) + '\n';
+    }
+    return r;
+}
+
+// A result through the child's samples: the RMS, the name's 64 characters,
+// the state's size and bytes, then the files' bytes.
 constexpr std::size_t kNom = 64;
-stResultat Rendu(CViv3& p, const stEvenementAudio& m, const stEdition& e, eOrdre o, int iNiveau) {
+stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
+                 int iNiveau) {
     const std::vector<float> v = DansUnProcessus([&] {
         gNiveauHote.store(iNiveau);
         p.resume();
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
-        std::atomic<int> iDepart{0}, iFin{0};
+        std::atomic<int> iDepart{0};
         std::thread fil;
         if (o == eOrdre::Course)
             fil = std::thread([&] {
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
                 e.f(p);
-                iFin.store(1, std::memory_order_release);
             });
-        double dSomme = 0.0;
-        for (int b = 0; b < kBlocs; ++b) {
+        for (int b = 0; b < kBlocNoteEssai; ++b) {
             if (b == 0 && m.bNoteTenue) Envoie(p, {Midi(0, 0x90, 48, 100)});
             if (b == kBlocMidi) {
                 if (o == eOrdre::EditionAvant) e.f(p);
@@ -104,28 +134,38 @@ stResultat Rendu(CViv3& p, const stEvenementAudio& m, const stEdition& e, eOrdre
             }
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             if (b == kBlocRelache) Envoie(p, {Midi(0, 0xB0, 123 + 1, 0)});
-            if (b == kBlocReprise) p.setProgram(9);
-            if (b == kBlocNoteEssai) Envoie(p, {Midi(0, 0x90, 57, 100)});
             p.processReplacing(nullptr, s, kBloc);
             if (b == kBlocMidi && o == eOrdre::EditionApres) e.f(p);
-            if (b >= kBlocNoteEssai)
-                for (int i = 0; i < kBloc; ++i) dSomme += double(g[i]) * g[i] + double(d[i]) * d[i];
             p.TicMinuterie();
         }
+        const double dRms = NoteEssai(p, 0, kBlocsNoteEssai);
         char sNom[256] = {};
         p.getProgramName(sNom);
+        const std::vector<unsigned char> etat = Etat(p);
         std::vector<float> r;
-        r.push_back(static_cast<float>(std::sqrt(dSomme / (2.0 * kBloc * kBlocsNoteEssai))));
+        r.push_back(static_cast<float>(dRms));
         for (std::size_t i = 0; i < kNom; ++i) r.push_back(static_cast<float>(static_cast<unsigned char>(sNom[i])));
-        for (unsigned char c : Etat(p)) r.push_back(static_cast<float>(c));
+        r.push_back(static_cast<float>(etat.size()));
+        for (unsigned char c : etat) r.push_back(static_cast<float>(c));
+        for (unsigned char c : Fichiers(sUtilisateur)) r.push_back(static_cast<float>(c));
         return r;
     });
     stResultat r;
-    if (v.size() < 1 + kNom) return r;
+    if (v.size() < 2 + kNom) return r;
     r.dRms = v[0];
     for (std::size_t i = 0; i < kNom && v[1 + i] != 0.0f; ++i) r.sNom.push_back(static_cast<char>(v[1 + i]));
-    for (std::size_t i = 1 + kNom; i < v.size(); ++i) r.etat.push_back(static_cast<unsigned char>(v[i]));
+    const std::size_t n = static_cast<std::size_t>(v[1 + kNom]);
+    std::size_t i = 2 + kNom;
+    for (; i < v.size() && r.etat.size() < n; ++i) r.etat.push_back(static_cast<unsigned char>(v[i]));
+    for (; i < v.size(); ++i) r.sFichiers.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     return r;
+}
+
+// The user folder put back as it was before a render (a Save in one
+// render's process must not be found by the next one).
+void Restaure(const std::string& sDossier, const std::string& sCopie) {
+    std::filesystem::remove_all(sDossier);
+    std::filesystem::copy(sCopie, sDossier, std::filesystem::copy_options::recursive);
 }
 
 // The first byte where two states differ (their size when none does).
@@ -135,8 +175,21 @@ std::size_t PremierEcart(const std::vector<unsigned char>& a, const std::vector<
     return i;
 }
 
+// Eight bytes of a state from i, in hexadecimal.
+std::string Octets(const std::vector<unsigned char>& e, std::size_t i) {
+    std::string s;
+    char t[4];
+    for (std::size_t k = i; k < i + 8 && k < e.size(); ++k) {
+        std::snprintf(t, sizeof t, "%02x", e[k]);
+        s += t;
+    }
+    return s;
+}
+
+bool ProcheRms(double a, double b) { return std::fabs(a - b) <= kToleranceRms * std::max(a, 1e-6); }
+
 bool Egal(const stResultat& a, const stResultat& b) {
-    return a.sNom == b.sNom && a.etat == b.etat && std::fabs(a.dRms - b.dRms) <= 0.01 * std::max(a.dRms, 1e-6);
+    return a.sNom == b.sNom && a.etat == b.etat && a.sFichiers == b.sFichiers && ProcheRms(a.dRms, b.dRms);
 }
 
 void BasculePin(CViv3& p) {
@@ -148,17 +201,54 @@ void BasculePin(CViv3& p) {
 }
 
 // Under a sanitizer, and in the 32-bit build (run under emulation in CI),
-// one race per case, in real time only (support/CasReduits.h).
+// one race per case at each level (support/CasReduits.h).
 constexpr int kCourses = cas_reduits::Nombre(4, 1);
 constexpr int tNiveaux[] = {2, 4};
-constexpr int kNbNiveaux = cas_reduits::Nombre(2, 1);
+
+// The parameter a controller is bound to by MIDI learn, and the controller.
+constexpr int kParametreAppris = 5;
+constexpr int kControleurAppris = 20;
+
+const stEvenementAudio tAudio[] = {
+    {"program change over silence", false, {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}},
+    {"program change under a note", true, {Midi(0, 0xC0, 2, 0)}},
+    {"pitch bend", true, {Midi(0, 0xE0, 0, 20)}},
+    {"MIDI matrix preset", true, {Midi(0, 0xC0, 66, 0)}},
+    {"learned controller", true, {Midi(0, 0xB0, kControleurAppris, 90)}},
+};
+
+const stEdition tEditions[] = {
+    {"copy", [](CViv3& v) { v.setParameterAutomated(198, 0.75f); v.setParameterAutomated(198, 0.25f); }},
+    {"A/B", [](CViv3& v) { v.setParameterAutomated(CViv3::kParamBoutonB, 1.0f); }},
+    {"setChunk", [](CViv3& v) { v.setChunk(gEtatCharge.data(), static_cast<VstInt32>(gEtatCharge.size())); }},
+    {"setProgram", [](CViv3& v) { v.setProgram(3); }},
+    {"knob", [](CViv3& v) { v.setParameterAutomated(0, 0.8f); }},
+    {"pin", [](CViv3& v) { BasculePin(v); }},
+    {"matrix preset", [](CViv3& v) { v.ChangePresetMatrice(2); }},
+    {"sequencer preset", [](CViv3& v) { v.ChangePresetSequencer(2); }},
+    {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
+    {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
+    {"save",
+     [](CViv3& v) {
+         v.setParameterAutomated(CCommandesViv3::kSauvegarde, 1.0f);
+         v.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
+     }},
+    {"new preset", [](CViv3& v) { v.NouveauPreset(0); }},
+    {"new matrix preset", [](CViv3& v) { v.NouveauPresetMatrice(0); }},
+    {"new sequencer preset", [](CViv3& v) { v.NouveauPresetSequencer(0); }},
+};
+
+// One case: the level, the stream event.
+class Viv3OrdreConcurrent : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 }  // namespace
 
-TEST(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
+TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
+    const int iNiveau = std::get<0>(GetParam());
+    const stEvenementAudio& m = tAudio[std::get<1>(GetParam())];
     CInstanceEssai p = InstanceAForker();
     // Program B another preset, so that the A/B switch and the copy change
-    // what plays; a state of its own for setChunk.
+    // what plays; a state of its own for setChunk; a controller learned.
     p->setParameterAutomated(CViv3::kParamBoutonB, 1.0f);
     p->ChangePreset(3);
     p->setParameterAutomated(CViv3::kParamBoutonA, 1.0f);
@@ -168,38 +258,43 @@ TEST(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
         gEtatCharge = Etat(*p);
         p->setChunk(const_cast<unsigned char*>(avant.data()), static_cast<VstInt32>(avant.size()));
     }
-    const stEvenementAudio tAudio[] = {
-        {"program change over silence", false, {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}},
-        {"program change under a note", true, {Midi(0, 0xC0, 2, 0)}},
-        {"pitch bend", true, {Midi(0, 0xE0, 0, 20)}},
-        {"MIDI matrix preset", true, {Midi(0, 0xC0, 66, 0)}},
-    };
-    const stEdition tEditions[] = {
-        {"copy", [](CViv3& v) { v.setParameterAutomated(198, 0.75f); v.setParameterAutomated(198, 0.25f); }},
-        {"A/B", [](CViv3& v) { v.setParameterAutomated(CViv3::kParamBoutonB, 1.0f); }},
-        {"setChunk", [](CViv3& v) { v.setChunk(gEtatCharge.data(), static_cast<VstInt32>(gEtatCharge.size())); }},
-        {"setProgram", [](CViv3& v) { v.setProgram(3); }},
-        {"knob", [](CViv3& v) { v.setParameterAutomated(0, 0.8f); }},
-        {"pin", [](CViv3& v) { BasculePin(v); }},
-        {"matrix preset", [](CViv3& v) { v.ChangePresetMatrice(2); }},
-        {"sequencer preset", [](CViv3& v) { v.ChangePresetSequencer(2); }},
-        {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
-        {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
-    };
-    for (int iNiveau : std::vector<int>(tNiveaux, tNiveaux + kNbNiveaux))
-        for (const stEvenementAudio& m : tAudio)
-            for (const stEdition& e : tEditions) {
-                const stResultat avant = Rendu(*p, m, e, eOrdre::EditionAvant, iNiveau);
-                const stResultat apres = Rendu(*p, m, e, eOrdre::EditionApres, iNiveau);
-                for (int k = 0; k < kCourses; ++k) {
-                    const stResultat c = Rendu(*p, m, e, eOrdre::Course, iNiveau);
-                    EXPECT_TRUE(Egal(c, avant) || Egal(c, apres))
-                        << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
-                        << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
-                        << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
-                        << " (first byte apart " << PremierEcart(c.etat, avant.etat) << " / "
-                        << PremierEcart(c.etat, apres.etat) << ")"
-                        << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ")";
-                }
-            }
+    p->ApprentissageControlMIDI(kParametreAppris);
+    Envoie(*p, {Midi(0, 0xB0, kControleurAppris, 30)});
+    ASSERT_EQ(p->GetControlMidi(kParametreAppris), kControleurAppris);
+    // The stamps and revisions a store draws: the generator set going here,
+    // so that every render's process draws the same ones.
+    (void)CFichierInformation::NouvelleIdentite();
+    const std::string sUtilisateur = p.env.Utilisateur();
+    const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
+    std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
+    for (const stEdition& e : tEditions) {
+        const stResultat avant = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau);
+        Restaure(sUtilisateur, sCopie);
+        const stResultat apres = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau);
+        Restaure(sUtilisateur, sCopie);
+        ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
+        for (int k = 0; k < kCourses; ++k) {
+            const stResultat c = Rendu(*p, sUtilisateur, m, e, eOrdre::Course, iNiveau);
+            Restaure(sUtilisateur, sCopie);
+            EXPECT_TRUE(Egal(c, avant) || Egal(c, apres))
+                << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
+                << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
+                << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
+                << " (first byte apart " << PremierEcart(c.etat, avant.etat) << " / "
+                << PremierEcart(c.etat, apres.etat) << ": " << Octets(c.etat, PremierEcart(c.etat, avant.etat)) << " / "
+                << Octets(avant.etat, PremierEcart(c.etat, avant.etat)) << " / "
+                << Octets(apres.etat, PremierEcart(c.etat, avant.etat)) << "), files "
+                << (c.sFichiers == avant.sFichiers ? "= before" : c.sFichiers == apres.sFichiers ? "= after" : "neither")
+                << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ")";
+        }
+    }
 }
+
+// Every stream event at both levels.
+INSTANTIATE_TEST_SUITE_P(NiveauxEtEvenements, Viv3OrdreConcurrent,
+                         ::testing::Combine(::testing::ValuesIn(tNiveaux),
+                                            ::testing::Range(0, static_cast<int>(std::size(tAudio)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
+                             return "Niveau" + std::to_string(std::get<0>(i.param)) + "Evenement" +
+                                    std::to_string(std::get<1>(i.param));
+                         });

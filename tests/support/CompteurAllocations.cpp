@@ -9,8 +9,16 @@ std::atomic<std::size_t> sNbAllocations{0};
 std::atomic<int> sNbCompteurs{0};
 std::atomic<std::size_t> sTailleSuivie{0};
 std::atomic<std::size_t> sNbDeLaTaille{0};
+thread_local std::size_t sAllocationsDuFil = 0;
+thread_local std::size_t sLiberationsDuFil = 0;
+
+void Libere(void* p) noexcept {
+    if (p != nullptr) ++sLiberationsDuFil;
+    std::free(p);
+}
 
 void* Alloue(std::size_t n) {
+    ++sAllocationsDuFil;
     if (sNbCompteurs.load(std::memory_order_relaxed) > 0) {
         sNbAllocations.fetch_add(1, std::memory_order_relaxed);
         if (n != 0 && n == sTailleSuivie.load(std::memory_order_relaxed))
@@ -20,6 +28,7 @@ void* Alloue(std::size_t n) {
     throw std::bad_alloc();
 }
 void* AlloueAligne(std::size_t n, std::align_val_t a) {
+    ++sAllocationsDuFil;
     if (sNbCompteurs.load(std::memory_order_relaxed) > 0)
         sNbAllocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t al = static_cast<std::size_t>(a);
@@ -38,6 +47,8 @@ CCompteurAllocations::CCompteurAllocations(std::size_t iTaille) {
 CCompteurAllocations::~CCompteurAllocations() { sNbCompteurs.fetch_sub(1); }
 std::size_t CCompteurAllocations::Nombre() const { return sNbAllocations.load() - iDepart; }
 std::size_t CCompteurAllocations::NombreDeLaTaille() const { return sNbDeLaTaille.load() - iDepartTaille; }
+std::size_t CCompteurAllocations::AllocationsDuFil() { return sAllocationsDuFil; }
+std::size_t CCompteurAllocations::LiberationsDuFil() { return sLiberationsDuFil; }
 
 void* operator new(std::size_t n) { return Alloue(n); }
 void* operator new[](std::size_t n) { return Alloue(n); }
@@ -49,11 +60,11 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
 }
 void* operator new(std::size_t n, std::align_val_t a) { return AlloueAligne(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return AlloueAligne(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Libere(p); }
+void operator delete[](void* p) noexcept { Libere(p); }
+void operator delete(void* p, std::size_t) noexcept { Libere(p); }
+void operator delete[](void* p, std::size_t) noexcept { Libere(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Libere(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Libere(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Libere(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Libere(p); }

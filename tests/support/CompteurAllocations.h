@@ -17,6 +17,11 @@ public:
     std::size_t Nombre() const;
     std::size_t NombreDeLaTaille() const;
 
+    // The allocations and frees the calling thread has made since it
+    // started (counted whether or not a counter is alive).
+    static std::size_t AllocationsDuFil();
+    static std::size_t LiberationsDuFil();
+
 private:
     std::size_t iDepart;
     std::size_t iDepartTaille;

@@ -1,0 +1,147 @@
+// The thread that renders and a host's other thread while the panel works:
+// host values set and read on the thread that renders never lock, wait,
+// allocate, free or take a face turn there; a value a host's thread sets
+// is the one it reads back at once, whatever the panel's pins do.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+#include "RenduEssai.h"
+#include "TestCViv3Essai.h"
+#include "platform/vst/CTenuesFil.h"
+#include "plugin/CCommandesViv3.h"
+#include "plugin/CTourFace.h"
+#include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
+#include "support/CasReduits.h"
+#include "support/CompteurAllocations.h"
+
+namespace {
+
+void BasculePin(CViv3& p, int iCellule) {
+    const int n = CCommandesViv3::CellulesMatrice(160);
+    std::vector<float> c(static_cast<std::size_t>(n));
+    p.GetMatriceFloat(160, c.data(), n);
+    c[static_cast<std::size_t>(iCellule % n)] = c[static_cast<std::size_t>(iCellule % n)] > 0.5f ? 0.0f : 1.0f;
+    p.SetMatriceFloat(160, c.data(), n);
+}
+
+// What the thread that renders did, counted on it.
+struct stCompte {
+    std::size_t iAllocations = 0, iLiberations = 0;
+    unsigned iPrises = 0, iTours = 0;
+};
+
+stCompte Compte() {
+    stCompte c;
+    c.iAllocations = CCompteurAllocations::AllocationsDuFil();
+    c.iLiberations = CCompteurAllocations::LiberationsDuFil();
+    c.iPrises = CTenuesFil::Prises();
+    c.iTours = CTourFace::ToursDuFil();
+    return c;
+}
+
+// The panel's thread busy until told to stop: knob drags (of other
+// parameters than the host automates), pin clicks, value reads and texts.
+void PanneauOccupe(CViv3& p, const std::atomic<int>& iFin) {
+    for (int k = 0; iFin.load(std::memory_order_acquire) == 0; ++k) {
+        p.SetProgramEnCours(0);
+        p.setParameter(60 + k % 40, static_cast<float>(k % 100) / 100.0f);
+        p.SetProgramEnCours(1);
+        BasculePin(p, k);
+        (void)p.getParameter(k % 152);
+        (void)p.ParamToValue(k % 152);
+    }
+}
+
+constexpr int kBloc = 64;
+constexpr int kParametresAutomatises = 50;
+
+}  // namespace
+
+// 50 automated parameters set and read between every two blocks, notes in
+// the blocks, the panel's thread busy throughout: nothing on the thread that
+// renders allocates, frees, takes a lock or a face turn, from the first
+// counted block to the last.
+TEST(Viv3FilRenduConcurrent, RienNeBloqueNiNAlloueSurLeFilQuiRend) {
+    CInstanceEssai p = InstancePrete();
+    p->resume();
+    std::vector<float> g(kBloc), d(kBloc);
+    float* s[2] = {g.data(), d.data()};
+    auto bloc = [&](int b) {
+        for (int i = 0; i < kParametresAutomatises; ++i) {
+            p->setParameter(i, static_cast<float>((b + i) % 64) / 64.0f);
+            (void)p->getParameter(i);
+        }
+        if (b % 50 == 0) {
+            VstMidiEvent e = Midi(0, 0x90, 48 + b % 24, 100);
+            VstEventsN<1> l{};
+            l.numEvents = 1;
+            l.events[0] = reinterpret_cast<VstEvent*>(&e);
+            p->processEvents(l.Liste());
+        }
+        p->processReplacing(nullptr, s, kBloc);
+    };
+    // The thread's first blocks make what it keeps (its own copies).
+    for (int b = 0; b < 20; ++b) bloc(b);
+    std::atomic<int> iFin{0}, iPret{0};
+    std::thread panneau([&] {
+        iPret.store(1, std::memory_order_release);
+        PanneauOccupe(*p, iFin);
+    });
+    while (iPret.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+    const stCompte avant = Compte();
+    const int kBlocs = cas_reduits::Nombre(2000, 300);
+    for (int b = 20; b < 20 + kBlocs; ++b) bloc(b);
+    const stCompte apres = Compte();
+    iFin.store(1, std::memory_order_release);
+    panneau.join();
+    EXPECT_EQ(apres.iAllocations - avant.iAllocations, 0u);
+    EXPECT_EQ(apres.iLiberations - avant.iLiberations, 0u);
+    EXPECT_EQ(apres.iPrises - avant.iPrises, 0u);
+    EXPECT_EQ(apres.iTours - avant.iTours, 0u);
+    // The values of the last pause between blocks are those set.
+    for (int i = 0; i < kParametresAutomatises; ++i)
+        EXPECT_FLOAT_EQ(p->getParameter(i), static_cast<float>((20 + kBlocs - 1 + i) % 64) / 64.0f) << i;
+}
+
+// A host's thread sets parameter 2 and reads it back at once while the
+// panel's thread clicks pins, processing running (a thread renders) and
+// suspended: every read is the value just set.
+TEST(Viv3FilRenduConcurrent, LaValeurPoseeEstRelueMalgreLesPins) {
+    for (const bool bAudio : {true, false}) {
+        CInstanceEssai p = InstancePrete();
+        if (bAudio) p->resume();
+        std::atomic<int> iFin{0};
+        std::thread pins([&] {
+            for (int k = 0; iFin.load(std::memory_order_acquire) == 0; ++k) BasculePin(*p, k);
+        });
+        std::thread rendu;
+        if (bAudio)
+            rendu = std::thread([&] {
+                std::vector<float> g(kBloc), d(kBloc);
+                float* s[2] = {g.data(), d.data()};
+                while (iFin.load(std::memory_order_acquire) == 0) p->processReplacing(nullptr, s, kBloc);
+            });
+        const int kLectures = cas_reduits::Nombre(200000, 20000);
+        int iPerimees = 0;
+        float fEcart = 0.0f;
+        for (int k = 0; k < kLectures; ++k) {
+            const float v = static_cast<float>(k % 1000) / 1000.0f;
+            p->setParameter(2, v);
+            const float r = p->getParameter(2);
+            if (r != v) {
+                ++iPerimees;
+                fEcart = std::max(fEcart, std::fabs(r - v));
+            }
+        }
+        iFin.store(1, std::memory_order_release);
+        pins.join();
+        if (rendu.joinable()) rendu.join();
+        EXPECT_EQ(iPerimees, 0) << (bAudio ? "processing running" : "suspended") << ", largest gap " << fEcart;
+    }
+}
