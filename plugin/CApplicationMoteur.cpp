@@ -34,6 +34,9 @@ struct CApplicationMoteur::stGroupes {
         int n = 0;
         for (int k = 0; k < 3; ++k)
             if (sAccords[k].iIndex == iIndex) n = k;
+        AccordOscillateur(n);
+    }
+    void AccordOscillateur(int n) {
         const stAccord& a = sAccords[n];
         // The low range (below 1/6) answers a frequency in Hz, the others a factor.
         const int bas = v(a.iRange) < 1.0f / 6.0f ? 1 : 0;
@@ -44,6 +47,11 @@ struct CApplicationMoteur::stGroupes {
     void RangeOsc() {
         const int n = iIndex - RANGE_OSCILLATEUR1;
         m.SetOscillateurRange(n, C::ParamVersRangeOsc(sGenresRange[n], v(iIndex), t, nt));
+        // The coarse tune is a frequency in Hz in the low range and a factor
+        // in the others: it is converted again under the new range, as a
+        // whole program's application converts it, so that a range set alone
+        // plays as the same range loaded with the program.
+        AccordOscillateur(n);
     }
     void LargeurOsc() {
         for (const stLargeur& l : sLargeurs)

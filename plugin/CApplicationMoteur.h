@@ -99,7 +99,7 @@ public:
     enum class eGroupe : unsigned char {
         Aucun,
         AccordOsc,         // 0, 4, 8
-        RangeOsc,          // 108..110
+        RangeOsc,          // 108..110, then the coarse tune of that oscillator
         LargeurOsc,        // 1, 5, 9
         NiveauOsc,         // 2, 3, 6, 7, 10, 11
         CouleurBruit,      // 12

@@ -413,6 +413,13 @@ void CViv3::ApplicationMoteur(int iIndex, float fValeur, int iAppelDirect, Param
     x.pRedessineClavier = &CViv3::RedessineClavier;
     x.pHote = this;
     CApplicationMoteur::Applique(iIndex, programme, mMoteur, mConversions, x);
+    // Processing suspended, nothing renders until the resume: the engine's
+    // glides take what was applied at once, at its next frame, as after a
+    // load. Otherwise the first note would glide from the level set before
+    // (a voice at rest keeps its oscillators' levels as they were until its
+    // next note), and a value set before playing would not sound as the
+    // same value loaded with the state.
+    if (!TraitementEnMarche()) mMoteur.PrendCiblesImmediatement();
 }
 
 // ==================================================================== editor step

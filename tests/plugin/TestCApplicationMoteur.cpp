@@ -101,9 +101,15 @@ TEST_F(ApplicationMoteur, ChaqueGroupeEnvoieSesAppels) {
         {"accord osc3 gamme basse", 8, {{8, 1.0f}, {110, 0.0f}}, {Appel("SetOscillateurCoarseTune", 2, 4.0f)}},
         {"accord osc2 a 1/6 pas basse", 4, {{4, 0.5f}, {109, 1.0f / 6.0f}},
          {Appel("SetOscillateurCoarseTune", 1, 1.0f)}},
-        {"range osc1 basse seul", 108, {{108, 0.1f}, {0, 0.9f}}, {Appel("SetOscillateurRange", 0, 0)}},
-        {"range osc2 +5 oct.", 109, {{109, 0.9f}}, {Appel("SetOscillateurRange", 1, 14)}},
-        {"range osc3 +1 oct.", 110, {{110, 0.9f}}, {Appel("SetOscillateurRange", 2, 10)}},
+        // A range switch sends its code, then its oscillator's coarse tune
+        // converted under the new range (in Hz in the low range).
+        {"range osc1 basse", 108, {{108, 0.1f}, {0, 0.5f}},
+         {Appel("SetOscillateurRange", 0, 0), Appel("SetOscillateurCoarseTune", 0, 5.0f)}},
+        {"range osc2 +5 oct.", 109, {{109, 0.9f}, {4, 0.75f}},
+         {Appel("SetOscillateurRange", 1, 14),
+          Appel("SetOscillateurCoarseTune", 1, static_cast<float>(std::pow(C::kRapportDemiTon, 6.0)))}},
+        {"range osc3 +1 oct.", 110, {{110, 0.9f}, {8, 0.5f}},
+         {Appel("SetOscillateurRange", 2, 10), Appel("SetOscillateurCoarseTune", 2, 1.0f)}},
         {"largeur osc1 scie", 1, {{1, 0.5f}}, {Appel("SetOscillateurWidth", 0, 0.5f)}},
         {"largeur osc2 carre", 5, {{5, 0.0f}}, {Appel("SetOscillateurWidth", 1, 0.05f)}},
         {"largeur osc3 carre", 9, {{9, 1.0f}}, {Appel("SetOscillateurWidth", 2, 0.95f)}},
