@@ -168,6 +168,13 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     MiseAJourAffichePreset(1);
 }
 
+void CBibliothequePresets::PresetsAjoutes() {
+    Garde v(mVerrou);
+    InitVecteurPresetTries();
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
+}
+
 COriginePreset& CBibliothequePresets::Origine(const ParamProgramme_3_0& p) {
     return &p == &mServices.Chunk()->mProgrammeB ? mOrigines[1] : mOrigines[0];
 }
