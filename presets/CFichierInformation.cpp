@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -205,6 +206,14 @@ int CFichierInformation::NouvelleRevision(int iAvant) {
         const int i = NouvelleIdentite();
         if (i != iAvant) return i;
     }
+}
+
+int CFichierInformation::RevisionDeDate(const char (&sDate)[16]) {
+    // FNV-1a over the date's text, folded into 1..2^31 - 1.
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < sizeof sDate && sDate[i] != 0; ++i)
+        h = (h ^ static_cast<unsigned char>(sDate[i])) * 1099511628211ULL;
+    return static_cast<int>(h % 2147483647ULL) + 1;
 }
 
 bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumero) {

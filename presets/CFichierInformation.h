@@ -29,6 +29,12 @@ public:
     static constexpr const char* kCleRevision = "REVISION";
     // A new revision mark: a random number above 0 other than iAvant.
     static int NouvelleRevision(int iAvant);
+    // The revision mark a rename gives a preset that none revised yet: the
+    // one its modification date (before the rename restamps it) stands
+    // for, above 0. A rename changes nothing of what the preset is: a
+    // program that carries no mark and that date (a project an earlier
+    // version saved) is still that preset after it.
+    static int RevisionDeDate(const char (&sDate)[16]);
 
     // "presetNNNN" + sExtension in the folder; "" for a number outside
     // 0..100000 (no such number ever forms a file name).
