@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "presets/InfoPreset.h"
 
@@ -113,6 +114,8 @@ public:
     // opens nothing for the others. Names not formed as NomFichier forms
     // them are no preset's. Empty for a folder that cannot be listed.
     static std::set<int> NumerosPresents(const std::string& sDossier);
+    // The same from the names a listing of the folder gave.
+    static std::set<int> NumerosPresents(const std::vector<std::string>& noms);
     // True when the value file of the number exists in the folder.
     static bool ValeursPresentes(const std::string& sDossier, int iNumero);
     // Sets a live information file without its value file aside like a
