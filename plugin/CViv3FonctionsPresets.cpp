@@ -384,18 +384,16 @@ int CViv3::ImportBanque(char* sChemin) {
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
     }, IncompletEtEchec);
-    // A failure with no file work of ours behind it says why all the same:
-    // the file cannot be opened, is no bank, or holds damaged presets.
+    // A failure with no file work of ours behind it says why all the same,
+    // in the presets tool's words: what the file is instead of a bank,
+    // a bank with no whole preset, or one with damaged presets.
     if (r <= 0 && !EchecNote()) {
-        std::string sPourquoi;
-        if (std::FILE* f = std::fopen(s.c_str(), "rb")) {
-            std::fclose(f);
-            sPourquoi = iTotal <= 0 ? std::string("Not a bank file, or a damaged one")
+        std::string sPourquoi = CEchangeBanque::RefusBanque(s);
+        if (sPourquoi.empty())
+            sPourquoi = iTotal <= 0 ? std::string(CEchangeBanque::kSansPreset)
                                     : std::to_string(iTotal - iPublies) + " of its " + std::to_string(iTotal) +
                                           " presets damaged, left out";
-        } else {
-            sPourquoi = Raison(errno);
-        }
+        if (sPourquoi[0] >= 'a' && sPourquoi[0] <= 'z') sPourquoi[0] = static_cast<char>(sPourquoi[0] - 'a' + 'A');
         RapporteMessage(kProgrammes, TexteEchec(sPourquoi, "Bank import", s) +
                                          (sChangements.empty() ? std::string() : "; " + sChangements));
     } else if (r > 0 && !sChangements.empty()) {

@@ -115,22 +115,25 @@ bool CArbrePresets::TriListePresets() {
     TrieSeries(mListe, Comparateur(iChampBas), MemesCles, iChampHaut, -1);
     TrieSeries(mListe, Compare<TriPreset>, MemesCles, iChampHaut, iChampBas);
     iNbGroupes = MiseAJourListeGroupe();
-    // The value lists of the six fields, each sorted in byte order.
-    for (std::vector<ChampElement>& c : mChamps) c.clear();
-    for (const InfoPreset& e : mListe)
-        for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
-            if (iChamp == kChampAucun) continue;
-            const char* s = Cle(e, iChamp);
-            std::vector<ChampElement>& v = mChamps[iChamp];
-            const bool bPresent = std::any_of(v.begin(), v.end(),
-                                              [&](const ChampElement& x) { return std::strncmp(x.sNom, s, 64) == 0; });
-            if (!bPresent) {
-                ChampElement x;
-                CopieNom(x.sNom, s);
-                v.push_back(x);
-            }
+    // The value lists of the six fields, each sorted in byte order, each
+    // value once: every entry's value, then sorted and the repeats dropped
+    // (N log N, where a search of the list for each entry grew as N times
+    // the number of values).
+    for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
+        std::vector<ChampElement>& v = mChamps[iChamp];
+        v.clear();
+        if (iChamp == kChampAucun) continue;
+        v.reserve(mListe.size());
+        for (const InfoPreset& e : mListe) {
+            ChampElement x;
+            CopieNom(x.sNom, Cle(e, iChamp));
+            v.push_back(x);
         }
-    for (std::vector<ChampElement>& c : mChamps) std::sort(c.begin(), c.end(), TriElement());
+        std::sort(v.begin(), v.end(), TriElement());
+        v.erase(std::unique(v.begin(), v.end(),
+                            [](const ChampElement& a, const ChampElement& b) { return std::strncmp(a.sNom, b.sNom, 64) == 0; }),
+                v.end());
+    }
     return true;
 }
 

@@ -168,6 +168,13 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     MiseAJourAffichePreset(1);
 }
 
+void CBibliothequePresets::PresetsAjoutes() {
+    Garde v(mVerrou);
+    InitVecteurPresetTries();
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
+}
+
 COriginePreset& CBibliothequePresets::Origine(const ParamProgramme_3_0& p) {
     return &p == &mServices.Chunk()->mProgrammeB ? mOrigines[1] : mOrigines[0];
 }
@@ -298,8 +305,13 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     }
     // Stored since the program was loaded: another revision. A preset and a
     // program that carry none (what older versions stored, before this
-    // version ever wrote the preset) fall back on the modification date.
-    if (iRevision != iRevisionBloc || (iRevision == 0 && !memeDate(e.sDateModification, info.sDateModification))) {
+    // version ever wrote the preset) fall back on the modification date;
+    // a program that carries none is still a preset whose only revision is
+    // the one a rename gave it from that date (RevisionDeDate).
+    const bool bMemeRevision =
+        iRevision == iRevisionBloc ||
+        (iRevisionBloc == 0 && iRevision == CFichierInformation::RevisionDeDate(info.sDateModification));
+    if (!bMemeRevision || (iRevision == 0 && !memeDate(e.sDateModification, info.sDateModification))) {
         NoteSansPreset(p, info.iNumeroPreset, kPresetChange);
         return -1;
     }
@@ -706,9 +718,11 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
             // A rename keeps the preset's revision (its values are the same:
             // a program loaded from it is still it); a preset no store of
-            // this version revised yet takes one, so that a project an
-            // older version saved on it no longer leans on the day's date.
-            if (iRevision == 0) iRevision = CFichierInformation::NouvelleRevision(0);
+            // this version revised yet takes the one its date stands for
+            // before the rename restamps it, so that a project an older
+            // version saved on it no longer leans on the day's date and is
+            // still it.
+            if (iRevision == 0) iRevision = CFichierInformation::RevisionDeDate(info.sDateModification);
             if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
                 IndiqueModificationDisque();
                 ++iEcrits;

@@ -61,6 +61,12 @@ public:
     // The block's preset number is read as a relaxed atomic: a rescan may
     // run beside a thread that applies programs into the block so.
     void InitImageDisqueRecherchePreset();
+    // Presets were added to the catalogue (an import): the sorted list and
+    // the tree are built again, and the place is put back on the program
+    // that plays, its groups and its neighbours as the new tree holds them
+    // (indices of the old tree name other groups once a new group sorts
+    // before them); the panel is told. What plays is not touched.
+    void PresetsAjoutes();
     // Identifies the current program when it claims no preset yet: 0 when
     // it is a preset of the catalogue (see IdentifieProgramme), -1 when it
     // is none (its next store takes a new number). Nothing is stored and

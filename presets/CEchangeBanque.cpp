@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -257,6 +258,52 @@ CEchangeBanque::eEntete CEchangeBanque::LitEntete(std::FILE* f, std::string* pPr
     return eEntete::Banque;
 }
 
+namespace {
+
+// The files of ours an import may be given instead of a bank file, by the
+// record they start with, and what they are.
+struct stDebutFichier {
+    const char* sDebut;
+    const char* sQuoi;
+};
+constexpr stDebutFichier kDebutsFichiers[] = {
+    {"!DEBUT_INFORMATION#", "one preset's blocks without a bank file's head (!TYPE_EXPORT#VORA 3#, !VERSION#), not a "
+                            "bank file (export-one writes one preset as a bank file)"},
+    {"!VERSION_PRESET#", "a preset's value file, not a bank file (export-one writes one preset as a bank file)"},
+    {"!NOM_PRESET#", "a preset's information file, not a bank file (export-one writes one preset as a bank file)"},
+};
+
+}  // namespace
+
+std::string CEchangeBanque::RefusBanque(const std::string& sChemin) {
+    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sRefus;
+    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    if (f == nullptr) {
+        char sRaison[128];
+        // The GNU form: the text may be a static one rather than the buffer.
+        return ::strerror_r(errno, sRaison, sizeof sRaison);
+    }
+    std::string sProduit;
+    const eEntete e = LitEntete(f, &sProduit);
+    if (e == eEntete::Banque) {
+        std::fclose(f);
+        return std::string();
+    }
+    // What the file starts with (the head's reader went past it).
+    char sDebut[64];
+    std::rewind(f);
+    const std::size_t n = std::fread(sDebut, 1, sizeof sDebut, f);
+    std::fclose(f);
+    if (e == eEntete::AutreProduit)
+        return "a bank file of another product (\"" + sProduit + "\"), not of " + kProduit;
+    if (e == eEntete::SansVersion) return "not a bank file: no !VERSION# record after its head";
+    if (n == 0) return "the file is empty, not a bank file";
+    const std::string s(sDebut, n);
+    for (const stDebutFichier& d : kDebutsFichiers)
+        if (s.rfind(d.sDebut, 0) == 0) return d.sQuoi;
+    return kSansEntete;
+}
+
 int CEchangeBanque::LitEchange(std::FILE* f, CPuitsImport& puits, CRapportImport* pRapport) {
     if (LitEntete(f) != eEntete::Banque) return 0;
     char sCle[CSyntaxeRecords::kTailleTampon], sValeur[CSyntaxeRecords::kTailleTampon];
@@ -382,8 +429,8 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
         // The numbers given (the mark rose before each) are never given
         // again in this library.
         b.IndiqueModificationDisque();
-        b.InitVecteurPresetTries();
-        b.MiseAJourAffichePreset(1);
+        // The browser lists them, and stays where it was.
+        b.PresetsAjoutes();
     }
     return puits.iPublies;
 }

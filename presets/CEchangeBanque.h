@@ -61,6 +61,17 @@ public:
     // product named after "TYPE_EXPORT" is kept there.
     static eEntete LitEntete(std::FILE* f, std::string* pProduit = nullptr);
 
+    // Why the file at sChemin is no bank file the import reads, said as
+    // what it is instead, or the empty text for a bank file: a target that
+    // is no regular file, a file that cannot be opened (the system's
+    // reason), another product's bank, a head without its version, an
+    // empty file, a preset's own files or blocks, anything else
+    // (kSansEntete). The presets tool and the panel say it in these words.
+    static std::string RefusBanque(const std::string& sChemin);
+    static constexpr const char* kSansEntete = "not a bank file: it does not start with !TYPE_EXPORT#VORA 3#";
+    // A bank file whose head is read but that holds no whole preset.
+    static constexpr const char* kSansPreset = "the bank file holds no whole preset";
+
     // The reading stage: answers the number of presets whose end was read.
     // With pRapport, the texts of the presets taken that the record's
     // syntax changed or that took their default are noted there (the bank

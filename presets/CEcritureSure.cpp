@@ -1,6 +1,5 @@
 #include "presets/CEcritureSure.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "presets/CListageDossier.h"
 #include "presets/CVerrouDossier.h"
 
 namespace {
@@ -371,15 +371,15 @@ bool CEcritureSure::EstTemporaire(const char* sNom) {
 }
 
 int CEcritureSure::NettoieTemporaires(const std::string& sDossier) {
+    return NettoieTemporaires(sDossier, CListageDossier::Noms(sDossier));
+}
+
+int CEcritureSure::NettoieTemporaires(const std::string& sDossier, const std::vector<std::string>& tous) {
     if (sDossier.empty()) return 0;
-    DIR* d = ::opendir(sDossier.c_str());
-    if (d == nullptr) return 0;
     std::vector<std::string> noms;
-    while (const dirent* e = ::readdir(d))
-        if (Commence(e->d_name, kPrefixeEcriture) || Commence(e->d_name, kPrefixeAncien) ||
-            std::strcmp(e->d_name, CVerrouDossier::kNom) == 0)
-            noms.push_back(e->d_name);
-    ::closedir(d);
+    for (const std::string& s : tous)
+        if (Commence(s.c_str(), kPrefixeEcriture) || Commence(s.c_str(), kPrefixeAncien) || s == CVerrouDossier::kNom)
+            noms.push_back(s);
     int n = 0;
     for (const std::string& sNom : noms) {
         const std::string sChemin = sDossier + sNom;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Safe writing of one file: the whole content goes into a temporary file in
 // the target's folder (a hidden name that no scan probes), every write is
@@ -88,6 +89,8 @@ public:
     // file of CVerrouDossier that a killed writer left); never a file of
     // another name. Answers the number removed.
     static int NettoieTemporaires(const std::string& sDossier);
+    // The same over the names a listing of the folder just gave.
+    static int NettoieTemporaires(const std::string& sDossier, const std::vector<std::string>& noms);
     // True for a hidden name of ours (a temporary, a journal, a kept old file).
     static bool EstTemporaire(const char* sNom);
 

@@ -1,9 +1,9 @@
 #include "presets/CFichierInformation.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +14,7 @@
 
 #include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
+#include "presets/CListageDossier.h"
 #include "presets/CSyntaxeRecords.h"
 
 namespace {
@@ -133,16 +134,17 @@ bool CFichierInformation::ValeursPresentes(const std::string& sDossier, int iNum
 }
 
 std::set<int> CFichierInformation::NumerosPresents(const std::string& sDossier) {
+    return NumerosPresents(CListageDossier::Noms(sDossier));
+}
+
+std::set<int> CFichierInformation::NumerosPresents(const std::vector<std::string>& noms) {
     std::set<int> numeros;
-    if (sDossier.empty()) return numeros;
-    DIR* d = ::opendir(sDossier.c_str());
-    if (d == nullptr) return numeros;
     static constexpr const char* kPrefixe = "preset";
     static constexpr std::size_t kLongueurPrefixe = 6;
     // The endings a number's files take; ".inf" set aside as damaged too.
     static const std::string kFins[] = {".inf", ".init", ".prt", std::string(".inf") + kSuffixeAbime};
-    while (const dirent* e = ::readdir(d)) {
-        const char* s = e->d_name;
+    for (const std::string& sNom : noms) {
+        const char* s = sNom.c_str();
         if (std::strncmp(s, kPrefixe, kLongueurPrefixe) != 0) continue;
         const char* pChiffres = s + kLongueurPrefixe;
         const char* pFin = pChiffres;
@@ -161,7 +163,6 @@ std::set<int> CFichierInformation::NumerosPresents(const std::string& sDossier) 
         if (n > kNumeroMax || std::strlen(t) != iChiffres || std::strncmp(t, pChiffres, iChiffres) != 0) continue;
         numeros.insert(n);
     }
-    ::closedir(d);
     return numeros;
 }
 
@@ -205,6 +206,14 @@ int CFichierInformation::NouvelleRevision(int iAvant) {
         const int i = NouvelleIdentite();
         if (i != iAvant) return i;
     }
+}
+
+int CFichierInformation::RevisionDeDate(const char (&sDate)[16]) {
+    // FNV-1a over the date's text, folded into 1..2^31 - 1.
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < sizeof sDate && sDate[i] != 0; ++i)
+        h = (h ^ static_cast<unsigned char>(sDate[i])) * 1099511628211ULL;
+    return static_cast<int>(h % 2147483647ULL) + 1;
 }
 
 bool CFichierInformation::VerifieValeurs(const std::string& sDossier, int iNumero) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "presets/InfoPreset.h"
 
@@ -29,6 +30,12 @@ public:
     static constexpr const char* kCleRevision = "REVISION";
     // A new revision mark: a random number above 0 other than iAvant.
     static int NouvelleRevision(int iAvant);
+    // The revision mark a rename gives a preset that none revised yet: the
+    // one its modification date (before the rename restamps it) stands
+    // for, above 0. A rename changes nothing of what the preset is: a
+    // program that carries no mark and that date (a project an earlier
+    // version saved) is still that preset after it.
+    static int RevisionDeDate(const char (&sDate)[16]);
 
     // "presetNNNN" + sExtension in the folder; "" for a number outside
     // 0..100000 (no such number ever forms a file name).
@@ -107,6 +114,8 @@ public:
     // opens nothing for the others. Names not formed as NomFichier forms
     // them are no preset's. Empty for a folder that cannot be listed.
     static std::set<int> NumerosPresents(const std::string& sDossier);
+    // The same from the names a listing of the folder gave.
+    static std::set<int> NumerosPresents(const std::vector<std::string>& noms);
     // True when the value file of the number exists in the folder.
     static bool ValeursPresentes(const std::string& sDossier, int iNumero);
     // Sets a live information file without its value file aside like a

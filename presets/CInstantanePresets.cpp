@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "presets/CBibliothequePetitsPresets.h"
@@ -86,15 +87,22 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
     i->sSignature = Signature(b, matrices, base, pSequences);
-    for (const auto& groupe : NumerosArbre(b)) {
+    const auto arbre = NumerosArbre(b);
+    std::size_t iTotal = 0;
+    for (const auto& groupe : arbre)
+        for (const auto& numeros : groupe) iTotal += numeros.size();
+    i->tPresets.reserve(iTotal);
+    // Each preset read once, found again by its number (a search of the
+    // presets read so far for each one grew as the square of their count).
+    std::map<int, int> indexParNumero;
+    for (const auto& groupe : arbre) {
         std::vector<std::vector<int>> g;
         for (const auto& numeros : groupe) {
             std::vector<int> indices;
             for (int n : numeros) {
-                const auto it = std::find_if(i->tPresets.begin(), i->tPresets.end(),
-                                             [n](const stPreset& e) { return e.iNumero == n; });
-                if (it != i->tPresets.end()) {
-                    indices.push_back(static_cast<int>(it - i->tPresets.begin()));
+                const auto it = indexParNumero.find(n);
+                if (it != indexParNumero.end()) {
+                    indices.push_back(it->second);
                     continue;
                 }
                 stPreset e;
@@ -104,7 +112,10 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                 // and loads nothing, as a load from its file would.
                 indices.push_back(b.LectureImagePreset(n, e.mProgramme, e.mOrigine) == 0 ? static_cast<int>(i->tPresets.size())
                                                                                 : -1);
-                if (indices.back() >= 0) i->tPresets.push_back(std::move(e));
+                if (indices.back() >= 0) {
+                    indexParNumero[n] = indices.back();
+                    i->tPresets.push_back(std::move(e));
+                }
             }
             g.push_back(std::move(indices));
         }

@@ -1,6 +1,5 @@
 #include "presets/CJournalEcriture.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "presets/CEcritureSure.h"
+#include "presets/CListageDossier.h"
 #include "presets/CSyntaxeRecords.h"
 
 namespace {
@@ -197,13 +197,14 @@ int CJournalEcriture::Retablit() {
 }
 
 int CJournalEcriture::Recupere(const std::string& sDossier) {
+    return Recupere(sDossier, CListageDossier::Noms(sDossier));
+}
+
+int CJournalEcriture::Recupere(const std::string& sDossier, const std::vector<std::string>& tous) {
     if (sDossier.empty()) return 0;
     std::vector<std::string> noms;
-    if (DIR* d = ::opendir(sDossier.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strncmp(e->d_name, kPrefixe, std::strlen(kPrefixe)) == 0) noms.push_back(e->d_name);
-        ::closedir(d);
-    }
+    for (const std::string& s : tous)
+        if (s.compare(0, std::strlen(kPrefixe), kPrefixe) == 0) noms.push_back(s);
     int n = 0;
     for (const std::string& sNom : noms) {
         const std::string sChemin = sDossier + sNom;
@@ -243,13 +244,11 @@ int CJournalEcriture::Recupere(const std::string& sDossier) {
     return n;
 }
 
-bool CJournalEcriture::JournalPresent(const std::string& sDossier, const std::string& sRadical) {
-    const std::string sPrefixe = std::string(kPrefixe) + sRadical + "-";
-    bool bPresent = false;
-    if (DIR* d = ::opendir(sDossier.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strncmp(e->d_name, sPrefixe.c_str(), sPrefixe.size()) == 0) bPresent = true;
-        ::closedir(d);
-    }
-    return bPresent;
+std::string CJournalEcriture::RadicalJournal(const std::string& sNom) {
+    // ".vora-journal-<stem>-XXXXXX": the stem stands between the prefix and
+    // the last "-".
+    const std::size_t iPrefixe = std::strlen(kPrefixe);
+    if (sNom.compare(0, iPrefixe, kPrefixe) != 0) return std::string();
+    const std::size_t i = sNom.rfind('-');
+    return i == std::string::npos || i < iPrefixe ? std::string() : sNom.substr(iPrefixe, i - iPrefixe);
 }

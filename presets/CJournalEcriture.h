@@ -46,9 +46,11 @@ public:
     // At start, in one folder: each journal whose writer is gone is
     // completed (old files back) and removed. Answers the number handled.
     static int Recupere(const std::string& sDossier);
-    // True while a journal of a file of stem sRadical ("preset1001") is in
-    // sDossier, live or not yet recovered.
-    static bool JournalPresent(const std::string& sDossier, const std::string& sRadical);
+    // The same over the names a listing of the folder just gave.
+    static int Recupere(const std::string& sDossier, const std::vector<std::string>& noms);
+    // The stem ("preset1001") whose store a journal's name says it keeps;
+    // empty for a name that is no journal's.
+    static std::string RadicalJournal(const std::string& sNom);
 
     // The content of a journal as written; Lit answers false for a journal
     // that is cut or damaged (nothing of its store was published then).

@@ -1,15 +1,16 @@
 #include "presets/CPublicationPreset.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CJournalEcriture.h"
+#include "presets/CListageDossier.h"
 #include "presets/CSyntaxeRecords.h"
 
 namespace {
@@ -33,6 +34,19 @@ int NumeroValeurs(const char* s) {
 }
 
 bool Existe(const std::string& s) { return ::access(s.c_str(), F_OK) == 0; }
+
+// Whether the value file of number n has a preset that claims it: a live
+// (or unreadable) information file, a damaged one set aside, or a ".init"
+// file. A tombstone claims none.
+bool Listee(const std::string& sDossier, int n, const std::string& sInfo) {
+    if (Existe(sInfo + CFichierInformation::kSuffixeAbime) || Existe(CFichierInformation::NomFichier(sDossier, n, ".init")))
+        return true;
+    if (!Existe(sInfo)) return false;
+    std::FILE* f = CSyntaxeRecords::OuvreLecture(sInfo);
+    const bool bListe = f == nullptr || CFichierInformation::ClassePremierJeton(f) != CFichierInformation::kTombe;
+    if (f != nullptr) std::fclose(f);
+    return bListe;
+}
 
 // The journal's list for a store of the value file, then the information
 // file (bValeurs false: the store removes the value file).
@@ -122,35 +136,36 @@ int CPublicationPreset::Supprime(const std::string& sDossier, int iNumero) {
 
 void CPublicationPreset::Reprend(const std::string& sDossier, bool bUtilisateur) {
     if (sDossier.empty()) return;
-    CJournalEcriture::Recupere(sDossier);
-    CEcritureSure::NettoieTemporaires(sDossier);
+    // One listing serves the whole recovery, whatever the folder holds.
+    const std::vector<std::string> noms = CListageDossier::Noms(sDossier);
+    CJournalEcriture::Recupere(sDossier, noms);
+    CEcritureSure::NettoieTemporaires(sDossier, noms);
     if (!bUtilisateur) return;
-    std::vector<int> numeros;
-    if (DIR* d = ::opendir(sDossier.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const int n = NumeroValeurs(e->d_name);
-            if (n >= 0) numeros.push_back(n);
-        }
-        ::closedir(d);
+    // The value files that no information file lists (nor a damaged one
+    // set aside, nor a ".init" file).
+    std::vector<int> orphelins;
+    for (const std::string& sNom : noms) {
+        const int n = NumeroValeurs(sNom.c_str());
+        std::string sInfo, sValeurs;
+        if (n < 0 || !Noms(sDossier, n, sInfo, sValeurs) || Listee(sDossier, n, sInfo)) continue;
+        orphelins.push_back(n);
     }
-    for (int n : numeros) {
+    if (orphelins.empty()) return;
+    // A store still running holds its journal from before its value file
+    // until after its information file: the journals are looked at in a
+    // listing made after the value files were seen (so a live store's is
+    // in it), then each information file again.
+    std::set<std::string> journaux;
+    for (const std::string& sNom : CListageDossier::Noms(sDossier)) {
+        const std::string sRadical = CJournalEcriture::RadicalJournal(sNom);
+        if (!sRadical.empty()) journaux.insert(sRadical);
+    }
+    for (int n : orphelins) {
         std::string sInfo, sValeurs;
         if (!Noms(sDossier, n, sInfo, sValeurs)) continue;
         char sRadical[16];
         std::snprintf(sRadical, sizeof sRadical, "preset%.4d", n);
-        // A store still running holds its journal from before its value
-        // file until after its information file: the journal is looked at
-        // first, then the information file.
-        if (CJournalEcriture::JournalPresent(sDossier, sRadical)) continue;
-        // A damaged information file set aside keeps its value file.
-        if (Existe(sInfo + CFichierInformation::kSuffixeAbime) || Existe(CFichierInformation::NomFichier(sDossier, n, ".init")))
-            continue;
-        bool bListe = false;
-        if (Existe(sInfo)) {
-            std::FILE* f = CSyntaxeRecords::OuvreLecture(sInfo);
-            bListe = f == nullptr || CFichierInformation::ClassePremierJeton(f) != CFichierInformation::kTombe;
-            if (f != nullptr) std::fclose(f);
-        }
-        if (!bListe) ::unlink(sValeurs.c_str());
+        if (journaux.count(sRadical) != 0 || Listee(sDossier, n, sInfo)) continue;
+        ::unlink(sValeurs.c_str());
     }
 }

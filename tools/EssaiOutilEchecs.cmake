@@ -125,6 +125,7 @@ set(mots_refuses
   "2|delete|-99999999999|0|0=>delete's S .*, not \"-99999999999\": out of range \\(below -2147483647\\)\n$"
   "2|load|1.5|${DOSSIER}/charge.bin=>load takes a preset's number .*, not \"1.5\": ${pas_entier}"
   "2|poll|K=>poll takes an instance's number, not \"K\": ${pas_entier}"
+  "2|poll|-1=>poll takes an instance's number, not \"-1\": out of range \\(below 0\\)\n$"
   "2|matrix|delete|x=>matrix delete takes a matrix preset's number \\(matrix list lists them\\), not \"x\": ${pas_entier}"
   "2|sequencer|new|load=>^vora_presets: sequencer load needs a value \\(a sequencer preset's number"
   "2|matrix|new|frob=>unknown matrix operation \"frob\" \\(it takes list, new, store, rename NAME, delete K, load K\\)\n$"
@@ -133,6 +134,8 @@ set(mots_refuses
   "2|settings|--tag=>settings --tag needs a value"
   "2|settings|frob|1=>settings takes --tag K or nothing more, not \"frob\"\n$"
   "2|scan|--kill-at|1x=>--kill-at takes the number of a step of the file work, not \"1x\": ${pas_entier}"
+  "2|scan|--kill-at|-3=>--kill-at takes the number of a step of the file work, not \"-3\": out of range \\(below 1\\)\n$"
+  "2|scan|--kill-at|0=>--kill-at takes the number of a step of the file work, not \"0\": out of range \\(below 1\\)\n$"
   "2|scan|--disk-full-after=>--disk-full-after needs a value \\(a count of writes from 0\\)\n$"
   "2|scan|--prefs=>^vora_presets: --prefs needs a value \\(a folder\\)\n$"
   "2|fuzz-seeds|frob|${DOSSIER}/jamais=>fuzz-seeds takes a target chunk, texte, .*, not \"frob\"\n$"
@@ -369,7 +372,8 @@ file(READ ${DOSSIER}/liens/vrais/banque.zazu lu)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#")
   message(FATAL_ERROR "an export through a link: the link ${DOSSIER}/liens/banque.zazu, the file holds: ${lu}")
 endif()
-echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
+echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$"
+             "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
 file(GLOB reste RELATIVE ${DOSSIER}/liens/vrais ${DOSSIER}/liens/vrais/* ${DOSSIER}/liens/vrais/.*)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu")
   message(FATAL_ERROR "a dangling link's target: ${reste}")

@@ -226,50 +226,30 @@ std::string RefusSortie(const std::string& sCheminNomme) {
     return std::string();
 }
 
-// The stored block, preset and bank files a file can be taken for, by the
-// record it starts with, and what the line says it is instead of a bank.
-struct stDebutFichier {
-    const char* sDebut;
-    const char* sQuoi;
-};
-const stDebutFichier kDebutsFichiers[] = {
-    {"!DEBUT_INFORMATION#", "one preset's blocks without a bank file's head (!TYPE_EXPORT#VORA 3#, !VERSION#), not a "
-                            "bank file (export-one writes one preset as a bank file)"},
-    {"!VERSION_PRESET#", "a preset's value file, not a bank file (export-one writes one preset as a bank file)"},
-    {"!NOM_PRESET#", "a preset's information file, not a bank file (export-one writes one preset as a bank file)"},
-};
 // Stored blocks are a few tens of kilobytes: a bigger file is not read whole
 // to be told one.
 constexpr long kTailleBlocMax = 1L << 20;
 
-// Why the file import would read is no bank file (what it is instead), or
-// the empty text.
+// Why the file import would read is no bank file (what it is instead, in
+// the words the panel uses too), or the empty text. A link that names no
+// file is named as the writers name it.
 std::string RefusBanque(const char* sChemin) {
-    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sRefus;
-    std::FILE* f = std::fopen(sChemin, "rb");
-    if (f == nullptr) return std::strerror(errno);
-    std::string sProduit;
-    const CEchangeBanque::eEntete e = CEchangeBanque::LitEntete(f, &sProduit);
-    std::fclose(f);
-    if (e == CEchangeBanque::eEntete::Banque) return std::string();
-    if (e == CEchangeBanque::eEntete::AutreProduit)
-        return "a bank file of another product (\"" + sProduit + "\"), not of " + CEchangeBanque::kProduit;
-    if (e == CEchangeBanque::eEntete::SansVersion) return "not a bank file: no !VERSION# record after its head";
-    // No head: what the file is instead.
+    std::string sLien;
+    CheminEcrit(sChemin, sLien);
+    if (!sLien.empty()) return sLien;
+    const std::string sRefus = CEchangeBanque::RefusBanque(sChemin);
+    if (sRefus != CEchangeBanque::kSansEntete) return sRefus;
+    // No head the library knows: the tool also tells a stored block.
     struct stat st {};
-    if (::stat(sChemin, &st) == 0 && st.st_size == 0) return "the file is empty, not a bank file";
     std::vector<unsigned char> v;
     if (::stat(sChemin, &st) == 0 && st.st_size <= kTailleBlocMax && LitTout(sChemin, v)) {
-        const std::string sDebut(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(v.size(), 64)));
-        for (const stDebutFichier& d : kDebutsFichiers)
-            if (sDebut.rfind(d.sDebut, 0) == 0) return d.sQuoi;
         static ZoneChunk_3_0 z;
         ConstruitChunk(z);
         stBilanConversion b;
         if (CServicesUsine::ChargeEtat(z, v.data(), v.size(), &b) != CConversionChunk::kScoreInconnu)
             return "a stored block, not a bank file (save stores a stored block as a preset)";
     }
-    return std::string("not a bank file: it does not start with !TYPE_EXPORT#") + CEchangeBanque::kProduit + "#";
+    return sRefus;
 }
 
 // A word that asks for help.
@@ -800,7 +780,8 @@ int CommandeBibliotheque(int argc, char** argv) {
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(argv[i], "--kill-at") == 0) {
             int k = 0;
-            if (!LitEntier({"--kill-at", "the number of a step of the file work"}, v, k)) return 2;
+            // Steps count from 1 (none below: no step to kill at).
+            if (!LitEntier({"--kill-at", "the number of a step of the file work", 1, kEntierMax}, v, k)) return 2;
             CEcritureSure::FixeArret(k);
             bCrochetsEcriture = true;
             ++i;
@@ -923,7 +904,8 @@ int CommandeBibliotheque(int argc, char** argv) {
         !LitEntier({"settings --tag", "a whole number from 0", 0, kEntierMax}, n > 2 ? a[2] : nullptr,
                    iEtiquetteReglages))
         return 2;
-    if (sCommande == "poll" && !LitEntier({"poll", "an instance's number"}, a[1], iPoll)) return 2;
+    // Instances are numbered from 0.
+    if (sCommande == "poll" && !LitEntier({"poll", "an instance's number", 0, kEntierMax}, a[1], iPoll)) return 2;
     if (sCommande == "load" && !LitEntier({"load", "a preset's number (scan lists them)"}, a[1], iCharge)) return 2;
     if (sCommande == "delete") {
         // The place: group S of top-level group T, position P.
@@ -1105,7 +1087,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         // cannot be stored as written.
         std::string sRaison = Pourquoi(l.b.DossierUtilisateur());
         if (sRaison.empty())
-            sRaison = iTotal == 0 ? ": the bank file holds no whole preset"
+            sRaison = iTotal == 0 ? std::string(": ") + CEchangeBanque::kSansPreset
                                   : ": the others are cut short in the file or hold texts that cannot be stored as "
                                     "written";
         if (iTotal == 0) std::fprintf(stderr, "vora_presets: no preset imported from %s%s%s\n", a[1], sRaison.c_str(), sNote.c_str());

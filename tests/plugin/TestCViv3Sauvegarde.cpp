@@ -21,6 +21,7 @@
 #include "presets/CCataloguePresets.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueNumeros.h"
+#include "presets/GroupesPresets.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
@@ -303,6 +304,42 @@ TEST(Viv3Sauvegarde, SaveDitCeQuIlAFait) {
          },
          1002, "Saved as new preset 1002 \"Alpha\": the project's program was corrected when it was loaded"},
         {"an earlier version's project", ancien, 1001, ""},
+        // A rename here, another day: it restamps Alpha's date and gives it
+        // its first revision, yet Alpha is what it was.
+        {"an earlier version's project, Alpha's type group renamed here",
+         [&](stInstrument& m, std::vector<unsigned char>& projet) {
+             ancien(m, projet);
+             m.AutreInstance();
+             CFichierInformation::FixeDateDuJour(14, 12, 2026);
+             m.Charge(1001);
+             ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Solo")), 1);
+         },
+         1001, ""},
+        {"an earlier version's project, Alpha's bank group renamed here",
+         [&](stInstrument& m, std::vector<unsigned char>& projet) {
+             ancien(m, projet);
+             m.AutreInstance();
+             CFichierInformation::FixeDateDuJour(14, 12, 2026);
+             m.Charge(1001);
+             m.v().Bibliotheque().ChangementTriGroupe(kNiveauHaut, 0);  // the top level by bank
+             ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>("Ours")), 1);
+         },
+         1001, ""},
+        // A store of Alpha after the rename is a store all the same.
+        {"an earlier version's project, Alpha renamed then stored here",
+         [&](stInstrument& m, std::vector<unsigned char>& projet) {
+             ancien(m, projet);
+             m.AutreInstance();
+             CFichierInformation::FixeDateDuJour(14, 12, 2026);
+             m.Charge(1001);
+             ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Solo")), 1);
+             m.v().setParameterAutomated(kParametreSon, 0.125f);
+             m.Save();
+             ASSERT_EQ(m.Message(), "");
+         },
+         1002,
+         "Saved as new preset 1002 \"Alpha\": the preset it came from was saved from another project since (this "
+         "project is from an earlier version)"},
         {"an earlier version's project, Alpha stamped by another one's Save",
          [&](stInstrument& m, std::vector<unsigned char>& projet) {
              ancien(m, projet);

@@ -451,7 +451,7 @@ TEST_F(PanneauNavigateur, UnEchecDExportOuDImportSeLitSurLeMenuDesBanques) {
          " No such file or directory: Bank export failed (missing)"},
         {CCommandesPanneau::kBanqueExport, sDossier, " A folder, not a regular file: Bank export failed (folder.zazu)"},
         {CCommandesPanneau::kBanqueImport, sPasUneBanque,
-         " Not a bank file, or a damaged one: Bank import failed (notes.zazu)"},
+         " A bank file of another product (\"Other\"), not of VORA 3: Bank import failed (notes.zazu)"},
         {CCommandesPanneau::kBanqueImport, sRacine + "/missing.zazu",
          " No such file or directory: Bank import failed (missing.zazu)"},
         {CCommandesPanneau::kBanqueExport, sRacine + "/live.zazu", sBanque},

@@ -1,0 +1,24 @@
+#include "presets/CListageDossier.h"
+
+#include <dirent.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+std::atomic<CListageDossier::tObservateur> sObservateur{nullptr};
+}  // namespace
+
+std::vector<std::string> CListageDossier::Noms(const std::string& sDossier) {
+    std::vector<std::string> noms;
+    if (sDossier.empty()) return noms;
+    if (const tObservateur f = sObservateur.load(std::memory_order_relaxed)) f(sDossier);
+    DIR* d = ::opendir(sDossier.c_str());
+    if (d == nullptr) return noms;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) noms.emplace_back(e->d_name);
+    ::closedir(d);
+    return noms;
+}
+
+void CListageDossier::FixeObservateur(tObservateur f) { sObservateur.store(f, std::memory_order_relaxed); }
