@@ -258,6 +258,40 @@ void BM_ParametreAudioPanneauOccupe(benchmark::State& state) {
 
 BENCHMARK(BM_ParametreAudioPanneauOccupe)->ArgName("autre_fil")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Host automation of 50 parameters on the thread that renders: between each
+// two 64-sample blocks at 48 kHz, one setParameter per parameter (each
+// timed on the wall clock), then the block. The counters: the median and
+// 99.9th percentile call in microseconds; the 50 calls of a pause and the
+// block after them, medians as shares of the block's real-time length.
+void BM_AutomationFilRendu(benchmark::State& state) {
+    constexpr int kBlocPetit = 64;
+    constexpr int kParametres = 50;
+    CBanc* banc = Banc(state, tBancs[0][0], kBlocPetit, false);
+    if (banc == nullptr) return;
+    AEffect* e = banc->hote.Effet();
+    std::vector<double> appels, pauses, blocs;
+    int k = 0;
+    for (auto _ : state) {
+        double dPause = 0.0;
+        for (int i = 0; i < kParametres; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e->setParameter(e, i, 0.25f + 0.5f * static_cast<float>((k + i) % 64) / 64.0f);
+            const double d = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            appels.push_back(d);
+            dPause += d;
+        }
+        pauses.push_back(dPause * 1e-6 / (kBlocPetit / kFreqEch));
+        blocs.push_back(banc->Bloc() / (kBlocPetit / kFreqEch));
+        ++k;
+    }
+    state.counters["appel_median_us"] = Quantile(appels, 0.5);
+    state.counters["appel_p999_us"] = Quantile(appels, 0.999);
+    state.counters["pause_median_bloc"] = Quantile(pauses, 0.5);
+    state.counters["bloc_median"] = Quantile(blocs, 0.5);
+}
+
+BENCHMARK(BM_AutomationFilRendu)->Unit(benchmark::kMicrosecond);
+
 // A silent instance: no note, no edit, 64-sample blocks at 48 kHz; the
 // median block's thread CPU time as a share of its real-time length (the
 // cost of an instrument left idle on a track).
