@@ -135,7 +135,15 @@ TEST(TextEdit, ToucheDEditionEtCaracteresRefuses) {
         {0, kToucheSuppr, 0, true, "Xcd", 3},
         {0, kToucheDroite, 0, true, "Xcd", 3},
         {' ', kToucheEspace, 0, true, "Xcd ", 4},
-        {233, 0, 0, false, "Xcd ", 4},            // not ASCII
+        // A character beyond ASCII is its UTF-8 sequence; the cursor,
+        // Backspace and Delete step over whole characters.
+        {0xE9, 0, 0, true, "Xcd \xC3\xA9", 6},
+        {0, kToucheGauche, 0, true, "Xcd \xC3\xA9", 4},
+        {0x1D11E, 0, 0, true, "Xcd \xF0\x9D\x84\x9E\xC3\xA9", 8},
+        {0, kToucheSuppr, 0, true, "Xcd \xF0\x9D\x84\x9E", 8},
+        {0, kToucheRetourArriere, 0, true, "Xcd ", 4},
+        {0x85, 0, 0, false, "Xcd ", 4},            // a control character
+        {0xD800, 0, 0, false, "Xcd ", 4},          // a surrogate is no character
         {9, kToucheTab, 0, false, "Xcd ", 4},      // no tabs
         {'s', 0, kModCommande, false, "Xcd ", 4},  // a shortcut, left to the host
         {0, kToucheHaut, 0, false, "Xcd ", 4},
