@@ -9,12 +9,14 @@
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CAffichageCourbe.h"
 #include "gui/toolkit/CBoutonRotatif.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CElementClavier.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitchCommun.h"
 #include "platform/vst/AudioEffect.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
@@ -885,6 +887,177 @@ TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourb
     }
     Menu(0);
     EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0);
+}
+
+// The sequencer page zoomed in with "+" twice and out with "-" twice, over
+// a sequence with steps: in every zoom the display draws within its plot.
+// Below the display (Sync, the voices switch, the sustain knobs) and in its
+// left gutter (the legend, the edit and show switches) the page is drawn as
+// unzoomed, pixel for pixel; the plot itself shows the zoom; zoomed out
+// again the whole display is as it was.
+TEST_F(PanneauPluginReel, LeZoomDuSequenceurDessineDansSonTrace) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    ASSERT_TRUE(edit->PageAffichee(Viv3Edit::kPageSequencer));
+    // Steps to draw: the sequencer preset menu's "Random settings".
+    CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
+    choix.setMax(1000.0f);
+    choix.setValue(static_cast<float>(p->RetourneNombrePresetSequencer() + 1));
+    edit->valueChanged(&choix);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    auto* pCourbe = dynamic_cast<CAffichageCourbe*>(Cp().Controle(AFFICHAGE_COURBES));
+    CViewContainer* pPage = Cp().Conteneur(kConteneurSequencer);
+    CView* pPlus = Cp().Controle(ZOOM_AVANT);
+    CView* pMoins = Cp().Controle(ZOOM_ARRIERE);
+    ASSERT_TRUE(pCourbe != nullptr && pPage != nullptr && pPlus != nullptr && pMoins != nullptr);
+    // Frame coordinates: the display, its plot, the page below the display,
+    // the gutter left of the plot.
+    const CPoint o = Coin(pCourbe);
+    CRect rCourbe = pCourbe->RectangleAffichage(), rTrace = pCourbe->RectangleTrace();
+    const CPoint origine(o.x - pCourbe->getViewSize().left, o.y - pCourbe->getViewSize().top);
+    rCourbe.offset(origine.x, origine.y);
+    rTrace.offset(origine.x, origine.y);
+    const CRect rPage = pPage->getViewSize();
+    const CRect rDessous(rPage.left, rCourbe.bottom, rCourbe.right, rPage.bottom);
+    const CRect rGouttiere(rPage.left, rPage.top, rTrace.left, rCourbe.bottom);
+    ASSERT_GT(rDessous.height(), 40);
+    ASSERT_GT(rGouttiere.width(), 30);
+    injecteur->Rendu();
+    const auto tDessous = Region(*injecteur, rDessous);
+    const auto tGouttiere = Region(*injecteur, rGouttiere);
+    const auto tTrace = Region(*injecteur, rTrace);
+    const auto tCourbe = Region(*injecteur, rCourbe);
+    const struct {
+        CView* pBouton;
+        int iZoom;  // the display's zoom mode after the click
+    } tClics[] = {{pPlus, 2}, {pPlus, 4}, {pMoins, 2}, {pMoins, 1}};
+    for (const auto& c : tClics) {
+        SCOPED_TRACE(std::string(c.pBouton == pPlus ? "+" : "-") + ", zoom " + std::to_string(c.iZoom));
+        const CPoint m = Centre(c.pBouton);
+        injecteur->Clic(m.x, m.y);
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        ASSERT_EQ(pCourbe->GetModeZoom(), c.iZoom);
+        EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0) << "drawn below the display";
+        EXPECT_EQ(Ecarts(Region(*injecteur, rGouttiere), tGouttiere), 0) << "drawn over the gutter";
+        if (c.iZoom != 1)
+            EXPECT_GT(Ecarts(Region(*injecteur, rTrace), tTrace), 0) << "the plot shows the zoom";
+        else
+            EXPECT_EQ(Ecarts(Region(*injecteur, rCourbe), tCourbe), 0) << "unzoomed as before";
+    }
+}
+
+// Accented names too wide for their faces (a user preset and its group):
+// names of 2-, 3- and 4-byte characters, shifted by 0 to 3 ASCII letters so
+// that the cut falls at every byte of a character, and the musicians' own.
+// Each face shows its name cut between two characters with an ellipsis;
+// the rest of the panel (the preset arrows, Save, Info, Prog. A, Copy,
+// Prog. B, the sort faces, the page) is drawn as with short names, pixel
+// for pixel, also after the editor is reopened; the group face opens its
+// menu.
+TEST_F(PanneauPluginReel, LesNomsAccentuesSeCoupentEntreDeuxCaracteres) {
+    Ouvre();
+    p->NouveauPreset(0);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    auto Rect = [&](int iTag) {
+        CChoix* m = Cp().Menu(iTag);
+        const CPoint o = Coin(m);
+        return CRect(o.x, o.y, o.x + m->getViewSize().width(), o.y + m->getViewSize().height());
+    };
+    CChoix* pGroupe = Cp().Menu(MENU_GROUPE);
+    CChoix* pPreset = Cp().Menu(MENU_PRESET);
+    ASSERT_TRUE(pGroupe != nullptr && pPreset != nullptr);
+    const CRect rGroupe = Rect(MENU_GROUPE), rPreset = Rect(MENU_PRESET);
+    const CRect rCadre = Cadre()->getViewSize();
+    // The whole panel but the two faces whose names change.
+    auto Reste = [&] {
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        std::vector<std::uint32_t> v;
+        for (long y = rCadre.top; y < rCadre.bottom; ++y)
+            for (long x = rCadre.left; x < rCadre.right; ++x) {
+                if (rGroupe.Contient(CPoint(x, y)) || rPreset.Contient(CPoint(x, y))) continue;
+                const CColor c = injecteur->Pixel(x, y);
+                v.push_back((static_cast<std::uint32_t>(c.red) << 24) | (static_cast<std::uint32_t>(c.green) << 16) |
+                            (static_cast<std::uint32_t>(c.blue) << 8) | c.alpha);
+            }
+        return v;
+    };
+    auto Nomme = [&](const std::string& sNom) {
+        std::vector<char> t(sNom.begin(), sNom.end());
+        t.push_back('\0');
+        ASSERT_GT(p->ChangeAllNomGroupe(7, t.data()), 0) << sNom;
+        ASSERT_NE(p->ChangeNomPreset(t.data()), nullptr) << sNom;
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+    };
+    Nomme("Short");
+    const std::vector<std::uint32_t> tAvant = Reste();
+    ASSERT_FALSE(tAvant.empty());
+
+    auto Repete = [](const char* c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += c;
+        return s;
+    };
+    std::vector<std::pair<std::string, std::string>> tNoms = {
+        {"the musicians' own", "Nappe d\xE2\x80\x99\xC3\xA9t\xC3\xA9 tr\xC3\xA8s tr\xC3\xA8s douce"},
+        {"the musicians' own", "Gro\xC3\x9F" "e B\xC3\xA4sse \xC3\xBC" "berm\xC3\xA4\xC3\x9Fig laut"},
+        {"the musicians' own", "Ch\xC5\x93ur c\xC3\xA9leste \xC3\xA9th\xC3\xA9r\xC3\xA9 lointain"},
+    };
+    const struct {
+        const char* sQuoi;
+        const char* sCaractere;
+        int iOctets;
+    } tCaracteres[] = {{"2 bytes", "\xC3\xA9", 2}, {"3 bytes (CJK)", "\xE9\x9F\xB3", 3},
+                       {"4 bytes", "\xF0\x9F\x98\x80", 4}};
+    for (const auto& c : tCaracteres)
+        for (int iDecalage = 0; iDecalage < c.iOctets; ++iDecalage)
+            tNoms.push_back({std::string(c.sQuoi) + ", shifted " + std::to_string(iDecalage),
+                             std::string(static_cast<std::size_t>(iDecalage), 'a') +
+                                 Repete(c.sCaractere, (63 - iDecalage) / c.iOctets)});
+    auto Valide = [](const std::string& s) {
+        for (std::size_t i = 0; i < s.size();) {
+            const int l = vst::LongueurSequenceUtf8(s.data() + i, s.size() - i);
+            if (l == 0) return false;
+            i += static_cast<std::size_t>(l);
+        }
+        return true;
+    };
+    const std::string kPoints = "\xE2\x80\xA6";
+    for (std::size_t k = 0; k < tNoms.size(); ++k) {
+        const auto& [sQuoi, sNom] = tNoms[k];
+        SCOPED_TRACE(sQuoi + ": " + sNom);
+        ASSERT_LE(sNom.size(), 63u);
+        Nomme(sNom);
+        EXPECT_EQ(Ecarts(Reste(), tAvant), 0) << "the panel drawn whole";
+        for (CChoix* m : {pGroupe, pPreset}) {
+            const std::string sFace = m->TexteFacePropre(), sDessine = m->TexteDessine();
+            ASSERT_NE(sFace.find(sNom), std::string::npos) << sFace;
+            EXPECT_TRUE(Valide(sDessine)) << "cut within a character";
+            ASSERT_GT(sDessine.size(), kPoints.size()) << "too wide: cut";
+            EXPECT_EQ(sDessine.substr(sDessine.size() - kPoints.size()), kPoints);
+            EXPECT_EQ(sFace.rfind(sDessine.substr(0, sDessine.size() - kPoints.size()), 0), 0u);
+        }
+        // Reopened (the first and the last name): drawn whole again.
+        if (k == 0 || k + 1 == tNoms.size()) {
+            Dispatch(effEditClose);
+            Ouvre();
+            EXPECT_EQ(Ecarts(Reste(), tAvant), 0) << "reopened";
+        }
+        // The group face opens its menu, and Escape closes it.
+        const CPoint m = Centre(pGroupe = Cp().Menu(MENU_GROUPE));
+        pPreset = Cp().Menu(MENU_PRESET);
+        injecteur->Clic(m.x, m.y);
+        ASSERT_NE(pGroupe->getPopUp(), nullptr);
+        EXPECT_TRUE(pGroupe->getPopUp()->EstOuvert());
+        injecteur->Touche(0, kToucheEchap);
+        EXPECT_FALSE(pGroupe->isPopUpOpen());
+    }
 }
 
 // One overlay at a time: each way of opening one (the Options menu's MIDI
