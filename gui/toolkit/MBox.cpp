@@ -49,8 +49,7 @@ void MBox::Ouvre(bool bOuvreFichier, const char* sTitre, const char* sExt, FinDi
 std::string MBox::RefusChemin(const std::string& sChoisi) const {
     const std::size_t n = AvecExtension(sChoisi, sExtension.c_str(), bOuvre).size();
     if (n + 1 <= static_cast<std::size_t>(kTailleChemin)) return std::string();
-    return "Path too long: " + std::to_string(n) + " bytes (at most " + std::to_string(kTailleChemin - 1) +
-           "). Choose a shorter name or folder.";
+    return "Path too long: " + std::to_string(n) + " bytes, at most " + std::to_string(kTailleChemin - 1);
 }
 
 void MBox::Suit() {

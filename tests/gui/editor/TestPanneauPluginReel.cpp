@@ -10,6 +10,7 @@
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
 #include "gui/toolkit/CAffichageCourbe.h"
+#include "gui/toolkit/CBoutonLineaire.h"
 #include "gui/toolkit/CBoutonRotatif.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CElementClavier.h"
@@ -25,6 +26,7 @@
 #include "platform/vstgui/CInjecteurEvenements.h"
 #include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/CNewFileSelector.h"
+#include "platform/vstgui/CPanneauFichiers.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -38,9 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -1057,6 +1062,173 @@ TEST_F(PanneauPluginReel, LesNomsAccentuesSeCoupentEntreDeuxCaracteres) {
         EXPECT_TRUE(pGroupe->getPopUp()->EstOuvert());
         injecteur->Touche(0, kToucheEchap);
         EXPECT_FALSE(pGroupe->isPopUpOpen());
+    }
+}
+
+// Escape, from the panel's window or from the host, closes Help (the help
+// switch off again), the MIDI settings page (opened from the Options menu
+// or by a learn click) and About, as their close keys do; with no overlay
+// up the key is left to the host.
+TEST_F(PanneauPluginReel, EchapFermeAideReglagesMidiEtAPropos) {
+    Ouvre();
+    auto Commande = [&](int iTag, float v) {
+        CControl k(CRect(0, 0, 1, 1), edit, iTag);
+        k.setMax(1000.0f);
+        k.setValue(v);
+        edit->valueChanged(&k);
+        Dispatch(effEditIdle);
+    };
+    const struct {
+        const char* sQuoi;
+        eConteneur eQuel;
+        std::function<void()> fOuvre;
+    } tOverlays[] = {
+        {"Help", kConteneurHelp, [&] { Commande(BOUTON_AIDE, 1.0f); }},
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Commande(MENU_OPTION, 2.0f); }},
+        {"MIDI settings (learn click)", kConteneurMIDI, [&] {
+             edit->OpenCloseFenetreMIDI(1, 5);
+             Dispatch(effEditIdle);
+         }},
+        {"About", kConteneurAbout, [&] { Commande(MENU_OPTION, 4.0f); }},
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<bool()> fEchap;
+    } tTouches[] = {
+        {"the window's key", [&] { return injecteur->Touche(0, kToucheEchap); }},
+        {"the host's key", [&] { return e->dispatcher(e, effEditKeyDown, 0, kToucheEchap, nullptr, 0.0f) == 1; }},
+    };
+    for (const auto& t : tTouches)
+        for (const auto& o : tOverlays) {
+            SCOPED_TRACE(std::string(o.sQuoi) + ", " + t.sQuoi);
+            o.fOuvre();
+            ASSERT_TRUE(Cp().Affiche(o.eQuel));
+            ASSERT_EQ(edit->IsFenetreOuverte(), 1);
+            EXPECT_TRUE(t.fEchap());
+            Dispatch(effEditIdle);
+            EXPECT_FALSE(Cp().Affiche(o.eQuel));
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0) << "modal no more";
+            EXPECT_LT(Controle(BOUTON_AIDE)->getValue(), 0.5f) << "the help switch off";
+            // Nothing up: the key is the host's.
+            EXPECT_FALSE(t.fEchap());
+        }
+}
+
+// The Sequencer's zoom fader held while the host sets its parameter: the
+// handle shows the host's value at once, and the next move goes on from it
+// (it writes the host's value moved by the new distance only), never from
+// where the handle was.
+TEST_F(PanneauPluginReel, LeFaderDeZoomTenuSuitLaValeurDeLHote) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    // Zoomed in once, so that the fader has a travel and a meaning.
+    const CPoint m = Centre(Cp().Controle(ZOOM_AVANT));
+    injecteur->Clic(m.x, m.y);
+    Dispatch(effEditIdle);
+    auto* pFader = dynamic_cast<CBoutonLineaire*>(Controle(SEQ_ZOOM_OCTAVE_OFFSET));
+    ASSERT_NE(pFader, nullptr);
+    injecteur->Rendu();
+    const CPoint o(Coin(pFader).x - pFader->getViewSize().left, Coin(pFader).y - pFader->getViewSize().top);
+    CRect rPoignee = pFader->RectPoignee();
+    rPoignee.offset(o.x, o.y);
+    const long x = (rPoignee.left + rPoignee.right) / 2, y0 = (rPoignee.top + rPoignee.bottom) / 2;
+    const float fDepart = p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET);
+    const float fPas = 10.0f / static_cast<float>(pFader->Course());  // 10 pixels
+    injecteur->Appui(x, y0, kBoutonGauche);
+    injecteur->Deplacement(x, y0 - 10, kBoutonGauche);
+    ASSERT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fDepart + fPas, 1e-4);
+    // The host sets the parameter while the handle is held.
+    const float fHote = fDepart + fPas > 0.5f ? 0.2f : 0.8f;
+    p->setParameter(SEQ_ZOOM_OCTAVE_OFFSET, fHote);
+    Dispatch(effEditIdle);
+    EXPECT_NEAR(pFader->getValue(), fHote, 1e-5) << "the handle at the host's value";
+    injecteur->Deplacement(x, y0 - 20, kBoutonGauche);
+    EXPECT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fHote + fPas, 1e-4) << "moved on from the host's value";
+    EXPECT_NEAR(pFader->getValue(), fHote + fPas, 1e-4);
+    injecteur->Relachement(x, y0 - 20, 0);
+    EXPECT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fHote + fPas, 1e-4);
+}
+
+// A preset exported through the file dialog's own panel, driven as the
+// musician does: a name typed with an accent is taken whole (the field
+// shows the accent, the file bears it); a path of 255 bytes is written, one
+// of 256 is refused in the dialog with the reason shown, nothing written,
+// and the dialog stays up until cancelled.
+TEST_F(PanneauPluginReel, LeDialogueDeFichierPrendLesAccentsEtDitPourquoiUnCheminEstTropLong) {
+    Ouvre();
+    const int iExport = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8)) + 3;
+    auto Exporte = [&](CNewFileSelector::PiloteFichiers pilote) {
+        CNewFileSelector::setPiloteProchain(std::move(pilote));
+        CControl choix(CRect(0, 0, 1, 1), edit, MENU_PRESET);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(iExport));
+        edit->valueChanged(&choix);
+        CNewFileSelector::EffaceReponseProchaine();
+        Dispatch(effEditIdle);
+    };
+    auto Existe = [](const std::string& sChemin) { return std::ifstream(sChemin).good(); };
+
+    // An accented name.
+    const std::string sDossier = env.sRacine + "/exports";
+    ASSERT_EQ(::mkdir(sDossier.c_str(), 0700), 0);
+    bool bPilote = false;
+    Exporte([&](CPanneauFichiers& panneau) {
+        bPilote = true;
+        ASSERT_TRUE(panneau.VaDans(sDossier));
+        const CRect rChamp = panneau.RectangleZone(CPanneauFichiers::kZoneNom);
+        injecteur->Tape("with space ", CInjecteurEvenements::kFinAucune);
+        injecteur->Rendu();
+        const auto tSansAccent = Region(*injecteur, rChamp);
+        injecteur->Tape("\xC3\xA9", CInjecteurEvenements::kFinAucune);
+        EXPECT_STREQ(panneau.Nom(), "with space \xC3\xA9");
+        injecteur->Rendu();
+        EXPECT_GT(Ecarts(Region(*injecteur, rChamp), tSansAccent), 0) << "the field shows the accent";
+        injecteur->Touche(0, kToucheRetour);
+        EXPECT_TRUE(panneau.EstRepondu());
+        EXPECT_TRUE(panneau.Message().empty());
+    });
+    ASSERT_TRUE(bPilote);
+    EXPECT_TRUE(Existe(sDossier + "/with space \xC3\xA9.zazu"));
+    EXPECT_FALSE(Existe(sDossier + "/with space .zazu"));
+
+    // Paths of 255 and 256 bytes, the name ending in an accent (2 bytes).
+    const std::string sProfond = env.sRacine + "/deep";
+    ASSERT_EQ(::mkdir(sProfond.c_str(), 0700), 0);
+    for (const std::size_t iTaille : {std::size_t{255}, std::size_t{256}}) {
+        SCOPED_TRACE(std::to_string(iTaille) + " bytes");
+        const std::size_t iNom = iTaille - sProfond.size() - 1 - std::strlen(".zazu");
+        ASSERT_GE(iNom, 3u);
+        ASSERT_LE(iNom, 255u);
+        const std::string sNom = std::string(iNom - 2, 'n') + "\xC3\xA9";
+        const std::string sChemin = sProfond + "/" + sNom + ".zazu";
+        ASSERT_EQ(sChemin.size(), iTaille);
+        const bool bTropLong = iTaille > 255;
+        bPilote = false;
+        Exporte([&](CPanneauFichiers& panneau) {
+            bPilote = true;
+            ASSERT_TRUE(panneau.VaDans(sProfond));
+            const CRect rAnnuler = panneau.RectangleZone(CPanneauFichiers::kZoneAnnuler);
+            const CRect rBoite = panneau.RectangleBoite();
+            const CRect rMessage(rBoite.left, rAnnuler.top, rAnnuler.left, rAnnuler.bottom);
+            injecteur->Tape(sNom.c_str(), CInjecteurEvenements::kFinAucune);
+            injecteur->Rendu();
+            const auto tAvant = Region(*injecteur, rMessage);
+            injecteur->Touche(0, kToucheRetour);
+            EXPECT_EQ(panneau.EstRepondu(), !bTropLong);
+            if (!bTropLong) return;
+            EXPECT_NE(panneau.Message().find("too long"), std::string::npos) << panneau.Message();
+            EXPECT_NE(panneau.Message().find("256"), std::string::npos) << panneau.Message();
+            injecteur->Rendu();
+            EXPECT_GT(Ecarts(Region(*injecteur, rMessage), tAvant), 0) << "the reason shown";
+            EXPECT_FALSE(Existe(sChemin));
+            // Still up: the musician cancels.
+            injecteur->Touche(0, kToucheEchap);
+            EXPECT_TRUE(panneau.EstRepondu());
+        });
+        ASSERT_TRUE(bPilote);
+        EXPECT_EQ(Existe(sChemin), !bTropLong);
+        EXPECT_FALSE(Cp().Menu(MENU_BANQUE)->MessageMontre()) << "no failure: written, or cancelled";
     }
 }
 
