@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,4 +173,18 @@ TEST(TextEdit, SansBoutonGaucheAucuneEditionEtLeChampSeDessine) {
     EXPECT_GT(nBlancs, 10);
     EXPECT_EQ(f.c.injecteur.Pixel(11, 11), (CColor{0, 0, 255, 255}));
     EXPECT_TRUE(f.champ->isTypeOf("CTextEdit") && f.champ->isTypeOf("CParamDisplay"));
+}
+
+// A text set longer than the 255 bytes a field keeps is cut between two
+// characters, the cursor at its end.
+TEST(TextEdit, UnTexteTropLongSeCoupeEntreDeuxCaracteres) {
+    stChamp f;
+    for (const char* c : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        std::string s = "a";
+        while (s.size() < 300) s += c;
+        SCOPED_TRACE(std::strlen(c));
+        f.champ->setText(s.c_str());
+        const std::string t = f.champ->getText();
+        EXPECT_EQ(t, s.substr(0, 1 + (254 / std::strlen(c)) * std::strlen(c)));
+    }
 }
