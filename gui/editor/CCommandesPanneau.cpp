@@ -8,6 +8,7 @@
 #include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CTextEdit.h"
@@ -158,26 +159,26 @@ void CCommandesPanneau::MontreConfirmation(eConteneur eQuel, eAttente eQuoi) {
     switch (eQuoi) {
         case kAttenteEffacePreset:
             f->RetourneNomPreset(sAutre, sAutre, sNom, g, b, f->RetournePresetCourant());
-            std::snprintf(sTexte, sizeof sTexte, "Preset: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Preset: %s", sNom);
             break;
         case kAttenteEffacePresetMatrice:
             f->RetourneNomPresetMatrice(sNom, f->RetournePresetMatriceCourant());
-            std::snprintf(sTexte, sizeof sTexte, "Matrix preset: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Matrix preset: %s", sNom);
             break;
         case kAttenteEffacePresetSequencer:
             f->RetourneNomPresetSequencer(sNom, f->RetournePresetSequencerCourant());
-            std::snprintf(sTexte, sizeof sTexte, "Sequencer preset: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Sequencer preset: %s", sNom);
             break;
         case kAttenteEffaceBanque:
             // Every user preset of the bank; its factory presets stay.
             f->RetourneNomGroupe(sAutre, sNom, g, b);
-            std::snprintf(sTexte, sizeof sTexte, "Every user preset of the bank: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the bank: %s", sNom);
             break;
         case kAttenteEffaceGroupe:
             f->RetourneNomGroupe(sNom, sAutre, g, b);
-            std::snprintf(sTexte, sizeof sTexte, "Every user preset of the group: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the group: %s", sNom);
             break;
-        default: std::snprintf(sTexte, sizeof sTexte, "%s", "Every step of the program's three sequences"); break;
+        default: vst::CopieDansTableau(sTexte, "Every step of the program's three sequences"); break;
     }
     CConstructionPanneau* c = fenetre.Construction();
     if (VSTGUI::CViewContainer* conteneur = c != nullptr ? c->Conteneur(eQuel) : nullptr)
@@ -437,7 +438,7 @@ void CCommandesPanneau::CommandeSauvegarde(int, float fValeur, VSTGUI::CControl*
             // A user copy of the factory preset, named apart from it so the
             // menu tells the two entries apart.
             char sNom[kTailleNom];
-            std::snprintf(sNom, sizeof sNom, "%s", f->ParamToValue(kTagNomPreset));
+            vst::CopieDansTableau(sNom, f->ParamToValue(kTagNomPreset));
             NomCopie(sNom, sNouveauNom);
             if (checkName(sNouveauNom, kLongueurNom) != 0) f->ChangeNomPreset(sNouveauNom);
             f->NouveauPreset(0);

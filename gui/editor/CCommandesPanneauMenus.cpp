@@ -6,6 +6,7 @@
 #include "gui/editor/CViv3Interface.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CMenuItem.h"
 
@@ -126,7 +127,7 @@ int CourantProgramme(CViv3Interface& f) { return f.RetournePresetCourant(); }
 
 // A small library's name: the answer when the plug-in hands another text back.
 void Copie(const char* s, Nom& sNom) {
-    if (s != nullptr && s != sNom) std::snprintf(sNom, sizeof sNom, "%s", s);
+    if (s != nullptr && s != sNom) vst::CopieDansTableau(sNom, s);
 }
 int NombreMatrices(CViv3Interface& f, const stPlace&) { return f.RetourneNombrePresetMatrice(); }
 void NomMatrice(CViv3Interface& f, const stPlace&, int k, Nom& sNom) {
@@ -170,7 +171,7 @@ void AjoutEntrees(CChoix* pMenu, const char* const* pEntrees, const char* sNom) 
         std::string s = *pEntrees;
         if (const std::size_t i = s.find("%s"); i != std::string::npos) s.replace(i, 2, sNom);
         char sTexte[CCommandesPanneau::kTailleNom];
-        std::snprintf(sTexte, sizeof sTexte, "%s", s.c_str());
+        vst::CopieDansTableau(sTexte, s.c_str());
         pMenu->AjoutMenu(sTexte, 1);
     }
 }
@@ -257,7 +258,7 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     iPositionBanque[kBanqueDelete] = -1;
     if (ProgrammePlace()) {
         iPositionBanque[kBanqueDelete] = position();
-        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t2);
+        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t2);
         pMenu->AjoutMenu(sTexte, 1);
     }
     pMenu->AjoutMenu("-", 1);
@@ -293,7 +294,7 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
         // value) stays listed, and ticked, until it is stored.
         if (static_cast<int>(f->getParameter(l.iTag)) >= c) {
             char sValeur[64], sTitre[kTailleNom];
-            std::snprintf(sValeur, sizeof sValeur, "%s", f->ParamToValue(l.iTag - kEcartTexteCourant));
+            vst::CopieDansTableau(sValeur, f->ParamToValue(l.iTag - kEcartTexteCourant));
             Titre(sTitre, sValeur);
             if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);
         }
@@ -334,7 +335,7 @@ void CCommandesPanneau::ConstructionMenuGroupe1() {
     iPositionGroupe[kGroupeDelete] = -1;
     if (ProgrammePlace()) {
         iPositionGroupe[kGroupeDelete] = position();
-        std::snprintf(sTexte, sizeof sTexte, "Delete : %s", t1);
+        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t1);
         pMenu->AjoutMenu(sTexte, 1);
     }
     pMenu->AjoutMenu("-", 1);

@@ -52,12 +52,14 @@ bool RetourAppuye(VSTGUI::CControl* pControle) {
 void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
     CViv3Interface* f = Facade();
     constexpr size_t kLongueurMax = 63;
-    std::string sBase(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    // At most kLongueurMax bytes of the name, cut between characters.
+    const size_t lNom = sNom != nullptr ? vst::CoupeUtf8(sNom, strnlen(sNom, kLongueurMax + 1), kLongueurMax) : 0;
+    std::string sBase(sNom != nullptr ? sNom : "", lNom);
     // The name without its copy number: a blank and digits to its end.
     size_t i = sBase.size();
     while (i > 0 && sBase[i - 1] >= '0' && sBase[i - 1] <= '9') --i;
     if (i < sBase.size() && i >= 2 && sBase[i - 1] == ' ') sBase.resize(i - 1);
-    const std::string sEntier(sNom != nullptr ? sNom : "", sNom != nullptr ? strnlen(sNom, kLongueurMax) : 0);
+    const std::string sEntier(sNom != nullptr ? sNom : "", lNom);
     bool bPris = false;  // a preset of the library holds the name as it is
     long lPlusHaut = 0;
     const int nHaut = f->RetourneNombreGroupe(kNiveauBanque, -1);
@@ -84,19 +86,19 @@ void CCommandesPanneau::NomCopie(const char* sNom, char* sCopie) {
     }
     // A name no preset holds (the musician typed it) is the copy's own.
     if (!bPris && !sEntier.empty()) {
-        std::snprintf(sCopie, kTailleNom, "%s", sEntier.c_str());
+        vst::CopieBornee(sCopie, sEntier.c_str(), kTailleNom);
         return;
     }
     char sSuffixe[24];
     std::snprintf(sSuffixe, sizeof sSuffixe, " %ld", lPlusHaut + 1);
     const size_t lSuffixe = std::strlen(sSuffixe);
-    if (sBase.size() + lSuffixe > kLongueurMax) sBase.resize(kLongueurMax - lSuffixe);
-    std::snprintf(sCopie, kTailleNom, "%s%s", sBase.c_str(), sSuffixe);
+    if (sBase.size() + lSuffixe > kLongueurMax) sBase.resize(vst::CoupeUtf8(sBase.data(), sBase.size(), kLongueurMax - lSuffixe));
+    vst::FormateBorne(sCopie, kTailleNom, "%s%s", sBase.c_str(), sSuffixe);
 }
 
 void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
-    std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
+    vst::CopieDansTableau(sNouveauNom, TexteDe(pControle));
     if (checkName(sNouveauNom, kLongueurNom) == 0) {
         // A refused text is not kept: the field shows the stored one again.
         fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
@@ -132,7 +134,7 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
 
 void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
-    std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", TexteDe(pControle));
+    vst::CopieDansTableau(sNouveauNom, TexteDe(pControle));
     if (checkName(sNouveauNom, kLongueurNom) == 0) {
         // The name is not taken and the overlay stays for another; a group
         // or bank rename asked with Return says why on the bank menu's face.
@@ -256,7 +258,7 @@ void CCommandesPanneau::FinFichier(eFichier eQuoi, int iReponse, const char* sCh
     if (f == nullptr || !fenetre.EstOuvert()) return;
     const bool bChoisi = iReponse == 1 && sChemin != nullptr;
     if (bChoisi) {
-        std::snprintf(sNouveauNom, sizeof sNouveauNom, "%s", sChemin);
+        vst::CopieDansTableau(sNouveauNom, sChemin);
         // The number of presets read or written: none, or -1 (the file
         // refused, a preset left out), is a failure the musician must see.
         int iFaits = 0;

@@ -245,6 +245,22 @@ void Viv3Edit::AppuiCadre() {
     if (EstThreadEditeur() && iOuvert != 0) pCommandes->FinMessage();
 }
 
+bool Viv3Edit::ToucheCadre(const VSTGUI::stToucheClavier& touche) {
+    if (touche.lToucheVirtuelle != VSTGUI::kToucheEchap || !EstThreadEditeur() || iOuvert == 0 || !pConstruction)
+        return false;
+    static const eConteneur sOverlays[] = {kConteneurInformation,        kConteneurHelp,
+                                           kConteneurAbout,              kConteneurChoixNouveauPreset,
+                                           kConteneurEditNom,            kConteneurEditRename,
+                                           kConteneurConfirmationPreset, kConteneurConfirmationBank,
+                                           kConteneurConfirmationAllSeq, kConteneurMIDI};
+    bool bAffiche = false;
+    for (eConteneur e : sOverlays) bAffiche = bAffiche || pConstruction->Affiche(e);
+    if (!bAffiche) return false;
+    FermetureDialogueOuverts();
+    CadreSale();
+    return true;
+}
+
 bool Viv3Edit::onWheel(float /*fDistance*/) { return false; }
 
 int Viv3Edit::GetIndexVST(int x, int y) {

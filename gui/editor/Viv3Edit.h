@@ -108,6 +108,9 @@ public:
     int mouse(int x, int y) override;
     // A press on the frame: a message shown on a menu's face goes.
     void AppuiCadre() override;
+    // Escape left by the views (no menu, dialog or field took it) closes the
+    // overlays up, as their close keys do.
+    bool ToucheCadre(const VSTGUI::stToucheClavier& touche) override;
     int GetIndexVST(int x, int y) override;
     virtual int GetViewIndexVST(VSTGUI::CView* pVue, int x, int y);
 

@@ -32,6 +32,10 @@ constexpr float kValeurPartenaire = 0.5f;
 constexpr float kQuantification = 96.0f;
 
 // Grid: a darker line every 4 steps, a second line every 16, a third every 32.
+// The unzoomed plot's place in the display: 3 rows below its top, 6 columns
+// short of its right edge.
+constexpr int kHautTrace1 = 3;
+constexpr int kDroiteTrace1 = 6;
 constexpr int kPasNoirMoyen = 4;
 constexpr int kPasDouble = 16;
 constexpr int kPasTriple = 32;
@@ -214,9 +218,9 @@ CAffichageCourbe::stGeometrie CAffichageCourbe::Geometrie() const {
             break;
         default:
             g.iOrigineX = iLeft + iMargeGauche1;
-            g.iOrigineY = iTop + 3;
+            g.iOrigineY = iTop + kHautTrace1;
             g.iMargeValeur = 2;
-            g.iLargeurTrace = static_cast<int>(lLargeurFond) - iMargeGauche1 - 6;
+            g.iLargeurTrace = static_cast<int>(lLargeurFond) - iMargeGauche1 - kDroiteTrace1;
             g.iHauteurTrace = static_cast<int>(lHauteurFond) - 10;
             break;
     }
@@ -252,17 +256,38 @@ void CAffichageCourbe::Ligne(CDrawContext* pContexte, long x0, long y0, long x1,
     pContexte->lineTo(CPoint(x1, y1));
 }
 
-void CAffichageCourbe::DessineFond(CDrawContext* pContexte) {
-    if (iModeZoom == 1) {
-        if (pImages[0]) pImages[0]->draw(pContexte, CRect(iLeft, iTop, iLeft + lLargeurFond, iTop + lHauteurFond));
-        return;
-    }
-    // A tall image scrolled: drawn whole offscreen, then the visible part copied.
+CRect CAffichageCourbe::RectangleAffichage() const {
+    return CRect(iLeft, iTop, iLeft + lLargeurFond, iTop + lHauteurFond);
+}
+
+CRect CAffichageCourbe::RectangleTrace() const {
+    // The unzoomed plot (its grid lines and guide lines, both ends included)
+    // down to the last row a bar may use; the two rows below hold the
+    // playing-step marker.
+    const long x0 = iLeft + iMargeGauche1, y0 = iTop + kHautTrace1;
+    return CRect(x0, y0, iLeft + lLargeurFond - kDroiteTrace1 + 1, iTop + lHauteurFond - 2);
+}
+
+void CAffichageCourbe::Coupe(CDrawContext* pContexte, const CRect& rClip, const CRect& r) {
+    CRect c = r;
+    c.offset(pContexte->getOffset().x, pContexte->getOffset().y);
+    c.Intersection(rClip);
+    pContexte->setClipRect(c);
+}
+
+void CAffichageCourbe::DessineFond(CDrawContext* pContexte, const CRect& rClip) {
+    // The unzoomed image first in every mode: the frame, the gutter (keyed,
+    // so the legend and switches behind show) and the marker's rows stay.
+    if (pImages[0]) pImages[0]->draw(pContexte, RectangleAffichage());
+    if (iModeZoom == 1) return;
+    // A tall image scrolled: drawn whole offscreen, then the visible part
+    // copied, inside the plot only.
     CBitmap* grande = pImages[iModeZoom == 2 ? 1 : 2];
     COffscreenContext hors(grande->getWidth(), grande->getHeight());
     grande->draw(&hors, CRect(0, 0, grande->getWidth(), grande->getHeight()));
-    hors.copyFrom(pContexte, CRect(iLeft, iTop, iLeft + lLargeurFond, iTop + lHauteurFond),
-                  CPoint(0, Pixel(fScroll + 0.5)));
+    Coupe(pContexte, rClip, RectangleTrace());
+    hors.copyFrom(pContexte, RectangleAffichage(), CPoint(0, Pixel(fScroll + 0.5)));
+    Coupe(pContexte, rClip, RectangleAffichage());
 }
 
 void CAffichageCourbe::draw(CDrawContext* pContexte) {
@@ -272,7 +297,13 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
     if (iNbPas <= 0 || !bImage || pContexte == nullptr) return;
     AppliqueGeometrie(g);
     const double sw = g.fLargeurPas;
-    DessineFond(pContexte);
+    // Everything within the display, and what belongs to the plot (grid,
+    // guide lines, bars) within the plot: a zoomed plot is taller than the
+    // display and must not reach the controls below it nor the gutter.
+    const CRect rClip = pContexte->getClipRect();
+    Coupe(pContexte, rClip, RectangleAffichage());
+    DessineFond(pContexte, rClip);
+    Coupe(pContexte, rClip, RectangleTrace());
 
     // Grid: one line per step start, none closing the last step.
     for (int i = 0; i < iNbPas; ++i) {
@@ -283,18 +314,22 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
         if (i > 0 && i % kPasTriple == 0) Ligne(pContexte, x - 1, iOrigineY, x - 1, iOrigineY + iHauteurTrace, c);
     }
 
-    // The marker under the playing step, on the last two rows.
+    // The guide lines at the values 0.5, 0.75 and 0.25, in every mode (a
+    // zoomed plot shows those within its scrolled window), so that the plot
+    // keeps its horizontal lines.
+    const long xg1 = iOrigineX + iLargeurTrace;
+    Ligne(pContexte, iOrigineX, LigneValeur(0.5f), xg1, LigneValeur(0.5f), kCouleurNoirMoyen);
+    Ligne(pContexte, iOrigineX, LigneValeur(0.75f), xg1, LigneValeur(0.75f), kCouleurNoirClair);
+    Ligne(pContexte, iOrigineX, LigneValeur(0.25f), xg1, LigneValeur(0.25f), kCouleurNoirClair);
+
+    // The marker under the playing step, on the last two rows (below the
+    // plot, within its columns).
+    const CRect rTrace = RectangleTrace();
+    Coupe(pContexte, rClip, CRect(rTrace.left, iTop, rTrace.right, iTop + lHauteurFond));
     const long xm0 = iOrigineX + Pixel(iPasCourant * sw + 1.5);
     const long xm1 = iOrigineX + Pixel((iPasCourant + 1.0) * sw + 0.5);
     for (long y = iTop + lHauteurFond - 2; y <= iTop + lHauteurFond - 1; ++y)
         Ligne(pContexte, xm0, y, xm1, y, kCouleurLight);
-
-    if (iModeZoom == 1) {
-        const long xg1 = iOrigineX + iLargeurTrace;
-        Ligne(pContexte, iOrigineX, LigneValeur(0.5f), xg1, LigneValeur(0.5f), kCouleurNoirMoyen);
-        Ligne(pContexte, iOrigineX, LigneValeur(0.75f), xg1, LigneValeur(0.75f), kCouleurNoirClair);
-        Ligne(pContexte, iOrigineX, LigneValeur(0.25f), xg1, LigneValeur(0.25f), kCouleurNoirClair);
-    }
 
     const int nbRangees = iModeZoom == 1 ? 2 : 4;
     // The last row a bar may use: the two below it hold the playing-step marker.
@@ -308,8 +343,10 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
         const CColor& grisee = vCouleursGrisees[static_cast<size_t>(c)];
 
         const long yl = iTop + iLegendeY + static_cast<long>(iEspaceLegende) * c;
+        Coupe(pContexte, rClip, RectangleAffichage());
         Ligne(pContexte, iLeft + iLegendeX, yl, iLeft + iLegendeX + iLongueurLegende, yl, couleur);
         Ligne(pContexte, iLeft + iLegendeX, yl + 1, iLeft + iLegendeX + iLongueurLegende, yl + 1, couleur);
+        Coupe(pContexte, rClip, RectangleTrace());
 
         const std::vector<float>& valeurs = vCourbes[kk];
         const std::vector<float>& triggs = vTriggs[static_cast<size_t>(iCouche)];
@@ -335,6 +372,7 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
             }
         }
     }
+    pContexte->setClipRect(rClip);
     setDirty(false);
 }
 

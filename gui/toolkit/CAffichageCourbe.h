@@ -54,6 +54,10 @@ inline constexpr VSTGUI::CColor kCouleurLight{255, 255, 255, 255};
 //           height = image 1's height - 21;
 //   mode 4: origin (left margin 4, 9), margin 8, width  = width - left margin 4 - 7,
 //           height = image 2's height - 25.
+// Image 0 is drawn in every mode (its frame, its keyed gutter and the
+// marker's rows stay); a tall image, the grid, the guide lines (in every
+// mode) and the bars are drawn within the unzoomed plot only, so a zoomed
+// plot never reaches the gutter or the controls below the display.
 // Nothing is drawn or edited while the step count is 0, the plot height is
 // not positive, or the zoom mode's image is missing. The step count stays
 // within 0 .. capacity.
@@ -134,13 +138,21 @@ public:
     void ChangementTypeComposant(int iTag, long lType) override;
     int GetTagVST() override { return static_cast<int>(tag); }
 
+    // The display's rectangle and its plot (the unzoomed plot's box, which
+    // every mode draws its grid and bars within), container coordinates.
+    VSTGUI::CRect RectangleAffichage() const;
+    VSTGUI::CRect RectangleTrace() const;
+
 private:
     // Copies the geometry into the fields the drag reads.
     void AppliqueGeometrie(const stGeometrie& g);
     // The index mapping of SelectCourbe and SelectEdit.
     int MappeIndex(int i) const;
     int LigneValeur(float v) const;
-    void DessineFond(VSTGUI::CDrawContext* pContexte);
+    // The context clipped to r (container coordinates) within rClip (the
+    // clip the container gave, surface coordinates).
+    static void Coupe(VSTGUI::CDrawContext* pContexte, const VSTGUI::CRect& rClip, const VSTGUI::CRect& r);
+    void DessineFond(VSTGUI::CDrawContext* pContexte, const VSTGUI::CRect& rClip);
     void Ligne(VSTGUI::CDrawContext* pContexte, long x0, long y0, long x1, long y1, const VSTGUI::CColor& c);
     void RedessineSiSale();
 

@@ -3,6 +3,7 @@
 #include "gui/toolkit/CConventionsSouris.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "gui/toolkit/CPresenceVue.h"
+#include "platform/vst/ChainesVst.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,7 @@ CAfficheTexte::CAfficheTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListen
     : VSTGUI::CParamDisplay(taille, fond, style), pInterfaceEffetVst(facade), pConteneur(conteneur) {
     setTag(tag);
     if (prefixe != nullptr) {
-        std::strncpy(szPrefixe, prefixe, kLongueurTexteMax);
-        szPrefixe[kLongueurTexteMax] = '\0';
+        vst::CopieDansTableau(szPrefixe, prefixe);
     }
     // A value from the plug-in that is not a number counts as 0.
     if (pInterfaceEffetVst != nullptr) setValue(CConventionsSouris::ValeurFinie(pInterfaceEffetVst->getParameter(tag)));
@@ -35,8 +35,8 @@ void CAfficheTexte::AddRemoveComposant(int /*iTag*/, int iAffiche_) {
 void CAfficheTexte::draw(VSTGUI::CDrawContext* contexte) {
     const char* pValeur =
         pInterfaceEffetVst != nullptr ? pInterfaceEffetVst->ParamToValue(static_cast<int>(getTag())) : nullptr;
-    // snprintf cuts the pair to the buffer, never past it.
-    std::snprintf(szTexte, sizeof szTexte, "%s%s", szPrefixe, pValeur != nullptr ? pValeur : "");
+    // The pair cut to the buffer, never past it nor within a character.
+    vst::FormateBorne(szTexte, static_cast<int>(sizeof szTexte), "%s%s", szPrefixe, pValeur != nullptr ? pValeur : "");
     drawText(contexte, szTexte, nullptr);
 }
 

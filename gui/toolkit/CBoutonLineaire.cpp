@@ -99,8 +99,32 @@ long CBoutonLineaire::onMouseDown(CPoint& point, const long& lBoutons) {
     etat.iDecalageAppui = static_cast<int>(etat.iHorizontal ? point.x - etat.iGauche : point.y - etat.iHaut);
     etat.fValeurDepart = value;
     etat.bGlisse = true;
+    etat.lDistance = 0;
+    etat.fCourse = static_cast<float>(etat.iCourse);
+    etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
     invalid();
     return kSourisTraite;
+}
+
+void CBoutonLineaire::SuitValeurJouee() {
+    if (!etat.bGlisse || etat.pFacade == nullptr) return;
+    const float v = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
+    if (v == etat.fValeurJouee) return;
+    etat.fValeurJouee = v;
+    // value = start - distance / travel: the start that gives v for the
+    // distance already dragged.
+    if (etat.fCourse > 0.f && std::isfinite(etat.fCourse))
+        etat.fValeurDepart = v + static_cast<float>(etat.lDistance) / etat.fCourse;
+    else
+        etat.fValeurDepart = v;
+    CConventionsSouris::MiseAJourCommune(this, v);
+}
+
+void CBoutonLineaire::Dit() {
+    etat.bMotEnCours = true;
+    valueChanged();
+    etat.bMotEnCours = false;
+    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
 }
 
 long CBoutonLineaire::onMouseMoved(CPoint& point, const long& lBoutons) {
@@ -109,16 +133,20 @@ long CBoutonLineaire::onMouseMoved(CPoint& point, const long& lBoutons) {
     etat.lFin = CConventionsSouris::Fin(lBoutons);
     etat.lGauche = CConventionsSouris::Gauche(lBoutons);
     CConventionsSouris::SignaleDeplacement(etat.pFacade, static_cast<int>(tag), lBoutons);
+    // A value set elsewhere since the last move is where the drag goes on from.
+    SuitValeurJouee();
     if (etat.iCourse > 0) {
         // Measured from the press position: up and right increase.
         const long d = etat.iHorizontal ? (etat.iGauche + etat.iDecalageAppui) - point.x
                                         : point.y - (etat.iHaut + etat.iDecalageAppui);
         const float fCourse = static_cast<float>(etat.iCourse) * (etat.lFin ? etat.fFacteurFin : 1.f);
+        etat.lDistance = d;
+        etat.fCourse = fCourse;
         const float fNouvelle = etat.fValeurDepart - static_cast<float>(d) / fCourse;
         if (std::isfinite(fNouvelle)) value = fNouvelle;
         bounceValue();
     }
-    valueChanged();
+    Dit();
     if (etat.lCommande && etat.lFin && etat.pFacade != nullptr)
         etat.pFacade->SetValeurDefaut(static_cast<int>(tag), value);
     if (isDirty()) invalid();
@@ -127,6 +155,8 @@ long CBoutonLineaire::onMouseMoved(CPoint& point, const long& lBoutons) {
 
 long CBoutonLineaire::onMouseUp(CPoint&, const long&) {
     CConventionsSouris::SignaleRelachement(etat.pFacade, static_cast<int>(tag));
+    // Set elsewhere since the last move: shown as the plug-in holds it.
+    SuitValeurJouee();
     etat.bGlisse = false;
     if (isDirty()) invalid();
     endEdit();
@@ -138,7 +168,15 @@ bool CBoutonLineaire::onWheel(const CPoint&, const float& fDistance, const long&
                                               etat.fFacteurFin, etat.fIncrementMolette);
 }
 
-void CBoutonLineaire::MiseAJourComposant(int, float fValeur) { CConventionsSouris::MiseAJourCommune(this, fValeur); }
+void CBoutonLineaire::MiseAJourComposant(int, float fValeur) {
+    // Held: a value set elsewhere is shown as the plug-in holds it, and the
+    // drag follows it; the echo of the fader's own word is shown as it comes.
+    if (etat.bGlisse && !etat.bMotEnCours && etat.pFacade != nullptr) {
+        SuitValeurJouee();
+        return;
+    }
+    CConventionsSouris::MiseAJourCommune(this, fValeur);
+}
 
 void CBoutonLineaire::ChangementTypeComposant(int, long lStyle) {
     if (lStyle >= 0 && lStyle < 3 && etat.pLooksPoignee[lStyle] != nullptr) setHandle(etat.pLooksPoignee[lStyle]);

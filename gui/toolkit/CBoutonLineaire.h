@@ -10,7 +10,9 @@ class CInterfaceEffetVst;
 // (Command-click resets to the default even away from the handle); only a
 // press on the handle starts a drag, which moves the value by the distance
 // from the press over the travel (times the fine factor while the fine
-// modifier is held; not rebased when it changes, so the value jumps).
+// modifier is held; not rebased when it changes, so the value jumps). A
+// value set elsewhere while the handle is held is shown at once and the
+// drag goes on from it.
 //
 // Owns nothing: its bitmaps belong to the bitmap cache.
 class CBoutonLineaire : public VSTGUI::CVerticalSlider, public CReceptionMiseAJourComposant {
@@ -70,7 +72,20 @@ private:
         int iDecalageAppui = 0;
         // Between an accepted press and its release.
         bool bGlisse = false;
+        // While held: the value the plug-in plays as the fader last knew it,
+        // the drag's distance and travel at the last move, and whether the
+        // fader is telling its own value (whose echo is not someone else's).
+        float fValeurJouee = 0.f;
+        long lDistance = 0;
+        float fCourse = 0.f;
+        bool bMotEnCours = false;
     };
+    // While held: a value set elsewhere (the host, an automation) becomes
+    // the value and the drag goes on from it, the distance already dragged
+    // counting from there, as the knobs do.
+    void SuitValeurJouee();
+    // Tells the listener the value, then notes what the plug-in plays.
+    void Dit();
     struct stCopie {};
     CBoutonLineaire(const CBoutonLineaire& modele, stCopie);
 

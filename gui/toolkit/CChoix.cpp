@@ -1,6 +1,7 @@
 #include "gui/toolkit/CChoix.h"
 
 #include "gui/toolkit/CBandeImages.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CMenuItem.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -76,7 +77,7 @@ int CChoix::GetIndexVST(int x, int y) {
 
 void CChoix::SetTexteFace(const char* texte) {
     bTexteFace = texte != nullptr;
-    std::snprintf(szTexteFace, sizeof szTexteFace, "%s", texte != nullptr ? texte : "");
+    vst::CopieDansTableau(szTexteFace, texte);
     setDirty(true);
     invalid();
 }
@@ -98,7 +99,7 @@ void CChoix::MontreMessage(const char* texte) {
         FinMessage();
         return;
     }
-    std::snprintf(szMessage, sizeof szMessage, "%s", texte);
+    vst::CopieDansTableau(szMessage, texte);
     invalid();
     // The bar right under the face, as wide as the text (at least the face).
     VSTGUI::CRect r = rectConstruction;
@@ -146,10 +147,9 @@ std::string CChoix::Coupe(const char* texte, long lLargeur) const {
     if (VSTGUI::CDrawContext::LargeurTexte(s.c_str(), getFont()) <= lLargeur) return s;
     static const char* const kPoints = "\xE2\x80\xA6";  // the ellipsis
     while (!s.empty()) {
-        // One character off the end (a UTF-8 sequence whole).
-        do {
-            s.pop_back();
-        } while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80);
+        // One character off the end: a UTF-8 sequence goes whole, its lead
+        // byte with it (a lead byte left alone is no text to draw).
+        s.resize(vst::CoupeUtf8(s.data(), s.size(), s.size() - 1));
         while (!s.empty() && s.back() == ' ') s.pop_back();
         if (VSTGUI::CDrawContext::LargeurTexte((s + kPoints).c_str(), getFont()) <= lLargeur) break;
     }

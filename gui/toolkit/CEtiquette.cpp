@@ -1,5 +1,7 @@
 #include "gui/toolkit/CEtiquette.h"
 
+#include "platform/vst/ChainesVst.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +11,7 @@ CEtiquette::CEtiquette(const VSTGUI::CRect& taille) : VSTGUI::CParamDisplay(tail
 }
 
 void CEtiquette::SetTexte(const char* sTexte) {
-    std::snprintf(szTexte, sizeof szTexte, "%s", sTexte != nullptr ? sTexte : "");
+    vst::CopieDansTableau(szTexte, sTexte);
     setDirty(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "gui/toolkit/CPresenceVue.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFontDesc.h"
@@ -12,12 +13,13 @@
 namespace {
 
 // Appends the text after what the buffer holds, cut so that the buffer and
-// its NUL never pass its size. A null text appends nothing.
+// its NUL never pass its size, and never within a character. A null text
+// appends nothing.
 void Ajoute(char* tampon, size_t taille, const char* texte) {
     if (texte == nullptr) return;
     const size_t lu = std::strlen(tampon);
     if (lu + 1 >= taille) return;
-    std::strncat(tampon, texte, taille - 1 - lu);
+    vst::CopieBornee(tampon + lu, texte, static_cast<int>(taille - lu));
 }
 
 long Largeur(const VSTGUI::CBitmap* p) { return p != nullptr ? p->getWidth() : 0; }

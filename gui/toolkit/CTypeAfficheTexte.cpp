@@ -1,5 +1,6 @@
 #include "gui/toolkit/CTypeAfficheTexte.h"
 
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CBitmap.h"
 
 #include <cstring>
@@ -14,8 +15,5 @@ CTypeAfficheTexte::CTypeAfficheTexte(VSTGUI::CBitmap* fond, long style, VSTGUI::
       pPolice(police),
       couleurTexte(couleurTexte_),
       couleurFond(couleurFond_) {
-    if (texte != nullptr) {
-        std::strncpy(szTexte, texte, kLongueurTexteMax);
-        szTexte[kLongueurTexteMax] = '\0';
-    }
+    vst::CopieDansTableau(szTexte, texte);
 }

@@ -39,8 +39,17 @@ void MBox::Ouvre(bool bOuvreFichier, const char* sTitre, const char* sExt, FinDi
         return;
     }
     pSelecteur->setTitle(sTitre);
+    // A path that would not fit the editor's buffer is refused in the panel
+    // itself, with the reason, rather than dropped as if cancelled.
+    pSelecteur->SetControle([this](const std::string& sChoisi) { return RefusChemin(sChoisi); });
     pSelecteur->Lance([this](VSTGUI::CNewFileSelector& s) { Fin(s); });
     if (bFini) Libere();
+}
+
+std::string MBox::RefusChemin(const std::string& sChoisi) const {
+    const std::size_t n = AvecExtension(sChoisi, sExtension.c_str(), bOuvre).size();
+    if (n + 1 <= static_cast<std::size_t>(kTailleChemin)) return std::string();
+    return "Path too long: " + std::to_string(n) + " bytes, at most " + std::to_string(kTailleChemin - 1);
 }
 
 void MBox::Suit() {

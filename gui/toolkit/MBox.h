@@ -25,7 +25,8 @@ public:
 
     // 1 and the chosen file's absolute path; -1 and null when the user
     // cancels, chooses nothing, or the path does not fit kTailleChemin (a
-    // cut path names another file).
+    // cut path names another file; the dialog's panel refuses such a path
+    // with the reason and stays up, so only an answer at hand gets here).
     typedef std::function<void(int iReponse, const char* sChemin)> FinDialogue;
 
     MBox() = default;
@@ -52,6 +53,10 @@ public:
     // A save name with its extension: the name as given when it ends with
     // ".<extension>" (any case), else with it added.
     static std::string AvecExtension(const std::string& sChemin, const char* sExtension, bool bOuvre);
+
+    // Why a chosen path cannot be answered (with the extension a save adds,
+    // it passes kTailleChemin with its NUL); empty when it can.
+    std::string RefusChemin(const std::string& sChoisi) const;
 
 private:
     void Fin(VSTGUI::CNewFileSelector& selecteur);

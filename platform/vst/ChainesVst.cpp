@@ -6,18 +6,68 @@
 
 namespace vst {
 
-namespace {
-
-// Length of the longest prefix of s (of length n) that ends on a character
-// boundary: a UTF-8 continuation byte (10xxxxxx) at the cut moves the cut
-// back to the start of its sequence.
-int LongueurEntiere(const char* s, int n, int iLongueurSource) {
-    if (n >= iLongueurSource) return iLongueurSource;
+std::size_t CoupeUtf8(const char* s, std::size_t iTaille, std::size_t iMax) {
+    if (s == nullptr) return 0;
+    if (iTaille <= iMax) return iTaille;
+    std::size_t n = iMax;
     while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
     return n;
 }
 
-}  // namespace
+int LongueurSequenceUtf8(const char* s, std::size_t iReste) {
+    if (s == nullptr || iReste == 0) return 0;
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    if (c < 0x80) return 1;
+    // The lead byte gives the length and the bounds of the second byte
+    // (which rule out overlong forms, surrogates and values past U+10FFFF).
+    int n = 0;
+    unsigned char bas = 0x80, haut = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) bas = 0xA0;
+        if (c == 0xED) haut = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) bas = 0x90;
+        if (c == 0xF4) haut = 0x8F;
+    } else {
+        return 0;
+    }
+    if (iReste < static_cast<std::size_t>(n)) return 0;
+    const unsigned char c1 = static_cast<unsigned char>(s[1]);
+    if (c1 < bas || c1 > haut) return 0;
+    for (int i = 2; i < n; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+int EncodeUtf8(unsigned long iCodePoint, char* t) {
+    const unsigned long u = iCodePoint;
+    if (u < 0x80) {
+        t[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        t[0] = static_cast<char>(0xC0 | (u >> 6));
+        t[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) return 0;
+    if (u < 0x10000) {
+        t[0] = static_cast<char>(0xE0 | (u >> 12));
+        t[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        t[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    if (u > 0x10FFFF) return 0;
+    t[0] = static_cast<char>(0xF0 | (u >> 18));
+    t[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    t[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    t[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
 
 int CopieBornee(char* pDest, const char* pSource, int iLimite) {
     if (pDest == nullptr || iLimite < 1) return 0;
@@ -28,7 +78,8 @@ int CopieBornee(char* pDest, const char* pSource, int iLimite) {
     // Read at most iLimite bytes of the source: it need not be terminated
     // within the limit, and nothing past the limit is looked at.
     const int iLongueur = static_cast<int>(strnlen(pSource, static_cast<std::size_t>(iLimite)));
-    const int n = LongueurEntiere(pSource, iLimite - 1, iLongueur);
+    const int n = static_cast<int>(
+        CoupeUtf8(pSource, static_cast<std::size_t>(iLongueur), static_cast<std::size_t>(iLimite - 1)));
     std::memmove(pDest, pSource, static_cast<std::size_t>(n));
     pDest[n] = '\0';
     return n;

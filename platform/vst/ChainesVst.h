@@ -15,6 +15,23 @@ namespace vst {
 
 int CopieBornee(char* pDest, const char* pSource, int iLimite);
 
+// The text helpers every cut to fit shares (a host's buffer, a panel face,
+// a menu entry, a field): where a text of iTaille bytes may be cut to keep
+// at most iMax bytes without splitting a UTF-8 sequence. A continuation
+// byte (10xxxxxx) at the cut moves the cut back to the start of its
+// sequence, so the answer is iTaille when the text fits, else at most iMax.
+std::size_t CoupeUtf8(const char* s, std::size_t iTaille, std::size_t iMax);
+
+// The length of the well-formed UTF-8 sequence that starts at s (at most
+// iReste bytes are read): 1 to 4, or 0 for a byte that starts no
+// well-formed sequence (a stray continuation byte, a cut, overlong or
+// surrogate form, a value past U+10FFFF).
+int LongueurSequenceUtf8(const char* s, std::size_t iReste);
+
+// The UTF-8 form of a code point into t (4 bytes at least): its length, or
+// 0 for a value that is no character (a surrogate, past U+10FFFF).
+int EncodeUtf8(unsigned long iCodePoint, char* t);
+
 // printf-style formatting with the same bound.
 int FormateBorne(char* pDest, int iLimite, const char* pFormat, ...) __attribute__((format(printf, 3, 4)));
 

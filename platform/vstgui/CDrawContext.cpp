@@ -1,10 +1,41 @@
 #include "platform/vstgui/CDrawContext.h"
 
+#include "platform/vst/ChainesVst.h"
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace VSTGUI {
 
 namespace {
+// cairo takes UTF-8 text only: a malformed byte puts the context in an
+// error state in which nothing more is drawn on it. Such a text (from a
+// file, a host, a cut made elsewhere) is drawn with U+FFFD for each byte
+// that starts no well-formed sequence; a well-formed text is used as it is.
+const char* TexteDessinable(const char* texte, std::string& tampon) {
+    const std::size_t n = std::strlen(texte);
+    std::size_t i = 0;
+    while (i < n) {
+        const int l = vst::LongueurSequenceUtf8(texte + i, n - i);
+        if (l == 0) break;
+        i += static_cast<std::size_t>(l);
+    }
+    if (i == n) return texte;
+    tampon.assign(texte, i);
+    while (i < n) {
+        const int l = vst::LongueurSequenceUtf8(texte + i, n - i);
+        if (l == 0) {
+            tampon += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            tampon.append(texte + i, static_cast<std::size_t>(l));
+            i += static_cast<std::size_t>(l);
+        }
+    }
+    return tampon.c_str();
+}
+
 void Source(cairo_t* cr, const CColor& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -91,6 +122,8 @@ void ChoisitPolice(cairo_t* cr, CPolice police) {
 
 long CDrawContext::getStringWidth(const char* texte) {
     if (!texte || !*texte) return 0;
+    std::string tampon;
+    texte = TexteDessinable(texte, tampon);
     cairo_save(cr);
     ChoisitPolice(cr, pPolice);
     cairo_text_extents_t mesure;
@@ -115,6 +148,8 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     if (r.isEmpty()) return;
     if (opaque) fillRect(r);
     if (!texte || !*texte) return;
+    std::string tampon;
+    texte = TexteDessinable(texte, tampon);
     PrepareDessin();
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
@@ -130,18 +165,20 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     constexpr double kMarge = 3.0;
     const double dPlace = std::max(1.0, r.width() - 2.0 * kMarge);
     const double dTailleMin = pPolice->getSize() * kReductionMin;
-    const bool bReduit = mesure.x_advance > dPlace;
     for (double dTaille = pPolice->getSize(); mesure.x_advance > dPlace && dTaille > dTailleMin;) {
         dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / mesure.x_advance));
         cairo_set_font_size(cr, dTaille);
         cairo_font_extents(cr, &police);
         cairo_text_extents(cr, texte, &mesure);
     }
+    // A reduced text keeps the alignment asked for, so that it lines up with
+    // the texts beside it that fit at full size (entries of one menu column
+    // start at one x); a centred one keeps equal room at both ends.
     double x = r.left;
     if (mesure.x_advance > r.width())
         x = r.left;  // still too wide: its beginning shows
-    else if (alignement == kTexteCentre || bReduit)
-        x = r.left + (r.width() - mesure.x_advance) / 2.0;  // a reduced text keeps its margins
+    else if (alignement == kTexteCentre)
+        x = r.left + (r.width() - mesure.x_advance) / 2.0;
     else if (alignement == kTexteDroite)
         x = r.right - mesure.x_advance;
     // The line box (ascent + descent) centred in the rectangle.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vstgui/ConstantesGui.h"
+
 namespace VSTGUI {
 
 // What a frame needs of the editor that owns it: the edit gestures of its
@@ -14,6 +16,10 @@ public:
     // A mouse press reached the frame, before any view takes it (a message
     // the editor shows over its views may go).
     virtual void AppuiCadre() {}
+    // A key pressed while no modal view is up that no view took (nothing
+    // had the focus, or the view that had it left the key): the editor's
+    // own keys. True when the editor took it.
+    virtual bool ToucheCadre(const stToucheClavier& /*touche*/) { return false; }
 };
 
 }  // namespace VSTGUI

@@ -287,13 +287,21 @@ stToucheClavier CFenetreX11::ToucheDepuisX(unsigned long keysym, const char* tex
     }
     // A printable ASCII character as typed (Shift applied); with Ctrl held
     // XLookupString gives a control code, so the keysym's own character is
-    // taken instead. Space is a plain character like the others.
+    // taken instead. Space is a plain character like the others. Beyond
+    // ASCII the character is the keysym's Unicode code point: the Latin-1
+    // keysyms are their code points, and a keysym 0x01000000 + U stands
+    // for U (what keyboard layouts give for other letters).
     constexpr unsigned long kPremierImprimable = 0x20, kDernierImprimable = 0x7E;
+    constexpr unsigned long kPremierLatin1 = 0xA0, kDernierLatin1 = 0xFF;
+    constexpr unsigned long kBaseUnicode = 0x01000000, kPremierUnicode = 0x01000100, kDernierUnicode = 0x0110FFFF;
     if (longueur == 1 && texte != nullptr && static_cast<unsigned char>(texte[0]) >= kPremierImprimable &&
         static_cast<unsigned char>(texte[0]) <= kDernierImprimable)
         t.lCaractere = static_cast<unsigned char>(texte[0]);
-    else if (keysym >= kPremierImprimable && keysym <= kDernierImprimable)
+    else if ((keysym >= kPremierImprimable && keysym <= kDernierImprimable) ||
+             (keysym >= kPremierLatin1 && keysym <= kDernierLatin1))
         t.lCaractere = static_cast<long>(keysym);
+    else if (keysym >= kPremierUnicode && keysym <= kDernierUnicode)
+        t.lCaractere = static_cast<long>(keysym - kBaseUnicode);
     return t;
 }
 

@@ -217,10 +217,14 @@ bool CFrame::TraiteMolette(const CPoint& point, float distance, long boutons) {
 
 bool CFrame::TraiteToucheEnfoncee(const stToucheClavier& touche) {
     CView* cible = pModal ? pModal : pFocus;
-    if (!cible || !cible->isAttached()) return false;
-    cible->remember();
-    const bool prise = cible->onKeyDown(touche);
-    cible->forget();
+    bool prise = false;
+    if (cible && cible->isAttached()) {
+        cible->remember();
+        prise = cible->onKeyDown(touche);
+        cible->forget();
+    }
+    // Left by the views, and no modal view up: the editor's own keys.
+    if (!prise && !pModal && pEditeur) prise = pEditeur->ToucheCadre(touche);
     return prise;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/vstgui/CInjecteurEvenements.h"
 
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CFrame.h"
+
+#include <cstring>
 
 namespace VSTGUI {
 
@@ -54,7 +57,22 @@ bool CInjecteurEvenements::Touche(long caractere, long toucheVirtuelle, long mod
 }
 
 void CInjecteurEvenements::Tape(const char* texte, eFinSaisie fin) {
-    for (const char* c = texte; c && *c; ++c) Touche(static_cast<unsigned char>(*c));
+    // One key per character, as the window gives it: its Unicode code point
+    // (a byte that starts no UTF-8 sequence goes as it is).
+    const std::size_t n = texte != nullptr ? std::strlen(texte) : 0;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        const int l = vst::LongueurSequenceUtf8(texte + i, n - i);
+        if (l <= 1) {
+            Touche(c);
+            ++i;
+            continue;
+        }
+        unsigned long u = c & (0xFFu >> (l + 1));
+        for (int k = 1; k < l; ++k) u = (u << 6) | (static_cast<unsigned char>(texte[i + k]) & 0x3Fu);
+        Touche(static_cast<long>(u));
+        i += static_cast<std::size_t>(l);
+    }
     switch (fin) {
         // As the window delivers them: a virtual key without a character.
         case kFinRetour: Touche(0, kToucheRetour); break;

@@ -37,7 +37,8 @@ public:
     void PositionSouris(long x, long y);
     // One key press (and its release) to the modal or focus view: true when used.
     bool Touche(long caractere, long toucheVirtuelle = 0, long modificateurs = 0);
-    // Types the text into the focus view, then ends with the key asked.
+    // Types the text (UTF-8) into the focus view, one key per character,
+    // then ends with the key asked.
     void Tape(const char* texte, eFinSaisie fin = kFinRetour);
 
     // Redraws the whole frame into its backing image.

@@ -29,7 +29,10 @@ public:
     static constexpr long kBord = 3;           // frame line and padding around a level
     static constexpr long kColonneCoche = 14;  // tick column
     static constexpr long kColonneFleche = 12; // sub-menu arrow column
-    static constexpr long kEspaceTexte = 4;    // gap after the title
+    // Gap after the longest title: more than the margins drawString keeps at
+    // both ends of a text, so that the longest titles are drawn at full size
+    // and start where the others do.
+    static constexpr long kEspaceTexte = 8;
     static constexpr long kInterligne = 4;     // row height beyond the font size
 
     // Colours of the list.

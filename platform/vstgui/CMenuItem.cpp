@@ -1,5 +1,6 @@
 #include "platform/vstgui/CMenuItem.h"
 
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/COptionMenu.h"
 
 #include <cstring>
@@ -14,9 +15,7 @@ CMenuItem::CMenuItem(const char* titre, bool actif, COptionMenu* sousMenu) : bAc
 CMenuItem::~CMenuItem() { setSubmenu(nullptr); }
 
 void CMenuItem::setTitle(const char* titre) {
-    if (titre == nullptr) titre = "";
-    std::strncpy(szTitre, titre, kLongueurTitreMax);
-    szTitre[kLongueurTitreMax] = '\0';
+    vst::CopieDansTableau(szTitre, titre);
 }
 
 bool CMenuItem::isSeparator() const { return std::strcmp(szTitre, "-") == 0; }

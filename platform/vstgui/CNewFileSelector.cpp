@@ -70,6 +70,7 @@ bool CNewFileSelector::MontrePanneau() {
     const CRect rectFrame(0, 0, pFrame->getWidth(), pFrame->getHeight());
     CPanneauFichiers* panneau = new CPanneauFichiers(rectFrame, style == kSelectSaveFile, sTitre.c_str(),
                                                      CListeDossier::DossierDepart(sDossierDepart.c_str()), sFiltre);
+    panneau->SetControle(fControle);
     // The selector keeps one reference; the frame takes the other.
     panneau->remember();
     if (!pFrame->addView(panneau)) {

@@ -54,6 +54,9 @@ public:
     void SetFiltre(const char* motifs);
     const std::string& GetFiltre() const { return sFiltre; }
     eStyle getStyle() const { return style; }
+    // The check the own panel makes of an answer before it gives it (see
+    // CPanneauFichiers): a refused one is explained there and not given.
+    void SetControle(std::function<std::string(const std::string& sChemin)> f) { fControle = std::move(f); }
     CFrame* getFrame() const { return pFrame; }
 
     // Runs the selection; true when at least one file was chosen.
@@ -109,6 +112,7 @@ private:
     CPanneauFichiers* pPanneau = nullptr;
     CFrame* pFrameTenu = nullptr;
     FinSelection fFin;
+    std::function<std::string(const std::string& sChemin)> fControle;
 };
 
 }  // namespace VSTGUI

@@ -1,5 +1,6 @@
 #include "platform/vstgui/CPanneauFichiers.h"
 
+#include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 
@@ -10,6 +11,7 @@ namespace VSTGUI {
 
 const CColor CPanneauFichiers::kCouleurVoile{0, 0, 0, 128};
 const CColor CPanneauFichiers::kCouleurFond{48, 48, 52, 255};
+const CColor CPanneauFichiers::kCouleurMessage{255, 150, 110, 255};
 const CColor CPanneauFichiers::kCouleurCadre{170, 170, 170, 255};
 const CColor CPanneauFichiers::kCouleurTexte{255, 255, 255, 255};
 const CColor CPanneauFichiers::kCouleurDossier{150, 200, 255, 255};
@@ -33,8 +35,7 @@ CRect BoitePanneau(const CRect& frame) {
 CPanneauFichiers::CPanneauFichiers(const CRect& rectFrame, bool sauvegarde, const char* titre,
                                    const std::string& sDossier, const std::string& sFiltre)
     : CView(rectFrame), bSauvegarde(sauvegarde), boite(BoitePanneau(rectFrame)) {
-    std::strncpy(szTitre, titre != nullptr ? titre : "", sizeof szTitre - 1);
-    szTitre[sizeof szTitre - 1] = '\0';
+    vst::CopieDansTableau(szTitre, titre);
     liste.SetFiltre(sFiltre);
     if (!liste.Lis(sDossier) && !liste.Lis(CListeDossier::DossierMaison())) liste.Lis("/");
 }
@@ -126,14 +127,21 @@ CRect CPanneauFichiers::RectangleEntree(const std::string& sNom) {
 
 void CPanneauFichiers::Valide() {
     if (etat != kEnCours) return;
+    std::string sChemin;
     if (bSauvegarde) {
         if (nom.Longueur() == 0) return;
         // The name as typed, joined to the folder (an absolute name as it is).
-        sReponse = liste.Chemin(nom.Texte());
+        sChemin = liste.Chemin(nom.Texte());
     } else {
         if (lSelection < 0 || lSelection >= NbEntrees() || EstDossier(lSelection)) return;
-        sReponse = liste.Chemin(NomEntree(lSelection));
+        sChemin = liste.Chemin(NomEntree(lSelection));
     }
+    sMessage = fControle ? fControle(sChemin) : std::string();
+    if (!sMessage.empty()) {
+        Invalide();
+        return;
+    }
+    sReponse = sChemin;
     etat = kChoisi;
     Invalide();
 }
@@ -208,6 +216,13 @@ void CPanneauFichiers::draw(CDrawContext* contexte) {
         contexte->setFrameColor(kCouleurCadre);
         contexte->drawRect(c);
         contexte->drawString(nom.Texte(), CRect(c.left + 3, c.top, c.right - 3, c.bottom), false, kTexteGauche);
+    }
+
+    if (!sMessage.empty()) {
+        // Why the last answer was refused, left of the buttons.
+        const CRect a = RectangleZone(kZoneAnnuler);
+        contexte->setFontColor(kCouleurMessage);
+        contexte->drawString(sMessage.c_str(), CRect(L, a.top, a.left - kMarge, a.bottom), false, kTexteGauche);
     }
 
     const eZone tBoutons[] = {kZoneAnnuler, kZoneValider};

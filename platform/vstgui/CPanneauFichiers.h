@@ -5,6 +5,7 @@
 #include "platform/vstgui/CListeDossier.h"
 #include "platform/vstgui/CView.h"
 
+#include <functional>
 #include <string>
 
 namespace VSTGUI {
@@ -20,10 +21,16 @@ namespace VSTGUI {
 // style its name goes into the name field). Open answers the selected
 // file; Save answers the typed name joined to the current folder as typed
 // (its caller adds an extension); Cancel or Escape answer nothing. Return presses the
-// default button. The wheel scrolls the list. Every answer is absolute.
+// default button. The wheel scrolls the list. Every answer is absolute. An
+// answer the caller's check refuses (a path too long for it) is not given:
+// the panel says why in its button row and stays up.
 class CPanneauFichiers : public CView {
 public:
     enum eEtat { kEnCours, kChoisi, kAnnule };
+    // The check of an answer before it is given: empty when the path will
+    // do, else why not (the panel then shows it and stays up, so that the
+    // user can choose another name or folder).
+    typedef std::function<std::string(const std::string& sChemin)> ControleChemin;
     enum eZone { kZoneValider, kZoneAnnuler, kZoneTousFichiers, kZoneNom, kZoneListe };
 
     static const CColor kCouleurVoile;
@@ -33,6 +40,7 @@ public:
     static const CColor kCouleurDossier;
     static const CColor kCouleurSelection;
     static const CColor kCouleurChamp;
+    static const CColor kCouleurMessage;
 
     static constexpr long kHauteurLigne = 16;
     static constexpr long kMarge = 6;
@@ -53,6 +61,9 @@ public:
     const CListeDossier& Liste() const { return liste; }
     const char* Nom() const { return nom.Texte(); }
     const char* Titre() const { return szTitre; }
+    void SetControle(ControleChemin f) { fControle = std::move(f); }
+    // Why the last Open or Save gave no answer (empty when none was refused).
+    const std::string& Message() const { return sMessage; }
     // Goes to a folder (false: it cannot be read; the panel stays where it is).
     bool VaDans(const std::string& sDossier);
 
@@ -90,6 +101,8 @@ private:
     long lSelection = -1; // selected file (index into the list), -1 none
     eEtat etat = kEnCours;
     std::string sReponse;
+    ControleChemin fControle;
+    std::string sMessage;
 };
 
 }  // namespace VSTGUI

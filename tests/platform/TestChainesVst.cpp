@@ -117,3 +117,58 @@ static_assert(CodeQuatreCar("VoVc") == 0x566F5663, "the instrument's unique ID")
 static_assert(CodeQuatreCar("\xFF\x80\x01\x02") == static_cast<VstInt32>(0xFF800102u), "bytes taken unsigned");
 
 }  // namespace
+
+// The shared UTF-8 helpers the panel cuts and draws with.
+TEST(ChainesVst, CoupeUtf8ReculeAuDebutDuCaractere) {
+    const struct {
+        const char* s;
+        std::size_t iMax, iAttendu;
+    } tCas[] = {
+        {"abc", 5, 3},                       // fits
+        {"abc", 2, 2},                       // ASCII
+        {"a\xC3\xA9z", 2, 1},                // within a 2-byte character
+        {"a\xC3\xA9z", 3, 3},                // after it
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, 3},  // within a 3-byte one
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, 3},
+        {"\xF0\x9F\x98\x80!", 3, 0},         // within a 4-byte one
+        {"\xF0\x9F\x98\x80!", 4, 4},
+        {"x", 0, 0},
+    };
+    for (const auto& c : tCas)
+        EXPECT_EQ(vst::CoupeUtf8(c.s, std::strlen(c.s), c.iMax), c.iAttendu) << c.s << " " << c.iMax;
+}
+
+TEST(ChainesVst, LongueurSequenceUtf8RefuseCeQuiNEstPasBienForme) {
+    const struct {
+        const char* s;
+        int iAttendu;
+    } tCas[] = {
+        {"a", 1},           {"\xC3\xA9", 2},     {"\xE2\x82\xAC", 3}, {"\xF0\x9F\x98\x80", 4},
+        {"\x80", 0},                             // a stray continuation byte
+        {"\xC3", 0},        {"\xE2\x82", 0},     // cut
+        {"\xC0\x80", 0},    {"\xE0\x80\x80", 0}, {"\xF0\x80\x80\x80", 0},  // overlong
+        {"\xED\xA0\x80", 0},                     // a surrogate
+        {"\xF4\x90\x80\x80", 0}, {"\xF5\x80\x80\x80", 0},  // past U+10FFFF
+        {"\xE9t", 0},                            // Latin-1
+        {"\xC3z", 0},
+    };
+    for (const auto& c : tCas)
+        EXPECT_EQ(vst::LongueurSequenceUtf8(c.s, std::strlen(c.s)), c.iAttendu) << c.s;
+    EXPECT_EQ(vst::LongueurSequenceUtf8(nullptr, 3), 0);
+    EXPECT_EQ(vst::LongueurSequenceUtf8("\xC3\xA9", 1), 0) << "read past the bytes given";
+}
+
+TEST(ChainesVst, EncodeUtf8DonneLaSequenceDeChaqueCaractere) {
+    const struct {
+        unsigned long u;
+        const char* s;
+    } tCas[] = {{0x41, "A"},         {0xE9, "\xC3\xA9"},          {0x7FF, "\xDF\xBF"},
+                {0x20AC, "\xE2\x82\xAC"}, {0xFFFD, "\xEF\xBF\xBD"}, {0x1F600, "\xF0\x9F\x98\x80"},
+                {0x10FFFF, "\xF4\x8F\xBF\xBF"}, {0xD800, ""}, {0xDFFF, ""}, {0x110000, ""}};
+    for (const auto& c : tCas) {
+        char t[4] = {};
+        const int n = vst::EncodeUtf8(c.u, t);
+        EXPECT_EQ(std::string(t, static_cast<std::size_t>(n)), c.s) << std::hex << c.u;
+        if (n > 0) EXPECT_EQ(vst::LongueurSequenceUtf8(t, static_cast<std::size_t>(n)), n);
+    }
+}

@@ -9,12 +9,15 @@
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CAffichageCourbe.h"
+#include "gui/toolkit/CBoutonLineaire.h"
 #include "gui/toolkit/CBoutonRotatif.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CElementClavier.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitchCommun.h"
 #include "platform/vst/AudioEffect.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vst/EvenementsVst.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
@@ -23,6 +26,7 @@
 #include "platform/vstgui/CInjecteurEvenements.h"
 #include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/CNewFileSelector.h"
+#include "platform/vstgui/CPanneauFichiers.h"
 #include "platform/vstgui/CRessourcesModule.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -36,9 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -885,6 +892,344 @@ TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourb
     }
     Menu(0);
     EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0);
+}
+
+// The sequencer page zoomed in with "+" twice and out with "-" twice, over
+// a sequence with steps: in every zoom the display draws within its plot.
+// Below the display (Sync, the voices switch, the sustain knobs) and in its
+// left gutter (the legend, the edit and show switches) the page is drawn as
+// unzoomed, pixel for pixel; the plot itself shows the zoom; zoomed out
+// again the whole display is as it was.
+TEST_F(PanneauPluginReel, LeZoomDuSequenceurDessineDansSonTrace) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    ASSERT_TRUE(edit->PageAffichee(Viv3Edit::kPageSequencer));
+    // Steps to draw: the sequencer preset menu's "Random settings".
+    CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
+    choix.setMax(1000.0f);
+    choix.setValue(static_cast<float>(p->RetourneNombrePresetSequencer() + 1));
+    edit->valueChanged(&choix);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    auto* pCourbe = dynamic_cast<CAffichageCourbe*>(Cp().Controle(AFFICHAGE_COURBES));
+    CViewContainer* pPage = Cp().Conteneur(kConteneurSequencer);
+    CView* pPlus = Cp().Controle(ZOOM_AVANT);
+    CView* pMoins = Cp().Controle(ZOOM_ARRIERE);
+    ASSERT_TRUE(pCourbe != nullptr && pPage != nullptr && pPlus != nullptr && pMoins != nullptr);
+    // Frame coordinates: the display, its plot, the page below the display,
+    // the gutter left of the plot.
+    const CPoint o = Coin(pCourbe);
+    CRect rCourbe = pCourbe->RectangleAffichage(), rTrace = pCourbe->RectangleTrace();
+    const CPoint origine(o.x - pCourbe->getViewSize().left, o.y - pCourbe->getViewSize().top);
+    rCourbe.offset(origine.x, origine.y);
+    rTrace.offset(origine.x, origine.y);
+    const CRect rPage = pPage->getViewSize();
+    const CRect rDessous(rPage.left, rCourbe.bottom, rCourbe.right, rPage.bottom);
+    const CRect rGouttiere(rPage.left, rPage.top, rTrace.left, rCourbe.bottom);
+    ASSERT_GT(rDessous.height(), 40);
+    ASSERT_GT(rGouttiere.width(), 30);
+    injecteur->Rendu();
+    const auto tDessous = Region(*injecteur, rDessous);
+    const auto tGouttiere = Region(*injecteur, rGouttiere);
+    const auto tTrace = Region(*injecteur, rTrace);
+    const auto tCourbe = Region(*injecteur, rCourbe);
+    const struct {
+        CView* pBouton;
+        int iZoom;  // the display's zoom mode after the click
+    } tClics[] = {{pPlus, 2}, {pPlus, 4}, {pMoins, 2}, {pMoins, 1}};
+    for (const auto& c : tClics) {
+        SCOPED_TRACE(std::string(c.pBouton == pPlus ? "+" : "-") + ", zoom " + std::to_string(c.iZoom));
+        const CPoint m = Centre(c.pBouton);
+        injecteur->Clic(m.x, m.y);
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        ASSERT_EQ(pCourbe->GetModeZoom(), c.iZoom);
+        EXPECT_EQ(Ecarts(Region(*injecteur, rDessous), tDessous), 0) << "drawn below the display";
+        EXPECT_EQ(Ecarts(Region(*injecteur, rGouttiere), tGouttiere), 0) << "drawn over the gutter";
+        if (c.iZoom != 1)
+            EXPECT_GT(Ecarts(Region(*injecteur, rTrace), tTrace), 0) << "the plot shows the zoom";
+        else
+            EXPECT_EQ(Ecarts(Region(*injecteur, rCourbe), tCourbe), 0) << "unzoomed as before";
+    }
+}
+
+// Accented names too wide for their faces (a user preset and its group):
+// names of 2-, 3- and 4-byte characters, shifted by 0 to 3 ASCII letters so
+// that the cut falls at every byte of a character, and the musicians' own.
+// Each face shows its name cut between two characters with an ellipsis;
+// the rest of the panel (the preset arrows, Save, Info, Prog. A, Copy,
+// Prog. B, the sort faces, the page) is drawn as with short names, pixel
+// for pixel, also after the editor is reopened; the group face opens its
+// menu.
+TEST_F(PanneauPluginReel, LesNomsAccentuesSeCoupentEntreDeuxCaracteres) {
+    Ouvre();
+    p->NouveauPreset(0);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    auto Rect = [&](int iTag) {
+        CChoix* m = Cp().Menu(iTag);
+        const CPoint o = Coin(m);
+        return CRect(o.x, o.y, o.x + m->getViewSize().width(), o.y + m->getViewSize().height());
+    };
+    CChoix* pGroupe = Cp().Menu(MENU_GROUPE);
+    CChoix* pPreset = Cp().Menu(MENU_PRESET);
+    ASSERT_TRUE(pGroupe != nullptr && pPreset != nullptr);
+    const CRect rGroupe = Rect(MENU_GROUPE), rPreset = Rect(MENU_PRESET);
+    const CRect rCadre = Cadre()->getViewSize();
+    // The whole panel but the two faces whose names change.
+    auto Reste = [&] {
+        Dispatch(effEditIdle);
+        injecteur->Rendu();
+        std::vector<std::uint32_t> v;
+        for (long y = rCadre.top; y < rCadre.bottom; ++y)
+            for (long x = rCadre.left; x < rCadre.right; ++x) {
+                if (rGroupe.Contient(CPoint(x, y)) || rPreset.Contient(CPoint(x, y))) continue;
+                const CColor c = injecteur->Pixel(x, y);
+                v.push_back((static_cast<std::uint32_t>(c.red) << 24) | (static_cast<std::uint32_t>(c.green) << 16) |
+                            (static_cast<std::uint32_t>(c.blue) << 8) | c.alpha);
+            }
+        return v;
+    };
+    auto Nomme = [&](const std::string& sNom) {
+        std::vector<char> t(sNom.begin(), sNom.end());
+        t.push_back('\0');
+        ASSERT_GT(p->ChangeAllNomGroupe(7, t.data()), 0) << sNom;
+        ASSERT_NE(p->ChangeNomPreset(t.data()), nullptr) << sNom;
+        Dispatch(effEditIdle);
+        Dispatch(effEditIdle);
+    };
+    Nomme("Short");
+    const std::vector<std::uint32_t> tAvant = Reste();
+    ASSERT_FALSE(tAvant.empty());
+
+    auto Repete = [](const char* c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += c;
+        return s;
+    };
+    std::vector<std::pair<std::string, std::string>> tNoms = {
+        {"the musicians' own", "Nappe d\xE2\x80\x99\xC3\xA9t\xC3\xA9 tr\xC3\xA8s tr\xC3\xA8s douce"},
+        {"the musicians' own", "Gro\xC3\x9F" "e B\xC3\xA4sse \xC3\xBC" "berm\xC3\xA4\xC3\x9Fig laut"},
+        {"the musicians' own", "Ch\xC5\x93ur c\xC3\xA9leste \xC3\xA9th\xC3\xA9r\xC3\xA9 lointain"},
+    };
+    const struct {
+        const char* sQuoi;
+        const char* sCaractere;
+        int iOctets;
+    } tCaracteres[] = {{"2 bytes", "\xC3\xA9", 2}, {"3 bytes (CJK)", "\xE9\x9F\xB3", 3},
+                       {"4 bytes", "\xF0\x9F\x98\x80", 4}};
+    for (const auto& c : tCaracteres)
+        for (int iDecalage = 0; iDecalage < c.iOctets; ++iDecalage)
+            tNoms.push_back({std::string(c.sQuoi) + ", shifted " + std::to_string(iDecalage),
+                             std::string(static_cast<std::size_t>(iDecalage), 'a') +
+                                 Repete(c.sCaractere, (63 - iDecalage) / c.iOctets)});
+    auto Valide = [](const std::string& s) {
+        for (std::size_t i = 0; i < s.size();) {
+            const int l = vst::LongueurSequenceUtf8(s.data() + i, s.size() - i);
+            if (l == 0) return false;
+            i += static_cast<std::size_t>(l);
+        }
+        return true;
+    };
+    const std::string kPoints = "\xE2\x80\xA6";
+    for (std::size_t k = 0; k < tNoms.size(); ++k) {
+        const auto& [sQuoi, sNom] = tNoms[k];
+        SCOPED_TRACE(sQuoi + ": " + sNom);
+        ASSERT_LE(sNom.size(), 63u);
+        Nomme(sNom);
+        EXPECT_EQ(Ecarts(Reste(), tAvant), 0) << "the panel drawn whole";
+        for (CChoix* m : {pGroupe, pPreset}) {
+            const std::string sFace = m->TexteFacePropre(), sDessine = m->TexteDessine();
+            ASSERT_NE(sFace.find(sNom), std::string::npos) << sFace;
+            EXPECT_TRUE(Valide(sDessine)) << "cut within a character";
+            ASSERT_GT(sDessine.size(), kPoints.size()) << "too wide: cut";
+            EXPECT_EQ(sDessine.substr(sDessine.size() - kPoints.size()), kPoints);
+            EXPECT_EQ(sFace.rfind(sDessine.substr(0, sDessine.size() - kPoints.size()), 0), 0u);
+        }
+        // Reopened (the first and the last name): drawn whole again.
+        if (k == 0 || k + 1 == tNoms.size()) {
+            Dispatch(effEditClose);
+            Ouvre();
+            EXPECT_EQ(Ecarts(Reste(), tAvant), 0) << "reopened";
+        }
+        // The group face opens its menu, and Escape closes it.
+        const CPoint m = Centre(pGroupe = Cp().Menu(MENU_GROUPE));
+        pPreset = Cp().Menu(MENU_PRESET);
+        injecteur->Clic(m.x, m.y);
+        ASSERT_NE(pGroupe->getPopUp(), nullptr);
+        EXPECT_TRUE(pGroupe->getPopUp()->EstOuvert());
+        injecteur->Touche(0, kToucheEchap);
+        EXPECT_FALSE(pGroupe->isPopUpOpen());
+    }
+}
+
+// Escape, from the panel's window or from the host, closes Help (the help
+// switch off again), the MIDI settings page (opened from the Options menu
+// or by a learn click) and About, as their close keys do; with no overlay
+// up the key is left to the host.
+TEST_F(PanneauPluginReel, EchapFermeAideReglagesMidiEtAPropos) {
+    Ouvre();
+    auto Commande = [&](int iTag, float v) {
+        CControl k(CRect(0, 0, 1, 1), edit, iTag);
+        k.setMax(1000.0f);
+        k.setValue(v);
+        edit->valueChanged(&k);
+        Dispatch(effEditIdle);
+    };
+    const struct {
+        const char* sQuoi;
+        eConteneur eQuel;
+        std::function<void()> fOuvre;
+    } tOverlays[] = {
+        {"Help", kConteneurHelp, [&] { Commande(BOUTON_AIDE, 1.0f); }},
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Commande(MENU_OPTION, 2.0f); }},
+        {"MIDI settings (learn click)", kConteneurMIDI, [&] {
+             edit->OpenCloseFenetreMIDI(1, 5);
+             Dispatch(effEditIdle);
+         }},
+        {"About", kConteneurAbout, [&] { Commande(MENU_OPTION, 4.0f); }},
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<bool()> fEchap;
+    } tTouches[] = {
+        {"the window's key", [&] { return injecteur->Touche(0, kToucheEchap); }},
+        {"the host's key", [&] { return e->dispatcher(e, effEditKeyDown, 0, kToucheEchap, nullptr, 0.0f) == 1; }},
+    };
+    for (const auto& t : tTouches)
+        for (const auto& o : tOverlays) {
+            SCOPED_TRACE(std::string(o.sQuoi) + ", " + t.sQuoi);
+            o.fOuvre();
+            ASSERT_TRUE(Cp().Affiche(o.eQuel));
+            ASSERT_EQ(edit->IsFenetreOuverte(), 1);
+            EXPECT_TRUE(t.fEchap());
+            Dispatch(effEditIdle);
+            EXPECT_FALSE(Cp().Affiche(o.eQuel));
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0) << "modal no more";
+            EXPECT_LT(Controle(BOUTON_AIDE)->getValue(), 0.5f) << "the help switch off";
+            // Nothing up: the key is the host's.
+            EXPECT_FALSE(t.fEchap());
+        }
+}
+
+// The Sequencer's zoom fader held while the host sets its parameter: the
+// handle shows the host's value at once, and the next move goes on from it
+// (it writes the host's value moved by the new distance only), never from
+// where the handle was.
+TEST_F(PanneauPluginReel, LeFaderDeZoomTenuSuitLaValeurDeLHote) {
+    Ouvre();
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Dispatch(effEditIdle);
+    // Zoomed in once, so that the fader has a travel and a meaning.
+    const CPoint m = Centre(Cp().Controle(ZOOM_AVANT));
+    injecteur->Clic(m.x, m.y);
+    Dispatch(effEditIdle);
+    auto* pFader = dynamic_cast<CBoutonLineaire*>(Controle(SEQ_ZOOM_OCTAVE_OFFSET));
+    ASSERT_NE(pFader, nullptr);
+    injecteur->Rendu();
+    const CPoint o(Coin(pFader).x - pFader->getViewSize().left, Coin(pFader).y - pFader->getViewSize().top);
+    CRect rPoignee = pFader->RectPoignee();
+    rPoignee.offset(o.x, o.y);
+    const long x = (rPoignee.left + rPoignee.right) / 2, y0 = (rPoignee.top + rPoignee.bottom) / 2;
+    const float fDepart = p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET);
+    const float fPas = 10.0f / static_cast<float>(pFader->Course());  // 10 pixels
+    injecteur->Appui(x, y0, kBoutonGauche);
+    injecteur->Deplacement(x, y0 - 10, kBoutonGauche);
+    ASSERT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fDepart + fPas, 1e-4);
+    // The host sets the parameter while the handle is held.
+    const float fHote = fDepart + fPas > 0.5f ? 0.2f : 0.8f;
+    p->setParameter(SEQ_ZOOM_OCTAVE_OFFSET, fHote);
+    Dispatch(effEditIdle);
+    EXPECT_NEAR(pFader->getValue(), fHote, 1e-5) << "the handle at the host's value";
+    injecteur->Deplacement(x, y0 - 20, kBoutonGauche);
+    EXPECT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fHote + fPas, 1e-4) << "moved on from the host's value";
+    EXPECT_NEAR(pFader->getValue(), fHote + fPas, 1e-4);
+    injecteur->Relachement(x, y0 - 20, 0);
+    EXPECT_NEAR(p->getParameter(SEQ_ZOOM_OCTAVE_OFFSET), fHote + fPas, 1e-4);
+}
+
+// A preset exported through the file dialog's own panel, driven as the
+// musician does: a name typed with an accent is taken whole (the field
+// shows the accent, the file bears it); a path of 255 bytes is written, one
+// of 256 is refused in the dialog with the reason shown, nothing written,
+// and the dialog stays up until cancelled.
+TEST_F(PanneauPluginReel, LeDialogueDeFichierPrendLesAccentsEtDitPourquoiUnCheminEstTropLong) {
+    Ouvre();
+    const int iExport = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8)) + 3;
+    auto Exporte = [&](CNewFileSelector::PiloteFichiers pilote) {
+        CNewFileSelector::setPiloteProchain(std::move(pilote));
+        CControl choix(CRect(0, 0, 1, 1), edit, MENU_PRESET);
+        choix.setMax(1000.0f);
+        choix.setValue(static_cast<float>(iExport));
+        edit->valueChanged(&choix);
+        CNewFileSelector::EffaceReponseProchaine();
+        Dispatch(effEditIdle);
+    };
+    auto Existe = [](const std::string& sChemin) { return std::ifstream(sChemin).good(); };
+
+    // An accented name.
+    const std::string sDossier = env.sRacine + "/exports";
+    ASSERT_EQ(::mkdir(sDossier.c_str(), 0700), 0);
+    bool bPilote = false;
+    Exporte([&](CPanneauFichiers& panneau) {
+        bPilote = true;
+        ASSERT_TRUE(panneau.VaDans(sDossier));
+        const CRect rChamp = panneau.RectangleZone(CPanneauFichiers::kZoneNom);
+        injecteur->Tape("with space ", CInjecteurEvenements::kFinAucune);
+        injecteur->Rendu();
+        const auto tSansAccent = Region(*injecteur, rChamp);
+        injecteur->Tape("\xC3\xA9", CInjecteurEvenements::kFinAucune);
+        EXPECT_STREQ(panneau.Nom(), "with space \xC3\xA9");
+        injecteur->Rendu();
+        EXPECT_GT(Ecarts(Region(*injecteur, rChamp), tSansAccent), 0) << "the field shows the accent";
+        injecteur->Touche(0, kToucheRetour);
+        EXPECT_TRUE(panneau.EstRepondu());
+        EXPECT_TRUE(panneau.Message().empty());
+    });
+    ASSERT_TRUE(bPilote);
+    EXPECT_TRUE(Existe(sDossier + "/with space \xC3\xA9.zazu"));
+    EXPECT_FALSE(Existe(sDossier + "/with space .zazu"));
+
+    // Paths of 255 and 256 bytes, the name ending in an accent (2 bytes).
+    const std::string sProfond = env.sRacine + "/deep";
+    ASSERT_EQ(::mkdir(sProfond.c_str(), 0700), 0);
+    for (const std::size_t iTaille : {std::size_t{255}, std::size_t{256}}) {
+        SCOPED_TRACE(std::to_string(iTaille) + " bytes");
+        const std::size_t iNom = iTaille - sProfond.size() - 1 - std::strlen(".zazu");
+        ASSERT_GE(iNom, 3u);
+        ASSERT_LE(iNom, 255u);
+        const std::string sNom = std::string(iNom - 2, 'n') + "\xC3\xA9";
+        const std::string sChemin = sProfond + "/" + sNom + ".zazu";
+        ASSERT_EQ(sChemin.size(), iTaille);
+        const bool bTropLong = iTaille > 255;
+        bPilote = false;
+        Exporte([&](CPanneauFichiers& panneau) {
+            bPilote = true;
+            ASSERT_TRUE(panneau.VaDans(sProfond));
+            const CRect rAnnuler = panneau.RectangleZone(CPanneauFichiers::kZoneAnnuler);
+            const CRect rBoite = panneau.RectangleBoite();
+            const CRect rMessage(rBoite.left, rAnnuler.top, rAnnuler.left, rAnnuler.bottom);
+            injecteur->Tape(sNom.c_str(), CInjecteurEvenements::kFinAucune);
+            injecteur->Rendu();
+            const auto tAvant = Region(*injecteur, rMessage);
+            injecteur->Touche(0, kToucheRetour);
+            EXPECT_EQ(panneau.EstRepondu(), !bTropLong);
+            if (!bTropLong) return;
+            EXPECT_NE(panneau.Message().find("too long"), std::string::npos) << panneau.Message();
+            EXPECT_NE(panneau.Message().find("256"), std::string::npos) << panneau.Message();
+            injecteur->Rendu();
+            EXPECT_GT(Ecarts(Region(*injecteur, rMessage), tAvant), 0) << "the reason shown";
+            EXPECT_FALSE(Existe(sChemin));
+            // Still up: the musician cancels.
+            injecteur->Touche(0, kToucheEchap);
+            EXPECT_TRUE(panneau.EstRepondu());
+        });
+        ASSERT_TRUE(bPilote);
+        EXPECT_EQ(Existe(sChemin), !bTropLong);
+        EXPECT_FALSE(Cp().Menu(MENU_BANQUE)->MessageMontre()) << "no failure: written, or cancelled";
+    }
 }
 
 // One overlay at a time: each way of opening one (the Options menu's MIDI

@@ -371,7 +371,7 @@ TEST_F(Courbe, ZoomSelectorsAndTallImagesScrollWithThePosition) {
         float position;
         int mode;
         float positionGardee;
-        long image;  // frame of the tall image at the display's corner
+        long image;  // frame of the tall image at the plot's top-left corner
     } cas[] = {{1, 0.0f, 4, 0.0f, 3}, {1, 0.5f, 4, 0.5f, 1}, {1, 1.0f, 4, 1.0f, 0}, {2, 0.0f, 2, 0.0f, 1},
                {2, 1.0f, 2, 1.0f, 0}, {0, 0.7f, 1, 0.0f, kImFond}, {3, 0.7f, 1, 0.0f, kImFond},
                {4, 0.7f, 1, 0.0f, kImFond}, {-1, 0.7f, 1, 0.0f, kImFond}};
@@ -380,7 +380,9 @@ TEST_F(Courbe, ZoomSelectorsAndTallImagesScrollWithThePosition) {
         courbe->SelectZoomOctave(c.selecteur, c.position);
         EXPECT_EQ(courbe->GetModeZoom(), c.mode);
         EXPECT_EQ(courbe->GetPositionZoom(), c.positionGardee);
-        EXPECT_EQ(ImageDeCouleur(PixelA(kX + 5, kY + 5)), c.image);
+        EXPECT_EQ(ImageDeCouleur(PixelA(kX + 37 + 5, kY + 5)), c.image);
+        // The gutter left of the plot keeps the unzoomed image in every mode.
+        EXPECT_EQ(ImageDeCouleur(PixelA(kX + 5, kY + 5)), kImFond);
     }
     // Zoom mode 2: plot origin (10 + 34, 10 + 9), value margin 4, height
     // 220 - 21 = 199, scroll (220 - 110) x (1 - position); bars four rows.

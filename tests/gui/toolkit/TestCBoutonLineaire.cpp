@@ -33,9 +33,10 @@ struct BancFader : BancControles {
         interface.vLineaires.push_back(CTypeBoutonLineaire(Unie(20, 20, kCouleurPoignee),
                                                            Unie(largeurFond, hauteurFond, kCouleurFond), decalageX,
                                                            10, 10, false, nullptr, 20.f, horizontal));
-        fader = interface.InitBoutonLineaire(50, 20, kTag, 0, 0, 0, &ecouteur, nullptr);
+        fader = interface.InitBoutonLineaire(50, 20, kTag, 0, 0, 0, &ecouteurPlugin, nullptr);
         faux.Efface();
     }
+    EssaisGui::CEcouteurPlugin ecouteurPlugin{&journal, &faux};
     bool PoigneeEn(long x, long y) { return PixelEn(x, y) == kCouleurPoignee; }
     CBoutonLineaire* fader = nullptr;
 };
@@ -76,7 +77,7 @@ TEST(CBoutonLineaire, GlisseSurLaCourseEtModificateurFinSansRebase) {
     b.souris().Relachement(60, 300, 0);
     EXPECT_EQ(b.journal, (std::vector<std::string>{"begin 7", "value 7 0.7500", "value 7 0.2750", "value 7 0.0000",
                                                    "end 7"}));
-    EXPECT_EQ(b.faux.Journal(),
+    EXPECT_EQ(b.faux.Journal("IndiqueBoutons"),
               (std::vector<std::string>{"IndiqueBoutons(2, 7)", "IndiqueBoutons(2, 7)", "IndiqueBoutons(18, 7)",
                                         "IndiqueBoutons(2, 7)", "IndiqueBoutons(0, 7)"}));
 
@@ -88,6 +89,51 @@ TEST(CBoutonLineaire, GlisseSurLaCourseEtModificateurFinSansRebase) {
     c.souris().Relachement(60, 95, 0);
     EXPECT_EQ(c.faux.Journal("SetValeurDefaut"),
               (std::vector<std::string>{"SetValeurDefaut(7, 0.25)", "SetValeurDefaut(7, 0.26)"}));
+}
+
+// The fader held at 0.75 (50 pixels up from 0.25) while a value comes from
+// elsewhere (the host sets the parameter): the plug-in's value is shown at
+// once and the next 10 pixels go on from it, never from the handle's old
+// place; a pushed value the plug-in no longer holds (older than the drag's
+// word) is not shown. After the release the fader shows the plug-in's value.
+TEST(CBoutonLineaire, TenuSuitLaValeurQueLePluginJoue) {
+    const struct {
+        const char* nom;
+        float fPoussee;   // what the framework pushes
+        float fPlugin;    // what the plug-in then holds
+        float fAffichee;  // the fader at once
+        float fApres;     // after 10 pixels more
+    } cas[] = {
+        {"the host's value", 0.4f, 0.4f, 0.4f, 0.5f},
+        {"the host's value, near the top", 0.95f, 0.95f, 0.95f, 1.0f},
+        {"a stale push", 0.1f, 0.75f, 0.75f, 0.85f},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        BancFader b(0.25f);
+        b.souris().Appui(60, 115);
+        b.souris().Deplacement(60, 65);
+        ASSERT_NEAR(b.faux.mValeurs[kTag], 0.75f, 1e-5);
+        b.faux.mValeurs[kTag] = c.fPlugin;
+        b.fader->MiseAJourComposant(kTag, c.fPoussee);
+        EXPECT_NEAR(b.fader->getValue(), c.fAffichee, 1e-5);
+        b.souris().Deplacement(60, 55);
+        EXPECT_NEAR(b.fader->getValue(), c.fApres, 1e-5);
+        EXPECT_NEAR(b.faux.mValeurs[kTag], c.fApres, 1e-5) << "what the fader writes";
+        // Set elsewhere again, then released without a move: shown.
+        b.faux.mValeurs[kTag] = 0.3f;
+        b.souris().Relachement(60, 55, 0);
+        EXPECT_FLOAT_EQ(b.fader->getValue(), 0.3f);
+    }
+    // Set by the host with no push at all (the update comes later): the next
+    // move starts from the value the plug-in holds.
+    BancFader b(0.25f);
+    b.souris().Appui(60, 115);
+    b.souris().Deplacement(60, 65);
+    b.faux.mValeurs[kTag] = 0.2f;
+    b.souris().Deplacement(60, 55);
+    EXPECT_NEAR(b.fader->getValue(), 0.3f, 1e-5);
+    b.souris().Relachement(60, 55, 0);
 }
 
 TEST(CBoutonLineaire, PoigneeDessineeALaValeur) {

@@ -27,17 +27,7 @@ constexpr int kTag = 7;
 constexpr float kFin = 20.f;  // the panel's fine factor
 constexpr long kGauche = 2, kDroit = 8, kShift = 16, kCommande = 32, kCtrl = 128;
 
-// The listener as the editor is: it records, and hands each value told to
-// the plug-in (the fake's stored value, which the knobs read back).
-struct CEcouteurPlugin : EssaisGui::CEcouteurEnregistreur {
-    CEcouteurPlugin(std::vector<std::string>* journal, EssaisGui::CFauxViv3Fonctions* faux)
-        : CEcouteurEnregistreur(journal), pFaux(faux) {}
-    void valueChanged(CControl* c) override {
-        EssaisGui::CEcouteurEnregistreur::valueChanged(c);
-        pFaux->mValeurs[static_cast<int>(c->getTag())] = c->getValue();
-    }
-    EssaisGui::CFauxViv3Fonctions* pFaux;
-};
+using EssaisGui::CEcouteurPlugin;
 
 // The fake's calls without the reads of a value (the knobs read the
 // plug-in's value after each word and at the release).

@@ -218,6 +218,61 @@ TEST_F(Menus, SetEntryReplacesAnExistingEntryAndTextsAreCut) {
     EXPECT_FALSE(m->getEntry(3)->isEnabled());
 }
 
+// Titles past the 255 bytes an entry keeps are cut between two characters
+// (2-, 3- and 4-byte ones, the cut falling at each of their bytes).
+TEST_F(Menus, LongEntryTitlesAreCutBetweenCharacters) {
+    CChoix* m = Menu({"a"});
+    const struct {
+        const char* sCaractere;
+        std::size_t iOctets;
+    } tCas[] = {{"\xC3\xA9", 2}, {"\xE2\x82\xAC", 3}, {"\xF0\x9F\x98\x80", 4}};
+    for (const auto& c : tCas)
+        for (std::size_t iDecalage = 0; iDecalage < c.iOctets; ++iDecalage) {
+            std::string s(iDecalage, 'a');
+            while (s.size() < 300) s += c.sCaractere;
+            SCOPED_TRACE(std::to_string(c.iOctets) + " bytes, shifted " + std::to_string(iDecalage));
+            m->setEntry(0, s.c_str(), 1);
+            const std::string t = m->getEntry(0)->getTitle();
+            // The longest whole-character prefix within 255 bytes.
+            const std::size_t iAttendu = iDecalage + (255 - iDecalage) / c.iOctets * c.iOctets;
+            EXPECT_EQ(t, s.substr(0, iAttendu));
+        }
+}
+
+// A face whose text is too wide is cut with an ellipsis between two
+// characters, whatever byte of a 2-, 3- or 4-byte character the width
+// falls on, and the frame draws on after it: a view added after the face
+// still shows.
+TEST_F(Menus, FacesCutBetweenCharactersAndTheFrameDrawsOn) {
+    CChoix* m = Menu({"a"});
+    CBitmap* pTemoin = EssaisGui::ImageUnie(20, 20, CouleurImage(3));
+    CView* pVue = new CView(CRect(150, 80, 170, 100));
+    pVue->setBackground(pTemoin);
+    cadre.frame->addView(pVue);
+    const char* const kPoints = "\xE2\x80\xA6";
+    const struct {
+        const char* sCaractere;
+        int iOctets;
+    } tCas[] = {{"\xC3\xA9", 2}, {"\xE2\x82\xAC", 3}, {"\xF0\x9F\x98\x80", 4}};
+    for (const auto& c : tCas)
+        for (int iDecalage = 0; iDecalage < 4; ++iDecalage) {
+            std::string s(static_cast<std::size_t>(iDecalage), 'a');
+            for (int k = 0; k < 20; ++k) s += c.sCaractere;
+            SCOPED_TRACE(std::to_string(c.iOctets) + " bytes, shifted " + std::to_string(iDecalage));
+            m->SetTexteFace(s.c_str());
+            ASSERT_EQ(ImageA(155, 85), 3) << "the view after the face";
+            const std::string d = m->TexteDessine();
+            ASSERT_GT(d.size(), 3u);
+            EXPECT_EQ(d.substr(d.size() - 3), kPoints);
+            const std::string sGarde = d.substr(0, d.size() - 3);
+            EXPECT_EQ(s.rfind(sGarde, 0), 0u) << d;
+            EXPECT_GE(sGarde.size(), static_cast<std::size_t>(iDecalage));
+            EXPECT_EQ((sGarde.size() - static_cast<std::size_t>(iDecalage)) % static_cast<std::size_t>(c.iOctets), 0u)
+                << "cut within a character: " << d;
+        }
+    pTemoin->forget();
+}
+
 TEST_F(Menus, AUserChoiceTellsTheListenerAndNotThePlugin) {
     CChoix* m = Menu({"a", "-", "b", "c"});
     faux.Efface();

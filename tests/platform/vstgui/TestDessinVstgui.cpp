@@ -342,3 +342,35 @@ TEST(DessinVstgui, BitmapFromPixelsAndMissingImage) {
 // The font caches end with the program (one registration for the program).
 static ::testing::Environment* const sFinBibliotheques =
     ::testing::AddGlobalTestEnvironment(new EssaisGui::FinBibliothequesGui);
+
+// A text that is not well-formed UTF-8 (a cut sequence, a stray
+// continuation byte, a Latin-1 byte) leaves the context drawing: it is
+// drawn (each bad byte as a replacement mark), measured, and the fills and
+// texts after it still show, in the same context and in the next view.
+TEST(DessinVstgui, AMalformedTextLeavesTheContextDrawing) {
+    const char* const tTextes[] = {"abc\xC3", "\x80z", "d\xE9t\xE9", "\xF0\x9F\x98", "ok \xED\xA0\x80"};
+    for (const char* sTexte : tTextes) {
+        SCOPED_TRACE(sTexte);
+        CadreEssai cadre(160, 60);
+        long lLargeur = 0;
+        cadre.frame->addView(new CVueFonction(CRect(0, 0, 160, 30), [&](CDrawContext* ctx) {
+            ctx->setFontColor(kWhiteCColor);
+            lLargeur = ctx->getStringWidth(sTexte);
+            ctx->drawString(sTexte, CRect(0, 0, 80, 30));
+            ctx->setFillColor(CouleurImage(1));
+            ctx->fillRect(CRect(100, 5, 150, 25));
+        }));
+        cadre.frame->addView(new CVueFonction(CRect(0, 30, 160, 60), [](CDrawContext* ctx) {
+            ctx->setFillColor(CouleurImage(2));
+            ctx->fillRect(CRect(100, 35, 150, 55));
+        }));
+        cadre.injecteur.Rendu();
+        EXPECT_GT(lLargeur, 0);
+        bool bEncre = false;
+        for (long y = 0; y < 30; ++y)
+            for (long x = 0; x < 80; ++x) bEncre |= cadre.injecteur.Pixel(x, y).red > 100;
+        EXPECT_TRUE(bEncre) << "the text drawn";
+        EXPECT_EQ(cadre.injecteur.Pixel(120, 15), CouleurImage(1)) << "a fill after it";
+        EXPECT_EQ(cadre.injecteur.Pixel(120, 45), CouleurImage(2)) << "the next view";
+    }
+}

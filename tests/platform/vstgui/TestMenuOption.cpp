@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -417,4 +418,48 @@ TEST(MenuOption, LaFaceMontreSonFondCliqueTantQueLePopUpEstOuvert) {
     EXPECT_EQ(c.injecteur.Pixel(12, 12), (CColor{0, 200, 0, 255}));
     c.injecteur.Touche(27, kToucheEchap);
     EXPECT_EQ(c.injecteur.Pixel(12, 12), (CColor{200, 0, 0, 255}));
+}
+
+// Every entry's title starts at one x, the longest ones too (they set the
+// column's width and were once drawn smaller and centred, so shifted right
+// of the others), in a menu of one column and in a sub-menu; and the
+// longest title is drawn at the size of the others (as tall).
+TEST(MenuOption, LesTitresDUneColonneCommencentAuMemeX) {
+    Journal j;
+    CadreEssai c(400, 300);
+    CEcouteurEnregistreur ecouteur(&j);
+    const std::vector<const char*> tTitres = {"M", "Mm short", "Mmmm of a middle size", "Mmmmmmmm the longest of all"};
+    COptionMenu* m = Menu(c.frame, CRect(10, 10, 90, 30), &ecouteur, 3, 1024, {});
+    for (const char* t : tTitres) m->addEntry(t);
+    c.injecteur.Clic(Centre(m->getViewSize()).x, Centre(m->getViewSize()).y);
+    ASSERT_TRUE(m->isPopUpOpen());
+    c.injecteur.Rendu();
+    CMenuDeroulant* pop = m->getPopUp();
+    // The first light column of an entry's title, the last one, and the
+    // first and last light rows of its first letter (the columns from the
+    // first one to 4 pixels right of it).
+    auto Encre = [&](long i) {
+        const CRect r = pop->RectangleEntree(0, i);
+        auto Clair = [&](long x, long y) {
+            const CColor p = c.injecteur.Pixel(x, y);
+            return p.red > 150 && p.green > 150 && p.blue > 150;
+        };
+        CRect e(r.right, r.bottom, r.left - 1, r.top - 1);
+        for (long y = r.top; y < r.bottom; ++y)
+            for (long x = r.left + CMenuDeroulant::kColonneCoche; x < r.right; ++x)
+                if (Clair(x, y)) e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+        for (long y = r.top; y < r.bottom; ++y)
+            for (long x = e.left; x < e.left + 5; ++x)
+                if (Clair(x, y)) e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+        return e;
+    };
+    const CRect e0 = Encre(0);
+    ASSERT_LT(e0.left, e0.right);
+    for (long i = 1; i < static_cast<long>(tTitres.size()); ++i) {
+        const CRect e = Encre(i);
+        EXPECT_EQ(e.left, e0.left) << tTitres[static_cast<std::size_t>(i)];
+        // As tall as the first one: the same "M" at the same size.
+        EXPECT_EQ(e.bottom - e.top, e0.bottom - e0.top) << tTitres[static_cast<std::size_t>(i)];
+    }
+    c.injecteur.Touche(27, kToucheEchap);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,15 @@ TEST(TextEdit, ToucheDEditionEtCaracteresRefuses) {
         {0, kToucheSuppr, 0, true, "Xcd", 3},
         {0, kToucheDroite, 0, true, "Xcd", 3},
         {' ', kToucheEspace, 0, true, "Xcd ", 4},
-        {233, 0, 0, false, "Xcd ", 4},            // not ASCII
+        // A character beyond ASCII is its UTF-8 sequence; the cursor,
+        // Backspace and Delete step over whole characters.
+        {0xE9, 0, 0, true, "Xcd \xC3\xA9", 6},
+        {0, kToucheGauche, 0, true, "Xcd \xC3\xA9", 4},
+        {0x1D11E, 0, 0, true, "Xcd \xF0\x9D\x84\x9E\xC3\xA9", 8},
+        {0, kToucheSuppr, 0, true, "Xcd \xF0\x9D\x84\x9E", 8},
+        {0, kToucheRetourArriere, 0, true, "Xcd ", 4},
+        {0x85, 0, 0, false, "Xcd ", 4},            // a control character
+        {0xD800, 0, 0, false, "Xcd ", 4},          // a surrogate is no character
         {9, kToucheTab, 0, false, "Xcd ", 4},      // no tabs
         {'s', 0, kModCommande, false, "Xcd ", 4},  // a shortcut, left to the host
         {0, kToucheHaut, 0, false, "Xcd ", 4},
@@ -164,4 +173,18 @@ TEST(TextEdit, SansBoutonGaucheAucuneEditionEtLeChampSeDessine) {
     EXPECT_GT(nBlancs, 10);
     EXPECT_EQ(f.c.injecteur.Pixel(11, 11), (CColor{0, 0, 255, 255}));
     EXPECT_TRUE(f.champ->isTypeOf("CTextEdit") && f.champ->isTypeOf("CParamDisplay"));
+}
+
+// A text set longer than the 255 bytes a field keeps is cut between two
+// characters, the cursor at its end.
+TEST(TextEdit, UnTexteTropLongSeCoupeEntreDeuxCaracteres) {
+    stChamp f;
+    for (const char* c : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        std::string s = "a";
+        while (s.size() < 300) s += c;
+        SCOPED_TRACE(std::strlen(c));
+        f.champ->setText(s.c_str());
+        const std::string t = f.champ->getText();
+        EXPECT_EQ(t, s.substr(0, 1 + (254 / std::strlen(c)) * std::strlen(c)));
+    }
 }

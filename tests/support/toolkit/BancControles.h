@@ -35,6 +35,18 @@ public:
     void CreationTypeKick() override { vTypeKick = vKicks; }
 };
 
+// The listener as the editor is: it records, and hands each value told to
+// the plug-in (the fake's stored value, which held controls read back).
+struct CEcouteurPlugin : CEcouteurEnregistreur {
+    CEcouteurPlugin(std::vector<std::string>* journal, CFauxViv3Fonctions* faux)
+        : CEcouteurEnregistreur(journal), pFaux(faux) {}
+    void valueChanged(VSTGUI::CControl* c) override {
+        CEcouteurEnregistreur::valueChanged(c);
+        pFaux->mValeurs[static_cast<int>(c->getTag())] = c->getValue();
+    }
+    CFauxViv3Fonctions* pFaux;
+};
+
 // A control bench: the recording fake behind a real facade, a small frame
 // with its injector, a listener that writes its journal, the framework
 // above, and the strips made by the test (released after the frame).

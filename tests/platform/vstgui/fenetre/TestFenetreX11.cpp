@@ -620,7 +620,13 @@ TEST(FenetreX11Mots, TouchesDepuisX) {
         {XK_Right, "", 0, 0, kToucheDroite, 0},
         {XK_Home, "", 0, 0, kToucheDebut, 0},
         {XK_End, "", 0, 0, kToucheFin, 0},
-        {XK_eacute, "\xe9", 0, 0, 0, 0},  // not ASCII: no character
+        // Beyond ASCII: the Unicode code point, from a Latin-1 keysym or a
+        // Unicode one (0x01000000 + U).
+        {XK_eacute, "\xe9", 0, 0xE9, 0, 0},
+        {0x010020ACUL, "", 0, 0x20AC, 0, 0},
+        {0x0100263AUL, "", 0, 0x263A, 0, 0},
+        {0x0101D11EUL, "", 0, 0x1D11E, 0, 0},
+        {XK_F1, "", 0, 0, 0, 0},  // no character
     };
     for (const auto& c : tCas) {
         const int n = static_cast<int>(std::string(c.texte).size());
