@@ -23,12 +23,15 @@
 // value as itself (the owner replays it through the same dispatch), any
 // other edit with what it wrote; the owner's own changes go back to the
 // face through its publications. Disk work never holds the face lock: a
-// writer works on a copy of the face and puts what it wrote back in one
-// turn (CEcrivainHorsFace). The thread that renders reads the face only by
-// trying its lock, never waiting. A host value (setParameter, getParameter)
-// takes no lock on any thread: set where the face lock is held, it waits in
-// a lock-free list for the lock's holder (CValeursHote, CTourFace); read
-// there, it is the last one set or shown.
+// writer works on a copy of the face, and what it did reaches the owner as
+// one edit that the owner applies as made at the writer's start
+// (CEcrivainHorsFace, CCanalProgramme::AppliqueMotEcrivain). The thread that
+// renders takes no face turn for host values: it applies and reads them as
+// the owner, between its blocks, and publishes them with its next block. A
+// host value (setParameter, getParameter) takes no lock on any thread: set
+// where the face lock is held, it waits in a lock-free list for the lock's
+// holder (CValeursHote, CTourFace); read there, it is the last one set or
+// shown.
 //
 // Lock order (a thread holding one takes only those below it):
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;

@@ -29,7 +29,10 @@
 // replaces what the engine's copy holds there, even where a value happens
 // to stay the same) and the single words it changed (a pin), the program
 // requests it made in their order, and the change queue's write position
-// at its end (the engine steps it queued lie below it). Past a few words
+// at its end (the engine steps it queued lie below it). A writer's result
+// (a Save, a new preset, made on a copy of the face with the face lock
+// free) carries that copy as taken and as left: the owner applies it as
+// made at the writer's start (AppliqueMotEcrivain). Past a few words
 // an entry carries a block from a pool made at construction, with the mask
 // of its words to apply. When the ring or the pool is full, the entry
 // goes on a list of nodes the face allocates, behind the others; the owner

@@ -19,14 +19,16 @@ class CViv3;
 // libraries) runs with the face lock free: the face is copied in a turn of
 // it, the writer reads and edits that copy (Zone(), Chunk() and the face
 // turns of its thread answer the copy; its engine steps and program
-// requests are noted), and at its end what it wrote of the copy (the words
-// it changed and those it rewrote whole) goes into the face in one turn,
-// with its engine steps and requests, as one edit. Meanwhile the audio
-// thread, the host and the panel's reads and edits go on; a state or a
-// program loaded meanwhile wins (the writer's changes of the program it
-// replaced are dropped). One writer at a time (the writers' turn, before
-// the face lock in the lock order). A thread that holds the face already
-// runs its writer under it, as it is.
+// requests are noted), and at its end what it did (the words it changed
+// and those it rewrote whole, with the copy as taken and as left) goes to
+// the engine's owner in one turn, with its engine steps and requests, as
+// one edit: the owner applies it as made at the writer's start, over what
+// it holds now (CCanalProgramme::AppliqueMotEcrivain); the face shows it
+// until the owner publishes. Meanwhile the audio thread, the host and the
+// panel's reads and edits go on; a state or a program loaded over the face
+// meanwhile wins (the writer's changes are dropped). One writer at a time
+// (the writers' turn, before the face lock in the lock order). A thread
+// that holds the face already runs its writer under it, as it is.
 class CEcrivainHorsFace {
 public:
     // What the plug-in keeps for its writers: the writers' turn; the copy of

@@ -103,13 +103,7 @@ stResultat Rendu(CViv3& p, const std::function<void(CViv3&, bool)>& f, eAppels a
             }
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             if (b == kBlocAppels - 1 && bEtatAvant) Charge(p);
-            if (b == kBlocNote) {
-                VstMidiEvent e = Midi(0, 0x90, 57, 100);
-                VstEventsN<1> l{};
-                l.numEvents = 1;
-                l.events[0] = reinterpret_cast<VstEvent*>(&e);
-                p.processEvents(l.Liste());
-            }
+            if (b == kBlocNote) EnvoieMidi(p, {Midi(0, 0x90, 57, 100)});
             // No idle tick: what was sent reaches the engine by the blocks alone.
             p.processReplacing(nullptr, s, kBloc);
             if (b >= kBlocNote)

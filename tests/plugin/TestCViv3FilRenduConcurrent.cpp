@@ -77,13 +77,7 @@ TEST(Viv3FilRenduConcurrent, RienNeBloqueNiNAlloueSurLeFilQuiRend) {
             p->setParameter(i, static_cast<float>((b + i) % 64) / 64.0f);
             (void)p->getParameter(i);
         }
-        if (b % 50 == 0) {
-            VstMidiEvent e = Midi(0, 0x90, 48 + b % 24, 100);
-            VstEventsN<1> l{};
-            l.numEvents = 1;
-            l.events[0] = reinterpret_cast<VstEvent*>(&e);
-            p->processEvents(l.Liste());
-        }
+        if (b % 50 == 0) EnvoieMidi(*p, {Midi(0, 0x90, 48 + b % 24, 100)});
         p->processReplacing(nullptr, s, kBloc);
     };
     // The thread's first blocks make what it keeps (its own copies).

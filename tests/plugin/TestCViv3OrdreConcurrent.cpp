@@ -65,14 +65,6 @@ struct stEdition {
     std::function<void(CViv3&)> f;
 };
 
-void Envoie(CViv3& p, std::vector<VstMidiEvent> e) {
-    if (e.empty()) return;
-    VstEventsN<8> l{};
-    l.numEvents = static_cast<VstInt32>(e.size());
-    for (std::size_t k = 0; k < e.size(); ++k) l.events[k] = reinterpret_cast<VstEvent*>(&e[k]);
-    p.processEvents(l.Liste());
-}
-
 std::vector<unsigned char> Etat(CViv3& p) {
     void* d = nullptr;
     const VstInt32 n = p.getChunk(&d, false);
@@ -89,7 +81,7 @@ double NoteEssai(CViv3& p, int iDebut, int iBlocs) {
     float* s[2] = {g.data(), d.data()};
     double dSomme = 0.0;
     for (int b = 0; b < iDebut + kBlocsNoteEssai && b < iBlocs; ++b) {
-        if (b == iDebut) Envoie(p, {Midi(0, 0x90, 57, 100)});
+        if (b == iDebut) EnvoieMidi(p, {Midi(0, 0x90, 57, 100)});
         p.processReplacing(nullptr, s, kBloc);
         if (b >= iDebut)
             for (int i = 0; i < kBloc; ++i) dSomme += double(g[i]) * g[i] + double(d[i]) * d[i];
@@ -126,14 +118,14 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
                 e.f(p);
             });
         for (int b = 0; b < kBlocNoteEssai; ++b) {
-            if (b == 0 && m.bNoteTenue) Envoie(p, {Midi(0, 0x90, 48, 100)});
+            if (b == 0 && m.bNoteTenue) EnvoieMidi(p, {Midi(0, 0x90, 48, 100)});
             if (b == kBlocMidi) {
                 if (o == eOrdre::EditionAvant) e.f(p);
                 if (o == eOrdre::Course) iDepart.store(1, std::memory_order_release);
-                Envoie(p, m.ev);
+                EnvoieMidi(p, m.ev);
             }
             if (b == kBlocRencontre && fil.joinable()) fil.join();
-            if (b == kBlocRelache) Envoie(p, {Midi(0, 0xB0, 123 + 1, 0)});
+            if (b == kBlocRelache) EnvoieMidi(p, {Midi(0, 0xB0, 123 + 1, 0)});
             p.processReplacing(nullptr, s, kBloc);
             if (b == kBlocMidi && o == eOrdre::EditionApres) e.f(p);
             p.TicMinuterie();
@@ -259,7 +251,7 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
         p->setChunk(const_cast<unsigned char*>(avant.data()), static_cast<VstInt32>(avant.size()));
     }
     p->ApprentissageControlMIDI(kParametreAppris);
-    Envoie(*p, {Midi(0, 0xB0, kControleurAppris, 30)});
+    EnvoieMidi(*p, {Midi(0, 0xB0, kControleurAppris, 30)});
     ASSERT_EQ(p->GetControlMidi(kParametreAppris), kControleurAppris);
     // The stamps and revisions a store draws: the generator set going here,
     // so that every render's process draws the same ones.

@@ -41,13 +41,7 @@ std::vector<float> NoteEtEtat(CViv3& p) {
     float* s[2] = {g.data(), d.data()};
     double dSomme = 0.0;
     for (int b = 0; b < kBlocsNote; ++b) {
-        if (b == 0) {
-            VstMidiEvent e = Midi(0, 0x90, 57, 100);
-            VstEventsN<1> l{};
-            l.numEvents = 1;
-            l.events[0] = reinterpret_cast<VstEvent*>(&e);
-            p.processEvents(l.Liste());
-        }
+        if (b == 0) EnvoieMidi(p, {Midi(0, 0x90, 57, 100)});
         p.processReplacing(nullptr, s, kBloc);
         for (int i = 0; i < kBloc; ++i) dSomme += double(g[i]) * g[i] + double(d[i]) * d[i];
     }

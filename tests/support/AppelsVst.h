@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/vst/TypesVst.h"
 #include "platform/vst/EvenementsVst.h"
 
@@ -15,6 +18,17 @@ inline VstMidiEvent Midi(int iDecalage, int iStatut, int iDonnee1, int iDonnee2)
     e.midiData[1] = static_cast<char>(iDonnee1);
     e.midiData[2] = static_cast<char>(iDonnee2);
     return e;
+}
+
+// The events handed to the plug-in's processEvents in one list (at most 16;
+// none: nothing is called), as a host hands a block's events.
+template <class P>
+void EnvoieMidi(P& p, std::vector<VstMidiEvent> e) {
+    if (e.empty()) return;
+    VstEventsN<16> l{};
+    l.numEvents = static_cast<VstInt32>(e.size() < 16 ? e.size() : 16);
+    for (std::size_t k = 0; k < e.size() && k < 16; ++k) l.events[k] = reinterpret_cast<VstEvent*>(&e[k]);
+    p.processEvents(l.Liste());
 }
 
 // A row of a dispatcher table: the opcode, the text handed as its pointer
