@@ -134,6 +134,7 @@ void CCommandesViv3::BasculeAB(ParamProgramme_3_0& prog) {
     // holds that program's rows (not with a load or a MIDI program change's
     // program still to apply).
     mPlugin.GardeRangees(prog);
+    OublieVues();
     // A host-visible program number other than 0, so that setProgram(0)
     // starts the fade; its re-application applies the selected program.
     mPlugin.SetNumeroProgrammeCourant(1);
@@ -442,8 +443,21 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         }
         float* pMatrice = Matrice(prog, iId);
         // Never past the matrix: the reserved floats and the sequencer rows
-        // follow it in the program. The panel's buffer may be the matrix itself.
-        std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
+        // follow it in the program. The panel's buffer may be the matrix
+        // itself. The cells the caller changed from the matrix it last saw
+        // are written (a program loaded since keeps its other cells); the
+        // whole matrix when it saw none.
+        const int n = std::min(iNombre, iCellules);
+        const int k = iId - kMatricePremiere;
+        float* pVue = tVues[k];
+        if (tVue[k]) {
+            for (int c = 0; c < n; ++c)
+                if (std::memcmp(&pCellules[c], &pVue[c], sizeof(float)) != 0) pMatrice[c] = pCellules[c];
+        } else {
+            std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(n));
+        }
+        std::memmove(pVue, pCellules, sizeof(float) * static_cast<std::size_t>(n));
+        tVue[k] = n == iCellules;
         mPlugin.AppliqueMoteur(iId);
         // The marks are set whoever calls; the panel, when there is one, is told.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
@@ -496,7 +510,15 @@ void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
     if (iCellules == 0 || pCellules == nullptr || iNombre < 0) return;
     CTourFace ecriture(mPlugin);
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
-    std::memmove(pCellules, Matrice(prog, iId), sizeof(float) * static_cast<std::size_t>(std::min(iNombre, iCellules)));
+    const int n = std::min(iNombre, iCellules);
+    std::memmove(pCellules, Matrice(prog, iId), sizeof(float) * static_cast<std::size_t>(n));
+    // What the caller sees now (a partial read leaves no view).
+    static_assert(Cellules(0) <= kMaxCellules && Cellules(1) <= kMaxCellules && Cellules(2) <= kMaxCellules &&
+                      Cellules(3) <= kMaxCellules && Cellules(4) <= kMaxCellules,
+                  "a view holds any matrix");
+    const int k = iId - kMatricePremiere;
+    std::memmove(tVues[k], pCellules, sizeof(float) * static_cast<std::size_t>(n));
+    tVue[k] = n == iCellules;
 }
 
 void CCommandesViv3::EffaceAllSeq(int iMode) {

@@ -78,6 +78,11 @@ public:
     // it ticks (an edit undone).
     void SetMatriceFloat(int iId, float* pCellules, int iNombre);
     void GetMatriceFloat(int iId, float* pCellules, int iNombre);
+    // A program loaded or switched to on the face: the callers' views of
+    // the matrices are forgotten (their next edit sets a whole matrix).
+    void OublieVues() {
+        for (bool& b : tVue) b = false;
+    }
     // Erases the sequence (mode 0) or the current step (non-zero), then takes
     // the engine's rows into the current program and redraws the display.
     void EffaceAllSeq(int iMode);
@@ -121,4 +126,11 @@ private:
     std::atomic<int> iSelectionEdition{0};
     // 0..7: strengths 1, 0.75, 0.5, 0.25, -1, -0.75, -0.5, -0.25.
     std::atomic<int> iTypePin{0};
+    // Each pin matrix as its caller last saw it (GetMatriceFloat, or what it
+    // set): a pin edit writes the cells the caller changed from that view,
+    // not the whole matrix over a program that came meanwhile. Under the
+    // face lock.
+    static constexpr int kNbMatrices = 5, kMaxCellules = 16 * 16;
+    float tVues[kNbMatrices][kMaxCellules] = {};
+    bool tVue[kNbMatrices] = {};
 };

@@ -124,7 +124,10 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     CTourFace tour(*this);
     // A program or a state loaded over the face: a writer working on a copy
     // taken before drops its changes of it.
-    if (n >= sizeof(ParamProgramme_3_0)) mEcrivains.uGeneration.fetch_add(1, std::memory_order_relaxed);
+    if (n >= sizeof(ParamProgramme_3_0)) {
+        mEcrivains.uGeneration.fetch_add(1, std::memory_order_relaxed);
+        mCommandes.OublieVues();
+    }
     mCanal.Recrit(*pChunk, p, n);
 }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
 #include "support/Mesures.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -205,4 +208,50 @@ TEST(Viv3Matrices, LeMoteurSuitLaMatrice) {
         EXPECT_GT(mesures::Rms(rend(0.2)), avant * 0.5) << fe;
         p->Moteur().SetObservateurConnexions(nullptr);
     }
+}
+
+// A pin is its cells: the panel reads the matrix, a MIDI matrix preset the
+// audio thread applies changes the matrix under it, then the panel's click
+// sets the one cell it toggled from what it saw. The other cells stay the
+// preset's: the program is the preset's matrix with that cell, not the
+// matrix the panel saw before the preset came.
+TEST(Viv3Matrices, UnPinEcritSaCelluleSurUneMatriceVenueEntreTemps) {
+    CInstanceEssai::stReglages r;
+    r.bPatch = false;
+    r.bTic = true;
+    CInstanceEssai p(r);
+    p->resume();
+    std::vector<float> g(64), d(64);
+    float* s[2] = {g.data(), d.data()};
+    p->processReplacing(nullptr, s, 64);
+    std::vector<float> vues[3];
+    for (int m = 0; m < 3; ++m) {
+        vues[m].assign(256, 0.0f);
+        p->GetMatriceFloat(kIds[m], vues[m].data(), kCellules[m]);
+    }
+    // A MIDI matrix preset on the audio thread, its cells published.
+    EnvoieMidi(*p, {Midi(0, 0xC0, 66, 0)});
+    for (int b = 0; b < 4; ++b) p->processReplacing(nullptr, s, 64);
+    // Read on another thread, as a host's would: the panel's own views stay.
+    std::vector<float> presets[3];
+    std::thread([&] {
+        ZoneChunk_3_0* z = p->Chunk();
+        for (int m = 0; m < 3; ++m)
+            presets[m].assign(Matrice(z->mProgrammeA, kIds[m]), Matrice(z->mProgrammeA, kIds[m]) + kCellules[m]);
+    }).join();
+    int m = 0;
+    while (m < 3 && std::equal(presets[m].begin(), presets[m].end(), vues[m].begin())) ++m;
+    ASSERT_LT(m, 3) << "the preset changes a matrix";
+    // The panel toggles a cell of what it saw, one the preset left alone.
+    int c = 0;
+    while (c < kCellules[m] && presets[m][static_cast<std::size_t>(c)] != vues[m][static_cast<std::size_t>(c)]) ++c;
+    std::vector<float> clic = vues[m];
+    clic[static_cast<std::size_t>(c)] = clic[static_cast<std::size_t>(c)] > 0.5f ? 0.0f : 1.0f;
+    p->SetMatriceFloat(kIds[m], clic.data(), kCellules[m]);
+    for (int b = 0; b < 2; ++b) p->processReplacing(nullptr, s, 64);
+    std::vector<float> attendu = presets[m];
+    attendu[static_cast<std::size_t>(c)] = clic[static_cast<std::size_t>(c)];
+    const float* q = Matrice(ProgA(*p), kIds[m]);
+    EXPECT_EQ(std::vector<float>(q, q + kCellules[m]), attendu) << "matrix " << kIds[m] << ", cell " << c;
+    EXPECT_EQ(ProgA(*p).mParametres.iModifieMatrice, 1);
 }
