@@ -418,3 +418,69 @@ TEST(Viv3Sauvegarde, LaMarqueDesNumerosNeBloqueJamais) {
         }
     }
 }
+
+// Alpha (1001) on program A, Beta (1002) on program B, the target slot's
+// preset loaded last (the current texts its own). The source slot shown,
+// Copy, the target shown: it is a copy of the source's preset and is named
+// so; a knob, then Save writes that preset, under that name, at its own
+// number: the other preset keeps its name and files, no preset is added,
+// nothing is said, and the face and the host name it without "*". With or
+// without a panel, either way round.
+TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
+    const struct {
+        const char* sCas;
+        int iSource, iCible;  // the buttons of the two slots
+        int iEcrit, iAutre;   // the preset the Save writes, the other one
+        const char* sNom;
+        const char* sAutre;
+    } cas[] = {
+        {"A (Alpha) copied over B", BOUTON_A, BOUTON_B, 1001, 1002, "Alpha", "Beta"},
+        {"B (Beta) copied over A", BOUTON_B, BOUTON_A, 1002, 1001, "Beta", "Alpha"},
+    };
+    for (const bool bEditeur : {true, false})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sCas) + (bEditeur ? ", with the panel" : ", without a panel"));
+            stInstrument m;
+            m.bEditeur = bEditeur;
+            m.Attache();
+            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+            m.v().setParameterAutomated(BOUTON_B, 1.0f);
+            ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+            m.v().setParameterAutomated(c.iCible, 1.0f);
+            m.Charge(c.iAutre);
+            m.v().setParameterAutomated(c.iSource, 1.0f);
+            EXPECT_EQ(m.Face(), c.sNom);
+            // Copy, as the panel's button sends it.
+            m.v().setParameterAutomated(COPIE_A_B, 1.0f);
+            m.v().setParameterAutomated(COPIE_A_B, 0.0f);
+            m.v().setParameterAutomated(c.iCible, 1.0f);
+            EXPECT_EQ(m.Face(), c.sNom) << "the copy shown";
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit) << "the copy is the preset it copies";
+            const std::string u = m.Utilisateur();
+            const std::map<std::string, std::string> avant = FichiersPresets(u);
+            m.v().setParameterAutomated(kParametreSon, 0.5625f);
+            EXPECT_EQ(m.Face(), std::string(c.sNom) + "*");
+            m.Save();
+            EXPECT_EQ(m.Message(), "") << "Save wrote the preset the copy is";
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
+            EXPECT_EQ(NomDuFichier(u, c.iEcrit), c.sNom);
+            EXPECT_EQ(NomDuFichier(u, c.iAutre), c.sAutre);
+            EXPECT_TRUE(LitFichier(Fichier(u, c.iEcrit, ".prt")) != avant.at(Fichier(u, c.iEcrit, ".prt").substr(u.size())))
+                << "the preset written";
+            for (const char* e : {".inf", ".prt"})
+                EXPECT_TRUE(LitFichier(Fichier(u, c.iAutre, e)) == avant.at(Fichier(u, c.iAutre, e).substr(u.size())))
+                    << "the other preset's files as they were: " << e;
+            EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
+            int iNomme = 0;
+            for (const auto& [n, info] : m.v().Bibliotheque().Catalogue().mCatalogue) iNomme += c.sNom == std::string(info.sNomPreset) ? 1 : 0;
+            EXPECT_EQ(iNomme, 1) << "one preset of that name";
+            EXPECT_EQ(m.Face(), c.sNom);
+            EXPECT_EQ(m.NomHote(), c.sNom);
+            EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), c.sNom);
+            // What was saved is the copy's sound.
+            const float fJoue = m.v().getParameter(kParametreSon);
+            m.AutreInstance();
+            m.Charge(c.iEcrit);
+            EXPECT_EQ(m.v().getParameter(kParametreSon), fJoue);
+        }
+}
