@@ -102,6 +102,17 @@ struct stInstrument {
     }
 };
 
+// A recording panel that reads the preset face's text whenever it is told
+// of it, as the real panel redraws it: what the musician sees.
+struct stPanneauFace : CEditeurEnregistreur {
+    CViv3* p = nullptr;
+    std::string sMontre;
+    void MiseAjourComposantGraphique(int t, float v) override {
+        if (t == INFO_NOM && p != nullptr) sMontre = p->ParamToValue(INFO_NOM);
+        CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
+    }
+};
+
 }  // namespace
 
 // Alpha (1001) on program A, Beta (1002) on program B. The program shown
@@ -483,4 +494,71 @@ TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
             m.Charge(c.iEcrit);
             EXPECT_EQ(m.v().getParameter(kParametreSon), fJoue);
         }
+}
+
+// A panel open when a project saved with an unsaved edit on Alpha is
+// loaded (the state restored under it), then a few idle ticks: "Alpha*".
+// Each step after it (Save, an edit, Save, another user preset, a factory
+// one; the group of the playing preset deleted, then Save) shows, once
+// the panel's idle ran, what the program is, and the panel was told so;
+// the same project into another instance or into the one it was saved
+// from. The group delete's Save stores the program under its own name.
+TEST(Viv3Sauvegarde, UnEtatChargeSousLePanneauSuitSesSauvegardes) {
+    using tEtape = std::function<void(stInstrument&)>;
+    const struct {
+        const char* sQuoi;
+        tEtape fEtape;
+        const char* sFace;  // nullptr: the factory program's own name
+    } etapes[] = {
+        {"Save", [](stInstrument& m) { m.Save(); }, "Alpha"},
+        {"an edit", [](stInstrument& m) { m.v().setParameterAutomated(kParametreSon, 0.4375f); }, "Alpha*"},
+        {"Save again", [](stInstrument& m) { m.Save(); }, "Alpha"},
+        {"Beta loaded", [](stInstrument& m) { m.Charge(1002); }, "Beta"},
+        {"a factory program loaded", [](stInstrument& m) { m.Charge(1); }, nullptr},
+        {"Alpha loaded, its group deleted",
+         [](stInstrument& m) {
+             m.Charge(1001);
+             ASSERT_EQ(m.v().EffaceBanque(kNiveauBas, m.v().RetourneGroupeCourant(kNiveauBas)), 2);
+         },
+         "Alpha"},
+        {"Save of the program whose preset went with its group", [](stInstrument& m) { m.Save(); }, "Alpha"},
+    };
+    for (const bool bAutreInstance : {false, true}) {
+        SCOPED_TRACE(bAutreInstance ? "into another instance" : "into the instance it was saved from");
+        stInstrument m;
+        m.bEditeur = false;
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+        m.Charge(1001);
+        m.v().setParameterAutomated(kParametreSon, 0.25f);
+        const std::vector<unsigned char> projet = Bloc(m.v());
+        if (bAutreInstance) m.AutreInstance();
+        stPanneauFace panneau;
+        panneau.p = &m.v();
+        m.v().AttacheEditeur(&panneau);
+        auto idle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                m.v().TicMinuterie();
+                m.v().IdleFunction();
+            }
+        };
+        Charge(m.v(), projet);
+        idle();
+        EXPECT_EQ(panneau.sMontre, "Alpha*");
+        EXPECT_STREQ(m.v().ParamToValue(INFO_NOM), "Alpha*");
+        for (const auto& e : etapes) {
+            SCOPED_TRACE(e.sQuoi);
+            e.fEtape(m);
+            idle();
+            const std::string sFace = e.sFace != nullptr ? e.sFace : m.v().ProgrammeCourant().mInfo.sNomPreset;
+            EXPECT_EQ(panneau.sMontre, sFace) << "what the panel shows";
+            EXPECT_EQ(m.v().ParamToValue(INFO_NOM), sFace);
+        }
+        // The last Save stored the program as a new preset, under its own name.
+        const int n = m.v().Bibliotheque().NumeroIdentifie();
+        EXPECT_GT(n, 1002);
+        EXPECT_EQ(NomDuFichier(m.Utilisateur(), n), "Alpha");
+        EXPECT_EQ(m.Message(), "Saved as new preset " + std::to_string(n) + " \"Alpha\": the preset it came from was deleted");
+        m.v().AttacheEditeur(nullptr);
+    }
 }
