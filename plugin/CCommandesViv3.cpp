@@ -144,28 +144,31 @@ void CCommandesViv3::BasculeAB(ParamProgramme_3_0& prog) {
 
 void CCommandesViv3::Copie(float fValeur, ParamProgramme_3_0& prog) {
     if (!(fValeur > 0.5f)) {
-        iVerrou.store(0, std::memory_order_relaxed);
+        iVerrouCopie.store(0, std::memory_order_relaxed);
         return;
     }
-    if (iVerrou.load(std::memory_order_relaxed) != 0) return;
+    if (iVerrouCopie.load(std::memory_order_relaxed) != 0) return;
     // The whole program (marks, names and numbers included) over the other
     // one; nothing is told: it takes effect when it is next selected.
     ZoneChunk_3_0& z = *mPlugin.Chunk();
     ParamProgramme_3_0& autre = &prog == &z.mProgrammeA ? z.mProgrammeB : z.mProgrammeA;
     std::memcpy(&autre, &prog, sizeof prog);
     mPlugin.Recrit(&autre, sizeof autre);
+    // The copy is what the program is (the preset it came from, the texts
+    // a Save stores), in every library.
+    mPlugin.mBibliotheque.SuitCopie(prog, autre);
     for (CBibliothequePetitsPresets* b : {&mPlugin.mPresetsMatrice, &mPlugin.mPresetsSequencer}) b->SuitCopie(prog, autre);
-    iVerrou.store(1, std::memory_order_relaxed);
+    iVerrouCopie.store(1, std::memory_order_relaxed);
 }
 
 void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     if (fValeur >= 0.5f) {
-        iVerrou.store(0, std::memory_order_relaxed);
+        iVerrouSauvegarde.store(0, std::memory_order_relaxed);
         return;
     }
     // A factory preset is never stored over; the latch keeps its value.
     if (prog.mInfo.iUsine != 0) return;
-    if (iVerrou.load(std::memory_order_relaxed) != 0) return;
+    if (iVerrouSauvegarde.load(std::memory_order_relaxed) != 0) return;
     // The files written once the dispatch's face turn is left, with the face
     // lock free (on a copy of the face).
     mPlugin.DiffereEcriture([this] {
@@ -178,15 +181,13 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         // A store that wrote nothing is shown; the program keeps its marks.
         mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
     });
-    iVerrou.store(1, std::memory_order_relaxed);
+    iVerrouSauvegarde.store(1, std::memory_order_relaxed);
 }
 
 void CCommandesViv3::NouveauGardeNom(float fValeur) {
-    if (fValeur >= 0.5f) {
-        iVerrou.store(0, std::memory_order_relaxed);
-        return;
-    }
-    // Every release stores a new preset (the latch is not consulted); its
+    // The press does nothing (no latch of its own, none of another command's).
+    if (fValeur >= 0.5f) return;
+    // Every release stores a new preset (no latch is consulted); its
     // name is the name of the preset at the browser place, fetched first.
     // The files are named by the new preset's number only.
     CBibliothequePresets& b = mPlugin.mBibliotheque;

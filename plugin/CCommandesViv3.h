@@ -16,9 +16,9 @@ struct ParamProgramme_3_0;
 // the user's own calls, after the modified mark and before the engine step)
 // and the editor step's command cases (whenever a panel is attached). Both
 // work on the program the dispatch took on entry. The state kept here lives
-// as long as the instance and is not stored: the latch that lets copy and
-// save act once per press, the curve pair the sequencer display edits and
-// the pin the next click on a pin matrix places.
+// as long as the instance and is not stored: the latches that let copy and
+// save each act once per press, the curve pair the sequencer display edits
+// and the pin the next click on a pin matrix places.
 //
 // Commands run on the thread of the call, in practice the panel's; the
 // matrix and sequence edits change the engine while the audio thread renders
@@ -59,8 +59,11 @@ public:
 
     explicit CCommandesViv3(CViv3& plugin) : mPlugin(plugin) {}
 
-    // Processing start: the latch is released.
-    void InitProcess() { iVerrou.store(0, std::memory_order_relaxed); }
+    // Processing start: the latches are released.
+    void InitProcess() {
+        iVerrouCopie.store(0, std::memory_order_relaxed);
+        iVerrouSauvegarde.store(0, std::memory_order_relaxed);
+    }
 
     // The command step for the indices 152..295 of a call the user made
     // (the dispatch's direct-call flag at 0).
@@ -87,8 +90,12 @@ public:
     // the engine's rows into the current program and redraws the display.
     void EffaceAllSeq(int iMode);
 
-    // Read-back (tests, panel).
-    int Verrou() const { return iVerrou.load(std::memory_order_relaxed); }
+    // Read-back (tests, panel). The latch of the copy (198) or the save
+    // (199); 0 for any other index.
+    int Verrou(int iCommande) const {
+        const std::atomic<int>* v = VerrouDe(iCommande);
+        return v != nullptr ? v->load(std::memory_order_relaxed) : 0;
+    }
     int SelectionEdition() const { return iSelectionEdition.load(std::memory_order_relaxed); }
     int TypePin() const { return iTypePin.load(std::memory_order_relaxed); }
     // The cell count (rows x columns) of matrix id 160..164; 0 for any other id.
@@ -118,10 +125,17 @@ private:
     static float* Valeur(ParamProgramme_3_0& prog, int iIndex);
     static float* Matrice(ParamProgramme_3_0& prog, int iId);
     static bool DroitOuShift(const CViv3& p);
+    const std::atomic<int>* VerrouDe(int iCommande) const {
+        return iCommande == kCopieAB ? &iVerrouCopie : iCommande == kSauvegarde ? &iVerrouSauvegarde : nullptr;
+    }
 
     CViv3& mPlugin;
-    // Copy and save act once per press: the press sets it, the release clears it.
-    std::atomic<int> iVerrou{0};
+    // Copy and save each act once per press, each with a latch of its own:
+    // the copy acts at its press and its release lets it act again; the save
+    // acts at its release and its press lets it act again. One command's
+    // press never finds the other's latch (a Save then a Copy: both act).
+    std::atomic<int> iVerrouCopie{0};
+    std::atomic<int> iVerrouSauvegarde{0};
     // 0 none, 1..6 the curve button last switched on (1, 2 layer 1; 3, 4 layer 2; 5, 6 layer 3).
     std::atomic<int> iSelectionEdition{0};
     // 0..7: strengths 1, 0.75, 0.5, 0.25, -1, -0.75, -0.5, -0.25.

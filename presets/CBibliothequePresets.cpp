@@ -251,6 +251,22 @@ void CBibliothequePresets::NoteOrigine() {
     OrigineCourante().Note(info.iNumeroPreset, info.iNumeroPreset, Dossier(info.iNumeroPreset));
 }
 
+void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const ParamProgramme_3_0& copie) {
+    Garde v(mVerrou);
+    const int iSource = IndexProgramme(source), iCopie = IndexProgramme(copie);
+    if (iSource == iCopie) return;
+    mOrigines[iCopie] = mOrigines[iSource];
+    mSansPreset[iCopie] = mSansPreset[iSource];
+    // Texts left from the program the copy replaced: the source's own
+    // (read from its information, as at an A/B switch).
+    if (iProgrammeTextes == iCopie) {
+        InfoPreset info;
+        LitInfoBloc(info, source.mInfo);
+        CopieInfoVersTextes(info);
+        iProgrammeTextes = iSource;
+    }
+}
+
 int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     COriginePreset& origine = Origine(p);
     origine.Oublie();

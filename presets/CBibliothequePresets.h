@@ -84,6 +84,13 @@ public:
     // The current program is the preset its information carries, as the
     // folder holds it now (for a caller that set the program up itself).
     void NoteOrigine();
+    // The program copie (A or B of the block) was just made a copy of
+    // source, the current program: it is what source is, the preset it was
+    // loaded from (or why it claims none) and the values that preset gave
+    // it included, so its Save writes what source's would. The current
+    // texts are source's (never those copie held before, which a Save of
+    // the copy would store under its name).
+    void SuitCopie(const ParamProgramme_3_0& source, const ParamProgramme_3_0& copie);
     void MajAPartirNom();
     void MiseAJourIndexCourant(int iNumero);
     int RechercheNumeroLibre();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -100,8 +101,9 @@ void CataloguePlat(CViv3& p, int n) {
 
 }  // namespace
 
-// Copy acts once per press; the latch is the save's too. Through the
-// host's plain entry nothing is copied.
+// Copy acts once per press, with a latch of its own: another command's
+// press or release never lets a held copy act again. Through the host's
+// plain entry nothing is copied.
 TEST(Viv3Commandes, CopieUneFoisParAppui) {
     for (bool bEditeur : {false, true}) {
         auto p = Instance();
@@ -110,20 +112,25 @@ TEST(Viv3Commandes, CopieUneFoisParAppui) {
         p->setParameter(5, 0.125f);
         p->setParameterAutomated(198, 0.75f);
         EXPECT_EQ(std::memcmp(&ProgA(*p), &ProgB(*p), sizeof(ParamProgramme_3_0)), 0) << bEditeur;
-        EXPECT_EQ(p->Commandes().Verrou(), 1);
+        EXPECT_EQ(p->Commandes().Verrou(198), 1);
         // Held: a second press signal copies nothing.
         p->setParameter(5, 0.5f);
         p->setParameterAutomated(198, 0.75f);
         EXPECT_EQ(Valeur(ProgB(*p), 5), 0.125f) << bEditeur;
         // Released, pressed again: copies.
         p->setParameterAutomated(198, 0.25f);
-        EXPECT_EQ(p->Commandes().Verrou(), 0);
+        EXPECT_EQ(p->Commandes().Verrou(198), 0);
         p->setParameterAutomated(198, 0.75f);
         EXPECT_EQ(Valeur(ProgB(*p), 5), 0.5f) << bEditeur;
-        // The save's release clears the latch for the copy.
+        // The save's press leaves the copy's latch: held, it copies nothing
+        // more; released, its next press copies.
         p->setParameter(5, 0.25f);
         p->setParameterAutomated(199, 1.0f);
-        EXPECT_EQ(p->Commandes().Verrou(), 0);
+        EXPECT_EQ(p->Commandes().Verrou(198), 1);
+        EXPECT_EQ(p->Commandes().Verrou(199), 0);
+        p->setParameterAutomated(198, 0.75f);
+        EXPECT_EQ(Valeur(ProgB(*p), 5), 0.5f) << bEditeur;
+        p->setParameterAutomated(198, 0.25f);
         p->setParameterAutomated(198, 0.75f);
         EXPECT_EQ(Valeur(ProgB(*p), 5), 0.25f) << bEditeur;
         // The host's automation runs no command.
@@ -135,8 +142,9 @@ TEST(Viv3Commandes, CopieUneFoisParAppui) {
     }
 }
 
-// A factory program is never saved: no file is written and the latch keeps
-// its value; a user program is saved once per press, under its own number.
+// A factory program is never saved: no file is written and the save's
+// latch keeps its value (the copy's is its own); a user program is saved
+// once per press, under its own number.
 TEST(Viv3Commandes, SauvegardeUsineNEcritRien) {
     auto p = Instance();
     CBibliothequePresets& b = p->Bibliotheque();
@@ -145,12 +153,14 @@ TEST(Viv3Commandes, SauvegardeUsineNEcritRien) {
     p->Bibliotheque().ChangePreset(0);
     ASSERT_NE(ProgA(*p).mInfo.iUsine, 0);
     const std::vector<std::string> avant = Contenu(sUtilisateur);
-    p->setParameterAutomated(198, 0.75f);  // latch 1
+    p->setParameterAutomated(198, 0.75f);  // the copy's latch 1
     p->setParameterAutomated(199, 0.0f);
-    EXPECT_EQ(p->Commandes().Verrou(), 1) << "the latch keeps its value";
-    p->setParameterAutomated(198, 0.25f);  // latch 0
+    EXPECT_EQ(p->Commandes().Verrou(199), 0) << "the latch keeps its value";
+    EXPECT_EQ(p->Commandes().Verrou(198), 1) << "the copy's latch is its own";
+    p->setParameterAutomated(198, 0.25f);  // the copy's latch 0
     p->setParameterAutomated(199, 0.0f);
-    EXPECT_EQ(p->Commandes().Verrou(), 0);
+    EXPECT_EQ(p->Commandes().Verrou(199), 0);
+    EXPECT_EQ(p->Commandes().Verrou(198), 0);
     EXPECT_EQ(Contenu(sUtilisateur), avant) << "nothing written for a factory program";
 
     // A user preset: its value file is written again by one press, not by
@@ -174,7 +184,7 @@ TEST(Viv3Commandes, SauvegardeUsineNEcritRien) {
     EXPECT_NE(LitFichier(sValeurs), sAvant);
     EXPECT_EQ(ProgA(*p).mInfo.iNumeroPreset, n);
     EXPECT_EQ(ProgA(*p).mParametres.iModifie, 0) << "saved: the mark is cleared";
-    EXPECT_EQ(p->Commandes().Verrou(), 1);
+    EXPECT_EQ(p->Commandes().Verrou(199), 1);
     const std::string sApres = LitFichier(sValeurs);
     p->setParameterAutomated(5, 0.625f);
     p->setParameterAutomated(199, 0.0f);
@@ -201,6 +211,89 @@ TEST(Viv3Commandes, NouveauPresetGardeLeNom) {
     EXPECT_STREQ(b.TexteCourant(CBibliothequePresets::kTexteNom), sNom);
     p->setParameterAutomated(200, 0.25f);
     EXPECT_EQ(b.TailleCatalogue(), n0 + 2) << "the latch is not consulted";
+}
+
+// A shows a user preset; a knob, Save by its button (pressed, released),
+// then one press of Copy: B, shown, plays A's program (the knob
+// included) under A's name, with and without a panel.
+TEST(Viv3Commandes, SaveParSonBoutonPuisUneCopie) {
+    for (bool bEditeur : {false, true}) {
+        SCOPED_TRACE(bEditeur ? "with the panel" : "without a panel");
+        auto p = Instance();
+        CEditeurEnregistreur e;
+        if (bEditeur) p->AttacheEditeur(&e);
+        CBibliothequePresets& b = p->Bibliotheque();
+        b.ChangeNomPreset("Beta");
+        b.NouveauPreset(0);
+        FinDuFondu(*p);
+        ASSERT_EQ(ProgA(*p).mInfo.iUsine, 0);
+        p->setParameterAutomated(5, 0.6875f);
+        p->setParameterAutomated(199, 1.0f);
+        p->setParameterAutomated(199, 0.0f);
+        ASSERT_EQ(ProgA(*p).mParametres.iModifie, 0) << "saved";
+        Appui(*p, 198);
+        EXPECT_EQ(std::memcmp(&ProgA(*p), &ProgB(*p), sizeof(ParamProgramme_3_0)), 0) << "the first press copies";
+        p->setParameterAutomated(251, 1.0f);
+        FinDuFondu(*p);
+        EXPECT_EQ(p->getParameter(5), 0.6875f);
+        EXPECT_STREQ(p->ProgrammeCourant().mInfo.sNomPreset, "Beta");
+        EXPECT_STREQ(p->ParamToValue(208), "Beta");
+    }
+}
+
+// Every command acts at its own press, whatever command was pressed and
+// released before: each ordered pair of copy, save, new preset keeping
+// the name and zoom, pressed in turn as the panel sends them, acts twice.
+TEST(Viv3Commandes, ChaqueCommandeAgitASonAppui) {
+    struct stCommande {
+        const char* sNom;
+        std::function<bool(CViv3&, float)> fAppui;  // pressed and released; true when it acted
+    };
+    auto sauvegarde = [](CViv3& p, float v) {
+        p.setParameterAutomated(5, v);
+        const std::string sFichier = p.Bibliotheque().CheminPreset(p.ProgrammeCourant().mInfo.iNumeroPreset, ".prt");
+        const std::string sAvant = LitFichier(sFichier);
+        p.setParameterAutomated(199, 1.0f);
+        p.setParameterAutomated(199, 0.0f);
+        return LitFichier(sFichier) != sAvant;
+    };
+    const stCommande tCommandes[] = {
+        {"copy",
+         [](CViv3& p, float v) {
+             p.setParameterAutomated(5, v);
+             Appui(p, 198);
+             return Valeur(ProgB(p), 5) == v;
+         }},
+        {"save", sauvegarde},
+        {"new preset keeping the name",
+         [](CViv3& p, float) {
+             const int n = p.Bibliotheque().TailleCatalogue();
+             Appui(p, 200);
+             return p.Bibliotheque().TailleCatalogue() == n + 1;
+         }},
+        {"zoom in",
+         [](CViv3& p, float) {
+             p.setParameter(174, 5.0f / 6.0f);
+             Appui(p, 285);
+             return p.getParameter(174) == 0.5f;
+         }},
+    };
+    for (bool bEditeur : {false, true}) {
+        auto p = Instance();
+        CEditeurEnregistreur e;
+        if (bEditeur) p->AttacheEditeur(&e);
+        // A user preset shows (Save writes it).
+        p->Bibliotheque().ChangeNomPreset("Utilisateur");
+        p->Bibliotheque().NouveauPreset(0);
+        ASSERT_EQ(ProgA(*p).mInfo.iUsine, 0);
+        int k = 0;  // a value no press used before
+        for (const stCommande& x : tCommandes)
+            for (const stCommande& y : tCommandes) {
+                SCOPED_TRACE(std::string(x.sNom) + ", then " + y.sNom + (bEditeur ? ", with the panel" : ""));
+                EXPECT_TRUE(x.fAppui(*p, 0.0625f + 0.0078125f * static_cast<float>(k++))) << "the first";
+                EXPECT_TRUE(y.fAppui(*p, 0.0625f + 0.0078125f * static_cast<float>(k++))) << "the second";
+            }
+    }
 }
 
 // Switching to the program already current still takes the engine's rows

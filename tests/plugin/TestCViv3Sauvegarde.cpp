@@ -102,6 +102,17 @@ struct stInstrument {
     }
 };
 
+// A recording panel that reads the preset face's text whenever it is told
+// of it, as the real panel redraws it: what the musician sees.
+struct stPanneauFace : CEditeurEnregistreur {
+    CViv3* p = nullptr;
+    std::string sMontre;
+    void MiseAjourComposantGraphique(int t, float v) override {
+        if (t == INFO_NOM && p != nullptr) sMontre = p->ParamToValue(INFO_NOM);
+        CEditeurEnregistreur::MiseAjourComposantGraphique(t, v);
+    }
+};
+
 }  // namespace
 
 // Alpha (1001) on program A, Beta (1002) on program B. The program shown
@@ -416,5 +427,138 @@ TEST(Viv3Sauvegarde, LaMarqueDesNumerosNeBloqueJamais) {
             EXPECT_EQ(NomDuFichier(u, n), sNom);
             EXPECT_EQ(m.Message(), "");
         }
+    }
+}
+
+// Alpha (1001) on program A, Beta (1002) on program B, the target slot's
+// preset loaded last (the current texts its own). The source slot shown,
+// Copy, the target shown: it is a copy of the source's preset and is named
+// so; a knob, then Save writes that preset, under that name, at its own
+// number: the other preset keeps its name and files, no preset is added,
+// nothing is said, and the face and the host name it without "*". With or
+// without a panel, either way round.
+TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
+    const struct {
+        const char* sCas;
+        int iSource, iCible;  // the buttons of the two slots
+        int iEcrit, iAutre;   // the preset the Save writes, the other one
+        const char* sNom;
+        const char* sAutre;
+    } cas[] = {
+        {"A (Alpha) copied over B", BOUTON_A, BOUTON_B, 1001, 1002, "Alpha", "Beta"},
+        {"B (Beta) copied over A", BOUTON_B, BOUTON_A, 1002, 1001, "Beta", "Alpha"},
+    };
+    for (const bool bEditeur : {true, false})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sCas) + (bEditeur ? ", with the panel" : ", without a panel"));
+            stInstrument m;
+            m.bEditeur = bEditeur;
+            m.Attache();
+            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+            m.v().setParameterAutomated(BOUTON_B, 1.0f);
+            ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+            m.v().setParameterAutomated(c.iCible, 1.0f);
+            m.Charge(c.iAutre);
+            m.v().setParameterAutomated(c.iSource, 1.0f);
+            EXPECT_EQ(m.Face(), c.sNom);
+            // Copy, as the panel's button sends it.
+            m.v().setParameterAutomated(COPIE_A_B, 1.0f);
+            m.v().setParameterAutomated(COPIE_A_B, 0.0f);
+            m.v().setParameterAutomated(c.iCible, 1.0f);
+            EXPECT_EQ(m.Face(), c.sNom) << "the copy shown";
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit) << "the copy is the preset it copies";
+            const std::string u = m.Utilisateur();
+            const std::map<std::string, std::string> avant = FichiersPresets(u);
+            m.v().setParameterAutomated(kParametreSon, 0.5625f);
+            EXPECT_EQ(m.Face(), std::string(c.sNom) + "*");
+            m.Save();
+            EXPECT_EQ(m.Message(), "") << "Save wrote the preset the copy is";
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
+            EXPECT_EQ(NomDuFichier(u, c.iEcrit), c.sNom);
+            EXPECT_EQ(NomDuFichier(u, c.iAutre), c.sAutre);
+            EXPECT_TRUE(LitFichier(Fichier(u, c.iEcrit, ".prt")) != avant.at(Fichier(u, c.iEcrit, ".prt").substr(u.size())))
+                << "the preset written";
+            for (const char* e : {".inf", ".prt"})
+                EXPECT_TRUE(LitFichier(Fichier(u, c.iAutre, e)) == avant.at(Fichier(u, c.iAutre, e).substr(u.size())))
+                    << "the other preset's files as they were: " << e;
+            EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
+            int iNomme = 0;
+            for (const auto& [n, info] : m.v().Bibliotheque().Catalogue().mCatalogue) iNomme += c.sNom == std::string(info.sNomPreset) ? 1 : 0;
+            EXPECT_EQ(iNomme, 1) << "one preset of that name";
+            EXPECT_EQ(m.Face(), c.sNom);
+            EXPECT_EQ(m.NomHote(), c.sNom);
+            EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), c.sNom);
+            // What was saved is the copy's sound.
+            const float fJoue = m.v().getParameter(kParametreSon);
+            m.AutreInstance();
+            m.Charge(c.iEcrit);
+            EXPECT_EQ(m.v().getParameter(kParametreSon), fJoue);
+        }
+}
+
+// A panel open when a project saved with an unsaved edit on Alpha is
+// loaded (the state restored under it), then a few idle ticks: "Alpha*".
+// Each step after it (Save, an edit, Save, another user preset, a factory
+// one; the group of the playing preset deleted, then Save) shows, once
+// the panel's idle ran, what the program is, and the panel was told so;
+// the same project into another instance or into the one it was saved
+// from. The group delete's Save stores the program under its own name.
+TEST(Viv3Sauvegarde, UnEtatChargeSousLePanneauSuitSesSauvegardes) {
+    using tEtape = std::function<void(stInstrument&)>;
+    const struct {
+        const char* sQuoi;
+        tEtape fEtape;
+        const char* sFace;  // nullptr: the factory program's own name
+    } etapes[] = {
+        {"Save", [](stInstrument& m) { m.Save(); }, "Alpha"},
+        {"an edit", [](stInstrument& m) { m.v().setParameterAutomated(kParametreSon, 0.4375f); }, "Alpha*"},
+        {"Save again", [](stInstrument& m) { m.Save(); }, "Alpha"},
+        {"Beta loaded", [](stInstrument& m) { m.Charge(1002); }, "Beta"},
+        {"a factory program loaded", [](stInstrument& m) { m.Charge(1); }, nullptr},
+        {"Alpha loaded, its group deleted",
+         [](stInstrument& m) {
+             m.Charge(1001);
+             ASSERT_EQ(m.v().EffaceBanque(kNiveauBas, m.v().RetourneGroupeCourant(kNiveauBas)), 2);
+         },
+         "Alpha"},
+        {"Save of the program whose preset went with its group", [](stInstrument& m) { m.Save(); }, "Alpha"},
+    };
+    for (const bool bAutreInstance : {false, true}) {
+        SCOPED_TRACE(bAutreInstance ? "into another instance" : "into the instance it was saved from");
+        stInstrument m;
+        m.bEditeur = false;
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+        m.Charge(1001);
+        m.v().setParameterAutomated(kParametreSon, 0.25f);
+        const std::vector<unsigned char> projet = Bloc(m.v());
+        if (bAutreInstance) m.AutreInstance();
+        stPanneauFace panneau;
+        panneau.p = &m.v();
+        m.v().AttacheEditeur(&panneau);
+        auto idle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                m.v().TicMinuterie();
+                m.v().IdleFunction();
+            }
+        };
+        Charge(m.v(), projet);
+        idle();
+        EXPECT_EQ(panneau.sMontre, "Alpha*");
+        EXPECT_STREQ(m.v().ParamToValue(INFO_NOM), "Alpha*");
+        for (const auto& e : etapes) {
+            SCOPED_TRACE(e.sQuoi);
+            e.fEtape(m);
+            idle();
+            const std::string sFace = e.sFace != nullptr ? e.sFace : m.v().ProgrammeCourant().mInfo.sNomPreset;
+            EXPECT_EQ(panneau.sMontre, sFace) << "what the panel shows";
+            EXPECT_EQ(m.v().ParamToValue(INFO_NOM), sFace);
+        }
+        // The last Save stored the program as a new preset, under its own name.
+        const int n = m.v().Bibliotheque().NumeroIdentifie();
+        EXPECT_GT(n, 1002);
+        EXPECT_EQ(NomDuFichier(m.Utilisateur(), n), "Alpha");
+        EXPECT_EQ(m.Message(), "Saved as new preset " + std::to_string(n) + " \"Alpha\": the preset it came from was deleted");
+        m.v().AttacheEditeur(nullptr);
     }
 }
