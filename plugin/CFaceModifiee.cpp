@@ -27,6 +27,19 @@ std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme)
     return h;
 }
 
+std::uint32_t CFaceModifiee::Identite(const ParamProgramme_3_0& programme) {
+    const std::uint32_t tMots[3] = {
+        static_cast<std::uint32_t>(__atomic_load_n(&programme.mInfo.iNumeroPreset, __ATOMIC_RELAXED)),
+        static_cast<std::uint32_t>(__atomic_load_n(&programme.mInfo.iIdentite, __ATOMIC_RELAXED)),
+        static_cast<std::uint32_t>(__atomic_load_n(&programme.mParametres.iRevision, __ATOMIC_RELAXED))};
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t w : tMots) {
+        h ^= w;
+        h *= 16777619u;
+    }
+    return h;
+}
+
 bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
                            const std::function<void(const std::function<void()>&)>& tour,
                            const ParamProgramme_3_0& programme) {
@@ -40,10 +53,12 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     // compared outside it: the comparison reads files and renders.
     std::unique_ptr<ParamProgramme_3_0> pCopie;
     std::uint32_t iBruteCopie = 0;
+    std::uint32_t iIdentiteCopie = 0;
     bool bInchange = false;
     bool bRelire = false;
     tour([&] {
         iBruteCopie = EmpreinteBrute(programme);
+        iIdentiteCopie = Identite(programme);
         // Nothing changed since the last comparison: nothing to do.
         if (pProgramme.load(std::memory_order_acquire) == &programme && iBruteCopie == iBrute.load() &&
             iPrisesCopie == iPrises.load()) {
@@ -66,6 +81,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     const int e = bibliotheque.EcartProgramme(programme, *pCopie);
     iEcart.store(e < 0 ? -1 : e);
     iBrute.store(iBruteCopie);
+    iIdentite.store(iIdentiteCopie);
     iPrises.store(iPrisesCopie);
     iEditionsComparees.store(iEditionsLues, std::memory_order_release);
     pProgramme.store(&programme, std::memory_order_release);
@@ -78,6 +94,9 @@ int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {
     const int iMarque = marques::Lit(programme.mParametres.iModifie) != 0 ? 1 : 0;
     const int e = iEcart.load();
     if (pProgramme.load(std::memory_order_acquire) != &programme || e < 0) return iMarque;
+    // Stored or loaded since the comparison (a Save with no panel idle to
+    // compare again): the stored mark, which the store or load set.
+    if (Identite(programme) != iIdentite.load()) return iMarque;
     // Edited since the comparison: "*" until the next one says otherwise.
     if (iEditions.load(std::memory_order_acquire) != iEditionsComparees.load(std::memory_order_acquire))
         return iMarque != 0 || e != 0 ? 1 : 0;

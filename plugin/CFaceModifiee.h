@@ -48,6 +48,8 @@ public:
     // relaxed atomics (the audio thread may be storing a program into the
     // block).
     static std::uint32_t EmpreinteBrute(const ParamProgramme_3_0& programme);
+    // The program's number, stamp and revision folded (relaxed reads).
+    static std::uint32_t Identite(const ParamProgramme_3_0& programme);
 
 private:
     // The last comparison: the program (A or B) and the fingerprints it was
@@ -55,6 +57,10 @@ private:
     // unknown, 0 same values, 1 differs).
     std::atomic<const ParamProgramme_3_0*> pProgramme{nullptr};
     std::atomic<std::uint32_t> iBrute{0};
+    // Which preset and store the comparison was made on (its number, stamp
+    // and revision folded): a Save or a load since makes it stale, and the
+    // face reads the stored mark until the next comparison.
+    std::atomic<std::uint32_t> iIdentite{0};
     std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
     // User edits noted, and their count when the last comparison began.

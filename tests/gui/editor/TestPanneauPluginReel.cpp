@@ -1382,3 +1382,71 @@ TEST_F(PanneauPluginReel, LesMessagesEtLesNomsLongsLaissentLireLesFaces) {
     EXPECT_LE(CDrawContext::LargeurTexte(sDessine.c_str(), pGroupe->getFont()), rGroupe.width() - h);
     EXPECT_EQ(Ecarts(Region(*injecteur, rFleche), tFleche), 0) << "the arrow drawn as with a short name";
 }
+
+// A project whose program is an unsaved edit of user preset Alpha, loaded
+// into a new instance whose panel is open (a host that opens the project
+// with the editor shown): each Save clears "*", and so does every preset
+// chosen after.
+TEST_F(PanneauPluginReel, UnEtatChargeSousLePanneauOuvertSuitSesSauvegardes) {
+    auto texte = [this](int iIndex) { return std::string(p->ParamToValue(iIndex)); };
+    auto idles = [this] {
+        for (int k = 0; k < 4; ++k) {
+            Rendu(512);
+            p->TicMinuterie();
+            Dispatch(effEditIdle);
+        }
+    };
+    auto save = [this] {
+        p->setParameterAutomated(199, 1.0f);
+        p->setParameterAutomated(199, 0.0f);
+    };
+    // User preset Alpha, named and stored with the panel attached but its
+    // window closed (no idle of its own compares again), then edited with
+    // the window open: the project.
+    p->NouveauPreset(0);
+    char sNom[] = "Alpha";
+    p->ChangeNomPreset(sNom);
+    save();
+    idles();
+    ASSERT_EQ(texte(208), "Alpha");
+    Ouvre();
+    const int iAlpha = p->Chunk()->mProgrammeA.mInfo.iNumeroPreset;
+    p->setParameterAutomated(kTagBouton, 0.3f);
+    idles();
+    ASSERT_EQ(texte(208), "Alpha*");
+    void* d = nullptr;
+    const VstInt32 n = p->getChunk(&d, false);
+    std::vector<unsigned char> projet(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    // The host opens the project: a new instance, its panel open, the state.
+    Dispatch(effEditClose);
+    p.reset();
+    stOptionsViv3 o;
+    o.iModeMinuterie = CMinuterie::eMode::Manuel;
+    p = std::make_unique<CViv3>(HoteEnregistreur, o);
+    ASSERT_TRUE(p->EstConstruit());
+    p->setSampleRate(kFrequenceEchantillonnage);
+    p->resume();
+    e = p->getAeffect();
+    edit = dynamic_cast<Viv3Edit*>(p->getEditor());
+    ASSERT_NE(edit, nullptr);
+    Ouvre();
+    p->setChunk(projet.data(), static_cast<VstInt32>(projet.size()), false);
+    idles();
+    EXPECT_EQ(texte(208), "Alpha*") << "the project's edit";
+    save();
+    idles();
+    EXPECT_EQ(texte(208), "Alpha") << "after Save";
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mInfo.iNumeroPreset, iAlpha) << "stored over Alpha";
+    p->setParameterAutomated(kTagBouton, 0.6f);
+    idles();
+    EXPECT_EQ(texte(208), "Alpha*") << "an edit";
+    save();
+    idles();
+    EXPECT_EQ(texte(208), "Alpha") << "after the second Save";
+    // Other presets chosen: no "*".
+    for (int k : {0, 1}) {
+        p->ChangePreset(k);
+        idles();
+        EXPECT_NE(texte(208).back(), '*') << texte(208);
+    }
+}
