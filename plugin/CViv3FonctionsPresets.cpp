@@ -384,6 +384,12 @@ int CViv3::ImportBanque(char* sChemin) {
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
     }, IncompletEtEchec);
+    // The browser's groups were numbered anew around the presets added: MIDI
+    // program changes pick from the group the browser keeps showing, not
+    // from the one that now holds the old number.
+    if (iPublies > 0)
+        mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+                                   mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     // A failure with no file work of ours behind it says why all the same,
     // in the presets tool's words: what the file is instead of a bank,
     // a bank with no whole preset, or one with damaged presets.

@@ -16,6 +16,7 @@
 #include "plugin/IndexParametres.h"
 #include "presets/CFichierInformation.h"
 #include "presets/GroupesPresets.h"
+#include "support/AppelsVst.h"
 #include "support/Commande.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -137,6 +138,18 @@ TEST(Viv3Import, UnImportLaisseLaPlaceEtCeQuiJoue) {
         EXPECT_EQ(e.Controle(kTagPlaceBas).back(), static_cast<float>(apres.s));
         EXPECT_EQ(e.Controle(kTagPosition).back(), static_cast<float>(apres.p));
 
+        // A MIDI program change picks in the group the browser keeps: the
+        // next factory program, never the imported one.
+        v.resume();
+        EnvoieMidi(v, {Midi(0, 0xC0, apres.p + 1, 0)});
+        std::vector<float> g(64), d(64);
+        float* sb[2] = {g.data(), d.data()};
+        for (int b = 0; b < 4; ++b) {
+            v.processReplacing(nullptr, sb, 64);
+            v.TicMinuterie();
+        }
+        EXPECT_EQ(v.ProgrammeApplique().iNumero, kGlideLead) << "a MIDI program change";
+        v.suspend();
         // ▼: the next factory program.
         f.ChangePreset(apres.p + 1);
         EXPECT_EQ(v.Bibliotheque().NumeroIdentifie(), kGlideLead);

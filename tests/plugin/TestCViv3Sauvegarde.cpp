@@ -82,6 +82,16 @@ struct stInstrument {
         return v().Bibliotheque().NumeroIdentifie();
     }
     void Charge(int n) { EXPECT_EQ(v().Bibliotheque().LecturePreset(n), 0) << n; }
+    // Alpha (1001) in program A, Beta (1002) in program B, B selected: true
+    // when both took their numbers.
+    bool AlphaEtBeta() {
+        const int a = Nouveau("Alpha", 0.8125f);
+        v().setParameterAutomated(BOUTON_B, 1.0f);
+        const int b = Nouveau("Beta", 0.3125f);
+        EXPECT_EQ(a, 1001);
+        EXPECT_EQ(b, 1002);
+        return a == 1001 && b == 1002;
+    }
     // What the preset face shows (name, and "*" while modified) after the
     // panel's idle.
     std::string Face() {
@@ -142,9 +152,7 @@ TEST(Viv3Sauvegarde, ApresABSaveEcritLeProgrammeQuiSeMontre) {
             stInstrument m;
             m.bEditeur = bEditeur;
             m.Attache();
-            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
-            m.v().setParameterAutomated(BOUTON_B, 1.0f);
-            ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+            ASSERT_TRUE(m.AlphaEtBeta());
             m.v().setParameterAutomated(c.iIndexAvant, 1.0f);
             m.Charge(c.iIndexAvant == BOUTON_A ? 1001 : 1002);
             if (c.iIndex == SELECT_AB)
@@ -454,9 +462,7 @@ TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
             stInstrument m;
             m.bEditeur = bEditeur;
             m.Attache();
-            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
-            m.v().setParameterAutomated(BOUTON_B, 1.0f);
-            ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+            ASSERT_TRUE(m.AlphaEtBeta());
             m.v().setParameterAutomated(c.iCible, 1.0f);
             m.Charge(c.iAutre);
             m.v().setParameterAutomated(c.iSource, 1.0f);
