@@ -587,16 +587,13 @@ private:
     CCanalProgramme mCanal;
     CValeursHote mValeursHote;
     // The engine's owner only (CAccesMoteur) from here to fCreteMorceau.
-    // A whole state was loaded (setChunk): its re-application starts the
-    // engine's running state afresh.
+    // A whole state was loaded (setChunk): its re-application starts the engine's running state afresh.
     bool bEtatEntierCharge = false;
-    // The owner re-applying the program; replaying another thread's value;
-    // having written its copy since its last publication.
+    // The owner re-applying the program; replaying another thread's value; having written its copy since its
+    // last publication; holding host values applied between blocks (published with the next block).
     bool bReapplicationEnCours = false;
     bool bRejeu = false;
     bool bCopieEcrite = true;
-    // Host values the thread that renders applied between its blocks and
-    // not yet published (published once, with the next block).
     std::atomic<bool> bPublicationDue{false};
     // The index whose finite stored value the re-application is applying
     // (-1 none): it stays in the block as it is (no hold, selector or layer

@@ -268,9 +268,6 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
 
 void CViv3::VidangeFile(std::size_t uJusqua) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    // The pin matrices' amounts of the steps in one scope of the engine, as
-    // a load applies them: the same cells give the same patch.
-    CAlgoViv3::CLot lot(mMoteur);
     CFileParametres::stEntree e;
     while (mFileParametres.RetireAvant(e, uJusqua)) {
         if (e.iIndex == kEntreeEffacement) {

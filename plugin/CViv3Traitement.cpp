@@ -198,9 +198,6 @@ void CViv3::ChangementProgrammeAudio() {
             if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
                 AppliqueMatricesMidi(*m, k);
                 ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-                // The matrices' amounts in one scope of the engine, as a load
-                // applies them: the same cells give the same patch.
-                CAlgoViv3::CLot lot(mMoteur);
                 for (int i : kParamsMatricesPreset) ApplicationMoteur(i, LectureParametre(i), 1, prog);
             }
         }

@@ -45,10 +45,11 @@ stCompte Compte() {
     return c;
 }
 
-// The panel's thread busy until told to stop: knob drags (of other
-// parameters than the host automates), pin clicks, value reads and texts.
-void PanneauOccupe(CViv3& p, const std::atomic<int>& iFin) {
-    for (int k = 0; iFin.load(std::memory_order_acquire) == 0; ++k) {
+// The panel's thread busy for a fixed number of rounds: knob drags (of
+// other parameters than the host automates), pin clicks, value reads and
+// texts.
+void PanneauOccupe(CViv3& p, int iTours) {
+    for (int k = 0; k < iTours; ++k) {
         p.SetProgramEnCours(0);
         p.setParameter(60 + k % 40, static_cast<float>(k % 100) / 100.0f);
         p.SetProgramEnCours(1);
@@ -82,17 +83,20 @@ TEST(Viv3FilRenduConcurrent, RienNeBloqueNiNAlloueSurLeFilQuiRend) {
     };
     // The thread's first blocks make what it keeps (its own copies).
     for (int b = 0; b < 20; ++b) bloc(b);
+    // The panel's rounds all run while the blocks do: the blocks go on until
+    // its thread says it is done, and at least a fixed number of them.
     std::atomic<int> iFin{0}, iPret{0};
     std::thread panneau([&] {
         iPret.store(1, std::memory_order_release);
-        PanneauOccupe(*p, iFin);
+        PanneauOccupe(*p, cas_reduits::Nombre(3000, 300));
+        iFin.store(1, std::memory_order_release);
     });
     while (iPret.load(std::memory_order_acquire) == 0) std::this_thread::yield();
     const stCompte avant = Compte();
-    const int kBlocs = cas_reduits::Nombre(2000, 300);
-    for (int b = 20; b < 20 + kBlocs; ++b) bloc(b);
+    const int kBlocsMin = cas_reduits::Nombre(2000, 300);
+    int b = 20;
+    for (; b < 20 + kBlocsMin || iFin.load(std::memory_order_acquire) == 0; ++b) bloc(b);
     const stCompte apres = Compte();
-    iFin.store(1, std::memory_order_release);
     panneau.join();
     EXPECT_EQ(apres.iAllocations - avant.iAllocations, 0u);
     EXPECT_EQ(apres.iLiberations - avant.iLiberations, 0u);
@@ -100,7 +104,7 @@ TEST(Viv3FilRenduConcurrent, RienNeBloqueNiNAlloueSurLeFilQuiRend) {
     EXPECT_EQ(apres.iTours - avant.iTours, 0u);
     // The values of the last pause between blocks are those set.
     for (int i = 0; i < kParametresAutomatises; ++i)
-        EXPECT_FLOAT_EQ(p->getParameter(i), static_cast<float>((20 + kBlocs - 1 + i) % 64) / 64.0f) << i;
+        EXPECT_FLOAT_EQ(p->getParameter(i), static_cast<float>((b - 1 + i) % 64) / 64.0f) << i;
 }
 
 // A host's thread sets parameter 2 and reads it back at once while the
