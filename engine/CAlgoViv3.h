@@ -267,6 +267,7 @@ public:
     void SetSeqCompteur(int iPas) { mSequenceur.SetCompteur(iPas); }
     int GetSeqCompteur(int iQuoi) const { return mSequenceur.GetCompteur(iQuoi); }
     void GetSeqData(int iRangee, float* pDest) const { mSequenceur.GetData(iRangee, pDest); }
+    unsigned GetSeqGeneration() const { return mSequenceur.GenerationRangees(); }
     void SetSeqData(int iRangee, const float* pSource) { mSequenceur.SetData(iRangee, pSource); }
     void SetSeqOutLevel(int iCouche, float fNiveauA, float fNiveauB, float fGlisseMs);
     float GetSeqValeur(int iValeur) const { return mSequenceur.GetValeur(iValeur); }

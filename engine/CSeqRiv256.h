@@ -118,6 +118,8 @@ public:
     void GetData(int iRangee, float* pDest) const;
     void SetData(int iRangee, const float* pSource);
     int IsTrigg(int iQuoi);
+    // Changes with every write of the rows (the engine's owner reads it).
+    unsigned GenerationRangees() const { return uGenerationRangees; }
 
     // Read-outs for tests and displays.
     float GetVitesseHorloge() const { return fVitesseHorloge; }  // twice the step rate
@@ -195,10 +197,16 @@ private:
         __atomic_load(&f, &v, __ATOMIC_RELAXED);
         return v;
     }
-    static void EcritPas(float& f, float v) { __atomic_store(&f, &v, __ATOMIC_RELAXED); }
-    static void RemplitRangee(float* pRangee, float v) {
+    // Every write of a step counts: the owner follows the rows into the
+    // program it plays only after they changed (GenerationRangees).
+    void EcritPas(float& f, float v) {
+        __atomic_store(&f, &v, __ATOMIC_RELAXED);
+        ++uGenerationRangees;
+    }
+    void RemplitRangee(float* pRangee, float v) {
         for (int p = 0; p < kNbPas; ++p) EcritPas(pRangee[p], v);
     }
+    unsigned uGenerationRangees = 0;
 
     tEntrees mEntrees;
     tCommandes mCommandes;

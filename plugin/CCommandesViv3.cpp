@@ -39,9 +39,8 @@ constexpr float kZoomQuatre = 1.0f / 6.0f, kZoomDeux = 0.5f, kZoomUn = 5.0f / 6.
 constexpr int kTypesFader[3] = {1, 2, 0};
 constexpr int kZoomsAffichage[3] = {1, 2, 4};
 
-// The rows a curve pair edits: layer (selection - 1) / 2 holds value rows
-// 3l, 3l + 1 and flag row 3l + 2; its curves on the display are 2l, 2l + 1.
-constexpr int kRangeesParCouche = 3;
+// The rows a curve pair edits: those of layer (selection - 1) / 2, whose
+// curves on the display are 2l, 2l + 1 (kRangeesParCouche).
 
 // A matrix copy is bounded by rows x columns: that count must be the
 // program's own array, or a copy would reach the next field.
@@ -400,9 +399,13 @@ void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_
     // The display hands out the steps in use; the rows keep 128 steps.
     const int c = std::clamp(mPlugin.mMoteur.GetSeqCompteur(1), 0, kNbPasSequenceur);
     float(&lignes)[kNbLignesSequenceur][kNbPasSequenceur] = prog.mParametres.fSequenceur;
-    e.LectureCourbeSequencer(2 * iCouche, lignes[r], c);
-    e.LectureCourbeSequencer(2 * iCouche + 1, lignes[r + 1], c);
-    e.LectureTriggSequencer(iCouche, lignes[r + 2], c);
+    float tDessin[3][kNbPasSequenceur];
+    e.LectureCourbeSequencer(2 * iCouche, tDessin[0], c);
+    e.LectureCourbeSequencer(2 * iCouche + 1, tDessin[1], c);
+    e.LectureTriggSequencer(iCouche, tDessin[2], c);
+    // The steps drawn (changed from what the display was given), as values
+    // of the program: a program loaded since keeps its other steps.
+    for (int k = 0; k < 3; ++k) EcritChangees(kNbMatrices + r + k, lignes[r + k], tDessin[k], c);
     // The rows reach the engine through its owner.
     mPlugin.AppliqueMoteur(CViv3::kParamRangeesSeq);
 }
@@ -448,17 +451,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         // itself. The cells the caller changed from the matrix it last saw
         // are written (a program loaded since keeps its other cells); the
         // whole matrix when it saw none.
-        const int n = std::min(iNombre, iCellules);
-        const int k = iId - kMatricePremiere;
-        float* pVue = tVues[k];
-        if (tVue[k]) {
-            for (int c = 0; c < n; ++c)
-                if (std::memcmp(&pCellules[c], &pVue[c], sizeof(float)) != 0) pMatrice[c] = pCellules[c];
-        } else {
-            std::memmove(pMatrice, pCellules, sizeof(float) * static_cast<std::size_t>(n));
-        }
-        std::memmove(pVue, pCellules, sizeof(float) * static_cast<std::size_t>(n));
-        tVue[k] = n == iCellules;
+        EcritChangees(iId - kMatricePremiere, pMatrice, pCellules, std::min(iNombre, iCellules));
         mPlugin.AppliqueMoteur(iId);
         // The marks are set whoever calls; the panel, when there is one, is told.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
@@ -519,17 +512,37 @@ void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
                   "a view holds any matrix");
     const int k = iId - kMatricePremiere;
     std::memmove(tVues[k], pCellules, sizeof(float) * static_cast<std::size_t>(n));
-    tVue[k] = n == iCellules;
+    tVus[k] = n;
+}
+
+void CCommandesViv3::NoteRangeeMontree(int iRangee, const float* pPas, int n) {
+    // The engine's owner re-applying a program redraws too: what it sends
+    // reaches the display later, and the view stays the face's (a step drawn
+    // meanwhile then writes the steps the display still showed).
+    if (iRangee < 0 || iRangee >= kNbLignesSequenceur || pPas == nullptr || mPlugin.PossedeMoteur()) return;
+    static_assert(kNbPasSequenceur <= kMaxCellules, "a view holds a row");
+    const int v = kNbMatrices + iRangee;
+    tVus[v] = std::clamp(n, 0, kNbPasSequenceur);
+    std::memmove(tVues[v], pPas, sizeof(float) * static_cast<std::size_t>(tVus[v]));
+}
+
+void CCommandesViv3::EcritChangees(int v, float* pDest, const float* pNouveau, int n) {
+    // The caller's buffer may be the destination itself.
+    float* pVue = tVues[v];
+    for (int c = 0; c < n; ++c)
+        if (c >= tVus[v] || std::memcmp(&pNouveau[c], &pVue[c], sizeof(float)) != 0) pDest[c] = pNouveau[c];
+    std::memmove(pVue, pNouveau, sizeof(float) * static_cast<std::size_t>(n));
+    tVus[v] = n;
 }
 
 void CCommandesViv3::EffaceAllSeq(int iMode) {
-    // The program takes the engine's rows, cleared as the engine clears its own: every
-    // step of every layer, or the current step of the current layer (values
-    // to the middle, flag off). The engine's erase runs on its owner.
+    // The program's rows cleared as the engine clears its own: every step of
+    // every layer, or the current step of the current layer (values to the
+    // middle, flag off). The engine's erase runs on its owner, which then
+    // follows the engine's rows into the program it plays (CMiroirRangees).
     CTourFace ecriture(mPlugin);
     ParamProgramme_3_0& prog = mPlugin.ProgrammeCourant();
     float(&lignes)[kNbLignesSequenceur][kNbPasSequenceur] = prog.mParametres.fSequenceur;
-    for (int r = 0; r < kNbLignesSequenceur; ++r) mPlugin.mMoteur.GetSeqData(r, lignes[r]);
     constexpr float kValeurNeutre = 0.5f;
     if (iMode != 0) {
         const int p = mPlugin.mMoteur.GetSeqCompteur(0);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "plugin/IndexParametres.h"
+#include "presets/ParamProgramme.h"
 
 class CViv3;
 class CInterfaceEditeurViv3;
@@ -84,10 +85,15 @@ public:
     // A program loaded or switched to on the face: the callers' views of
     // the matrices are forgotten (their next edit sets a whole matrix).
     void OublieVues() {
-        for (bool& b : tVue) b = false;
+        for (int k = 0; k < kNbMatrices; ++k) tVus[k] = 0;
     }
-    // Erases the sequence (mode 0) or the current step (non-zero), then takes
-    // the engine's rows into the current program and redraws the display.
+    // The sequencer display's rows as the panel was last given them (the
+    // program's rows 0..8, their n first steps): a curve drawn on the
+    // display writes the steps the user changed from that, not the whole
+    // curve over rows that came meanwhile. Under the face lock.
+    void NoteRangeeMontree(int iRangee, const float* pPas, int n);
+    // Erases the sequence (mode 0) or the current step (non-zero) of the
+    // current program and of the engine, and redraws the display.
     void EffaceAllSeq(int iMode);
 
     // Read-back (tests, panel). The latch of the copy (198) or the save
@@ -144,7 +150,13 @@ private:
     // set): a pin edit writes the cells the caller changed from that view,
     // not the whole matrix over a program that came meanwhile. Under the
     // face lock.
+    // The sequencer's rows follow as the display last showed them. Each
+    // view holds its first tVus cells (none: the next edit writes all).
     static constexpr int kNbMatrices = 5, kMaxCellules = 16 * 16;
-    float tVues[kNbMatrices][kMaxCellules] = {};
-    bool tVue[kNbMatrices] = {};
+    static constexpr int kNbVues = kNbMatrices + kNbLignesSequenceur;
+    float tVues[kNbVues][kMaxCellules] = {};
+    int tVus[kNbVues] = {};
+    // The cells of pNouveau the caller changed from view v (every cell past
+    // what it saw) into pDest; the view then holds pNouveau.
+    void EcritChangees(int v, float* pDest, const float* pNouveau, int n);
 };

@@ -40,6 +40,7 @@
 #include "plugin/defauts/CValeursDefaut.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/IndexParametres.h"
+#include "plugin/CMiroirRangees.h"
 #include "plugin/stProgrammeApplique.h"
 #include "plugin/stConstantesViv3.h"
 #include "plugin/stOptionsViv3.h"
@@ -347,7 +348,6 @@ public:
     void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
     int ParamVersNbrClock(float* pValeur) override;
     float ValeurJouee(int iIndex, float fValeur) override;
-    void GetSeqData(int iLigne, float* pDestination) override { mMoteur.GetSeqData(iLigne, pDestination); }
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
     // The owner's end of a load ends the face's too: the program is applied.
     void SetChargementProgramme(int i) override;
@@ -499,7 +499,9 @@ private:
     void SuitProgrammeApplique();
     // True when the engine holds the current program's sequencer rows.
     bool MoteurAJour() const;
-    void GardeRangees(ParamProgramme_3_0& prog);  // the A/B switch's rows, by the owner
+    // The owner: the A/B switch's rows; the engine's rows followed into the program it plays.
+    void GardeRangees(ParamProgramme_3_0& prog);
+    void SuitRangees(bool bToutes);
     // The engine restart of the private request, kept apart from processing.
     void RedemarrageMoteur();
     // The parameter dispatch (store, modified mark, command, engine, editor,
@@ -546,7 +548,7 @@ private:
     // The controller map's file of the user folder.
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
-    // The editor idle's sequencer mirror; three digits on three controls
+    // The editor idle's drawing of the layers that triggered; three digits on three controls
     // (units, tens, hundreds), digit d shown as (d + 0.5) / 10.
     void MiroirSequenceur(CInterfaceEditeurViv3* e);
     static void AfficheChiffres(CInterfaceEditeurViv3& e, int n, const int (&tTags)[3]);
@@ -595,12 +597,10 @@ private:
     bool bRejeu = false;
     bool bCopieEcrite = true;
     std::atomic<bool> bPublicationDue{false};
-    // The index whose finite stored value the re-application is applying
-    // (-1 none): it stays in the block as it is (no hold, selector or layer
-    // snap); what its dispatch changes of other indices is stored.
+    // The index whose finite stored value the re-application is applying (-1 none): it stays in the block as
+    // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
-    // The MIDI program changes' intake; the fade a change started, the
-    // tempo still to follow.
+    // The MIDI program changes' intake; the fade a change started, the tempo still to follow.
     CChangementProgrammeMidi mChangementMidi;
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
@@ -665,6 +665,7 @@ private:
     std::unique_ptr<ParamProgramme_3_0> pTableLue;
     bool bTableLue = false;
     CAlgoViv3 mMoteur;
+    CMiroirRangees mMiroirRangees;  // its rows into the program, by the owner
     // The block's notes, and what blocks the engine was taken for did not play.
     CFileEvenementsMidi mFile;
     // Note-ons of the block queue handed to the engine (audio thread writes).
@@ -682,13 +683,12 @@ private:
     CCommandesViv3 mCommandes{*this};
     // The panel (not owned), null until one is attached.
     std::atomic<CInterfaceEditeurViv3*> pPanneau{nullptr};
-    // Editor pointer state: the MIDI page's selected parameter (MIDI learn
-    // waits on it), the parameter under the mouse, the modifier states.
+    // Editor pointer state: the MIDI page's selected parameter (MIDI learn waits on it), the parameter under the
+    // mouse, the modifier states.
     std::atomic<int> iParametreMidi{-1}, iParametreSouris{-1};
     std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
-    // The panel's direct-call state (SetProgramEnCours): 1 between its
-    // edits; while 0 its plain setParameter calls act as the user's. The
-    // only one kept: every other call's travels as the dispatch's argument.
+    // The panel's direct-call state (SetProgramEnCours): 1 between its edits; while 0 its plain setParameter calls
+    // act as the user's. The only one kept: every other call's travels as the dispatch's argument.
     std::atomic<int> iAppelDirectPanneau{1};
     std::string sPtInstall;         // GetPtInstall's answer
     CLigneMessage mLigneMessage;    // the panel's message line (RapporteMessage, RetourneEchec)

@@ -192,6 +192,8 @@ void CViv3::AppliqueSuspendu() {
 }
 
 void CViv3::PublieMoteur() {
+    // What the running sequencer changed in its rows goes with it.
+    SuitRangees(false);
     // Counted once the face can take what they count.
     // Compared only when the owner wrote its copy since the last time: an
     // idle instance reads no block.

@@ -35,21 +35,14 @@ VstInt32 CViv3::getChunk(void** data, bool) {
     // of its threads asks for the state again never reads a copy being
     // rewritten (CCopiesParFil).
     ZoneChunk_3_0* pCopie = mCopiesChunk.Prend();
-    bool bRangees = false;
     {
         // The face, in a turn of its lock (the engine's copy on its owner):
-        // what the engine plays, with the edits sent to it.
+        // what the engine plays, with the edits sent to it. The rows the
+        // running sequencer changed are in it: its owner follows them into
+        // its copy and publishes them (SuitRangees).
         CTourFace tour(*this);
+        if (PossedeMoteur()) SuitRangees(false);
         valeurs::LitMots(pCopie, &Zone(), sizeof(ZoneChunk_3_0));
-        bRangees = MoteurAJour();
-    }
-    // The running sequencer changes its rows in the engine: they are the
-    // only values refreshed, in the copy handed out, and only once the
-    // engine holds the program's rows (a state loaded and not yet applied is
-    // handed back as loaded).
-    if (bRangees) {
-        ParamProgramme_3_0& p = valeurs::Lit(pCopie->fSelecteurAB) >= 0.5f ? pCopie->mProgrammeB : pCopie->mProgrammeA;
-        for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, p.mParametres.fSequenceur[r]);
     }
     *data = pCopie;
     return static_cast<VstInt32>(sizeof(ZoneChunk_3_0));

@@ -127,16 +127,8 @@ void CViv3::IdleFunction() {
         AfficheProgramme(*e);
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;
-    // Not while a program is loaded or waits to be applied, nor under a
-    // dialog of the editor. The mirror stores single values as relaxed
-    // atomics: it keeps other editing threads out, never the audio thread
-    // (which would leave its work of a piece for the next one each time).
-    // Whether the engine holds the program's rows is asked inside the turn
-    // that writes them: a load sent in between is never written over.
-    if (e == nullptr || e->IsFenetreOuverte() == 0) {
-        CTourFace lecture(*this);
-        if (MoteurAJour()) MiroirSequenceur(e);
-    }
+    // The layers that triggered, drawn (not under a dialog of the editor).
+    if (e == nullptr || e->IsFenetreOuverte() == 0) MiroirSequenceur(e);
     // The program face's "*": the program compared with its preset again
     // once it changed (the comparison renders: here, never on the audio thread).
     if (e != nullptr && mTextesNavigateur.RevoitFace([this](const std::function<void()>& f) { TourFace(f); }, ProgrammeCourantBloc()))
@@ -152,36 +144,39 @@ void CViv3::IdleFunction() {
 }
 
 void CViv3::MiroirSequenceur(CInterfaceEditeurViv3* e) {
-    ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    ParamProgramme_1_0_Old& p = prog.mParametres;
+    // The engine's owner follows the rows and the last values A..F into the
+    // program it plays and publishes them (CMiroirRangees): the panel draws
+    // the layers that triggered as the face holds them, and the step.
+    const unsigned iCouches = mMiroirRangees.CouchesAMontrer();
+    const bool bPas = mMoteur.IsSeqTrigg(3) != 0;
+    if (e == nullptr) return;
     const int iPas = mMoteur.GetSeqCompteur(0);
-    const int s = std::clamp(iPas, 0, kNbPasSequenceur - 1);
     const int n = std::clamp(mMoteur.GetSeqCompteur(1), 0, kNbPasSequenceur);
-    // Each layer that triggered: its flag row marked at the step, its two
-    // values stored there and as the last values A..F, and shown (the panel
-    // gets copies: the audio thread may apply a program into the rows).
-    // Reading a trigger clears it, so each is mirrored once.
-    float tRangee[kNbPasSequenceur];
-    for (int c = 0; c < 3; ++c) {
-        if (mMoteur.IsSeqTrigg(c) == 0) continue;
-        float* pDrapeaux = p.fSequenceur[kRangeesDrapeauxSeq[c]];
-        valeurs::Ecrit(pDrapeaux[s], 1.0f);
-        if (e != nullptr) {
-            valeurs::LitRangee(tRangee, pDrapeaux);
-            e->MiseAJourTriggSequencer(c, tRangee, n);
+    if (iCouches != 0) {
+        // Copies taken in a face turn (what the panel is given is noted as
+        // what it saw), drawn once the turn is left.
+        float tRangees[kNbLignesSequenceur][kNbPasSequenceur];
+        float tDernieres[6];
+        {
+            CTourFace lecture(*this);
+            const ParamProgramme_1_0_Old& p = ProgrammeCourantBloc().mParametres;
+            for (int r = 0; r < kNbLignesSequenceur; ++r) {
+                if ((iCouches & (1u << (r / kRangeesParCouche))) == 0) continue;
+                valeurs::LitRangee(tRangees[r], p.fSequenceur[r]);
+                mCommandes.NoteRangeeMontree(r, tRangees[r], n);
+            }
+            for (int k = 0; k < 6; ++k) tDernieres[k] = valeurs::Lit(p.fDernieresValeurs[k]);
         }
-        for (int k = 2 * c; k < 2 * c + 2; ++k) {
-            const float v = mMoteur.GetSeqValeur(k);
-            float* pRangee = p.fSequenceur[kRangeesValeursSeq[k]];
-            valeurs::Ecrit(pRangee[s], v);
-            valeurs::Ecrit(p.fDernieresValeurs[k], v);
-            if (e == nullptr) continue;
-            e->MiseAjourComposantGraphique(kParamValeurSeqA + k, v);
-            valeurs::LitRangee(tRangee, pRangee);
-            e->MiseAJourCourbeSequencer(k, tRangee, n);
+        for (int c = 0; c < 3; ++c) {
+            if ((iCouches & (1u << c)) == 0) continue;
+            e->MiseAJourTriggSequencer(c, tRangees[kRangeesDrapeauxSeq[c]], n);
+            for (int k = 2 * c; k < 2 * c + 2; ++k) {
+                e->MiseAjourComposantGraphique(kParamValeurSeqA + k, tDernieres[k]);
+                e->MiseAJourCourbeSequencer(k, tRangees[kRangeesValeursSeq[k]], n);
+            }
         }
     }
-    if (mMoteur.IsSeqTrigg(3) != 0 && e != nullptr) {
+    if (bPas) {
         e->MiseAJourTimeSlotSequencer(iPas);
         AfficheChiffres(*e, iPas + 1, kTagsChiffresPasCourant);
     }

@@ -248,10 +248,14 @@ void CViv3::RejoueCommande(int iIndex, ParamProgramme_3_0& prog) {
 }
 
 void CViv3::GardeRangees(ParamProgramme_3_0& prog) {
-    // A value edit's own dispatch leaves them to the owner's replay.
-    if ((!PossedeMoteur() && !HorsFace() && iProfondeurValeur > 0) || !MoteurAJour()) return;
-    if (PossedeMoteur()) bCopieEcrite = true;
-    for (int r = 0; r < kNbLignesSequenceur; ++r) mMoteur.GetSeqData(r, prog.mParametres.fSequenceur[r]);
+    // The owner's alone: the program left takes every row the engine holds
+    // (the rows of the face are the owner's, as last published).
+    if (!PossedeMoteur() || !MoteurAJour()) return;
+    if (mMiroirRangees.Suit(mMoteur, prog, true)) bCopieEcrite = true;
+}
+
+void CViv3::SuitRangees(bool bToutes) {
+    if (MoteurAJour() && mMiroirRangees.Suit(mMoteur, ProgrammeCourantBloc(), bToutes)) bCopieEcrite = true;
 }
 
 void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
@@ -510,18 +514,18 @@ void CViv3::RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pro
     // The step count on a copy of the stored value: a display changes nothing.
     float v = CApplicationMoteur::Brut(prog, kParamNbrPasSeq);
     const int n = static_cast<int>(CConversionsParametres::ParamVersNbrClock(&v));
-    // The panel gets copies read as the audio thread writes the rows (a
-    // MIDI program change applies a preset into them under a mere reading
-    // turn of this thread, as after an edit's end).
-    float tRangee[kNbPasSequenceur];
-    for (int k = 0; k < 6; ++k) {
-        valeurs::LitRangee(tRangee, prog.mParametres.fSequenceur[kRangeesValeursSeq[k]]);
-        e.MiseAJourCourbeSequencer(k, tRangee, n);
+    // The panel gets copies, taken in a face turn, noted as what it saw (a
+    // curve drawn then writes the steps changed from them).
+    float tRangees[kNbLignesSequenceur][kNbPasSequenceur];
+    {
+        CTourFace lecture(*this);
+        for (int r = 0; r < kNbLignesSequenceur; ++r) {
+            valeurs::LitRangee(tRangees[r], prog.mParametres.fSequenceur[r]);
+            mCommandes.NoteRangeeMontree(r, tRangees[r], n);
+        }
     }
-    for (int k = 0; k < 3; ++k) {
-        valeurs::LitRangee(tRangee, prog.mParametres.fSequenceur[kRangeesDrapeauxSeq[k]]);
-        e.MiseAJourTriggSequencer(k, tRangee, n);
-    }
+    for (int k = 0; k < 6; ++k) e.MiseAJourCourbeSequencer(k, tRangees[kRangeesValeursSeq[k]], n);
+    for (int k = 0; k < 3; ++k) e.MiseAJourTriggSequencer(k, tRangees[kRangeesDrapeauxSeq[k]], n);
 }
 
 void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog) {

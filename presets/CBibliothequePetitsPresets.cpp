@@ -314,8 +314,6 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     // empty entry with number 0.
     const auto it = mCatalogue.find(iNumeroAvant);
     const InfoPreset entree = it != mCatalogue.end() ? it->second : InfoPreset{};
-    if (iGenre == kSequences)
-        for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, p.mParametres.fSequenceur[l]);
     int n = 0;
     char sNom[kLongueurNom + 1] = {};
     // The store is rendered from a copy: a failed one leaves the program as it was.

@@ -798,8 +798,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // The texts stored are those of the program that shows: never those an
     // A/B switch left from the other program.
     SuitTextesDuCourant();
-    // The engine holds the working copy of the sequencer rows.
-    for (int l = 0; l < kNbLignesSequenceur; ++l) mServices.GetSeqData(l, prog.mParametres.fSequenceur[l]);
+    // The program holds the rows the sequencer plays: the engine's owner
+    // follows them into it (a recording among them).
     // What a failed store gives back: the program keeps its state.
     const ParamProgramme_3_0 progAvant = prog;
     // A store writes only over the user preset the program was loaded from,

@@ -46,8 +46,6 @@ public:
     // Computes only: takes no lock, calls nothing. The fingerprint of a
     // program's values compares through it.
     virtual float ValeurJouee(int iIndex, float fValeur) = 0;
-    // Row 0..8 of the engine's working copy of the sequencer, 128 floats.
-    virtual void GetSeqData(int iLigne, float* pDestination) = 0;
     // A note event to the engine (note -1 off: all notes off).
     virtual int NoteOnOff(int iNote, int iOn, int iVelocite) = 0;
 

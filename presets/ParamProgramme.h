@@ -50,6 +50,8 @@ union stZoneMatrices {
 
 constexpr int kNbLignesSequenceur = 9;
 constexpr int kNbPasSequenceur = 128;
+// Layer l holds value rows 3l, 3l + 1 and flag row 3l + 2.
+constexpr int kRangeesParCouche = 3;
 
 // The parameter part of a program, bytes 0..9183: the whole program of the
 // version-2 and exact-1.0 layouts, and the part every layout shares.

@@ -31,7 +31,3 @@ float CServicesUsine::ValeurJouee(int iIndex, float fValeur) {
     return CApplicationMoteur::ValeurJouee(iIndex, fValeur);
 }
 
-void CServicesUsine::GetSeqData(int iLigne, float* pDestination) {
-    const float* pSource = ProgrammeCourant().mParametres.fSequenceur[iLigne];
-    if (pSource != pDestination) std::memmove(pDestination, pSource, sizeof ProgrammeCourant().mParametres.fSequenceur[0]);
-}

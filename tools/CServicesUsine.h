@@ -24,7 +24,6 @@ public:
     void CopieValeursDefaut(ParamProgramme_3_0& t) override { mDefauts.Copie(t); }
     int ParamVersNbrClock(float* pValeur) override;
     float ValeurJouee(int iIndex, float fValeur) override;
-    void GetSeqData(int iLigne, float* pDestination) override;
     int NoteOnOff(int, int, int) override { return 0; }
     void SetChargementProgramme(int) override {}
     void SetReprogrammation(int) override {}

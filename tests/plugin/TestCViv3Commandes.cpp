@@ -17,6 +17,7 @@
 #include "TestCViv3Essai.h"
 #include "presets/UsineEmbarquee.h"
 #include "plugin/CViv3.h"
+#include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
@@ -360,6 +361,43 @@ TEST(Viv3Commandes, BasculeABSauveLesRangeesEtLanceLeFondu) {
     }
 }
 
+// A step value set while A plays (the user's knob on the value of the
+// current step) stays in A through a switch to B and back: A's rows in the
+// saved state are those the engine plays again.
+TEST(Viv3Commandes, UneValeurDePasResteAuProgrammeApresUnAllerRetourAB) {
+    // The switch by the host's selector or by the panel's buttons.
+    for (bool bHote : {true, false}) {
+        auto p = Instance();
+        p.EnMarche();
+        FinDuFondu(*p);
+        auto bascule = [&](bool bB) {
+            if (bHote)
+                p->setParameter(CViv3::kParamSelecteurAB, bB ? 1.0f : 0.0f);
+            else
+                p->setParameterAutomated(bB ? CViv3::kParamBoutonB : CViv3::kParamBoutonA, 1.0f);
+        };
+        const int s = p->Moteur().GetSeqCompteur(0);
+        ASSERT_GE(s, 0);
+        p->setParameterAutomated(CViv3::kParamValeurSeqA + 1, 0.8125f);
+        FinDuFondu(*p);
+        float r[128];
+        p->Moteur().GetSeqData(CViv3::kRangeesValeursSeq[1], r);
+        ASSERT_EQ(r[s], 0.8125f) << "the engine plays the value at the step";
+        bascule(true);
+        FinDuFondu(*p);
+        bascule(false);
+        FinDuFondu(*p);
+        void* d = nullptr;
+        ASSERT_EQ(p->getChunk(&d, false), static_cast<VstInt32>(sizeof(ZoneChunk_3_0)));
+        const ZoneChunk_3_0& z = *static_cast<const ZoneChunk_3_0*>(d);
+        EXPECT_EQ(z.mProgrammeA.mParametres.fSequenceur[CViv3::kRangeesValeursSeq[1]][s], 0.8125f) << bHote;
+        for (int l = 0; l < 9; ++l) {
+            p->Moteur().GetSeqData(l, r);
+            EXPECT_EQ(std::memcmp(r, z.mProgrammeA.mParametres.fSequenceur[l], sizeof r), 0) << "row " << l;
+        }
+    }
+}
+
 // Previous and next preset wrap at both ends of the group and load the
 // preset of the new place.
 TEST(Viv3Commandes, PresetPrecedentSuivantBouclent) {
@@ -670,6 +708,52 @@ TEST(Viv3Commandes, SelectionEtValidationDesCourbes) {
             if (bPrise) {
                 ASSERT_EQ(m[k], attendu) << "engine row " << l << " step " << k;
             }
+        }
+    }
+}
+
+// A curve drawn writes the steps the user changed from what the display was
+// given: a program the audio thread loaded meanwhile (a MIDI program change
+// the panel has not redrawn yet) keeps its other steps, in the program and
+// in the engine.
+TEST(Viv3Commandes, UneCourbeDessineeEcritSesPasSurUnProgrammeVenuEntreTemps) {
+    auto p = Instance();
+    p.EnMarche();
+    CEditeurEnregistreur e;
+    p->AttacheEditeur(&e);
+    FinDuFondu(*p);
+    // Layer 1's rows drawn whole, then shown (the step count redraws them).
+    constexpr int kPas = 16;
+    for (int c = 0; c < 6; ++c)
+        for (int k = 0; k < 128; ++k) e.tCourbes[c][k] = 0.01f * static_cast<float>(c + 1) + 0.0001f * k;
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 128; ++k) e.tTriggs[l][k] = k % 2 == 0 ? 1.0f : 0.0f;
+    FixeNbrPas(*p, kPas);
+    p->setParameterAutomated(270, 1.0f);
+    p->setParameterAutomated(284, 0.0f);
+    FixeNbrPas(*p, kPas);
+    FinDuFondu(*p);
+    // A MIDI program change, applied and published by the audio thread; the
+    // panel's idle has not redrawn the display yet: it shows the rows drawn.
+    EnvoieMidi(*p, {Midi(0, 0xC0, 2, 0)});
+    std::vector<float> g(441), d(441);
+    float* s[2] = {g.data(), d.data()};
+    for (int k = 0; k < 40; ++k) p->processReplacing(nullptr, s, 441);
+    void* z = nullptr;
+    p->getChunk(&z, false);
+    const ParamProgramme_3_0 charge = static_cast<const ZoneChunk_3_0*>(z)->mProgrammeA;
+    ASSERT_NE(charge.mParametres.fSequenceur[0][3], e.tCourbes[0][3]) << "the program brings rows of its own";
+    // One step of curve 1 drawn on what the display shows.
+    e.tCourbes[0][5] = 0.777f;
+    p->setParameterAutomated(284, 0.0f);
+    FinDuFondu(*p);
+    float m[128];
+    for (int l = 0; l < 9; ++l) {
+        p->Moteur().GetSeqData(l, m);
+        for (int k = 0; k < 128; ++k) {
+            const float attendu = l == 0 && k == 5 ? 0.777f : charge.mParametres.fSequenceur[l][k];
+            ASSERT_EQ(ProgA(*p).mParametres.fSequenceur[l][k], attendu) << "row " << l << " step " << k;
+            ASSERT_EQ(m[k], attendu) << "engine row " << l << " step " << k;
         }
     }
 }

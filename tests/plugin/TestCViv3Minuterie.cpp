@@ -183,10 +183,11 @@ TEST(Viv3Minuterie, ChangementDeProgrammeDansUnGroupeVide) {
     }
 }
 
-// The editor idle mirrors each layer that triggered into the current
-// program (its flag at the step, its two values there and as the last
-// values) and onto the panel, moves the step marker and shows the step + 1
-// in three digits; under an editor dialog nothing is mirrored.
+// The engine's owner follows the rows the sequencer plays into the current
+// program, and the values of each layer that triggered into its last
+// values, whatever the panel does; the editor idle draws the layers that
+// triggered, moves the step marker and shows the step + 1 in three digits;
+// under an editor dialog nothing is drawn (what triggered waits).
 TEST(Viv3Minuterie, MiroirDuSequenceurEtChiffresDuPas) {
     CInstanceEssai::stReglages r;
     r.bTic = true;
@@ -203,19 +204,22 @@ TEST(Viv3Minuterie, MiroirDuSequenceurEtChiffresDuPas) {
             tRangee[s] = (l == 2 || l == 5 || l == 8) ? 1.0f : 0.01f * static_cast<float>(l + 1) + 0.001f * s;
         m.SetSeqData(l, tRangee);
     }
-    ParamProgramme_1_0_Old& prog = p->ProgrammeCourant().mParametres;
-    for (auto& l : prog.fSequenceur) std::fill(std::begin(l), std::end(l), 0.0f);
+    const ParamProgramme_1_0_Old& prog = p->ProgrammeCourant().mParametres;
     const int n = m.GetSeqCompteur(1);
     ASSERT_GT(n, 1);
 
-    // Under a dialog: nothing mirrored (the triggers wait).
+    // Under a dialog: nothing drawn (what triggered waits); the program
+    // holds the rows the engine plays all the same.
     e.iFenetre = 1;
     m.SeqNextStep(1);
     Bloc(*p, 44);
     p->IdleFunction();
     EXPECT_EQ(e.Nombre("TriggSeq"), 0);
     EXPECT_EQ(e.Nombre("TimeSlot"), 0);
-    for (const auto& l : prog.fSequenceur) EXPECT_EQ(l[m.GetSeqCompteur(0)], 0.0f) << "rows untouched";
+    for (int l = 0; l < kNbLignesSequenceur; ++l) {
+        m.GetSeqData(l, tRangee);
+        EXPECT_EQ(std::memcmp(tRangee, prog.fSequenceur[l], sizeof tRangee), 0) << "row " << l;
+    }
     e.iFenetre = 0;
 
     bool bPasZero = false;
@@ -266,13 +270,14 @@ TEST(Viv3Minuterie, MiroirDuSequenceurEtChiffresDuPas) {
     p->IdleFunction();
     EXPECT_EQ(e.Nombre("TriggSeq"), 0);
     EXPECT_EQ(e.Nombre("TimeSlot"), 0);
-    // While a program is loaded nothing is mirrored either.
+    // While the panel loads a program the layers are drawn all the same: the
+    // idle draws what the face holds, it never writes the engine's rows.
     m.SeqNextStep(1);
     Bloc(*p, 44);
     p->SetChargementProgramme(1);
     p->IdleFunction();
     p->SetChargementProgramme(0);
-    EXPECT_EQ(e.Nombre("TriggSeq"), 0);
+    EXPECT_EQ(e.Nombre("TriggSeq"), 3);
     m.LibereStructureEchangeSortie(CAlgoViv3::kSrcSequenceur, 0);
 }
 

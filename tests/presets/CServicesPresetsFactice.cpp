@@ -76,12 +76,6 @@ float CServicesPresetsFactice::ValeurJouee(int iIndex, float fValeur) {
     return fValeur;
 }
 
-void CServicesPresetsFactice::GetSeqData(int iLigne, float* pDestination) {
-    const float* pSource = bMoteurPropre ? fMoteur[iLigne] : ProgrammeCourant().mParametres.fSequenceur[iLigne];
-    if (pSource != pDestination) std::memmove(pDestination, pSource, 128 * sizeof(float));
-    Note(Texte("GetSeqData", iLigne));
-}
-
 int CServicesPresetsFactice::NoteOnOff(int iNote, int iOn, int iVelocite) {
     char s[64];
     std::snprintf(s, sizeof s, "NoteOnOff %d %d %d", iNote, iOn, iVelocite);

@@ -24,7 +24,6 @@ public:
     // floor(v N) held within 0..N-1; every other index its value. Not
     // recorded (the fingerprint asks for every index).
     float ValeurJouee(int iIndex, float fValeur) override;
-    void GetSeqData(int iLigne, float* pDestination) override;
     int NoteOnOff(int iNote, int iOn, int iVelocite) override;
     void SetChargementProgramme(int i) override;
     void SetReprogrammation(int i) override;
@@ -48,9 +47,6 @@ public:
     int iInstance;
     int iGuiSuitPreset = 1;
     int iChargement = 0, iReprogrammation = 0, iAppelDirect = 0, iBypass = 1, iNumeroProgramme = 0;
-    // When set, GetSeqData hands these rows instead of the program's.
-    bool bMoteurPropre = false;
-    float fMoteur[9][128] = {};
     std::vector<std::string> appels;
     std::vector<std::pair<int, int>> tSwitchs;
 

@@ -75,7 +75,7 @@ constexpr stAttendu kAttendus[] = {
     {"demo 96000", "4b8bbd8dc9c00f19"},
     {"moved 44100", "9de33ebd2801ff91"},
     {"moved 96000", "164c5d1ac9cdc98a"},
-    {"chunk", "5ac93030a87bbfcd"},
+    {"chunk", "9539791db1848d6d"},
 };
 
 std::string Attendu(const std::string& sNom) {
