@@ -261,6 +261,8 @@ public:
     void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
+    // How many times the engine's running state started afresh (a whole load, the start-up).
+    unsigned RetourneRedemarrages() const { return iRedemarrages.load(std::memory_order_acquire); }
     // The writers' failures (CViv3Fonctions).
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
@@ -574,9 +576,8 @@ private:
     // The lock order of the whole plug-in is written in CAccesMoteur.h.
     // Members, in the order the object is built.
     CMinuterie mMinuterie;
-    // The edits' engine steps, queued for the engine's owner; who owns the engine;
-    // the face lock (first of the plug-in's own) and its holder's depth; the
-    // path; the host values on their way to the face and as read (CValeursHote).
+    // The edits' engine steps, queued for the engine's owner; who owns the engine; the face lock (first of the
+    // plug-in's own) and its holder's depth; the path; the host values on their way to the face and as read.
     CFileParametres mFileParametres;
     CAccesMoteur mAcces;
     CEcrivainHorsFace::stEtat mEcrivains;
@@ -648,8 +649,8 @@ private:
     int iCompteurSondage = 0;
     // Editor idle counters and the editor refresh request.
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0}, iDemandeRafraichissement{0};
-    // The applied-state generation (RetourneGenerationAppliquee).
-    std::atomic<unsigned> iGenerationAppliquee{0};
+    // The applied-state generation (RetourneGenerationAppliquee); the restarts (RetourneRedemarrages).
+    std::atomic<unsigned> iGenerationAppliquee{0}, iRedemarrages{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
     float fPeriode = 1.0f / kFreqEchDemarrage;

@@ -37,7 +37,10 @@ void CViv3::Reprogrammation(bool bSilence) {
     mControleurs.ArreteLissages();
     // With the program's voices and play mode in place, where nothing is
     // heard or a whole state came in: from where a fresh instance starts.
-    if (bSilence || bEtatEntier || mFondu.EnAttente()) mMoteur.RepartDuDebut();
+    if (bSilence || bEtatEntier || mFondu.EnAttente()) {
+        mMoteur.RepartDuDebut();
+        iRedemarrages.fetch_add(1, std::memory_order_acq_rel);
+    }
     mMoteur.PrendCiblesImmediatement();
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);

@@ -93,6 +93,9 @@ public:
     const CCommandesLfo& Commandes() const { return mCommandes; }
 
     static std::int64_t NbInstances() { return sCptInstance.Valeur(); }
+    // The class generator shared by every instance, stepped by the constructor
+    // (each instance's own start phase and calibration).
+    static CAleatClasse sValeurAleat;
 
 private:
     CSortieModule& Sortie(int iSortie) { return mSorties.Sortie(iSortie); }
@@ -103,7 +106,6 @@ private:
     void RepareEtats();
 
     static CCompteurInstances sCptInstance;
-    static CAleatClasse sValeurAleat;
 
     stCadenceModule mCadence;
     float fPasTrame = 0.0f;  // dt: N x sample period (s)

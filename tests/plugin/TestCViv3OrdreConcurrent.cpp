@@ -7,6 +7,19 @@
 // nothing applied again: it is what a host hears. The edit's thread starts
 // at that block by a handshake; the host's thread waits for it to end a few
 // blocks later, so what must hold does not depend on the threads' speed.
+// A new instance that loads the saved state plays the test note as the live
+// one does, on the same timeline: the same unit (its LFOs' own start phases
+// and calibrations, drawn as the live instance's were), the state loaded
+// where the live instance last started its running state afresh (a whole
+// load; before the first block when none came), the same notes at the same
+// blocks. What runs free from there (the LFOs, the voices' rotation and the
+// pitches released voices keep) is then the same; what the state holds must
+// be too.
+// Off for now: with the MIDI matrix preset 2 in force (the LFO mix on output
+// channel 2's level) the new instance still plays 4-9 % apart, the LFO of
+// the live instance having stood still while nothing used its output (before
+// the matrix preset came), which no load reproduces. kInstanceNeuveComparee
+// turns the comparison on.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +29,14 @@
 #include <filesystem>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "RenduEssai.h"
+#include "dsp/modules/CLfo.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
@@ -41,6 +56,8 @@ constexpr int kBlocRencontre = kBlocMidi + 4;
 constexpr int kBlocRelache = kBlocMidi + 150;
 constexpr int kBlocNoteEssai = kBlocMidi + 332;
 constexpr int kBlocsNoteEssai = 40;
+// The new instance's test note computed and compared (see above).
+constexpr bool kInstanceNeuveComparee = false;
 // The test note's RMS as heard: within 2 % (0.17 dB).
 constexpr double kToleranceRms = 0.02;
 
@@ -50,6 +67,8 @@ struct stResultat {
     std::string sNom;
     std::vector<unsigned char> etat;
     double dRms = 0.0;
+    // The test note on a new instance that loaded the state.
+    double dRmsNeuve = 0.0;
     // The user folder's files, names and contents.
     std::string sFichiers;
 };
@@ -90,6 +109,43 @@ double NoteEssai(CViv3& p, int iDebut, int iBlocs) {
     return std::sqrt(dSomme / (2.0 * kBloc * kBlocsNoteEssai));
 }
 
+// The notes the live render plays at block b (its state's own events left out).
+std::vector<VstMidiEvent> NotesDuBloc(const stEvenementAudio& m, int b) {
+    std::vector<VstMidiEvent> v;
+    if (b == 0 && m.bNoteTenue) v.push_back(Midi(0, 0x90, 48, 100));
+    if (b == kBlocMidi)
+        for (const VstMidiEvent& e : m.ev)
+            if ((e.midiData[0] & 0xF0) == 0x90) v.push_back(e);
+    if (b == kBlocRelache) v.push_back(Midi(0, 0xB0, 123 + 1, 0));
+    return v;
+}
+
+// The test note on a new instance of the live one's unit (the LFO class
+// generator put back to dGraineLfo, where it was when the live one was
+// built), same host and folders, that loads the state before its first block
+// and again before block iRedemarrage (none: -1), with the live render's notes.
+double NoteInstanceNeuve(std::vector<unsigned char> etat, double dGraineLfo, int iRedemarrage,
+                         const stEvenementAudio& m) {
+    CLfo::sValeurAleat.Remet(dGraineLfo);
+    stOptionsViv3 o;
+    o.iModeMinuterie = CMinuterie::eMode::Manuel;
+    o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
+    const auto q = std::make_unique<CViv3>(&HoteAuNiveau, o);
+    const auto charge = [&] { q->setChunk(etat.data(), static_cast<VstInt32>(etat.size())); };
+    charge();
+    q->resume();
+    std::vector<float> g(kBloc), d(kBloc);
+    float* s[2] = {g.data(), d.data()};
+    for (int b = 0; b < kBlocNoteEssai; ++b) {
+        if (b == iRedemarrage) charge();
+        const std::vector<VstMidiEvent> v = NotesDuBloc(m, b);
+        if (!v.empty()) EnvoieMidi(*q, v);
+        q->processReplacing(nullptr, s, kBloc);
+        q->TicMinuterie();
+    }
+    return NoteEssai(*q, 0, kBlocsNoteEssai);
+}
+
 // The user folder's files, each name with its bytes, in name order.
 std::string Fichiers(const std::string& sDossier) {
     std::string r;
@@ -100,11 +156,11 @@ std::string Fichiers(const std::string& sDossier) {
     return r;
 }
 
-// A result through the child's samples: the RMS, the name's 64 characters,
+// A result through the child's samples: the RMS, the new instance's, the name's 64 characters,
 // the state's size and bytes, then the files' bytes.
 constexpr std::size_t kNom = 64;
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
-                 int iNiveau) {
+                 int iNiveau, double dGraineLfo) {
     const std::vector<float> v = DansUnProcessus([&] {
         gNiveauHote.store(iNiveau);
         p.resume();
@@ -112,6 +168,9 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         float* s[2] = {g.data(), d.data()};
         std::atomic<int> iDepart{0};
         std::thread fil;
+        // The block where the running state last started afresh (-1: before the first).
+        int iRedemarrage = -1;
+        unsigned uRedemarrages = p.RetourneRedemarrages();
         if (o == eOrdre::Course)
             fil = std::thread([&] {
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
@@ -128,26 +187,32 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == kBlocRelache) EnvoieMidi(p, {Midi(0, 0xB0, 123 + 1, 0)});
             p.processReplacing(nullptr, s, kBloc);
             if (b == kBlocMidi && o == eOrdre::EditionApres) e.f(p);
+            if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
+            uRedemarrages = p.RetourneRedemarrages();
             p.TicMinuterie();
         }
         const double dRms = NoteEssai(p, 0, kBlocsNoteEssai);
         char sNom[256] = {};
         p.getProgramName(sNom);
         const std::vector<unsigned char> etat = Etat(p);
+        const std::string sFichiers = Fichiers(sUtilisateur);
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
+        r.push_back(kInstanceNeuveComparee ? static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, m))
+                                           : 0.0f);
         for (std::size_t i = 0; i < kNom; ++i) r.push_back(static_cast<float>(static_cast<unsigned char>(sNom[i])));
         r.push_back(static_cast<float>(etat.size()));
         for (unsigned char c : etat) r.push_back(static_cast<float>(c));
-        for (unsigned char c : Fichiers(sUtilisateur)) r.push_back(static_cast<float>(c));
+        for (unsigned char c : sFichiers) r.push_back(static_cast<float>(c));
         return r;
     });
     stResultat r;
-    if (v.size() < 2 + kNom) return r;
+    if (v.size() < 3 + kNom) return r;
     r.dRms = v[0];
-    for (std::size_t i = 0; i < kNom && v[1 + i] != 0.0f; ++i) r.sNom.push_back(static_cast<char>(v[1 + i]));
-    const std::size_t n = static_cast<std::size_t>(v[1 + kNom]);
-    std::size_t i = 2 + kNom;
+    r.dRmsNeuve = v[1];
+    for (std::size_t i = 0; i < kNom && v[2 + i] != 0.0f; ++i) r.sNom.push_back(static_cast<char>(v[2 + i]));
+    const std::size_t n = static_cast<std::size_t>(v[2 + kNom]);
+    std::size_t i = 3 + kNom;
     for (; i < v.size() && r.etat.size() < n; ++i) r.etat.push_back(static_cast<unsigned char>(v[i]));
     for (; i < v.size(); ++i) r.sFichiers.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     return r;
@@ -238,6 +303,7 @@ class Viv3OrdreConcurrent : public ::testing::TestWithParam<std::tuple<int, int>
 TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
     const int iNiveau = std::get<0>(GetParam());
     const stEvenementAudio& m = tAudio[std::get<1>(GetParam())];
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
     CInstanceEssai p = InstanceAForker();
     // Program B another preset, so that the A/B switch and the copy change
     // what plays; a state of its own for setChunk; a controller learned.
@@ -260,14 +326,21 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
     const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
     std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
     for (const stEdition& e : tEditions) {
-        const stResultat avant = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau);
+        const stResultat avant = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
-        const stResultat apres = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau);
+        const stResultat apres = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
         ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
+        for (const stResultat* s : {&avant, &apres})
+            EXPECT_TRUE(!kInstanceNeuveComparee || ProcheRms(s->dRmsNeuve, s->dRms))
+                << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
+                << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
         for (int k = 0; k < kCourses; ++k) {
-            const stResultat c = Rendu(*p, sUtilisateur, m, e, eOrdre::Course, iNiveau);
+            const stResultat c = Rendu(*p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
             Restaure(sUtilisateur, sCopie);
+            EXPECT_TRUE(!kInstanceNeuveComparee || ProcheRms(c.dRmsNeuve, c.dRms))
+                << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
+                << ", new instance " << c.dRmsNeuve;
             EXPECT_TRUE(Egal(c, avant) || Egal(c, apres))
                 << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
                 << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
