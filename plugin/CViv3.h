@@ -445,8 +445,7 @@ private:
     // program change takes the change's fade to its bottom now, what sounds
     // ramping out, so that the note plays the new program at full level.
     void NoteApresChangement(int iJusqua);
-    // Every index 0..191 sent to the engine again, without a restart (a
-    // full change queue).
+    // Every index 0..191 sent to the engine again, without a restart (a full change queue).
     void ReapplicationMoteur();
     // ---------------------------------------------------------------- the two copies (CViv3Canal.cpp)
     // The block the calling thread reads and writes: the engine's copy on

@@ -2,8 +2,9 @@
 // MIDI program change over silence and under a note, pitch bend, a MIDI
 // matrix preset, a learned controller): afterwards the program's name, the
 // saved state, the user folder's files and the sound of a test note equal
-// those of one of the two serial orders (the edit before the block of the
-// MIDI event, or after it), all the same one. The test note is played with
+// those of one of the serial orders (the edit before the block of the MIDI
+// event, or after it or after a later block the edit's thread may end in),
+// all the same one. The test note is played with
 // nothing applied again: it is what a host hears. The edit's thread starts
 // at that block by a handshake; the host's thread waits for it to end a few
 // blocks later, so what must hold does not depend on the threads' speed.
@@ -15,11 +16,11 @@
 // blocks. What runs free from there (the LFOs, the voices' rotation and the
 // pitches released voices keep) is then the same; what the state holds must
 // be too.
-// Off for now: with the MIDI matrix preset 2 in force (the LFO mix on output
-// channel 2's level) the new instance still plays 4-9 % apart, the LFO of
-// the live instance having stood still while nothing used its output (before
-// the matrix preset came), which no load reproduces. kInstanceNeuveComparee
-// turns the comparison on.
+// The matrix preset the stream and the panel load is one the test stores, a
+// static patch: the factory's matrix presets 1 and 2 put the LFO and the
+// keyboard's pitch on output levels, and an LFO stands still while nothing
+// uses its output, so their note depends on when the preset came, which no
+// state holds.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,6 @@ constexpr int kBlocRencontre = kBlocMidi + 4;
 constexpr int kBlocRelache = kBlocMidi + 150;
 constexpr int kBlocNoteEssai = kBlocMidi + 332;
 constexpr int kBlocsNoteEssai = 40;
-// The new instance's test note computed and compared (see above).
-constexpr bool kInstanceNeuveComparee = false;
 // The test note's RMS as heard: within 2 % (0.17 dB).
 constexpr double kToleranceRms = 0.02;
 
@@ -157,10 +156,11 @@ std::string Fichiers(const std::string& sDossier) {
 }
 
 // A result through the child's samples: the RMS, the new instance's, the name's 64 characters,
-// the state's size and bytes, then the files' bytes.
+// the state's size and bytes, then the files' bytes. An edit after the
+// event comes after block iBlocApres.
 constexpr std::size_t kNom = 64;
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
-                 int iNiveau, double dGraineLfo) {
+                 int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi) {
     const std::vector<float> v = DansUnProcessus([&] {
         gNiveauHote.store(iNiveau);
         p.resume();
@@ -186,7 +186,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             if (b == kBlocRelache) EnvoieMidi(p, {Midi(0, 0xB0, 123 + 1, 0)});
             p.processReplacing(nullptr, s, kBloc);
-            if (b == kBlocMidi && o == eOrdre::EditionApres) e.f(p);
+            if (b == iBlocApres && o == eOrdre::EditionApres) e.f(p);
             if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
             uRedemarrages = p.RetourneRedemarrages();
             p.TicMinuterie();
@@ -198,8 +198,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         const std::string sFichiers = Fichiers(sUtilisateur);
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
-        r.push_back(kInstanceNeuveComparee ? static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, m))
-                                           : 0.0f);
+        r.push_back(static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, m)));
         for (std::size_t i = 0; i < kNom; ++i) r.push_back(static_cast<float>(static_cast<unsigned char>(sNom[i])));
         r.push_back(static_cast<float>(etat.size()));
         for (unsigned char c : etat) r.push_back(static_cast<float>(c));
@@ -266,11 +265,16 @@ constexpr int tNiveaux[] = {2, 4};
 constexpr int kParametreAppris = 5;
 constexpr int kControleurAppris = 20;
 
+// The matrix preset the test stores (after the factory's 0..2), and the pin
+// of matrix 160 it changes from the program's: a static patch, louder.
+constexpr int kPresetMatrice = 3;
+constexpr int kCelluleMatrice = 1;
+
 const stEvenementAudio tAudio[] = {
     {"program change over silence", false, {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}},
     {"program change under a note", true, {Midi(0, 0xC0, 2, 0)}},
     {"pitch bend", true, {Midi(0, 0xE0, 0, 20)}},
-    {"MIDI matrix preset", true, {Midi(0, 0xC0, 66, 0)}},
+    {"MIDI matrix preset", true, {Midi(0, 0xC0, 64 + kPresetMatrice, 0)}},
     {"learned controller", true, {Midi(0, 0xB0, kControleurAppris, 90)}},
 };
 
@@ -281,7 +285,7 @@ const stEdition tEditions[] = {
     {"setProgram", [](CViv3& v) { v.setProgram(3); }},
     {"knob", [](CViv3& v) { v.setParameterAutomated(0, 0.8f); }},
     {"pin", [](CViv3& v) { BasculePin(v); }},
-    {"matrix preset", [](CViv3& v) { v.ChangePresetMatrice(2); }},
+    {"matrix preset", [](CViv3& v) { v.ChangePresetMatrice(kPresetMatrice); }},
     {"sequencer preset", [](CViv3& v) { v.ChangePresetSequencer(2); }},
     {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
     {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
@@ -306,12 +310,20 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
     const double dGraineLfo = CLfo::sValeurAleat.Valeur();
     CInstanceEssai p = InstanceAForker();
     // Program B another preset, so that the A/B switch and the copy change
-    // what plays; a state of its own for setChunk; a controller learned.
+    // what plays; the matrix preset stored; a state of its own for setChunk;
+    // a controller learned.
     p->setParameterAutomated(CViv3::kParamBoutonB, 1.0f);
     p->ChangePreset(3);
     p->setParameterAutomated(CViv3::kParamBoutonA, 1.0f);
     {
         const std::vector<unsigned char> avant = Etat(*p);
+        const int n = CCommandesViv3::CellulesMatrice(160);
+        std::vector<float> c(static_cast<std::size_t>(n));
+        p->GetMatriceFloat(160, c.data(), n);
+        c[kCelluleMatrice] = c[kCelluleMatrice] > 0.5f ? 0.0f : 1.0f;
+        p->SetMatriceFloat(160, c.data(), n);
+        p->NouveauPresetMatrice(0);
+        ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iNumPresetMatrice, kPresetMatrice);
         p->ChangePreset(5);
         gEtatCharge = Etat(*p);
         p->setChunk(const_cast<unsigned char*>(avant.data()), static_cast<VstInt32>(avant.size()));
@@ -332,16 +344,27 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
         Restaure(sUtilisateur, sCopie);
         ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
         for (const stResultat* s : {&avant, &apres})
-            EXPECT_TRUE(!kInstanceNeuveComparee || ProcheRms(s->dRmsNeuve, s->dRms))
+            EXPECT_TRUE(ProcheRms(s->dRmsNeuve, s->dRms))
                 << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
                 << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
         for (int k = 0; k < kCourses; ++k) {
             const stResultat c = Rendu(*p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
             Restaure(sUtilisateur, sCopie);
-            EXPECT_TRUE(!kInstanceNeuveComparee || ProcheRms(c.dRmsNeuve, c.dRms))
+            EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
                 << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
                 << ", new instance " << c.dRmsNeuve;
-            EXPECT_TRUE(Egal(c, avant) || Egal(c, apres))
+            // The edit's thread may end a few blocks after the event's: an
+            // edit that came after a later block is the serial order with the
+            // edit there (a whole load restarts what runs free from there).
+            bool bSerie = Egal(c, avant) || Egal(c, apres);
+            std::string sPlusTard;
+            for (int b = kBlocMidi + 1; !bSerie && b < kBlocRencontre; ++b) {
+                const stResultat r = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo, b);
+                Restaure(sUtilisateur, sCopie);
+                bSerie = Egal(c, r);
+                sPlusTard += " " + std::to_string(r.dRms);
+            }
+            EXPECT_TRUE(bSerie)
                 << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
                 << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
                 << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
@@ -350,7 +373,8 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
                 << Octets(avant.etat, PremierEcart(c.etat, avant.etat)) << " / "
                 << Octets(apres.etat, PremierEcart(c.etat, avant.etat)) << "), files "
                 << (c.sFichiers == avant.sFichiers ? "= before" : c.sFichiers == apres.sFichiers ? "= after" : "neither")
-                << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ")";
+                << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ", after later blocks"
+                << sPlusTard << ")";
         }
     }
 }
