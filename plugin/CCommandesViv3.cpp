@@ -518,8 +518,11 @@ void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
 void CCommandesViv3::NoteRangeeMontree(int iRangee, const float* pPas, int n) {
     // The engine's owner re-applying a program redraws too: what it sends
     // reaches the display later, and the view stays the face's (a step drawn
-    // meanwhile then writes the steps the display still showed).
-    if (iRangee < 0 || iRangee >= kNbLignesSequenceur || pPas == nullptr || mPlugin.PossedeMoteur()) return;
+    // meanwhile then writes the steps the display still showed). Nor a
+    // writer working on its copy of the face, outside the face lock.
+    if (iRangee < 0 || iRangee >= kNbLignesSequenceur || pPas == nullptr || mPlugin.PossedeMoteur() ||
+        mPlugin.HorsFace())
+        return;
     static_assert(kNbPasSequenceur <= kMaxCellules, "a view holds a row");
     const int v = kNbMatrices + iRangee;
     tVus[v] = std::clamp(n, 0, kNbPasSequenceur);
