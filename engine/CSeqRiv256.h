@@ -156,7 +156,7 @@ private:
     double dPhase = 0.0;  // samples since the last clocked step
     int iCoucheCourante = 0;
     // The number of steps: set by the engine's owner, read by the panel's
-    // sequencer mirror too (GetCompteur).
+    // sequencer drawing too (GetCompteur).
     std::atomic<int> iLongueur{8};
     int Longueur() const { return iLongueur.load(std::memory_order_relaxed); }
     std::atomic<int> iHorloge{0};
@@ -188,9 +188,9 @@ private:
     float fCoefB = 0.0f;
 
     // Layer 1 value A, value B, flag, then layers 2 and 3 the same.
-    // The step values: written by the engine's owner, read by the panel's
-    // sequencer mirror and a saved state too (GetValeur, GetData), each
-    // value as a relaxed atomic through these two.
+    // The step values: written and read by the engine's owner, which
+    // follows them into the program it plays (GetData); each value as a
+    // relaxed atomic through these two.
     float tRangees[kNbRangees][kNbPas] = {};
     static float LitPas(const float& f) {
         float v;

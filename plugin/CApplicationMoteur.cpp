@@ -270,7 +270,7 @@ struct CApplicationMoteur::stGroupes {
                            Fini(valeurs::Lit(p.mParametres.fDernieresValeurs[iIndex - SEQ_VALUE_A])));
     }
     void SeqRangees() {
-        // The panel's sequencer mirror stores steps into the rows meanwhile.
+        // The rows as the owner's copy holds them (single values read as relaxed atomics).
         float tRangee[kNbPasSequenceur];
         for (int r = 0; r < kNbLignesSequenceur; ++r) {
             valeurs::LitRangee(tRangee, p.mParametres.fSequenceur[r]);

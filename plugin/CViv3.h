@@ -257,7 +257,7 @@ public:
     // The timer's callback; pDonnees is the plug-in object (null: nothing).
     static void TimerProc(void* pMinuterie, void* pDonnees);
     void IdleFunctionNonGUI();
-    // The editor's idle: redraw request, meter, sequencer mirror and step digits.
+    // The editor's idle: redraw request, meter, the sequencer's layers and step digits drawn.
     void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }

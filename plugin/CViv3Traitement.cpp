@@ -241,7 +241,7 @@ void CViv3::CopieProgrammeMidi() {
     if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
-    // the sequencer mirror and getChunk leave its rows alone.
+    // the owner does not follow the engine's rows into it (SuitRangees).
     iProgrammeMidiEnAttente.store(1, std::memory_order_release);
     // The panel shows it at its next idle, with or without audio, once
     // the face holds it.
