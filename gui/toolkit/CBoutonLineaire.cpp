@@ -121,10 +121,7 @@ void CBoutonLineaire::SuitValeurJouee() {
 }
 
 void CBoutonLineaire::Dit() {
-    etat.bMotEnCours = true;
-    valueChanged();
-    etat.bMotEnCours = false;
-    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
+    CConventionsSouris::Dit(this, etat.pFacade, static_cast<int>(tag), etat.bMotEnCours, etat.fValeurJouee);
 }
 
 long CBoutonLineaire::onMouseMoved(CPoint& point, const long& lBoutons) {

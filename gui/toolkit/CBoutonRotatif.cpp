@@ -81,10 +81,7 @@ void CBoutonRotatif::SuitValeurJouee() {
 }
 
 void CBoutonRotatif::Dit() {
-    etat.bMotEnCours = true;
-    valueChanged();
-    etat.bMotEnCours = false;
-    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, static_cast<int>(tag));
+    CConventionsSouris::Dit(this, etat.pFacade, static_cast<int>(tag), etat.bMotEnCours, etat.fValeurJouee);
 }
 
 long CBoutonRotatif::ImageAffichee() const {

@@ -136,10 +136,7 @@ void CBoutonRotatifDouble::SuitValeurJouee() {
 }
 
 void CBoutonRotatifDouble::Dit() {
-    etat.bMotEnCours = true;
-    valueChanged();
-    etat.bMotEnCours = false;
-    if (etat.pFacade != nullptr) etat.fValeurJouee = CConventionsSouris::ValeurJouee(etat.pFacade, etat.iTagActif);
+    CConventionsSouris::Dit(this, etat.pFacade, etat.iTagActif, etat.bMotEnCours, etat.fValeurJouee);
 }
 
 long CBoutonRotatifDouble::ImageCentre() const {

@@ -73,6 +73,14 @@ bool CConventionsSouris::MoletteCommune(CControl* pControle, CInterfaceEffetVst*
     return true;
 }
 
+void CConventionsSouris::Dit(CControl* pControle, CInterfaceEffetVst* pFacade, int iTag, bool& bMotEnCours,
+                             float& fValeurJouee) {
+    bMotEnCours = true;
+    pControle->valueChanged();
+    bMotEnCours = false;
+    if (pFacade != nullptr) fValeurJouee = ValeurJouee(pFacade, iTag);
+}
+
 bool CConventionsSouris::MiseAJourCommune(CControl* pControle, float fValeur) {
     if (!std::isfinite(fValeur)) return false;
     if (fValeur < 0.f) fValeur = 0.f;

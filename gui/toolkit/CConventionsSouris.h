@@ -76,6 +76,11 @@ public:
     // own last value with: another difference is someone else's change (the
     // host's automation, a program change) that the drag goes on from.
     static float ValeurJouee(CInterfaceEffetVst* pFacade, int iTag);
+    // A held control's word to the plug-in (valueChanged), marked as its own
+    // while it goes (a push it causes is not someone else's), then what the
+    // plug-in holds for the tag noted as what plays.
+    static void Dit(VSTGUI::CControl* pControle, CInterfaceEffetVst* pFacade, int iTag, bool& bMotEnCours,
+                    float& fValeurJouee);
 
     // A new look: the bitmap of that component type, when the type lies in
     // 0 .. nbLooks - 1 and its bitmap exists, becomes the background; the

@@ -123,6 +123,32 @@ struct stPanneauFace : CEditeurEnregistreur {
     }
 };
 
+// An edit ("*" shown), then Save: it writes preset iEcrit, under its name,
+// and nothing else (preset iAutre keeps its name and files, no preset is
+// added, nothing is said: sPourquoi), and the face, the host and the
+// information overlay name the program without "*".
+void SaveEcritLePreset(stInstrument& m, int iEcrit, const char* sNom, int iAutre, const char* sAutre,
+                       const char* sPourquoi) {
+    const std::string u = m.Utilisateur();
+    const std::map<std::string, std::string> avant = FichiersPresets(u);
+    m.v().setParameterAutomated(kParametreSon, 0.5625f);
+    EXPECT_EQ(m.Face(), std::string(sNom) + "*");
+    m.Save();
+    EXPECT_EQ(m.Message(), "") << sPourquoi;
+    EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), iEcrit);
+    EXPECT_EQ(NomDuFichier(u, iEcrit), sNom);
+    EXPECT_EQ(NomDuFichier(u, iAutre), sAutre);
+    EXPECT_NE(LitFichier(Fichier(u, iEcrit, ".prt")), avant.at(Fichier(u, iEcrit, ".prt").substr(u.size())))
+        << "the preset written";
+    for (const char* e : {".inf", ".prt"})
+        EXPECT_EQ(LitFichier(Fichier(u, iAutre, e)), avant.at(Fichier(u, iAutre, e).substr(u.size())))
+            << "the other preset's files as they were: " << e;
+    EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
+    EXPECT_EQ(m.Face(), sNom);
+    EXPECT_EQ(m.NomHote(), sNom);
+    EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), sNom);
+}
+
 }  // namespace
 
 // Alpha (1001) on program A, Beta (1002) on program B. The program shown
@@ -160,24 +186,8 @@ TEST(Viv3Sauvegarde, ApresABSaveEcritLeProgrammeQuiSeMontre) {
             else
                 m.v().setParameterAutomated(c.iIndex, c.fValeur);
             EXPECT_EQ(m.Face(), c.sNom);
-            const std::string u = m.Utilisateur();
-            const int iAutre = c.iEcrit == 1001 ? 1002 : 1001;
-            const std::map<std::string, std::string> avant = FichiersPresets(u);
-            m.v().setParameterAutomated(kParametreSon, 0.5625f);
-            EXPECT_EQ(m.Face(), std::string(c.sNom) + "*");
-            m.Save();
-            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
-            EXPECT_EQ(NomDuFichier(u, c.iEcrit), c.sNom);
-            EXPECT_NE(LitFichier(Fichier(u, c.iEcrit, ".prt")), avant.at(Fichier(u, c.iEcrit, ".prt").substr(u.size())));
-            EXPECT_EQ(LitFichier(Fichier(u, iAutre, ".inf")), avant.at(Fichier(u, iAutre, ".inf").substr(u.size())));
-            EXPECT_EQ(LitFichier(Fichier(u, iAutre, ".prt")), avant.at(Fichier(u, iAutre, ".prt").substr(u.size())));
-            EXPECT_EQ(NomDuFichier(u, iAutre), c.sAutre);
-            EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
-            EXPECT_EQ(m.Face(), c.sNom);
-            EXPECT_EQ(m.NomHote(), c.sNom);
-            EXPECT_EQ(m.Message(), "") << "Save wrote the loaded preset: nothing to say";
-            // And the information overlay's current name is the program's.
-            EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), c.sNom);
+            SaveEcritLePreset(m, c.iEcrit, c.sNom, c.iEcrit == 1001 ? 1002 : 1001, c.sAutre,
+                              "Save wrote the loaded preset: nothing to say");
         }
 }
 
@@ -473,27 +483,10 @@ TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
             m.v().setParameterAutomated(c.iCible, 1.0f);
             EXPECT_EQ(m.Face(), c.sNom) << "the copy shown";
             EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit) << "the copy is the preset it copies";
-            const std::string u = m.Utilisateur();
-            const std::map<std::string, std::string> avant = FichiersPresets(u);
-            m.v().setParameterAutomated(kParametreSon, 0.5625f);
-            EXPECT_EQ(m.Face(), std::string(c.sNom) + "*");
-            m.Save();
-            EXPECT_EQ(m.Message(), "") << "Save wrote the preset the copy is";
-            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), c.iEcrit);
-            EXPECT_EQ(NomDuFichier(u, c.iEcrit), c.sNom);
-            EXPECT_EQ(NomDuFichier(u, c.iAutre), c.sAutre);
-            EXPECT_TRUE(LitFichier(Fichier(u, c.iEcrit, ".prt")) != avant.at(Fichier(u, c.iEcrit, ".prt").substr(u.size())))
-                << "the preset written";
-            for (const char* e : {".inf", ".prt"})
-                EXPECT_TRUE(LitFichier(Fichier(u, c.iAutre, e)) == avant.at(Fichier(u, c.iAutre, e).substr(u.size())))
-                    << "the other preset's files as they were: " << e;
-            EXPECT_EQ(FichiersPresets(u).size(), avant.size()) << "no new preset";
+            SaveEcritLePreset(m, c.iEcrit, c.sNom, c.iAutre, c.sAutre, "Save wrote the preset the copy is");
             int iNomme = 0;
             for (const auto& [n, info] : m.v().Bibliotheque().Catalogue().mCatalogue) iNomme += c.sNom == std::string(info.sNomPreset) ? 1 : 0;
             EXPECT_EQ(iNomme, 1) << "one preset of that name";
-            EXPECT_EQ(m.Face(), c.sNom);
-            EXPECT_EQ(m.NomHote(), c.sNom);
-            EXPECT_STREQ(m.v().ParamToValue(COURANT_NOM), c.sNom);
             // What was saved is the copy's sound.
             const float fJoue = m.v().getParameter(kParametreSon);
             m.AutreInstance();

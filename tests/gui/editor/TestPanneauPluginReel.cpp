@@ -166,6 +166,15 @@ protected:
     CFrame* Cadre() { return edit->getFrame(); }
     CConstructionPanneau& Cp() { return *edit->Construction(); }
     CControl* Controle(int iTag) { return dynamic_cast<CControl*>(Cp().Controle(iTag)); }
+    // A value sent for a tag as a menu or a button of the panel sends it (a
+    // control of its own, up to 1000), then one idle.
+    void Envoie(int iTag, float v) {
+        CControl k(CRect(0, 0, 1, 1), edit, iTag);
+        k.setMax(1000.0f);
+        k.setValue(v);
+        edit->valueChanged(&k);
+        Dispatch(effEditIdle);
+    }
 
     static eConteneur PageConteneur(int k) {
         static const eConteneur t[] = {kConteneurCouverture, kConteneurModules, kConteneurMatrice, kConteneurModeJeux,
@@ -472,11 +481,7 @@ TEST_F(PanneauPluginReel, ChaqueProgrammeUsineParLeMenuDuPanneau) {
     std::vector<int> vus;
     for (int g = 0; g < iGroupes; ++g)
         for (int k = 0; k < b.RetourneNombrePreset(7, g, 0); ++k) {
-            CControl choix(CRect(0, 0, 1, 1), edit, CCommandesPanneau::kTagPremierGroupe + g);
-            choix.setMax(1000.0f);
-            choix.setValue(static_cast<float>(k));
-            edit->valueChanged(&choix);
-            Dispatch(effEditIdle);
+            Envoie(CCommandesPanneau::kTagPremierGroupe + g, static_cast<float>(k));
             const InfoPreset& i = p->ProgrammeCourant().mInfo;
             EXPECT_EQ(i.iNumeroPreset, b.SelectionPreset(g, 0, k));
             EXPECT_EQ(i.iUsine, 1);
@@ -527,11 +532,7 @@ TEST_F(PanneauPluginReel, UnPresetChoisiSansAudioMontreSesValeurs) {
     ASSERT_GE(g, 0);
     CControl* saw = Controle(LEVEL_SAW_OSCILLATEUR1);
     ASSERT_NE(saw, nullptr);
-    CControl choix(CRect(0, 0, 1, 1), edit, CCommandesPanneau::kTagPremierGroupe + g);
-    choix.setMax(1000.0f);
-    choix.setValue(static_cast<float>(k));
-    edit->valueChanged(&choix);
-    Dispatch(effEditIdle);
+    Envoie(CCommandesPanneau::kTagPremierGroupe + g, static_cast<float>(k));
     EXPECT_FLOAT_EQ(p->getParameter(LEVEL_SAW_OSCILLATEUR1), 0.7f);
     int n = 0;
     for (const auto& [iTag, c] : ControlesAMarque()) {
@@ -875,11 +876,7 @@ TEST_F(PanneauPluginReel, ApresDesReglagesAleatoiresRienNeSeDessineHorsDeLaCourb
     const std::vector<std::uint32_t> tDessous = Region(*injecteur, rDessous);
     const std::vector<std::uint32_t> tCourbe = Region(*injecteur, rCourbe);
     auto Menu = [&](int v) {
-        CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
-        choix.setMax(1000.0f);
-        choix.setValue(static_cast<float>(v));
-        edit->valueChanged(&choix);
-        Dispatch(effEditIdle);
+        Envoie(MENU_SEQUENCER, static_cast<float>(v));
         Dispatch(effEditIdle);
         injecteur->Rendu();
     };
@@ -906,11 +903,7 @@ TEST_F(PanneauPluginReel, LeZoomDuSequenceurDessineDansSonTrace) {
     Dispatch(effEditIdle);
     ASSERT_TRUE(edit->PageAffichee(Viv3Edit::kPageSequencer));
     // Steps to draw: the sequencer preset menu's "Random settings".
-    CControl choix(CRect(0, 0, 1, 1), edit, MENU_SEQUENCER);
-    choix.setMax(1000.0f);
-    choix.setValue(static_cast<float>(p->RetourneNombrePresetSequencer() + 1));
-    edit->valueChanged(&choix);
-    Dispatch(effEditIdle);
+    Envoie(MENU_SEQUENCER, static_cast<float>(p->RetourneNombrePresetSequencer() + 1));
     Dispatch(effEditIdle);
     auto* pCourbe = dynamic_cast<CAffichageCourbe*>(Cp().Controle(AFFICHAGE_COURBES));
     CViewContainer* pPage = Cp().Conteneur(kConteneurSequencer);
@@ -1071,25 +1064,18 @@ TEST_F(PanneauPluginReel, LesNomsAccentuesSeCoupentEntreDeuxCaracteres) {
 // up the key is left to the host.
 TEST_F(PanneauPluginReel, EchapFermeAideReglagesMidiEtAPropos) {
     Ouvre();
-    auto Commande = [&](int iTag, float v) {
-        CControl k(CRect(0, 0, 1, 1), edit, iTag);
-        k.setMax(1000.0f);
-        k.setValue(v);
-        edit->valueChanged(&k);
-        Dispatch(effEditIdle);
-    };
     const struct {
         const char* sQuoi;
         eConteneur eQuel;
         std::function<void()> fOuvre;
     } tOverlays[] = {
-        {"Help", kConteneurHelp, [&] { Commande(BOUTON_AIDE, 1.0f); }},
-        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Commande(MENU_OPTION, 2.0f); }},
+        {"Help", kConteneurHelp, [&] { Envoie(BOUTON_AIDE, 1.0f); }},
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Envoie(MENU_OPTION, 2.0f); }},
         {"MIDI settings (learn click)", kConteneurMIDI, [&] {
              edit->OpenCloseFenetreMIDI(1, 5);
              Dispatch(effEditIdle);
          }},
-        {"About", kConteneurAbout, [&] { Commande(MENU_OPTION, 4.0f); }},
+        {"About", kConteneurAbout, [&] { Envoie(MENU_OPTION, 4.0f); }},
     };
     const struct {
         const char* sQuoi;
@@ -1240,24 +1226,17 @@ TEST_F(PanneauPluginReel, LeDialogueDeFichierPrendLesAccentsEtDitPourquoiUnChemi
 // follows what is shown.
 TEST_F(PanneauPluginReel, UnSeulOverlayALaFois) {
     Ouvre();
-    auto Controle = [&](int iTag, float v) {
-        CControl k(CRect(0, 0, 1, 1), edit, iTag);
-        k.setMax(1000.0f);
-        k.setValue(v);
-        edit->valueChanged(&k);
-        Dispatch(effEditIdle);
-    };
     struct stOuverture {
         const char* sQuoi;
         eConteneur eQuel;
         std::function<void()> fOuvre;
     };
     const stOuverture tOuvertures[] = {
-        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Controle(MENU_OPTION, 2.0f); }},
-        {"About (Options menu)", kConteneurAbout, [&] { Controle(MENU_OPTION, 4.0f); }},
-        {"information button", kConteneurInformation, [&] { Controle(NOUVEAU_PRESET, 1.0f); }},
-        {"help switch", kConteneurHelp, [&] { Controle(BOUTON_AIDE, 1.0f); }},
-        {"delete every sequence", kConteneurConfirmationAllSeq, [&] { Controle(EFFACE_ALL_SEQ, 1.0f); }},
+        {"MIDI settings (Options menu)", kConteneurMIDI, [&] { Envoie(MENU_OPTION, 2.0f); }},
+        {"About (Options menu)", kConteneurAbout, [&] { Envoie(MENU_OPTION, 4.0f); }},
+        {"information button", kConteneurInformation, [&] { Envoie(NOUVEAU_PRESET, 1.0f); }},
+        {"help switch", kConteneurHelp, [&] { Envoie(BOUTON_AIDE, 1.0f); }},
+        {"delete every sequence", kConteneurConfirmationAllSeq, [&] { Envoie(EFFACE_ALL_SEQ, 1.0f); }},
         {"MIDI settings (learn click)", kConteneurMIDI, [&] {
              edit->OpenCloseFenetreMIDI(1, 5);
              Dispatch(effEditIdle);
@@ -1288,9 +1267,9 @@ TEST_F(PanneauPluginReel, UnSeulOverlayALaFois) {
             EXPECT_EQ(edit->IsFenetreOuverte(), 0);
         }
     // The name entry of a list answers the information overlay: both up.
-    Controle(NOUVEAU_PRESET, 1.0f);
+    Envoie(NOUVEAU_PRESET, 1.0f);
     const int c = p->RetourneNbrListeChamp(1);
-    Controle(LISTE_AUTEUR, static_cast<float>(c + 1));
+    Envoie(LISTE_AUTEUR, static_cast<float>(c + 1));
     EXPECT_EQ(Montres(),
               (std::vector<int>{static_cast<int>(kConteneurInformation), static_cast<int>(kConteneurEditNom)}));
     EXPECT_EQ(edit->IsFenetreOuverte(), 1);
