@@ -24,8 +24,8 @@
 // other edit with what it wrote; the owner's own changes go back to the
 // face through its publications. Disk work never holds the face lock: a
 // writer works on a copy of the face, and what it did reaches the owner as
-// one edit that the owner applies as made at the writer's start
-// (CEcrivainHorsFace, CCanalProgramme::AppliqueMotEcrivain). The thread that
+// one edit that the owner applies whole or not at all (CEcrivainHorsFace,
+// CCanalProgramme::Ecrivain). The thread that
 // renders takes no face turn for host values: it applies and reads them as
 // the owner, between its blocks, and publishes them with its next block. A
 // host value (setParameter, getParameter) takes no lock on any thread: set

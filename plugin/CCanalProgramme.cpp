@@ -14,6 +14,12 @@ std::uint32_t* Mots(ZoneChunk_3_0& z) { return reinterpret_cast<std::uint32_t*>(
 // values (as relaxed atomics): its words are written the same way.
 void EcritMot(std::uint32_t* p, std::uint32_t v) { __atomic_store_n(p, v, __ATOMIC_RELAXED); }
 std::uint32_t LitMot(const std::uint32_t* p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
+float LitFlottant(const float& f) {
+    const std::uint32_t v = LitMot(reinterpret_cast<const std::uint32_t*>(&f));
+    float r;
+    std::memcpy(&r, &v, sizeof r);
+    return r;
+}
 
 }  // namespace
 
@@ -40,6 +46,92 @@ const stChampTexte sChampsTexte[] = {
 };
 #undef VORA_TEXTE_PARAM
 #undef VORA_TEXTE_INFO
+
+}  // namespace
+
+namespace {
+
+// A program's place in the block, in words, and the spans of its values
+// each modified mark speaks for (the texts, the marks, the revision and
+// the pitch bend, which is played and never stored, are not values).
+constexpr std::size_t kMotsProgramme = sizeof(ParamProgramme_3_0) / 4;
+constexpr std::size_t tProgrammes[2] = {offsetof(ZoneChunk_3_0, mProgrammeA) / 4,
+                                        offsetof(ZoneChunk_3_0, mProgrammeB) / 4};
+struct stPlage {
+    std::size_t uDebut, uFin;  // bytes in the program
+};
+#define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
+#define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
+const stPlage sValeursProgramme[] = {
+    VORA_PLAGE(fParametres),      VORA_PLAGE(zMatrices),        VORA_PLAGE(fPerformance),
+    VORA_PLAGE(fPerformanceSequenceur), VORA_PLAGE(fDernieresValeurs), VORA_PLAGE(fSequenceur),
+    VORA_PLAGE(fVue),             VORA_PLAGE(fMaintienClavier), VORA_PLAGE(fFltFactor4),
+    VORA_PLAGE(fRingModRemoveDc), VORA_PLAGE(fPolyphonie),      VORA_PLAGE(fModulation),
+};
+const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
+const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
+struct stMarque {
+    std::size_t uMot;  // bytes in the program
+    const stPlage* pPlages;
+    std::size_t uPlages;
+};
+const stMarque sMarques[] = {
+    {VORA_CHAMP(iModifie), sValeursProgramme, std::size(sValeursProgramme)},
+    {VORA_CHAMP(iModifieMatrice), sValeursMatrice, std::size(sValeursMatrice)},
+    {VORA_CHAMP(iModifieSequencer), sValeursSequencer, std::size(sValeursSequencer)},
+};
+// The parts a MIDI matrix preset (or a sequence) loads, in the program.
+struct stPartie {
+    CCanalProgramme::ePartie e;
+    stPlage mValeurs;
+    std::size_t tMots[3];  // its number and its marks
+    bool Contient(std::size_t o) const {
+        if (o >= mValeurs.uDebut && o < mValeurs.uFin) return true;
+        for (std::size_t m : tMots)
+            if (o == m) return true;
+        return false;
+    }
+};
+const stPartie sParties[] = {
+    {CCanalProgramme::kMatrices, VORA_PLAGE(zMatrices),
+     {VORA_CHAMP(iNumPresetMatrice), VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche)}},
+    {CCanalProgramme::kSequence, VORA_PLAGE(fSequenceur),
+     {VORA_CHAMP(iNumPresetSequencer), VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche)}},
+};
+
+#undef VORA_PLAGE
+#undef VORA_CHAMP
+
+// The program a word of the block lies in (-1: none), and its byte there.
+int ProgrammeDuMot(std::size_t iMot, std::size_t& o) {
+    for (int k = 0; k < 2; ++k)
+        if (iMot >= tProgrammes[k] && iMot < tProgrammes[k] + kMotsProgramme) {
+            o = (iMot - tProgrammes[k]) * 4;
+            return k;
+        }
+    return -1;
+}
+
+// Whether a word lies in a program, or a part of one, loaded since (by
+// program and part, as CCanalProgramme::ePartie).
+bool ChargeDepuis(const bool (&tDepuis)[2][3], std::size_t iMot) {
+    std::size_t o = 0;
+    const int k = ProgrammeDuMot(iMot, o);
+    if (k < 0) return false;
+    if (tDepuis[k][CCanalProgramme::kProgrammeEntier]) return true;
+    for (const stPartie& q : sParties)
+        if (tDepuis[k][q.e] && q.Contient(o)) return true;
+    return false;
+}
+
+// A modified mark a writer cleared.
+bool MarqueEffacee(std::size_t iMot, std::uint32_t v) {
+    std::size_t o = 0;
+    if (v != 0 || ProgrammeDuMot(iMot, o) < 0) return false;
+    for (const stMarque& m : sMarques)
+        if (m.uMot == o) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -97,11 +189,55 @@ void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size
     const std::size_t f = std::min(sizeof face, d + n);
     for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecrits[i / 32] |= 1u << (i % 32);
     bRecrits = true;
+    // A program, or a part of one, rewritten whole is a load of it.
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t uProgramme = tProgrammes[k] * 4;
+        if (d <= uProgramme && f >= uProgramme + sizeof(ParamProgramme_3_0)) {
+            Compte(tChargesFace[k], kProgrammeEntier, 1);
+            continue;
+        }
+        for (const stPartie& q : sParties)
+            if (d <= uProgramme + q.mValeurs.uDebut && f >= uProgramme + q.mValeurs.uFin) Compte(tChargesFace[k], q.e, 1);
+    }
+}
+
+void CCanalProgramme::ChargementsAttendus(unsigned (&t)[2][3]) const {
+    for (int k = 0; k < 2; ++k)
+        for (int e = 0; e < 3; ++e) t[k][e] = tChargementsVus[k][e] + (tChargesFace[k][e] - tChargesPubliees[k][e]);
+}
+
+void CCanalProgramme::NoteCharges(stEntree& e) {
+    bool bCharge = false;
+    for (int k = 0; k < 2; ++k)
+        for (int q = 0; q < 3; ++q) {
+            const unsigned n = tChargesFace[k][q] - tChargesEnvoyees[k][q];
+            // Past what an entry counts, the rest goes with the next one.
+            const unsigned m = n > 255u ? 255u : n;
+            e.tCharges[k][q] = static_cast<unsigned char>(m);
+            tChargesEnvoyees[k][q] += m;
+            bCharge = bCharge || m != 0;
+        }
+    if (!bCharge) return;
+    stChargesEnvoyees c;
+    c.uSequence = e.uSequence;
+    std::memcpy(c.t, tChargesEnvoyees, sizeof c.t);
+    mChargesEnRoute.push_back(c);
+}
+
+void CCanalProgramme::Ecrivain(const ZoneChunk_3_0* apres, unsigned uInstantane) {
+    pEcrivainApres = apres;
+    uEcrivainInstantane = uInstantane;
+    // What the face has seen loaded since the writer's start: its words
+    // there stay as they are until the owner publishes its decision.
+    unsigned t[2][3];
+    ChargementsAttendus(t);
+    for (int k = 0; k < 2; ++k)
+        for (int e = 0; e < 3; ++e) tChargeDepuisEcrivain[k][e] = t[k][e] != tChargementsEcrivain[k][e];
 }
 
 void CCanalProgramme::EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur) {
     if (iMot >= kMots) return;
-    EcritMot(Mots(face) + iMot, uValeur);
+    if (!ChargeDepuis(tChargeDepuisEcrivain, iMot)) EcritMot(Mots(face) + iMot, uValeur);
     tEcrivain[iMot / 32] |= 1u << (iMot % 32);
     bEcrivain = true;
 }
@@ -147,21 +283,26 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
         for (std::size_t i = 0; i < kMots && n <= static_cast<std::size_t>(kMotsParEntree); ++i)
             if (envoye(i)) ++n;
         // A writer's result goes as a block, with both of its copies.
-        const bool bAvecEcrivain = bEcrivain && pEcrivainAvant != nullptr && pEcrivainApres != nullptr;
+        const bool bAvecEcrivain = bEcrivain && pEcrivainApres != nullptr;
         if (n > static_cast<std::size_t>(kMotsParEntree) || bAvecEcrivain) {
             d.pBloc.reset(new stBloc());
             if (bAvecEcrivain) {
                 d.pBloc->bEcrivain = true;
                 std::memcpy(&d.pBloc->z, pEcrivainApres, sizeof(ZoneChunk_3_0));
-                std::memcpy(&d.pBloc->zAvant, pEcrivainAvant, sizeof(ZoneChunk_3_0));
                 std::memcpy(d.pBloc->tChargementsAvant, tChargementsEcrivain, sizeof tChargementsEcrivain);
+                d.pBloc->uInstantane = uEcrivainInstantane;
             }
             std::uint32_t* pBloc = Mots(d.pBloc->z);
             for (std::size_t i = 0; i < kMots; ++i) {
                 if (!envoye(i)) continue;
                 d.pBloc->tMasque[i / 32] |= 1u << (i % 32);
-                if (ecrivain(i)) d.pBloc->tConditionnels[i / 32] |= 1u << (i % 32);
-                pBloc[i] = pOm[i] = LitMot(pFace + i);
+                pOm[i] = LitMot(pFace + i);
+                // A writer's word goes as the writer left it (the face may
+                // not show it: see Ecrivain).
+                if (bAvecEcrivain && ecrivain(i))
+                    d.pBloc->tConditionnels[i / 32] |= 1u << (i % 32);
+                else
+                    pBloc[i] = pOm[i];
                 tSequences[i] = s;
             }
         } else {
@@ -175,13 +316,14 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     }
     d.iDemandes = iDemandesEnAttente;
     for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
+    NoteCharges(d);
     if (bRecrits) uProgrammeEnvoye.store(s, std::memory_order_relaxed);
     iDemandesEnAttente = 0;
     if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
     if (bEcrivain) std::memset(tEcrivain.get(), 0, kMasque * sizeof(std::uint32_t));
     bEcrivain = false;
-    pEcrivainAvant = pEcrivainApres = nullptr;
+    pEcrivainApres = nullptr;
     uFileEnvoyee = uFile;
     return Place(std::move(d));
 }
@@ -205,6 +347,7 @@ bool CCanalProgramme::EnvoieValeur(const ZoneChunk_3_0& face, std::size_t uFile,
     }
     d.iDemandes = iDemandesEnAttente;
     for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
+    NoteCharges(d);
     iDemandesEnAttente = 0;
     if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
     bRecrits = false;
@@ -283,153 +426,95 @@ bool CCanalProgramme::DemandeEnCours(int iGenre) const {
     return false;
 }
 
-void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) const {
+void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
+    bEtapesPrises = true;
+    uEcrivainEcarte = 0;
     if (pBloc != nullptr) {
-        const std::uint32_t* p = Mots(pBloc->z);
-        // Whether each program is still the one the writer worked on,
-        // decided before any of its words is written.
-        bool tMeme[2] = {true, true};
-        if (pBloc->bEcrivain)
-            for (int k = 0; k < 2; ++k) tMeme[k] = MemeProgramme(k, *pBloc, moteur);
-        for (std::size_t i = 0; i < kMots; ++i) {
-            const std::uint32_t b = 1u << (i % 32);
-            if ((pBloc->tMasque[i / 32] & b) == 0) continue;
-            if (pBloc->bEcrivain && (pBloc->tConditionnels[i / 32] & b) != 0)
-                AppliqueMotEcrivain(i, *pBloc, tMeme, moteur);
-            else
-                EcritMot(pMoteur + i, p[i]);
+        if (pBloc->bEcrivain) {
+            AppliqueEcrivain(*pBloc, moteur);
+            return;
         }
+        const std::uint32_t* p = Mots(pBloc->z);
+        for (std::size_t i = 0; i < kMots; ++i)
+            if ((pBloc->tMasque[i / 32] & (1u << (i % 32))) != 0) EcritMot(pMoteur + i, p[i]);
         return;
     }
     for (int k = 0; k < n; ++k) EcritMot(pMoteur + tMots[k].iMot, tMots[k].uValeur);
 }
 
-namespace {
-
-// A program's place in the block, in words, and the spans of its values
-// each modified mark speaks for (the texts, the marks, the revision and
-// the pitch bend, which is played and never stored, are not values).
-constexpr std::size_t kMotsProgramme = sizeof(ParamProgramme_3_0) / 4;
-constexpr std::size_t tProgrammes[2] = {offsetof(ZoneChunk_3_0, mProgrammeA) / 4,
-                                        offsetof(ZoneChunk_3_0, mProgrammeB) / 4};
-struct stPlage {
-    std::size_t uDebut, uFin;  // bytes in the program
-};
-#define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
-#define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
-const stPlage sValeursProgramme[] = {
-    VORA_PLAGE(fParametres),      VORA_PLAGE(zMatrices),        VORA_PLAGE(fPerformance),
-    VORA_PLAGE(fPerformanceSequenceur), VORA_PLAGE(fDernieresValeurs), VORA_PLAGE(fSequenceur),
-    VORA_PLAGE(fVue),             VORA_PLAGE(fMaintienClavier), VORA_PLAGE(fFltFactor4),
-    VORA_PLAGE(fRingModRemoveDc), VORA_PLAGE(fPolyphonie),      VORA_PLAGE(fModulation),
-};
-const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
-const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
-struct stMarque {
-    std::size_t uMot;  // bytes in the program
-    const stPlage* pPlages;
-    std::size_t uPlages;
-};
-const stMarque sMarques[] = {
-    {VORA_CHAMP(iModifie), sValeursProgramme, std::size(sValeursProgramme)},
-    {VORA_CHAMP(iModifieMatrice), sValeursMatrice, std::size(sValeursMatrice)},
-    {VORA_CHAMP(iModifieSequencer), sValeursSequencer, std::size(sValeursSequencer)},
-};
-// The parts a MIDI matrix preset (or a sequence) loads, in the program.
-struct stPartie {
-    CCanalProgramme::ePartie e;
-    stPlage mValeurs;
-    std::size_t tMots[3];  // its number and its marks
-    bool Contient(std::size_t o) const {
-        if (o >= mValeurs.uDebut && o < mValeurs.uFin) return true;
-        for (std::size_t m : tMots)
-            if (o == m) return true;
-        return false;
-    }
-};
-const stPartie sParties[] = {
-    {CCanalProgramme::kMatrices, VORA_PLAGE(zMatrices),
-     {VORA_CHAMP(iNumPresetMatrice), VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche)}},
-    {CCanalProgramme::kSequence, VORA_PLAGE(fSequenceur),
-     {VORA_CHAMP(iNumPresetSequencer), VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche)}},
-};
-
-#undef VORA_PLAGE
-#undef VORA_CHAMP
-
-// The words that say which preset a program is: another there means the
-// program was loaded over since.
-const std::size_t sIdentite[] = {offsetof(ParamProgramme_3_0, mInfo.iNumeroPreset),
-                                 offsetof(ParamProgramme_3_0, mInfo.iIdentite),
-                                 offsetof(ParamProgramme_3_0, mInfo.iUsine),
-                                 offsetof(ParamProgramme_3_0, mParametres.iRevision)};
-
-}  // namespace
-
-bool CCanalProgramme::MemeProgramme(int k, const stBloc& b, const ZoneChunk_3_0& moteur) const {
-    // Not when the owner loaded it whole by itself since the writer's start,
-    // nor when it says it is another preset now.
-    if (tChargementsProprietaire[k][kProgrammeEntier] != b.tChargementsAvant[k][kProgrammeEntier]) return false;
-    const std::uint32_t* pMoteur = Mots(moteur);
-    const std::uint32_t* pAvant = Mots(b.zAvant);
-    for (std::size_t w : sIdentite)
-        if (LitMot(pMoteur + tProgrammes[k] + w / 4) != pAvant[tProgrammes[k] + w / 4]) return false;
-    return true;
-}
-
-void CCanalProgramme::AppliqueMotEcrivain(std::size_t i, const stBloc& b, const bool (&tMeme)[2],
-                                          ZoneChunk_3_0& moteur) const {
-    // The writer's result as if made when it started, on the copy it took
-    // then: a word the owner holds otherwise now was changed after that
-    // start (by the owner or an edit sent since) and stays; a program that
-    // is another preset now takes none of it.
+void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
-    const std::uint32_t* pAvant = Mots(b.zAvant);
     const std::uint32_t* pApres = Mots(b.z);
-    if (LitMot(pMoteur + i) != pAvant[i]) return;
-    const std::uint32_t v = pApres[i];
+    // Loaded since the writer's start, by program and part: by the count
+    // alone, whatever the values.
+    bool tDepuis[2][3];
+    for (int k = 0; k < 2; ++k)
+        for (int e = 0; e < 3; ++e) tDepuis[k][e] = tChargementsProprietaire[k][e] != b.tChargementsAvant[k][e];
+    // The engine steps it queued are for the program it had selected: they
+    // play only where that program took the result and plays now.
+    const int iSien = LitFlottant(b.z.fSelecteurAB) >= 0.5f ? 1 : 0;
+    const int iCourant = LitFlottant(moteur.fSelecteurAB) >= 0.5f ? 1 : 0;
+    bEtapesPrises = iSien == iCourant && !tDepuis[iSien][kProgrammeEntier];
+    for (int k = 0; k < 2; ++k)
+        if (tDepuis[k][kProgrammeEntier]) uEcrivainEcarte |= 1u << k;
+    uInstantaneEcrivain = b.uInstantane;
+    auto bit = [](const std::uint32_t* t, std::size_t i) { return (t[i / 32] & (1u << (i % 32))) != 0; };
+    // The result whole, where nothing was loaded since; the modified marks
+    // it cleared are decided after every value is in.
+    for (std::size_t i = 0; i < kMots; ++i) {
+        if (!bit(b.tMasque, i)) continue;
+        if (!bit(b.tConditionnels, i)) {
+            EcritMot(pMoteur + i, pApres[i]);
+            continue;
+        }
+        if (ChargeDepuis(tDepuis, i)) continue;
+        if (MarqueEffacee(i, pApres[i])) continue;
+        EcritMot(pMoteur + i, pApres[i]);
+    }
+    // A mark the writer cleared (what it stored is what the program held)
+    // is the owner's: set where what it holds differs from what was
+    // stored. A part loaded since marks nothing, as a load after the writer
+    // would not.
     for (int k = 0; k < 2; ++k) {
+        if (tDepuis[k][kProgrammeEntier]) continue;
         const std::size_t uProgramme = tProgrammes[k];
-        if (i < uProgramme || i >= uProgramme + kMotsProgramme) continue;
-        if (!tMeme[k]) return;
-        // A part the owner loaded since (its words, its number and its marks).
-        const std::size_t o = (i - uProgramme) * 4;
-        for (const stPartie& q : sParties)
-            if (tChargementsProprietaire[k][q.e] != b.tChargementsAvant[k][q.e] && q.Contient(o)) return;
-        // A mark the writer cleared (what it stored is what the program
-        // held): set when what the owner holds differs from what it stored.
         for (const stMarque& m : sMarques) {
-            if (m.uMot != o || v != 0) continue;
+            const std::size_t i = uProgramme + m.uMot / 4;
+            if (!bit(b.tMasque, i) || !bit(b.tConditionnels, i) || !MarqueEffacee(i, pApres[i]) ||
+                ChargeDepuis(tDepuis, i))
+                continue;
             bool bChange = false;
             for (std::size_t p = 0; p < m.uPlages && !bChange; ++p) {
-                // A part the owner loaded since marks nothing, as such a load
-                // made after the writer would not.
                 bool bChargee = false;
                 for (const stPartie& q : sParties)
-                    bChargee = bChargee || (tChargementsProprietaire[k][q.e] != b.tChargementsAvant[k][q.e] &&
-                                            q.mValeurs.uDebut == m.pPlages[p].uDebut);
+                    bChargee = bChargee || (tDepuis[k][q.e] && q.mValeurs.uDebut == m.pPlages[p].uDebut);
                 for (std::size_t w = uProgramme + m.pPlages[p].uDebut / 4;
                      !bChargee && w < uProgramme + m.pPlages[p].uFin / 4 && !bChange; ++w)
                     bChange = LitMot(pMoteur + w) != pApres[w];
             }
             EcritMot(pMoteur + i, bChange ? 1u : 0u);
-            return;
         }
     }
-    EcritMot(pMoteur + i, v);
+}
+
+void CCanalProgramme::CompteCharges(const stEntree& e) {
+    for (int k = 0; k < 2; ++k)
+        for (int q = 0; q < 3; ++q) tChargementsProprietaire[k][q] += e.tCharges[k][q];
 }
 
 const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur) {
     stCase& c = tCases[iLecture & (kEntrees - 1)];
     if (c.iPrete.load(std::memory_order_acquire) != 0 && c.uSequence == uAttendue) {
         AppliqueMots(c.tMots, c.iMots, c.iBloc >= 0 ? &tBlocs[c.iBloc] : nullptr, moteur);
+        CompteCharges(c);
         pCaseEnCours = &c;
         return &c;
     }
     stNoeud* n = pTete.load(std::memory_order_relaxed)->pSuivant.load(std::memory_order_acquire);
     if (n == nullptr || n->d.uSequence != uAttendue) return nullptr;
     AppliqueMots(n->d.tMots.data(), static_cast<int>(n->d.tMots.size()), n->d.pBloc.get(), moteur);
+    CompteCharges(n->d);
     pNoeudEnCours = n;
     return &n->d;
 }
@@ -482,6 +567,11 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
     if (!mPublication.Prend()) return;
     const unsigned k = mPublication.Marques().uSequence;
     std::memcpy(tChargementsVus, mPublication.Marques().tChargements, sizeof tChargementsVus);
+    // The face's loads this publication counts already.
+    while (!mChargesEnRoute.empty() && static_cast<int>(mChargesEnRoute.front().uSequence - k) <= 0) {
+        std::memcpy(tChargesPubliees, mChargesEnRoute.front().t, sizeof tChargesPubliees);
+        mChargesEnRoute.pop_front();
+    }
     const std::uint32_t* pP = Mots(mPublication.Copie());
     std::uint32_t* pFace = Mots(face);
     std::uint32_t* pOm = Mots(*pOmbre);

@@ -31,8 +31,10 @@
 // requests it made in their order, and the change queue's write position
 // at its end (the engine steps it queued lie below it). A writer's result
 // (a Save, a new preset, made on a copy of the face with the face lock
-// free) carries that copy as taken and as left: the owner applies it as
-// made at the writer's start (AppliqueMotEcrivain). Past a few words
+// free) carries that copy as taken and as left, and the loads counted at
+// its start: the owner applies it whole or not at all (AppliqueEcrivain).
+// An entry that rewrote a program or a part of one whole counts as a load
+// of it, for the owner's count. Past a few words
 // an entry carries a block from a pool made at construction, with the mask
 // of its words to apply. When the ring or the pool is full, the entry
 // goes on a list of nodes the face allocates, behind the others; the owner
@@ -79,6 +81,8 @@ public:
         stValeur mValeur;
         int iDemandes = 0;
         stDemande tDemandes[kMaxDemandes];
+        // The programs and parts it rewrote whole (a load), counted.
+        unsigned char tCharges[2][3] = {};
     };
 
     CCanalProgramme();
@@ -95,19 +99,26 @@ public:
     void Demande(int iGenre, int iValeur);
     // n bytes of the face at p rewritten whole by the edit under way.
     void Recrit(const ZoneChunk_3_0& face, const void* p, std::size_t n);
-    // A writer's result (a Save, a new preset...): it worked on a copy of
-    // the face taken at its start (avant) and left it as apres. Each word it
-    // changed is written into the face (its view until the owner publishes)
-    // and sent with the turn's entry, with both copies: the owner applies it
-    // as made at that start, before what the owner changed since (see
-    // AppliqueMotEcrivain).
-    // The writer's start (its copy taken in this turn): the owner's own
-    // loads the face has seen so far go with its result.
-    void DebutEcrivain() { std::memcpy(tChargementsEcrivain, tChargementsVus, sizeof tChargementsVus); }
-    void Ecrivain(const ZoneChunk_3_0* avant, const ZoneChunk_3_0* apres) {
-        pEcrivainAvant = avant;
-        pEcrivainApres = apres;
-    }
+    // A writer's result (a Save, New, Copy, a new matrix or sequencer
+    // preset, a group rename): it worked on a copy of the face taken at its
+    // start (avant) and left it as apres. It is one operation, applied by
+    // the owner whole or not at all, program by program: a program the owner
+    // loaded (or a part of it it loaded: its matrices, its sequence) since
+    // the writer took its copy takes none of the result there (the order is
+    // "writer, then load": the files it wrote stay), any other program takes
+    // all of it, and a modified mark the writer cleared is the owner's: what
+    // it holds compared with what was stored. "Loaded since" is one count
+    // per program and part (Chargements), never a comparison of values.
+    // The writer's start (its copy taken in this turn): the loads counted
+    // so far, as the owner will count them once it has applied every entry
+    // sent before this point, go with its result.
+    void DebutEcrivain() { ChargementsAttendus(tChargementsEcrivain); }
+    // uInstantane: the picture of the libraries published when it ended
+    // (what a program change made after it loads).
+    void Ecrivain(const ZoneChunk_3_0* apres, unsigned uInstantane);
+    // One word of the writer's result: written into the face (its view until
+    // the owner publishes) unless the face has seen the program or the part
+    // loaded since the writer's start, and sent with the turn's entry.
     void EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur);
     // True when the face has something not yet sent (changed words are
     // found only by Envoie).
@@ -153,21 +164,27 @@ public:
         Acquitte();
         return true;
     }
+    // Inside f: false when the entry is a writer's result its program did
+    // not take (or not the one that plays): its engine steps are dropped.
+    bool EtapesPrises() const { return bEtapesPrises; }
+    // Inside f: the programs a writer's result left alone because they were
+    // loaded whole since its start (a bit each, A 1, B 2; 0 for any other
+    // entry), and the picture published at its end.
+    unsigned EcrivainEcarte() const { return uEcrivainEcarte; }
+    unsigned InstantaneEcrivain() const { return uInstantaneEcrivain; }
     // The engine's copy published for the face when it changed since the
     // last publication (true then).
     bool Publie(const ZoneChunk_3_0& moteur);
-    // The owner loaded a program whole (a MIDI program change) or a part of
-    // it (a MIDI matrix preset) into its copy by itself: a writer's result
-    // started before the face saw it leaves that part alone.
+    // The parts of a program a load rewrites whole: the whole program (which
+    // counts as each part too), its matrices, its sequence.
     enum ePartie { kProgrammeEntier = 0, kMatrices = 1, kSequence = 2 };
-    void NoteChargement(int iProgramme, ePartie e) {
-        unsigned* t = tChargementsProprietaire[iProgramme & 1];
-        if (e == kProgrammeEntier)
-            for (int k = 0; k < 3; ++k) ++t[k];
-        else
-            ++t[e];
-    }
-
+    // The owner loaded a program whole (a MIDI program change) or a part of
+    // it (a MIDI matrix preset) into its copy by itself.
+    void NoteChargement(int iProgramme, ePartie e) { Compte(tChargementsProprietaire[iProgramme & 1], e, 1); }
+    // The loads of each program and part the owner has applied so far,
+    // whoever made them (its own, and the face's entries that rewrote a
+    // program or a part whole): the one count a writer's result is judged by.
+    unsigned Chargements(int iProgramme, ePartie e) const { return tChargementsProprietaire[iProgramme & 1][e]; }
 
 private:
     struct stMot {
@@ -178,12 +195,12 @@ private:
     struct stBloc {
         ZoneChunk_3_0 z;
         std::uint32_t tMasque[kMasque];
-        // A writer's result: its words (a bit each), what it worked on at its
+        // A writer's result: its words (a bit each), the loads counted at its
         // start, and z holds the whole of what it left (what it stored).
         std::uint32_t tConditionnels[kMasque];
         bool bEcrivain;
-        ZoneChunk_3_0 zAvant;
         unsigned tChargementsAvant[2][3];
+        unsigned uInstantane;
     };
     struct stCase : stEntree {
         std::atomic<int> iPrete{0};
@@ -203,15 +220,27 @@ private:
         std::atomic<stNoeud*> pSuivant{nullptr};
         stDifferee d;
     };
+    using tCompte = unsigned[3];
+    static void Compte(tCompte& t, ePartie e, unsigned n) {
+        if (e == kProgrammeEntier)
+            for (int k = 0; k < 3; ++k) t[k] += n;
+        else
+            t[e] += n;
+    }
+    // Face side: the loads the owner will have counted once every entry
+    // sent so far (and the turn's loads not yet sent) is applied.
+    void ChargementsAttendus(unsigned (&t)[2][3]) const;
+    // Face side: the loads an entry carries (those rewritten since the
+    // last one). Owner side: counted as it applies them.
+    void NoteCharges(stEntree& e);
+    void CompteCharges(const stEntree& e);
+    // Owner side: a writer's result applied (see Ecrivain).
+    void AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur);
     // Owner side: the next entry in order, its words applied (null when
     // none); then let go.
     const stEntree* Applique(ZoneChunk_3_0& moteur);
     void Acquitte();
-    void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) const;
-    // One word of a writer's result, as the owner applies it.
-    // tMeme: whether each program is still the one the writer worked on.
-    bool MemeProgramme(int k, const stBloc& b, const ZoneChunk_3_0& moteur) const;
-    void AppliqueMotEcrivain(std::size_t i, const stBloc& b, const bool (&tMeme)[2], ZoneChunk_3_0& moteur) const;
+    void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur);
     // Face side: the nodes the owner has left freed; true when the list
     // holds no entry the owner has not taken.
     void LibereNoeuds();
@@ -235,6 +264,9 @@ private:
     stCase* pCaseEnCours = nullptr;
     stNoeud* pNoeudEnCours = nullptr;
     unsigned uAttendue = 1;
+    bool bEtapesPrises = true;
+    unsigned uEcrivainEcarte = 0;
+    unsigned uInstantaneEcrivain = 0;
     // The list: its last node (face), its oldest node not yet freed (face),
     // the node the owner took last (its head; the first is empty).
     stNoeud* pQueue = nullptr;
@@ -254,12 +286,25 @@ private:
     // and its two copies.
     std::unique_ptr<std::uint32_t[]> tEcrivain;
     bool bEcrivain = false;
-    const ZoneChunk_3_0* pEcrivainAvant = nullptr;
     const ZoneChunk_3_0* pEcrivainApres = nullptr;
-    // Face side: the owner's own loads as last published, and as the
-    // writer under way saw them. Owner side: those loads.
+    unsigned uEcrivainInstantane = 0;
+    // Face side: the loads counted in the owner's publication it took last;
+    // the loads the face rewrote so far (Recrit), as sent with the last
+    // entry, and as the owner had applied them at that publication (the
+    // entries carrying loads not yet published: their sequence and the
+    // face's count after them); the count the writer under way started from.
+    // Owner side: the loads it has applied (Chargements).
     unsigned tChargementsVus[2][3] = {};
+    unsigned tChargesFace[2][3] = {};
+    unsigned tChargesEnvoyees[2][3] = {};
+    unsigned tChargesPubliees[2][3] = {};
+    struct stChargesEnvoyees {
+        unsigned uSequence;
+        unsigned t[2][3];
+    };
+    std::deque<stChargesEnvoyees> mChargesEnRoute;
     unsigned tChargementsEcrivain[2][3] = {};
+    bool tChargeDepuisEcrivain[2][3] = {};
     unsigned tChargementsProprietaire[2][3] = {};
     std::atomic<int> iEnvoiEnAttente{0};
     std::size_t uFileEnvoyee = 0;

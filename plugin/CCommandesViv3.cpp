@@ -173,7 +173,11 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     mPlugin.DiffereEcriture([this] {
         CBibliothequePresets& b = mPlugin.mBibliotheque;
         CEcritureSure::OublieEchec();
-        const int r = CEcrivainHorsFace::Ecrit(mPlugin, [&b] {
+        const int r = CEcrivainHorsFace::Ecrit(mPlugin, [this, &b] {
+            // What the Save stores is the program its copy holds: one that a
+            // program change made a factory preset since the press is left
+            // alone, as a Save after that change would.
+            if (mPlugin.ProgrammeCourant().mInfo.iUsine != 0) return 0;
             b.SetNouveauPreset(0);
             return b.EcriturePreset(0);
         });

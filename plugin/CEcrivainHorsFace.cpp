@@ -23,7 +23,6 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
     {
         CTourFace tour(p);
         valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
-        uGeneration = p.mEcrivains.uGeneration.load(std::memory_order_relaxed);
         p.mCanal.DebutEcrivain();
     }
     std::memcpy(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get(), sizeof(ZoneChunk_3_0));
@@ -37,27 +36,30 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     if (pPlugin == nullptr) return;
     CViv3& p = *pPlugin;
     CViv3::sEcrivain = nullptr;
+    // The picture program changes load from follows what the writer stored
+    // before its result goes: a program change the owner made from an older
+    // picture meanwhile is made again from this one (CViv3::ConsommeEditions).
+    p.RafraichitInstantane();
+    const unsigned uInstantane = p.mInstantanes.Generation();
     {
-        // What the writer did, as one edit of its own: the face shows it
-        // until the owner publishes, and the owner applies it as made when
-        // the writer started (what the owner changed since stays, a program
-        // it loaded since takes none of it, and a mark the writer cleared is
-        // set by what the owner changed of those values). Dropped when a
-        // state or a program was loaded over the face meanwhile.
+        // What the writer did, as one edit of its own, which the owner
+        // applies whole or not at all, program by program: none of it where
+        // the program (or that part of it) was loaded since the writer's
+        // start, by the owner or by an edit sent meanwhile (a state, a
+        // program, a preset loaded over the face), all of it elsewhere. The
+        // face shows it until the owner publishes, where it has seen no load.
         CTourFace tour(p);
-        if (p.mEcrivains.uGeneration.load(std::memory_order_relaxed) == uGeneration) {
-            const std::uint32_t* pApres = Mots(*p.mEcrivains.pZone);
-            const std::uint32_t* pAvant = Mots(*p.mEcrivains.pAvant);
-            p.mCanal.Ecrivain(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get());
-            for (std::size_t i = 0; i < kMots; ++i) {
-                const bool bRecrit = (p.mEcrivains.tRecrits[i / 32] & (1u << (i % 32))) != 0;
-                if (pApres[i] == pAvant[i] && !bRecrit) continue;
-                p.mCanal.EcritEcrivain(*p.pChunk, i, pApres[i]);
-            }
-            for (const CFileParametres::stEntree& e : p.mEcrivains.tEtapes)
-                if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);
-            for (const auto& d : p.mEcrivains.tDemandes) p.Demande(static_cast<CViv3::eDemande>(d.first), d.second);
+        const std::uint32_t* pApres = Mots(*p.mEcrivains.pZone);
+        const std::uint32_t* pAvant = Mots(*p.mEcrivains.pAvant);
+        p.mCanal.Ecrivain(p.mEcrivains.pZone.get(), uInstantane);
+        for (std::size_t i = 0; i < kMots; ++i) {
+            const bool bRecrit = (p.mEcrivains.tRecrits[i / 32] & (1u << (i % 32))) != 0;
+            if (pApres[i] == pAvant[i] && !bRecrit) continue;
+            p.mCanal.EcritEcrivain(*p.pChunk, i, pApres[i]);
         }
+        for (const CFileParametres::stEntree& e : p.mEcrivains.tEtapes)
+            if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);
+        for (const auto& d : p.mEcrivains.tDemandes) p.Demande(static_cast<CViv3::eDemande>(d.first), d.second);
         p.mEcrivains.tEtapes.clear();
         p.mEcrivains.tDemandes.clear();
     }

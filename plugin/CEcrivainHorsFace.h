@@ -22,21 +22,20 @@ class CViv3;
 // requests are noted), and at its end what it did (the words it changed
 // and those it rewrote whole, with the copy as taken and as left) goes to
 // the engine's owner in one turn, with its engine steps and requests, as
-// one edit: the owner applies it as made at the writer's start, over what
-// it holds now (CCanalProgramme::AppliqueMotEcrivain); the face shows it
-// until the owner publishes. Meanwhile the audio thread, the host and the
-// panel's reads and edits go on; a state or a program loaded over the face
-// meanwhile wins (the writer's changes are dropped). One writer at a time
+// one edit: the owner applies it whole or not at all, program by program
+// (CCanalProgramme::Ecrivain); the face shows it until the owner publishes.
+// Meanwhile the audio thread, the host and the panel's reads and edits go
+// on; a program (or a part of one) loaded meanwhile, by the owner or over
+// the face, wins there: the order is "writer, then load". One writer at a time
 // (the writers' turn, before the face lock in the lock order). A thread
 // that holds the face already runs its writer under it, as it is.
 class CEcrivainHorsFace {
 public:
     // What the plug-in keeps for its writers: the writers' turn; the copy of
     // the face as taken and as edited, the words rewritten whole, the engine
-    // steps and the requests (kind, value) noted; the count of programs or
-    // states loaded over the face (a writer's changes of the program they
-    // replaced are dropped); the face lock's holder (CAccesMoteur::IdFil, 0
-    // none) and the writers it deferred to the end of its outermost turn.
+    // steps and the requests (kind, value) noted; the face lock's holder
+    // (CAccesMoteur::IdFil, 0 none) and the writers it deferred to the end
+    // of its outermost turn.
     struct stEtat {
         CVerrouTenu<std::mutex> mVerrou;
         std::unique_ptr<ZoneChunk_3_0> pZone{new ZoneChunk_3_0()};
@@ -44,7 +43,6 @@ public:
         std::vector<std::uint32_t> tRecrits;
         std::vector<CFileParametres::stEntree> tEtapes;
         std::vector<std::pair<int, int>> tDemandes;
-        std::atomic<unsigned> uGeneration{0};
         std::atomic<unsigned> iFilFace{0};
         std::vector<std::function<void()>> tDifferees;
         // A thread whose edit spans several turns of the face (a pin, its
@@ -73,5 +71,4 @@ public:
 
 private:
     CViv3* pPlugin = nullptr;
-    unsigned uGeneration = 0;
 };

@@ -27,6 +27,7 @@ public:
     // that the audio thread no longer reads are freed.
     void Publie(std::unique_ptr<CInstantanePresets> p) {
         std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
+        p->SetGeneration(++uPublications);
         pCourant.store(p.get(), std::memory_order_seq_cst);
         if (pPossede) tRetires.push_back(std::move(pPossede));
         pPossede = std::move(p);
@@ -52,6 +53,11 @@ public:
     }
     void Rend() { pEnUsage.store(nullptr, std::memory_order_release); }
 
+    // Non-audio thread: the number of the current picture (0 none yet).
+    unsigned Generation() {
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
+        return uPublications;
+    }
     // Pictures replaced and not yet freed (for tests).
     std::size_t NombreRetires() {
         std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
@@ -71,5 +77,6 @@ private:
     std::atomic<const CInstantanePresets*> pEnUsage{nullptr};
     CVerrouTenu<std::mutex> mVerrou;
     std::unique_ptr<CInstantanePresets> pPossede;
+    unsigned uPublications = 0;
     std::vector<std::unique_ptr<CInstantanePresets>> tRetires;
 };

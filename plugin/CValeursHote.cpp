@@ -20,12 +20,13 @@ CValeursHote::~CValeursHote() {
     Vide([](const stValeur&) {});
 }
 
-void CValeursHote::Depose(const stValeur& v) {
+void CValeursHote::Depose(const stValeur& v, float fMontree, int iAutre, float fAutre) {
     if (v.iIndex < 0 || v.iIndex >= kNbIndices) return;
     stNoeud* p = Prend();
     p->v = v;
     p->uTampon = NouveauTampon();
-    Ecrit(v.iIndex, v.fValeur, p->uTampon, false);
+    Ecrit(v.iIndex, fMontree, p->uTampon, false);
+    if (iAutre >= 0) Ecrit(iAutre, fAutre, p->uTampon, false);
     p->pSuivant = pTete.load(std::memory_order_relaxed);
     while (!pTete.compare_exchange_weak(p->pSuivant, p, std::memory_order_release, std::memory_order_relaxed)) {
     }

@@ -39,8 +39,11 @@ public:
     CValeursHote& operator=(const CValeursHote&) = delete;
 
     // ---------------------------------------------------------------- any thread
-    // A value set: shown at once, then waiting for the face. Never waits.
-    void Depose(const stValeur& v);
+    // A value set: shown at once as the program will hold it (fMontree; and
+    // iAutre, fAutre: another index the same edit moves, -1 none), then
+    // waiting for the face. Never waits.
+    void Depose(const stValeur& v, float fMontree, int iAutre = -1, float fAutre = 0.0f);
+    void Depose(const stValeur& v) { Depose(v, v.fValeur); }
     // A host value applied by the engine's owner itself (the thread that
     // renders, between its blocks): shown at once, over every value set
     // before; a value still waiting then shows once the face has taken it.

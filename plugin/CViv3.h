@@ -51,18 +51,15 @@
 #include "presets/CServicesPresetsAnnexes.h"
 #include "presets/stBilanConversion.h"
 
-// The instrument's VST 2.4 plug-in object: one instance per instrument slot
-// of the host. It owns the engine (by value), the stored-state block (the
-// live state and the chunk the host saves), the default-value table, the
-// note event queue, the program-change fade and the idle timer, and answers
-// the host's questions.
-//
-// Threads: the engine and the program it plays (the engine copy of the
+// The instrument's VST 2.4 plug-in object, one per instrument slot of the
+// host: it owns the engine (by value), the stored-state block (the live
+// state and the chunk the host saves), the default-value table, the note
+// event queue, the program-change fade and the idle timer, and answers the
+// host. Threads: the engine and the program it plays (the engine copy of the
 // block) are the engine's owner's (CAccesMoteur, with the lock order); the
-// host, the panel and getChunk read and edit the face copy, under the face
-// lock (CTourFace); the two meet only through CCanalProgramme.
-//
-// The panel reaches it only through its editor-facing base, CViv3Fonctions.
+// host, the panel and getChunk read and edit the face copy under the face
+// lock (CTourFace); the two meet only through CCanalProgramme. The panel
+// reaches it only through its editor-facing base, CViv3Fonctions.
 class CViv3 : public AudioEffectX,
               public CViv3Fonctions,
               public CServicesPresets,
@@ -92,8 +89,7 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setParameterAutomated(VstInt32 index, float value) override;
-    // The host's own change (the record's entry): always a direct call,
-    // whatever the panel set with SetProgramEnCours.
+    // The host's own change (the record's entry): always a direct call, whatever SetProgramEnCours set.
     void setParameterHote(VstInt32 index, float value) override;
     // A typed value's edit is over: the panel's direct-call state back to 1.
     void setParameterAutomatedTexte(int iIndex, char* sTexte) override;
@@ -460,10 +456,11 @@ private:
     // The face lock's outermost turn: its start and its end.
     void DebutTourFace();
     void FinTourFace();
-    // The engine's owner: the entries sent, applied in order (before each
-    // piece; at once while suspended, then what they leave due applied
-    // without a fade); its copy published for the face when it changed.
+    // The engine's owner: the entries sent, applied in order (before each piece; at once while suspended,
+    // then what they leave due applied without a fade), a MIDI load a writer's result met made again from
+    // its picture; its copy published for the face when it changed.
     void ConsommeEditions();
+    void RechargeApresEcrivain();
     void AppliqueSuspendu();
     void PublieMoteur();
     // The panel told every control of the program as stored.
@@ -478,8 +475,9 @@ private:
     enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
     void Demande(eDemande e, int i = 0);
     void ExecuteDemande(eDemande e, int i);
-    // The engine steps queued up to a position of the change queue.
-    void VidangeFile(std::size_t uJusqua);
+    // The engine steps queued up to a position of the change queue, applied
+    // (or only taken out: a writer's result its program did not take).
+    void VidangeFile(std::size_t uJusqua, bool bApplique = true);
     // Audio thread: a MIDI program change reached at its sample.
     void ChangementProgrammeAudio();
     // Audio thread: one MIDI event through the intake at its offset; the
@@ -600,8 +598,10 @@ private:
     // The index whose finite stored value the re-application is applying (-1 none): it stays in the block as
     // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
-    // The MIDI program changes' intake; the fade a change started, the tempo still to follow.
+    // The MIDI program changes' intake; the fade a change started, the tempo still to follow; the last
+    // MIDI load of each program (A, B): the load count it made, the picture it came from.
     CChangementProgrammeMidi mChangementMidi;
+    struct stChargeMidi { unsigned uCompte = 0, uInstantane = 0; } tChargeMidi[2];
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
     // The keyboard hold as read before the piece, for the notes played in it.

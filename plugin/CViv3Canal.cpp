@@ -122,12 +122,9 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     const unsigned char* q = static_cast<const unsigned char*>(p);
     if (q < pFace || q >= pFace + sizeof(ZoneChunk_3_0)) return;
     CTourFace tour(*this);
-    // A program or a state loaded over the face: a writer working on a copy
-    // taken before drops its changes of it.
-    if (n >= sizeof(ParamProgramme_3_0)) {
-        mEcrivains.uGeneration.fetch_add(1, std::memory_order_relaxed);
-        mCommandes.OublieVues();
-    }
+    // A program or a state loaded over the face (a load of it, counted by
+    // the channel: a writer working on a copy taken before leaves it alone).
+    if (n >= sizeof(ParamProgramme_3_0)) mCommandes.OublieVues();
     mCanal.Recrit(*pChunk, p, n);
 }
 
@@ -158,11 +155,34 @@ void CViv3::ConsommeEditions() {
     // edit queued, then its requests, in their order.
     while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
         bCopieEcrite = true;
-        VidangeFile(e.uFile);
+        VidangeFile(e.uFile, mCanal.EtapesPrises());
+        RechargeApresEcrivain();
         if (e.mValeur.iIndex >= 0) RejoueValeur(e.mValeur);
         for (int k = 0; k < e.iDemandes; ++k)
             ExecuteDemande(static_cast<eDemande>(e.tDemandes[k].iGenre), e.tDemandes[k].iValeur);
     })) {
+    }
+}
+
+void CViv3::RechargeApresEcrivain() {
+    // A writer's result the program that plays left alone because this
+    // owner loaded it by a MIDI program change since the writer's start:
+    // the order is "writer, then load". When that load came from a picture
+    // older than the one the writer published (what it stored not in it
+    // yet), it is made again from the current picture, as a change after
+    // the writer would have loaded it: under its fade-out the bottom applies
+    // it, else the program is applied again at the next piece.
+    const unsigned uEcarte = mCanal.EcrivainEcarte();
+    if (uEcarte == 0) return;
+    const int k = &ProgrammeCourantBloc() == &Zone().mProgrammeA ? 0 : 1;
+    if ((uEcarte & (1u << k)) == 0) return;
+    if (tChargeMidi[k].uCompte != mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier) ||
+        static_cast<int>(tChargeMidi[k].uInstantane - mCanal.InstantaneEcrivain()) >= 0)
+        return;
+    CopieProgrammeMidi();
+    if (!(bFonduMidi && mFondu.EnSortie())) {
+        mFondu.SetReprogrammation(1);
+        if (!bFonduMidi) iProgrammeMidiEnAttente.store(0, std::memory_order_release);
     }
 }
 
@@ -268,10 +288,11 @@ void CViv3::EffacementSequenceurMoteur(int iPasCourantSeul) {
     if (!mFileParametres.Ajoute(e)) Demande(eDemande::Effacement, iPasCourantSeul);
 }
 
-void CViv3::VidangeFile(std::size_t uJusqua) {
+void CViv3::VidangeFile(std::size_t uJusqua, bool bApplique) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     CFileParametres::stEntree e;
     while (mFileParametres.RetireAvant(e, uJusqua)) {
+        if (!bApplique) continue;
         if (e.iIndex == kEntreeEffacement) {
             mMoteur.SetEraseAll(e.iAppelDirect);
             continue;

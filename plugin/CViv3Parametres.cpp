@@ -15,6 +15,27 @@
 
 // ==================================================================== parameters
 
+namespace {
+
+// What the program stores for a value of an index: the three-position
+// switch kept at the centre of its third, any other as it is.
+float PositionStockee(int iIndex, float fValeur) {
+    if (iIndex != CViv3::kParamCoucheSeq) return fValeur;
+    return fValeur < 1.0f / 3.0f ? 1.0f / 6.0f : (fValeur < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
+}
+
+// The voicing band is kept in order by frequency: when one end (iIndex)
+// moves to fValeur, the other end's value (fAutre, kept when in order).
+float AutreBoutVoisement(int iIndex, float fValeur, float fAutre) {
+    using C = CConversionsParametres;
+    const float f = C::ParamVersFreqVoisement(fValeur);
+    const float fA = C::ParamVersFreqVoisement(fAutre);
+    const bool bDesordre = iIndex == CViv3::kParamVoisementBas ? f > fA : fA > f;
+    return bDesordre ? C::FreqVoisementVersParam(f) : fAutre;
+}
+
+}  // namespace
+
 ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
 
 const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
@@ -90,14 +111,15 @@ float CViv3::getParameter(VstInt32 index) {
                 mAcces.SortieBloc();
                 return v;
             }
-        } else if (!mValeursHote.EnAttente()) {
-            // Elsewhere the face in a turn only tried, when no host value
-            // waits for it (a value the caller set is then the one read).
+        } else {
+            // Elsewhere the face in a turn only tried: its start takes the
+            // host values waiting, so a value the caller set is read as the
+            // program holds it.
             CTourFace tour(*this, std::try_to_lock);
             if (tour.Tenu() && !mValeursHote.EnAttente()) return LectureParametre(index);
         }
-        // The values shown for reads: the host's own, at once, and the
-        // face's after each of its turns.
+        // The values shown for reads: the host's own at once, as the program
+        // will store them, and the face's after each of its turns.
         return mValeursHote.Lit(index);
     }
     // The face in a turn of its lock (the engine's copy on its owner).
@@ -175,7 +197,15 @@ bool CViv3::ValeurDeposee(int iIndex, float fValeur, int iAppelDirect) {
     // It reaches the owner as a value edit. Never waits.
     if (iIndex < 0 || iIndex >= kNbParametres || PossedeMoteur() || HorsFace() || TientFace() || !EstConstruit())
         return false;
-    mValeursHote.Depose({iIndex, fValeur, iAppelDirect});
+    // Shown at once as the program will store it (a switch's position, the
+    // other end of the voicing band it pushes).
+    int iAutre = -1;
+    float fAutre = 0.0f;
+    if (iIndex == kParamVoisementBas || iIndex == kParamVoisementHaut) {
+        iAutre = iIndex == kParamVoisementBas ? kParamVoisementHaut : kParamVoisementBas;
+        fAutre = AutreBoutVoisement(iIndex, fValeur, mValeursHote.Lit(iAutre));
+    }
+    mValeursHote.Depose({iIndex, fValeur, iAppelDirect}, PositionStockee(iIndex, fValeur), iAutre, fAutre);
     CTourFace::ReprendValeursHote(*this);
     return true;
 }
@@ -350,27 +380,19 @@ void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     }
     float* f = CTableParametres::AdresseValeur(prog, iIndex);
     if (f == nullptr) return;
-    float v = fValeur;
-    // The three-position switch is kept at the centre of its third.
-    if (iIndex == kParamCoucheSeq) v = v < 1.0f / 3.0f ? 1.0f / 6.0f : (v < 2.0f / 3.0f ? 0.5f : 5.0f / 6.0f);
     // A re-application stores the value already there: no write then.
-    valeurs::EcritSiChange(*f, v);
+    valeurs::EcritSiChange(*f, PositionStockee(iIndex, fValeur));
 }
 
 void CViv3::StockageVoisement(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
-    using C = CConversionsParametres;
     float* bas = CTableParametres::AdresseValeur(prog, kParamVoisementBas);
     float* haut = CTableParametres::AdresseValeur(prog, kParamVoisementHaut);
-    // The band is kept in order by frequency: the other end follows.
-    if (iIndex == kParamVoisementBas) {
-        valeurs::EcritSiChange(*bas, fValeur);
-        const float f = C::ParamVersFreqVoisement(fValeur);
-        if (f > C::ParamVersFreqVoisement(valeurs::Lit(*haut))) valeurs::Ecrit(*haut, C::FreqVoisementVersParam(f));
-    } else {
-        valeurs::EcritSiChange(*haut, fValeur);
-        const float f = C::ParamVersFreqVoisement(fValeur);
-        if (C::ParamVersFreqVoisement(valeurs::Lit(*bas)) > f) valeurs::Ecrit(*bas, C::FreqVoisementVersParam(f));
-    }
+    float* pCe = iIndex == kParamVoisementBas ? bas : haut;
+    float* pAutre = iIndex == kParamVoisementBas ? haut : bas;
+    valeurs::EcritSiChange(*pCe, fValeur);
+    const float fAutre = valeurs::Lit(*pAutre);
+    const float fSuit = AutreBoutVoisement(iIndex, fValeur, fAutre);
+    if (fSuit != fAutre) valeurs::Ecrit(*pAutre, fSuit);
 }
 
 void CViv3::CopieListeChamp(int iIndex, float fValeur) {

@@ -274,7 +274,10 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     bCopieEcrite = true;
     // A load of the owner's own: a writer's result started before the face
     // saw it leaves this program alone.
-    mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kProgrammeEntier);
+    const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
+    mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
+    tChargeMidi[k].uCompte = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
+    tChargeMidi[k].uInstantane = instantane.Generation();
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;

@@ -50,6 +50,10 @@ public:
     static std::string Signature(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
                                  const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences = nullptr);
     const std::string& SignatureConstruite() const { return sSignature; }
+    // Its place in the order of publications (set once, when published:
+    // a later picture has a greater number).
+    unsigned Generation() const { return uGeneration; }
+    void SetGeneration(unsigned u) { uGeneration = u; }
 
     // MIDI program iProgramme (0..63) in the group (s, t): the group held to
     // the tree (a top-level group past the last is the last; a second-level
@@ -65,6 +69,7 @@ public:
     int NombreMatrices() const { return static_cast<int>(tMatrices.size()); }
 
 private:
+    unsigned uGeneration = 0;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
     std::vector<stPreset> tPresets;
     std::vector<stMatrices> tMatrices;

@@ -250,3 +250,132 @@ TEST(CanalProgrammeFils, UneFaceEtUnProprietaireSuiventUnSeulOrdre) {
     EXPECT_EQ(k.Moteur(599), kEditions - kEditions % 50);
     EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0);
 }
+
+namespace {
+
+// A writer's result through the channel, as the plug-in runs one: its copy
+// taken from the face (with the loads counted so far), its words written
+// at its end with the turn's publication taken first.
+struct stEcrivain {
+    stCanal& k;
+    std::unique_ptr<ZoneChunk_3_0> pApres{new ZoneChunk_3_0()};
+    explicit stEcrivain(stCanal& c) : k(c) {
+        k.c.Prend(*k.pFace);
+        std::memcpy(pApres.get(), k.pFace.get(), sizeof(ZoneChunk_3_0));
+        k.c.DebutEcrivain();
+    }
+    std::uint32_t& Mot(std::size_t i) { return Mots(*pApres)[i]; }
+    void Fin(const std::vector<std::size_t>& tMots) {
+        k.c.Prend(*k.pFace);
+        k.c.Ecrivain(pApres.get(), 0);
+        for (std::size_t i : tMots) k.c.EcritEcrivain(*k.pFace, i, Mot(i));
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+    }
+};
+
+constexpr std::size_t MotProgramme(int iProgramme, std::size_t uOctet) {
+    return ((iProgramme == 0 ? offsetof(ZoneChunk_3_0, mProgrammeA) : offsetof(ZoneChunk_3_0, mProgrammeB)) + uOctet) / 4;
+}
+constexpr std::size_t kValeur = 3;  // a parameter's float, in words
+constexpr std::size_t kMatrice = offsetof(ParamProgramme_3_0, mParametres.zMatrices) / 4 + 5;
+constexpr std::size_t kMarque = offsetof(ParamProgramme_3_0, mParametres.iModifie) / 4;
+
+}  // namespace
+
+// A writer's result is one operation: the owner applies it whole to a
+// program nothing loaded since the writer took its copy, whatever the owner
+// changed meanwhile (a value moved away and back included: counts decide,
+// never values), and none of it to a program (or the part of one) loaded
+// since, by the owner itself or by an entry the face sent after the
+// writer's start; a load sent before that start, not yet applied, was in
+// the writer's copy and counts for nothing.
+TEST(CanalProgramme, UnEcrivainSAppliqueEntierOuPasDuTout) {
+    enum class eCharge { Aucun, ProprietaireEntier, ProprietaireMatrices, FaceApres, FaceAvant };
+    const struct {
+        const char* sNom;
+        eCharge e;
+        bool bValeursPrises, bMatricePrise, bAutrePrise;
+    } tCas[] = {
+        {"nothing loaded: the owner's back-and-forth does not matter", eCharge::Aucun, true, true, true},
+        {"the owner loaded program A", eCharge::ProprietaireEntier, false, false, true},
+        {"the owner loaded A's matrices", eCharge::ProprietaireMatrices, true, false, true},
+        {"the face loaded A after the writer's start", eCharge::FaceApres, false, false, true},
+        {"the face loaded A before the writer's start", eCharge::FaceAvant, true, true, true},
+    };
+    const std::size_t x = MotProgramme(0, kValeur * 4), y = x + 1, m = MotProgramme(0, kMatrice * 4),
+                      b = MotProgramme(1, kValeur * 4);
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sNom);
+        stCanal k;
+        for (std::size_t i : {x, y, m, b}) k.Face(i) = k.Moteur(i) = 2;
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        if (c.e == eCharge::FaceAvant) {
+            k.c.Recrit(*k.pFace, &k.pFace->mProgrammeA, sizeof(ParamProgramme_3_0));
+            ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        }
+        stEcrivain w(k);
+        // Meanwhile the owner moves X away and back, Y away.
+        k.Consomme();
+        k.Moteur(x) = 7;
+        k.Moteur(x) = 2;
+        k.Moteur(y) = 6;
+        if (c.e == eCharge::ProprietaireEntier) k.c.NoteChargement(0, CCanalProgramme::kProgrammeEntier);
+        if (c.e == eCharge::ProprietaireMatrices) k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        k.c.Publie(*k.pMoteur);
+        if (c.e == eCharge::FaceApres) {
+            k.c.Prend(*k.pFace);
+            k.Face(x) = 4;
+            k.c.Recrit(*k.pFace, &k.pFace->mProgrammeA, sizeof(ParamProgramme_3_0));
+            ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        }
+        for (std::size_t i : {x, y, m, b}) w.Mot(i) = 9;
+        w.Fin({x, y, m, b});
+        k.Consomme();
+        const std::uint32_t xAvant = c.e == eCharge::FaceApres ? 4u : 2u;
+        EXPECT_EQ(k.Moteur(x), c.bValeursPrises ? 9u : xAvant);
+        EXPECT_EQ(k.Moteur(y), c.bValeursPrises ? 9u : 6u);
+        EXPECT_EQ(k.Moteur(m), c.bMatricePrise ? 9u : 2u);
+        EXPECT_EQ(k.Moteur(b), c.bAutrePrise ? 9u : 2u) << "the other program takes its part";
+        // What the face shows once the owner published is what plays.
+        k.c.Publie(*k.pMoteur);
+        k.c.Prend(*k.pFace);
+        EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0);
+    }
+}
+
+// The modified mark a writer cleared (a Save) is the owner's: set when what
+// it holds differs from what the writer stored, clear when it is the same;
+// a part the owner loaded since marks nothing.
+TEST(CanalProgramme, LaMarqueDUnEcrivainEstCelleDuProprietaire) {
+    const std::size_t x = MotProgramme(0, kValeur * 4), m = MotProgramme(0, kMatrice * 4),
+                      iMarque = MotProgramme(0, kMarque * 4);
+    const struct {
+        const char* sNom;
+        bool bValeurChangee, bMatricesChargees;
+        std::uint32_t uMarque;
+    } tCas[] = {
+        {"nothing changed since", false, false, 0},
+        {"a value the owner changed since", true, false, 1},
+        {"matrices the owner loaded since", false, true, 0},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sNom);
+        stCanal k;
+        k.Face(iMarque) = k.Moteur(iMarque) = 1;
+        k.Face(x) = k.Moteur(x) = 2;
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        stEcrivain w(k);
+        if (c.bValeurChangee) k.Moteur(x) = 5;
+        if (c.bMatricesChargees) {
+            k.Moteur(m) = 8;
+            k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        }
+        k.c.Publie(*k.pMoteur);
+        w.Mot(iMarque) = 0;
+        w.Fin({iMarque});
+        k.Consomme();
+        EXPECT_EQ(k.Moteur(iMarque), c.uMarque);
+    }
+}

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "TestCViv3Essai.h"
 #include "platform/vst/CTenuesFil.h"
 #include "plugin/CCommandesViv3.h"
+#include "plugin/CTableParametres.h"
 #include "plugin/CTourFace.h"
 #include "plugin/CViv3.h"
 #include "support/AppelsVst.h"
@@ -141,5 +144,86 @@ TEST(Viv3FilRenduConcurrent, LaValeurPoseeEstRelueMalgreLesPins) {
         pins.join();
         if (rendu.joinable()) rendu.join();
         EXPECT_EQ(iPerimees, 0) << (bAudio ? "processing running" : "suspended") << ", largest gap " << fEcart;
+    }
+}
+
+namespace {
+
+float ValeurSauvee(CViv3& p, int iIndex) {
+    void* d = nullptr;
+    const VstInt32 n = p.getChunk(&d, false);
+    auto z = std::make_unique<ZoneChunk_3_0>();
+    if (n < static_cast<VstInt32>(sizeof(ZoneChunk_3_0))) return -1.0f;
+    std::memcpy(z.get(), d, sizeof(ZoneChunk_3_0));
+    const float* f = CTableParametres::AdresseValeur(z->mProgrammeA, iIndex);
+    return f != nullptr ? *f : -1.0f;
+}
+
+}  // namespace
+
+// A host value set on the thread that renders, between its blocks, then the
+// host's suspend with no block after it: read on that thread and on another,
+// and saved, it is the value set (a host that stops, then saves).
+TEST(Viv3FilRenduConcurrent, UneValeurPoseeAvantLaSuspensionEstLueEtSauvee) {
+    CInstanceEssai p = InstancePrete();
+    p->resume();
+    std::vector<float> g(kBloc), d(kBloc);
+    float* s[2] = {g.data(), d.data()};
+    p->setParameter(2, 0.8f);
+    for (int b = 0; b < 4; ++b) p->processReplacing(nullptr, s, kBloc);
+    p->setParameter(2, 0.12f);
+    p->suspend();
+    EXPECT_FLOAT_EQ(p->getParameter(2), 0.12f) << "read on the thread that set it";
+    float fAutre = 0.0f, fSauvee = 0.0f;
+    std::thread([&] {
+        fAutre = p->getParameter(2);
+        fSauvee = ValeurSauvee(*p, 2);
+    }).join();
+    EXPECT_FLOAT_EQ(fAutre, 0.12f) << "read on another thread";
+    EXPECT_FLOAT_EQ(fSauvee, 0.12f) << "saved";
+    EXPECT_FLOAT_EQ(ValeurSauvee(*p, 2), 0.12f) << "saved from the thread that set it";
+}
+
+// While host values wait for the face (another thread holds it), a value
+// read back is what the program will hold: a switch's position, the other
+// end of a band its pair pushes; the same once the face has taken them.
+TEST(Viv3FilRenduConcurrent, UneValeurEnAttenteSeLitCommeLeProgrammeLaTiendra) {
+    for (const bool bAudio : {false, true}) {
+        SCOPED_TRACE(bAudio ? "processing running" : "suspended");
+        CInstanceEssai p = InstancePrete();
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        if (bAudio) {
+            p->resume();
+            p->processReplacing(nullptr, s, kBloc);
+        }
+        p->setParameter(70, 0.5f);
+        std::atomic<int> iEtape{0};
+        std::thread tenant([&] {
+            p->TourFace([&] {
+                iEtape.store(1, std::memory_order_release);
+                while (iEtape.load(std::memory_order_acquire) != 2) std::this_thread::yield();
+            });
+        });
+        while (iEtape.load(std::memory_order_acquire) != 1) std::this_thread::yield();
+        // Set from a thread that does not render, while the face is held.
+        float tLus[3] = {};
+        std::thread([&] {
+            p->setParameter(129, 0.4f);
+            tLus[0] = p->getParameter(129);
+            p->setParameter(70, 0.2f);
+            p->setParameter(69, 0.9f);
+            tLus[1] = p->getParameter(70);
+            tLus[2] = p->getParameter(69);
+        }).join();
+        iEtape.store(2, std::memory_order_release);
+        tenant.join();
+        if (bAudio) p->processReplacing(nullptr, s, kBloc);
+        EXPECT_FLOAT_EQ(tLus[0], p->getParameter(129)) << "the switch's position";
+        EXPECT_FLOAT_EQ(tLus[0], 0.5f);
+        EXPECT_FLOAT_EQ(tLus[1], p->getParameter(70)) << "the band's other end, pushed";
+        EXPECT_GT(tLus[1], 0.2f);
+        EXPECT_FLOAT_EQ(tLus[2], p->getParameter(69));
+        EXPECT_FLOAT_EQ(ValeurSauvee(*p, 70), tLus[1]);
     }
 }

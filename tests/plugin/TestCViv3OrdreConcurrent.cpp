@@ -24,12 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -299,6 +301,51 @@ const stEdition tEditions[] = {
     {"new sequencer preset", [](CViv3& v) { v.NouveauPresetSequencer(0); }},
 };
 
+// The edit e racing the stream event m at level iNiveau, each race against
+// the serial orders: the name, the state, the files and the test note of
+// one of them, and a new instance loading the state plays the same note.
+void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::string& sCopie,
+                       const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo) {
+    const stResultat avant = Rendu(p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau, dGraineLfo);
+    Restaure(sUtilisateur, sCopie);
+    const stResultat apres = Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo);
+    Restaure(sUtilisateur, sCopie);
+    ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
+    for (const stResultat* s : {&avant, &apres})
+        EXPECT_TRUE(ProcheRms(s->dRmsNeuve, s->dRms))
+            << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
+            << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
+    for (int k = 0; k < kCourses; ++k) {
+        const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
+        Restaure(sUtilisateur, sCopie);
+        EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
+            << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
+            << ", new instance " << c.dRmsNeuve;
+        // The edit's thread may end a few blocks after the event's: an
+        // edit that came after a later block is the serial order with the
+        // edit there (a whole load restarts what runs free from there).
+        bool bSerie = Egal(c, avant) || Egal(c, apres);
+        std::string sPlusTard;
+        for (int b = kBlocMidi + 1; !bSerie && b < kBlocRencontre; ++b) {
+            const stResultat r = Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo, b);
+            Restaure(sUtilisateur, sCopie);
+            bSerie = Egal(c, r);
+            sPlusTard += " " + std::to_string(r.dRms);
+        }
+        EXPECT_TRUE(bSerie)
+            << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
+            << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
+            << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
+            << " (first byte apart " << PremierEcart(c.etat, avant.etat) << " / "
+            << PremierEcart(c.etat, apres.etat) << ": " << Octets(c.etat, PremierEcart(c.etat, avant.etat)) << " / "
+            << Octets(avant.etat, PremierEcart(c.etat, avant.etat)) << " / "
+            << Octets(apres.etat, PremierEcart(c.etat, avant.etat)) << "), files "
+            << (c.sFichiers == avant.sFichiers ? "= before" : c.sFichiers == apres.sFichiers ? "= after" : "neither")
+            << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ", after later blocks"
+            << sPlusTard << ")";
+    }
+}
+
 // One case: the level, the stream event.
 class Viv3OrdreConcurrent : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -337,47 +384,54 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
     const std::string sUtilisateur = p.env.Utilisateur();
     const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
     std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
-    for (const stEdition& e : tEditions) {
-        const stResultat avant = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau, dGraineLfo);
-        Restaure(sUtilisateur, sCopie);
-        const stResultat apres = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo);
-        Restaure(sUtilisateur, sCopie);
-        ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
-        for (const stResultat* s : {&avant, &apres})
-            EXPECT_TRUE(ProcheRms(s->dRmsNeuve, s->dRms))
-                << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
-                << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
-        for (int k = 0; k < kCourses; ++k) {
-            const stResultat c = Rendu(*p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
-            Restaure(sUtilisateur, sCopie);
-            EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
-                << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
-                << ", new instance " << c.dRmsNeuve;
-            // The edit's thread may end a few blocks after the event's: an
-            // edit that came after a later block is the serial order with the
-            // edit there (a whole load restarts what runs free from there).
-            bool bSerie = Egal(c, avant) || Egal(c, apres);
-            std::string sPlusTard;
-            for (int b = kBlocMidi + 1; !bSerie && b < kBlocRencontre; ++b) {
-                const stResultat r = Rendu(*p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo, b);
-                Restaure(sUtilisateur, sCopie);
-                bSerie = Egal(c, r);
-                sPlusTard += " " + std::to_string(r.dRms);
-            }
-            EXPECT_TRUE(bSerie)
-                << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
-                << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
-                << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
-                << " (first byte apart " << PremierEcart(c.etat, avant.etat) << " / "
-                << PremierEcart(c.etat, apres.etat) << ": " << Octets(c.etat, PremierEcart(c.etat, avant.etat)) << " / "
-                << Octets(avant.etat, PremierEcart(c.etat, avant.etat)) << " / "
-                << Octets(apres.etat, PremierEcart(c.etat, avant.etat)) << "), files "
-                << (c.sFichiers == avant.sFichiers ? "= before" : c.sFichiers == apres.sFichiers ? "= after" : "neither")
-                << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ", after later blocks"
-                << sPlusTard << ")";
-        }
-    }
+    for (const stEdition& e : tEditions) ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
+
+// A Save of a user preset whose program was edited, racing a MIDI program
+// change that selects that very preset (over silence and under a note):
+// the order "Save, then change" plays what was saved, with the revision the
+// file holds; "change, then Save" plays and stores the preset as it was.
+// New, Copy and a pin against the same change too.
+class Viv3OrdreConcurrentPresetSauve : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentPresetSauve, UnChangementVersLePresetSauveDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    // Program A a user preset of its own, stored, then edited (parameter
+    // kParametreAppris to 0.77); program changes pick in its group, where
+    // its place is the change's number.
+    p->NouveauPreset(0);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mInfo.iUsine, 0);
+    {
+        const std::vector<unsigned char> e = Etat(*p);
+        p->setChunk(const_cast<unsigned char*>(e.data()), static_cast<VstInt32>(e.size()));
+    }
+    int s = 0, t = 0, iPlace = 0;
+    p->Bibliotheque().PlaceCourante(s, t, iPlace);
+    ASSERT_GE(iPlace, 0);
+    ASSERT_LT(iPlace, 64);
+    p->setParameterAutomated(kParametreAppris, 0.77f);
+    (void)CFichierInformation::NouvelleIdentite();
+    const std::string sUtilisateur = p.env.Utilisateur();
+    const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
+    std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
+    const stEvenementAudio tChangements[] = {
+        {"program change to the preset saved, over silence", false,
+         {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)}},
+        {"program change to the preset saved, under a note", true, {Midi(0, 0xC0, iPlace, 0)}},
+    };
+    const char* tNoms[] = {"save", "new preset", "copy", "pin"};
+    for (const stEvenementAudio& m : tChangements)
+        for (const stEdition& e : tEditions)
+            if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
+                    return std::string(n) == e.sNom;
+                }) != std::end(tNoms))
+                ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentPresetSauve, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
 
 // Every stream event at both levels.
 INSTANTIATE_TEST_SUITE_P(NiveauxEtEvenements, Viv3OrdreConcurrent,
