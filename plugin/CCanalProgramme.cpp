@@ -124,6 +124,19 @@ bool ChargeDepuis(const bool (&tDepuis)[2][3], std::size_t iMot) {
     return false;
 }
 
+// A modified mark of a program, or its shown copy.
+bool EstMarque(std::size_t iMot) {
+    constexpr std::size_t tMarques[] = {
+        offsetof(ParamProgramme_3_0, mParametres.iModifie),          offsetof(ParamProgramme_3_0, mParametres.iModifieAffiche),
+        offsetof(ParamProgramme_3_0, mParametres.iModifieMatrice),   offsetof(ParamProgramme_3_0, mParametres.iModifieMatriceAffiche),
+        offsetof(ParamProgramme_3_0, mParametres.iModifieSequencer), offsetof(ParamProgramme_3_0, mParametres.iModifieSequencerAffiche)};
+    std::size_t o = 0;
+    if (ProgrammeDuMot(iMot, o) < 0) return false;
+    for (std::size_t m : tMarques)
+        if (m == o) return true;
+    return false;
+}
+
 // A modified mark a writer cleared.
 bool MarqueEffacee(std::size_t iMot, std::uint32_t v) {
     std::size_t o = 0;
@@ -317,6 +330,8 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     d.iDemandes = iDemandesEnAttente;
     for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
     NoteCharges(d);
+    d.bMarquesSelonEffet = bMarquesSelonEffet;
+    bMarquesSelonEffet = false;
     if (bRecrits) uProgrammeEnvoye.store(s, std::memory_order_relaxed);
     iDemandesEnAttente = 0;
     if (bRecrits) std::memset(tRecrits.get(), 0, kMasque * sizeof(std::uint32_t));
@@ -426,21 +441,40 @@ bool CCanalProgramme::DemandeEnCours(int iGenre) const {
     return false;
 }
 
-void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur) {
+void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, bool bSelonEffet,
+                                   ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
     bEtapesPrises = true;
     uEcrivainEcarte = 0;
-    if (pBloc != nullptr) {
-        if (pBloc->bEcrivain) {
-            AppliqueEcrivain(*pBloc, moteur);
-            return;
-        }
-        const std::uint32_t* p = Mots(pBloc->z);
-        for (std::size_t i = 0; i < kMots; ++i)
-            if ((pBloc->tMasque[i / 32] & (1u << (i % 32))) != 0) EcritMot(pMoteur + i, p[i]);
+    if (pBloc != nullptr && pBloc->bEcrivain) {
+        AppliqueEcrivain(*pBloc, moteur);
         return;
     }
-    for (int k = 0; k < n; ++k) EcritMot(pMoteur + tMots[k].iMot, tMots[k].uValeur);
+    // Word by word (a list, or a block's mask); the marks of an edit made of
+    // cells after its other words, and only when those changed something.
+    const std::uint32_t* p = pBloc != nullptr ? Mots(pBloc->z) : nullptr;
+    const std::size_t uFin = pBloc != nullptr ? kMots : static_cast<std::size_t>(n);
+    auto mot = [&](std::size_t k, std::size_t& i, std::uint32_t& v) {
+        if (pBloc == nullptr) {
+            i = tMots[k].iMot;
+            v = tMots[k].uValeur;
+            return true;
+        }
+        i = k;
+        v = p[k];
+        return (pBloc->tMasque[k / 32] & (1u << (k % 32))) != 0;
+    };
+    bool bChange = false;
+    for (int iPasse = 0; iPasse < (bSelonEffet ? 2 : 1); ++iPasse)
+        for (std::size_t k = 0; k < uFin; ++k) {
+            std::size_t i = 0;
+            std::uint32_t v = 0;
+            if (!mot(k, i, v)) continue;
+            if (bSelonEffet && EstMarque(i) != (iPasse == 1)) continue;
+            if (iPasse == 1 && !bChange) continue;
+            bChange = bChange || LitMot(pMoteur + i) != v;
+            EcritMot(pMoteur + i, v);
+        }
 }
 
 void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
@@ -506,14 +540,15 @@ void CCanalProgramme::CompteCharges(const stEntree& e) {
 const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur) {
     stCase& c = tCases[iLecture & (kEntrees - 1)];
     if (c.iPrete.load(std::memory_order_acquire) != 0 && c.uSequence == uAttendue) {
-        AppliqueMots(c.tMots, c.iMots, c.iBloc >= 0 ? &tBlocs[c.iBloc] : nullptr, moteur);
+        AppliqueMots(c.tMots, c.iMots, c.iBloc >= 0 ? &tBlocs[c.iBloc] : nullptr, c.bMarquesSelonEffet, moteur);
         CompteCharges(c);
         pCaseEnCours = &c;
         return &c;
     }
     stNoeud* n = pTete.load(std::memory_order_relaxed)->pSuivant.load(std::memory_order_acquire);
     if (n == nullptr || n->d.uSequence != uAttendue) return nullptr;
-    AppliqueMots(n->d.tMots.data(), static_cast<int>(n->d.tMots.size()), n->d.pBloc.get(), moteur);
+    AppliqueMots(n->d.tMots.data(), static_cast<int>(n->d.tMots.size()), n->d.pBloc.get(), n->d.bMarquesSelonEffet,
+                 moteur);
     CompteCharges(n->d);
     pNoeudEnCours = n;
     return &n->d;

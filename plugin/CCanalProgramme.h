@@ -83,6 +83,9 @@ public:
         stDemande tDemandes[kMaxDemandes];
         // The programs and parts it rewrote whole (a load), counted.
         unsigned char tCharges[2][3] = {};
+        // Its modified marks (and their shown copies) go only with a change
+        // its other words made to what the owner holds (see MarquesSelonEffet).
+        bool bMarquesSelonEffet = false;
     };
 
     CCanalProgramme();
@@ -120,6 +123,12 @@ public:
     // the owner publishes) unless the face has seen the program or the part
     // loaded since the writer's start, and sent with the turn's entry.
     void EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur);
+    // The edit under way is cells the caller changed from what it last saw
+    // (a pin, a drawn curve), with the marks it set: the owner sets those
+    // marks only where the cells changed what it holds (a program it loaded
+    // meanwhile that already holds them stays unmarked, as that load made
+    // after the edit would leave it).
+    void MarquesSelonEffet() { bMarquesSelonEffet = true; }
     // True when the face has something not yet sent (changed words are
     // found only by Envoie).
     bool DemandesEnAttente() const { return iDemandesEnAttente > 0; }
@@ -240,7 +249,7 @@ private:
     // none); then let go.
     const stEntree* Applique(ZoneChunk_3_0& moteur);
     void Acquitte();
-    void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, ZoneChunk_3_0& moteur);
+    void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, bool bSelonEffet, ZoneChunk_3_0& moteur);
     // Face side: the nodes the owner has left freed; true when the list
     // holds no entry the owner has not taken.
     void LibereNoeuds();
@@ -288,6 +297,7 @@ private:
     bool bEcrivain = false;
     const ZoneChunk_3_0* pEcrivainApres = nullptr;
     unsigned uEcrivainInstantane = 0;
+    bool bMarquesSelonEffet = false;
     // Face side: the loads counted in the owner's publication it took last;
     // the loads the face rewrote so far (Recrit), as sent with the last
     // entry, and as the owner had applied them at that publication (the

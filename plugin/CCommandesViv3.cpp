@@ -410,6 +410,7 @@ void CCommandesViv3::ValidationCourbes(CInterfaceEditeurViv3& e, ParamProgramme_
     // The steps drawn (changed from what the display was given), as values
     // of the program: a program loaded since keeps its other steps.
     for (int k = 0; k < 3; ++k) EcritChangees(kNbMatrices + r + k, lignes[r + k], tDessin[k], c);
+    MarquesSelonEffet();
     // The rows reach the engine through its owner.
     mPlugin.AppliqueMoteur(CViv3::kParamRangeesSeq);
 }
@@ -456,6 +457,7 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         // are written (a program loaded since keeps its other cells); the
         // whole matrix when it saw none.
         EcritChangees(iId - kMatricePremiere, pMatrice, pCellules, std::min(iNombre, iCellules));
+        MarquesSelonEffet();
         mPlugin.AppliqueMoteur(iId);
         // The marks are set whoever calls; the panel, when there is one, is told.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
@@ -531,6 +533,12 @@ void CCommandesViv3::NoteRangeeMontree(int iRangee, const float* pPas, int n) {
     const int v = kNbMatrices + iRangee;
     tVus[v] = std::clamp(n, 0, kNbPasSequenceur);
     std::memmove(tVues[v], pPas, sizeof(float) * static_cast<std::size_t>(tVus[v]));
+}
+
+void CCommandesViv3::MarquesSelonEffet() {
+    // Cells written on the face, sent by the face's turn (not the engine's
+    // owner's own edit, nor a writer's copy).
+    if (!mPlugin.PossedeMoteur() && !mPlugin.HorsFace()) mPlugin.mCanal.MarquesSelonEffet();
 }
 
 void CCommandesViv3::EcritChangees(int v, float* pDest, const float* pNouveau, int n) {

@@ -159,4 +159,7 @@ private:
     // The cells of pNouveau the caller changed from view v (every cell past
     // what it saw) into pDest; the view then holds pNouveau.
     void EcritChangees(int v, float* pDest, const float* pNouveau, int n);
+    // The marks the edit of those cells sets go with a change it makes to
+    // what the engine's owner holds (CCanalProgramme::MarquesSelonEffet).
+    void MarquesSelonEffet();
 };

@@ -379,3 +379,23 @@ TEST(CanalProgramme, LaMarqueDUnEcrivainEstCelleDuProprietaire) {
         EXPECT_EQ(k.Moteur(iMarque), c.uMarque);
     }
 }
+
+// Cells the caller changed from what it last saw (a pin), with the marks it
+// set: the owner sets those marks only when the cells changed what it holds;
+// a program it loaded meanwhile that holds them already stays unmarked.
+TEST(CanalProgramme, LesMarquesDUnPinVontAvecSonEffet) {
+    const std::size_t m = MotProgramme(0, kMatrice * 4), iMarque = MotProgramme(0, kMarque * 4);
+    for (const bool bMemeCellule : {false, true}) {
+        SCOPED_TRACE(bMemeCellule ? "the owner holds the cell already" : "the cell changes");
+        stCanal k;
+        // The owner loaded a program meanwhile, its cell as the pin sets it or not.
+        k.Moteur(m) = bMemeCellule ? 1u : 0u;
+        k.Face(m) = 1;
+        k.Face(iMarque) = 1;
+        k.c.MarquesSelonEffet();
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        EXPECT_EQ(k.Moteur(m), 1u);
+        EXPECT_EQ(k.Moteur(iMarque), bMemeCellule ? 0u : 1u);
+    }
+}
