@@ -11,13 +11,20 @@ std::size_t CoupeUtf8(const char* s, std::size_t iTaille, std::size_t iMax) {
     if (iTaille <= iMax) return iTaille;
     // The nearest byte before the cut that is no continuation byte, three
     // bytes back at most (a sequence is four bytes long at most): the cut
-    // moves there only when a well-formed sequence starts there and runs
-    // past the cut. Anything else is no character to keep whole.
+    // moves there only when it is the lead byte of a sequence that runs
+    // past the cut and is well-formed as far as the text given goes (a
+    // caller may give only the bytes up to one past the cut). Anything else
+    // is no character to keep whole.
     for (std::size_t k = 1; k <= 3 && k <= iMax; ++k) {
         const std::size_t j = iMax - k;
-        if ((static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) continue;
-        const int l = LongueurSequenceUtf8(s + j, iTaille - j);
-        return static_cast<std::size_t>(l) > k ? j : iMax;
+        const unsigned char c = static_cast<unsigned char>(s[j]);
+        if ((c & 0xC0) == 0x80) continue;
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (n <= k) return iMax;
+        // The bytes past the text given stand in as continuation bytes.
+        char t[4];
+        for (std::size_t i = 0; i < n; ++i) t[i] = j + i < iTaille ? s[j + i] : '\x80';
+        return LongueurSequenceUtf8(t, n) == static_cast<int>(n) ? j : iMax;
     }
     return iMax;
 }

@@ -166,6 +166,11 @@ TEST(ChainesVst, CoupeUtf8SurUnTexteMalForme) {
     };
     for (const auto& c : tCas)
         EXPECT_EQ(vst::CoupeUtf8(c.s.data(), c.s.size(), c.iMax), c.iAttendu) << c.s << " " << c.iMax;
+    // Given only the bytes up to one past the cut (a caller's strnlen
+    // bounded by the limit), a character cut there still moves the cut.
+    const std::string sEmoji = "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+    for (std::size_t iMax = 1; iMax < sEmoji.size(); ++iMax)
+        EXPECT_EQ(vst::CoupeUtf8(sEmoji.data(), iMax + 1, iMax), iMax < 5 ? 1u : 5u) << iMax;
 }
 
 // What a host reads: U+FFFD for each byte that starts no well-formed
