@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/vst/ChainesVst.h"
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at s (at most iReste bytes),
@@ -89,11 +91,8 @@ std::string CControleNoms::RefusTexte(const char* sTexte, const char* sQuoi, boo
 }
 
 std::size_t CControleNoms::CoupeUtf8(const char* s, std::size_t iTaille, std::size_t iMax) {
-    if (iTaille <= iMax) return iTaille;
-    std::size_t n = iMax;
-    // Back over continuation bytes to the start of the cut character.
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return n;
+    // The one cut every text shares (a malformed run is not backed over).
+    return vst::CoupeUtf8(s, iTaille, iMax);
 }
 
 bool CControleNoms::PremierJetonValide(const char* s) {

@@ -51,6 +51,7 @@
 #include "CServicesAnnexesFactice.h"
 #include "CServicesPresetsFactice.h"
 #include "OutilBibliotheque.h"
+#include "tools/commun/CNombreMot.h"
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -235,16 +236,24 @@ struct stEcrivain {
     bool bNouveau;
 };
 
+constexpr const char* kUsage = "usage: essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string sPremier = argc > 1 ? argv[1] : "";
     if (sPremier == "--help" || sPremier == "-h") {
-        std::printf("usage: essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]\n"
+        std::printf("%s"
                     "kills the presets tool TOOL at random steps of its writers RUNS times (280) in DIR\n"
                     "(emptied first), from SEED (32), then checks the libraries; exit 0 when all holds;\n"
-                    "no-links: the tool's folders refuse hard links (as exFAT may)\n");
+                    "no-links: the tool's folders refuse hard links (as exFAT may)\n",
+                    kUsage);
         return 0;
+    }
+    // A line without arguments: it says so, then the use.
+    if (argc < 2) {
+        std::fprintf(stderr, "essai_arrets_presets: no arguments given (--help says what they are)\n%s", kUsage);
+        return 2;
     }
     const bool bSansLiens = argc == 6 && std::strcmp(argv[5], "no-links") == 0;
     if (argc < 3 || argc > 6 || (argc == 6 && !bSansLiens) || sPremier.rfind("-", 0) == 0) {
@@ -253,12 +262,20 @@ int main(int argc, char** argv) {
                      sPremier.c_str());
         return 2;
     }
+    // The numbers, in the syntax every tool shares, before anything is done.
+    int iTours = 280, iGraineLue = 32;
+    if ((argc > 3 && !CNombreMot::LitEntier("essai_arrets_presets", {"RUNS", "a count of runs from 1", 1,
+                                                                     CNombreMot::kEntierMax},
+                                            argv[3], iTours)) ||
+        (argc > 4 && !CNombreMot::LitEntier("essai_arrets_presets", {"SEED", "a whole number from 0", 0,
+                                                                     CNombreMot::kEntierMax},
+                                            argv[4], iGraineLue)))
+        return 2;
+    const unsigned iGraine = static_cast<unsigned>(iGraineLue);
     bOutilSansLiens = bSansLiens;
     // The final start in this process meets the same folders.
     if (bSansLiens) CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
     const std::string sOutil = argv[1], sRacine = argv[2];
-    const int iTours = argc > 3 ? std::atoi(argv[3]) : 280;
-    const unsigned iGraine = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 32u;
     std::error_code ec;
     std::filesystem::remove_all(sRacine, ec);
     std::filesystem::create_directories(sRacine + "/prefs");

@@ -118,11 +118,28 @@ set(mots_refuses
   "2|save|${DOSSIER}/bloc.bin|--over| 1001=>--over .*, not \" 1001\": ${pas_entier}"
   "2|save|${DOSSIER}/bloc.bin|--over|${trente_neuf}=>--over .*, not \"${trente_neuf}\": ${au_dela}"
   "2|save|${DOSSIER}/bloc.bin|--over=>^vora_presets: --over needs a value \\(a user preset's number"
-  "2|save|${DOSSIER}/bloc.bin|--tag|x=>save --tag takes a whole number, not \"x\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--tag|x=>save --tag takes a whole number from 0, not \"x\": ${pas_entier}"
+  "2|save|${DOSSIER}/bloc.bin|--tag|-1=>save --tag takes a whole number from 0, not \"-1\": out of range \\(below 0\\)\n$"
   "2|save|${DOSSIER}/bloc.bin|--frob=>save takes CHUNK then --new, --over N or --tag K, not \"--frob\"\n$"
   "2|delete|0|0|99999999999=>^vora_presets: delete's P takes a preset's position in its group \\(scan's second list gives T S P\\), not \"99999999999\": ${au_dela}"
   "2|delete|0|x|0=>delete's T takes a top-level group's number .*, not \"x\": ${pas_entier}"
-  "2|delete|-99999999999|0|0=>delete's S .*, not \"-99999999999\": out of range \\(below -2147483647\\)\n$"
+  "2|delete|-99999999999|0|0=>delete's S .*, not \"-99999999999\": out of range \\(below 0\\)\n$"
+  # Places and numbers count from 0: a negative one is refused with the
+  # words, as one past the range is.
+  "2|delete|0|0|-1=>^vora_presets: delete's P takes a preset's position in its group \\(scan's second list gives T S P\\), not \"-1\": out of range \\(below 0\\)\n$"
+  "2|delete|0|-1|0=>delete's T .*, not \"-1\": out of range \\(below 0\\)\n$"
+  "2|delete|-1|0|0=>delete's S .*, not \"-1\": out of range \\(below 0\\)\n$"
+  "2|delete|0|1e3|0=>delete's T .*, not \"1e3\": ${pas_entier}"
+  "2|load|-1|${DOSSIER}/charge.bin=>^vora_presets: load takes a preset's number \\(scan lists them\\), not \"-1\": out of range \\(below 0\\)\n$"
+  "2|load|4.8e4|${DOSSIER}/charge.bin=>load takes a preset's number .*, not \"4.8e4\": ${pas_entier}"
+  "2|poll|1e3=>poll takes an instance's number, not \"1e3\": ${pas_entier}"
+  "2|matrix|delete|-1=>matrix delete takes a matrix preset's number \\(matrix list lists them\\), not \"-1\": out of range \\(below 0\\)\n$"
+  "2|matrix|load|-1=>matrix load takes a matrix preset's number .*, not \"-1\": out of range \\(below 0\\)\n$"
+  "2|sequencer|delete|-1=>sequencer delete takes a sequencer preset's number .*, not \"-1\": out of range \\(below 0\\)\n$"
+  "2|sequencer|load|4.8e4=>sequencer load takes a sequencer preset's number .*, not \"4.8e4\": ${pas_entier}"
+  "2|settings|--tag|1e3=>settings --tag takes a whole number from 0, not \"1e3\": ${pas_entier}"
+  "2|scan|--kill-at|1e3=>--kill-at takes the number of a step of the file work, not \"1e3\": ${pas_entier}"
+  "2|scan|--disk-full-after|4.8e4=>--disk-full-after takes a count of writes from 0, not \"4.8e4\": ${pas_entier}"
   "2|load|1.5|${DOSSIER}/charge.bin=>load takes a preset's number .*, not \"1.5\": ${pas_entier}"
   "2|poll|K=>poll takes an instance's number, not \"K\": ${pas_entier}"
   "2|poll|-1=>poll takes an instance's number, not \"-1\": out of range \\(below 0\\)\n$"
@@ -374,8 +391,21 @@ if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#
 endif()
 echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$"
              "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
+# The block commands likewise (they take no folder).
+file(WRITE ${DOSSIER}/liens/vrais/bloc.bin "old")
+file(CREATE_LINK vrais/bloc.bin ${DOSSIER}/liens/bloc.bin SYMBOLIC)
+file(CREATE_LINK vrais/absent.bin ${DOSSIER}/liens/pendant.bin SYMBOLIC)
+set(apres_outil)
+lance(chunk-gen 3 le reset ${DOSSIER}/liens/bloc.bin)
+file(SIZE ${DOSSIER}/liens/vrais/bloc.bin taille)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/bloc.bin OR taille LESS 1000)
+  message(FATAL_ERROR "a block through a link: the file holds ${taille} bytes")
+endif()
+echoue_table("chunk-gen|3|le|reset|${DOSSIER}/liens/pendant.bin=>cannot write ${DOSSIER}/liens/pendant.bin: ${DOSSIER}/liens/pendant.bin: a symbolic link that names no file, refused\n$")
+set(apres_outil --factory ${DOSSIER}/usine)
 file(GLOB reste RELATIVE ${DOSSIER}/liens/vrais ${DOSSIER}/liens/vrais/* ${DOSSIER}/liens/vrais/.*)
-if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu")
+list(SORT reste)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu;bloc.bin")
   message(FATAL_ERROR "a dangling link's target: ${reste}")
 endif()
 
@@ -413,4 +443,126 @@ execute_process(COMMAND ${avant_outil} ${OUTIL} --factory ${DOSSIER}/usine --pre
                 WORKING_DIRECTORY ${DOSSIER} RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
 if(NOT r EQUAL 0 OR NOT o STREQUAL "result 0 number 1001\n" OR NOT IS_DIRECTORY "${DOSSIER}/relatif/VORA-lab/VORA 3/User")
   message(FATAL_ERROR "save with --prefs relatif: exit ${r}: ${o}${e}")
+endif()
+
+# Every other tool follows the same rules (RENDU, HOTE_AU and MODULE are
+# empty where the build has no render host, driver or module): a file
+# written through a symbolic link, --out (and the driver's --save-state)
+# as the presets tool's files; a link that names no file refused with the
+# link named, and nothing made where it points (exit 3, as any target the
+# output cannot be); numbers in the one syntax (digits, and a point where a
+# fraction is meant), a negative one refused where none is meant; a line
+# without its words refused with the use (exit 2).
+# refus_outils(<entries>): each entry the variable holding the program,
+# the exit code and the arguments, joined by "|", then "=>" and a regular
+# expression the standard error must match.
+function(refus_outils)
+  foreach(ligne IN LISTS ARGN)
+    separe("${ligne}" arguments motif)
+    string(REPLACE "|" ";" arguments "${arguments}")
+    list(POP_FRONT arguments programme attendu)
+    execute_process(COMMAND ${env_dossier} ${${programme}} ${arguments} WORKING_DIRECTORY ${DOSSIER}/outils
+                    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}")
+      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}, got exit ${r}: ${o}${e}")
+    endif()
+  endforeach()
+endfunction()
+
+set(l ${DOSSIER}/outils/liens)
+file(MAKE_DIRECTORY ${l}/vrais)
+file(CREATE_LINK vrais/absent.wav ${l}/pendant.wav SYMBOLIC)
+file(CREATE_LINK nulle_part/x.wav ${l}/sans_dossier.wav SYMBOLIC)
+file(CREATE_LINK vrais/absent.etat ${l}/pendant.etat SYMBOLIC)
+set(pendant "a symbolic link that names no file, refused\n$")
+
+if(RENDU)
+  set(mauvais "^vora-render: bad value for")
+  refus_outils(
+    "RENDU|1|--rate|4.8e4=>${mauvais} --rate: \"4.8e4\": not a decimal number \\(allowed: 22050 to 384000 Hz\\)\n$"
+    "RENDU|1|--rate|48e3=>${mauvais} --rate: \"48e3\": not a decimal number"
+    "RENDU|1|--block|1e3=>${mauvais} --block: \"1e3\": not a whole decimal number \\(allowed: a whole number from 1 to 65536 samples\\)\n$"
+    "RENDU|1|--block|512.0=>${mauvais} --block: \"512.0\": not a whole decimal number"
+    "RENDU|1|--tail|1e1=>${mauvais} --tail: \"1e1\": not a decimal number"
+    "RENDU|1|--rate|-1=>${mauvais} --rate: \"-1\": out of range"
+    "RENDU|1|--block|-1=>${mauvais} --block: \"-1\": out of range"
+    "RENDU|1|--tail|-1=>${mauvais} --tail: \"-1\": out of range"
+    "RENDU|1|--tempo|-1=>${mauvais} --tempo: \"-1\": out of range"
+    "RENDU|1|--max-seconds|-1=>${mauvais} --max-seconds: \"-1\": out of range"
+    "RENDU|1|--program|-1=>${mauvais} --program: \"-1\""
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/pendant.wav=>^vora-render: --out ${l}/pendant.wav: ${pendant}"
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/sans_dossier.wav=>^vora-render: --out ${l}/sans_dossier.wav: ${pendant}")
+endif()
+if(HOTE_AU)
+  set(mauvais "^vora-au-host: bad value for")
+  refus_outils(
+    "HOTE_AU|1|--rate|48e3=>${mauvais} --rate: \"48e3\": not a whole decimal number \\(allowed: 44100, 48000 or 96000 Hz\\)\n$"
+    "HOTE_AU|1|--rate|4.8e4=>${mauvais} --rate: \"4.8e4\": not a whole decimal number"
+    "HOTE_AU|1|--block|1e3=>${mauvais} --block: \"1e3\": not a whole decimal number \\(allowed: a whole number from 1 to 8192 samples\\)\n$"
+    "HOTE_AU|1|--tail|1e1=>${mauvais} --tail: \"1e1\": not a decimal number"
+    "HOTE_AU|1|--rate|-1=>${mauvais} --rate: \"-1\": out of range"
+    "HOTE_AU|1|--block|-1=>${mauvais} --block: \"-1\": out of range"
+    "HOTE_AU|1|--tail|-1=>${mauvais} --tail: \"-1\": out of range"
+    "HOTE_AU|1|--settle|-1=>${mauvais} --settle: \"-1\": out of range"
+    "HOTE_AU|1|--view|-1=>${mauvais} --view: \"-1\": out of range"
+    "HOTE_AU|1|--set|-1=0.5=>${mauvais} --set ID: \"-1\": out of range"
+    "HOTE_AU|1|--set|1e3=0.5=>${mauvais} --set ID: \"1e3\": not a whole decimal number"
+    "HOTE_AU|1|--set|3=-1=>${mauvais} --set VALUE: \"-1\": out of range"
+    "HOTE_AU|1|--set|3=5e-1=>${mauvais} --set VALUE: \"5e-1\": not a decimal number"
+    "HOTE_AU|3|--out|${l}/pendant.wav=>^vora-au-host: --out ${l}/pendant.wav: ${pendant}"
+    "HOTE_AU|3|--out|${l}/sans_dossier.wav=>^vora-au-host: --out ${l}/sans_dossier.wav: ${pendant}"
+    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/pendant.etat=>^vora-au-host: --save-state ${l}/pendant.etat: ${pendant}")
+endif()
+# Nothing was made where the dangling links point.
+file(GLOB reste RELATIVE ${l}/vrais ${l}/vrais/* ${l}/vrais/.*)
+if(reste OR EXISTS ${l}/nulle_part OR NOT IS_SYMLINK ${l}/pendant.wav OR NOT IS_SYMLINK ${l}/sans_dossier.wav)
+  message(FATAL_ERROR "a refused output made something: ${reste}")
+endif()
+# A render through a link replaces the file it names, and the link stays.
+if(RENDU AND MODULE)
+  file(WRITE ${l}/vrais/rendu.wav "old")
+  file(CREATE_LINK vrais/rendu.wav ${l}/rendu.wav SYMBOLIC)
+  execute_process(COMMAND ${env_dossier} ${RENDU} --plugin ${MODULE} --out ${l}/rendu.wav --max-seconds 1 --tail 0
+                  WORKING_DIRECTORY ${DOSSIER}/outils RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  file(READ ${l}/vrais/rendu.wav tete LIMIT 4 HEX)
+  if(NOT r EQUAL 0 OR NOT IS_SYMLINK ${l}/rendu.wav OR NOT tete STREQUAL "52494646")
+    message(FATAL_ERROR "vora-render --out through a link: exit ${r}, the file starts with \"${tete}\": ${o}${e}")
+  endif()
+endif()
+if(HOTE_AU)
+  file(WRITE ${l}/vrais/au.wav "old")
+  file(WRITE ${l}/vrais/au.etat "old")
+  file(CREATE_LINK vrais/au.wav ${l}/au.wav SYMBOLIC)
+  file(CREATE_LINK vrais/au.etat ${l}/au.etat SYMBOLIC)
+  execute_process(COMMAND ${env_dossier} ${HOTE_AU} --direct --out ${l}/au.wav --save-state ${l}/au.etat --settle 0 --tail 0
+                  WORKING_DIRECTORY ${DOSSIER}/outils RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  file(READ ${l}/vrais/au.wav tete LIMIT 4 HEX)
+  file(SIZE ${l}/vrais/au.etat taille)
+  if(NOT r EQUAL 0 OR NOT IS_SYMLINK ${l}/au.wav OR NOT IS_SYMLINK ${l}/au.etat OR NOT tete STREQUAL "52494646"
+     OR taille LESS 1000)
+    message(FATAL_ERROR "vora-au-host --out and --save-state through links: exit ${r}, \"${tete}\", ${taille} bytes: ${o}${e}")
+  endif()
+endif()
+
+# The kill test's numbers, and its line without arguments (nothing done:
+# its folder is not made).
+set(a ${DOSSIER}/outils/arrets)
+refus_outils(
+  "ARRETS|2=>^essai_arrets_presets: no arguments given \\(--help says what they are\\)\nusage: essai_arrets_presets TOOL DIR \\[RUNS\\] \\[SEED\\] \\[no-links\\]\n$"
+  "ARRETS|2|${OUTIL}|${a}|-1=>^essai_arrets_presets: RUNS takes a count of runs from 1, not \"-1\": out of range \\(below 1\\)\n$"
+  "ARRETS|2|${OUTIL}|${a}|1e3=>^essai_arrets_presets: RUNS takes .*, not \"1e3\": ${pas_entier}"
+  "ARRETS|2|${OUTIL}|${a}|10|-1=>^essai_arrets_presets: SEED takes a whole number from 0, not \"-1\": out of range \\(below 0\\)\n$"
+  "ARRETS|2|${OUTIL}|${a}|10|4.8e4=>^essai_arrets_presets: SEED takes .*, not \"4.8e4\": ${pas_entier}")
+if(EXISTS ${a})
+  message(FATAL_ERROR "a refused kill test made ${a}")
+endif()
+# Each fuzz target's replay without a path: the use, not "0 inputs replayed".
+string(REPLACE "|" ";" rejoues "${REJOUE}")
+foreach(rejoue IN LISTS rejoues)
+  get_filename_component(nom ${rejoue} NAME)
+  refus_outils("rejoue|2=>^${nom}: no folder or file given \\(--help says more\\)\nusage: ${nom} FOLDER\\|FILE\\.\\.\\.\n$")
+endforeach()
+list(LENGTH rejoues n)
+if(n LESS 8)
+  message(FATAL_ERROR "the fuzz targets' replays: ${REJOUE}")
 endif()

@@ -16,6 +16,8 @@
 #include "CServicesPresetsFactice.h"
 #include "CServicesUsine.h"
 #include "GenerateurUsine.h"
+#include "tools/commun/CLienSortie.h"
+#include "tools/commun/CNombreMot.h"
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -49,42 +51,22 @@ bool LitTout(const std::string& sChemin, std::vector<unsigned char>& v) {
     return bOk;
 }
 
-// A word of the command line that takes a whole number: its name there,
-// what it takes (for the refusal) and its range.
-struct stEntier {
-    std::string sNom;    // "--over", "delete's P"
-    const char* sPrend;  // "a user preset's number (scan lists them)"
-    long lMin = -2147483647L, lMax = 2147483647L;
-};
-constexpr long kEntierMax = 2147483647L;
-
-// What is wrong with s as a whole decimal number from lMin to lMax (an
-// optional sign, then digits only: "1e3", "0x3e9", "1001x" or " 1" are
-// none), or the empty text with the number in i.
-std::string FauteEntier(const char* s, long lMin, long lMax, int& i) {
-    const char* p = s + (*s == '+' || *s == '-' ? 1 : 0);
-    if (*p == '\0') return "not a whole decimal number";
-    for (const char* q = p; *q != '\0'; ++q)
-        if (*q < '0' || *q > '9') return "not a whole decimal number";
-    // strtoll saturates: a number past its range is still past ours.
-    const long long v = std::strtoll(s, nullptr, 10);
-    if (v > lMax) return "out of range (above " + std::to_string(lMax) + ")";
-    if (v < lMin) return "out of range (below " + std::to_string(lMin) + ")";
-    i = static_cast<int>(v);
-    return std::string();
-}
+// A word of the command line that takes a whole number, read with the
+// syntax every tool shares (CNombreMot).
+using stEntier = CNombreMot::stEntier;
+constexpr long kEntierMax = CNombreMot::kEntierMax;
 
 // The word s (nullptr: the line ended before it) of what e names, read
 // into i; false after the one line that says what is wrong with it.
-bool LitEntier(const stEntier& e, const char* s, int& i) {
-    if (s == nullptr) {
-        std::fprintf(stderr, "vora_presets: %s needs a value (%s)\n", e.sNom.c_str(), e.sPrend);
-        return false;
-    }
-    const std::string sFaute = FauteEntier(s, e.lMin, e.lMax, i);
-    if (sFaute.empty()) return true;
-    std::fprintf(stderr, "vora_presets: %s takes %s, not \"%s\": %s\n", e.sNom.c_str(), e.sPrend, s, sFaute.c_str());
-    return false;
+bool LitEntier(const stEntier& e, const char* s, int& i) { return CNombreMot::LitEntier("vora_presets", e, s, i); }
+
+// Whether s is a number of what e names, into i (the check was made with
+// the words, before anything was read).
+bool EstEntier(const stEntier& e, const char* s, int& i) {
+    long v = 0;
+    if (!CNombreMot::FauteEntier(s, e.lMin, e.lMax, v).empty()) return false;
+    i = static_cast<int>(v);
+    return true;
 }
 
 // The tool's commands, their usage lines and what their words mean, in
@@ -190,32 +172,13 @@ std::string Pourquoi(const std::string& sDossier) {
     return sDossier.empty() ? ": no user folder" : "";
 }
 
-// A file the user names for the tool to write: a symbolic link is written
-// through, so the file it names is the one replaced (safely, as any
-// other) and the link stays. A link that names no file (or loops) is
-// refused: sRefus gets "<link>: why". (Inside our own folders the library
-// never follows a link: it replaces it.)
-std::string CheminEcrit(const std::string& sChemin, std::string& sRefus) {
-    sRefus.clear();
-    struct stat st {};
-    if (::lstat(sChemin.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sChemin;
-    char* pReel = ::realpath(sChemin.c_str(), nullptr);
-    if (pReel == nullptr) {
-        sRefus = sChemin + ": a symbolic link that names no file, refused";
-        return sChemin;
-    }
-    const std::string s = pReel;
-    std::free(pReel);
-    return s;
-}
-
 // Why a file cannot be written at sChemin, "<where>: <why>", or the empty
 // text: a target that is no regular file, a folder that is missing or is
 // none. Checked before any work, so that a command refused there writes
 // nothing anywhere (the write itself still reports what it meets).
 std::string RefusSortie(const std::string& sCheminNomme) {
     std::string sLien;
-    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
     if (!sLien.empty()) return sLien;
     if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sRefus;
     const std::size_t i = sChemin.find_last_of('/');
@@ -235,7 +198,7 @@ constexpr long kTailleBlocMax = 1L << 20;
 // file is named as the writers name it.
 std::string RefusBanque(const char* sChemin) {
     std::string sLien;
-    CheminEcrit(sChemin, sLien);
+    CLienSortie::Resout(sChemin, sLien);
     if (!sLien.empty()) return sLien;
     const std::string sRefus = CEchangeBanque::RefusBanque(sChemin);
     if (sRefus != CEchangeBanque::kSansEntete) return sRefus;
@@ -287,8 +250,10 @@ struct stLibrairie {
 
 // The number a small library's operation takes ("matrix delete K").
 stEntier NumeroPetit(const std::string& sNom, bool bSequences) {
-    return {sNom, bSequences ? "a sequencer preset's number (sequencer list lists them)"
-                                  : "a matrix preset's number (matrix list lists them)"};
+    return {sNom,
+            bSequences ? "a sequencer preset's number (sequencer list lists them)"
+                       : "a matrix preset's number (matrix list lists them)",
+            0, kEntierMax};
 }
 
 // Every word of a small library's operations, checked before the library
@@ -387,7 +352,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
             const auto c = p.Catalogue();
             const auto it = c.find(courant());
             std::printf("rename %d %s\n", courant(), it == c.end() ? "" : it->second.sNomPreset);
-        } else if (op == "delete" && bArgument && FauteEntier(ops[i + 1], -kEntierMax, kEntierMax, k).empty()) {
+        } else if (op == "delete" && bArgument && EstEntier(NumeroPetit(op, bSequences), ops[i + 1], k)) {
             ++i;
             if (!present(k)) return absent(k);
             const int r = p.EffacePreset(k);
@@ -396,7 +361,7 @@ int PetitsPresets(stLibrairie& l, bool bSequences, const std::vector<const char*
                 std::fprintf(stderr, "vora_presets: %s preset %d not deleted%s\n", sGenre, k, refus(k).c_str());
                 return 1;
             }
-        } else if (op == "load" && bArgument && FauteEntier(ops[i + 1], -kEntierMax, kEntierMax, k).empty()) {
+        } else if (op == "load" && bArgument && EstEntier(NumeroPetit(op, bSequences), ops[i + 1], k)) {
             ++i;
             if (!present(k)) return absent(k);
             p.ChangePreset(k);
@@ -743,7 +708,7 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
 
 std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::size_t n) {
     std::string sLien;
-    const std::string sChemin = CheminEcrit(sCheminNomme, sLien);
+    const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
     if (!sLien.empty()) return sLien;
     CEcritureSure::OublieEchec();
     if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
@@ -906,7 +871,10 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 2;
     // Instances are numbered from 0.
     if (sCommande == "poll" && !LitEntier({"poll", "an instance's number", 0, kEntierMax}, a[1], iPoll)) return 2;
-    if (sCommande == "load" && !LitEntier({"load", "a preset's number (scan lists them)"}, a[1], iCharge)) return 2;
+    // Presets, groups and places are numbered from 0: a negative number is
+    // refused with the words, as one past the range is.
+    if (sCommande == "load" && !LitEntier({"load", "a preset's number (scan lists them)", 0, kEntierMax}, a[1], iCharge))
+        return 2;
     if (sCommande == "delete") {
         // The place: group S of top-level group T, position P.
         const char* const sQuoi[] = {"delete's S", "delete's T", "delete's P"};
@@ -914,7 +882,7 @@ int CommandeBibliotheque(int argc, char** argv) {
                                       "a top-level group's number (scan's second list gives T S P)",
                                       "a preset's position in its group (scan's second list gives T S P)"};
         for (int k = 0; k < 3; ++k)
-            if (!LitEntier({sQuoi[k], sPrend[k]}, a[static_cast<std::size_t>(k) + 1], iPlace[k])) return 2;
+            if (!LitEntier({sQuoi[k], sPrend[k], 0, kEntierMax}, a[static_cast<std::size_t>(k) + 1], iPlace[k])) return 2;
     }
     // What save stores, from its words: --new, --over N (over user preset
     // N, which must be there), --tag K. Checked before any file is read.
@@ -931,7 +899,7 @@ int CommandeBibliotheque(int argc, char** argv) {
                 bDessus = true;
                 ++i;
             } else if (std::strcmp(a[i], "--tag") == 0) {
-                if (!LitEntier({"save --tag", "a whole number"}, v, iEtiquette)) return 2;
+                if (!LitEntier({"save --tag", "a whole number from 0", 0, kEntierMax}, v, iEtiquette)) return 2;
                 bEtiquette = true;
                 ++i;
             } else {
@@ -1058,7 +1026,7 @@ int CommandeBibliotheque(int argc, char** argv) {
         CEcritureSure::OublieEchec();
         // Checked above: a link here names a file.
         std::string sLien;
-        const std::string sFichier = CheminEcrit(a[1], sLien);
+        const std::string sFichier = CLienSortie::Resout(a[1], sLien);
         const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, sFichier, a[2], &iTotal)
                                             : CEchangeBanque::ExportPreset(l.b, sFichier, a[2]);
         std::printf("exported %d\n", r);

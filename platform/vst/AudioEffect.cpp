@@ -65,14 +65,16 @@ float GetParameterEntree(AEffect* e, VstInt32 index) {
 }
 
 // Calls a string operation with a zeroed scratch buffer, then copies the
-// answer into the host's buffer cut to the request's limit.
+// answer into the host's buffer cut to the request's limit, as valid UTF-8
+// (a name read from a file may hold bytes of another encoding: the host
+// gets U+FFFD for them, as the panel draws it).
 template <typename Fonction>
 void TexteBorne(char* pHote, int iLimite, Fonction f) {
     if (pHote == nullptr) return;
     char tTampon[AudioEffect::kTailleTamponTexte] = {};
     f(tTampon);
     tTampon[sizeof tTampon - 1] = '\0';
-    vst::CopieBornee(pHote, tTampon, iLimite);
+    vst::CopieLisible(pHote, tTampon, iLimite);
 }
 
 }  // namespace

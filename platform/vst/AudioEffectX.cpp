@@ -8,8 +8,8 @@
 namespace {
 
 // Calls a name operation with a zeroed scratch buffer; on success copies the
-// answer into the host's buffer cut to the limit and answers exactly 1 (some
-// hosts test the answer against 1).
+// answer into the host's buffer cut to the limit, as valid UTF-8 (as
+// TexteBorne), and answers exactly 1 (some hosts test the answer against 1).
 template <typename Fonction>
 VstIntPtr NomBorne(char* pHote, int iLimite, Fonction f) {
     if (pHote == nullptr) return 0;
@@ -17,7 +17,7 @@ VstIntPtr NomBorne(char* pHote, int iLimite, Fonction f) {
     const bool bOk = f(tTampon);
     tTampon[sizeof tTampon - 1] = '\0';
     if (!bOk) return 0;
-    vst::CopieBornee(pHote, tTampon, iLimite);
+    vst::CopieLisible(pHote, tTampon, iLimite);
     return 1;
 }
 

@@ -9,9 +9,24 @@ namespace vst {
 std::size_t CoupeUtf8(const char* s, std::size_t iTaille, std::size_t iMax) {
     if (s == nullptr) return 0;
     if (iTaille <= iMax) return iTaille;
-    std::size_t n = iMax;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return n;
+    // The nearest byte before the cut that is no continuation byte, three
+    // bytes back at most (a sequence is four bytes long at most): the cut
+    // moves there only when it is the lead byte of a sequence that runs
+    // past the cut and is well-formed as far as the text given goes (a
+    // caller may give only the bytes up to one past the cut). Anything else
+    // is no character to keep whole.
+    for (std::size_t k = 1; k <= 3 && k <= iMax; ++k) {
+        const std::size_t j = iMax - k;
+        const unsigned char c = static_cast<unsigned char>(s[j]);
+        if ((c & 0xC0) == 0x80) continue;
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (n <= k) return iMax;
+        // The bytes past the text given stand in as continuation bytes.
+        char t[4];
+        for (std::size_t i = 0; i < n; ++i) t[i] = j + i < iTaille ? s[j + i] : '\x80';
+        return LongueurSequenceUtf8(t, n) == static_cast<int>(n) ? j : iMax;
+    }
+    return iMax;
 }
 
 int LongueurSequenceUtf8(const char* s, std::size_t iReste) {
@@ -83,6 +98,47 @@ int CopieBornee(char* pDest, const char* pSource, int iLimite) {
     std::memmove(pDest, pSource, static_cast<std::size_t>(n));
     pDest[n] = '\0';
     return n;
+}
+
+const char* TexteLisible(const char* s, std::string& tampon) {
+    if (s == nullptr) return "";
+    const std::size_t n = std::strlen(s);
+    std::size_t iBon = 0;
+    while (iBon < n) {
+        const int l = LongueurSequenceUtf8(s + iBon, n - iBon);
+        if (l == 0) break;
+        iBon += static_cast<std::size_t>(l);
+    }
+    if (iBon == n) return s;
+    tampon.assign(s, iBon);
+    ParcoursLisible(s + iBon, n - iBon, [&tampon](const char* p, std::size_t l) {
+        tampon.append(p, l);
+        return true;
+    });
+    return tampon.c_str();
+}
+
+int CopieLisible(char* pDest, const char* pSource, int iLimite) {
+    if (pDest == nullptr || iLimite < 1) return 0;
+    if (pSource == nullptr) {
+        pDest[0] = '\0';
+        return 0;
+    }
+    // A sequence cut by the window of iLimite bytes is mended into U+FFFD
+    // only where three more bytes would still fit, which they never do so
+    // near the limit (each source byte gives at least one byte): the cut
+    // falls before it, as CopieBornee's does.
+    const std::size_t n = strnlen(pSource, static_cast<std::size_t>(iLimite));
+    const std::size_t iMax = static_cast<std::size_t>(iLimite - 1);
+    std::size_t k = 0;
+    ParcoursLisible(pSource, n, [&](const char* p, std::size_t l) {
+        if (k + l > iMax) return false;
+        std::memcpy(pDest + k, p, l);
+        k += l;
+        return true;
+    });
+    pDest[k] = '\0';
+    return static_cast<int>(k);
 }
 
 int FormateBorne(char* pDest, int iLimite, const char* pFormat, ...) {

@@ -433,7 +433,11 @@ TEST_F(AuReel, RefusDuPiloteSurUneLigne) {
         {"--out " + Entre(d + "/dossier.etat"), "--out " + d + "/dossier.etat: a folder, not a regular file"},
         // A bad value says what is wrong with it.
         {"--rate 45000", "bad value for --rate: \"45000\": not one of the rates the unit takes (allowed: 44100"},
-        {"--block 1e9", "bad value for --block: \"1e9\": out of range (allowed: a whole number from 1 to 8192"},
+        {"--block 99999", "bad value for --block: \"99999\": out of range (allowed: a whole number from 1 to 8192"},
+        // One syntax for every tool: no exponent, no point in a whole number.
+        {"--block 1e3", "bad value for --block: \"1e3\": not a whole decimal number (allowed: a whole number"},
+        {"--rate 48e3", "bad value for --rate: \"48e3\": not a whole decimal number (allowed: 44100, 48000"},
+        {"--rate 48000.0", "bad value for --rate: \"48000.0\": not a whole decimal number"},
         {"--set 3", "bad value for --set: \"3\": no \"=\""},
         // The folder is checked before anything loads, not after the render.
         {"--out " + Entre(d + "/absent/x.wav"), "--out " + d + "/absent/x.wav: cannot write in its folder"},

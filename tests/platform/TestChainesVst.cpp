@@ -138,6 +138,88 @@ TEST(ChainesVst, CoupeUtf8ReculeAuDebutDuCaractere) {
         EXPECT_EQ(vst::CoupeUtf8(c.s, std::strlen(c.s), c.iMax), c.iAttendu) << c.s << " " << c.iMax;
 }
 
+// Malformed text (a name from another machine's library in a one-byte
+// encoding, stray continuation bytes): the cut backs up only to the lead
+// byte of a well-formed sequence it would split, three bytes at most, and
+// otherwise falls at the limit.
+TEST(ChainesVst, CoupeUtf8SurUnTexteMalForme) {
+    const std::string sLatin1 = "Pad " + std::string(10, '\xB0') + " warm";  // "Pad °°°... warm"
+    const std::string sMacRoman(17, '\x8E');                                   // 17 bytes of "é"
+    const struct {
+        std::string s;
+        std::size_t iMax, iAttendu;
+    } tCas[] = {
+        {sMacRoman, 16, 16},
+        {sMacRoman, 1, 1},
+        {sLatin1, 10, 10},
+        {sLatin1, 5, 5},
+        {"\xB0\xB0\xC3\xA9z", 3, 2},          // a whole é after a Latin-1 run
+        {"\xB0\xB0\xC3\xA9z", 4, 4},
+        {"a\xC3\xA9\xA9\xA9\xA9", 4, 4},     // stray continuations after a whole é
+        {"a\xC3\xA9\xA9\xA9\xA9", 2, 1},     // within the é
+        {"\xC0\x80\x80\x80z", 2, 2},          // an overlong form is no character
+        {"ab\xE2\x82xyz", 3, 3},                // a cut sequence: nothing to keep whole
+        {"\xF0\x9F\x98\x80\x80\x80", 5, 5},  // a whole 4-byte one, then strays
+        {"\xF0\x9F\x98\x80\x80\x80", 4, 4},
+        {"\xF0\x9F\x98\x80\x80\x80", 3, 0},
+        {"\x80\x80\x80\x80\x80", 4, 4},       // only continuation bytes
+    };
+    for (const auto& c : tCas)
+        EXPECT_EQ(vst::CoupeUtf8(c.s.data(), c.s.size(), c.iMax), c.iAttendu) << c.s << " " << c.iMax;
+    // Given only the bytes up to one past the cut (a caller's strnlen
+    // bounded by the limit), a character cut there still moves the cut.
+    const std::string sEmoji = "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+    for (std::size_t iMax = 1; iMax < sEmoji.size(); ++iMax)
+        EXPECT_EQ(vst::CoupeUtf8(sEmoji.data(), iMax + 1, iMax), iMax < 5 ? 1u : 5u) << iMax;
+}
+
+// What a host reads: U+FFFD for each byte that starts no well-formed
+// sequence (as the panel draws it), cut between characters at the limit.
+TEST(ChainesVst, CopieLisibleDonneDeLUtf8Valide) {
+    const std::string sFffd = vst::kRemplacementUtf8;
+    const struct {
+        const char* pSource;
+        int iLimite;
+        std::string sAttendu;
+    } tCas[] = {
+        {"Init", kVstMaxProgNameLen, "Init"},
+        {"R\xC3\xA9glage", kVstMaxProgNameLen, "R\xC3\xA9glage"},
+        {"R\xE9glage", kVstMaxProgNameLen, "R" + sFffd + "glage"},                  // Latin-1 é
+        {"Pad \xB0\xB0 warm", kVstMaxProgNameLen, "Pad " + sFffd + sFffd + " warm"},
+        {"\xC3z", 8, sFffd + "z"},                                                 // a cut sequence
+        {"\xE2\x82", 8, sFffd + sFffd},
+        {"abcd\xE9", 7, "abcd"},                // U+FFFD would not fit: cut before it
+        {"abc\xE9", 7, "abc" + sFffd},
+        {"\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E", kVstMaxProgNameLen, sFffd + sFffd + sFffd + sFffd + sFffd + sFffd + sFffd},
+        {"", 8, ""},
+        {nullptr, 8, ""},
+    };
+    for (const auto& c : tCas) {
+        stTamponGarde b(c.iLimite);
+        const int n = vst::CopieLisible(b.Donnees(), c.pSource, c.iLimite);
+        const std::string sLu = b.Texte();
+        EXPECT_EQ(sLu, c.sAttendu) << (c.pSource ? c.pSource : "(null)") << " / " << c.iLimite;
+        EXPECT_EQ(n, static_cast<int>(sLu.size()));
+        EXPECT_TRUE(b.GardesIntactes()) << (c.pSource ? c.pSource : "(null)");
+        for (std::size_t i = 0; i < sLu.size();) {
+            const int l = vst::LongueurSequenceUtf8(sLu.data() + i, sLu.size() - i);
+            ASSERT_GT(l, 0) << "not UTF-8 at " << i << ": " << sLu;
+            i += static_cast<std::size_t>(l);
+        }
+    }
+    // A source not terminated within the limit (a host's fixed field):
+    // nothing past the limit is read.
+    const char tSource[4] = {'a', 'b', 'c', 'd'};
+    stTamponGarde b(4);
+    EXPECT_EQ(vst::CopieLisible(b.Donnees(), tSource, 4), 3);
+    EXPECT_EQ(b.Texte(), "abc");
+    // A well-formed text is used as it is; a malformed one mended.
+    std::string sTampon;
+    const char* sBon = "caf\xC3\xA9";
+    EXPECT_EQ(vst::TexteLisible(sBon, sTampon), sBon);
+    EXPECT_EQ(std::string(vst::TexteLisible("caf\xE9!", sTampon)), "caf" + sFffd + "!");
+}
+
 TEST(ChainesVst, LongueurSequenceUtf8RefuseCeQuiNEstPasBienForme) {
     const struct {
         const char* s;
@@ -169,6 +251,8 @@ TEST(ChainesVst, EncodeUtf8DonneLaSequenceDeChaqueCaractere) {
         char t[4] = {};
         const int n = vst::EncodeUtf8(c.u, t);
         EXPECT_EQ(std::string(t, static_cast<std::size_t>(n)), c.s) << std::hex << c.u;
-        if (n > 0) EXPECT_EQ(vst::LongueurSequenceUtf8(t, static_cast<std::size_t>(n)), n);
+        if (n > 0) {
+            EXPECT_EQ(vst::LongueurSequenceUtf8(t, static_cast<std::size_t>(n)), n);
+        }
     }
 }

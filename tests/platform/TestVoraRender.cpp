@@ -223,7 +223,7 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
     const std::string d = DossierVide("valeurs_mauvaises");
     const char* const kPasUnNombre = "not a decimal number";
     const char* const kHors = "out of range";
-    const char* const kPasEntier = "not a whole number";
+    const char* const kPasEntier = "not a whole decimal number";
     const struct {
         const char* sOption;
         const char* sPermis;
@@ -232,21 +232,27 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         {"--rate",
          "22050 to 384000 Hz",
          {{"0", kHors}, {"abc", kPasUnNombre}, {"-5", kHors}, {"nan", kPasUnNombre}, {"inf", kPasUnNombre},
-          {"1e10", kHors}, {"8000", kHors}, {"500000", kHors}, {"44100x", kPasUnNombre}, {"", kPasUnNombre},
-          {"1e400", kHors}}},
+          {"8000", kHors}, {"500000", kHors}, {"44100x", kPasUnNombre}, {"", kPasUnNombre},
+          {"99999999999999999999", kHors},
+          // One syntax for every tool: digits, and a point where a fraction
+          // is meant; no exponent.
+          {"4.8e4", kPasUnNombre}, {"48e3", kPasUnNombre}, {"1e10", kPasUnNombre}, {"1e400", kPasUnNombre}}},
         {"--max-seconds",
          "1 to 86400 s",
          {{"0", kHors}, {"-1", kHors}, {"abc", kPasUnNombre}, {"0.5", kHors}, {"86401", kHors}, {"nan", kPasUnNombre}}},
         {"--block",
          "a whole number from 1 to 65536 samples",
-         {{"0", kHors}, {"1.5", kPasEntier}, {"65537", kHors}, {"-512", kHors}, {"x", kPasUnNombre}}},
+         {{"0", kHors}, {"1.5", kPasEntier}, {"512.0", kPasEntier}, {"1e3", kPasEntier}, {"65537", kHors},
+          {"-512", kHors}, {"-1", kHors}, {"x", kPasEntier}}},
         {"--tail",
          "0 to 60 s",
          {{"-1", kHors}, {"61", kHors}, {"1s", kPasUnNombre}, {"0x10", kPasUnNombre}, {"0x1p3", kPasUnNombre},
-          {" 1", kPasUnNombre}, {"1e", kPasUnNombre}, {".", kPasUnNombre}, {"+", kPasUnNombre}}},
+          {" 1", kPasUnNombre}, {"1e", kPasUnNombre}, {".", kPasUnNombre}, {"+", kPasUnNombre}, {"1e1", kPasUnNombre},
+          {"2.5E-1", kPasUnNombre}}},
         {"--tempo",
          "1 to 999 BPM",
-         {{"0", kHors}, {"1000", kHors}, {"fast", kPasUnNombre}, {"INF", kPasUnNombre}, {"1,5", kPasUnNombre}}},
+         {{"0", kHors}, {"-1", kHors}, {"1000", kHors}, {"fast", kPasUnNombre}, {"INF", kPasUnNombre},
+          {"1,5", kPasUnNombre}, {"1.2e2", kPasUnNombre}}},
     };
     for (const auto& c : tCas) {
         for (const auto& v : c.tValeurs) {
@@ -262,8 +268,8 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         EXPECT_EQ(r.iCode, 1) << r.sSortie;
         EXPECT_EQ(r.sSortie, std::string("vora-render: ") + c.sOption + " needs a value (" + c.sPermis + ")\n");
     }
-    // Decimal numbers in any of their forms are read.
-    for (const char* sValeur : {"0.5", "+2", "1.", "1e1", "2.5E-1", ".25"}) {
+    // Decimal numbers with or without a point are read.
+    for (const char* sValeur : {"0.5", "+2", "1.", ".25"}) {
         const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + d + "/decimal.wav' --tail " + sValeur);
         EXPECT_EQ(r.iCode, 0) << sValeur << "\n" << r.sSortie;
     }

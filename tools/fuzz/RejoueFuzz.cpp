@@ -1,7 +1,8 @@
 // Replay of a fuzz target without libFuzzer: runs the target's entry function
 // on every file of the folders (or on the files) given, each in a buffer of
 // exactly its size so that the sanitizers see any read past its end. Hidden
-// files are skipped. Fails when no input at all was found.
+// files are skipped. Fails when no input at all was found; a line with no
+// path, or with an option, is refused with the use (exit 2).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
             std::printf("usage: %s FOLDER|FILE...\n"
                         "runs the fuzz target's entry function on every file of the folders (hidden files\n"
                         "skipped) and on the files given; an absent path is skipped. Exit 0 when at least\n"
-                        "one input was replayed, 1 when none was found, 2 for an option.\n",
+                        "one input was replayed, 1 when none was found, 2 for an option or no path given.\n",
                         sNom.c_str());
             return 0;
         }
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: unknown option %s (it takes folders and files; --help)\n", sNom.c_str(), a.c_str());
             return 2;
         }
+    }
+    // A line without a path: it says so, then the use, as for an option.
+    if (argc < 2) {
+        std::fprintf(stderr, "%s: no folder or file given (--help says more)\nusage: %s FOLDER|FILE...\n", sNom.c_str(),
+                     sNom.c_str());
+        return 2;
     }
     int iNombre = 0;
     for (int i = 1; i < argc; ++i) {

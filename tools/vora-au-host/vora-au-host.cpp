@@ -25,6 +25,7 @@
 #include "au/IdentiteAu.h"
 #include "platform/carbon/FichiersCarbon.h"
 #include "presets/CEcritureSure.h"
+#include "tools/commun/CLienSortie.h"
 
 namespace {
 
@@ -94,11 +95,18 @@ std::string RefusReglage(const std::pair<unsigned, float>& p, const std::string&
 }
 
 // A saved state written whole beside the target, then renamed over it: an
-// old file stays until the new one is complete. False after the line that
-// says why.
+// old file stays until the new one is complete. A symbolic link is written
+// through, as --out is (its place was checked before the render). False
+// after the line that says why.
 bool EcritEtat(const std::string& sSauve, const std::vector<unsigned char>& t) {
     CEcritureSure::OublieEchec();
-    if (CEcritureSure::Ecrit(sSauve, t.data(), t.size()) == CEcritureSure::kReussi) return true;
+    std::string sLien;
+    const std::string sFichier = CLienSortie::Resout(sSauve, sLien);
+    if (!sLien.empty()) {
+        std::fprintf(stderr, "vora-au-host: --save-state %s\n", sLien.c_str());
+        return false;
+    }
+    if (CEcritureSure::Ecrit(sFichier, t.data(), t.size()) == CEcritureSure::kReussi) return true;
     std::fprintf(stderr, "vora-au-host: --save-state %s\n", CEcritureSure::Rapport("writing the state", sSauve).c_str());
     return false;
 }

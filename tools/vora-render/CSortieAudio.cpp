@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "presets/CEcritureSure.h"
+#include "tools/commun/CLienSortie.h"
 
 namespace {
 
@@ -105,21 +106,28 @@ void CSortieAudio::Abandonne() {
     sTemporaire.clear();
 }
 
-int CSortieAudio::CreeTemporaire(const std::string& sChemin, std::string& sModele, std::string& sRefus) {
+int CSortieAudio::CreeTemporaire(const std::string& sNomme, std::string& sModele, std::string& sRefus) {
     // Only a regular file is ever replaced: a device (/dev/full, /dev/null)
     // or a folder at the target is refused before anything is rendered.
-    sRefus = RefusCible(sChemin);
+    sRefus = RefusCible(sNomme);
     if (!sRefus.empty()) return -1;
+    // Through a symbolic link, the temporary goes beside the file it names,
+    // on that file's disk, where the rename replaces it.
+    std::string sLien;
+    const std::string sChemin = CLienSortie::Resout(sNomme, sLien);
     const std::size_t uBarre = sChemin.find_last_of('/');
     const std::string sNom = uBarre == std::string::npos ? sChemin : sChemin.substr(uBarre + 1);
     sModele = (uBarre == std::string::npos ? std::string() : sChemin.substr(0, uBarre + 1)) + "." + sNom + ".XXXXXX";
     const int iFichier = mkstemp(sModele.data());
-    if (iFichier < 0) sRefus = sChemin + ": cannot write in its folder: " + std::strerror(errno);
+    if (iFichier < 0) sRefus = sNomme + ": cannot write in its folder: " + std::strerror(errno);
     return iFichier;
 }
 
-std::string CSortieAudio::RefusCible(const std::string& sChemin) {
-    if (const char* sQuoi = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sQuoi + ", refused as the output";
+std::string CSortieAudio::RefusCible(const std::string& sNomme) {
+    std::string sLien;
+    const std::string sChemin = CLienSortie::Resout(sNomme, sLien);
+    if (!sLien.empty()) return sLien;
+    if (const char* sQuoi = CEcritureSure::RefusCible(sChemin)) return sNomme + ": " + sQuoi + ", refused as the output";
     return std::string();
 }
 
@@ -204,7 +212,8 @@ bool CSortieAudio::Termine() {
     if (nTrames != lEcrits)
         return Echec("writing " + sCible + " failed: the file read back holds " + std::to_string(nTrames) +
                      " frames of " + std::to_string(lEcrits));
-    if (std::rename(sTemporaire.c_str(), sCible.c_str()) != 0)
+    std::string sLien;
+    if (std::rename(sTemporaire.c_str(), CLienSortie::Resout(sCible, sLien).c_str()) != 0)
         return Echec("cannot put the file in place as " + sCible + ": " + std::strerror(errno));
     sTemporaire.clear();
     return true;

@@ -9,7 +9,9 @@
 // file in the target's folder, every write and the close are checked, the
 // finished file is read back for its length, and only then is it renamed
 // into place. A failure at any step removes the temporary file, so the
-// target is either the complete new file or untouched.
+// target is either the complete new file or untouched. A target that is a
+// symbolic link is written through (the file it names is replaced, the
+// link stays); one that names no file is refused (CLienSortie).
 //
 // The format follows the target's extension: .wav and .aiff (24-bit PCM),
 // .flac (24-bit), .ogg (Vorbis, at kFreqMaxVorbis at most: libvorbis's
@@ -38,7 +40,7 @@ public:
 
     // Why the target is refused as what it already is: a folder, a FIFO,
     // a device ("<target>: a folder, not a regular file, refused as the
-    // output"), or the empty text. Checked before its name's format, so
+    // output"), a symbolic link that names no file, or the empty text. Checked before its name's format, so
     // that a folder is said to be one.
     static std::string RefusCible(const std::string& sChemin);
     // Why the target's place is refused (a target that is not a regular

@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "BancVora3.h"
 #include "SymbolesElf.h"
+#include "platform/vst/ChainesVst.h"
 #include "platform/vst/ProprietesVst.h"
+#include "presets/ZoneChunk.h"
 #include "support/Mesures.h"
 
 using namespace banc_vora3;
@@ -122,6 +126,63 @@ TEST(Vora3Module, NomsDeProgrammeBornesALaLimiteVst) {
     EXPECT_EQ(r, 0);
     EXPECT_LE(Texte(i.hote, effGetProgramName, 24).size(), 23u);
     for (int p = 0; p < 152; p += 7) EXPECT_EQ(Texte(i.hote, effGetParamName, 9, p).size(), 8u) << p;
+}
+
+// A library preset whose name holds bytes of a one-byte encoding (a file
+// from another machine): the host reads the name as the panel draws it,
+// U+FFFD for each such byte, cut between characters to its 24 bytes. The
+// factory set the first start wrote is edited, and a second start reads it.
+TEST(Vora3Module, NomsDeProgrammeLusParLHoteEnUtf8Valide) {
+    if (UsineInstallee()) GTEST_SKIP() << "a factory set is installed in " << kDossierUsineConfigure;
+    CInstance i(44100.0, 512, true, false);
+    ASSERT_TRUE(i.Charge());
+    i.hote.Decharge();
+    const std::string sInf = i.racine.sRacine + "/data/VORA-lab/VORA 3/preset0000.inf";
+    std::string sFichier;
+    {
+        std::ifstream f(sInf, std::ios::binary);
+        ASSERT_TRUE(f.good()) << sInf;
+        sFichier.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const std::string sAvant = "!NOM_PRESET#Init#";
+    const std::size_t k = sFichier.find(sAvant);
+    ASSERT_NE(k, std::string::npos) << sFichier;
+    // "Pad °°°°°°°°°° warm" in Latin-1.
+    sFichier.replace(k, sAvant.size(), "!NOM_PRESET#Pad " + std::string(10, '\xB0') + " warm#");
+    std::ofstream(sInf, std::ios::binary | std::ios::trunc) << sFichier;
+    ASSERT_TRUE(i.hote.Charge(kModule)) << i.hote.Erreur();
+    i.hote.Demarre(44100.0, 512);
+    auto utf8 = [](const std::string& s) {
+        for (std::size_t j = 0; j < s.size();) {
+            const int l = vst::LongueurSequenceUtf8(s.data() + j, s.size() - j);
+            if (l == 0) return false;
+            j += static_cast<std::size_t>(l);
+        }
+        return true;
+    };
+    const std::string sFffd = vst::kRemplacementUtf8;
+    const std::string sNom = Texte(i.hote, effGetProgramName, 24);
+    EXPECT_EQ(sNom, "Pad " + sFffd + sFffd + sFffd + sFffd + sFffd + sFffd);
+    EXPECT_TRUE(utf8(sNom)) << sNom;
+    VstIntPtr r = 0;
+    const std::string sIndexe = Texte(i.hote, effGetProgramNameIndexed, 24, 0, &r);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(utf8(sIndexe)) << sIndexe;
+    // A stored state whose program name holds such bytes: the indexed name,
+    // which is the program's own, reaches the host as valid UTF-8 too.
+    std::vector<unsigned char> b = i.Chunk();
+    ASSERT_EQ(b.size(), sizeof(ZoneChunk_3_0));
+    ZoneChunk_3_0 z;
+    std::memcpy(&z, b.data(), sizeof z);
+    char tNom[sizeof z.mProgrammeA.mParametres.sNomProgramme] = "Lead \xE9t\xE9";
+    std::memcpy(z.mProgrammeA.mParametres.sNomProgramme, tNom, sizeof tNom);
+    z.fSelecteurAB = 0.0f;
+    std::memcpy(b.data(), &z, sizeof z);
+    i.SetChunk(b);
+    const std::string sEtat = Texte(i.hote, effGetProgramNameIndexed, 24, 0, &r);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(utf8(sEtat)) << sEtat;
+    i.hote.Decharge();
 }
 
 // With no folder usable (no preferences, no data folder to install the
