@@ -1,10 +1,13 @@
 #include "platform/vstgui/CDrawContext.h"
 
 #include "platform/vst/ChainesVst.h"
+#include "platform/vstgui/CPolicesSecours.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VSTGUI {
 
@@ -111,13 +114,157 @@ void ChoisitPolice(cairo_t* cr, CPolice police) {
     cairo_set_font_size(cr, police->getSize());
     // Small interface text: stems snapped to whole pixels, so that strokes
     // come out in the font colour itself rather than in greys.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_t* options = CPolicesSecours::CreeOptions();
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 }
+
+// The code point of the well-formed UTF-8 sequence of l bytes at s.
+unsigned long CodePoint(const char* s, int l) {
+    static const unsigned char kMasqueTete[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned long c = static_cast<unsigned char>(s[0]) & kMasqueTete[l];
+    for (int i = 1; i < l; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return c;
+}
+
+// A text as runs of one font each: the face's font wherever it has the
+// character, else the installed font fontconfig picks for it. A text the
+// face's font draws whole (or whose missing characters no font has) is one
+// run and is drawn and measured exactly as a plain text of the face's font.
+// The face's font is the one selected on the context (ChoisitPolice); the
+// runs switch faces and leave the face's font selected again.
+class CTroncons {
+public:
+    CTroncons(cairo_t* contexte, CPolice police, const char* texte) : cr(contexte), szTexte(texte) {
+        cairo_font_face_t* f = cairo_get_font_face(cr);
+        pFace = cairo_font_face_reference(f);
+        Decoupe(police);
+    }
+    ~CTroncons() {
+        for (stTroncon& t : troncons)
+            if (t.face) cairo_font_face_destroy(t.face);
+        cairo_font_face_destroy(pFace);
+    }
+    CTroncons(const CTroncons&) = delete;
+    CTroncons& operator=(const CTroncons&) = delete;
+
+    // The advance of the whole text at the context's current size.
+    double Avance() {
+        if (troncons.empty()) {
+            cairo_text_extents_t mesure;
+            cairo_text_extents(cr, szTexte, &mesure);
+            return mesure.x_advance;
+        }
+        double d = 0;
+        std::string morceau;
+        for (const stTroncon& t : troncons) {
+            cairo_set_font_face(cr, t.face ? t.face : pFace);
+            morceau.assign(szTexte + t.debut, t.fin - t.debut);
+            cairo_text_extents_t mesure;
+            cairo_text_extents(cr, morceau.c_str(), &mesure);
+            d += mesure.x_advance;
+        }
+        cairo_set_font_face(cr, pFace);
+        return d;
+    }
+
+    // Draws the text from the current point (on the baseline).
+    void Dessine() {
+        if (troncons.empty()) {
+            cairo_show_text(cr, szTexte);
+            return;
+        }
+        std::string morceau;
+        for (const stTroncon& t : troncons) {
+            cairo_set_font_face(cr, t.face ? t.face : pFace);
+            morceau.assign(szTexte + t.debut, t.fin - t.debut);
+            cairo_show_text(cr, morceau.c_str());  // moves the current point past the run
+        }
+        cairo_set_font_face(cr, pFace);
+    }
+
+private:
+    struct stTroncon {
+        std::size_t debut, fin;    // bytes of the text
+        cairo_font_face_t* face;  // null: the face's font
+    };
+
+    void Decoupe(CPolice police) {
+        // The face's font maps a character it lacks to glyph 0.
+        cairo_glyph_t* glyphes = nullptr;
+        int nGlyphes = 0;
+        cairo_text_cluster_t* grappes = nullptr;
+        int nGrappes = 0;
+        cairo_text_cluster_flags_t drapeaux;
+        if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, szTexte, -1, &glyphes, &nGlyphes,
+                                             &grappes, &nGrappes, &drapeaux) != CAIRO_STATUS_SUCCESS)
+            return;
+        // Each cluster: its bytes, and whether the face's font lacks it.
+        struct stGrappe {
+            std::size_t debut, fin;
+            unsigned long caractere;  // 0: the face's font draws it
+        };
+        std::vector<stGrappe> liste;
+        std::vector<unsigned long> manquants;
+        std::size_t octet = 0;
+        int glyphe = 0;
+        for (int i = 0; i < nGrappes; ++i) {
+            stGrappe g{octet, octet + static_cast<std::size_t>(grappes[i].num_bytes), 0};
+            bool bManque = false;
+            for (int k = 0; k < grappes[i].num_glyphs; ++k)
+                if (glyphes[glyphe + k].index == 0) bManque = true;
+            if (bManque) {
+                const int l = vst::LongueurSequenceUtf8(szTexte + g.debut, g.fin - g.debut);
+                if (l > 0) {
+                    g.caractere = CodePoint(szTexte + g.debut, l);
+                    manquants.push_back(g.caractere);
+                }
+            }
+            liste.push_back(g);
+            octet = g.fin;
+            glyphe += grappes[i].num_glyphs;
+        }
+        cairo_glyph_free(glyphes);
+        cairo_text_cluster_free(grappes);
+        if (manquants.empty()) return;
+        std::vector<std::string> descriptions(manquants.size());
+        CPolicesSecours::Choisit(police->getName(), police->isBold(), manquants.data(), manquants.size(),
+                                 descriptions.data());
+        // Runs of clusters that share a font; one face per description.
+        std::vector<std::pair<std::string, cairo_font_face_t*>> faces;
+        bool bSecours = false;
+        std::size_t m = 0;
+        for (const stGrappe& g : liste) {
+            cairo_font_face_t* face = nullptr;
+            if (g.caractere != 0) {
+                const std::string& d = descriptions[m++];
+                if (!d.empty()) {
+                    auto it = std::find_if(faces.begin(), faces.end(), [&](const auto& f) { return f.first == d; });
+                    if (it == faces.end()) {
+                        faces.emplace_back(d, CPolicesSecours::Face(d));
+                        it = faces.end() - 1;
+                    }
+                    face = it->second;
+                }
+            }
+            if (face) bSecours = true;
+            if (!troncons.empty() && troncons.back().face == face)
+                troncons.back().fin = g.fin;
+            else
+                troncons.push_back({g.debut, g.fin, face});
+        }
+        for (stTroncon& t : troncons)
+            if (t.face) cairo_font_face_reference(t.face);
+        for (auto& f : faces)
+            if (f.second) cairo_font_face_destroy(f.second);
+        if (!bSecours) troncons.clear();
+    }
+
+    cairo_t* cr;
+    const char* szTexte;
+    cairo_font_face_t* pFace;
+    std::vector<stTroncon> troncons;  // empty: the face's font draws the whole text
+};
 }  // namespace
 
 long CDrawContext::getStringWidth(const char* texte) {
@@ -126,10 +273,13 @@ long CDrawContext::getStringWidth(const char* texte) {
     texte = TexteDessinable(texte, tampon);
     cairo_save(cr);
     ChoisitPolice(cr, pPolice);
-    cairo_text_extents_t mesure;
-    cairo_text_extents(cr, texte, &mesure);
+    double dAvance = 0;
+    {
+        CTroncons troncons(cr, pPolice, texte);
+        dAvance = troncons.Avance();
+    }
     cairo_restore(cr);
-    return static_cast<long>(mesure.x_advance + 0.5);
+    return static_cast<long>(dAvance + 0.5);
 }
 
 long CDrawContext::LargeurTexte(const char* texte, CPolice police) {
@@ -154,10 +304,12 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
     ChoisitPolice(cr, pPolice);
+    CTroncons troncons(cr, pPolice, texte);
+    // The line box and the baseline are the face's font's, whatever font
+    // draws each character.
     cairo_font_extents_t police;
     cairo_font_extents(cr, &police);
-    cairo_text_extents_t mesure;
-    cairo_text_extents(cr, texte, &mesure);
+    double dAvance = troncons.Avance();
     // A text wider than its rectangle less a margin at each end is drawn
     // smaller, down to two thirds of its size, so that it shows whole with
     // room at both ends instead of touching them or cut.
@@ -165,27 +317,27 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     constexpr double kMarge = 3.0;
     const double dPlace = std::max(1.0, r.width() - 2.0 * kMarge);
     const double dTailleMin = pPolice->getSize() * kReductionMin;
-    for (double dTaille = pPolice->getSize(); mesure.x_advance > dPlace && dTaille > dTailleMin;) {
-        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / mesure.x_advance));
+    for (double dTaille = pPolice->getSize(); dAvance > dPlace && dTaille > dTailleMin;) {
+        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / dAvance));
         cairo_set_font_size(cr, dTaille);
         cairo_font_extents(cr, &police);
-        cairo_text_extents(cr, texte, &mesure);
+        dAvance = troncons.Avance();
     }
     // A reduced text keeps the alignment asked for, so that it lines up with
     // the texts beside it that fit at full size (entries of one menu column
     // start at one x); a centred one keeps equal room at both ends.
     double x = r.left;
-    if (mesure.x_advance > r.width())
+    if (dAvance > r.width())
         x = r.left;  // still too wide: its beginning shows
     else if (alignement == kTexteCentre)
-        x = r.left + (r.width() - mesure.x_advance) / 2.0;
+        x = r.left + (r.width() - dAvance) / 2.0;
     else if (alignement == kTexteDroite)
-        x = r.right - mesure.x_advance;
+        x = r.right - dAvance;
     // The line box (ascent + descent) centred in the rectangle.
     const double y = r.top + (r.height() - (police.ascent + police.descent)) / 2.0 + police.ascent;
     Source(cr, couleurTexte);
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, texte);
+    troncons.Dessine();
     cairo_new_path(cr);
 }
 
