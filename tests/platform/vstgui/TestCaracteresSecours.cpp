@@ -136,3 +136,87 @@ TEST_F(CaracteresSecours, CharactersTheFaceFontLacksAreDrawnByAnInstalledFontTha
             EXPECT_EQ(largeur, static_cast<long>(AvanceReference(c.texte, c.police, true) + 0.5));
         }
 }
+
+namespace {
+
+stPoliceEssai PoliceDe(CPolice p) { return {p->getName(), p->getSize(), p->isBold()}; }
+
+// The text's ink inside r of the frame against the references drawn in the
+// colour on the ground the frame shows at r's top-left pixel: the matched
+// one, and for a text with characters the face's font lacks, not the one
+// that font alone draws (its boxes).
+void VerifieEncre(const CInjecteurEvenements& inj, const CRect& r, const std::string& texte, CPolice police,
+                  const CColor& couleur, bool bAutresEcritures) {
+    SCOPED_TRACE(texte);
+    const CColor fond = inj.Pixel(r.left, r.top);
+    const stEncreEssai e = EncreEssai([&](long x, long y) { return inj.Pixel(x, y); }, r, fond);
+    ASSERT_GT(e.largeur, 0);
+    EXPECT_TRUE(EncreParmiEssai(e, EncresReferenceEssai(texte, PoliceDe(police), true, couleur, fond, true)));
+    EXPECT_EQ(EncreParmiEssai(e, EncresReferenceEssai(texte, PoliceDe(police), false, couleur, fond, true)),
+              !bAutresEcritures);
+}
+
+}  // namespace
+
+// A menu whose entries are names from another machine's library: each entry
+// shows its characters, and a Latin entry beside them is drawn as before.
+TEST_F(CaracteresSecours, MenuEntriesShowTheCharactersOfOtherScripts) {
+    CadreEssai c(600, 300);
+    COptionMenu* m = new COptionMenu(CRect(10, 10, 90, 30), nullptr, 3, nullptr, nullptr, 1024);
+    std::vector<std::pair<std::string, bool>> entrees = {{"Init Patch 01", false}, {"Caf\xC3\xA9 \xE2\x80\xA6", false}};
+    for (const char* t : kNomsAutresEcritures) entrees.emplace_back(t, true);
+    for (const auto& e : entrees) m->addEntry(e.first.c_str());
+    c.frame->addView(m);
+    c.injecteur.Clic(50, 20);
+    ASSERT_TRUE(m->isPopUpOpen());
+    c.injecteur.Rendu();
+    CMenuDeroulant* pop = m->getPopUp();
+    for (long i = 0; i < static_cast<long>(entrees.size()); ++i) {
+        const CRect r = pop->RectangleEntree(0, i);
+        VerifieEncre(c.injecteur,
+                     CRect(r.left + CMenuDeroulant::kColonneCoche, r.top, r.right - CMenuDeroulant::kColonneFleche,
+                           r.bottom),
+                     entrees[static_cast<std::size_t>(i)].first, pop->PoliceNiveau(0), CMenuDeroulant::kCouleurTexte,
+                     entrees[static_cast<std::size_t>(i)].second);
+    }
+    c.injecteur.Touche(27, kToucheEchap);
+}
+
+// The file panel in a folder and on files named in other scripts: the list's
+// rows and the name field show their characters.
+TEST_F(CaracteresSecours, TheFilePanelShowsFileNamesOfOtherScripts) {
+    char modele[] = "/tmp/vora-ecritures-XXXXXX";
+    ASSERT_NE(mkdtemp(modele), nullptr);
+    const std::string sRacine = fs::canonical(modele).string();
+    const std::string sFichier = std::string(kNomsAutresEcritures[0]) + ".zazu";
+    const std::string sAutre = std::string(kNomsAutresEcritures[2]) + ".zazu";
+    for (const std::string& f : {sFichier, sAutre, std::string("Latin bank.zazu")}) std::ofstream(sRacine + "/" + f) << "x";
+    CadreEssai c(600, 400, nullptr, kWhiteCColor);
+    bool bVu = false;
+    c.injecteur.RepondSelecteurFichiers([&](CPanneauFichiers& p) {
+        bVu = true;
+        for (const auto& f : {std::make_pair(sFichier, true), std::make_pair(sAutre, true),
+                              std::make_pair(std::string("Latin bank.zazu"), false)}) {
+            const CRect r = p.RectangleEntree(f.first);
+            c.injecteur.Rendu();
+            ASSERT_FALSE(r.isEmpty()) << f.first;
+            VerifieEncre(c.injecteur, CRect(r.left + 4, r.top, r.right - 6, r.bottom), f.first, kNormalFontSmall,
+                         CPanneauFichiers::kCouleurTexte, f.second);
+        }
+        // A file pressed puts its name in the name field.
+        const CRect r = p.RectangleEntree(sAutre);
+        c.injecteur.Clic((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ASSERT_EQ(std::string(p.Nom()), sAutre);
+        c.injecteur.Rendu();
+        const CRect n = p.RectangleZone(CPanneauFichiers::kZoneNom);
+        VerifieEncre(c.injecteur, CRect(n.left + 3, n.top + 1, n.right - 3, n.bottom - 1), sAutre, kNormalFontSmall,
+                     CPanneauFichiers::kCouleurTexte, true);
+    });
+    CNewFileSelector* s = CNewFileSelector::create(c.frame, CNewFileSelector::kSelectSaveFile);
+    s->SetDossierDepart(sRacine.c_str());
+    s->runModal();
+    s->forget();
+    EXPECT_TRUE(bVu);
+    std::error_code err;
+    fs::remove_all(sRacine, err);
+}
