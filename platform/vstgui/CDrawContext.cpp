@@ -2,12 +2,11 @@
 
 #include "platform/vst/ChainesVst.h"
 #include "platform/vstgui/CPolicesSecours.h"
+#include "platform/vstgui/CTronconsTexte.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace VSTGUI {
 
@@ -118,153 +117,6 @@ void ChoisitPolice(cairo_t* cr, CPolice police) {
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 }
-
-// The code point of the well-formed UTF-8 sequence of l bytes at s.
-unsigned long CodePoint(const char* s, int l) {
-    static const unsigned char kMasqueTete[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    unsigned long c = static_cast<unsigned char>(s[0]) & kMasqueTete[l];
-    for (int i = 1; i < l; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    return c;
-}
-
-// A text as runs of one font each: the face's font wherever it has the
-// character, else the installed font fontconfig picks for it. A text the
-// face's font draws whole (or whose missing characters no font has) is one
-// run and is drawn and measured exactly as a plain text of the face's font.
-// The face's font is the one selected on the context (ChoisitPolice); the
-// runs switch faces and leave the face's font selected again.
-class CTroncons {
-public:
-    CTroncons(cairo_t* contexte, CPolice police, const char* texte) : cr(contexte), szTexte(texte) {
-        cairo_font_face_t* f = cairo_get_font_face(cr);
-        pFace = cairo_font_face_reference(f);
-        Decoupe(police);
-    }
-    ~CTroncons() {
-        for (stTroncon& t : troncons)
-            if (t.face) cairo_font_face_destroy(t.face);
-        cairo_font_face_destroy(pFace);
-    }
-    CTroncons(const CTroncons&) = delete;
-    CTroncons& operator=(const CTroncons&) = delete;
-
-    // The advance of the whole text at the context's current size.
-    double Avance() {
-        if (troncons.empty()) {
-            cairo_text_extents_t mesure;
-            cairo_text_extents(cr, szTexte, &mesure);
-            return mesure.x_advance;
-        }
-        double d = 0;
-        std::string morceau;
-        for (const stTroncon& t : troncons) {
-            cairo_set_font_face(cr, t.face ? t.face : pFace);
-            morceau.assign(szTexte + t.debut, t.fin - t.debut);
-            cairo_text_extents_t mesure;
-            cairo_text_extents(cr, morceau.c_str(), &mesure);
-            d += mesure.x_advance;
-        }
-        cairo_set_font_face(cr, pFace);
-        return d;
-    }
-
-    // Draws the text from the current point (on the baseline).
-    void Dessine() {
-        if (troncons.empty()) {
-            cairo_show_text(cr, szTexte);
-            return;
-        }
-        std::string morceau;
-        for (const stTroncon& t : troncons) {
-            cairo_set_font_face(cr, t.face ? t.face : pFace);
-            morceau.assign(szTexte + t.debut, t.fin - t.debut);
-            cairo_show_text(cr, morceau.c_str());  // moves the current point past the run
-        }
-        cairo_set_font_face(cr, pFace);
-    }
-
-private:
-    struct stTroncon {
-        std::size_t debut, fin;    // bytes of the text
-        cairo_font_face_t* face;  // null: the face's font
-    };
-
-    void Decoupe(CPolice police) {
-        // The face's font maps a character it lacks to glyph 0.
-        cairo_glyph_t* glyphes = nullptr;
-        int nGlyphes = 0;
-        cairo_text_cluster_t* grappes = nullptr;
-        int nGrappes = 0;
-        cairo_text_cluster_flags_t drapeaux;
-        if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, szTexte, -1, &glyphes, &nGlyphes,
-                                             &grappes, &nGrappes, &drapeaux) != CAIRO_STATUS_SUCCESS)
-            return;
-        // Each cluster: its bytes, and whether the face's font lacks it.
-        struct stGrappe {
-            std::size_t debut, fin;
-            unsigned long caractere;  // 0: the face's font draws it
-        };
-        std::vector<stGrappe> liste;
-        std::vector<unsigned long> manquants;
-        std::size_t octet = 0;
-        int glyphe = 0;
-        for (int i = 0; i < nGrappes; ++i) {
-            stGrappe g{octet, octet + static_cast<std::size_t>(grappes[i].num_bytes), 0};
-            bool bManque = false;
-            for (int k = 0; k < grappes[i].num_glyphs; ++k)
-                if (glyphes[glyphe + k].index == 0) bManque = true;
-            if (bManque) {
-                const int l = vst::LongueurSequenceUtf8(szTexte + g.debut, g.fin - g.debut);
-                if (l > 0) {
-                    g.caractere = CodePoint(szTexte + g.debut, l);
-                    manquants.push_back(g.caractere);
-                }
-            }
-            liste.push_back(g);
-            octet = g.fin;
-            glyphe += grappes[i].num_glyphs;
-        }
-        cairo_glyph_free(glyphes);
-        cairo_text_cluster_free(grappes);
-        if (manquants.empty()) return;
-        std::vector<std::string> descriptions(manquants.size());
-        CPolicesSecours::Choisit(police->getName(), police->isBold(), manquants.data(), manquants.size(),
-                                 descriptions.data());
-        // Runs of clusters that share a font; one face per description.
-        std::vector<std::pair<std::string, cairo_font_face_t*>> faces;
-        bool bSecours = false;
-        std::size_t m = 0;
-        for (const stGrappe& g : liste) {
-            cairo_font_face_t* face = nullptr;
-            if (g.caractere != 0) {
-                const std::string& d = descriptions[m++];
-                if (!d.empty()) {
-                    auto it = std::find_if(faces.begin(), faces.end(), [&](const auto& f) { return f.first == d; });
-                    if (it == faces.end()) {
-                        faces.emplace_back(d, CPolicesSecours::Face(d));
-                        it = faces.end() - 1;
-                    }
-                    face = it->second;
-                }
-            }
-            if (face) bSecours = true;
-            if (!troncons.empty() && troncons.back().face == face)
-                troncons.back().fin = g.fin;
-            else
-                troncons.push_back({g.debut, g.fin, face});
-        }
-        for (stTroncon& t : troncons)
-            if (t.face) cairo_font_face_reference(t.face);
-        for (auto& f : faces)
-            if (f.second) cairo_font_face_destroy(f.second);
-        if (!bSecours) troncons.clear();
-    }
-
-    cairo_t* cr;
-    const char* szTexte;
-    cairo_font_face_t* pFace;
-    std::vector<stTroncon> troncons;  // empty: the face's font draws the whole text
-};
 }  // namespace
 
 long CDrawContext::getStringWidth(const char* texte) {
@@ -275,7 +127,7 @@ long CDrawContext::getStringWidth(const char* texte) {
     ChoisitPolice(cr, pPolice);
     double dAvance = 0;
     {
-        CTroncons troncons(cr, pPolice, texte);
+        CTronconsTexte troncons(cr, pPolice, texte);
         dAvance = troncons.Avance();
     }
     cairo_restore(cr);
@@ -304,7 +156,7 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
     ChoisitPolice(cr, pPolice);
-    CTroncons troncons(cr, pPolice, texte);
+    CTronconsTexte troncons(cr, pPolice, texte);
     // The line box and the baseline are the face's font's, whatever font
     // draws each character.
     cairo_font_extents_t police;
