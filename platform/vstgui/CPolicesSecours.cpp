@@ -119,7 +119,19 @@ cairo_font_face_t* CPolicesSecours::Face(const std::string& description) {
     if (!p) return nullptr;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(p);
     FcPatternDestroy(p);
-    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    // A font that cannot be opened (its file gone since it was chosen) would
+    // put the drawing context in an error state in which nothing more is
+    // drawn: such a font is none, and the face's font draws the character.
+    cairo_matrix_t taille, identite;
+    cairo_matrix_init_scale(&taille, 12, 12);
+    cairo_matrix_init_identity(&identite);
+    cairo_font_options_t* options = CreeOptions();
+    cairo_scaled_font_t* essai = cairo_scaled_font_create(face, &taille, &identite, options);
+    cairo_font_options_destroy(options);
+    const bool bUtilisable = cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS &&
+                             cairo_scaled_font_status(essai) == CAIRO_STATUS_SUCCESS;
+    cairo_scaled_font_destroy(essai);
+    if (!bUtilisable) {
         cairo_font_face_destroy(face);
         return nullptr;
     }

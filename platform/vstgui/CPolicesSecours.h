@@ -30,7 +30,7 @@ public:
                         std::string* descriptions);
 
     // The cairo face of a description; a new reference the caller releases
-    // (null for an empty or unusable description).
+    // (null for an empty description, or a font that cannot be opened).
     static cairo_font_face_t* Face(const std::string& description);
 };
 

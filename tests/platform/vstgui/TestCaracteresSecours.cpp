@@ -10,6 +10,7 @@
 #include "platform/vstgui/CNewFileSelector.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CPanneauFichiers.h"
+#include "platform/vstgui/CPolicesSecours.h"
 #include "support/vstgui/CadreEssai.h"
 #include "support/vstgui/TexteReferenceEssai.h"
 
@@ -219,4 +220,22 @@ TEST_F(CaracteresSecours, TheFilePanelShowsFileNamesOfOtherScripts) {
     EXPECT_TRUE(bVu);
     std::error_code err;
     fs::remove_all(sRacine, err);
+}
+
+// A font chosen for a character and gone since (its package removed while
+// the panel is open) gives no face, so the face font's box is drawn instead
+// of a font that would stop the context drawing.
+TEST_F(CaracteresSecours, AChosenFontWhoseFileIsGoneGivesNoFace) {
+    const unsigned long c = 0x4E2D;
+    std::string description;
+    CPolicesSecours::Choisit("DejaVu Sans", false, &c, 1, &description);
+    ASSERT_FALSE(description.empty());
+    cairo_font_face_t* face = CPolicesSecours::Face(description);
+    EXPECT_NE(face, nullptr);
+    if (face) cairo_font_face_destroy(face);
+    const std::string::size_type i = description.find(":file=");
+    ASSERT_NE(i, std::string::npos);
+    const std::string disparue = description.substr(0, i) + ":file=/nonexistent/vora-font.ttf:index=0";
+    EXPECT_EQ(CPolicesSecours::Face(disparue), nullptr);
+    EXPECT_EQ(CPolicesSecours::Face(""), nullptr);
 }
