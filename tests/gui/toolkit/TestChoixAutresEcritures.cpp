@@ -1,10 +1,13 @@
-// A menu's face showing a preset name in other scripts (CJK, characters past
-// U+FFFF): the characters the face's font lacks are drawn by the installed
-// font that has them, a Latin name as the face's font alone draws it, and a
-// name too long for the face is cut to what fits as drawn. Needs a CJK font
-// and Symbola (Debian: fonts-wqy-microhei, fonts-symbola).
+// A menu's face and the Info fields showing a preset name in other scripts
+// (CJK, characters past U+FFFF): the characters the face's font lacks are
+// drawn by the installed font that has them, a Latin name as the face's font
+// alone draws it, and a name too long for a face is cut to what fits as
+// drawn. Needs a CJK font and Symbola (Debian: fonts-wqy-microhei,
+// fonts-symbola).
 
+#include "gui/toolkit/CAfficheTexte.h"
 #include "gui/toolkit/CChoix.h"
+#include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "platform/vstgui/CBitmap.h"
@@ -31,6 +34,9 @@ public:
     explicit CCadreFaces(CFrame* f, CBitmap* fond) : CInterfaceComposantGraphique(f), pFond(fond) {}
     void CreationTypeChoix() override {
         vTypeChoix.push_back(CTypeChoix(kNormalFontSmall, 7, 0, kWhiteCColor, kBlackCColor, pFond, nullptr, nullptr));
+    }
+    void CreationTypeAfficheTexte() override {
+        vTypeAfficheTexte.push_back(CTypeAfficheTexte(pFond, 1, kNormalFontSmall, kWhiteCColor, kBlackCColor, nullptr));
     }
     CBitmap* pFond;
 };
@@ -95,4 +101,41 @@ TEST(FacesAutresEcritures, AFaceShowsANameInOtherScriptsWholeOrCutAsDrawn) {
         }
     }
     fond->forget();
+}
+
+// The Info overlay's fields, display and editable name alike, showing names
+// read from the plug-in.
+TEST(FacesAutresEcritures, InfoFieldsShowNamesInOtherScripts) {
+    const std::pair<const char*, bool> tNoms[] = {
+        {"Init Patch 01", false},
+        {"\xE9\x9F\xB3\xE8\x89\xB2 Pad", true},                   // 音色 Pad
+        {"Keys \xF0\x9F\x8E\xB9 \xE4\xB8\xAD", true},            // Keys 🎹 中
+    };
+    const stPoliceEssai police{kNormalFontSmall->getName(), kNormalFontSmall->getSize(), kNormalFontSmall->isBold()};
+    for (const auto& nom : tNoms) {
+        SCOPED_TRACE(nom.first);
+        CFauxViv3Fonctions faux;
+        CInterfaceEffetVst facade(&faux);
+        CadreEssai cadre(300, 100);
+        CBitmap* fond = ImageUnie(150, 20, kFondFace);
+        CCadreFaces framework(cadre.frame, fond);
+        framework.setInterfaceEffetVst(&facade);
+        std::vector<std::string> journal;
+        CEcouteurEnregistreur ecouteur(&journal);
+        faux.mTextesValeur[12] = nom.first;
+        faux.mTextesValeur[13] = nom.first;
+        const CView* tChamps[] = {framework.InitAfficheTexte(10, 10, 12, 0, &ecouteur, nullptr),
+                                  framework.InitEditTexte(10, 50, 13, 0, &ecouteur, nullptr)};
+        cadre.injecteur.Rendu();
+        for (const CView* v : tChamps) {
+            ASSERT_NE(v, nullptr);
+            const stEncreEssai e =
+                EncreEssai([&](long x, long y) { return cadre.injecteur.Pixel(x, y); }, v->getViewSize(), kFondFace);
+            ASSERT_GT(e.largeur, 0);
+            EXPECT_TRUE(EncreParmiEssai(e, EncresReferenceEssai(nom.first, police, true, kWhiteCColor, kFondFace)));
+            EXPECT_EQ(EncreParmiEssai(e, EncresReferenceEssai(nom.first, police, false, kWhiteCColor, kFondFace)),
+                      !nom.second);
+        }
+        fond->forget();
+    }
 }
