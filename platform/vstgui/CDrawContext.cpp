@@ -1,6 +1,8 @@
 #include "platform/vstgui/CDrawContext.h"
 
 #include "platform/vst/ChainesVst.h"
+#include "platform/vstgui/CPolicesSecours.h"
+#include "platform/vstgui/CTronconsTexte.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,10 +113,7 @@ void ChoisitPolice(cairo_t* cr, CPolice police) {
     cairo_set_font_size(cr, police->getSize());
     // Small interface text: stems snapped to whole pixels, so that strokes
     // come out in the font colour itself rather than in greys.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_t* options = CPolicesSecours::CreeOptions();
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 }
@@ -126,10 +125,13 @@ long CDrawContext::getStringWidth(const char* texte) {
     texte = TexteDessinable(texte, tampon);
     cairo_save(cr);
     ChoisitPolice(cr, pPolice);
-    cairo_text_extents_t mesure;
-    cairo_text_extents(cr, texte, &mesure);
+    double dAvance = 0;
+    {
+        CTronconsTexte troncons(cr, pPolice, texte);
+        dAvance = troncons.Avance();
+    }
     cairo_restore(cr);
-    return static_cast<long>(mesure.x_advance + 0.5);
+    return static_cast<long>(dAvance + 0.5);
 }
 
 long CDrawContext::LargeurTexte(const char* texte, CPolice police) {
@@ -154,10 +156,12 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
     ChoisitPolice(cr, pPolice);
+    CTronconsTexte troncons(cr, pPolice, texte);
+    // The line box and the baseline are the face's font's, whatever font
+    // draws each character.
     cairo_font_extents_t police;
     cairo_font_extents(cr, &police);
-    cairo_text_extents_t mesure;
-    cairo_text_extents(cr, texte, &mesure);
+    double dAvance = troncons.Avance();
     // A text wider than its rectangle less a margin at each end is drawn
     // smaller, down to two thirds of its size, so that it shows whole with
     // room at both ends instead of touching them or cut.
@@ -165,27 +169,27 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     constexpr double kMarge = 3.0;
     const double dPlace = std::max(1.0, r.width() - 2.0 * kMarge);
     const double dTailleMin = pPolice->getSize() * kReductionMin;
-    for (double dTaille = pPolice->getSize(); mesure.x_advance > dPlace && dTaille > dTailleMin;) {
-        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / mesure.x_advance));
+    for (double dTaille = pPolice->getSize(); dAvance > dPlace && dTaille > dTailleMin;) {
+        dTaille = std::max(dTailleMin, std::min(dTaille - 0.25, dTaille * dPlace / dAvance));
         cairo_set_font_size(cr, dTaille);
         cairo_font_extents(cr, &police);
-        cairo_text_extents(cr, texte, &mesure);
+        dAvance = troncons.Avance();
     }
     // A reduced text keeps the alignment asked for, so that it lines up with
     // the texts beside it that fit at full size (entries of one menu column
     // start at one x); a centred one keeps equal room at both ends.
     double x = r.left;
-    if (mesure.x_advance > r.width())
+    if (dAvance > r.width())
         x = r.left;  // still too wide: its beginning shows
     else if (alignement == kTexteCentre)
-        x = r.left + (r.width() - mesure.x_advance) / 2.0;
+        x = r.left + (r.width() - dAvance) / 2.0;
     else if (alignement == kTexteDroite)
-        x = r.right - mesure.x_advance;
+        x = r.right - dAvance;
     // The line box (ascent + descent) centred in the rectangle.
     const double y = r.top + (r.height() - (police.ascent + police.descent)) / 2.0 + police.ascent;
     Source(cr, couleurTexte);
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, texte);
+    troncons.Dessine();
     cairo_new_path(cr);
 }
 

@@ -47,9 +47,12 @@ public:
     void setFontColor(const CColor& c) { couleurTexte = c; }
     const CColor& getFontColor() const { return couleurTexte; }
     // Text in one line, centred vertically in r, placed horizontally as asked,
-    // clipped to r. Opaque fills r with the fill colour first.
+    // clipped to r. Opaque fills r with the fill colour first. A character
+    // the font lacks is drawn by the installed font that fontconfig picks
+    // for it, on the font's baseline (a box only where no font has it).
     void drawString(const char* texte, const CRect& r, bool opaque = false, eAlignementTexte alignement = kTexteCentre);
-    // Width in pixels of the text in the current font.
+    // Width in pixels of the text in the current font, as drawString draws
+    // it (the characters the font lacks in the fonts that draw them).
     long getStringWidth(const char* texte);
     // The same in a font, measured on a scratch context (for a view that
     // sizes itself to its text before it draws).
