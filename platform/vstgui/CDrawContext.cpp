@@ -15,28 +15,7 @@ namespace {
 // error state in which nothing more is drawn on it. Such a text (from a
 // file, a host, a cut made elsewhere) is drawn with U+FFFD for each byte
 // that starts no well-formed sequence; a well-formed text is used as it is.
-const char* TexteDessinable(const char* texte, std::string& tampon) {
-    const std::size_t n = std::strlen(texte);
-    std::size_t i = 0;
-    while (i < n) {
-        const int l = vst::LongueurSequenceUtf8(texte + i, n - i);
-        if (l == 0) break;
-        i += static_cast<std::size_t>(l);
-    }
-    if (i == n) return texte;
-    tampon.assign(texte, i);
-    while (i < n) {
-        const int l = vst::LongueurSequenceUtf8(texte + i, n - i);
-        if (l == 0) {
-            tampon += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            tampon.append(texte + i, static_cast<std::size_t>(l));
-            i += static_cast<std::size_t>(l);
-        }
-    }
-    return tampon.c_str();
-}
+const char* TexteDessinable(const char* texte, std::string& tampon) { return vst::TexteLisible(texte, tampon); }
 
 void Source(cairo_t* cr, const CColor& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
