@@ -362,7 +362,11 @@ void COscillateur::DeconnectionEntree(int iPort, int iCle) {
 
 void COscillateur::Actif(int iOn) {
     if (!iInitialise) return;
-    if (!iActif && iOn) mEntrees.PrendCibles();
+    if (!iActif && iOn) {
+        // A level set while it was off is heard from the first frame.
+        mEntrees.PrendCibles();
+        PrendNiveaux();
+    }
     if (iActif && !iOn)
         for (int k = kSortieMix; k <= kSortieTriangle; ++k) mSorties.Sortie(k).Efface();
     iActif = iOn;

@@ -61,8 +61,7 @@ public:
     // Amounts, output levels and waveform mix at their targets now.
     void PrendCibles() {
         PrendCiblesEntrees();
-        for (int k = 0; k < kNbSorties; ++k) fNiveau[k] = fNiveauCible[k];
-        for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+        PrendNiveaux();
         fWidthLisse = fWidthCible;
         fFreqLissee = fFreqBase;
     }
@@ -79,6 +78,9 @@ public:
         fDeriveProfondeur = fProfondeur;
         fDeriveCoef = fCoef;
     }
+    // Switched on, every amount and level takes its target (a voice that
+    // wakes plays the levels set while it slept, as a loaded state does);
+    // switched off, outputs 0..4 are cleared and the generator waits.
     void Actif(int iOn);
     int OnOff() const { return mSorties.EnUsage() ? 1 : 0; }
     void SetSynchro(int iMode) { iModeSynchroCible = iMode; }
@@ -131,6 +133,11 @@ private:
         bool bSousFront = false;  // an inner edge of a pulse train
     };
 
+    // Output levels and waveform mix at their targets.
+    void PrendNiveaux() {
+        for (int k = 0; k < kNbSorties; ++k) fNiveau[k] = fNiveauCible[k];
+        for (int s = 0; s < kNbFormes; ++s) fMix[s] = fMixCible[s];
+    }
     void ReInitialisation();
     void SelectionFormes();
     void RepareEtats();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <complex>
 #include <vector>
 
@@ -219,6 +220,47 @@ TEST(Oscillateur, ActifArreteEtReprend) {
     // waveform goes on sample for sample as if never stopped.
     b.Rend(18);
     for (std::size_t i = 0; i < a.rendu[3].size(); ++i) ASSERT_EQ(b.rendu[3][i], a.rendu[3][i]) << i;
+}
+
+// A level set while the oscillator is off is taken whole when it is switched
+// on again (the voice that wakes plays what was set while it slept), on every
+// shape's output; while it runs, a level set glides as ever. Checked against
+// the same oscillator at unity level, never stopped: the waveform goes on
+// where it stopped, so each sample is that oscillator's times the level.
+TEST(Oscillateur, ActifPrendLesNiveauxPosesALArret) {
+    constexpr float kAvant = 0.8f, kPose = 0.12f, kEnMarche = 0.5f;
+    const double c = 1.0 - std::exp(-1.0 / (50.0 * 44.1));  // 50 ms per-sample glide
+    for (int s = COscillateur::kSortieSinus; s <= COscillateur::kSortieTriangle; ++s) {
+        SCOPED_TRACE("output " + std::to_string(s));
+        Banc a(44100.0f, 180.0f, 0.33), b(44100.0f, 180.0f, 0.33);
+        a.Prend(s, 1.0f);
+        b.Prend(s, kAvant);
+        COscillateur::SetValeurAleatoire(0.33);
+        a.Rend(40);
+        COscillateur::SetValeurAleatoire(0.33);
+        b.Rend(12);
+        b.osc.Actif(0);
+        b.osc.SetLevel(kPose, s);
+        b.osc.Traitement();
+        b.osc.Actif(1);
+        b.Rend(18);
+        b.osc.SetLevel(kEnMarche, s);
+        b.Rend(10);
+        ASSERT_EQ(b.rendu[s].size(), a.rendu[s].size());
+        double niveau = kPose;
+        for (std::size_t i = 0; i < a.rendu[s].size(); ++i) {
+            double attendu;
+            if (i < 12 * N) {
+                attendu = kAvant;
+            } else if (i < 30 * N) {
+                attendu = kPose;  // from the first sample after the switch-on
+            } else {
+                niveau -= (niveau - kEnMarche) * c;
+                attendu = niveau;
+            }
+            ASSERT_NEAR(b.rendu[s][i], a.rendu[s][i] * attendu, 2e-5) << i;
+        }
+    }
 }
 
 // With only the sine and the sync output in use no edge is generated and the

@@ -66,6 +66,10 @@ private:
 // place before the first block rather than at the bottom of a fade. The
 // chunk again when the state saved came to be the engine's program as it
 // plays: the step count the engine snaps a host's value to is the one saved.
+// The "moved" ones again when a waking voice's oscillators came to take the
+// output levels set while it slept: the sweep sets every level with the
+// voices at rest, and their first notes no longer glide in from the levels
+// before the sweep.
 struct stAttendu {
     const char* sNom;
     const char* sEmpreinte;
@@ -73,8 +77,8 @@ struct stAttendu {
 constexpr stAttendu kAttendus[] = {
     {"demo 44100", "8fb5e5b9a50557a5"},
     {"demo 96000", "4b8bbd8dc9c00f19"},
-    {"moved 44100", "9de33ebd2801ff91"},
-    {"moved 96000", "164c5d1ac9cdc98a"},
+    {"moved 44100", "3750183980e8311a"},
+    {"moved 96000", "8700d49aaa865745"},
     {"chunk", "9539791db1848d6d"},
 };
 
