@@ -111,6 +111,10 @@ public:
     // Escape left by the views (no menu, dialog or field took it) closes the
     // overlays up, as their close keys do.
     bool ToucheCadre(const VSTGUI::stToucheClavier& touche) override;
+    // While an overlay is up the window takes keys from its own window too
+    // (a host that forwards none still reaches Escape); the keys the panel
+    // does not use go on to the host.
+    bool VeutTouches() const override;
     int GetIndexVST(int x, int y) override;
     virtual int GetViewIndexVST(VSTGUI::CView* pVue, int x, int y);
 
@@ -216,6 +220,8 @@ private:
     void EtapeSurvolMidi();
     void EclairageMatricePage(VSTGUI::CPoint m);
     bool ModalDuCadre() const;
+    // An overlay Escape closes is up.
+    bool OverlayAffiche() const;
     // The texts (202..205, 208) some menu face shows.
     static bool EstTexteDeFace(int iTag);
 

@@ -277,7 +277,7 @@ void CFrame::setModalView(CView* vue) {
 }
 
 void CFrame::SuitTouches() {
-    const bool bPrend = pFocus != nullptr || pModal != nullptr;
+    const bool bPrend = pFocus != nullptr || pModal != nullptr || (pEditeur != nullptr && pEditeur->VeutTouches());
     if (pFenetre && bPrend != bTouchesPrises) pFenetre->PrendTouches(bPrend);
     bTouchesPrises = bPrend;
 }
