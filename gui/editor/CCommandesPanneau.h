@@ -279,7 +279,8 @@ private:
     // The export or import of the path in sNouveauNom, with its failure
     // shown (an export confirmed runs here).
     void FaitFichier(eFichier eQuoi);
-    // Whether a path names something on disk (a file, a link, even dangling).
+    // Whether a path names something a write would replace: a file, or a
+    // link (even dangling) but to a folder; a folder is not.
     static bool Existe(const char* sChemin);
     void LibereDialogue();
     // Closes a shown overlay with what it was asked for (its pending

@@ -299,8 +299,11 @@ void CCommandesPanneau::FaitFichier(eFichier eQuoi) {
 }
 
 bool CCommandesPanneau::Existe(const char* sChemin) {
+    // A folder is never replaced (the writer refuses it, with why): only
+    // what a write would replace asks.
     struct stat e;
-    return sChemin != nullptr && ::lstat(sChemin, &e) == 0;
+    if (sChemin == nullptr || ::lstat(sChemin, &e) != 0) return false;
+    return ::stat(sChemin, &e) != 0 || !S_ISDIR(e.st_mode);
 }
 
 void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {

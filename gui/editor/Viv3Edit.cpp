@@ -264,7 +264,9 @@ bool Viv3Edit::ToucheCadre(const VSTGUI::stToucheClavier& touche) {
     return true;
 }
 
-bool Viv3Edit::VeutTouches() const { return OverlayAffiche(); }
+void Viv3Edit::SuitTouchesOverlays() {
+    if (frame != nullptr) frame->SetTouchesEditeur(OverlayAffiche());
+}
 
 bool Viv3Edit::onWheel(float /*fDistance*/) { return false; }
 
@@ -571,7 +573,7 @@ void Viv3Edit::Montre(eConteneur eQuel) {
     frame->addView(c);
     frame->setDirty();
     // An overlay up: its window's keys are the panel's too (Escape).
-    frame->SuitTouches();
+    SuitTouchesOverlays();
 }
 
 void Viv3Edit::Cache(eConteneur eQuel) {
@@ -579,7 +581,7 @@ void Viv3Edit::Cache(eConteneur eQuel) {
     pConstruction->SetAffiche(eQuel, false);
     if (CViewContainer* c = pConstruction->Conteneur(eQuel)) frame->removeView(c, false);
     frame->setDirty();
-    frame->SuitTouches();
+    SuitTouchesOverlays();
     // An overlay gone, whoever closed it: the selector lights the page it
     // uncovers (a tab clicked under it did not change the page).
     bool bPage = false;

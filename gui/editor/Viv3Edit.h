@@ -111,10 +111,6 @@ public:
     // Escape left by the views (no menu, dialog or field took it) closes the
     // overlays up, as their close keys do.
     bool ToucheCadre(const VSTGUI::stToucheClavier& touche) override;
-    // While an overlay is up the window takes keys from its own window too
-    // (a host that forwards none still reaches Escape); the keys the panel
-    // does not use go on to the host.
-    bool VeutTouches() const override;
     int GetIndexVST(int x, int y) override;
     virtual int GetViewIndexVST(VSTGUI::CView* pVue, int x, int y);
 
@@ -222,6 +218,10 @@ private:
     bool ModalDuCadre() const;
     // An overlay Escape closes is up.
     bool OverlayAffiche() const;
+    // While an overlay is up the panel takes keys from its own window too (a
+    // host that forwards none still reaches Escape); the keys the panel does
+    // not use go on to the host.
+    void SuitTouchesOverlays();
     // The texts (202..205, 208) some menu face shows.
     static bool EstTexteDeFace(int iTag);
 

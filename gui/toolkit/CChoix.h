@@ -69,6 +69,8 @@ public:
     // to end within the zone and starts no further left than the zone.
     void SetZoneMessage(const VSTGUI::CRect& zone) { rectZoneMessage = zone; }
     bool MessageMontre() const { return bMessage; }
+    // The font the bar draws its message in (the menu's without a message).
+    VSTGUI::CPolice PoliceMessage() const { return bMessage && pPoliceMessage != nullptr ? pPoliceMessage : getFont(); }
     // The message bar in the container's coordinates (empty without one).
     const VSTGUI::CRect& RectangleMessage() const { return rectMessage; }
     // What the musician reads there: the message while one shows, else the

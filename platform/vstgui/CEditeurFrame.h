@@ -20,10 +20,6 @@ public:
     // had the focus, or the view that had it left the key): the editor's
     // own keys. True when the editor took it.
     virtual bool ToucheCadre(const stToucheClavier& /*touche*/) { return false; }
-    // Whether the editor has keys of its own to take now (an overlay it
-    // closes with Escape is up): the window then selects keys as for a
-    // focus view. The editor calls CFrame::SuitTouches when this changes.
-    virtual bool VeutTouches() const { return false; }
 };
 
 }  // namespace VSTGUI
