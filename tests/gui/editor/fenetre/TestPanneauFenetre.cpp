@@ -788,6 +788,7 @@ TEST_F(PanneauFenetre, EchapTapeSurLaFenetreFermeChaqueOverlay) {
         o.fOuvre();
         Idle();
         ASSERT_TRUE(edit->Construction()->Affiche(o.eQuel));
+        if (o.eQuel == kConteneurConfirmationBank) Ecran(d, parent, "confirmation_groupe");
         touchesHote();
         Frappe(XK_a);
         Frappe(XK_Escape);
@@ -863,6 +864,7 @@ TEST_F(PanneauFenetre, LExportDemandeAvantDeRemplacerUnFichier) {
             CEtiquette* pCible = Dans<CEtiquette>(kConteneurConfirmationPreset);
             ASSERT_NE(pCible, nullptr);
             EXPECT_STREQ(pCible->Texte(), "File: Keep.zazu");
+            if (!bOui) Ecran(d, parent, "confirmation_remplacement");
             Clic(Dans<CControl>(kConteneurConfirmationPreset, bOui ? 247 : 241));
             EXPECT_FALSE(edit->Construction()->Affiche(kConteneurConfirmationPreset));
             EXPECT_EQ(edit->IsFenetreOuverte(), 0);
