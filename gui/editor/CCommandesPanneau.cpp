@@ -91,15 +91,15 @@ void CCommandesPanneau::FermeOverlayEtAttentes(eConteneur eQuel) {
     // The overlays and the pending actions each one answers.
     static const struct {
         eConteneur eQuel;
-        eAttente tAttentes[3];
+        eAttente tAttentes[4];
         int iNombre;
     } sOverlays[] = {
         // The name entry's six (the lists') are cleared below.
         {kConteneurEditNom, {}, 0},
         {kConteneurEditRename, {kAttenteRenommeGroupe, kAttenteRenommeBanque}, 2},
         {kConteneurConfirmationPreset,
-         {kAttenteEffacePreset, kAttenteEffacePresetMatrice, kAttenteEffacePresetSequencer},
-         3},
+         {kAttenteEffacePreset, kAttenteEffacePresetMatrice, kAttenteEffacePresetSequencer, kAttenteRemplaceFichier},
+         4},
         {kConteneurConfirmationBank, {kAttenteEffaceGroupe, kAttenteEffaceBanque}, 2},
         {kConteneurConfirmationAllSeq, {kAttenteEffaceAllSeq}, 1},
         {kConteneurChoixNouveauPreset, {kAttenteNouveauPresetMatrice, kAttenteNouveauPresetSequencer}, 2},
@@ -178,12 +178,28 @@ void CCommandesPanneau::MontreConfirmation(eConteneur eQuel, eAttente eQuoi) {
             f->RetourneNomGroupe(sNom, sAutre, g, b);
             vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the group: %s", sNom);
             break;
+        case kAttenteRemplaceFichier:
+            // The file by its name (its folder is the one the dialog showed).
+            CheckNomFichier(sNouveauNom, sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "File: %s", sNom);
+            break;
         default: vst::CopieDansTableau(sTexte, "Every step of the program's three sequences"); break;
     }
+    // Title, question and the Yes button's label: a deletion's or a file
+    // replacement's.
+    static const char* const sDeletion[] = {"Confirm the deletion", "The deletion cannot be undone. Delete it?",
+                                            "Yes, delete"};
+    static const char* const sRemplacement[] = {"Confirm the replacement",
+                                                "The file exists; its contents will be lost. Replace it?",
+                                                "Yes, replace"};
+    const char* const* pTextes = eQuoi == kAttenteRemplaceFichier ? sRemplacement : sDeletion;
+    const char* tLignes[CConstructionPanneau::kNombreTextesConfirmation] = {sTexte, pTextes[0], pTextes[1],
+                                                                           pTextes[2]};
     CConstructionPanneau* c = fenetre.Construction();
+    int iLigne = 0;
     if (VSTGUI::CViewContainer* conteneur = c != nullptr ? c->Conteneur(eQuel) : nullptr)
-        for (long i = 0; i < conteneur->getNbViews(); ++i)
-            if (auto* pCible = dynamic_cast<CEtiquette*>(conteneur->getView(i))) pCible->SetTexte(sTexte);
+        for (long i = 0; i < conteneur->getNbViews() && iLigne < CConstructionPanneau::kNombreTextesConfirmation; ++i)
+            if (auto* pLigne = dynamic_cast<CEtiquette*>(conteneur->getView(i))) pLigne->SetTexte(tLignes[iLigne++]);
     MontreOverlay(eQuel, true);
 }
 
@@ -226,7 +242,7 @@ void CCommandesPanneau::FermetureDialogueOuverts() {
     SetModal(0);
     for (eAttente e : {kAttenteEffacePreset, kAttenteEffacePresetMatrice, kAttenteEffacePresetSequencer,
                        kAttenteEffaceGroupe, kAttenteEffaceBanque, kAttenteEffaceAllSeq,
-                       kAttenteNouveauPresetMatrice, kAttenteNouveauPresetSequencer})
+                       kAttenteNouveauPresetMatrice, kAttenteNouveauPresetSequencer, kAttenteRemplaceFichier})
         bAttente[e] = false;
     for (eConteneur e : {kConteneurConfirmationBank, kConteneurConfirmationAllSeq, kConteneurConfirmationPreset,
                          kConteneurChoixNouveauPreset, kConteneurInformation}) {
@@ -586,6 +602,10 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
     if (prend(kAttenteEffaceAllSeq)) {
         f->EffaceAllSeq(0);
         FermeOverlay(kConteneurConfirmationAllSeq, true);
+    }
+    if (prend(kAttenteRemplaceFichier)) {
+        FermeOverlay(kConteneurConfirmationPreset, true);
+        FaitFichier(eFichierAttente);
     }
     if (bMidiParPlugin) {
         bMidiParPlugin = false;

@@ -52,6 +52,8 @@ public:
         kAttenteEffaceGroupe,
         kAttenteEffaceBanque,
         kAttenteEffaceAllSeq,
+        // An export's file exists: replaced once confirmed.
+        kAttenteRemplaceFichier,
         kNombreAttentes
     };
     static constexpr int kNombreNouvellesValeurs = 6;
@@ -270,8 +272,16 @@ private:
     // a command that read or wrote no preset, or left one out (-1), shows
     // its failure.
     void Fichier(eFichier eQuoi);
-    // The dialog's answer: the facade call on a chosen path.
+    // The dialog's answer: the facade call on a chosen path; an export onto
+    // a file that exists asks first (the preset confirmation), and the
+    // export runs on its Yes.
     void FinFichier(eFichier eQuoi, int iReponse, const char* sChemin);
+    // The export or import of the path in sNouveauNom, with its failure
+    // shown (an export confirmed runs here).
+    void FaitFichier(eFichier eQuoi);
+    // Whether a path names something a write would replace: a file, or a
+    // link (even dangling) but to a folder; a folder is not.
+    static bool Existe(const char* sChemin);
     void LibereDialogue();
     // Closes a shown overlay with what it was asked for (its pending
     // actions) and the refresh its closing owes.
@@ -342,4 +352,6 @@ private:
     char sNouveauNom2[kTailleNom] = {};
     // The file dialog up (null: none).
     MBox* pDialogue = nullptr;
+    // The export that waits for its replacement's confirmation.
+    eFichier eFichierAttente = kExportBanque;
 };

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 // The editor window's text commands: the name fields, the name entry, the
 // information lists and the controller field; the name and controller
 // checks; the bank and preset file flows through the file dialog.
@@ -242,6 +244,27 @@ void CCommandesPanneau::LibereDialogue() {
 }
 
 void CCommandesPanneau::FinFichier(eFichier eQuoi, int iReponse, const char* sChemin) {
+    if (Facade() == nullptr || !fenetre.EstOuvert()) return;
+    if (iReponse != 1 || sChemin == nullptr) {
+        // Cancelled: nothing read or written.
+        fenetre.CadreSale();
+        CheckMenuGroupe2();
+        return;
+    }
+    vst::CopieDansTableau(sNouveauNom, sChemin);
+    // An export never replaces a file unasked: a click meant for another
+    // entry may have brought the dialog, and the name picked in it may be a
+    // file the musician keeps. The export waits for the Yes.
+    if (eQuoi != kImportBanque && Existe(sNouveauNom)) {
+        eFichierAttente = eQuoi;
+        bAttente[kAttenteRemplaceFichier] = true;
+        MontreConfirmation(kConteneurConfirmationPreset, kAttenteRemplaceFichier);
+        return;
+    }
+    FaitFichier(eQuoi);
+}
+
+void CCommandesPanneau::FaitFichier(eFichier eQuoi) {
     // What a failed command shows, by eFichier: on the face of the menu it
     // was chosen from.
     static const struct {
@@ -256,27 +279,31 @@ void CCommandesPanneau::FinFichier(eFichier eQuoi, int iReponse, const char* sCh
 
     CViv3Interface* f = Facade();
     if (f == nullptr || !fenetre.EstOuvert()) return;
-    const bool bChoisi = iReponse == 1 && sChemin != nullptr;
-    if (bChoisi) {
-        vst::CopieDansTableau(sNouveauNom, sChemin);
-        // The number of presets read or written: none, or -1 (the file
-        // refused, a preset left out), is a failure the musician must see.
-        int iFaits = 0;
-        const unsigned iEchecsAvant = f->RetourneNombreEchecs();
-        if (eQuoi == kImportBanque) {
-            iFaits = f->ImportBanque(sNouveauNom);
-        } else {
-            CheckNomFichier(sNouveauNom, sNouveauNom2);
-            iFaits = eQuoi == kExportBanque ? f->ExportBanque(sNouveauNom, sNouveauNom2)
-                                            : f->ExportPreset(sNouveauNom, sNouveauNom2);
-        }
-        if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
-        // A writer's own report (the system's reason) when it gave one.
-        MontreEchecEcriture(iEchecsAvant, -1);
+    // The number of presets read or written: none, or -1 (the file refused,
+    // a preset left out), is a failure the musician must see.
+    int iFaits = 0;
+    const unsigned iEchecsAvant = f->RetourneNombreEchecs();
+    if (eQuoi == kImportBanque) {
+        iFaits = f->ImportBanque(sNouveauNom);
+    } else {
+        CheckNomFichier(sNouveauNom, sNouveauNom2);
+        iFaits = eQuoi == kExportBanque ? f->ExportBanque(sNouveauNom, sNouveauNom2)
+                                        : f->ExportPreset(sNouveauNom, sNouveauNom2);
     }
+    if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
+    // A writer's own report (the system's reason) when it gave one.
+    MontreEchecEcriture(iEchecsAvant, -1);
     fenetre.CadreSale();
     // A landed import refreshes the browser through the plug-in.
-    if (eQuoi != kImportBanque || !bChoisi) CheckMenuGroupe2();
+    if (eQuoi != kImportBanque) CheckMenuGroupe2();
+}
+
+bool CCommandesPanneau::Existe(const char* sChemin) {
+    // A folder is never replaced (the writer refuses it, with why): only
+    // what a write would replace asks.
+    struct stat e;
+    if (sChemin == nullptr || ::lstat(sChemin, &e) != 0) return false;
+    return ::stat(sChemin, &e) != 0 || !S_ISDIR(e.st_mode);
 }
 
 void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {

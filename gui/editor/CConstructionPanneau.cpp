@@ -29,6 +29,9 @@ using namespace VSTGUI;
 namespace {
 // Tags the builders' steps name.
 constexpr int kTagMenuOption = MENU_OPTION;
+constexpr int kTagMenuBanque = MENU_BANQUE;  // the browser menus
+constexpr int kTagMenuGroupe = MENU_GROUPE;
+constexpr int kTagMenuPreset = MENU_PRESET;
 constexpr int kTagJoystick = JOYSTICK_PANNEAU;
 constexpr int kTagJoystickX = STICK_H;  // the stick's two parameters
 constexpr int kTagJoystickY = STICK_V;
@@ -118,14 +121,33 @@ void CConstructionPanneau::ConstruitConfirmation(eConteneur eQuel) {
     Construit(eQuel);
     CViewContainer* c = pConteneurs[eQuel];
     if (c == nullptr) return;
-    // What the confirmation deletes, named by the command that shows it:
-    // a line between the title and the question of the background.
-    constexpr int kX = 20, kY = 30, kLargeur = 380, kHauteur = 17;
-    CEtiquette* pCible = new CEtiquette(CRect(kX, kY, kX + kLargeur, kY + kHauteur));
-    pCible->setFont(kNormalFont);
-    pCible->setFontColor(CouleurRGBA(255, 176, 56));
-    pCible->setHoriAlign(kTexteGauche);
-    c->addView(pCible);
+    // The texts, set by the command that shows it (a deletion, a file
+    // replaced): first what it acts on, between the title and the question,
+    // then the title, the question and the label under the Yes button, in
+    // the looks of the overlays' printed texts.
+    static CFontDesc sPoliceTitre("DejaVu Sans", 13, true);
+    static CFontDesc sPoliceQuestion("DejaVu Sans", 10);
+    static CFontDesc sPoliceBouton("DejaVu Sans", 7.5);
+    const CColor kAmbre = CouleurRGBA(255, 176, 56), kTexte = CouleurRGBA(219, 223, 228);
+    const struct {
+        CRect r;
+        CFontDesc* pPolice;
+        CColor couleur;
+        eAlignementTexte eAlignement;
+    } tLignes[kNombreTextesConfirmation] = {
+        {CRect(20, 30, 400, 47), kNormalFont, kAmbre, kTexteGauche},
+        {CRect(17, 12, 400, 30), &sPoliceTitre, kAmbre, kTexteGauche},
+        {CRect(17, 48, 400, 63), &sPoliceQuestion, kTexte, kTexteGauche},
+        {CRect(78, 113, 178, 127), &sPoliceBouton, kTexte, kTexteCentre},
+    };
+    for (const auto& l : tLignes) {
+        CRect r = l.r;
+        CEtiquette* pLigne = new CEtiquette(r);
+        pLigne->setFont(l.pPolice);
+        pLigne->setFontColor(l.couleur);
+        pLigne->setHoriAlign(l.eAlignement);
+        c->addView(pLigne);
+    }
 }
 void CConstructionPanneau::ConstructionMIDI2() { Construit(kConteneurMIDI); }
 
@@ -288,6 +310,11 @@ void CConstructionPanneau::ApresPlacement(eConteneur eQuel, const stPlacement& p
                 // control.
                 const float fAB = pFacade ? pFacade->getParameter(kTagSelecteurAB) : 0.0f;
                 ChangementType(kTagBoutonCopie, fAB >= 0.5f ? 1 : 0);
+            } else if (p.eGenre == kGenreMenu &&
+                       (p.iTag == kTagMenuBanque || p.iTag == kTagMenuGroupe || p.iTag == kTagMenuPreset)) {
+                // A failure's bar under a browser face covers no section title.
+                if (CChoix* pMenu = Menu(p.iTag))
+                    pMenu->SetZoneMessage(CRect(kGaucheMessagesNavigateur, 0, kDroiteMessagesNavigateur, 1));
             } else if (p.iTag == kTagTriGroupe1 || p.iTag == kTagTriGroupe2) {
                 Remplit(Menu(p.iTag), kTextesSort);
                 EntreeCourante(Menu(p.iTag), p.iTag);

@@ -38,6 +38,9 @@ class CMatriceSwitch;
 // only.
 class CConstructionPanneau {
 public:
+    // A confirmation's text lines, in the order of its CEtiquette views: what
+    // it acts on, its title, its question, the Yes button's label.
+    enum eTexteConfirmation { kTexteCible, kTexteTitre, kTexteQuestion, kTexteOui, kNombreTextesConfirmation };
     static constexpr int kNombreTags = DERNIER_INDEX + 1;  // control tags 0 .. 298
 
     CConstructionPanneau(CInterfaceComposantGraphique& interface, VSTGUI::CFrame* pFrame,
@@ -101,8 +104,8 @@ public:
 private:
     // Creates the container at its origin, hidden, and walks its table.
     void Construit(eConteneur eQuel);
-    // A delete confirmation, with the line that names what it deletes (a
-    // CEtiquette the commands fill).
+    // A confirmation, with its texts (CEtiquette lines the commands fill,
+    // in the order of eTexteConfirmation).
     void ConstruitConfirmation(eConteneur eQuel);
     // One row through its kind's Init operation; null when nothing was built.
     VSTGUI::CView* Place(const stPlacement& p, VSTGUI::CViewContainer* pConteneur, int iOrigineX, int iOrigineY);

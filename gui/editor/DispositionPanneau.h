@@ -114,3 +114,9 @@ const stTablePlacements& TablePlacements(eConteneur eQuel);
 
 // The "Misc" menu, placed on the editor frame by the option menu's builder.
 extern const stPlacement sPlacementMenuMisc;
+
+// The columns a browser menu's message bar may take under the faces (main
+// panel coordinates): left of the Oscillators section (its box starts at
+// x 497), where no section title lies between the faces and the page area.
+constexpr int kGaucheMessagesNavigateur = 0;
+constexpr int kDroiteMessagesNavigateur = 497;

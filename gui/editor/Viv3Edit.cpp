@@ -245,20 +245,27 @@ void Viv3Edit::AppuiCadre() {
     if (EstThreadEditeur() && iOuvert != 0) pCommandes->FinMessage();
 }
 
-bool Viv3Edit::ToucheCadre(const VSTGUI::stToucheClavier& touche) {
-    if (touche.lToucheVirtuelle != VSTGUI::kToucheEchap || !EstThreadEditeur() || iOuvert == 0 || !pConstruction)
-        return false;
+bool Viv3Edit::OverlayAffiche() const {
     static const eConteneur sOverlays[] = {kConteneurInformation,        kConteneurHelp,
                                            kConteneurAbout,              kConteneurChoixNouveauPreset,
                                            kConteneurEditNom,            kConteneurEditRename,
                                            kConteneurConfirmationPreset, kConteneurConfirmationBank,
                                            kConteneurConfirmationAllSeq, kConteneurMIDI};
-    bool bAffiche = false;
-    for (eConteneur e : sOverlays) bAffiche = bAffiche || pConstruction->Affiche(e);
-    if (!bAffiche) return false;
+    if (iOuvert == 0 || !pConstruction) return false;
+    for (eConteneur e : sOverlays)
+        if (pConstruction->Affiche(e)) return true;
+    return false;
+}
+
+bool Viv3Edit::ToucheCadre(const VSTGUI::stToucheClavier& touche) {
+    if (touche.lToucheVirtuelle != VSTGUI::kToucheEchap || !EstThreadEditeur() || !OverlayAffiche()) return false;
     FermetureDialogueOuverts();
     CadreSale();
     return true;
+}
+
+void Viv3Edit::SuitTouchesOverlays() {
+    if (frame != nullptr) frame->SetTouchesEditeur(OverlayAffiche());
 }
 
 bool Viv3Edit::onWheel(float /*fDistance*/) { return false; }
@@ -565,6 +572,8 @@ void Viv3Edit::Montre(eConteneur eQuel) {
     pConstruction->SetAffiche(eQuel, true);
     frame->addView(c);
     frame->setDirty();
+    // An overlay up: its window's keys are the panel's too (Escape).
+    SuitTouchesOverlays();
 }
 
 void Viv3Edit::Cache(eConteneur eQuel) {
@@ -572,6 +581,7 @@ void Viv3Edit::Cache(eConteneur eQuel) {
     pConstruction->SetAffiche(eQuel, false);
     if (CViewContainer* c = pConstruction->Conteneur(eQuel)) frame->removeView(c, false);
     frame->setDirty();
+    SuitTouchesOverlays();
     // An overlay gone, whoever closed it: the selector lights the page it
     // uncovers (a tab clicked under it did not change the page).
     bool bPage = false;

@@ -216,6 +216,12 @@ private:
     void EtapeSurvolMidi();
     void EclairageMatricePage(VSTGUI::CPoint m);
     bool ModalDuCadre() const;
+    // An overlay Escape closes is up.
+    bool OverlayAffiche() const;
+    // While an overlay is up the panel takes keys from its own window too (a
+    // host that forwards none still reaches Escape); the keys the panel does
+    // not use go on to the host.
+    void SuitTouchesOverlays();
     // The texts (202..205, 208) some menu face shows.
     static bool EstTexteDeFace(int iTag);
 

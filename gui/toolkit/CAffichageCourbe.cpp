@@ -36,6 +36,8 @@ constexpr float kQuantification = 96.0f;
 // short of its right edge.
 constexpr int kHautTrace1 = 3;
 constexpr int kDroiteTrace1 = 6;
+// Rows of image 0 below its plot, its lower border the first of them.
+constexpr int kBasTrace1 = 7;
 constexpr int kPasNoirMoyen = 4;
 constexpr int kPasDouble = 16;
 constexpr int kPasTriple = 32;
@@ -268,6 +270,11 @@ CRect CAffichageCourbe::RectangleTrace() const {
     return CRect(x0, y0, iLeft + lLargeurFond - kDroiteTrace1 + 1, iTop + lHauteurFond - 2);
 }
 
+CRect CAffichageCourbe::RectangleFenetreZoom() const {
+    return CRect(iLeft + iMargeGauche1, iTop + kHautTrace1, iLeft + lLargeurFond - kDroiteTrace1,
+                 iTop + lHauteurFond - kBasTrace1);
+}
+
 void CAffichageCourbe::Coupe(CDrawContext* pContexte, const CRect& rClip, const CRect& r) {
     CRect c = r;
     c.offset(pContexte->getOffset().x, pContexte->getOffset().y);
@@ -285,8 +292,13 @@ void CAffichageCourbe::DessineFond(CDrawContext* pContexte, const CRect& rClip) 
     CBitmap* grande = pImages[iModeZoom == 2 ? 1 : 2];
     COffscreenContext hors(grande->getWidth(), grande->getHeight());
     grande->draw(&hors, CRect(0, 0, grande->getWidth(), grande->getHeight()));
-    Coupe(pContexte, rClip, RectangleTrace());
-    hors.copyFrom(pContexte, RectangleAffichage(), CPoint(0, Pixel(fScroll + 0.5)));
+    // Its plot's inside only (its own border and margins stay out of the
+    // window: the unzoomed image's border frames every mode).
+    const long lScroll = Pixel(fScroll + 0.5);
+    CRect rPlotGrand(iOrigineX, iOrigineY - lScroll, iOrigineX + iLargeurTrace, iOrigineY + iHauteurTrace - lScroll);
+    rPlotGrand.Intersection(RectangleFenetreZoom());
+    Coupe(pContexte, rClip, rPlotGrand);
+    hors.copyFrom(pContexte, RectangleAffichage(), CPoint(0, lScroll));
     Coupe(pContexte, rClip, RectangleAffichage());
 }
 
@@ -299,19 +311,24 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
     const double sw = g.fLargeurPas;
     // Everything within the display, and what belongs to the plot (grid,
     // guide lines, bars) within the plot: a zoomed plot is taller than the
-    // display and must not reach the controls below it nor the gutter.
+    // display and is seen through the inside of the unzoomed plot's border
+    // only, never over that border, the gutter or the controls below it.
     const CRect rClip = pContexte->getClipRect();
+    const CRect rPlot = iModeZoom == 1 ? RectangleTrace() : RectangleFenetreZoom();
     Coupe(pContexte, rClip, RectangleAffichage());
     DessineFond(pContexte, rClip);
-    Coupe(pContexte, rClip, RectangleTrace());
+    Coupe(pContexte, rClip, rPlot);
 
-    // Grid: one line per step start, none closing the last step.
+    // Grid: one line per step start, none closing the last step, from the
+    // plot's top to its bottom (a zoomed plot's across its whole window).
+    const long yGrille0 = iModeZoom == 1 ? iOrigineY : rPlot.top;
+    const long yGrille1 = iModeZoom == 1 ? iOrigineY + iHauteurTrace : rPlot.bottom - 1;
     for (int i = 0; i < iNbPas; ++i) {
         const CColor& c = (i > 0 && i % kPasNoirMoyen == 0) ? kCouleurNoirMoyen : kCouleurNoirClair;
         const long x = iOrigineX + Pixel(i * sw + 0.5);
-        Ligne(pContexte, x, iOrigineY, x, iOrigineY + iHauteurTrace, c);
-        if (i > 0 && i % kPasDouble == 0) Ligne(pContexte, x + 1, iOrigineY, x + 1, iOrigineY + iHauteurTrace, c);
-        if (i > 0 && i % kPasTriple == 0) Ligne(pContexte, x - 1, iOrigineY, x - 1, iOrigineY + iHauteurTrace, c);
+        Ligne(pContexte, x, yGrille0, x, yGrille1, c);
+        if (i > 0 && i % kPasDouble == 0) Ligne(pContexte, x + 1, yGrille0, x + 1, yGrille1, c);
+        if (i > 0 && i % kPasTriple == 0) Ligne(pContexte, x - 1, yGrille0, x - 1, yGrille1, c);
     }
 
     // The guide lines at the values 0.5, 0.75 and 0.25, in every mode (a
@@ -346,7 +363,7 @@ void CAffichageCourbe::draw(CDrawContext* pContexte) {
         Coupe(pContexte, rClip, RectangleAffichage());
         Ligne(pContexte, iLeft + iLegendeX, yl, iLeft + iLegendeX + iLongueurLegende, yl, couleur);
         Ligne(pContexte, iLeft + iLegendeX, yl + 1, iLeft + iLegendeX + iLongueurLegende, yl + 1, couleur);
-        Coupe(pContexte, rClip, RectangleTrace());
+        Coupe(pContexte, rClip, rPlot);
 
         const std::vector<float>& valeurs = vCourbes[kk];
         const std::vector<float>& triggs = vTriggs[static_cast<size_t>(iCouche)];

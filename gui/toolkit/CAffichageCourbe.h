@@ -142,6 +142,10 @@ public:
     // every mode draws its grid and bars within), container coordinates.
     VSTGUI::CRect RectangleAffichage() const;
     VSTGUI::CRect RectangleTrace() const;
+    // The inside of the unzoomed plot's border: the window a zoomed plot is
+    // seen through (its tall image, grid, guide lines and bars stay within
+    // it, the border and the gutter below it as image 0 draws them).
+    VSTGUI::CRect RectangleFenetreZoom() const;
 
 private:
     // Copies the geometry into the fields the drag reads.

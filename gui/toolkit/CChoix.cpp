@@ -101,16 +101,32 @@ void CChoix::MontreMessage(const char* texte) {
     }
     vst::CopieDansTableau(szMessage, texte);
     invalid();
-    // The bar right under the face, as wide as the text (at least the face).
+    // The bar right under the face, as wide as the text (at least the face),
+    // within its zone (the container without one).
+    VSTGUI::CViewContainer* parent = getParentView();
+    VSTGUI::CRect zone = rectZoneMessage;
+    constexpr long kSansBord = 1L << 20;
+    if (zone.isEmpty())
+        zone = VSTGUI::CRect(0, 0, parent != nullptr ? static_cast<long>(parent->getViewSize().width()) : kSansBord,
+                             kSansBord);
     VSTGUI::CRect r = rectConstruction;
     r.offset(0, rectConstruction.height() + kEcartMessage);
-    const long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, getFont()) + 2 * kMargeMessage;
+    // The menu's font, else the largest stock font in which the text fits
+    // the zone (the smallest when none does).
+    pPoliceMessage = getFont();
+    long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + 2 * kMargeMessage;
+    for (VSTGUI::CPolice p : {VSTGUI::kNormalFontSmall, VSTGUI::kNormalFontSmaller, VSTGUI::kNormalFontVerySmall}) {
+        if (lBesoin <= zone.width() || pPoliceMessage == nullptr || p->getSize() >= pPoliceMessage->getSize()) continue;
+        pPoliceMessage = p;
+        lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + 2 * kMargeMessage;
+    }
     if (lBesoin > r.width()) r.right = r.left + lBesoin;
-    // Within the container: moved left where it would pass its right edge.
-    if (VSTGUI::CViewContainer* parent = getParentView()) {
-        const long lLargeur = parent->getViewSize().width();
-        if (r.right > lLargeur) r.offset(-(r.right - lLargeur < r.left ? r.right - lLargeur : r.left), 0);
-        if (r.right > lLargeur) r.right = lLargeur;
+    // Moved left where it would pass the zone's right edge, never past its
+    // left edge (cut there when wider still).
+    if (r.right > zone.right) r.offset(zone.right - r.right, 0);
+    if (r.left < zone.left) r.offset(zone.left - r.left, 0);
+    if (r.right > zone.right) r.right = zone.right;
+    if (parent != nullptr) {
         // Drawn after the views beside it (the last child is on top).
         if (!bMessage && parent->getView(parent->getNbViews() - 1) != this) {
             remember();
@@ -204,7 +220,7 @@ void CChoix::draw(VSTGUI::CDrawContext* contexte) {
         contexte->fillRect(rectMessage);
         VSTGUI::CRect r = rectMessage;
         r.inset(kMargeMessage, 0);
-        contexte->setFont(getFont());
+        contexte->setFont(pPoliceMessage != nullptr ? pPoliceMessage : getFont());
         contexte->setFontColor(getFontColor());
         contexte->drawString(szMessage, r, false, VSTGUI::kTexteGauche);
     }
@@ -242,5 +258,7 @@ VSTGUI::CView* CChoix::newCopy() const {
     std::memcpy(pCopie->szMessage, szMessage, sizeof szMessage);
     pCopie->bMessage = bMessage;
     pCopie->rectMessage = rectMessage;
+    pCopie->rectZoneMessage = rectZoneMessage;
+    pCopie->pPoliceMessage = pPoliceMessage;
     return pCopie;
 }

@@ -61,7 +61,16 @@ public:
     // presses: a press on the bar reaches what lies beneath. Null ends it
     // (the menu takes back its place and size).
     void MontreMessage(const char* texte);
+    // The columns the bar may take (the zone's left and right, container
+    // coordinates; an empty zone, the default: the container's width): the
+    // panel keeps it off the sections' titles. A bar
+    // wider than the zone in the menu's font takes a smaller stock font
+    // (past the smallest, it is cut at the zone's edge); it is moved left
+    // to end within the zone and starts no further left than the zone.
+    void SetZoneMessage(const VSTGUI::CRect& zone) { rectZoneMessage = zone; }
     bool MessageMontre() const { return bMessage; }
+    // The font the bar draws its message in (the menu's without a message).
+    VSTGUI::CPolice PoliceMessage() const { return bMessage && pPoliceMessage != nullptr ? pPoliceMessage : getFont(); }
     // The message bar in the container's coordinates (empty without one).
     const VSTGUI::CRect& RectangleMessage() const { return rectMessage; }
     // What the musician reads there: the message while one shows, else the
@@ -114,5 +123,8 @@ private:
     char szTexteFace[kLongueurFace + 1] = {};
     char szMessage[kLongueurFace + 1] = {};
     VSTGUI::CRect rectMessage;
+    VSTGUI::CRect rectZoneMessage;
+    // The bar's font (the menu's, or a smaller one that fits the zone).
+    VSTGUI::CPolice pPoliceMessage = nullptr;
     std::string sDessine;
 };

@@ -276,8 +276,13 @@ void CFrame::setModalView(CView* vue) {
     SuitTouches();
 }
 
+void CFrame::SetTouchesEditeur(bool bPrend) {
+    bTouchesEditeur = bPrend;
+    SuitTouches();
+}
+
 void CFrame::SuitTouches() {
-    const bool bPrend = pFocus != nullptr || pModal != nullptr;
+    const bool bPrend = pFocus != nullptr || pModal != nullptr || bTouchesEditeur;
     if (pFenetre && bPrend != bTouchesPrises) pFenetre->PrendTouches(bPrend);
     bTouchesPrises = bPrend;
 }

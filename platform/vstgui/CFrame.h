@@ -22,8 +22,9 @@ class CEditeurFrame;
 // onMouseExited / onMouseEntered when that view changes. The wheel goes to
 // the topmost view under the pointer that takes the mouse and answers true.
 // A modal view, while set, receives all mouse and key input. Keys reach the
-// panel only while a focus or a modal view is set; the window leaves every
-// other key to the host.
+// panel only while a focus or a modal view is set, or while the editor has
+// keys of its own to take (SetTouchesEditeur); the window leaves every key
+// nobody takes to the host.
 class CFrame : public CViewContainer {
 public:
     // With a parent window and a window backend installed, the frame shows
@@ -96,13 +97,17 @@ public:
     bool isTypeOf(const char* nom) const override;
     // Called by containers when a view leaves the tree.
     void VueRetiree(CView* vue);
+    // Whether the editor has keys of its own to take now (an overlay it
+    // closes with Escape is up): the window then selects keys as for a focus
+    // view, and the keys no view takes go to CEditeurFrame::ToucheCadre.
+    void SetTouchesEditeur(bool bPrend);
 
 private:
     void Remplace(CView*& place, CView* vue);
     static bool EstDans(const CView* vue, const CView* ancetre);
     void MetAJourSurvol(const CPoint& point, long boutons);
     // Tells the window whether the panel uses keys now (a focus or a modal
-    // view is set), when that changed.
+    // view is set, or the editor wants keys), when that changed.
     void SuitTouches();
 
     void* pFenetreParent;
@@ -117,6 +122,7 @@ private:
     CView* pModal = nullptr;
     bool bDansIdle = false;
     bool bTouchesPrises = false;
+    bool bTouchesEditeur = false;
 };
 
 }  // namespace VSTGUI

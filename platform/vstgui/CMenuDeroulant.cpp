@@ -49,13 +49,16 @@ COptionMenu* CMenuDeroulant::MenuNiveau(long niveau) const {
     return niveau >= 0 && niveau < NbNiveaux() ? niveaux[niveau].pMenu : nullptr;
 }
 
-CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CRect& ancre, bool aCote) const {
-    stNiveau n;
-    n.pMenu = menu;
+const char* CMenuDeroulant::TitreDessine(const char* sTitre) {
+    if (sTitre == nullptr) return "";
+    while (*sTitre == ' ') ++sTitre;
+    return sTitre;
+}
+
+void CMenuDeroulant::Mesure(stNiveau& n, long lLargeurUtile) const {
+    COptionMenu* menu = n.pMenu;
     const long nb = std::max(1L, menu->getNbEntries());
     const long lHauteurUtile = std::max(1L, rectFrame.height() - 2 * kBord);
-    const long lLargeurUtile = rectFrame.width();
-
     // Text widths are measured on a scratch surface in each candidate font.
     cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     CDrawContext mesure(pSurface);
@@ -65,38 +68,52 @@ CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CR
         long lTexte = 0;
         for (long i = 0; i < menu->getNbEntries(); ++i) {
             const CMenuItem* e = menu->getEntry(i);
-            if (!e->isSeparator()) lTexte = std::max(lTexte, mesure.getStringWidth(e->getTitle()));
+            if (!e->isSeparator()) lTexte = std::max(lTexte, mesure.getStringWidth(TitreDessine(e->getTitle())));
         }
         n.police = police;
         n.lHauteurLigne = static_cast<long>(std::ceil(police->getSize())) + kInterligne;
-        n.lLargeurColonne = kColonneCoche + lTexte + kEspaceTexte + kColonneFleche;
+        n.lLargeurColonne = kColonneCoche + kEcartCoche + lTexte + kEspaceTexte + kColonneFleche;
         n.lLignes = std::max(1L, std::min(nb, lHauteurUtile / n.lHauteurLigne));
         n.lColonnes = (nb + n.lLignes - 1) / n.lLignes;
         if (n.lColonnes * n.lLargeurColonne + 2 * kBord <= lLargeurUtile) break;
         CPolice plusPetite = PoliceSuivante(police);
         if (plusPetite == nullptr) {
             // Even the smallest font is too wide: the columns share the
-            // frame's width and the longest titles are cut at their right.
+            // room's width and the longest titles are cut at their right.
             n.lLargeurColonne = std::max(1L, (lLargeurUtile - 2 * kBord) / n.lColonnes);
             break;
         }
         police = plusPetite;
     }
     cairo_surface_destroy(pSurface);
+}
 
+CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CRect& ancre,
+                                                     const CRect* rParent) const {
+    stNiveau n;
+    n.pMenu = menu;
+    long x = ancre.left, y = ancre.bottom;  // below the face
+    if (rParent == nullptr) {
+        Mesure(n, rectFrame.width());
+    } else {
+        // Beside the parent's box, at its entry's height: on its right when
+        // the level fits there in its own font, else on its left, else on
+        // the roomier side in what that room allows. Only a side too narrow
+        // for any list takes the whole frame (it then covers its parent).
+        // The sub-menu's box meets its parent's on the parent's padding.
+        const long xDroite = rParent->right - kBord, xGauche = rParent->left + kBord;
+        const long lDroite = rectFrame.right - xDroite, lGauche = xGauche - rectFrame.left;
+        Mesure(n, rectFrame.width());
+        const long wPleine = n.lColonnes * n.lLargeurColonne + 2 * kBord;
+        const bool bDroite = wPleine <= lDroite || (wPleine > lGauche && lDroite >= lGauche);
+        const long lPlace = bDroite ? lDroite : lGauche;
+        if (wPleine > lPlace && lPlace >= kLargeurMinSousMenu) Mesure(n, lPlace);
+        const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
+        x = bDroite ? xDroite : xGauche - w;
+        y = ancre.top - kBord;
+    }
     const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
     const long h = n.lLignes * n.lHauteurLigne + 2 * kBord;
-    long x, y;
-    if (aCote) {
-        // Beside the parent entry: on its right, else on its left.
-        x = ancre.right;
-        if (x + w > rectFrame.right) x = ancre.left - w;
-        y = ancre.top - kBord;
-    } else {
-        // Below the face.
-        x = ancre.left;
-        y = ancre.bottom;
-    }
     x = std::max(rectFrame.left, std::min(x, rectFrame.right - w));
     y = std::max(rectFrame.top, std::min(y, rectFrame.bottom - h));
     n.boite = CRect(x, y, x + w, y + h);
@@ -113,7 +130,7 @@ bool CMenuDeroulant::Ouvre() {
     setViewSize(rectFrame, false);
     setMouseableArea(rectFrame);
     niveaux.clear();
-    niveaux.push_back(Disposition(pMenu, face, false));
+    niveaux.push_back(Disposition(pMenu, face, nullptr));
     remember();  // the frame takes this reference
     if (!frame->addView(this)) {
         forget();
@@ -164,7 +181,8 @@ void CMenuDeroulant::AjouteNiveau(long niveauParent, long index) {
     for (const stNiveau& n : niveaux)
         if (n.pMenu == sousMenu) return;
     const CRect ancre = RectangleEntree(niveauParent, index);
-    stNiveau n = Disposition(sousMenu, ancre, true);
+    const CRect rParent = niveaux[niveauParent].boite;
+    stNiveau n = Disposition(sousMenu, ancre, &rParent);
     sousMenu->remember();
     niveaux[niveauParent].lOuvert = index;
     niveaux.push_back(n);
@@ -250,9 +268,9 @@ void CMenuDeroulant::DessineNiveau(CDrawContext* contexte, long niveau) const {
             contexte->lineTo(CPoint(r.left + kColonneCoche - 3, r.top + 3));
             contexte->setLineWidth(1);
         }
-        CRect rTexte(r.left + kColonneCoche, r.top, r.right - kColonneFleche, r.bottom);
+        CRect rTexte(r.left + kColonneCoche + kEcartCoche, r.top, r.right - kColonneFleche, r.bottom);
         contexte->setFontColor(couleur);
-        contexte->drawString(e->getTitle(), rTexte, false, kTexteGauche);
+        contexte->drawString(TitreDessine(e->getTitle()), rTexte, false, kTexteGauche);
         if (e->getSubmenu() != nullptr) {
             // An arrow pointing to where the sub-menu opens.
             const long xa = r.right - kColonneFleche + 3;

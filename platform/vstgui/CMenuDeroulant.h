@@ -18,7 +18,9 @@ class COptionMenu;
 // a column of sub-menu arrows), in as many columns as it needs to fit the
 // frame, with a smaller stock font when the menu's own does not fit (and,
 // past the smallest, with columns narrowed to the frame's width); each
-// sub-menu opens beside its entry as one more level. A press on an entry
+// sub-menu opens beside its entry as one more level, on the side of its
+// parent's box that has room for it (else the roomier side, in a smaller
+// font or narrowed to that room), never over its parent. A press on an entry
 // that opens a sub-menu opens it; a press on an entry that can be chosen
 // closes the pop-up and then chooses it; a press outside every level, or
 // Escape, closes it without a choice. Disabled entries and separators
@@ -28,12 +30,20 @@ public:
     // Geometry of the list, in pixels.
     static constexpr long kBord = 3;           // frame line and padding around a level
     static constexpr long kColonneCoche = 14;  // tick column
+    // One rule for every title: it starts this far after the tick column,
+    // its own leading blanks left out (the browser's entries carry one, the
+    // commands none), so that every title of a level starts at one x and a
+    // tick stands as far from each.
+    static constexpr long kEcartCoche = 4;
     static constexpr long kColonneFleche = 12; // sub-menu arrow column
     // Gap after the longest title: more than the margins drawString keeps at
     // both ends of a text, so that the longest titles are drawn at full size
     // and start where the others do.
     static constexpr long kEspaceTexte = 8;
     static constexpr long kInterligne = 4;     // row height beyond the font size
+    // The narrowest room beside its parent a sub-menu is laid out in; with
+    // less on both sides it takes the frame's width.
+    static constexpr long kLargeurMinSousMenu = 100;
 
     // Colours of the list.
     static const CColor kCouleurFond;
@@ -100,8 +110,13 @@ private:
     };
 
     // Lays out a level for the menu with its box placed by the anchor (the
-    // face for the top level, the parent entry for a sub-menu).
-    stNiveau Disposition(COptionMenu* menu, const CRect& ancre, bool aCote) const;
+    // face for the top level, the parent entry for a sub-menu, beside the
+    // parent's box rParent).
+    stNiveau Disposition(COptionMenu* menu, const CRect& ancre, const CRect* rParent) const;
+    // Font, rows and columns of a level that fit lLargeurUtile pixels.
+    void Mesure(stNiveau& n, long lLargeurUtile) const;
+    // A title as drawn and measured: without its leading blanks.
+    static const char* TitreDessine(const char* sTitre);
     // The entry under a point of a level (-1: none, padding included).
     long EntreeA(const stNiveau& n, const CPoint& p) const;
     void AjouteNiveau(long niveauParent, long index);

@@ -207,10 +207,11 @@ TEST_F(ConstructionPanneau, EachContainerHoldsItsControlsByKind) {
         {kConteneurChoixNouveauPreset, G({{KIC, 3}})},
         {kConteneurEditNom, G({{EDI, 1}, {KIC, 1}})},
         {kConteneurEditRename, G({{EDI, 1}, {KIC, 1}})},
-        // Yes, No and the line that names what is deleted.
-        {kConteneurConfirmationPreset, G({{KIC, 2}, {AUT, 1}})},
-        {kConteneurConfirmationBank, G({{KIC, 2}, {AUT, 1}})},
-        {kConteneurConfirmationAllSeq, G({{KIC, 2}, {AUT, 1}})},
+        // Yes, No and the four lines its command sets: what it acts on, the
+        // title, the question and the Yes button's label.
+        {kConteneurConfirmationPreset, G({{KIC, 2}, {AUT, 4}})},
+        {kConteneurConfirmationBank, G({{KIC, 2}, {AUT, 4}})},
+        {kConteneurConfirmationAllSeq, G({{KIC, 2}, {AUT, 4}})},
         {kConteneurMIDI, G({{TXT, 1}, {EDI, 1}, {XPO, 1}, {MEN, 1}, {KIC, 1}})},
     };
     for (const auto& c : cas) {

@@ -138,10 +138,11 @@ std::string Coche(const COptionMenu* m) {
     return s;
 }
 
-// The face shows its message whole: the menu is as wide as the text in its font.
+// The face shows its message whole: the menu is as wide as the text in the
+// font its bar draws it in.
 bool MessageEntier(CChoix* m) {
     return m != nullptr && m->MessageMontre() &&
-           m->getViewSize().width() >= CDrawContext::LargeurTexte(m->TexteFace(), m->getFont());
+           m->getViewSize().width() >= CDrawContext::LargeurTexte(m->TexteFace(), m->PoliceMessage());
 }
 
 // One musician's step on the browser.

@@ -1325,7 +1325,7 @@ TEST_F(PanneauPluginReel, LesMessagesEtLesNomsLongsLaissentLireLesFaces) {
         ASSERT_TRUE(m->MessageMontre());
         EXPECT_NE(std::string(m->TexteFace()).find("failed"), std::string::npos) << m->TexteFace();
         const CRect rBarre = m->RectangleMessage();
-        EXPECT_GE(rBarre.width(), CDrawContext::LargeurTexte(m->TexteFace(), m->getFont())) << "whole";
+        EXPECT_GE(rBarre.width(), CDrawContext::LargeurTexte(m->TexteFace(), m->PoliceMessage())) << "whole";
         for (int iTag : tFaces) {
             EXPECT_EQ(Ecarts(tPendant.at(iTag), tAvant.at(iTag)), 0) << "face " << iTag << " as before";
             EXPECT_FALSE(rBarre.Chevauche(mRects[iTag])) << "the bar over face " << iTag;

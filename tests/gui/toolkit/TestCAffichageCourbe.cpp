@@ -371,7 +371,7 @@ TEST_F(Courbe, ZoomSelectorsAndTallImagesScrollWithThePosition) {
         float position;
         int mode;
         float positionGardee;
-        long image;  // frame of the tall image at the plot's top-left corner
+        long image;  // frame of the tall image near the plot's top-left corner (inside its own plot)
     } cas[] = {{1, 0.0f, 4, 0.0f, 3}, {1, 0.5f, 4, 0.5f, 1}, {1, 1.0f, 4, 1.0f, 0}, {2, 0.0f, 2, 0.0f, 1},
                {2, 1.0f, 2, 1.0f, 0}, {0, 0.7f, 1, 0.0f, kImFond}, {3, 0.7f, 1, 0.0f, kImFond},
                {4, 0.7f, 1, 0.0f, kImFond}, {-1, 0.7f, 1, 0.0f, kImFond}};
@@ -380,8 +380,13 @@ TEST_F(Courbe, ZoomSelectorsAndTallImagesScrollWithThePosition) {
         courbe->SelectZoomOctave(c.selecteur, c.position);
         EXPECT_EQ(courbe->GetModeZoom(), c.mode);
         EXPECT_EQ(courbe->GetPositionZoom(), c.positionGardee);
-        EXPECT_EQ(ImageDeCouleur(PixelA(kX + 37 + 5, kY + 5)), c.image);
+        EXPECT_EQ(ImageDeCouleur(PixelA(kX + 37 + 2, kY + 12)), c.image);
         // The gutter left of the plot keeps the unzoomed image in every mode.
+        // So does the window's top above a tall plot shown from its top (its
+        // own margin and border stay out of the window).
+        if (c.image == 0) {
+            EXPECT_EQ(ImageDeCouleur(PixelA(kX + 37 + 2, kY + 5)), kImFond);
+        }
         EXPECT_EQ(ImageDeCouleur(PixelA(kX + 5, kY + 5)), kImFond);
     }
     // Zoom mode 2: plot origin (10 + 34, 10 + 9), value margin 4, height

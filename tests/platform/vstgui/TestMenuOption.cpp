@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,56 @@ TEST(MenuOption, UnSousMenuSOuvreACoteDeSonEntree) {
         EXPECT_EQ(c.injecteur.Pixel(boite.left + 1, boite.top + 1), CMenuDeroulant::kCouleurFond);
         c.injecteur.Touche(27, kToucheEchap);
         EXPECT_FALSE(c.frame->isModal());
+    }
+}
+
+// A sub-menu too wide for either side of its parent in its own font: laid
+// out in the roomier side's width (a smaller font, its titles starting at
+// one x), beside its parent and inside the frame, never over the parent.
+TEST(MenuOption, UnSousMenuTropLargeSeReserreACoteDeSonParent) {
+    struct stCas {
+        CRect face;
+        bool aDroite;
+    };
+    const std::string sLong(60, 'W');
+    const stCas tCas[] = {{CRect(10, 10, 90, 30), true}, {CRect(300, 10, 395, 30), false}};
+    for (const stCas& k : tCas) {
+        SCOPED_TRACE(k.aDroite ? "right" : "left");
+        CadreEssai c(640, 300);
+        COptionMenu* m = Menu(c.frame, k.face, nullptr, 1, 1024, {" a bank", "Rename ..."});
+        COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
+        sous->addEntry((" " + sLong).c_str());
+        sous->addEntry("Rename ...");
+        m->addEntry(sous, " the long ones");
+        sous->forget();
+        c.injecteur.Clic(Centre(k.face).x, Centre(k.face).y);
+        CMenuDeroulant* p = m->getPopUp();
+        ASSERT_NE(p, nullptr);
+        const CRect entree = p->RectangleEntree(0, 2);
+        c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
+        ASSERT_EQ(p->NbNiveaux(), 2);
+        const CRect parent = p->RectangleNiveau(0), boite = p->RectangleNiveau(1);
+        if (k.aDroite)
+            EXPECT_EQ(boite.left, parent.right - CMenuDeroulant::kBord);
+        else
+            EXPECT_EQ(boite.right, parent.left + CMenuDeroulant::kBord);
+        EXPECT_GE(boite.left, 0);
+        EXPECT_LE(boite.right, 640);
+        EXPECT_EQ(boite.top, entree.top - CMenuDeroulant::kBord);
+        EXPECT_LT(p->PoliceNiveau(1)->getSize(), kNormalFont->getSize()) << "a smaller font";
+        // Both titles of the sub-menu start at one x, the blank before the
+        // first one left out.
+        auto debut = [&](long i) {
+            const CRect r = p->RectangleEntree(1, i);
+            for (long x = r.left + CMenuDeroulant::kColonneCoche; x < r.right; ++x)
+                for (long y = r.top; y < r.bottom; ++y)
+                    if (!(c.injecteur.Pixel(x, y) == CMenuDeroulant::kCouleurFond)) return x;
+            return -1L;
+        };
+        c.injecteur.Rendu();
+        EXPECT_GT(debut(0), 0);
+        EXPECT_LE(std::labs(debut(0) - debut(1)), 1);
+        c.injecteur.Touche(27, kToucheEchap);
     }
 }
 

@@ -9,11 +9,14 @@
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
 #include "gui/editor/Viv3Edit.h"
+#include "gui/toolkit/CAffichageCourbe.h"
 #include "gui/toolkit/CChoix.h"
 #include "gui/toolkit/CEditTexte.h"
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CMatriceSwitch.h"
 #include "gui/toolkit/CSwitch.h"
+#include "platform/vstgui/CCaptureFenetreX11.h"
+#include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/CPanneauFichiers.h"
 #include "platform/vst/AudioEffect.h"
 #include "platform/vst/EvenementsVst.h"
@@ -711,4 +714,372 @@ TEST_F(PanneauFenetre, LExportDUnPresetNArretePasLHoteEtAjouteLExtension) {
     EXPECT_NE(f, nullptr) << sFichier;
     if (f != nullptr) std::fclose(f);
     EXPECT_EQ(FacePreset(), " " + NomProgramme());
+}
+
+namespace {
+
+// What the host's window shows, read back from the X server (0xRRGGBB), in
+// frame coordinates; written as a PNG into $VORA_CAPTURES_PANNEAU when set
+// (to look at it).
+struct stEcran {
+    CCaptureFenetreX11::stImage image;
+    std::uint32_t Pixel(long x, long y) const { return image.Pixel(static_cast<int>(x), static_cast<int>(y)); }
+};
+stEcran Ecran(Display* d, Window parent, const char* sNom) {
+    stEcran c;
+    EXPECT_TRUE(CCaptureFenetreX11::Lit(d, parent, c.image)) << sNom;
+    if (const char* sDossier = std::getenv("VORA_CAPTURES_PANNEAU"))
+        CCaptureFenetreX11::EcritPng(c.image, std::string(sDossier) + "/" + sNom + ".png");
+    return c;
+}
+std::uint32_t Rvb(const CColor& c) {
+    return (static_cast<std::uint32_t>(c.red) << 16) | (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
+}
+// A light pixel (text or a tick on a menu's dark list).
+bool Clair(std::uint32_t p) { return ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) > 150; }
+
+}  // namespace
+
+// Escape typed on the panel's own window (the host forwards no key) closes
+// each overlay and confirmation, as its close key does; while one is up,
+// the other keys typed there still reach the host's window, and with none
+// up Escape is the host's again.
+TEST_F(PanneauFenetre, EchapTapeSurLaFenetreFermeChaqueOverlay) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    ASSERT_TRUE(pGroupe != nullptr && pPreset != nullptr);
+    // A user preset in a group of its own: both delete confirmations ask.
+    p->NouveauPreset(0);
+    Idle();
+    XSelectInput(d, parent, KeyPressMask | KeyReleaseMask);
+    XSync(d, False);
+    // The key presses the host's window received since the last call.
+    auto touchesHote = [this] {
+        XSync(d, False);
+        std::vector<KeySym> t;
+        XEvent ev;
+        while (XCheckWindowEvent(d, parent, KeyPressMask | KeyReleaseMask, &ev))
+            if (ev.type == KeyPress) t.push_back(XLookupKeysym(&ev.xkey, 0));
+        return t;
+    };
+    const struct {
+        const char* sQuoi;
+        eConteneur eQuel;
+        std::function<void()> fOuvre;
+    } tOverlays[] = {
+        {"Help", kConteneurHelp, [&] { Clic(Controle(252)); }},
+        {"Info", kConteneurInformation, [&] { Information(); }},
+        {"MIDI settings", kConteneurMIDI, [&] { Choisit(edit->Construction()->Menu(233), 2.0f); }},
+        {"About", kConteneurAbout, [&] { Choisit(edit->Construction()->Menu(233), 4.0f); }},
+        {"preset delete confirmation", kConteneurConfirmationPreset,
+         [&] {
+             const int m = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8));
+             Choisit(pPreset, static_cast<float>(m + 5));
+         }},
+        {"group delete confirmation", kConteneurConfirmationBank,
+         [&] { Choisit(pGroupe, static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeDelete))); }},
+        {"sequences delete confirmation", kConteneurConfirmationAllSeq, [&] { Choisit(Controle(239), 1.0f); }},
+    };
+    // The pointer over the panel, away from its controls' text fields.
+    Pointe(CPoint(300, 600));
+    for (const auto& o : tOverlays) {
+        SCOPED_TRACE(o.sQuoi);
+        o.fOuvre();
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(o.eQuel));
+        if (o.eQuel == kConteneurConfirmationBank) Ecran(d, parent, "confirmation_groupe");
+        touchesHote();
+        Frappe(XK_a);
+        Frappe(XK_Escape);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Construction()->Affiche(o.eQuel)) << "Escape typed on the window closes it";
+        EXPECT_EQ(edit->IsFenetreOuverte(), 0) << "modal no more";
+        EXPECT_LT(Controle(252)->getValue(), 0.5f) << "the help switch off";
+        EXPECT_EQ(touchesHote(), std::vector<KeySym>{XK_a}) << "the key the panel does not use is the host's";
+        // Nothing up: Escape is the host's.
+        Frappe(XK_Escape);
+        Idle();
+        EXPECT_EQ(touchesHote(), std::vector<KeySym>{XK_Escape});
+    }
+    // The user preset and its sequences are still there: nothing was confirmed.
+    EXPECT_EQ(p->RetourneUsineCourant(), 0);
+}
+
+// Export onto a file that exists asks first, with the panel's own
+// confirmation naming the file: No leaves the file as it was, Yes replaces
+// it. A new name is written at once.
+TEST_F(PanneauFenetre, LExportDemandeAvantDeRemplacerUnFichier) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    ASSERT_TRUE(pBanque != nullptr && pPreset != nullptr);
+    const std::string sGarde = "kept, not a preset file\n";
+    auto contenu = [](const std::string& sFichier) {
+        std::string s;
+        if (std::FILE* f = std::fopen(sFichier.c_str(), "rb")) {
+            char t[4096];
+            for (std::size_t n; (n = std::fread(t, 1, sizeof t, f)) > 0;) s.append(t, n);
+            std::fclose(f);
+        }
+        return s;
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fExporte;
+    } tExports[] = {
+        {"Export Preset", [&] {
+             const int m = p->RetourneNombrePreset(7, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8));
+             Choisit(pPreset, static_cast<float>(m + 3));
+         }},
+        {"Export Bank", [&] { Choisit(pBanque, static_cast<float>(c.PositionBanque(CCommandesPanneau::kBanqueExport))); }},
+    };
+    // Picks a name in the file panel the export brought up.
+    auto nomme = [&](const char* sNom) {
+        auto* pPanneau = dynamic_cast<CPanneauFichiers*>(edit->getFrame()->getModalView());
+        ASSERT_NE(pPanneau, nullptr);
+        ASSERT_TRUE(pPanneau->VaDans(env.sRacine));
+        Tape(sNom);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
+        EXPECT_FALSE(edit->Commandes().DialogueFichierOuvert());
+    };
+    for (const auto& x : tExports) {
+        SCOPED_TRACE(x.sQuoi);
+        const std::string sFichier = env.sRacine + "/Keep.zazu";
+        {
+            std::FILE* f = std::fopen(sFichier.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs(sGarde.c_str(), f);
+            std::fclose(f);
+        }
+        for (const bool bOui : {false, true}) {
+            x.fExporte();
+            ASSERT_NO_FATAL_FAILURE(nomme("Keep"));
+            ASSERT_TRUE(edit->Construction()->Affiche(kConteneurConfirmationPreset)) << "asked first";
+            EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+            EXPECT_EQ(contenu(sFichier), sGarde) << "nothing written before the answer";
+            CEtiquette* pCible = Dans<CEtiquette>(kConteneurConfirmationPreset);
+            ASSERT_NE(pCible, nullptr);
+            EXPECT_STREQ(pCible->Texte(), "File: Keep.zazu");
+            if (!bOui) Ecran(d, parent, "confirmation_remplacement");
+            Clic(Dans<CControl>(kConteneurConfirmationPreset, bOui ? 247 : 241));
+            EXPECT_FALSE(edit->Construction()->Affiche(kConteneurConfirmationPreset));
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0);
+            if (bOui) {
+                EXPECT_NE(contenu(sFichier), sGarde) << "replaced once confirmed";
+                EXPECT_NE(contenu(sFichier).size(), 0u);
+            } else {
+                EXPECT_EQ(contenu(sFichier), sGarde) << "No keeps the file";
+            }
+            EXPECT_EQ(FaceBanque().find("failed"), std::string::npos) << FaceBanque();
+            EXPECT_EQ(FacePreset(), " " + NomProgramme());
+        }
+        // A name no file holds: written at once.
+        const std::string sNouveau = env.sRacine + "/Fresh.zazu";
+        std::remove(sNouveau.c_str());
+        x.fExporte();
+        ASSERT_NO_FATAL_FAILURE(nomme("Fresh"));
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurConfirmationPreset));
+        EXPECT_NE(contenu(sNouveau).size(), 0u);
+        std::remove(sFichier.c_str());
+        std::remove(sNouveau.c_str());
+    }
+}
+
+// A failure's bar under a browser face covers no section title (the
+// Oscillators, Ring mod and Filter titles to the right of the faces, the
+// page's title below), however long its text: it stays left of the
+// Oscillators section, between the faces and the pages.
+TEST_F(PanneauFenetre, LaBarreDesMessagesNeCouvreAucunTitre) {
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    CChoix* pPreset = edit->Construction()->Menu(kTagMenuPreset);
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    ASSERT_TRUE(pBanque != nullptr && pPreset != nullptr && pGroupe != nullptr);
+    // The title strips of the sections beside and below the faces (frame
+    // coordinates): the top rows of their boxes, where their titles stand.
+    const CRect tTitres[] = {CRect(497, 40, 737, 56), CRect(737, 40, 806, 56), CRect(806, 40, 977, 56),
+                             CRect(33, 59, 493, 76)};
+    // The group of factory presets refused a delete: the plug-in's own text.
+    Choisit(pGroupe, static_cast<float>(edit->Commandes().PositionGroupe(CCommandesPanneau::kGroupeDelete)));
+    Idle();
+    ASSERT_TRUE(pBanque->MessageMontre());
+    const std::string sLong =
+        "Preset export failed: No space left on device (/home/someone/Music/VORA-lab/exports/a long folder name/"
+        "and another one/Keep.zazu)";
+    const struct {
+        const char* sQuoi;
+        CChoix* pMenu;
+    } tCas[] = {{"the bank face's refusal", pBanque}, {"a long failure on the preset face", pPreset}};
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sQuoi);
+        if (x.pMenu == pPreset) x.pMenu->MontreMessage(sLong.c_str());
+        ASSERT_TRUE(x.pMenu->MessageMontre());
+        Idle();
+        const CRect r = x.pMenu->RectangleMessage();
+        EXPECT_GT(r.width(), 100);
+        for (const CRect& t : tTitres) EXPECT_FALSE(r.Chevauche(t)) << t.left << "," << t.top;
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, 497);
+        // Drawn there: the bar's background under its text, the
+        // Oscillators title as the panel prints it.
+        const stEcran ecran = Ecran(d, parent, x.pMenu == pPreset ? "barre_preset" : "barre_banque");
+        EXPECT_EQ(ecran.Pixel(r.left + 2, r.top + 2), Rvb(x.pMenu->getBackColor()));
+        x.pMenu->MontreMessage(nullptr);
+        Idle();
+    }
+}
+
+// The bank menu as drawn: every title of its list starts at one x (the
+// banks' as "Rename ...", "Export Bank", "Sort By ..." and "Use Factory"),
+// and a tick stands as far from "Use Factory" as from the current bank.
+// A sub-menu of long entries (63 bytes) opens beside its parent, inside
+// the window, never over it.
+TEST_F(PanneauFenetre, LesMenusSontEnLigneEtLeursSousMenusACote) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    ASSERT_NE(pBanque, nullptr);
+    ASSERT_NE(p->RetourneUseFactory(), 0);
+    Clic(pBanque);
+    CMenuDeroulant* pListe = pBanque->getPopUp();
+    ASSERT_TRUE(pListe != nullptr && pListe->EstOuvert());
+    Idle();
+    const stEcran ecran = Ecran(d, parent, "menu_banque");
+    // The first column, and the last, that holds a light pixel in a part of an entry's row.
+    auto colonne = [&](long iEntree, long x0, long x1, bool bPremiere) {
+        const CRect r = pListe->RectangleEntree(0, iEntree);
+        long trouvee = -1;
+        for (long x = x0; x < x1; ++x)
+            for (long y = r.top; y < r.bottom; ++y)
+                if (Clair(ecran.Pixel(x, y)) && (trouvee < 0 || !bPremiere)) trouvee = x;
+        return trouvee;
+    };
+    auto debutTitre = [&](long iEntree) {
+        const CRect r = pListe->RectangleEntree(0, iEntree);
+        return colonne(iEntree, r.left + CMenuDeroulant::kColonneCoche, r.right, true);
+    };
+    const long iBanque = p->RetourneGroupeCourant(8);
+    ASSERT_GE(iBanque, 0);
+    const long xBanque = debutTitre(iBanque);
+    ASSERT_GT(xBanque, 0);
+    const struct {
+        const char* sQuoi;
+        int iEntree;
+    } tCommandes[] = {{"Rename ...", c.PositionBanque(CCommandesPanneau::kBanqueRename)},
+                      {"Export Bank", c.PositionBanque(CCommandesPanneau::kBanqueExport)},
+                      {"Sort By ...", c.PositionBanque(CCommandesPanneau::kBanqueSort)},
+                      {"Use Factory", c.PositionBanque(CCommandesPanneau::kBanqueUsine)}};
+    for (const auto& x : tCommandes) {
+        SCOPED_TRACE(x.sQuoi);
+        // One x, within a glyph's own bearing.
+        EXPECT_LE(std::labs(debutTitre(x.iEntree) - xBanque), 1) << "bank title at " << xBanque;
+    }
+    // The gap after the tick: the same for the current bank and Use Factory.
+    auto ecartCoche = [&](long iEntree) {
+        const CRect r = pListe->RectangleEntree(0, iEntree);
+        const long xCoche = colonne(iEntree, r.left, r.left + CMenuDeroulant::kColonneCoche, false);
+        EXPECT_GT(xCoche, 0) << "ticked: " << iEntree;
+        return debutTitre(iEntree) - xCoche;
+    };
+    const long iUsine = c.PositionBanque(CCommandesPanneau::kBanqueUsine);
+    EXPECT_LE(std::labs(ecartCoche(iUsine) - ecartCoche(iBanque)), 1);
+    EXPECT_GE(ecartCoche(iUsine), 3) << "a gap after the tick";
+    pListe->Ferme();
+    Idle();
+
+    // A user preset whose bank, group and name take 63 bytes each: the bank
+    // menu's entry, its groups' sub-menu and its presets' sub-menu are as
+    // wide as such names make them.
+    std::string sLong = "Long Name";
+    while (sLong.size() < 63) sLong += " " + std::to_string(sLong.size());
+    sLong.resize(63);
+    for (auto f : {&CViv3::ChangeNomPreset, &CViv3::ChangeNomBanque, &CViv3::ChangeNomAuteur,
+                   &CViv3::ChangeNomProjet, &CViv3::ChangeNomGenre, &CViv3::ChangeNomType, &CViv3::ChangeNomFeeling})
+        (p.get()->*f)(sLong.data());
+    p->NouveauPreset(0);
+    Idle();
+    Idle();
+    Clic(pBanque);
+    pListe = pBanque->getPopUp();
+    ASSERT_TRUE(pListe != nullptr && pListe->EstOuvert());
+    long iLong = -1;
+    for (long i = 0; i < pBanque->getNbEntries() && iLong < 0; ++i)
+        if (pBanque->getEntry(i)->getTitle() == " " + sLong) iLong = i;
+    ASSERT_GE(iLong, 0) << "the long bank listed";
+    // The bank's groups, then the group's presets: each level beside the one
+    // it opens from, within the window.
+    const CRect rCadre(0, 0, edit->getFrame()->getWidth(), edit->getFrame()->getHeight());
+    for (long niveau = 0; niveau < 2; ++niveau) {
+        SCOPED_TRACE(niveau);
+        const long iEntree = niveau == 0 ? iLong : 0;
+        const CRect rEntree = pListe->RectangleEntree(niveau, iEntree);
+        Clic(CPoint((rEntree.left + rEntree.right) / 2, (rEntree.top + rEntree.bottom) / 2));
+        ASSERT_EQ(pListe->NbNiveaux(), niveau + 2);
+        const CRect rParent = pListe->RectangleNiveau(niveau), rSous = pListe->RectangleNiveau(niveau + 1);
+        EXPECT_TRUE(rSous.left >= rParent.right - CMenuDeroulant::kBord ||
+                    rSous.right <= rParent.left + CMenuDeroulant::kBord)
+            << "beside its parent: " << rSous.left << ".." << rSous.right << " by " << rParent.left << ".."
+            << rParent.right;
+        EXPECT_TRUE(rSous.left >= rCadre.left && rSous.right <= rCadre.right && rSous.top >= rCadre.top &&
+                    rSous.bottom <= rCadre.bottom)
+            << "inside the window";
+        if (rSous.bottom < rCadre.bottom) {
+            EXPECT_EQ(rSous.top + CMenuDeroulant::kBord, rEntree.top) << "at its entry's height";
+        }
+    }
+    Idle();
+    Ecran(d, parent, "sous_menus_longs");
+    pListe->Ferme();
+    Idle();
+}
+
+// The Sequencer display zoomed (2 and 4, scrolled to either end and the
+// middle): its step lines stay inside the plot, the plot's lower border is
+// drawn whole, and the gutter below it (down to the playing step's marker)
+// keeps the unzoomed look.
+TEST_F(PanneauFenetre, LesZoomsDuSequencerRestentDansLeurTrace) {
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Idle();
+    CAffichageCourbe* pCourbe = edit->Construction()->AffichageCourbe();
+    ASSERT_NE(pCourbe, nullptr);
+    // The display's top-left corner in the frame.
+    CPoint o(0, 0);
+    for (CViewContainer* x = pCourbe->getParentView(); x != nullptr && x != edit->getFrame(); x = x->getParentView())
+        o.offset(x->getViewSize().left, x->getViewSize().top);
+    const CRect rFenetre = pCourbe->RectangleFenetreZoom();
+    const long x0 = o.x + rFenetre.left, x1 = o.x + rFenetre.right, yBord = o.y + rFenetre.bottom;
+    const long yMarqueur = o.y + pCourbe->RectangleAffichage().bottom - 2;
+    // The unzoomed look of the border and the gutter, to compare with.
+    edit->SelectZoomOctave(0, 0.0f);
+    Idle();
+    const stEcran dePlat = Ecran(d, parent, "sequenceur_zoom1");
+    const struct {
+        int iSelecteur;
+        float fPosition;
+        const char* sNom;
+    } tCas[] = {{2, 0.0f, "sequenceur_zoom2_bas"}, {2, 0.5f, "sequenceur_zoom2_milieu"},
+                {2, 1.0f, "sequenceur_zoom2_haut"}, {1, 0.0f, "sequenceur_zoom4_bas"},
+                {1, 0.5f, "sequenceur_zoom4_milieu"}, {1, 1.0f, "sequenceur_zoom4_haut"}};
+    const std::uint32_t kBordTrace = dePlat.Pixel(x0 + 1, yBord);
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sNom);
+        edit->SelectZoomOctave(x.iSelecteur, x.fPosition);
+        Idle();
+        const stEcran ecran = Ecran(d, parent, x.sNom);
+        int iBordManquant = 0, iGouttiere = 0, iLignes = 0;
+        for (long X = x0; X < x1; ++X) {
+            iBordManquant += ecran.Pixel(X, yBord) != kBordTrace;
+            for (long Y = yBord + 1; Y < yMarqueur; ++Y) iGouttiere += ecran.Pixel(X, Y) != dePlat.Pixel(X, Y);
+            // The step lines drawn inside the plot, down to its last row.
+            iLignes += ecran.Pixel(X, yBord - 1) == Rvb(kCouleurNoirClair) ||
+                       ecran.Pixel(X, yBord - 1) == Rvb(kCouleurNoirMoyen);
+        }
+        EXPECT_EQ(iBordManquant, 0) << "the lower border drawn";
+        EXPECT_EQ(iGouttiere, 0) << "nothing of the plot in the gutter";
+        EXPECT_GE(iLignes, 4) << "the step lines reach the plot's last row";
+    }
+    edit->SelectZoomOctave(0, 0.0f);
+    Idle();
 }
