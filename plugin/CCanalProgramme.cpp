@@ -295,7 +295,8 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
         std::size_t n = 0;
         for (std::size_t i = 0; i < kMots && n <= static_cast<std::size_t>(kMotsParEntree); ++i)
             if (envoye(i)) ++n;
-        // A writer's result goes as a block, with both of its copies.
+        // A writer's result goes as a block: the copy it left and the loads
+        // counted at its start.
         const bool bAvecEcrivain = bEcrivain && pEcrivainApres != nullptr;
         if (n > static_cast<std::size_t>(kMotsParEntree) || bAvecEcrivain) {
             d.pBloc.reset(new stBloc());
