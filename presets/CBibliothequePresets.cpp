@@ -173,8 +173,13 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     // another instance deleted or replaced meanwhile is found out by the
     // next store, which then takes a new number (never brought back here).
     // One still as the program took it (another instance renamed only its
-    // groups) is placed on it in the new tree: its record takes the
-    // folder's stamp as the catalogue now reads it.
+    // groups) is placed on it in the new tree.
+    SuitRenommages();
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
+}
+
+void CBibliothequePresets::SuitRenommages() {
     ZoneChunk_3_0& z = *mServices.Chunk();
     for (ParamProgramme_3_0* p : {&z.mProgrammeA, &z.mProgrammeB}) {
         COriginePreset& o = Origine(*p);
@@ -184,8 +189,6 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
         o.Note(n, n, Dossier(n));
         o.NoteValeursPrises(iPrises);
     }
-    MiseAJourIndexCourant(NumeroAffiche());
-    MiseAJourAffichePreset(1);
 }
 
 void CBibliothequePresets::PresetsAjoutes() {
@@ -794,6 +797,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     if (iEcrits > 0) {
         iPourquoiRienRenomme = kRenommageFait;
         InitImageDisque();
+        // The other program (A or B) on a renamed preset stays placed on it.
+        SuitRenommages();
         MiseAJourIndexCourant(NumeroAffiche());
         MiseAJourAffichePreset(1);
     }

@@ -344,6 +344,11 @@ private:
     // name aside) become the preset's as the folder holds it now, so that a
     // group renamed since (here or in another instance) stays renamed.
     void PrendGroupesDuPreset(int iNumero);
+    // After the catalogue was read again: each program (A, B) still
+    // confirmed as its preset (a rename changed only its texts) takes the
+    // folder's stamp of it as the catalogue now reads it, so the browser
+    // places it on that preset in the new tree.
+    void SuitRenommages();
     // The other program (A or B) took the preset just stored as it was
     // before the store (the same files): it follows the store. It is still
     // that preset (what its Save writes), at the new revision, and is

@@ -4,6 +4,9 @@
 // program came; whether a reopened project's Save writes over its preset
 // does not depend on the day; a Save that stores a new preset says so, with
 // its number and why; the library's number mark never blocks new presets.
+// One preset keeps one name: the other A/B slot, a Save right after a MIDI
+// program change, a group renamed before a project reopens or in another
+// instance never make Save write a second preset or undo the rename.
 
 #include <gtest/gtest.h>
 
@@ -609,11 +612,12 @@ std::string TexteDuFichier(const std::string& u, int n, char (InfoPreset::*pCham
 }  // namespace
 
 // Alpha (1001) saved from program A. In each flow one slot stores Alpha
-// while the other slot claims it too (a Copy, the preset menu, a host's
-// state reopened): the other slot follows the store. Shown, it is still
-// Alpha, with "*" exactly where it differs from what was written; a knob
-// and its Save then write 1001 too: one preset "Alpha", never a new one,
-// nothing said. With or without a panel.
+// (or renames its group) while the other slot claims it too (a Copy, the
+// preset menu, a host's state reopened): the other slot follows. Shown, it
+// is still Alpha, in Alpha's group as the library names it, with "*"
+// exactly where it differs from the file; a knob and its Save then write
+// 1001 too: one preset "Alpha", never a new one, nothing said. With or
+// without a panel.
 TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
     using tEtape = std::function<void(stInstrument&)>;
     auto bouton = [](int i) { return [i](stInstrument& m) { m.v().setParameterAutomated(i, 1.0f); }; };
@@ -626,10 +630,14 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
         m.AutreInstance();
         Charge(m.v(), projet);
     };
+    const tEtape renomme = [](stInstrument& m) {
+        ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1);
+    };
     const struct {
         const char* sCas;
         std::vector<tEtape> etapes;  // ending on the other slot shown
         const char* sFace;           // its face then
+        const char* sGroupe;         // its group face then (nullptr: Alpha's, unchanged)
     } cas[] = {
         {"edit A, Copy, show B, tweak B, Save B, back to A", {edite, copie, B, retouche, save, A}, "Alpha*"},
         {"edit A, Copy, show B, Save B, back to A", {edite, copie, B, save, A}, "Alpha"},
@@ -639,6 +647,7 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
         {"both on Alpha, A edited, the host state reopened, Save A, then B",
          {menu, B, menu, A, edite, rouvre, save, B},
          "Alpha*"},
+        {"both on Alpha, its type group renamed from A, then B", {menu, B, menu, A, renomme, B}, "Alpha", "Sub"},
     };
     for (const bool bEditeur : {true, false})
         for (const auto& c : cas) {
@@ -649,11 +658,13 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
             ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
             const std::string u = m.Utilisateur();
             const std::size_t iFichiers = FichiersPresets(u).size();
+            const std::string sGroupe = c.sGroupe != nullptr ? c.sGroupe : FaceGroupe(m.v(), GROUPE_BAS);
             for (const tEtape& e : c.etapes) {
                 e(m);
                 m.Face();
             }
             EXPECT_EQ(m.Face(), c.sFace) << "the other slot, as the file holds Alpha";
+            EXPECT_EQ(FaceGroupe(m.v(), GROUPE_BAS), sGroupe);
             EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
             m.v().setParameterAutomated(kParametreSon, 0.5625f);
             EXPECT_EQ(m.Face(), "Alpha*");
@@ -663,6 +674,7 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
             EXPECT_EQ(m.Face(), "Alpha");
             EXPECT_EQ(FichiersPresets(u).size(), iFichiers) << "no new preset";
             EXPECT_EQ(PresetsNommes(u, "Alpha"), 1);
+            EXPECT_EQ(TexteDuFichier(u, 1001, &InfoPreset::sNomType), sGroupe);
             // What the last Save wrote is this slot's sound.
             m.AutreInstance();
             m.Charge(1001);
