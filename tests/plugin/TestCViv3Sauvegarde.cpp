@@ -684,10 +684,23 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
 
 // A MIDI program change selects Alpha (1001); a Save follows before the
 // timer's follow-up of the change (or just after it), then a second Save
-// once the timer ran: both write 1001, one preset "Alpha", nothing said.
+// once the timer ran (after a matrix preset's program change too, which
+// publishes the application again): both write 1001, one preset "Alpha",
+// nothing said.
 TEST(Viv3Sauvegarde, SaveJusteApresUnChangementDeProgramme) {
-    for (const bool bTicAvant : {false, true}) {
-        SCOPED_TRACE(bTicAvant ? "the timer's tick before the first Save" : "Save before the timer's tick");
+    const struct {
+        const char* sCas;
+        bool bTicAvant;  // the timer's tick before the first Save
+        bool bMatrice;   // a matrix preset's program change between the Saves
+    } cas[] = {
+        {"Save before the timer's tick", false, false},
+        {"the timer's tick before the first Save", true, false},
+        {"Save before the timer's tick, a matrix preset's change after it", false, true},
+        {"the timer's tick first, a matrix preset's change after the Save", true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        const bool bTicAvant = c.bTicAvant;
         stInstrument m;
         m.Attache();
         ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
@@ -717,6 +730,7 @@ TEST(Viv3Sauvegarde, SaveJusteApresUnChangementDeProgramme) {
         m.Save();
         EXPECT_EQ(m.Message(), "");
         EXPECT_EQ(v.Bibliotheque().NumeroIdentifie(), 1001);
+        if (c.bMatrice) EnvoieMidi(v, {Midi(0, 0xC0, 64, 0)});
         for (int k = 0; k < 3; ++k) {
             v.processReplacing(nullptr, sb, 64);
             v.TicMinuterie();
