@@ -171,6 +171,10 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
     // The files written once the dispatch's face turn is left, with the face
     // lock free (on a copy of the face).
     mPlugin.DiffereEcriture([this] {
+        // A MIDI program change applied and not yet followed by the timer:
+        // the library takes it first, so that the store writes the preset
+        // it applied (and the timer never puts its origin back after).
+        mPlugin.SuitProgrammeApplique();
         CBibliothequePresets& b = mPlugin.mBibliotheque;
         CEcritureSure::OublieEchec();
         const int r = CEcrivainHorsFace::Ecrit(mPlugin, [this, &b] {

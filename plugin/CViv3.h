@@ -631,8 +631,8 @@ private:
     char tNomsDefaut[2][32] = {};
     // The program the audio thread last applied from a MIDI program change.
     CPublicationApplique mApplique;
-    // The timer's thread: the application last followed.
-    unsigned iSequenceSuivie = 0;
+    // The application last followed (by the timer, or a writer before it).
+    std::atomic<unsigned> iSequenceSuivie{0};
     CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;

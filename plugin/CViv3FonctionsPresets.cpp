@@ -80,6 +80,9 @@ std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const st
 // libraries built again.
 template <class F>
 int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int)) {
+    // A MIDI program change not yet followed: the library knows what plays
+    // before it writes.
+    SuitProgrammeApplique();
     // The file failures noted from here on are this writer's own.
     CEcritureSure::OublieEchec();
     // The disk work with the face lock free.
@@ -285,8 +288,15 @@ void CViv3::ChangePreset(int p) {
 }
 
 void CViv3::ChangeGroupePreset(int s, int t, int p) {
-    CTourFace e(*this);
-    mBibliotheque.ChangeGroupePreset(s, t, p);
+    {
+        CTourFace e(*this);
+        mBibliotheque.ChangeGroupePreset(s, t, p);
+    }
+    // The group chosen (as the library held it to the tree) is the one MIDI
+    // program changes pick from.
+    int iBas = 0, iHaut = 0;
+    mBibliotheque.GroupeProgramme(iBas, iHaut);
+    mChangementMidi.SuitGroupe(iBas, iHaut);
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {

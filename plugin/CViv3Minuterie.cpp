@@ -81,9 +81,12 @@ void CViv3::RafraichitInstantane() {
 }
 
 void CViv3::SuitProgrammeApplique() {
+    // Followed once, by whichever thread comes first: the timer's tick, or a
+    // writer (Save) that must store the program as what it was applied as.
     const unsigned g = mApplique.Sequence();
-    if (g == iSequenceSuivie || (g & 1u) != 0) return;
-    iSequenceSuivie = g;
+    unsigned iSuivie = iSequenceSuivie.load(std::memory_order_acquire);
+    if (g == iSuivie || (g & 1u) != 0) return;
+    if (!iSequenceSuivie.compare_exchange_strong(iSuivie, g, std::memory_order_acq_rel)) return;
     const stProgrammeApplique a = ProgrammeApplique();
     if (a.iMatrice >= 0) {
         MiseAjourMenuPresetMatrice();

@@ -81,6 +81,14 @@ bool InfoEmbarquee(InfoPreset* pInfo) {
     return true;
 }
 
+// The field of each current text (CBibliothequePresets::eTexteCourant) in a
+// preset's information.
+using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
+constexpr tChamp kChampsTextes[CBibliothequePresets::kNbTextes] = {
+    &InfoPreset::sNomPreset, &InfoPreset::sNomAuteur, &InfoPreset::sNomBanque, &InfoPreset::sNomType,
+    &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
+};
+
 void EffaceMarques(ParamProgramme_3_0& p) {
     p.mParametres.iModifie = 0;
     p.mParametres.iModifieAffiche = 0;
@@ -164,8 +172,23 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     // What the program was loaded from stays its identity: a preset that
     // another instance deleted or replaced meanwhile is found out by the
     // next store, which then takes a new number (never brought back here).
+    // One still as the program took it (another instance renamed only its
+    // groups) is placed on it in the new tree.
+    SuitRenommages();
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
+}
+
+void CBibliothequePresets::SuitRenommages() {
+    ZoneChunk_3_0& z = *mServices.Chunk();
+    for (ParamProgramme_3_0* p : {&z.mProgrammeA, &z.mProgrammeB}) {
+        COriginePreset& o = Origine(*p);
+        const int n = o.Numero(p->mInfo);
+        if (n < CCataloguePresets::kPremierUtilisateur || !o.Confirmee(p->mInfo, Dossier(n))) continue;
+        const std::uint64_t iPrises = o.ValeursPrises(p->mInfo);
+        o.Note(n, n, Dossier(n));
+        o.NoteValeursPrises(iPrises);
+    }
 }
 
 void CBibliothequePresets::PresetsAjoutes() {
@@ -257,6 +280,7 @@ void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const Par
     if (iSource == iCopie) return;
     mOrigines[iCopie] = mOrigines[iSource];
     mSansPreset[iCopie] = mSansPreset[iSource];
+    iTextesTapes[iCopie] = iTextesTapes[iSource];
     // Texts left from the program the copy replaced: the source's own
     // (read from its information, as at an A/B switch).
     if (iProgrammeTextes == iCopie) {
@@ -270,6 +294,8 @@ void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const Par
 int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     COriginePreset& origine = Origine(p);
     origine.Oublie();
+    // What the musician typed into it before is not known.
+    iTextesTapes[IndexProgramme(p)] = 0;
     InfoPreset info;
     LitInfoBloc(info, p.mInfo);
     const int iRevisionBloc = __atomic_load_n(&p.mParametres.iRevision, __ATOMIC_RELAXED);
@@ -515,16 +541,11 @@ char* CBibliothequePresets::RenommeProgramme(eTexteCourant i, const char* s) {
     // A refused text leaves the current one and the program's own.
     if (!CControleNoms::TexteStockable(s)) return sTextes[i];
     CopieTexte(sTextes[i], s);
-    // The field of each current text in the program's information.
-    using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
-    static const tChamp sChamps[kNbTextes] = {
-        &InfoPreset::sNomPreset, &InfoPreset::sNomAuteur, &InfoPreset::sNomBanque, &InfoPreset::sNomType,
-        &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
-    };
+    iTextesTapes[iProgrammeTextes] |= 1u << i;
     InfoPreset& bloc = mServices.ProgrammeCourant().mInfo;
     InfoPreset info;
     LitInfoBloc(info, bloc);
-    CopieTexte(info.*sChamps[i], sTextes[i]);
+    CopieTexte(info.*kChampsTextes[i], sTextes[i]);
     EcritInfoBloc(bloc, info);
     return sTextes[i];
 }
@@ -717,19 +738,29 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         // changes no value.
         const std::uint64_t iPrises = origine.ValeursPrises(courant);
         for (int iNumero : numeros) {
-            // A preset another writer stored, replaced or deleted since the
-            // browser listed it is not the group's any more: left alone (and
-            // counted, so that the musician is told).
-            if (!mCatalogue.EmpreinteIntacte(u, iNumero)) {
-                ++iIgnoresRenommage;
-                continue;
-            }
+            const bool bIntacte = mCatalogue.EmpreinteIntacte(u, iNumero);
             InfoPreset info;
             int iRevision = 0;
             // The text on disk decides, not the catalogue's copy.
-            if (CFichierInformation::LectureInformationPreset(iNumero, &info, u, &iRevision) != 0) continue;
-            char* pChamp = CArbrePresets::Champ(info, iChamp);
-            if (std::strncmp(pChamp, sAncien, 64) != 0) continue;
+            const bool bLue = CFichierInformation::LectureInformationPreset(iNumero, &info, u, &iRevision) == 0;
+            char* pChamp = bLue ? CArbrePresets::Champ(info, iChamp) : nullptr;
+            const bool bTient = pChamp != nullptr && std::strncmp(pChamp, sAncien, 64) == 0;
+            // A preset another writer replaced or deleted since the browser
+            // listed it, or whose text there changed, is not the group's any
+            // more: left alone (and counted, so that the musician is told).
+            // One only stored again (the same preset, its stamp, still in
+            // the group) is renamed: a store elsewhere never takes a preset
+            // out of a rename.
+            if (!bIntacte) {
+                const auto itListe = mCatalogue.mCatalogue.find(iNumero);
+                const bool bMeme = bLue && itListe != mCatalogue.mCatalogue.end() && itListe->second.iIdentite > 0 &&
+                                   itListe->second.iIdentite == info.iIdentite;
+                if (!bMeme || !bTient) {
+                    ++iIgnoresRenommage;
+                    continue;
+                }
+            }
+            if (!bTient) continue;
             std::memset(pChamp, 0, 64);
             std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
             // A rename keeps the preset's revision (its values are the same:
@@ -754,6 +785,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
             info.iUsine = 0;
             courant = info;
+            iTextesTapes[IndexProgramme(mServices.ProgrammeCourant())] = 0;
             int& iRevisionProgramme = mServices.ProgrammeCourant().mParametres.iRevision;
             if (iRevisionCourant > 0) __atomic_store_n(&iRevisionProgramme, iRevisionCourant, __ATOMIC_RELAXED);
             // The current texts with it: a later store keeps the new value.
@@ -765,6 +797,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     if (iEcrits > 0) {
         iPourquoiRienRenomme = kRenommageFait;
         InitImageDisque();
+        // The other program (A or B) on a renamed preset stays placed on it.
+        SuitRenommages();
         MiseAJourIndexCourant(NumeroAffiche());
         MiseAJourAffichePreset(1);
     }
@@ -831,6 +865,14 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // current texts may still be those of a place the browser no longer
     // holds (a deleted group's, a name kept for a later store).
     if (bPerime) CopieInfoVersTextes(info);
+    // Over its own preset: its groups are the library's (a rename since,
+    // here or in another instance, stays), unless the musician typed them.
+    if (!bNouveau) PrendGroupesDuPreset(iOrigine);
+    // The other program (A or B) that took the same preset as the folder
+    // holds it follows this store.
+    ParamProgramme_3_0& autre = AutreProgramme(prog);
+    const bool bAutreSuit =
+        !bNouveau && Origine(autre).Numero(autre.mInfo) == iOrigine && Origine(autre).MemePresetQue(origine);
     sNoteStockage.clear();
     // The catalogue entry a failed store gives back (an overwritten preset's).
     const bool bEntreeAvant = !bNouveau && mCatalogue.mCatalogue.count(iOrigine) != 0;
@@ -903,6 +945,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         origine.NoteValeursPrises(EmpreinteValeurs(prog));
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
         NoteSansPreset(prog, info.iNumeroPreset, kAvecPreset);
+        iTextesTapes[IndexProgramme(prog)] = 0;
+        if (bAutreSuit) SuitStockage(autre, origine, info, iRevision);
     }
     verrou.reset();
     if (bNouveau) {
@@ -947,6 +991,34 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     }
     mServices.updateDisplay();
     return r;
+}
+
+void CBibliothequePresets::PrendGroupesDuPreset(int iNumero) {
+    InfoPreset lu;
+    if (CFichierInformation::LectureInformationPreset(iNumero, &lu, mDossiers.Utilisateur()) != 0) return;
+    const unsigned iTapes = iTextesTapes[iProgrammeTextes];
+    for (int i = 0; i < kNbTextes; ++i)
+        if (i != kTexteNom && (iTapes & (1u << i)) == 0) CopieTexte(sTextes[i], lu.*kChampsTextes[i]);
+}
+
+void CBibliothequePresets::SuitStockage(ParamProgramme_3_0& autre, const COriginePreset& origine, const InfoPreset& info,
+                                        int iRevision) {
+    // The marks the store gave the preset (its texts stay the program's own).
+    InfoPreset a;
+    LitInfoBloc(a, autre.mInfo);
+    a.iIdentite = info.iIdentite;
+    a.iUsine = 0;
+    std::memcpy(a.sDateCreation, info.sDateCreation, sizeof a.sDateCreation);
+    std::memcpy(a.sDateModification, info.sDateModification, sizeof a.sDateModification);
+    EcritInfoBloc(autre.mInfo, a);
+    __atomic_store_n(&autre.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
+    Origine(autre) = origine;
+    NoteSansPreset(autre, info.iNumeroPreset, kAvecPreset);
+    // "*" exactly where it differs from what was written.
+    const int iMarque = EmpreinteValeurs(autre) != origine.ValeursPrises(info) ? 1 : 0;
+    __atomic_store_n(&autre.mParametres.iModifie, iMarque, __ATOMIC_RELAXED);
+    __atomic_store_n(&autre.mParametres.iModifieAffiche, iMarque, __ATOMIC_RELAXED);
+    mServices.Recrit(&autre.mParametres.iModifie, 2 * sizeof autre.mParametres.iModifie);
 }
 
 const char* CBibliothequePresets::TexteSansPreset(int iRaison) {
@@ -1008,8 +1080,16 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
 void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme,
                                                  const COriginePreset& origine) {
     Garde v(mVerrou);
+    // Stored or loaded since it was applied (a Save before this follow-up):
+    // what the program is now was noted then, never put back here.
+    const ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
+    if (__atomic_load_n(&courant.mInfo.iNumeroPreset, __ATOMIC_RELAXED) != programme.mInfo.iNumeroPreset ||
+        __atomic_load_n(&courant.mParametres.iRevision, __ATOMIC_RELAXED) != programme.mParametres.iRevision ||
+        __atomic_load_n(&courant.mInfo.iIdentite, __ATOMIC_RELAXED) != programme.mInfo.iIdentite)
+        return;
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
+    iTextesTapes[IndexProgramme(courant)] = 0;
     // What the program took: the picture's preset with what the load kept.
     OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
@@ -1056,6 +1136,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.Recrit(&prog, sizeof prog);
     EcritInfoBloc(prog.mInfo, info);
     NoteSansPreset(prog, iNumero, kAvecPreset);
+    iTextesTapes[IndexProgramme(prog)] = 0;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(info);
     mServices.NoteOnOff(-1, 0, 0);

@@ -335,6 +335,25 @@ private:
     // texts. Every writer of the texts makes them the current program's.
     void SuitTextesDuCourant();
     int IndexProgramme(const ParamProgramme_3_0& p) { return &p == &mServices.Chunk()->mProgrammeB ? 1 : 0; }
+    ParamProgramme_3_0& AutreProgramme(const ParamProgramme_3_0& p) {
+        ZoneChunk_3_0& z = *mServices.Chunk();
+        return &p == &z.mProgrammeB ? z.mProgrammeA : z.mProgrammeB;
+    }
+    // A store over a preset: the texts the musician did not type into the
+    // program since it took the preset (its groups: bank, author, ...; the
+    // name aside) become the preset's as the folder holds it now, so that a
+    // group renamed since (here or in another instance) stays renamed.
+    void PrendGroupesDuPreset(int iNumero);
+    // After the catalogue was read again: each program (A, B) still
+    // confirmed as its preset (a rename changed only its texts) takes the
+    // folder's stamp of it as the catalogue now reads it, so the browser
+    // places it on that preset in the new tree.
+    void SuitRenommages();
+    // The other program (A or B) took the preset just stored as it was
+    // before the store (the same files): it follows the store. It is still
+    // that preset (what its Save writes), at the new revision, and is
+    // compared with what was written (its mark set where it differs).
+    void SuitStockage(ParamProgramme_3_0& autre, const COriginePreset& origine, const InfoPreset& info, int iRevision);
     // Why program p (whose information carries iNumeroBloc) claims no
     // preset (eSansPreset), and what was noted of it for its program as it
     // still is (kSansOrigine for one noted otherwise or since changed).
@@ -399,6 +418,10 @@ private:
     };
     stSansPreset mSansPreset[2];  // programs A and B
     int iProgrammeTextes = 0;     // the program (0 A, 1 B) the current texts are
+    // For programs A and B, a bit per current text (eTexteCourant) the
+    // musician typed since the program took its preset (in memory only: a
+    // restored program has none).
+    unsigned iTextesTapes[2] = {0u, 0u};
     int iIgnoresRenommage = 0;
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;

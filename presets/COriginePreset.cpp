@@ -4,6 +4,8 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CSyntaxeRecords.h"
 
+#include <cstring>
+
 namespace {
 constexpr std::uint64_t kBaseFnv = 14695981039346656037ULL;
 std::uint64_t AjouteFnv(std::uint64_t h, const unsigned char* t, std::size_t n) {
@@ -47,16 +49,41 @@ void COriginePreset::Note(int n, int iBloc, const std::string& sDossier, std::FI
     iNumero = n;
     iNumeroBloc = iBloc;
     iValeursPrises = 0;
-    iInfo = EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".inf"));
+    const bool bInfo = LitMarques(n, sDossier, mMarques);
     iValeurs = fValeurs != nullptr ? EmpreinteFlux(fValeurs)
                                    : EmpreinteFichier(CFichierInformation::NomFichier(sDossier, n, ".prt"));
     iEmpreinteDossier = CCataloguePresets::Empreinte(sDossier, n);
     // A preset whose files cannot be read is no preset to write over.
-    if (iInfo == 0 || iValeurs == 0) Oublie();
+    if (!bInfo || iValeurs == 0) Oublie();
+}
+
+bool COriginePreset::LitMarques(int n, const std::string& sDossier, stMarques& m) {
+    InfoPreset info{};
+    int iRevision = 0;
+    if (CFichierInformation::LectureInformationPreset(n, &info, sDossier, &iRevision) != 0) return false;
+    m.iIdentite = info.iIdentite;
+    m.iRevision = iRevision;
+    std::memcpy(m.sDateCreation, info.sDateCreation, sizeof m.sDateCreation);
+    std::memcpy(m.sDateModification, info.sDateModification, sizeof m.sDateModification);
+    return true;
+}
+
+bool COriginePreset::MemesMarques(const stMarques& a, const stMarques& b) {
+    if (a.iIdentite != b.iIdentite || std::memcmp(a.sDateCreation, b.sDateCreation, sizeof a.sDateCreation) != 0)
+        return false;
+    if (a.iRevision == b.iRevision)
+        return a.iRevision != 0 || std::memcmp(a.sDateModification, b.sDateModification, sizeof a.sDateModification) == 0;
+    return a.iRevision == 0 && b.iRevision == CFichierInformation::RevisionDeDate(a.sDateModification);
 }
 
 bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossier) const {
     if (iNumero < 0 || Numero(bloc) != iNumero) return false;
-    return EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".inf")) == iInfo &&
-           EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".prt")) == iValeurs;
+    if (EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".prt")) != iValeurs) return false;
+    stMarques lues;
+    return LitMarques(iNumero, sDossier, lues) && MemesMarques(mMarques, lues);
+}
+
+bool COriginePreset::MemePresetQue(const COriginePreset& o) const {
+    return iNumero >= 0 && iNumero == o.iNumero && iValeurs == o.iValeurs && MemesMarques(mMarques, o.mMarques) &&
+           MemesMarques(o.mMarques, mMarques);
 }

@@ -6,12 +6,15 @@
 
 #include "presets/InfoPreset.h"
 
-// What a program was loaded from: the preset number it is, and the
-// fingerprints of that preset's two files as they were when the program
-// took them. A store writes over that preset only while the disk still
-// holds exactly those files: a preset deleted, replaced by another one at
-// the same number, or stored meanwhile by another instance is never
-// overwritten by a program loaded before.
+// What a program was loaded from: the preset number it is, the
+// fingerprint of that preset's value file and the marks of its information
+// file that no rename changes (identity stamp, revision mark, creation
+// date) as they were when the program took them. A store writes over that
+// preset only while the disk still holds that preset as it was: a preset
+// deleted, replaced by another one at the same number, or stored meanwhile
+// by another instance is never overwritten by a program loaded before. A
+// rename of its groups (here or in another instance) changes only texts of
+// the information file: the preset is still the one the program took.
 //
 // The record also keeps the number the program's own information carried
 // when it was made: a program applied by any other path (its number
@@ -32,9 +35,14 @@ public:
     int Numero(const InfoPreset& bloc) const {
         return __atomic_load_n(&bloc.iNumeroPreset, __ATOMIC_RELAXED) == iNumeroBloc ? iNumero : -1;
     }
-    // True when the program is that preset and the folder still holds its
-    // two files unchanged.
+    // True when the program is that preset and the folder still holds it
+    // as it was noted: its values unchanged, its information file that
+    // preset's at the same revision (its texts may have been renamed).
     bool Confirmee(const InfoPreset& bloc, const std::string& sDossier) const;
+    // True when both records were noted from the same preset as the folder
+    // held it then (same number, values and marks): two programs that took
+    // the same files.
+    bool MemePresetQue(const COriginePreset& o) const;
     // The preset's stamp in its folder when noted (CCataloguePresets::
     // Empreinte): the catalogue's entry at the number is this preset while
     // its stamp is the same.
@@ -58,9 +66,26 @@ public:
     static std::uint64_t PoursuitEmpreinte(std::uint64_t h, const unsigned char* t, std::size_t n);
 
 private:
+    // The information file's marks that say which preset and which store
+    // of it it is.
+    struct stMarques {
+        int iIdentite = 0;
+        int iRevision = 0;
+        char sDateCreation[16] = {};
+        char sDateModification[16] = {};
+    };
+    // Whether the marks read now are those noted: the same stamp, creation
+    // date and revision (a preset no store of this version revised takes,
+    // at its first rename, the revision its modification date stands for,
+    // and until then is told by that date).
+    static bool MemesMarques(const stMarques& notees, const stMarques& lues);
+    // The marks of the preset's information file now; false when it cannot
+    // be read.
+    static bool LitMarques(int iNumero, const std::string& sDossier, stMarques& m);
+
     int iNumero = -1;
     int iNumeroBloc = -1;
-    std::uint64_t iInfo = 0;
+    stMarques mMarques;
     std::uint64_t iValeurs = 0;
     std::uint64_t iValeursPrises = 0;
     std::uint64_t iEmpreinteDossier = 0;

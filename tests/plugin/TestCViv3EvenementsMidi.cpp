@@ -1,16 +1,19 @@
 // Every MIDI note event a host hands in one block reaches the instrument:
 // hundreds of notes struck and released within one block leave none
 // sounding, past the queue's bound too, and the instance counts what it
-// played and what it dropped.
+// played and what it dropped. Program changes pick in the group the
+// browser shows.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
+#include "plugin/CViv3Fonctions.h"
 #include "plugin/CompteNotesMidi.h"
 #include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
@@ -167,4 +170,57 @@ TEST(Viv3EvenementsMidi, UnBlocSansSortieGardeLesRelachements) {
             EXPECT_EQ(p->Moteur().Claviers().Clavier().GetNbTouchesEnfoncees(), 0);
             EXPECT_LT(mesures::Crete(Rends(*p, 44100 / 2, 512)), 1e-4) << "a note still sounds";
         }
+}
+
+// A group chosen in the browser's group menus (Lead, then Cross Lead in it;
+// Pad, then Slow Pad) is the group MIDI program changes pick in: program
+// changes 1 and 2 then play the presets at those places of that group
+// (wrapped around in a smaller one), never those of the group the instance
+// started on.
+TEST(Viv3EvenementsMidi, LesChangementsDeProgrammeChoisissentDansLeGroupeDuNavigateur) {
+    const struct {
+        const char* sGroupe;
+        const char* sPreset;  // chosen in it from the preset menu
+    } cas[] = {{"Lead", "Cross Lead"}, {"Pad", "Slow Pad"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sGroupe);
+        auto p = InstancePrete();
+        CViv3Fonctions& f = *p;
+        const int t = f.RetourneGroupeCourant(kNiveauHaut);
+        // The group and the preset as the panel's menus list them.
+        int s = -1, iPosition = -1;
+        for (int g = 0; g < f.RetourneNombreGroupe(kNiveauBas, t) && s < 0; ++g) {
+            char sBas[64] = {}, sHaut[64] = {};
+            f.RetourneNomGroupe(sBas, sHaut, g, t);
+            if (std::string(sBas) == c.sGroupe) s = g;
+        }
+        ASSERT_GE(s, 0);
+        const int n = f.RetourneNombrePreset(kNiveauBas, s, t);
+        ASSERT_GE(n, 1);
+        for (int k = 0; k < n && iPosition < 0; ++k) {
+            char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+            f.RetourneNomPreset(sBas, sHaut, sNom, s, t, k);
+            if (std::string(sNom) == c.sPreset) iPosition = k;
+        }
+        ASSERT_GE(iPosition, 0);
+        ASSERT_NE(s, f.RetourneGroupeCourant(kNiveauBas)) << "another group than the one the instance started on";
+        f.ChangeGroupePreset(s, t, iPosition);
+        ASSERT_STREQ(p->ProgrammeCourant().mInfo.sNomPreset, c.sPreset);
+        p->resume();
+        for (int k : {1, 2}) {
+            SCOPED_TRACE(k);
+            std::vector<VstMidiEvent> e = {Midi(10, 0xC0, k, 0)};
+            Envoie(*p, e);
+            for (int b = 0; b < 4; ++b) {
+                Rends(*p, 441, 441);
+                p->TicMinuterie();
+            }
+            // A number past the group's end wraps around in it.
+            char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+            f.RetourneNomPreset(sBas, sHaut, sNom, s, t, k % n);
+            EXPECT_EQ(p->ProgrammeApplique().iNumero, p->Bibliotheque().SelectionPreset(s, t, k % n));
+            EXPECT_STREQ(p->ProgrammeCourant().mInfo.sNomPreset, sNom) << "what plays";
+        }
+        p->suspend();
+    }
 }

@@ -4,15 +4,21 @@
 // program came; whether a reopened project's Save writes over its preset
 // does not depend on the day; a Save that stores a new preset says so, with
 // its number and why; the library's number mark never blocks new presets.
+// One preset keeps one name: the other A/B slot, a Save right after a MIDI
+// program change, a group renamed before a project reopens or in another
+// instance never make Save write a second preset or undo the rename.
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PresetsDUneVersionPrecedente.h"
@@ -22,6 +28,7 @@
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueNumeros.h"
 #include "presets/GroupesPresets.h"
+#include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
@@ -559,5 +566,304 @@ TEST(Viv3Sauvegarde, UnEtatChargeSousLePanneauSuitSesSauvegardes) {
         EXPECT_EQ(NomDuFichier(m.Utilisateur(), n), "Alpha");
         EXPECT_EQ(m.Message(), "Saved as new preset " + std::to_string(n) + " \"Alpha\": the preset it came from was deleted");
         m.v().AttacheEditeur(nullptr);
+    }
+}
+
+namespace {
+
+// The user presets of the folder named sNom (their information files).
+int PresetsNommes(const std::string& u, const char* sNom) {
+    int n = 0;
+    for (int i = CCataloguePresets::kPremierUtilisateur; i < CCataloguePresets::kPremierUtilisateur + 100; ++i)
+        n += NomDuFichier(u, i) == sNom ? 1 : 0;
+    return n;
+}
+
+// A press of Copy, as the panel's button sends it.
+void Copie(stInstrument& m) {
+    m.v().setParameterAutomated(COPIE_A_B, 1.0f);
+    m.v().setParameterAutomated(COPIE_A_B, 0.0f);
+}
+
+// Alpha (1001) loaded from the preset menu into the program shown.
+void AlphaDuMenu(stInstrument& m) {
+    m.v().Bibliotheque().MiseAJourIndexCourant(1001);
+    int s, t, p;
+    m.v().Bibliotheque().PlaceCourante(s, t, p);
+    m.v().ChangePreset(p);
+    ASSERT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+}
+
+// A group face of the panel (GROUPE_BAS, GROUPE_HAUT) after its idle.
+std::string FaceGroupe(CViv3& v, int iTag) {
+    v.IdleFunction();
+    char s[64] = {};
+    v.TexteAffichageNavigateur(iTag, s, sizeof s);
+    return s;
+}
+
+// A text of a preset's information file.
+std::string TexteDuFichier(const std::string& u, int n, char (InfoPreset::*pChamp)[64]) {
+    InfoPreset i{};
+    if (CFichierInformation::LectureInformationPreset(n, &i, u) != 0) return "(none)";
+    return i.*pChamp;
+}
+
+}  // namespace
+
+// Alpha (1001) saved from program A. In each flow one slot stores Alpha
+// (or renames its group) while the other slot claims it too (a Copy, the
+// preset menu, a host's state reopened): the other slot follows. Shown, it
+// is still Alpha, in Alpha's group as the library names it, with "*"
+// exactly where it differs from the file; a knob and its Save then write
+// 1001 too: one preset "Alpha", never a new one, nothing said. With or
+// without a panel.
+TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
+    using tEtape = std::function<void(stInstrument&)>;
+    auto bouton = [](int i) { return [i](stInstrument& m) { m.v().setParameterAutomated(i, 1.0f); }; };
+    auto son = [](float f) { return [f](stInstrument& m) { m.v().setParameterAutomated(kParametreSon, f); }; };
+    const tEtape A = bouton(BOUTON_A), B = bouton(BOUTON_B);
+    const tEtape edite = son(0.25f), retouche = son(0.375f);
+    const tEtape copie = Copie, save = [](stInstrument& m) { m.Save(); }, menu = AlphaDuMenu;
+    const tEtape rouvre = [](stInstrument& m) {
+        const std::vector<unsigned char> projet = Bloc(m.v());
+        m.AutreInstance();
+        Charge(m.v(), projet);
+    };
+    const tEtape renomme = [](stInstrument& m) {
+        ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1);
+    };
+    const struct {
+        const char* sCas;
+        std::vector<tEtape> etapes;  // ending on the other slot shown
+        const char* sFace;           // its face then
+        const char* sGroupe;         // its group face then (nullptr: Alpha's, unchanged)
+    } cas[] = {
+        {"edit A, Copy, show B, tweak B, Save B, back to A", {edite, copie, B, retouche, save, A}, "Alpha*"},
+        {"edit A, Copy, show B, Save B, back to A", {edite, copie, B, save, A}, "Alpha"},
+        {"edit A, Copy, tweak B, Copy B to A, Save A, then B", {edite, copie, B, retouche, copie, A, save, B}, "Alpha"},
+        {"edit A, Copy, Save A, then B", {edite, copie, save, B}, "Alpha"},
+        {"both on Alpha from the menu, tweak B, Save B, back to A", {menu, B, menu, retouche, save, A}, "Alpha*"},
+        {"both on Alpha, A edited, the host state reopened, Save A, then B",
+         {menu, B, menu, A, edite, rouvre, save, B},
+         "Alpha*"},
+        {"both on Alpha, its type group renamed from A, then B", {menu, B, menu, A, renomme, B}, "Alpha", "Sub"},
+    };
+    for (const bool bEditeur : {true, false})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sCas) + (bEditeur ? ", with the panel" : ", without a panel"));
+            stInstrument m;
+            m.bEditeur = bEditeur;
+            m.Attache();
+            ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+            const std::string u = m.Utilisateur();
+            const std::size_t iFichiers = FichiersPresets(u).size();
+            const std::string sGroupe = c.sGroupe != nullptr ? c.sGroupe : FaceGroupe(m.v(), GROUPE_BAS);
+            for (const tEtape& e : c.etapes) {
+                e(m);
+                m.Face();
+            }
+            EXPECT_EQ(m.Face(), c.sFace) << "the other slot, as the file holds Alpha";
+            EXPECT_EQ(FaceGroupe(m.v(), GROUPE_BAS), sGroupe);
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+            m.v().setParameterAutomated(kParametreSon, 0.5625f);
+            EXPECT_EQ(m.Face(), "Alpha*");
+            m.Save();
+            EXPECT_EQ(m.Message(), "") << "no new preset";
+            EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+            EXPECT_EQ(m.Face(), "Alpha");
+            EXPECT_EQ(FichiersPresets(u).size(), iFichiers) << "no new preset";
+            EXPECT_EQ(PresetsNommes(u, "Alpha"), 1);
+            EXPECT_EQ(TexteDuFichier(u, 1001, &InfoPreset::sNomType), sGroupe);
+            // What the last Save wrote is this slot's sound.
+            m.AutreInstance();
+            m.Charge(1001);
+            EXPECT_EQ(m.v().getParameter(kParametreSon), 0.5625f);
+        }
+}
+
+// A MIDI program change selects Alpha (1001); a Save follows before the
+// timer's follow-up of the change (or just after it), then a second Save
+// once the timer ran (after a matrix preset's program change too, which
+// publishes the application again): both write 1001, one preset "Alpha",
+// nothing said.
+TEST(Viv3Sauvegarde, SaveJusteApresUnChangementDeProgramme) {
+    const struct {
+        const char* sCas;
+        bool bTicAvant;  // the timer's tick before the first Save
+        bool bMatrice;   // a matrix preset's program change between the Saves
+    } cas[] = {
+        {"Save before the timer's tick", false, false},
+        {"the timer's tick before the first Save", true, false},
+        {"Save before the timer's tick, a matrix preset's change after it", false, true},
+        {"the timer's tick first, a matrix preset's change after the Save", true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        const bool bTicAvant = c.bTicAvant;
+        stInstrument m;
+        m.Attache();
+        ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+        ASSERT_EQ(m.Nouveau("Beta", 0.3125f), 1002);
+        const std::string u = m.Utilisateur();
+        // Beta from the browser: program changes pick in its group.
+        CViv3& v = m.v();
+        v.Bibliotheque().MiseAJourIndexCourant(1001);
+        int s, t, pAlpha;
+        v.Bibliotheque().PlaceCourante(s, t, pAlpha);
+        v.Bibliotheque().MiseAJourIndexCourant(1002);
+        int s2, t2, pBeta;
+        v.Bibliotheque().PlaceCourante(s2, t2, pBeta);
+        ASSERT_EQ(s2, s);
+        ASSERT_EQ(t2, t);
+        v.ChangeGroupePreset(s, t, pBeta);
+        ASSERT_EQ(v.Bibliotheque().NumeroIdentifie(), 1002);
+        const std::size_t iFichiers = FichiersPresets(u).size();
+        v.resume();
+        EnvoieMidi(v, {Midi(0, 0xC0, pAlpha, 0)});
+        std::vector<float> g(64), d(64);
+        float* sb[2] = {g.data(), d.data()};
+        for (int b = 0; b < 4 && v.ProgrammeApplique().iNumero != 1001; ++b) v.processReplacing(nullptr, sb, 64);
+        ASSERT_EQ(v.ProgrammeApplique().iNumero, 1001);
+        if (bTicAvant) v.TicMinuterie();
+        v.setParameterAutomated(kParametreSon, 0.4375f);
+        m.Save();
+        EXPECT_EQ(m.Message(), "");
+        EXPECT_EQ(v.Bibliotheque().NumeroIdentifie(), 1001);
+        if (c.bMatrice) EnvoieMidi(v, {Midi(0, 0xC0, 64, 0)});
+        for (int k = 0; k < 3; ++k) {
+            v.processReplacing(nullptr, sb, 64);
+            v.TicMinuterie();
+        }
+        v.setParameterAutomated(kParametreSon, 0.5f);
+        m.Save();
+        EXPECT_EQ(m.Message(), "") << "the second Save";
+        EXPECT_EQ(v.Bibliotheque().NumeroIdentifie(), 1001);
+        EXPECT_EQ(FichiersPresets(u).size(), iFichiers) << "no new preset";
+        EXPECT_EQ(PresetsNommes(u, "Alpha"), 1);
+        EXPECT_EQ(NomDuFichier(u, 1002), "Beta");
+        v.suspend();
+    }
+}
+
+// A project saved on Alpha; Alpha's two groups (its type, its top-level
+// group) renamed; the project reopened: the faces show the new names; a
+// knob and Save write 1001 in the renamed groups, the faces keep them.
+TEST(Viv3Sauvegarde, UnProjetDAvantUnRenommageGardeLesGroupes) {
+    stInstrument m;
+    m.Attache();
+    ASSERT_EQ(m.Nouveau("Alpha", 0.8125f), 1001);
+    m.Charge(1001);
+    const std::vector<unsigned char> projet = Bloc(m.v());
+    const std::string sBas = FaceGroupe(m.v(), GROUPE_BAS), sHaut = FaceGroupe(m.v(), GROUPE_HAUT);
+    ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1);
+    ASSERT_EQ(m.v().ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>("Ours")), 1);
+    m.AutreInstance();
+    Charge(m.v(), projet);
+    EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_BAS), "Sub") << "was " << sBas;
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_HAUT), "Ours") << "was " << sHaut;
+    m.v().setParameterAutomated(kParametreSon, 0.375f);
+    m.Save();
+    EXPECT_EQ(m.Message(), "");
+    EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1001);
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_BAS), "Sub");
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_HAUT), "Ours");
+    m.AutreInstance();
+    m.Charge(1001);
+    EXPECT_EQ(m.v().getParameter(kParametreSon), 0.375f);
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_BAS), "Sub");
+    EXPECT_EQ(FaceGroupe(m.v(), GROUPE_HAUT), "Ours");
+}
+
+// Two instances on one library, both on Alpha (1001). X renames Alpha's
+// type group; Y turns a knob and saves: at once, after its marker poll,
+// before the rename, or released together with it. Either way one preset
+// "Alpha", in the renamed group, with Y's values, nothing said; Y's group
+// face shows the new name once it polled the marker.
+TEST(Viv3Sauvegarde, UnRenommageAilleursNeDoublePasLePreset) {
+    enum class eOrdre { RenommeEtSaveAussitot, RenommeSondeEtSave, SaveEtRenomme, Ensemble };
+    const struct {
+        const char* sCas;
+        eOrdre iOrdre;
+    } cas[] = {
+        {"the rename, then Y's Save at once", eOrdre::RenommeEtSaveAussitot},
+        {"the rename, Y's marker poll, then its Save", eOrdre::RenommeSondeEtSave},
+        {"Y's Save, then the rename", eOrdre::SaveEtRenomme},
+        {"released together", eOrdre::Ensemble},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstrument x;
+        x.Attache();
+        ASSERT_EQ(x.Nouveau("Alpha", 0.8125f), 1001);
+        x.Charge(1001);
+        const std::string u = x.Utilisateur();
+        // Y over the same folders, Alpha loaded, a panel attached.
+        stOptionsViv3 o;
+        o.iModeMinuterie = CMinuterie::eMode::Manuel;
+        o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
+        auto y = std::make_unique<CViv3>(nullptr, o);
+        CEditeurEnregistreur ey;
+        y->AttacheEditeur(&ey);
+        ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
+        const std::size_t iFichiers = FichiersPresets(u).size();
+        auto renomme = [&] { EXPECT_EQ(x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1); };
+        auto save = [&] {
+            y->setParameterAutomated(kParametreSon, 0.6875f);
+            y->setParameterAutomated(SAUVEGARDE, 1.0f);
+            y->setParameterAutomated(SAUVEGARDE, 0.0f);
+        };
+        auto sonde = [&] {
+            for (int k = 0; k < 10; ++k) y->TicMinuterie();
+        };
+        switch (c.iOrdre) {
+            case eOrdre::RenommeEtSaveAussitot: renomme(); save(); break;
+            case eOrdre::RenommeSondeEtSave: renomme(); sonde(); save(); break;
+            case eOrdre::SaveEtRenomme: save(); renomme(); break;
+            case eOrdre::Ensemble: {
+                // Both threads wait for the one signal, then run.
+                std::mutex mu;
+                std::condition_variable cv;
+                int iPrets = 0;
+                bool bPart = false;
+                auto fil = [&](const std::function<void()>& f) {
+                    return std::thread([&, f] {
+                        {
+                            std::unique_lock<std::mutex> l(mu);
+                            ++iPrets;
+                            cv.notify_all();
+                            cv.wait(l, [&] { return bPart; });
+                        }
+                        f();
+                    });
+                };
+                std::thread a = fil(renomme), b = fil(save);
+                {
+                    std::unique_lock<std::mutex> l(mu);
+                    cv.wait(l, [&] { return iPrets == 2; });
+                    bPart = true;
+                }
+                cv.notify_all();
+                a.join();
+                b.join();
+                break;
+            }
+        }
+        char sMessage[512] = {};
+        y->RetourneEchec(sMessage, sizeof sMessage);
+        EXPECT_STREQ(sMessage, "");
+        EXPECT_EQ(y->Bibliotheque().NumeroIdentifie(), 1001);
+        EXPECT_EQ(FichiersPresets(u).size(), iFichiers) << "no new preset";
+        EXPECT_EQ(PresetsNommes(u, "Alpha"), 1);
+        EXPECT_EQ(TexteDuFichier(u, 1001, &InfoPreset::sNomType), "Sub");
+        sonde();
+        EXPECT_EQ(FaceGroupe(*y, GROUPE_BAS), "Sub");
+        y->AttacheEditeur(nullptr);
+        y.reset();
+        // What 1001 holds is Y's sound.
+        x.AutreInstance();
+        x.Charge(1001);
+        EXPECT_EQ(x.v().getParameter(kParametreSon), 0.6875f);
     }
 }

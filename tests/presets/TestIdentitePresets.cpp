@@ -502,3 +502,62 @@ TEST_F(CBibliothequeEssai, UnProgrammeRestaureEstLePresetDeSonNumero) {
         EXPECT_EQ(b.NumeroIdentifie(), c.iAttendu) << c.sCas;
     }
 }
+
+// The program is "Keep1" (1001, stamped, type "Pad"); another writer then
+// renames its type group (its information rewritten at the same revision),
+// stores it (a new revision), or replaces it (another stamp). Save writes
+// over 1001 only for the rename, in the renamed group (the program's own
+// type was not typed: the group's name is the library's); otherwise it
+// stores a new preset and says why.
+TEST_F(CBibliothequeEssai, UnRenommageAilleursLaisseLePresetLeMeme) {
+    enum class eAilleurs { Renomme, Stocke, Remplace };
+    const struct {
+        const char* sCas;
+        eAilleurs iAilleurs;
+        bool bEcrase;        // Save writes 1001
+        const char* sType;   // the type the preset Save wrote holds
+    } cas[] = {
+        {"its type group renamed", eAilleurs::Renomme, true, "Sub"},
+        {"stored again", eAilleurs::Stocke, false, "Pad"},
+        {"replaced by another preset", eAilleurs::Remplace, false, "Pad"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        for (const std::string& f : Contenu(Utilisateur())) std::filesystem::remove_all(Utilisateur() + f);
+        stTextesPreset t{"Keep1"};
+        t.iIdentite = 4242;
+        t.sCreation = " 01/12/2026";
+        EcritPreset(Utilisateur(), 1001, t);
+        b.InitImageDisquePresets();
+        ASSERT_EQ(b.LecturePreset(1001), 0);
+        b.MiseAJourIndexCourant(1001);
+        InfoPreset i{};
+        int iRevision = 0;
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(1001, &i, Utilisateur(), &iRevision), 0);
+        switch (c.iAilleurs) {
+            case eAilleurs::Renomme:
+                std::strcpy(i.sNomType, "Sub");
+                ASSERT_EQ(CFichierInformation::EcritureInformationPreset(Utilisateur(), i, iRevision), 0);
+                break;
+            case eAilleurs::Stocke:
+                ASSERT_EQ(CFichierInformation::EcritureInformationPreset(Utilisateur(), i,
+                                                                         CFichierInformation::NouvelleRevision(iRevision)),
+                          0);
+                break;
+            case eAilleurs::Remplace:
+                ASSERT_EQ(CPublicationPreset::Supprime(Utilisateur(), 1001), 0);
+                PublieAutre(Utilisateur(), 1001, "Keep1", 0.5f);
+                break;
+        }
+        b.SetNouveauPreset(0);
+        ASSERT_EQ(b.EcriturePreset(0), 0);
+        const int n = b.NumeroIdentifie();
+        if (c.bEcrase) EXPECT_EQ(n, 1001);
+        else EXPECT_GT(n, 1001);
+        EXPECT_EQ(b.PrendNoteStockage().empty(), c.bEcrase);
+        InfoPreset e{};
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &e, Utilisateur()), 0);
+        EXPECT_STREQ(e.sNomType, c.sType);
+        EXPECT_STREQ(e.sNomPreset, "Keep1");
+    }
+}
