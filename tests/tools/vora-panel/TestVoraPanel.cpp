@@ -817,12 +817,13 @@ TEST_F(FenetrePanneau, InstrumentPanelPagesOverlaysMenuAndMatrixThroughTheServer
     const auto menu0 = L("menu_0.png"), menu1 = L("08_option_menu.png");
     EXPECT_GT(Differences(menu0, menu1, 0, kOptionBas, 980, 630), 400) << "no pop-up drawn";
     EXPECT_GT(Differences(menu1, L("09_option_misc_menu.png"), 0, kOptionBas, 980, 630), 400) << "no Misc sub-menu";
-    // The chosen entry's tick whole in its column (x 508 to 520, left of the
-    // titles), none on the other choices of its group.
+    // The chosen entry's tick whole in its column (x 500 to 515: the sub-menu
+    // opens beside its parent, on its left here, the titles from x 519),
+    // none on the other choices of its group.
     auto clairsCoche = [](const CCaptureFenetreX11::stImage& im, int e) {
         int n = 0;
         for (int y = 27 + 16 * e; y < 43 + 16 * e; ++y)
-            for (int x = 508; x <= 520; ++x) {
+            for (int x = 500; x <= 515; ++x) {
                 const std::uint32_t p = im.Pixel(x, y);
                 n += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) > 180 && (p & 0xFF) > 180 ? 1 : 0;
             }
