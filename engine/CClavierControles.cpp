@@ -256,8 +256,8 @@ void CClavier::RepartDuDebut() {
     // The engine's restart before this silenced every voice: no key stays
     // down either, as on a fresh keyboard. A key kept down without a voice
     // would swallow the next press of that key (a key down is not pressed
-    // again) and, in the stacked modes, every key the priority puts below
-    // it: nothing would play what the state plays.
+    // again) and, in the stacked modes, every key of lower priority:
+    // nothing would play what the state plays.
     for (int k = 0; k < kNbTouches; ++k) {
         tTampon[k] = -1;
         tVelociteTouche[k] = 0;

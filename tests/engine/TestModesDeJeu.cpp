@@ -372,8 +372,8 @@ TEST(ModesDeJeu, AucuneAllocation) {
 // A whole load's restart (the bottom of an A/B switch's fade, a loaded
 // state) silences every voice and leaves no key down, as on a fresh
 // keyboard: a key held through it and struck again plays (a host's
-// overlapping notes of one pitch), and in the stacked modes a key the
-// priority puts above it plays too. A key kept down without a voice
+// overlapping notes of one pitch), and in the stacked modes a key of
+// lower priority (above it, with low-note priority) plays too. A key kept down without a voice
 // swallowed both, where a new instance loading the same state plays them.
 TEST(ModesDeJeu, RepartDuDebutNeGardeAucuneToucheEnfoncee) {
     const struct {

@@ -4,8 +4,8 @@
 // key plays on the live instance as on a new instance that loads its saved
 // state. Each A/B switch's fade ends in a whole restart of the running
 // state, which silences every voice: a key the keyboard kept down through
-// it swallowed its next press, and in the stacked modes every key the
-// priority put above it, so the live instance played the chord without
+// it swallowed its next press, and in the stacked modes every key of
+// lower priority, so the live instance played the chord without
 // that key, or nothing at all, while its state played it.
 //
 // One process per trial (forked from one instance); the panel's thread
