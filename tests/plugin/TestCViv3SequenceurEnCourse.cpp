@@ -8,6 +8,11 @@
 // lower priority, so the live instance played the chord without
 // that key, or nothing at all, while its state played it.
 //
+// The new instance's state is the live one's but for each program's last
+// values A..F (140..145): a load does not take them (they stay at the reset
+// 0.5), and the engine reads them only for an edit of 140..145 on the panel,
+// never when a program is applied, so they change nothing that plays.
+//
 // One process per trial (forked from one instance); the panel's thread
 // makes a fixed number of rounds, each once the host's thread has rendered
 // the block the round waits for, and the host's thread meets its end after
@@ -17,6 +22,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +34,7 @@
 #include "dsp/modules/CLfo.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
+#include "presets/ZoneChunk.h"
 #include "support/AppelsVst.h"
 #include "support/CasReduits.h"
 
@@ -48,6 +55,22 @@ constexpr int tAccord[] = {kNoteFrappee, 52, 55};
 constexpr double kToleranceRms = 0.02;
 constexpr double kRmsAudible = 0.01;
 constexpr int kEssais = cas_reduits::Nombre(4, 1);
+
+// The bytes where two states differ outside the last values A..F of either
+// program.
+int EcartsHorsDernieresValeurs(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size()) return -1;
+    const std::size_t tDebuts[] = {offsetof(ZoneChunk_3_0, mProgrammeA), offsetof(ZoneChunk_3_0, mProgrammeB)};
+    const std::size_t iDernieres = offsetof(ParamProgramme_1_0_Old, fDernieresValeurs);
+    const std::size_t iTaille = sizeof(ParamProgramme_1_0_Old::fDernieresValeurs);
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        bool bDernieres = false;
+        for (std::size_t d : tDebuts) bDernieres = bDernieres || (i >= d + iDernieres && i < d + iDernieres + iTaille);
+        if (!bDernieres && a[i] != b[i]) ++n;
+    }
+    return n;
+}
 
 std::vector<unsigned char> Etat(CViv3& p) {
     void* d = nullptr;
@@ -141,19 +164,22 @@ TEST_P(Viv3SequenceurEnCourse, LInstanceVivanteJoueCommeSonEtat) {
             o.iModeMinuterie = CMinuterie::eMode::Manuel;
             o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
             const auto q = std::make_unique<CViv3>(&HoteAuNiveau, o);
-            q->setChunk(etat.data(), static_cast<VstInt32>(etat.size()));
+            std::vector<unsigned char> charge = etat;
+            q->setChunk(charge.data(), static_cast<VstInt32>(charge.size()));
             q->resume();
             Blocs(*q, kBlocsRepos);
+            const int iEcarts = EcartsHorsDernieresValeurs(etat, Etat(*q));
             const double dNeuve = Accord(*q);
-            return std::vector<float>{static_cast<float>(dVive), static_cast<float>(dNeuve)};
+            return std::vector<float>{static_cast<float>(dVive), static_cast<float>(dNeuve), static_cast<float>(iEcarts)};
         });
-        ASSERT_EQ(r.size(), 2u) << "trial " << e;
+        ASSERT_EQ(r.size(), 3u) << "trial " << e;
         const std::string ou = std::string(mode.sNom) + ", level " + std::to_string(iNiveau) + ", trial " +
                                std::to_string(e) + ": live " + std::to_string(r[0]) + ", new instance " +
                                std::to_string(r[1]);
         EXPECT_GT(r[1], kRmsAudible) << ou;
         EXPECT_GT(r[0], kRmsAudible) << ou;
         EXPECT_NEAR(r[0], r[1], kToleranceRms * r[1]) << ou;
+        EXPECT_EQ(r[2], 0.0f) << ou << ": state bytes apart besides the last values A..F";
     }
 }
 
