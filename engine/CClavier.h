@@ -109,8 +109,9 @@ public:
     void SetAfterTouch(float fValeur, int iNote, int iCanal);
     void GenereTriggClavier();
     void ReInitTrigg();
-    // The voice rotation from its start, and voices that hold no key
-    // forget their last pitch (no portamento from a note played before).
+    // As a fresh keyboard after the engine's restart: no key down, the
+    // voice rotation from its start, and every voice forgets its last pitch
+    // (no portamento from a note played before).
     void RepartDuDebut();
     // A voice's four key pitches for a pitch (and its target note).
     void MajSuiviClavier(float fPitch, float fCible, int iVoie);

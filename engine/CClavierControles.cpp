@@ -253,9 +253,26 @@ void CClavier::GenereTriggClavier() {
 }
 
 void CClavier::RepartDuDebut() {
+    // The engine's restart before this silenced every voice: no key stays
+    // down either, as on a fresh keyboard. A key kept down without a voice
+    // would swallow the next press of that key (a key down is not pressed
+    // again) and, in the stacked modes, every key of lower priority:
+    // nothing would play what the state plays.
+    for (int k = 0; k < kNbTouches; ++k) {
+        tTampon[k] = -1;
+        tVelociteTouche[k] = 0;
+    }
+    iNbTouchesEnfoncees = 0;
+    iCompteurAppuis = 0;
+    iNbRelachesPedale = 0;
+    iPedaleTient = 0;
+    iTouchePile = -1;
+    iNbVoixUtilisees = 0;
+    TrieTouches();
+    CalculeToucheBasse();
+    mSortiesClavier.EffaceTout();
     iPositionCirculaire = 0;
     for (int v = 0; v < kNbVoies; ++v) {
-        if (iNoteVoie[v] > 0) continue;
         iNoteVoie[v] = kNoteRepos;
         fPitchGlisse[v] = kPitchRepos;
         iVelociteVoie[v] = -1;

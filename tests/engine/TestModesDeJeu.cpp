@@ -369,4 +369,33 @@ TEST(ModesDeJeu, AucuneAllocation) {
     }
 }
 
+// A whole load's restart (the bottom of an A/B switch's fade, a loaded
+// state) silences every voice and leaves no key down, as on a fresh
+// keyboard: a key held through it and struck again plays (a host's
+// overlapping notes of one pitch), and in the stacked modes a key of
+// lower priority (above it, with low-note priority) plays too. A key kept down without a voice
+// swallowed both, where a new instance loading the same state plays them.
+TEST(ModesDeJeu, RepartDuDebutNeGardeAucuneToucheEnfoncee) {
+    const struct {
+        const char* sNom;
+        int iMode, iVoixParNote, iNote;
+    } cas[] = {
+        {"circular poly, the held key again", 0, 1, 48},
+        {"mono, the held key again", kModeBasse, 1, 48},
+        {"mono low priority, a key above", kModeBasse, 1, 60},
+        {"Uni2 low priority, a key above", kModeBasse, 2, 60},
+    };
+    for (const auto& c : cas) {
+        stJeu j(44100.0f, c.iMode, c.iVoixParNote);
+        j.Note(48, 1);
+        ASSERT_FALSE(j.VoixOuvertes().empty()) << c.sNom;
+        j.m->RepartDuDebut();
+        EXPECT_TRUE(j.VoixOuvertes().empty()) << c.sNom;
+        EXPECT_EQ(j.Clavier().GetNbTouchesEnfoncees(), 0) << c.sNom;
+        j.Note(c.iNote, 1);
+        EXPECT_EQ(static_cast<int>(j.VoixOuvertes().size()), c.iVoixParNote) << c.sNom;
+        EXPECT_NEAR(mesures::EcartCents(j.Hauteur(), FreqNote(c.iNote)), 0.0, 2.0) << c.sNom;
+    }
+}
+
 }  // namespace
