@@ -637,7 +637,7 @@ TEST(Viv3Sauvegarde, LAutreEmplacementSuitLeStockage) {
         const char* sCas;
         std::vector<tEtape> etapes;  // ending on the other slot shown
         const char* sFace;           // its face then
-        const char* sGroupe;         // its group face then (nullptr: Alpha's, unchanged)
+        const char* sGroupe = nullptr;  // its group face then (nullptr: Alpha's, unchanged)
     } cas[] = {
         {"edit A, Copy, show B, tweak B, Save B, back to A", {edite, copie, B, retouche, save, A}, "Alpha*"},
         {"edit A, Copy, show B, Save B, back to A", {edite, copie, B, save, A}, "Alpha"},
