@@ -253,7 +253,7 @@ void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
     iPosition = -1;
 }
 
-void CArbrePresets::PlaceGroupeDe(const InfoPreset& info) {
+void CArbrePresets::PlaceGroupeDe(const InfoPreset& info, bool bGroupeListe) {
     if (iNbGroupes < 1 || iPosition >= 0) return;
     char sBas[64] = {}, sHaut[64] = {};
     NomsGroupesDe(info, sBas, sHaut);
@@ -270,10 +270,10 @@ void CArbrePresets::PlaceGroupeDe(const InfoPreset& info) {
             iNbSousGroupesCourant = gt.second.iNbGroupe1;
             return;
         }
-    iPlaceBas = -1;
     iPlaceHaut = tNomme >= 0 ? tNomme : 0;
     const Groupe2* g = Groupe(iPlaceHaut);
     iNbSousGroupesCourant = g == nullptr ? 0 : g->iNbGroupe1;
+    iPlaceBas = bGroupeListe && iNbSousGroupesCourant > 0 ? 0 : -1;
 }
 
 int CArbrePresets::SelectionPreset(int s, int t, int p) const {

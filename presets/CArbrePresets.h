@@ -60,8 +60,11 @@ public:
     // names its group face shows), so that what is listed and stepped
     // through is that group; when no group bears those names, no
     // second-level group at all (-1, under the top-level group of that name
-    // or the first), so that nothing of another group is offered.
-    void PlaceGroupeDe(const InfoPreset& info);
+    // or the first), so that nothing of another group is offered. With
+    // bGroupeListe (a program the panel's own change took out of the
+    // browser), the first group there instead: the faces then name a group
+    // the browser lists, and the menus list it.
+    void PlaceGroupeDe(const InfoPreset& info, bool bGroupeListe = false);
     int SelectionPreset(int s, int t, int p) const;
     int RetourneGroupeCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iPlaceHaut : iPlaceBas; }
     int RetourneTriCourant(int iNiveau) const { return iNiveau == kNiveauHaut ? iChampHaut : iChampBas; }

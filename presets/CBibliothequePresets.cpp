@@ -217,6 +217,14 @@ int CBibliothequePresets::NumeroAffiche() {
     return it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier() ? n : -1;
 }
 
+bool CBibliothequePresets::SortiParLePanneau() {
+    const ParamProgramme_3_0& p = mServices.ProgrammeCourant();
+    const int n = NumeroIdentifie();
+    if (n >= 0 && n < CCataloguePresets::kPremierUtilisateur && iAfficheUsine == 0) return true;
+    const int iBloc = __atomic_load_n(&p.mInfo.iNumeroPreset, __ATOMIC_RELAXED);
+    return iBloc >= 0 && iNumeroEfface[IndexProgramme(p)] == iBloc;
+}
+
 bool CBibliothequePresets::PlaceTientProgramme() {
     Garde v(mVerrou);
     const int n = NumeroAffiche();
@@ -226,7 +234,9 @@ bool CBibliothequePresets::PlaceTientProgramme() {
 
 void CBibliothequePresets::NomsGroupesAffiches(char* sBas, char* sHaut) {
     Garde v(mVerrou);
-    if (PlaceTientProgramme()) {
+    // The place's groups whenever it is a group the browser lists (the
+    // program's own, or where the browser stands for one it left).
+    if (PlaceTientProgramme() || mArbre.SousGroupe(mArbre.iPlaceBas, mArbre.iPlaceHaut) != nullptr) {
         mArbre.RetourneNomGroupe(sBas, sHaut, mArbre.iPlaceBas, mArbre.iPlaceHaut);
         return;
     }
@@ -281,6 +291,7 @@ void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const Par
     mOrigines[iCopie] = mOrigines[iSource];
     mSansPreset[iCopie] = mSansPreset[iSource];
     iTextesTapes[iCopie] = iTextesTapes[iSource];
+    iNumeroEfface[iCopie] = iNumeroEfface[iSource];
     // Texts left from the program the copy replaced: the source's own
     // (read from its information, as at an A/B switch).
     if (iProgrammeTextes == iCopie) {
@@ -396,6 +407,8 @@ int CBibliothequePresets::RechercheNumeroEnCours() {
 
 int CBibliothequePresets::IdentifieEtatRestaure(int iScore) {
     Garde v(mVerrou);
+    // Restored programs: none left the browser by the panel's change.
+    iNumeroEfface[0] = iNumeroEfface[1] = -1;
     // Both programs are preset 0, loaded from the library.
     if (iScore == CConversionChunk::kScoreInconnu) return 0;
     ZoneChunk_3_0* z = mServices.Chunk();
@@ -425,10 +438,11 @@ void CBibliothequePresets::MiseAJourIndexCourant(int iNumero) {
     Garde v(mVerrou);
     mArbre.MiseAJourIndexCourant(iNumero);
     // A program the tree does not hold: the browser lists the group its
-    // face names (or none), never the first group's presets.
+    // face names (or none), never the first group's presets; one the
+    // panel's own change took out stands on a group the browser lists.
     InfoPreset info;
     LitInfoBloc(info, mServices.ProgrammeCourant().mInfo);
-    mArbre.PlaceGroupeDe(info);
+    mArbre.PlaceGroupeDe(info, SortiParLePanneau());
 }
 
 int CBibliothequePresets::RechercheNumeroLibre() {
@@ -668,6 +682,9 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     int iDebut = 0, iNombre = 0, iEfface = 0;
     mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
     const int iFin = std::min(iDebut + iNombre, static_cast<int>(mArbre.mListe.size()));
+    ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+    const int iPropre = OrigineCourante().Numero(prog.mInfo);
+    bool bPropreEfface = false;
     if (mDossiers.UtilisateurPermis()) {
         CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iFin; ++i) {
@@ -676,13 +693,26 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
             // A preset another writer stored, replaced or deleted since the
             // browser listed it is not the group's any more: left alone.
             if (!mCatalogue.EmpreinteIntacte(mDossiers.Utilisateur(), e.iNumeroPreset)) continue;
-            if (SupprimeFichiers(e.iNumeroPreset) == 0) ++iEfface;
+            if (SupprimeFichiers(e.iNumeroPreset) != 0) continue;
+            ++iEfface;
+            bPropreEfface = bPropreEfface || e.iNumeroPreset == iPropre;
         }
     }
     InitImageDisque();
-    // The program plays on as it is, with its edits and its mark: one whose
-    // preset went with the group is no preset of the browser any more (its
-    // next Save stores it as new).
+    // The program plays on as it is, with its edits. One whose preset went
+    // with the group is no preset of the library any more: it claims none
+    // (its next Save stores it as new under its own texts, and says why),
+    // and its face shows it modified.
+    if (bPropreEfface) {
+        InfoPreset info;
+        LitInfoBloc(info, prog.mInfo);
+        CopieInfoVersTextes(info);
+        OrigineCourante().Oublie();
+        NoteSansPreset(prog, info.iNumeroPreset, kPresetEfface);
+        iNumeroEfface[IndexProgramme(prog)] = info.iNumeroPreset;
+        __atomic_store_n(&prog.mParametres.iModifie, 1, __ATOMIC_RELAXED);
+        mServices.Recrit(&prog.mParametres.iModifie, sizeof prog.mParametres.iModifie);
+    }
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
     IndiqueModificationDisque();

@@ -369,6 +369,11 @@ private:
     // was loaded from while the catalogue's entry there is that preset (its
     // stamp), else -1 (no preset of the tree is taken for it).
     int NumeroAffiche();
+    // The current program left the browser by the panel's own change, not
+    // by a host's restore: it plays a factory preset that "Use Factory" now
+    // hides, or its own preset went with a group it deleted. The browser
+    // then stands on a group it lists (CArbrePresets::PlaceGroupeDe).
+    bool SortiParLePanneau();
     // A host recall: the program is the preset at the number its block
     // carries when every mark of that preset the musician never types
     // agrees with the block's (kind, identity stamp, creation date and
@@ -417,6 +422,10 @@ private:
         int iRaison = kAvecPreset;
     };
     stSansPreset mSansPreset[2];  // programs A and B
+    // The number the information of program A or B carried when a group
+    // delete took its own preset (-1 none): it stands while the program
+    // carries it (a deleted number is never given again).
+    int iNumeroEfface[2] = {-1, -1};
     int iProgrammeTextes = 0;     // the program (0 A, 1 B) the current texts are
     // For programs A and B, a bit per current text (eTexteCourant) the
     // musician typed since the program took its preset (in memory only: a

@@ -505,8 +505,9 @@ TEST(Viv3Sauvegarde, UneCopieEstLeProgrammeQuElleCopie) {
 // A panel open when a project saved with an unsaved edit on Alpha is
 // loaded (the state restored under it), then a few idle ticks: "Alpha*".
 // Each step after it (Save, an edit, Save, another user preset, a factory
-// one; the group of the playing preset deleted, then Save) shows, once
-// the panel's idle ran, what the program is, and the panel was told so;
+// one; the group of the playing preset deleted, which leaves the program
+// no preset of the library: "*", then Save) shows, once the panel's idle
+// ran, what the program is, and the panel was told so;
 // the same project into another instance or into the one it was saved
 // from. The group delete's Save stores the program under its own name.
 TEST(Viv3Sauvegarde, UnEtatChargeSousLePanneauSuitSesSauvegardes) {
@@ -526,7 +527,7 @@ TEST(Viv3Sauvegarde, UnEtatChargeSousLePanneauSuitSesSauvegardes) {
              m.Charge(1001);
              ASSERT_EQ(m.v().EffaceBanque(kNiveauBas, m.v().RetourneGroupeCourant(kNiveauBas)), 2);
          },
-         "Alpha"},
+         "Alpha*"},
         {"Save of the program whose preset went with its group", [](stInstrument& m) { m.Save(); }, "Alpha"},
     };
     for (const bool bAutreInstance : {false, true}) {

@@ -540,13 +540,19 @@ TEST_F(CBibliothequeEssai, SuppressionEtRenommageDeGroupe) {
     EXPECT_EQ(LitFichier(Fichier(1000, ".inf")), "!removed#");
     EXPECT_EQ(LitFichier(Fichier(1001, ".inf")), "!removed#");
     EXPECT_EQ(b.TailleCatalogue(), 2);
-    // The program plays on, its preset gone with the group: no group of the
-    // browser bears its bank now, so none is placed for it.
+    // The program plays on, its preset gone with the group: it claims no
+    // preset and is marked modified. No group of the browser bears its
+    // bank now: the browser stands on the first group of the first bank
+    // (Bass), ticking nothing, and the group faces name that group.
     int s0, t0, p0;
     b.PlaceCourante(s0, t0, p0);
-    EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({-1, 0, -1}));
+    EXPECT_EQ(std::vector<int>({s0, t0, p0}), std::vector<int>({0, 0, -1}));
+    b.NomsGroupesAffiches(sBas, sHaut);
+    EXPECT_STREQ(sHaut, "Bass");
     EXPECT_EQ(Courant().mInfo.iNumeroPreset, 1000);
     EXPECT_STREQ(Courant().mInfo.sNomPreset, "A");
+    EXPECT_EQ(b.NumeroIdentifie(), -1);
+    EXPECT_EQ(Courant().mParametres.iModifie, 1);
     // A group of factory presets alone: refused, nothing touched.
     b.RetourneNomGroupe(sBas, sHaut, 0, 1);
     ASSERT_STREQ(sHaut, "Pads");

@@ -859,6 +859,92 @@ TEST_F(PanneauNavigateur, UseFactoryCocheEtDeuxBasculesLaissentToutCommeAvant) {
     EXPECT_TRUE(x.Menu(MENU_BANQUE)->MontreCoche(iEntree));
 }
 
+// After the panel's own change takes the program that plays out of the
+// browser (its own preset deleted with its group or its bank, the factory
+// presets hidden while one plays), the faces name what plays as the
+// browser now holds it: the group and bank faces a group the browser lists
+// (under the program's own bank, still listed), the preset menu that
+// group's presets with none ticked, ▼ its first preset; the preset face
+// the program, with "*" once its preset is gone (a hidden one still
+// exists: no "*"). A rescan of the library leaves it so.
+TEST_F(PanneauNavigateur, LesFacesNommentCeQuiJoueCommeLeNavigateurLeTient) {
+    enum class eChange { Groupe, Banque, Usine };
+    const struct {
+        const char* sCas;
+        eChange e;
+        const char* sFace;  // the preset face after it
+    } cas[] = {
+        {"its group deleted", eChange::Groupe, " P1*"},
+        {"its bank deleted", eChange::Banque, " P1*"},
+        {"Use Factory off while a factory preset plays", eChange::Usine, " Round Bass"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstance x(false);
+        ASSERT_TRUE(x.p->EstConstruit());
+        CViv3& p = *x.p;
+        CCommandesPanneau& k = x.edit->Commandes();
+        // P1, a user preset of a group of its own, stored with the overlay's New.
+        ASSERT_TRUE(x.Charge("Round Bass"));
+        p.ChangeNomPreset(const_cast<char*>("P1"));
+        p.ChangeNomType(const_cast<char*>("Mine"));
+        x.Bouton(NOUVEAU_PRESET);
+        x.Bouton(CREE_PRESET);
+        x.Idle();
+        ASSERT_EQ(p.RetourneUsineCourant(), 0);
+        ASSERT_STREQ(p.ProgrammeCourant().mInfo.sNomPreset, "P1");
+        if (c.e == eChange::Usine) {
+            ASSERT_TRUE(x.Charge("Round Bass"));
+            x.Controle(MENU_BANQUE, static_cast<float>(k.PositionBanque(CCommandesPanneau::kBanqueUsine)));
+            ASSERT_EQ(p.RetourneUseFactory(), 0);
+        } else {
+            const bool bBanque = c.e == eChange::Banque;
+            const int iPosition = bBanque ? k.PositionBanque(CCommandesPanneau::kBanqueDelete)
+                                          : k.PositionGroupe(CCommandesPanneau::kGroupeDelete);
+            ASSERT_GE(iPosition, 0);
+            x.Controle(bBanque ? MENU_BANQUE : MENU_GROUPE, static_cast<float>(iPosition));
+            ASSERT_TRUE(x.edit->EstAffiche(kConteneurConfirmationBank));
+            x.Controle(BOUTON_OUI, 0.0f);
+            ASSERT_EQ(x.Groupe("Mine"), -1) << "the group is gone";
+        }
+        x.Idle();
+        x.Idle();
+        const stVue v = x.Vue();
+        EXPECT_EQ(v.sPreset, c.sFace);
+        EXPECT_EQ(v.sPresetCoche, "");
+        // The group and bank faces name the browser's place, a group it lists.
+        const int t = p.RetourneGroupeCourant(8), s = p.RetourneGroupeCourant(7);
+        ASSERT_GE(t, 0);
+        ASSERT_GE(s, 0);
+        const int n = p.RetourneNombrePreset(7, s, t);
+        ASSERT_GT(n, 0);
+        char sBas[64] = {}, sHaut[64] = {};
+        p.RetourneNomGroupe(sBas, sHaut, s, t);
+        EXPECT_EQ(v.sGroupe, std::string(" ") + sBas);
+        EXPECT_EQ(v.sBanque, std::string(" ") + sHaut);
+        EXPECT_STREQ(sHaut, p.ProgrammeCourant().mInfo.sNomAuteur);
+        // The preset menu lists that group's presets.
+        std::vector<std::string> attendus;
+        for (int i = 0; i < n; ++i) {
+            char a[64] = {}, b[64] = {}, sNom[64] = {};
+            p.RetourneNomPreset(a, b, sNom, s, t, i);
+            attendus.push_back(std::string(" ") + sNom);
+        }
+        std::vector<std::string> listes = Entrees(x.Menu(MENU_PRESET));
+        listes.resize(std::min(listes.size(), attendus.size()));
+        EXPECT_EQ(listes, attendus);
+        p.InitImageDisqueRecherchePreset();
+        x.Idle();
+        EXPECT_EQ(x.Vue(), v) << "after a rescan";
+        // ▼ loads that group's first preset.
+        x.Fais({eGeste::Suivant, nullptr, 0});
+        x.Idle();
+        EXPECT_EQ(std::string(" ") + p.ProgrammeCourant().mInfo.sNomPreset, attendus.front());
+        EXPECT_EQ(x.Vue().sPresetCoche, attendus.front());
+        EXPECT_EQ(x.Vue().sGroupe, std::string(" ") + sBas);
+    }
+}
+
 // A state the host loads corrected or damaged is told on the bank menu's
 // face at the panel's next idle, whether the panel was open or closed at
 // the load, until the next control change or the next load; a clean state
@@ -1132,17 +1218,19 @@ TEST_F(PanneauNavigateur, UnEffacementDeGroupeDitSaVraieRaisonEtGardeLesGroupesU
         EXPECT_EQ(Navigateur(MENU_GROUPE), groupesAvant);
         EXPECT_EQ(Navigateur(MENU_BANQUE), banquesAvant);
         EXPECT_TRUE(x.Menu(MENU_BANQUE)->isCheckedEntry(k.PositionBanque(CCommandesPanneau::kBanqueUsine)));
-        // ▼ steps into the group the program's face names (Round Bass's),
-        // or says that no group holds it.
+        // ▼ steps into the group the group face names: the program's own
+        // (Round Bass's), or, its type edited since to one no group bears,
+        // the group the browser stands on for it (a group it lists).
+        const std::string sGroupeFace = x.Vue().sGroupe;
+        if (c.sType == nullptr) {
+            EXPECT_EQ(sGroupeFace, " Bass");
+        }
+        EXPECT_GT(p.RetourneNombrePreset(7, p.RetourneGroupeCourant(7), p.RetourneGroupeCourant(8)), 0)
+            << "a group the browser lists: " << sGroupeFace;
         x.Fais({eGeste::Suivant, nullptr, 0});
         x.Idle();
-        if (c.sType == nullptr) {
-            EXPECT_STREQ(p.ProgrammeCourant().mInfo.sNomType, "Bass");
-            EXPECT_EQ(x.Vue().sBanque.find("No group"), std::string::npos) << x.Vue().sBanque;
-        } else {
-            EXPECT_STREQ(p.ProgrammeCourant().mInfo.sNomPreset, "P1");
-            EXPECT_EQ(x.Vue().sBanque.rfind(" No group of the browser holds the program", 0), 0u) << x.Vue().sBanque;
-        }
+        EXPECT_EQ(std::string(" ") + p.ProgrammeCourant().mInfo.sNomType, sGroupeFace);
+        EXPECT_EQ(x.Vue().sBanque.find("No group"), std::string::npos) << x.Vue().sBanque;
         EXPECT_EQ(p.RetourneUseFactory(), 1);
     }
 }
