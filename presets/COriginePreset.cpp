@@ -55,6 +55,16 @@ void COriginePreset::Note(int n, int iBloc, const std::string& sDossier, std::FI
     if (iInfo == 0 || iValeurs == 0) Oublie();
 }
 
+void COriginePreset::Note(int n, int iBloc, std::uint64_t iInfoLu, std::FILE* fValeurs, const stIdentiteFichier& valeurs) {
+    iNumero = n;
+    iNumeroBloc = iBloc;
+    iValeursPrises = 0;
+    iInfo = iInfoLu;
+    iValeurs = EmpreinteFlux(fValeurs);
+    iEmpreinteDossier = CCataloguePresets::Empreinte(iInfo, valeurs);
+    if (iInfo == 0 || iValeurs == 0) Oublie();
+}
+
 bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossier) const {
     if (iNumero < 0 || Numero(bloc) != iNumero) return false;
     return EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".inf")) == iInfo &&
