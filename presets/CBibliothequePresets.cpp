@@ -142,7 +142,9 @@ int CBibliothequePresets::IndiqueModificationDisque() {
 // ---- Catalogue ----
 
 void CBibliothequePresets::InitImageDisque() {
-    mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur());
+    // A library found as it was keeps its sorted list and tree (a rescan
+    // at each editor's opening costs what changed).
+    if (!mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()) && !mCatalogue.mCatalogue.empty()) return;
     // A first start that could not write the factory set still plays its
     // Init program, from memory.
     InfoPreset init;

@@ -1,6 +1,11 @@
 #include "presets/CCataloguePresets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueNumeros.h"
@@ -35,14 +40,37 @@ bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumer
            it->second == Empreinte(sDossier, iNumero);
 }
 
-void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
-    mCatalogue.clear();
-    mEmpreintes.clear();
+bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
+    // The catalogue as it was: unchanged while every entry is the one read.
+    bool bInchange = mCatalogue.size() == mLectures.size();
+    auto l = mLectures.begin();
+    for (auto a = mCatalogue.begin(); bInchange && a != mCatalogue.end(); ++a, ++l)
+        bInchange = a->first == l->first && std::memcmp(&a->second, &l->second.mInfo, sizeof a->second) == 0;
+    const std::set<int> prisAvant = std::move(mPris);
+    const int iMarqueAvant = iMarque;
+    // The entries as they were: a preset kept moves its own (nothing copied).
+    std::map<int, InfoPreset> catalogueAvant;
+    std::map<int, std::uint64_t> empreintesAvant;
+    catalogueAvant.swap(mCatalogue);
+    empreintesAvant.swap(mEmpreintes);
     mPris.clear();
     // What the last scan read, kept for the presets whose files did not change.
     std::map<int, stLecture> anciennes;
     anciennes.swap(mLectures);
+    const std::size_t iAnciennes = anciennes.size();
     iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
+    std::size_t iGardes = 0;
+    // The two folders, each opened once for the lookups of what was read.
+    struct stDossier {
+        explicit stDossier(const std::string& s) : fd(s.empty() ? -1 : ::open(s.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+        ~stDossier() {
+            if (fd >= 0) ::close(fd);
+        }
+        stDossier(const stDossier&) = delete;
+        stDossier& operator=(const stDossier&) = delete;
+        const int fd;
+    };
+    const stDossier dossierUsine(sDossierUsine), dossierUtilisateur(sDossierUtilisateur);
     // What each folder holds, from one listing of it: a number without any
     // file is missing without a probe, so the scan costs what the library
     // holds, never the numbers it leaves unused (a mark far up the range).
@@ -71,12 +99,20 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
             if (ancienne != anciennes.end()) {
                 // Both files as the last scan read them: that read stands.
                 const stLecture& l = ancienne->second;
-                const stIdentiteFichier v = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
-                if (v.Present() && v == l.mIdentiteValeurs &&
-                    stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".inf")) == l.mIdentiteInfo) {
-                    mCatalogue[n] = l.mInfo;
-                    mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, v);
-                    mLectures[n] = l;
+                const int fd = n < kPremierUtilisateur ? dossierUsine.fd : dossierUtilisateur.fd;
+                char sNom[32];
+                std::snprintf(sNom, sizeof sNom, "preset%.4d.prt", n);
+                const stIdentiteFichier v = stIdentiteFichier::DansDossier(fd, sNom);
+                std::snprintf(sNom, sizeof sNom, "preset%.4d.inf", n);
+                if (v.Present() && v == l.mIdentiteValeurs && stIdentiteFichier::DansDossier(fd, sNom) == l.mIdentiteInfo) {
+                    auto entree = catalogueAvant.extract(n);
+                    if (entree.empty()) mCatalogue[n] = l.mInfo;
+                    else mCatalogue.insert(mCatalogue.end(), std::move(entree))->second = l.mInfo;
+                    auto empreinte = empreintesAvant.extract(n);
+                    if (empreinte.empty()) mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, v);
+                    else mEmpreintes.insert(mEmpreintes.end(), std::move(empreinte))->second = Empreinte(l.iEmpreinteInfo, v);
+                    mLectures.insert(mLectures.end(), anciennes.extract(ancienne));
+                    ++iGardes;
                     iManquants = 0;
                     ++n;
                     continue;
@@ -153,6 +189,8 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
+    return !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
+             iMarque == iMarqueAvant);
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

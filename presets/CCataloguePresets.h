@@ -31,7 +31,10 @@ public:
     // damaged one. User numbers that hold files but no listed preset (a
     // tombstone, a value file alone, a damaged information file) are taken:
     // they do not count as missing and go into mPris.
-    void Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
+    // Answers false when the scan found the catalogue as it was: every
+    // preset kept as read before (none edited since), the same taken numbers
+    // and mark (what the catalogue feeds need not be built again).
+    bool Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
 
     // The next user number: one past the highest number ever used in the
     // library (listed presets, the taken numbers of mPris, the high-water

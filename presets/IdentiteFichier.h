@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -26,6 +27,13 @@ struct stIdentiteFichier {
     static stIdentiteFichier DuChemin(const std::string& sChemin) {
         struct stat st {};
         if (sChemin.empty() || ::lstat(sChemin.c_str(), &st) != 0) return stIdentiteFichier();
+        return De(st);
+    }
+    // A name's own identity in a folder opened once (fdDossier): a walk of
+    // many files looks each up from its folder, not along its whole path.
+    static stIdentiteFichier DansDossier(int fdDossier, const char* sNom) {
+        struct stat st {};
+        if (fdDossier < 0 || ::fstatat(fdDossier, sNom, &st, AT_SYMLINK_NOFOLLOW) != 0) return stIdentiteFichier();
         return De(st);
     }
     bool Present() const { return iInode != 0 || iPeripherique != 0; }

@@ -116,7 +116,7 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Save)->Apply(Tailles)->Unit(benchmark::kMillisecond);
 
 // New: the program stored as a new preset (the library grows by one per
-// iteration, a few times).
+// iteration, five times).
 void BM_New(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CBibliothequeEssai x(n);
@@ -124,7 +124,7 @@ void BM_New(benchmark::State& state) {
     for (auto _ : state) p->NouveauPreset(0);
     Compteurs(state, n);
 }
-BENCHMARK(BM_New)->Apply(Tailles)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_New)->Apply(Tailles)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // An import of a bank file of 50 presets through the panel's import.
 void BM_Import50(benchmark::State& state) {
@@ -137,7 +137,7 @@ void BM_Import50(benchmark::State& state) {
         if (p->ImportBanque(const_cast<char*>(sBanque.c_str())) != 50) state.SkipWithError("the import did not take 50");
     Compteurs(state, n);
 }
-BENCHMARK(BM_Import50)->Apply(Tailles)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import50)->Apply(Tailles)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // What an editor's opening asks of the plug-in: the library looked at again
 // (the catalogue's image), then the preset menu of the browser's group and
