@@ -78,7 +78,8 @@ void CViv3::RafraichitInstantane() {
     // which takes from it every preset the library did not change since.
     const CInstantanePresets* pAvant = mInstantanes.Dernier();
     if (pAvant != nullptr && pAvant->SignatureConstruite() == sSignature) return;
-    mInstantanes.Publie(CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer, pAvant));
+    mInstantanes.Publie(
+        CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer, pAvant, &sSignature));
 }
 
 void CViv3::SuitProgrammeApplique() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -105,22 +106,24 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                                                                   CBibliothequePetitsPresets& matrices,
                                                                   const ParamProgramme_3_0& base,
                                                                   CBibliothequePetitsPresets* pSequences,
-                                                                  const CInstantanePresets* pAvant) {
+                                                                  const CInstantanePresets* pAvant,
+                                                                  const std::string* pSignature) {
     std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
     const auto arbre = NumerosArbre(b);
     i->sFond = Fond(matrices, base, pSequences);
-    i->sSignature = ::Signature(b, i->sFond, arbre);
+    i->sSignature = pSignature != nullptr ? *pSignature : ::Signature(b, i->sFond, arbre);
     // The presets the picture replaced holds as the catalogue holds them
     // now, by number: taken as they are.
-    std::map<int, std::shared_ptr<const stPreset>> anciens;
+    std::unordered_map<int, const std::shared_ptr<const stPreset>*> anciens;
     if (pAvant != nullptr && pAvant->sFond == i->sFond) {
         const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
+        anciens.reserve(pAvant->tPresets.size());
         for (const auto& e : pAvant->tPresets) {
             const auto it = empreintes.find(e->iNumero);
             const std::uint64_t iLue = e->mOrigine.EmpreinteDossier();
-            if (iLue != 0 && it != empreintes.end() && it->second == iLue) anciens.emplace(e->iNumero, e);
+            if (iLue != 0 && it != empreintes.end() && it->second == iLue) anciens.emplace(e->iNumero, &e);
         }
     }
     std::size_t iTotal = 0;
@@ -129,7 +132,8 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
     i->tPresets.reserve(iTotal);
     // Each preset read once, found again by its number (a search of the
     // presets read so far for each one grew as the square of their count).
-    std::map<int, int> indexParNumero;
+    std::unordered_map<int, int> indexParNumero;
+    indexParNumero.reserve(iTotal);
     for (const auto& groupe : arbre) {
         std::vector<std::vector<int>> g;
         for (const auto& numeros : groupe) {
@@ -142,7 +146,7 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                 }
                 std::shared_ptr<const stPreset> pPreset;
                 if (const auto a = anciens.find(n); a != anciens.end()) {
-                    pPreset = a->second;
+                    pPreset = *a->second;
                 } else {
                     auto e = std::make_shared<stPreset>();
                     e->iNumero = n;

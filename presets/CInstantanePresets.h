@@ -44,12 +44,16 @@ public:
     // pAvant, when given, is the picture this one replaces: a preset it
     // holds under the stamp the catalogue holds for it now (its two files
     // as it read them), over the same base and small libraries, is taken
-    // from it, its files not read again.
+    // from it, its files not read again. pSignature, when given, is the
+    // signature the caller just took (Signature): not taken again (one
+    // taken before a change the build then sees only makes the next
+    // comparison build again).
     static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
                                                          CBibliothequePetitsPresets& matrices,
                                                          const ParamProgramme_3_0& base,
                                                          CBibliothequePetitsPresets* pSequences = nullptr,
-                                                         const CInstantanePresets* pAvant = nullptr);
+                                                         const CInstantanePresets* pAvant = nullptr,
+                                                         const std::string* pSignature = nullptr);
     // What the picture depends on: the tree's numbers, each preset's stamp
     // in the catalogue (its two files as the catalogue last read or stored
     // them: nothing is opened), the matrix catalogue (and the sequencer
