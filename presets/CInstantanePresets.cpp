@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -79,17 +81,19 @@ std::string Signature(CBibliothequePresets& b, const std::string& sFond,
                       const std::vector<std::vector<std::vector<int>>>& arbre) {
     std::string s = sFond;
     Garde v(b.Verrou());
-    const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
     for (const auto& groupe : arbre) {
         Ajoute(s, -1);
         for (const auto& numeros : groupe) {
             Ajoute(s, -2);
-            for (int n : numeros) {
-                Ajoute(s, n);
-                const auto it = empreintes.find(n);
-                Ajoute(s, it != empreintes.end() ? it->second : std::uint64_t{0});
-            }
+            s.append(reinterpret_cast<const char*>(numeros.data()), numeros.size() * sizeof(int));
         }
+    }
+    // Every listed preset's stamp, in number order (a hidden one's too: a
+    // change there only builds a picture that holds the same).
+    Ajoute(s, -4);
+    for (const auto& e : b.Catalogue().mEmpreintes) {
+        Ajoute(s, e.first);
+        Ajoute(s, e.second);
     }
     return s;
 }
@@ -116,16 +120,27 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
     i->sSignature = pSignature != nullptr ? *pSignature : ::Signature(b, i->sFond, arbre);
     // The presets the picture replaced holds as the catalogue holds them
     // now, by number: taken as they are.
-    std::unordered_map<int, const std::shared_ptr<const stPreset>*> anciens;
+    // (Both sides in number order, walked together: no search per preset.)
+    std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> anciens;
     if (pAvant != nullptr && pAvant->sFond == i->sFond) {
+        std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> tous;
+        tous.reserve(pAvant->tPresets.size());
+        for (const auto& e : pAvant->tPresets) tous.emplace_back(e->iNumero, &e);
+        std::sort(tous.begin(), tous.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+        anciens.reserve(tous.size());
         const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
-        anciens.reserve(pAvant->tPresets.size());
-        for (const auto& e : pAvant->tPresets) {
-            const auto it = empreintes.find(e->iNumero);
-            const std::uint64_t iLue = e->mOrigine.EmpreinteDossier();
-            if (iLue != 0 && it != empreintes.end() && it->second == iLue) anciens.emplace(e->iNumero, &e);
+        auto it = empreintes.begin();
+        for (const auto& e : tous) {
+            while (it != empreintes.end() && it->first < e.first) ++it;
+            const std::uint64_t iLue = (*e.second)->mOrigine.EmpreinteDossier();
+            if (iLue != 0 && it != empreintes.end() && it->first == e.first && it->second == iLue) anciens.push_back(e);
         }
     }
+    auto ancien = [&anciens](int n) -> const std::shared_ptr<const stPreset>* {
+        const auto a = std::lower_bound(anciens.begin(), anciens.end(), n,
+                                        [](const auto& e, int k) { return e.first < k; });
+        return a != anciens.end() && a->first == n ? a->second : nullptr;
+    };
     std::size_t iTotal = 0;
     for (const auto& groupe : arbre)
         for (const auto& numeros : groupe) iTotal += numeros.size();
@@ -145,8 +160,8 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                     continue;
                 }
                 std::shared_ptr<const stPreset> pPreset;
-                if (const auto a = anciens.find(n); a != anciens.end()) {
-                    pPreset = *a->second;
+                if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
+                    pPreset = *a;
                 } else {
                     auto e = std::make_shared<stPreset>();
                     e->iNumero = n;
