@@ -41,6 +41,14 @@ public:
         f(static_cast<const CInstantanePresets*>(pPossede.get()));
     }
 
+    // Non-audio thread: the picture last published (null when none). It
+    // lives until the next Publie: a publisher that holds its turn (the
+    // only one to publish meanwhile) may build the next picture from it.
+    const CInstantanePresets* Dernier() {
+        std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
+        return pPossede.get();
+    }
+
     // Audio thread: the current picture, held until Rend.
     const CInstantanePresets* Prend() {
         const CInstantanePresets* p = pCourant.load(std::memory_order_seq_cst);

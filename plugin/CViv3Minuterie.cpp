@@ -74,10 +74,12 @@ void CViv3::RafraichitInstantane() {
     mDefauts.PresetDefault(*pZone, iNumInstance, 1);
     const ParamProgramme_3_0& base = pZone->mProgrammeA;
     const std::string sSignature = CInstantanePresets::Signature(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer);
-    bool bAJour = false;
-    mInstantanes.Lit([&](const CInstantanePresets* p) { bAJour = p != nullptr && p->SignatureConstruite() == sSignature; });
-    if (bAJour) return;
-    mInstantanes.Publie(CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer));
+    // Only this turn publishes: the last picture lives through the build,
+    // which takes from it every preset the library did not change since.
+    const CInstantanePresets* pAvant = mInstantanes.Dernier();
+    if (pAvant != nullptr && pAvant->SignatureConstruite() == sSignature) return;
+    mInstantanes.Publie(
+        CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer, pAvant, &sSignature));
 }
 
 void CViv3::SuitProgrammeApplique() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "presets/TrisPresets.h"
 
@@ -41,6 +43,20 @@ tComparateur Comparateur(int iChamp) {
     }
 }
 
+// Sorts the entries [i, j) by avant (stable): their places are sorted, then
+// each record moved once (the records are large: a sort that moves them at
+// every step cost a library of ten thousand most of a store's time).
+void TrieStable(std::vector<InfoPreset>& v, std::size_t i, std::size_t j, tComparateur avant) {
+    if (j - i < 2) return;
+    std::vector<std::size_t> places(j - i);
+    for (std::size_t k = 0; k < places.size(); ++k) places[k] = i + k;
+    std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) { return avant(v[a], v[b]); });
+    std::vector<InfoPreset> tries;
+    tries.reserve(places.size());
+    for (std::size_t k : places) tries.push_back(std::move(v[k]));
+    std::move(tries.begin(), tries.end(), v.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 // Sorts each run of entries equal under egal by avant (stable).
 void TrieSeries(std::vector<InfoPreset>& v, tComparateur avant, bool (*egal)(const InfoPreset&, const InfoPreset&, int, int),
                 int iChamp1, int iChamp2) {
@@ -49,7 +65,7 @@ void TrieSeries(std::vector<InfoPreset>& v, tComparateur avant, bool (*egal)(con
     while (i < v.size()) {
         std::size_t j = i + 1;
         while (j < v.size() && egal(v[i], v[j], iChamp1, iChamp2)) ++j;
-        std::stable_sort(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(j), avant);
+        TrieStable(v, i, j, avant);
         i = j;
     }
 }
@@ -111,7 +127,7 @@ bool CArbrePresets::TriListePresets() {
     // By the top-level key, then each run of equal top-level keys by the
     // second-level key, then each run of equal keys by name. Stable sorts
     // over a list in number order: three equal keys keep number order.
-    if (tComparateur c = Comparateur(iChampHaut)) std::stable_sort(mListe.begin(), mListe.end(), c);
+    if (tComparateur c = Comparateur(iChampHaut)) TrieStable(mListe, 0, mListe.size(), c);
     TrieSeries(mListe, Comparateur(iChampBas), MemesCles, iChampHaut, -1);
     TrieSeries(mListe, Compare<TriPreset>, MemesCles, iChampHaut, iChampBas);
     iNbGroupes = MiseAJourListeGroupe();

@@ -1,5 +1,6 @@
 #include "presets/CBibliothequePetitsPresets.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,11 +120,13 @@ void CBibliothequePetitsPresets::IndiqueModification() { mBibliotheque.IndiqueMo
 void CBibliothequePetitsPresets::Scan() {
     mCatalogue.clear();
     mPris.clear();
+    mIdentitesInfo.clear();
     int iManquants = 0;
     for (int n = 0; n <= CFichierInformation::kNumeroMax; ++n) {
         InfoPreset info;
         const std::string sDossier = Dossier(n);
-        int r = CFichierInformation::LectureInformationPreset(n, &info, sDossier);
+        stIdentiteFichier identite;
+        int r = CFichierInformation::LectureInformationPreset(n, &info, sDossier, nullptr, nullptr, &identite);
         // A live information file counts only with its value file; a user
         // number that holds files but no preset is taken, not missing.
         if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
@@ -133,6 +136,7 @@ void CBibliothequePetitsPresets::Scan() {
         }
         if (r == 0) {
             mCatalogue[n] = info;
+            mIdentitesInfo[n] = identite;
             iManquants = 0;
         } else if (r == 2) {
             iManquants = 0;
@@ -224,8 +228,17 @@ void CBibliothequePetitsPresets::RafraichitEntree(const ParamProgramme_3_0& prog
     const int n = LitNumero(programme);
     const auto it = mCatalogue.find(n);
     if (it == mCatalogue.end()) return;  // a lookup never adds an entry
+    const std::string sDossier = Dossier(n);
+    const auto lu = mIdentitesInfo.find(n);
+    if (lu != mIdentitesInfo.end() && lu->second.Present() &&
+        lu->second == stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".inf")))
+        return;
     InfoPreset info;
-    if (CFichierInformation::LectureInformationPreset(n, &info, Dossier(n)) == 0) it->second = info;
+    stIdentiteFichier identite;
+    if (CFichierInformation::LectureInformationPreset(n, &info, sDossier, nullptr, nullptr, &identite) == 0) {
+        it->second = info;
+        mIdentitesInfo[n] = identite;
+    }
 }
 
 // ---- Files ----
@@ -247,7 +260,26 @@ std::vector<int> CBibliothequePetitsPresets::NumerosParIndex() {
 
 int CBibliothequePetitsPresets::LectureDans(int iNumero, ParamProgramme_3_0& p) {
     Garde v(mBibliotheque.Verrou());
-    std::FILE* f = CSyntaxeRecords::OuvreLecture(CheminValeurs(iNumero));
+    const std::string sChemin = CheminValeurs(iNumero);
+    const stIdentiteFichier i = stIdentiteFichier::DuChemin(sChemin);
+    auto it = mValeursLues.find(iNumero);
+    if (it == mValeursLues.end() || !i.Present() || it->second.mIdentite != i) {
+        // Read now, whole, then kept as long as the file keeps its identity.
+        std::FILE* fDisque = CSyntaxeRecords::OuvreLecture(sChemin);
+        if (fDisque == nullptr) {
+            mValeursLues.erase(iNumero);
+            return 1;
+        }
+        struct stat st {};
+        stValeursLues l;
+        l.mIdentite = ::fstat(::fileno(fDisque), &st) == 0 ? stIdentiteFichier::De(st) : stIdentiteFichier();
+        char t[4096];
+        std::size_t n;
+        while ((n = std::fread(t, 1, sizeof t, fDisque)) > 0) l.sOctets.append(t, n);
+        std::fclose(fDisque);
+        it = mValeursLues.insert_or_assign(iNumero, std::move(l)).first;
+    }
+    std::FILE* f = CSyntaxeRecords::OuvreMemoire(it->second.sOctets);
     if (f == nullptr) return 1;
     Defauts(p);
     if (iGenre == kSequences) CFichiersPetitsPresets::LitSequenceur(f, p, mServices.GetGuiSuitPreset());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "presets/IdentiteFichier.h"
 #include "presets/InfoPreset.h"
 #include "presets/ParamProgramme.h"
 
@@ -58,7 +59,10 @@ public:
     // Files (LecturePresetMatrice, EcriturePresetMatrice, ...).
     int LecturePreset(int iNumero);
     // A preset's values read into p (its part of p first set to the
-    // defaults), the current program untouched: 0 read, 1 no file.
+    // defaults), the current program untouched: 0 read, 1 no file. The
+    // file's bytes are kept while it keeps its identity: the marks of a
+    // whole library of programs compare each with its ticked preset
+    // without opening that preset's file for each program.
     int LectureDans(int iNumero, ParamProgramme_3_0& p);
     // The value file of a preset number.
     std::string CheminValeurs(int iNumero);
@@ -137,6 +141,15 @@ private:
     CServicesPresetsAnnexes& mAnnexes;
     std::map<int, InfoPreset> mCatalogue;
     std::set<int> mPris;  // user numbers taken on disk without an entry
+    // The value files' bytes as last read, with the identity they were read with, by number.
+    struct stValeursLues {
+        stIdentiteFichier mIdentite;
+        std::string sOctets;
+    };
+    std::map<int, stValeursLues> mValeursLues;
+    // The identity of each information file the catalogue holds as read: a
+    // refresh of an entry reads only a file that changed since.
+    std::map<int, stIdentiteFichier> mIdentitesInfo;
     int iTaille = 0;
     // The programs (A, B) of a restored state noted as differing; null: none.
     static constexpr int kPlacesRestaurees = 2;

@@ -1,5 +1,6 @@
 #include "presets/CBibliothequePresets.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,7 +150,9 @@ int CBibliothequePresets::IndiqueModificationDisque() {
 // ---- Catalogue ----
 
 void CBibliothequePresets::InitImageDisque() {
-    mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur());
+    // A library found as it was keeps its sorted list and tree (a rescan
+    // at each editor's opening costs what changed).
+    if (!mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()) && !mCatalogue.mCatalogue.empty()) return;
     // A first start that could not write the factory set still plays its
     // Init program, from memory.
     InfoPreset init;
@@ -1070,19 +1073,55 @@ std::string CBibliothequePresets::CheminPreset(int iNumero, const char* sExtensi
     return CFichierInformation::NomFichier(Dossier(iNumero), iNumero, sExtension);
 }
 
-int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision) {
+int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision,
+                                         std::uint64_t* pEmpreinte) {
     iRevision = 0;
-    const int iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero), &iRevision);
+    std::uint64_t iEmpreinte = 0;
+    int iInfo = 1;
+    if (const CCataloguePresets::stLecture* l = mCatalogue.LectureIntacte(Dossier(iNumero), iNumero)) {
+        info = l->mInfo;
+        iRevision = l->iRevision;
+        iEmpreinte = l->iEmpreinteInfo;
+        iInfo = 0;
+    } else {
+        iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero), &iRevision, &iEmpreinte);
+    }
     bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
-    if (bEmbarque) iRevision = 0;
+    if (bEmbarque) {
+        iRevision = 0;
+        iEmpreinte = 0;
+    }
+    if (pEmpreinte != nullptr) *pEmpreinte = iEmpreinte;
     // The folder decides the kind: a file in the user folder flagged
     // factory by hand is a user preset.
     info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
     return bEmbarque ? 0 : iInfo;
 }
 
-std::FILE* CBibliothequePresets::OuvreValeurs(int iNumero, bool bEmbarque) {
-    return bEmbarque ? OuvreEmbarque("preset0000.prt") : CSyntaxeRecords::OuvreLecture(CheminPreset(iNumero, ".prt"));
+std::FILE* CBibliothequePresets::OuvreValeurs(int iNumero, bool bEmbarque, stIdentiteFichier* pIdentite, bool bRetient) {
+    if (pIdentite != nullptr) *pIdentite = stIdentiteFichier();
+    if (bEmbarque) return OuvreEmbarque("preset0000.prt");
+    const std::string sChemin = CheminPreset(iNumero, ".prt");
+    const stIdentiteFichier i = stIdentiteFichier::DuChemin(sChemin);
+    if (mDernieresValeurs.iNumero != iNumero || !i.Present() || i != mDernieresValeurs.mIdentite) {
+        std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin);
+        if (f == nullptr) return nullptr;
+        stValeursLues l;
+        l.iNumero = iNumero;
+        struct stat st {};
+        l.mIdentite = ::fstat(::fileno(f), &st) == 0 ? stIdentiteFichier::De(st) : stIdentiteFichier();
+        if (!bRetient) {
+            if (pIdentite != nullptr) *pIdentite = l.mIdentite;
+            return f;
+        }
+        char t[4096];
+        std::size_t n;
+        while ((n = std::fread(t, 1, sizeof t, f)) > 0) l.sOctets.append(t, n);
+        std::fclose(f);
+        mDernieresValeurs = std::move(l);
+    }
+    if (pIdentite != nullptr) *pIdentite = mDernieresValeurs.mIdentite;
+    return CSyntaxeRecords::OuvreMemoire(mDernieresValeurs.sOctets);
 }
 
 int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& programme, COriginePreset& origine) {
@@ -1090,8 +1129,11 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     InfoPreset info;
     bool bEmbarque = false;
     int iRevision = 0;
-    if (LitInformation(iNumero, info, bEmbarque, iRevision) != 0) return 1;
-    std::FILE* f = OuvreValeurs(iNumero, bEmbarque);
+    std::uint64_t iEmpreinteInfo = 0;
+    if (LitInformation(iNumero, info, bEmbarque, iRevision, &iEmpreinteInfo) != 0) return 1;
+    // A picture's read leaves the value file a load kept (the program's own).
+    stIdentiteFichier identite;
+    std::FILE* f = OuvreValeurs(iNumero, bEmbarque, &identite, false);
     if (f == nullptr) return 1;
     programme.mInfo = info;
     programme.mParametres.iRevision = iRevision;
@@ -1099,7 +1141,7 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     // The files as read here are what a program applied from this picture
     // was loaded from: a later store of them is found out by Save.
     if (bEmbarque) origine.Oublie();
-    else origine.Note(iNumero, iNumero, Dossier(iNumero), f);
+    else origine.Note(iNumero, iNumero, iEmpreinteInfo, f, identite);
     std::fclose(f);
     EffaceMarques(programme);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
@@ -1149,13 +1191,15 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     InfoPreset info;
     bool bEmbarque = false;
     int iRevision = 0;
-    const int iInfo = LitInformation(iNumero, info, bEmbarque, iRevision);
+    std::uint64_t iEmpreinteInfo = 0;
+    const int iInfo = LitInformation(iNumero, info, bEmbarque, iRevision, &iEmpreinteInfo);
     // The value file is opened before anything changes: a preset whose
     // values cannot be read is not taken as that preset (the program keeps
     // its sound, its name and what it was loaded from, so a store never
     // writes that sound under the unreadable preset's number), and the
     // browser goes back to the program's own place.
-    std::FILE* f = iInfo != 0 ? nullptr : OuvreValeurs(iNumero, bEmbarque);
+    stIdentiteFichier identite;
+    std::FILE* f = iInfo != 0 ? nullptr : OuvreValeurs(iNumero, bEmbarque, &identite);
     if (f == nullptr) {
         if (iInfo == 0) MarqueEntree(iNumero, kSuffixeIllisible);
         MiseAJourIndexCourant(NumeroAffiche());
@@ -1177,7 +1221,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     __atomic_store_n(&prog.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
     // What the program now is: this preset, as the bytes just read.
     if (bEmbarque) Origine(prog).Oublie();
-    else Origine(prog).Note(iNumero, iNumero, Dossier(iNumero), f);
+    else Origine(prog).Note(iNumero, iNumero, iEmpreinteInfo, f, identite);
     std::fclose(f);
     mServices.SetNumeroProgrammeCourant(-1);
     mServices.SetAppelDirect(1);

@@ -397,8 +397,15 @@ private:
     void ChargePlace(int s, int t, int p);
     // A preset's information (the embedded Init program's when the factory
     // set could not be written): 0 read; then its value stream, or null.
-    int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision);
-    std::FILE* OuvreValeurs(int iNumero, bool bEmbarque);
+    // The catalogue's read of the file stands while the file keeps the
+    // identity it was read with (nothing opened); *pEmpreinte (when given)
+    // gets the file's fingerprint (0 for the embedded one).
+    int LitInformation(int iNumero, InfoPreset& info, bool& bEmbarque, int& iRevision, std::uint64_t* pEmpreinte = nullptr);
+    // The value stream of a preset, *pIdentite (when given) the value file's
+    // identity as read (none for the embedded one). The value file last
+    // read with bRetient is kept while it keeps its identity: the start
+    // loads preset 0 into both programs and into the picture from one read.
+    std::FILE* OuvreValeurs(int iNumero, bool bEmbarque, stIdentiteFichier* pIdentite = nullptr, bool bRetient = true);
     void InitImageDisque();
     // The fingerprint of a program's values as a value file renders them,
     // the view's floats (page, sequencer display) and the values of play
@@ -407,6 +414,12 @@ private:
 
     CServicesPresets& mServices;
     tVerrou mVerrou;
+    struct stValeursLues {
+        int iNumero = -1;
+        stIdentiteFichier mIdentite;
+        std::string sOctets;
+    };
+    stValeursLues mDernieresValeurs;
     CDossiersPresets mDossiers;
     CCataloguePresets mCatalogue;
     CArbrePresets mArbre;

@@ -1,8 +1,11 @@
 #include "presets/CCataloguePresets.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueNumeros.h"
@@ -10,18 +13,25 @@
 
 std::uint64_t CCataloguePresets::Empreinte(const std::string& sDossier, int iNumero) {
     const std::uint64_t iInfo = COriginePreset::EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".inf"));
-    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, iNumero, ".prt");
-    struct stat st {};
-    if (iInfo == 0 || sValeurs.empty() || ::lstat(sValeurs.c_str(), &st) != 0) return 0;
+    return Empreinte(iInfo, stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, iNumero, ".prt")));
+}
+
+std::uint64_t CCataloguePresets::Empreinte(std::uint64_t iInfo, const stIdentiteFichier& v) {
+    if (iInfo == 0 || !v.Present()) return 0;
     // The information file's fingerprint carried on over the words of the
     // value file's identity, low byte first.
     unsigned char t[5 * 8];
     std::size_t i = 0;
-    for (const std::uint64_t x : {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                                  static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
-                                  static_cast<std::uint64_t>(st.st_mtim.tv_nsec)})
+    for (const std::uint64_t x : {v.iPeripherique, v.iInode, v.iTaille, v.iSecondes, v.iNanosecondes})
         for (int k = 0; k < 8; ++k) t[i++] = static_cast<unsigned char>((x >> (8 * k)) & 0xFF);
     return COriginePreset::PoursuitEmpreinte(iInfo, t, sizeof t);
+}
+
+const CCataloguePresets::stLecture* CCataloguePresets::LectureIntacte(const std::string& sDossier, int iNumero) const {
+    const auto it = mLectures.find(iNumero);
+    if (it == mLectures.end()) return nullptr;
+    const stIdentiteFichier i = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, iNumero, ".inf"));
+    return i.Present() && i == it->second.mIdentiteInfo ? &it->second : nullptr;
 }
 
 bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumero) const {
@@ -30,11 +40,37 @@ bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumer
            it->second == Empreinte(sDossier, iNumero);
 }
 
-void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
-    mCatalogue.clear();
-    mEmpreintes.clear();
+bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
+    // The catalogue as it was: unchanged while every entry is the one read.
+    bool bInchange = mCatalogue.size() == mLectures.size();
+    auto l = mLectures.begin();
+    for (auto a = mCatalogue.begin(); bInchange && a != mCatalogue.end(); ++a, ++l)
+        bInchange = a->first == l->first && std::memcmp(&a->second, &l->second.mInfo, sizeof a->second) == 0;
+    const std::set<int> prisAvant = std::move(mPris);
+    const int iMarqueAvant = iMarque;
+    // The entries as they were: a preset kept moves its own (nothing copied).
+    std::map<int, InfoPreset> catalogueAvant;
+    std::map<int, std::uint64_t> empreintesAvant;
+    catalogueAvant.swap(mCatalogue);
+    empreintesAvant.swap(mEmpreintes);
     mPris.clear();
+    // What the last scan read, kept for the presets whose files did not change.
+    std::map<int, stLecture> anciennes;
+    anciennes.swap(mLectures);
+    const std::size_t iAnciennes = anciennes.size();
     iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
+    std::size_t iGardes = 0;
+    // The two folders, each opened once for the lookups of what was read.
+    struct stDossier {
+        explicit stDossier(const std::string& s) : fd(s.empty() ? -1 : ::open(s.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+        ~stDossier() {
+            if (fd >= 0) ::close(fd);
+        }
+        stDossier(const stDossier&) = delete;
+        stDossier& operator=(const stDossier&) = delete;
+        const int fd;
+    };
+    const stDossier dossierUsine(sDossierUsine), dossierUtilisateur(sDossierUtilisateur);
     // What each folder holds, from one listing of it: a number without any
     // file is missing without a probe, so the scan costs what the library
     // holds, never the numbers it leaves unused (a mark far up the range).
@@ -59,7 +95,35 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         int iManque = prochain(n) - n;
         if (iManque == 0) {
             const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
-            int r = CFichierInformation::ExisteInformationPreset(1, n, sDossier);
+            const auto ancienne = anciennes.find(n);
+            if (ancienne != anciennes.end()) {
+                // Both files as the last scan read them: that read stands.
+                const stLecture& l = ancienne->second;
+                const int fd = n < kPremierUtilisateur ? dossierUsine.fd : dossierUtilisateur.fd;
+                char sNom[32];
+                std::snprintf(sNom, sizeof sNom, "preset%.4d.prt", n);
+                const stIdentiteFichier v = stIdentiteFichier::DansDossier(fd, sNom);
+                std::snprintf(sNom, sizeof sNom, "preset%.4d.inf", n);
+                if (v.Present() && v == l.mIdentiteValeurs && stIdentiteFichier::DansDossier(fd, sNom) == l.mIdentiteInfo) {
+                    auto entree = catalogueAvant.extract(n);
+                    if (entree.empty()) mCatalogue[n] = l.mInfo;
+                    else mCatalogue.insert(mCatalogue.end(), std::move(entree))->second = l.mInfo;
+                    auto empreinte = empreintesAvant.extract(n);
+                    if (empreinte.empty()) mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, v);
+                    else mEmpreintes.insert(mEmpreintes.end(), std::move(empreinte))->second = Empreinte(l.iEmpreinteInfo, v);
+                    mLectures.insert(mLectures.end(), anciennes.extract(ancienne));
+                    ++iGardes;
+                    iManquants = 0;
+                    ++n;
+                    continue;
+                }
+            }
+            // The information file read once: whether it is live, its
+            // record, its fingerprint.
+            stLecture l;
+            int r = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
+                                                                  &l.mIdentiteInfo);
+            bool bLu = r == 0;
             if (r == 1) {
                 r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
                 // A delivered preset not yet active: activate it.
@@ -80,14 +144,19 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                 continue;
             }
             if (r == 0) {
-                InfoPreset info;
-                if (CFichierInformation::LectureInformationPreset(n, &info, sDossier) == 0) {
+                // An activated file is read now.
+                if (!bLu)
+                    bLu = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision,
+                                                                        &l.iEmpreinteInfo, &l.mIdentiteInfo) == 0;
+                if (bLu) {
                     // The folder decides the kind, not the file's flag: a preset
                     // of the user folder flagged factory by hand is the user's
                     // (it can be deleted and stored over).
-                    info.iUsine = n < kPremierUtilisateur ? 1 : 0;
-                    mCatalogue[n] = info;
-                    if (n >= kPremierUtilisateur) NoteEmpreinte(sDossier, n);
+                    l.mInfo.iUsine = n < kPremierUtilisateur ? 1 : 0;
+                    l.mIdentiteValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+                    mCatalogue[n] = l.mInfo;
+                    mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, l.mIdentiteValeurs);
+                    mLectures[n] = l;
                 }
                 iManquants = 0;
                 ++n;
@@ -120,6 +189,8 @@ void CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
+    return !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
+             iMarque == iMarqueAvant);
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

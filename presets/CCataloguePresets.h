@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "presets/IdentiteFichier.h"
 #include "presets/InfoPreset.h"
 
 // The preset catalogue: the information record of every live program
@@ -21,13 +22,19 @@ public:
     // scan, once past the library's high-water mark (CMarqueNumeros, read
     // into iMarque). Each folder is listed once: only the numbers that
     // hold a file are opened (see CFichierInformation::NumerosPresents).
-    // Tombstones are not listed and do not count as missing.
+    // Tombstones are not listed and do not count as missing. Each
+    // information file is opened once; a preset whose two files kept the
+    // identities the last scan read them with is kept as read then, its
+    // files not opened (a rescan costs what changed).
     // A ".init" file found live where the ".inf" is missing is activated. A
     // live information file without its value file is set aside like a
     // damaged one. User numbers that hold files but no listed preset (a
     // tombstone, a value file alone, a damaged information file) are taken:
     // they do not count as missing and go into mPris.
-    void Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
+    // Answers false when the scan found the catalogue as it was: every
+    // preset kept as read before (none edited since), the same taken numbers
+    // and mark (what the catalogue feeds need not be built again).
+    bool Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
 
     // The next user number: one past the highest number ever used in the
     // library (listed presets, the taken numbers of mPris, the high-water
@@ -47,6 +54,9 @@ public:
     // that any store, deletion or reuse of the number changes it; 0 when
     // either file is missing.
     static std::uint64_t Empreinte(const std::string& sDossier, int iNumero);
+    // The same from the information file's fingerprint (0: none) and the
+    // value file's identity.
+    static std::uint64_t Empreinte(std::uint64_t iEmpreinteInfo, const stIdentiteFichier& valeurs);
     // Records the stamp of a listed preset as the folder holds it now (after
     // this instance's own store of it, or a read of it outside a scan).
     void NoteEmpreinte(const std::string& sDossier, int iNumero) { mEmpreintes[iNumero] = Empreinte(sDossier, iNumero); }
@@ -55,9 +65,23 @@ public:
     bool EmpreinteIntacte(const std::string& sDossier, int iNumero) const;
 
     std::map<int, InfoPreset> mCatalogue;
-    // The stamp of each listed preset as the catalogue read it (user
-    // folder numbers), by number.
+    // The stamp of each listed preset as the catalogue read it (or as this
+    // instance stored it), by number.
     std::map<int, std::uint64_t> mEmpreintes;
+    // What the scan read of a listed preset's information file: the record
+    // as read (before any edit of the catalogue's entry), its revision
+    // mark, its bytes' fingerprint, and the identities of the two files.
+    struct stLecture {
+        InfoPreset mInfo{};
+        int iRevision = 0;
+        std::uint64_t iEmpreinteInfo = 0;
+        stIdentiteFichier mIdentiteInfo, mIdentiteValeurs;
+    };
+    std::map<int, stLecture> mLectures;
+    // The scan's read of a preset while its information file keeps the
+    // identity it was read with (a reader takes it instead of opening the
+    // file again), else null.
+    const stLecture* LectureIntacte(const std::string& sDossier, int iNumero) const;
     // User numbers taken on disk without a listed preset.
     std::set<int> mPris;
     // The library's high-water mark as last read (0: none).

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "presets/CBibliothequePresets.h"
 #include "presets/CControleNoms.h"
+#include "presets/CConversionChunk.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CPublicationPreset.h"
@@ -260,6 +264,10 @@ CEchangeBanque::eEntete CEchangeBanque::LitEntete(std::FILE* f, std::string* pPr
 
 namespace {
 
+// Stored blocks are a few tens of kilobytes: a bigger file is not read whole
+// to be told one.
+constexpr long kTailleBlocMax = 1L << 20;
+
 // The files of ours an import may be given instead of a bank file, by the
 // record they start with, and what they are.
 struct stDebutFichier {
@@ -275,10 +283,50 @@ constexpr stDebutFichier kDebutsFichiers[] = {
 
 }  // namespace
 
+std::FILE* CEchangeBanque::OuvreBanque(const std::string& sChemin) {
+    if (sChemin.empty()) return nullptr;
+    // Never blocks: a FIFO's open waits for a writer, so the file is opened
+    // without waiting and taken only when it is a regular file.
+    const int fd = ::open(sChemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
+
+namespace {
+
+// Whether the bytes are a stored block of ours (a host's saved state, any
+// layout and byte order): its conversion knows the version it names.
+bool EstBlocStocke(std::FILE* f) {
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || st.st_size <= 0 || st.st_size > kTailleBlocMax) return false;
+    std::vector<unsigned char> v(static_cast<std::size_t>(st.st_size));
+    std::rewind(f);
+    if (std::fread(v.data(), 1, v.size(), f) != v.size()) return false;
+    const std::unique_ptr<ZoneChunk_3_0> z(new ZoneChunk_3_0{});
+    return CConversionChunk::ConversionHote(z.get(), v.data(), v.size()) != CConversionChunk::kScoreInconnu;
+}
+
+}  // namespace
+
 std::string CEchangeBanque::RefusBanque(const std::string& sChemin) {
+    // A link that names no file is named as such, not as a missing file.
+    struct stat st {};
+    if (::lstat(sChemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(sChemin.c_str(), &st) != 0)
+        return kLienPendant;
     if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sRefus;
-    std::FILE* f = std::fopen(sChemin.c_str(), "rb");
+    std::FILE* f = OuvreBanque(sChemin);
     if (f == nullptr) {
+        // Replaced by something else since the check above: not a regular file.
+        if (errno == EINVAL) return "not a regular file";
         char sRaison[128];
         // The GNU form: the text may be a static one rather than the buffer.
         return ::strerror_r(errno, sRaison, sizeof sRaison);
@@ -293,6 +341,7 @@ std::string CEchangeBanque::RefusBanque(const std::string& sChemin) {
     char sDebut[64];
     std::rewind(f);
     const std::size_t n = std::fread(sDebut, 1, sizeof sDebut, f);
+    const bool bBloc = e == eEntete::SansEntete && n > 0 && EstBlocStocke(f);
     std::fclose(f);
     if (e == eEntete::AutreProduit)
         return "a bank file of another product (\"" + sProduit + "\"), not of " + kProduit;
@@ -301,6 +350,7 @@ std::string CEchangeBanque::RefusBanque(const std::string& sChemin) {
     const std::string s(sDebut, n);
     for (const stDebutFichier& d : kDebutsFichiers)
         if (s.rfind(d.sDebut, 0) == 0) return d.sQuoi;
+    if (bBloc) return kBlocStocke;
     return kSansEntete;
 }
 
@@ -417,7 +467,9 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     if (pTotal) *pTotal = 0;
     if (pRapport) pRapport->clear();
     if (!b.Dossiers().UtilisateurPermis()) return 0;
-    std::FILE* f = std::fopen(sFichier.c_str(), "rb");
+    // A file that is no regular file (a FIFO would hold the library's lock
+    // until a writer came) is refused before anything waits.
+    std::FILE* f = OuvreBanque(sFichier);
     if (f == nullptr) return 0;
     CRapportImport rapport;
     CPuitsBibliotheque puits(b, rapport);

@@ -62,13 +62,19 @@ public:
     static eEntete LitEntete(std::FILE* f, std::string* pProduit = nullptr);
 
     // Why the file at sChemin is no bank file the import reads, said as
-    // what it is instead, or the empty text for a bank file: a target that
-    // is no regular file, a file that cannot be opened (the system's
-    // reason), another product's bank, a head without its version, an
-    // empty file, a preset's own files or blocks, anything else
+    // what it is instead, or the empty text for a bank file: a link that
+    // names no file, a target that is no regular file (nothing waits on a
+    // FIFO), a file that cannot be opened (the system's reason), another
+    // product's bank, a head without its version, an empty file, a
+    // preset's own files or blocks, a stored block, anything else
     // (kSansEntete). The presets tool and the panel say it in these words.
     static std::string RefusBanque(const std::string& sChemin);
     static constexpr const char* kSansEntete = "not a bank file: it does not start with !TYPE_EXPORT#VORA 3#";
+    static constexpr const char* kLienPendant = "a symbolic link that names no file, refused";
+    static constexpr const char* kBlocStocke = "a stored block, not a bank file (save stores a stored block as a preset)";
+    // A bank file opened for reading without ever waiting: null (errno
+    // EINVAL) for anything but a regular file, a link followed.
+    static std::FILE* OuvreBanque(const std::string& sChemin);
     // A bank file whose head is read but that holds no whole preset.
     static constexpr const char* kSansPreset = "the bank file holds no whole preset";
 

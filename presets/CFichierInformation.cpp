@@ -1,5 +1,6 @@
 #include "presets/CFichierInformation.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "presets/CControleNoms.h"
 #include "presets/CEcritureSure.h"
 #include "presets/CListageDossier.h"
+#include "presets/COriginePreset.h"
 #include "presets/CSyntaxeRecords.h"
 
 namespace {
@@ -378,7 +380,7 @@ void MetDeCote(const std::string& sNom) {
 }  // namespace
 
 int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
-                                                  int* pRevision) {
+                                                  int* pRevision, std::uint64_t* pEmpreinte, stIdentiteFichier* pIdentite) {
     const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
     if (sNom.empty()) return 1;
     bool bTropGrand = false;
@@ -389,6 +391,15 @@ int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo
         if (!bTropGrand) return 1;
         MetDeCote(sNom);
         return 2;
+    }
+    // What a caller keeps of the bytes, from this one open.
+    if (pIdentite != nullptr) {
+        struct stat st {};
+        *pIdentite = ::fstat(::fileno(f), &st) == 0 ? stIdentiteFichier::De(st) : stIdentiteFichier();
+    }
+    if (pEmpreinte != nullptr) {
+        *pEmpreinte = COriginePreset::EmpreinteFlux(f);
+        std::rewind(f);
     }
     ePremierJeton c = kVivant;
     const int r = LectureInformationFlux(f, iNumero, pInfo, &c, pRevision);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "presets/IdentiteFichier.h"
 #include "presets/InfoPreset.h"
 
 // A preset's information file ("presetNNNN.inf"): its eleven records, the
@@ -90,8 +92,12 @@ public:
 
     // 0 read, 1 no file, 2 tombstone or damaged. A damaged file is moved
     // aside under its name + ".damaged" (where the move fails it stays).
+    // The file is opened once: with pEmpreinte, its bytes' fingerprint
+    // (COriginePreset::EmpreinteFlux) goes there, with pIdentite the
+    // identity of the file read (both left as they are unless it is read).
     static int LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
-                                        int* pRevision = nullptr);
+                                        int* pRevision = nullptr, std::uint64_t* pEmpreinte = nullptr,
+                                        stIdentiteFichier* pIdentite = nullptr);
     // Selector nonzero: the ".inf" file, 0: the ".init" file. 0 live, 1 no
     // file, 2 tombstone or damaged (moved aside as above).
     static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier);

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "presets/CBibliothequePetitsPresets.h"
 #include "presets/CBibliothequePresets.h"
@@ -20,8 +23,9 @@ void Ajoute(std::string& s, const T& v) {
     s.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// A file's identity: a store replaces the file (a new inode), an edit in
-// place changes its size or time; an absent file is all zeros.
+// A small library's file's identity: a store replaces the file (a new
+// inode), an edit in place changes its size or time; an absent file is all
+// zeros.
 void AjouteFichier(std::string& s, const std::string& sChemin) {
     struct stat e {};
     if (sChemin.empty() || ::stat(sChemin.c_str(), &e) != 0) e = {};
@@ -53,21 +57,15 @@ std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b)
 
 }  // namespace
 
-std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliothequePetitsPresets& matrices,
-                                          const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences) {
+namespace {
+
+// What every preset of the picture depends on: the base program and the
+// small libraries' catalogues with their files (a preset's marks compare it
+// with its matrix and sequencer presets; the matrices are read from them).
+std::string Fond(CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0& base,
+                 CBibliothequePetitsPresets* pSequences) {
     std::string s;
     Ajoute(s, base);
-    for (const auto& groupe : NumerosArbre(b)) {
-        Ajoute(s, -1);
-        for (const auto& numeros : groupe) {
-            Ajoute(s, -2);
-            for (int n : numeros) {
-                Ajoute(s, n);
-                AjouteFichier(s, b.CheminPreset(n, ".inf"));
-                AjouteFichier(s, b.CheminPreset(n, ".prt"));
-            }
-        }
-    }
     for (CBibliothequePetitsPresets* l : {&matrices, pSequences}) {
         if (l == nullptr) continue;
         Ajoute(s, -3);
@@ -79,22 +77,78 @@ std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliotheque
     return s;
 }
 
+std::string Signature(CBibliothequePresets& b, const std::string& sFond,
+                      const std::vector<std::vector<std::vector<int>>>& arbre) {
+    std::string s = sFond;
+    Garde v(b.Verrou());
+    for (const auto& groupe : arbre) {
+        Ajoute(s, -1);
+        for (const auto& numeros : groupe) {
+            Ajoute(s, -2);
+            s.append(reinterpret_cast<const char*>(numeros.data()), numeros.size() * sizeof(int));
+        }
+    }
+    // Every listed preset's stamp, in number order (a hidden one's too: a
+    // change there only builds a picture that holds the same).
+    Ajoute(s, -4);
+    for (const auto& e : b.Catalogue().mEmpreintes) {
+        Ajoute(s, e.first);
+        Ajoute(s, e.second);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliothequePetitsPresets& matrices,
+                                          const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences) {
+    Garde v(b.Verrou());
+    return ::Signature(b, Fond(matrices, base, pSequences), NumerosArbre(b));
+}
+
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequePresets& b,
                                                                   CBibliothequePetitsPresets& matrices,
                                                                   const ParamProgramme_3_0& base,
-                                                                  CBibliothequePetitsPresets* pSequences) {
+                                                                  CBibliothequePetitsPresets* pSequences,
+                                                                  const CInstantanePresets* pAvant,
+                                                                  const std::string* pSignature) {
     std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
-    i->sSignature = Signature(b, matrices, base, pSequences);
     const auto arbre = NumerosArbre(b);
+    i->sFond = Fond(matrices, base, pSequences);
+    i->sSignature = pSignature != nullptr ? *pSignature : ::Signature(b, i->sFond, arbre);
+    // The presets the picture replaced holds as the catalogue holds them
+    // now, by number: taken as they are.
+    // (Both sides in number order, walked together: no search per preset.)
+    std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> anciens;
+    if (pAvant != nullptr && pAvant->sFond == i->sFond) {
+        std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> tous;
+        tous.reserve(pAvant->tPresets.size());
+        for (const auto& e : pAvant->tPresets) tous.emplace_back(e->iNumero, &e);
+        std::sort(tous.begin(), tous.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+        anciens.reserve(tous.size());
+        const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
+        auto it = empreintes.begin();
+        for (const auto& e : tous) {
+            while (it != empreintes.end() && it->first < e.first) ++it;
+            const std::uint64_t iLue = (*e.second)->mOrigine.EmpreinteDossier();
+            if (iLue != 0 && it != empreintes.end() && it->first == e.first && it->second == iLue) anciens.push_back(e);
+        }
+    }
+    auto ancien = [&anciens](int n) -> const std::shared_ptr<const stPreset>* {
+        const auto a = std::lower_bound(anciens.begin(), anciens.end(), n,
+                                        [](const auto& e, int k) { return e.first < k; });
+        return a != anciens.end() && a->first == n ? a->second : nullptr;
+    };
     std::size_t iTotal = 0;
     for (const auto& groupe : arbre)
         for (const auto& numeros : groupe) iTotal += numeros.size();
     i->tPresets.reserve(iTotal);
     // Each preset read once, found again by its number (a search of the
     // presets read so far for each one grew as the square of their count).
-    std::map<int, int> indexParNumero;
+    std::unordered_map<int, int> indexParNumero;
+    indexParNumero.reserve(iTotal);
     for (const auto& groupe : arbre) {
         std::vector<std::vector<int>> g;
         for (const auto& numeros : groupe) {
@@ -105,16 +159,21 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                     indices.push_back(it->second);
                     continue;
                 }
-                stPreset e;
-                e.iNumero = n;
-                e.mProgramme = base;
-                // An unreadable preset stays in the tree (the place counts)
-                // and loads nothing, as a load from its file would.
-                indices.push_back(b.LectureImagePreset(n, e.mProgramme, e.mOrigine) == 0 ? static_cast<int>(i->tPresets.size())
-                                                                                : -1);
-                if (indices.back() >= 0) {
+                std::shared_ptr<const stPreset> pPreset;
+                if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
+                    pPreset = *a;
+                } else {
+                    auto e = std::make_shared<stPreset>();
+                    e->iNumero = n;
+                    e->mProgramme = base;
+                    // An unreadable preset stays in the tree (the place
+                    // counts) and loads nothing, as a load from its file would.
+                    if (b.LectureImagePreset(n, e->mProgramme, e->mOrigine) == 0) pPreset = std::move(e);
+                }
+                indices.push_back(pPreset ? static_cast<int>(i->tPresets.size()) : -1);
+                if (pPreset) {
                     indexParNumero[n] = indices.back();
-                    i->tPresets.push_back(std::move(e));
+                    i->tPresets.push_back(std::move(pPreset));
                 }
             }
             g.push_back(std::move(indices));
@@ -154,13 +213,13 @@ CInstantanePresets::stPlace CInstantanePresets::Resout(int s, int t, int iProgra
     r.t = t;
     r.p = p;
     const int k = presets[static_cast<std::size_t>(p)];
-    r.pPreset = k >= 0 ? &tPresets[static_cast<std::size_t>(k)] : nullptr;
+    r.pPreset = k >= 0 ? tPresets[static_cast<std::size_t>(k)].get() : nullptr;
     return r;
 }
 
 const CInstantanePresets::stPreset* CInstantanePresets::ParNumero(int iNumero) const {
-    for (const stPreset& e : tPresets)
-        if (e.iNumero == iNumero) return &e;
+    for (const auto& e : tPresets)
+        if (e->iNumero == iNumero) return e.get();
     return nullptr;
 }
 

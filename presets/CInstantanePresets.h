@@ -16,7 +16,9 @@ class CBibliothequePetitsPresets;
 // group, position -> preset) and each program preset as a load leaves the
 // program (the default values, then its value file and its information), and
 // each matrix preset's three matrices. A picture never changes once built; a
-// newer one replaces it (CPublicationInstantanes).
+// newer one replaces it (CPublicationInstantanes), and shares with it every
+// preset whose files are as the older one read them: a store, an import or
+// another instance's change costs the presets it changed, never the library.
 class CInstantanePresets {
 public:
     struct stPreset {
@@ -39,14 +41,24 @@ public:
     // default values). The libraries' locks are taken while they are read.
     // pSequences, when given, is the sequencer preset library: the presets'
     // marks (set by the library's load hook) depend on its files too.
+    // pAvant, when given, is the picture this one replaces: a preset it
+    // holds under the stamp the catalogue holds for it now (its two files
+    // as it read them), over the same base and small libraries, is taken
+    // from it, its files not read again. pSignature, when given, is the
+    // signature the caller just took (Signature): not taken again (one
+    // taken before a change the build then sees only makes the next
+    // comparison build again).
     static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
                                                          CBibliothequePetitsPresets& matrices,
                                                          const ParamProgramme_3_0& base,
-                                                         CBibliothequePetitsPresets* pSequences = nullptr);
-    // What the picture depends on: the tree's numbers, each preset file's
-    // identity (inode, size, modification time), the matrix catalogue (and
-    // the sequencer catalogue when given) and the base program. Equal
-    // signatures: the picture would be the same.
+                                                         CBibliothequePetitsPresets* pSequences = nullptr,
+                                                         const CInstantanePresets* pAvant = nullptr,
+                                                         const std::string* pSignature = nullptr);
+    // What the picture depends on: the tree's numbers, each preset's stamp
+    // in the catalogue (its two files as the catalogue last read or stored
+    // them: nothing is opened), the matrix catalogue (and the sequencer
+    // catalogue when given) with their files' identities and the base
+    // program. Equal signatures: the picture would be the same.
     static std::string Signature(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
                                  const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences = nullptr);
     const std::string& SignatureConstruite() const { return sSignature; }
@@ -71,7 +83,9 @@ public:
 private:
     unsigned uGeneration = 0;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
-    std::vector<stPreset> tPresets;
+    // Shared with the pictures before and after it (never changed once made).
+    std::vector<std::shared_ptr<const stPreset>> tPresets;
     std::vector<stMatrices> tMatrices;
     std::string sSignature;
+    std::string sFond;  // the part of the signature every preset depends on: base and small libraries
 };

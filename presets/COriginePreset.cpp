@@ -76,6 +76,16 @@ bool COriginePreset::MemesMarques(const stMarques& a, const stMarques& b) {
     return a.iRevision == 0 && b.iRevision == CFichierInformation::RevisionDeDate(a.sDateModification);
 }
 
+void COriginePreset::Note(int n, int iBloc, std::uint64_t iInfoLu, std::FILE* fValeurs, const stIdentiteFichier& valeurs) {
+    iNumero = n;
+    iNumeroBloc = iBloc;
+    iValeursPrises = 0;
+    iInfo = iInfoLu;
+    iValeurs = EmpreinteFlux(fValeurs);
+    iEmpreinteDossier = CCataloguePresets::Empreinte(iInfo, valeurs);
+    if (iInfo == 0 || iValeurs == 0) Oublie();
+}
+
 bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossier) const {
     if (iNumero < 0 || Numero(bloc) != iNumero) return false;
     if (EmpreinteFichier(CFichierInformation::NomFichier(sDossier, iNumero, ".prt")) != iValeurs) return false;

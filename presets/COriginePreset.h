@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "presets/IdentiteFichier.h"
 #include "presets/InfoPreset.h"
 
 // What a program was loaded from: the preset number it is, the
@@ -29,6 +30,10 @@ public:
     // The same, the value file's bytes fingerprinted from the stream they
     // were just read from (rewound and read again).
     void Note(int iNumero, int iNumeroBloc, const std::string& sDossier, std::FILE* fValeurs);
+    // The same from what the reader already holds: the information file's
+    // fingerprint as it read it (iInfo, 0: none), the value file's stream
+    // and its identity as read (nothing opened again).
+    void Note(int iNumero, int iNumeroBloc, std::uint64_t iInfo, std::FILE* fValeurs, const stIdentiteFichier& valeurs);
     // The preset number the program is, or -1 when it is none: recorded for
     // a program whose information still carries the recorded number (read
     // as a relaxed atomic: the audio thread may be applying a program).

@@ -1,5 +1,6 @@
 #include "presets/CPublicationPreset.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,13 +36,21 @@ int NumeroValeurs(const char* s) {
 
 bool Existe(const std::string& s) { return ::access(s.c_str(), F_OK) == 0; }
 
+// Longer than any tombstone of ours (with a byte-order mark and line breaks).
+constexpr off_t kTailleTombeMax = 64;
+
 // Whether the value file of number n has a preset that claims it: a live
 // (or unreadable) information file, a damaged one set aside, or a ".init"
 // file. A tombstone claims none.
 bool Listee(const std::string& sDossier, int n, const std::string& sInfo) {
     if (Existe(sInfo + CFichierInformation::kSuffixeAbime) || Existe(CFichierInformation::NomFichier(sDossier, n, ".init")))
         return true;
-    if (!Existe(sInfo)) return false;
+    struct stat st {};
+    if (::lstat(sInfo.c_str(), &st) != 0) return false;
+    // A tombstone is a few bytes ("!removed#"): a longer file is a preset's
+    // (live or damaged) and claims its value file without being opened, so
+    // that a start's recovery does not read every information file.
+    if (st.st_size > kTailleTombeMax) return true;
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sInfo);
     const bool bListe = f == nullptr || CFichierInformation::ClassePremierJeton(f) != CFichierInformation::kTombe;
     if (f != nullptr) std::fclose(f);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -16,6 +17,7 @@
 namespace {
 
 thread_local unsigned long tOuvertures = 0;
+std::atomic<CSyntaxeRecords::tObservateur> sObservateurOuvertures{nullptr};
 
 bool EstSeparateur(int c) { return c == '!' || c == '#' || c == '\n' || c == '\r'; }
 
@@ -32,6 +34,7 @@ std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTrop
     if (pTropGrand) *pTropGrand = false;
     if (sChemin.empty()) return nullptr;
     ++tOuvertures;
+    if (const tObservateur f = sObservateurOuvertures.load(std::memory_order_relaxed)) f(sChemin);
     // Non-blocking open: a pipe in our folder must not stop the reader. A
     // link is never followed out of our folders: it reads as a file no
     // writer of ours makes (a damaged one).
@@ -53,6 +56,24 @@ std::FILE* CSyntaxeRecords::OuvreLecture(const std::string& sChemin, bool* pTrop
 }
 
 unsigned long CSyntaxeRecords::OuverturesDuFil() { return tOuvertures; }
+
+std::FILE* CSyntaxeRecords::OuvreMemoire(const std::string& sOctets) {
+    // A buffer of its own, one byte more than the bytes (none is invalid);
+    // what is written is what reads back, up to its end. Binary: no NUL is
+    // ever written over the last byte.
+    std::FILE* f = ::fmemopen(nullptr, sOctets.size() + 1, "w+b");
+    if (f == nullptr) return nullptr;
+    if (!sOctets.empty() && std::fwrite(sOctets.data(), 1, sOctets.size(), f) != sOctets.size()) {
+        std::fclose(f);
+        return nullptr;
+    }
+    std::rewind(f);
+    return f;
+}
+
+void CSyntaxeRecords::FixeObservateurOuvertures(tObservateur f) {
+    sObservateurOuvertures.store(f, std::memory_order_relaxed);
+}
 
 int CSyntaxeRecords::LectureChaine(std::FILE* f, char* s, int* pFin) {
     int n = 0;

@@ -26,6 +26,15 @@ public:
     // scan costs, for tests and benchmarks: it must not grow with the
     // numbers a library leaves unused).
     static unsigned long OuverturesDuFil();
+    // A read stream over a copy of the bytes (the stream's own buffer, freed
+    // by fclose): what was read of a file once, read again as the file.
+    // nullptr when it cannot be made.
+    static std::FILE* OuvreMemoire(const std::string& sOctets);
+    // Test hook: called with the file's path at each open OuvreLecture tries
+    // (null: none), on any thread, so that what a start or a store reads
+    // can be counted file by file (as CListageDossier counts listings).
+    using tObservateur = void (*)(const std::string& sChemin);
+    static void FixeObservateurOuvertures(tObservateur f);
 
     // One token into s (33 bytes or more), NUL-terminated. Separators ("!",
     // "#", LF, CR) before it are skipped; inside it "!" is dropped and "#",

@@ -379,7 +379,8 @@ endif()
 
 # A target that is a symbolic link is written through: the file it names
 # is replaced whole and the link stays; a link that names no file is
-# refused, and nothing appears where it points.
+# refused, and nothing appears where it points (the import names the file
+# once, in the words the panel's import uses).
 file(MAKE_DIRECTORY ${DOSSIER}/liens/vrais)
 file(WRITE ${DOSSIER}/liens/vrais/banque.zazu "old")
 file(CREATE_LINK vrais/banque.zazu ${DOSSIER}/liens/banque.zazu SYMBOLIC)
@@ -390,7 +391,7 @@ if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#
   message(FATAL_ERROR "an export through a link: the link ${DOSSIER}/liens/banque.zazu, the file holds: ${lu}")
 endif()
 echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$"
-             "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
+             "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
 # The block commands likewise (they take no folder).
 file(WRITE ${DOSSIER}/liens/vrais/bloc.bin "old")
 file(CREATE_LINK vrais/bloc.bin ${DOSSIER}/liens/bloc.bin SYMBOLIC)

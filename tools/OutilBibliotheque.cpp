@@ -189,32 +189,6 @@ std::string RefusSortie(const std::string& sCheminNomme) {
     return std::string();
 }
 
-// Stored blocks are a few tens of kilobytes: a bigger file is not read whole
-// to be told one.
-constexpr long kTailleBlocMax = 1L << 20;
-
-// Why the file import would read is no bank file (what it is instead, in
-// the words the panel uses too), or the empty text. A link that names no
-// file is named as the writers name it.
-std::string RefusBanque(const char* sChemin) {
-    std::string sLien;
-    CLienSortie::Resout(sChemin, sLien);
-    if (!sLien.empty()) return sLien;
-    const std::string sRefus = CEchangeBanque::RefusBanque(sChemin);
-    if (sRefus != CEchangeBanque::kSansEntete) return sRefus;
-    // No head the library knows: the tool also tells a stored block.
-    struct stat st {};
-    std::vector<unsigned char> v;
-    if (::stat(sChemin, &st) == 0 && st.st_size <= kTailleBlocMax && LitTout(sChemin, v)) {
-        static ZoneChunk_3_0 z;
-        ConstruitChunk(z);
-        stBilanConversion b;
-        if (CServicesUsine::ChargeEtat(z, v.data(), v.size(), &b) != CConversionChunk::kScoreInconnu)
-            return "a stored block, not a bank file (save stores a stored block as a preset)";
-    }
-    return sRefus;
-}
-
 // A word that asks for help.
 bool EstAide(const char* s) { return std::strcmp(s, "--help") == 0 || std::strcmp(s, "-h") == 0; }
 
@@ -986,7 +960,7 @@ int CommandeBibliotheque(int argc, char** argv) {
     }
     // The file import reads: a bank file, else what it is instead.
     if (sCommande == "import") {
-        const std::string sRefus = RefusBanque(a[1]);
+        const std::string sRefus = CEchangeBanque::RefusBanque(a[1]);
         if (!sRefus.empty()) {
             std::fprintf(stderr, "vora_presets: no preset imported from %s: %s\n", a[1], sRefus.c_str());
             return 1;

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -161,31 +167,55 @@ TEST(Viv3Import, UnImportLaisseLaPlaceEtCeQuiJoue) {
 // Files the import does not take, through the panel's import: the panel's
 // line gives the reason in the presets tool's own words for the same file
 // (its first letter raised, as the panel's lines start), then what failed.
+// A FIFO is refused at once (an open that waited for a writer would hold
+// the library's lock for ever), a link that names no file and a stored
+// block are named as what they are.
 TEST(Viv3Import, UnFichierRefuseEstNommeCommeLOutilLeNomme) {
     auto x = InstancePrete();
     CViv3& v = *x;
     CViv3Fonctions& f = v;
     const std::string d = x.env.sRacine;
+    std::vector<unsigned char> tBloc;
+    {
+        void* p = nullptr;
+        const VstInt32 n = v.getChunk(&p, false);
+        tBloc.assign(static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + n);
+    }
+    enum eGenre { kContenu, kFifo, kLienPendant };
     const struct {
         const char* sNom;
         std::string sContenu;
+        eGenre iGenre;
     } cas[] = {
-        {"autre.zazu", "!TYPE_EXPORT#Other#\n!VERSION#1.51#\n"},
-        {"sans_version.zazu", "!TYPE_EXPORT#VORA 3#\n!NOM_PRESET#x#\n"},
-        {"vide.zazu", ""},
-        {"valeurs.zazu", LitFichier(CFichierInformation::NomFichier(x.env.Usine(), 1, ".prt"))},
-        {"info.zazu", LitFichier(CFichierInformation::NomFichier(x.env.Usine(), 1, ".inf"))},
-        {"hasard.zazu", "garbage\n"},
-        {"tete.zazu", "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n"},
+        {"autre.zazu", "!TYPE_EXPORT#Other#\n!VERSION#1.51#\n", kContenu},
+        {"sans_version.zazu", "!TYPE_EXPORT#VORA 3#\n!NOM_PRESET#x#\n", kContenu},
+        {"vide.zazu", "", kContenu},
+        {"valeurs.zazu", LitFichier(CFichierInformation::NomFichier(x.env.Usine(), 1, ".prt")), kContenu},
+        {"info.zazu", LitFichier(CFichierInformation::NomFichier(x.env.Usine(), 1, ".inf")), kContenu},
+        {"hasard.zazu", "garbage\n", kContenu},
+        {"tete.zazu", "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n", kContenu},
+        {"etat.zazu", std::string(tBloc.begin(), tBloc.end()), kContenu},
+        {"fifo.zazu", "", kFifo},
+        {"pendant.zazu", "", kLienPendant},
     };
     const std::string sOutil = std::string(VORA_EMULATEUR[0] != '\0' ? VORA_EMULATEUR " " : "") + VORA_OUTIL_PRESETS +
                                " --prefs " + d + "/outil --factory " + x.env.Usine() + " import ";
     for (const auto& c : cas) {
         SCOPED_TRACE(c.sNom);
         const std::string sFichier = d + "/" + c.sNom;
-        EcritFichier(sFichier, c.sContenu);
+        if (c.iGenre == kFifo) ASSERT_EQ(::mkfifo(sFichier.c_str(), 0644), 0);
+        else if (c.iGenre == kLienPendant) ASSERT_EQ(::symlink("absente.zazu", sFichier.c_str()), 0);
+        else EcritFichier(sFichier, c.sContenu);
         const int iAvant = v.Bibliotheque().TailleCatalogue();
-        EXPECT_EQ(f.ImportBanque(const_cast<char*>(sFichier.c_str())), 0);
+        // The import returns by itself; were it to wait on the FIFO, a
+        // writer opened here after a long while lets it go and the case fails.
+        auto import = std::async(std::launch::async, [&] { return f.ImportBanque(const_cast<char*>(sFichier.c_str())); });
+        if (import.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the import waits on the file";
+            const int fd = ::open(sFichier.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_EQ(import.get(), 0);
         EXPECT_EQ(v.Bibliotheque().TailleCatalogue(), iAvant);
         std::string sSortie;
         ASSERT_EQ(LanceCommande(sOutil + sFichier, sSortie), 1) << sSortie;

@@ -190,8 +190,9 @@ TEST_F(CBibliothequeEssai, LaGammeUtilisateurPleineDitPourquoi) {
 }
 
 // The scan lists each folder once and opens only the numbers that hold a
-// file: its file opens do not grow with the mark, however far up the range
-// it lies (the walk used to probe every number up to it).
+// file (a rescan only those that changed): its file opens do not grow with
+// the mark, however far up the range it lies (the walk used to probe every
+// number up to it).
 TEST_F(CBibliothequeEssai, LeParcoursNeSondePasJusquALaMarque) {
     EcritPreset(Usine(), 0, {"Init", "Factory", "Fac", "Pad", 1});
     EcritPreset(Utilisateur(), 1000, {"A"});
@@ -204,8 +205,10 @@ TEST_F(CBibliothequeEssai, LeParcoursNeSondePasJusquALaMarque) {
         const unsigned long iAvant = CSyntaxeRecords::OuverturesDuFil();
         b.InitImageDisquePresets();
         const unsigned long iOuvertures = CSyntaxeRecords::OuverturesDuFil() - iAvant;
+        // The first scan reads the presets; a rescan reads only what changed
+        // (here the mark): never more, whatever the mark.
         if (iReference == 0) iReference = iOuvertures;
-        EXPECT_EQ(iOuvertures, iReference);
+        EXPECT_LE(iOuvertures, iReference);
         EXPECT_LE(iOuvertures, 20u);
         EXPECT_EQ(b.TailleCatalogue(), 3);
         EXPECT_EQ(b.Catalogue().mPris.count(1003), 1u);

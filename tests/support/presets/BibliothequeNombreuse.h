@@ -32,3 +32,21 @@ inline void EcritPresetsNombreux(const std::string& sUtilisateur, const std::str
         std::ofstream(CFichierInformation::NomFichier(sUtilisateur, 1001 + i, ".prt"), std::ios::binary) << sValeurs;
     }
 }
+
+// A bank file's text of n presets ("Guest 0".. in the bank "Guest"), their
+// values those of factory program 1 in sUsine: what an import of n reads.
+inline std::string BanqueNombreuse(const std::string& sUsine, int n) {
+    std::ifstream f(CFichierInformation::NomFichier(sUsine, 1, ".prt"), std::ios::binary);
+    const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string s = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    for (int i = 0; i < n; ++i) {
+        InfoPreset info{};
+        CFichierInformation::Defauts(&info, 1);
+        std::snprintf(info.sNomPreset, sizeof info.sNomPreset, "Guest %d", i);
+        std::snprintf(info.sNomBanque, sizeof info.sNomBanque, "Guest");
+        info.iUsine = 0;
+        s += "!DEBUT_INFORMATION#\n" + CFichierInformation::Rendu(info) + "!FIN_INFORMATION#\n!DEBUT_PRESET#\n" +
+             sValeurs + "!FIN_PRESET#\n";
+    }
+    return s;
+}
