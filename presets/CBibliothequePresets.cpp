@@ -1141,7 +1141,7 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     // The files as read here are what a program applied from this picture
     // was loaded from: a later store of them is found out by Save.
     if (bEmbarque) origine.Oublie();
-    else origine.Note(iNumero, iNumero, iEmpreinteInfo, f, identite);
+    else origine.Note(iNumero, iNumero, info, iRevision, iEmpreinteInfo, f, identite);
     std::fclose(f);
     EffaceMarques(programme);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
@@ -1221,7 +1221,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     __atomic_store_n(&prog.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
     // What the program now is: this preset, as the bytes just read.
     if (bEmbarque) Origine(prog).Oublie();
-    else Origine(prog).Note(iNumero, iNumero, iEmpreinteInfo, f, identite);
+    else Origine(prog).Note(iNumero, iNumero, info, iRevision, iEmpreinteInfo, f, identite);
     std::fclose(f);
     mServices.SetNumeroProgrammeCourant(-1);
     mServices.SetAppelDirect(1);

@@ -61,11 +61,15 @@ bool COriginePreset::LitMarques(int n, const std::string& sDossier, stMarques& m
     InfoPreset info{};
     int iRevision = 0;
     if (CFichierInformation::LectureInformationPreset(n, &info, sDossier, &iRevision) != 0) return false;
+    PrendMarques(info, iRevision, m);
+    return true;
+}
+
+void COriginePreset::PrendMarques(const InfoPreset& info, int iRevision, stMarques& m) {
     m.iIdentite = info.iIdentite;
     m.iRevision = iRevision;
     std::memcpy(m.sDateCreation, info.sDateCreation, sizeof m.sDateCreation);
     std::memcpy(m.sDateModification, info.sDateModification, sizeof m.sDateModification);
-    return true;
 }
 
 bool COriginePreset::MemesMarques(const stMarques& a, const stMarques& b) {
@@ -76,14 +80,15 @@ bool COriginePreset::MemesMarques(const stMarques& a, const stMarques& b) {
     return a.iRevision == 0 && b.iRevision == CFichierInformation::RevisionDeDate(a.sDateModification);
 }
 
-void COriginePreset::Note(int n, int iBloc, std::uint64_t iInfoLu, std::FILE* fValeurs, const stIdentiteFichier& valeurs) {
+void COriginePreset::Note(int n, int iBloc, const InfoPreset& info, int iRevision, std::uint64_t iInfoLu,
+                          std::FILE* fValeurs, const stIdentiteFichier& valeurs) {
     iNumero = n;
     iNumeroBloc = iBloc;
     iValeursPrises = 0;
-    iInfo = iInfoLu;
+    PrendMarques(info, iRevision, mMarques);
     iValeurs = EmpreinteFlux(fValeurs);
-    iEmpreinteDossier = CCataloguePresets::Empreinte(iInfo, valeurs);
-    if (iInfo == 0 || iValeurs == 0) Oublie();
+    iEmpreinteDossier = CCataloguePresets::Empreinte(iInfoLu, valeurs);
+    if (iInfoLu == 0 || iValeurs == 0) Oublie();
 }
 
 bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossier) const {

@@ -30,10 +30,12 @@ public:
     // The same, the value file's bytes fingerprinted from the stream they
     // were just read from (rewound and read again).
     void Note(int iNumero, int iNumeroBloc, const std::string& sDossier, std::FILE* fValeurs);
-    // The same from what the reader already holds: the information file's
-    // fingerprint as it read it (iInfo, 0: none), the value file's stream
-    // and its identity as read (nothing opened again).
-    void Note(int iNumero, int iNumeroBloc, std::uint64_t iInfo, std::FILE* fValeurs, const stIdentiteFichier& valeurs);
+    // The same from what the reader already holds: the information it read
+    // (info, its revision mark), that file's fingerprint as it read it
+    // (iInfo, 0: none), the value file's stream and its identity as read
+    // (nothing opened again).
+    void Note(int iNumero, int iNumeroBloc, const InfoPreset& info, int iRevision, std::uint64_t iInfo,
+              std::FILE* fValeurs, const stIdentiteFichier& valeurs);
     // The preset number the program is, or -1 when it is none: recorded for
     // a program whose information still carries the recorded number (read
     // as a relaxed atomic: the audio thread may be applying a program).
@@ -87,6 +89,7 @@ private:
     // The marks of the preset's information file now; false when it cannot
     // be read.
     static bool LitMarques(int iNumero, const std::string& sDossier, stMarques& m);
+    static void PrendMarques(const InfoPreset& info, int iRevision, stMarques& m);
 
     int iNumero = -1;
     int iNumeroBloc = -1;
