@@ -237,9 +237,12 @@ bool CBibliothequePresets::PlaceTientProgramme() {
 
 void CBibliothequePresets::NomsGroupesAffiches(char* sBas, char* sHaut) {
     Garde v(mVerrou);
-    // The place's groups whenever it is a group the browser lists (the
-    // program's own, or where the browser stands for one it left).
-    if (PlaceTientProgramme() || mArbre.SousGroupe(mArbre.iPlaceBas, mArbre.iPlaceHaut) != nullptr) {
+    // The place's groups when it holds the program, or when the panel's own
+    // change took the program out of the browser and it stands on a group it
+    // lists; else the program's own groups (a load that did not go through
+    // the browser, a restored program).
+    if (PlaceTientProgramme() ||
+        (SortiParLePanneau() && mArbre.SousGroupe(mArbre.iPlaceBas, mArbre.iPlaceHaut) != nullptr)) {
         mArbre.RetourneNomGroupe(sBas, sHaut, mArbre.iPlaceBas, mArbre.iPlaceHaut);
         return;
     }
