@@ -41,6 +41,30 @@ public:
     CBitmap* pFond;
 };
 
+// A panel's faces on a frame of their own: the plug-in's stand-in behind
+// its facade, the faces' framework on a plain background.
+struct stBancFaces {
+    CFauxViv3Fonctions faux;
+    CInterfaceEffetVst facade{&faux};
+    CadreEssai cadre;
+    CBitmap* fond;
+    CCadreFaces framework;
+    std::vector<std::string> journal;
+    CEcouteurEnregistreur ecouteur{&journal};
+    explicit stBancFaces(int iHauteur)
+        : cadre(300, iHauteur), fond(ImageUnie(150, 20, kFondFace)), framework(cadre.frame, fond) {
+        framework.setInterfaceEffetVst(&facade);
+    }
+    // The ink drawn in r is the text drawn with the fallback fonts, and the
+    // primary font's alone only when the text holds no other script.
+    void VerifieEncre(const CRect& r, const std::string& sTexte, const stPoliceEssai& police, bool bAutres) {
+        const stEncreEssai e = EncreEssai([&](long x, long y) { return cadre.injecteur.Pixel(x, y); }, r, kFondFace);
+        ASSERT_GT(e.largeur, 0);
+        EXPECT_TRUE(EncreParmiEssai(e, EncresReferenceEssai(sTexte, police, true, kWhiteCColor, kFondFace)));
+        EXPECT_EQ(EncreParmiEssai(e, EncresReferenceEssai(sTexte, police, false, kWhiteCColor, kFondFace)), !bAutres);
+    }
+};
+
 struct stCasFace {
     const char* nom;
     bool bAutresEcritures;  // holds characters the face's font lacks
@@ -58,18 +82,13 @@ TEST(FacesAutresEcritures, AFaceShowsANameInOtherScriptsWholeOrCutAsDrawn) {
          "\xE9\x9F\xB3\xE8\x89\xB2\xE9\x9F\xB3\xE8\x89\xB2\xE9\x9F\xB3\xE8\x89\xB2 \xF0\x9F\x8E\xB9",
          true, true},  // 音色 seven times, 🎹
     };
-    CFauxViv3Fonctions faux;
-    CInterfaceEffetVst facade(&faux);
-    CadreEssai cadre(300, 200);
-    CBitmap* fond = ImageUnie(150, 20, kFondFace);
-    CCadreFaces framework(cadre.frame, fond);
-    framework.setInterfaceEffetVst(&facade);
-    std::vector<std::string> journal;
-    CEcouteurEnregistreur ecouteur(&journal);
+    stBancFaces banc(200);
+    CadreEssai& cadre = banc.cadre;
     std::vector<CChoix*> faces;
     for (std::size_t i = 0; i < std::size(tCas); ++i) {
         const char* entrees[] = {tCas[i].nom};
-        faces.push_back(framework.InitChoix(10, 10 + 30 * static_cast<int>(i), 40, 0, 1, entrees, &ecouteur, nullptr));
+        faces.push_back(
+            banc.framework.InitChoix(10, 10 + 30 * static_cast<int>(i), 40, 0, 1, entrees, &banc.ecouteur, nullptr));
     }
     cadre.injecteur.Rendu();
     const stPoliceEssai police{kNormalFontSmall->getName(), kNormalFontSmall->getSize(), kNormalFontSmall->isBold()};
@@ -84,11 +103,7 @@ TEST(FacesAutresEcritures, AFaceShowsANameInOtherScriptsWholeOrCutAsDrawn) {
         } else {
             EXPECT_EQ(sDessine, tCas[i].nom);
         }
-        const stEncreEssai e = EncreEssai([&](long x, long y) { return cadre.injecteur.Pixel(x, y); }, r, kFondFace);
-        ASSERT_GT(e.largeur, 0);
-        EXPECT_TRUE(EncreParmiEssai(e, EncresReferenceEssai(sDessine, police, true, kWhiteCColor, kFondFace)));
-        EXPECT_EQ(EncreParmiEssai(e, EncresReferenceEssai(sDessine, police, false, kWhiteCColor, kFondFace)),
-                  !tCas[i].bAutresEcritures);
+        banc.VerifieEncre(r, sDessine, police, tCas[i].bAutresEcritures);
         if (tCas[i].bCoupe) {
             // The cut text ends left of the square kept for the arrow.
             long xMax = r.left;
@@ -100,7 +115,7 @@ TEST(FacesAutresEcritures, AFaceShowsANameInOtherScriptsWholeOrCutAsDrawn) {
             EXPECT_LT(xMax, r.right - r.height());
         }
     }
-    fond->forget();
+    banc.fond->forget();
 }
 
 // The Info overlay's fields, display and editable name alike, showing names
@@ -114,28 +129,16 @@ TEST(FacesAutresEcritures, InfoFieldsShowNamesInOtherScripts) {
     const stPoliceEssai police{kNormalFontSmall->getName(), kNormalFontSmall->getSize(), kNormalFontSmall->isBold()};
     for (const auto& nom : tNoms) {
         SCOPED_TRACE(nom.first);
-        CFauxViv3Fonctions faux;
-        CInterfaceEffetVst facade(&faux);
-        CadreEssai cadre(300, 100);
-        CBitmap* fond = ImageUnie(150, 20, kFondFace);
-        CCadreFaces framework(cadre.frame, fond);
-        framework.setInterfaceEffetVst(&facade);
-        std::vector<std::string> journal;
-        CEcouteurEnregistreur ecouteur(&journal);
-        faux.mTextesValeur[12] = nom.first;
-        faux.mTextesValeur[13] = nom.first;
-        const CView* tChamps[] = {framework.InitAfficheTexte(10, 10, 12, 0, &ecouteur, nullptr),
-                                  framework.InitEditTexte(10, 50, 13, 0, &ecouteur, nullptr)};
-        cadre.injecteur.Rendu();
+        stBancFaces banc(100);
+        banc.faux.mTextesValeur[12] = nom.first;
+        banc.faux.mTextesValeur[13] = nom.first;
+        const CView* tChamps[] = {banc.framework.InitAfficheTexte(10, 10, 12, 0, &banc.ecouteur, nullptr),
+                                  banc.framework.InitEditTexte(10, 50, 13, 0, &banc.ecouteur, nullptr)};
+        banc.cadre.injecteur.Rendu();
         for (const CView* v : tChamps) {
             ASSERT_NE(v, nullptr);
-            const stEncreEssai e =
-                EncreEssai([&](long x, long y) { return cadre.injecteur.Pixel(x, y); }, v->getViewSize(), kFondFace);
-            ASSERT_GT(e.largeur, 0);
-            EXPECT_TRUE(EncreParmiEssai(e, EncresReferenceEssai(nom.first, police, true, kWhiteCColor, kFondFace)));
-            EXPECT_EQ(EncreParmiEssai(e, EncresReferenceEssai(nom.first, police, false, kWhiteCColor, kFondFace)),
-                      !nom.second);
+            banc.VerifieEncre(v->getViewSize(), nom.first, police, nom.second);
         }
-        fond->forget();
+        banc.fond->forget();
     }
 }

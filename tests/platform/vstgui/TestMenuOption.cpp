@@ -294,6 +294,27 @@ TEST(MenuOption, LePopUpEstModalEtNeChoisitQueParUnClicSurUneEntree) {
     EXPECT_EQ(j[0], "voisine down 250,170 2");
 }
 
+namespace {
+
+// The menu m (its face at face) given a sub-menu of those titles as its
+// third entry (titled sTitre), opened, then that entry clicked: the pop-up
+// (null when none opened) and the parent's entry (entree).
+CMenuDeroulant* OuvreSousMenu(CadreEssai& c, COptionMenu* m, const CRect& face, const char* sTitre,
+                              const std::vector<std::string>& tTitres, CRect& entree) {
+    COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
+    for (const std::string& t : tTitres) sous->addEntry(t.c_str());
+    m->addEntry(sous, sTitre);
+    sous->forget();
+    c.injecteur.Clic(Centre(face).x, Centre(face).y);
+    CMenuDeroulant* p = m->getPopUp();
+    if (p == nullptr) return nullptr;
+    entree = p->RectangleEntree(0, 2);
+    c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
+    return p;
+}
+
+}  // namespace
+
 TEST(MenuOption, UnSousMenuSOuvreACoteDeSonEntree) {
     struct stCas {
         CRect face;
@@ -303,17 +324,11 @@ TEST(MenuOption, UnSousMenuSOuvreACoteDeSonEntree) {
     for (const stCas& k : tCas) {
         CadreEssai c(400, 300);
         COptionMenu* m = Menu(c.frame, k.face, nullptr, 1, 1024, {"a", "b"});
-        COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
-        sous->addEntry("Un long titre de sous-menu");
-        m->addEntry(sous, "Sous");
-        sous->forget();
-        c.injecteur.Clic(Centre(k.face).x, Centre(k.face).y);
-        CMenuDeroulant* p = m->getPopUp();
+        CRect entree;
+        CMenuDeroulant* p = OuvreSousMenu(c, m, k.face, "Sous", {"Un long titre de sous-menu"}, entree);
         ASSERT_NE(p, nullptr);
-        const CRect entree = p->RectangleEntree(0, 2);
-        c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
         ASSERT_EQ(p->NbNiveaux(), 2);
-        EXPECT_EQ(p->MenuNiveau(1), sous);
+        EXPECT_EQ(p->MenuNiveau(1), m->getSubMenu(2));
         const CRect boite = p->RectangleNiveau(1);
         if (k.aDroite)
             EXPECT_EQ(boite.left, entree.right);
@@ -340,16 +355,9 @@ TEST(MenuOption, UnSousMenuTropLargeSeReserreACoteDeSonParent) {
         SCOPED_TRACE(k.aDroite ? "right" : "left");
         CadreEssai c(640, 300);
         COptionMenu* m = Menu(c.frame, k.face, nullptr, 1, 1024, {" a bank", "Rename ..."});
-        COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
-        sous->addEntry((" " + sLong).c_str());
-        sous->addEntry("Rename ...");
-        m->addEntry(sous, " the long ones");
-        sous->forget();
-        c.injecteur.Clic(Centre(k.face).x, Centre(k.face).y);
-        CMenuDeroulant* p = m->getPopUp();
+        CRect entree;
+        CMenuDeroulant* p = OuvreSousMenu(c, m, k.face, " the long ones", {" " + sLong, "Rename ..."}, entree);
         ASSERT_NE(p, nullptr);
-        const CRect entree = p->RectangleEntree(0, 2);
-        c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
         ASSERT_EQ(p->NbNiveaux(), 2);
         const CRect parent = p->RectangleNiveau(0), boite = p->RectangleNiveau(1);
         if (k.aDroite)
