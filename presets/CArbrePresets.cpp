@@ -153,6 +153,134 @@ bool CArbrePresets::TriListePresets() {
     return true;
 }
 
+namespace {
+
+// An entry's value of a field as its value list holds it.
+ChampElement Element(const InfoPreset& e, int iChamp) {
+    ChampElement x;
+    CopieNom(x.sNom, CArbrePresets::Cle(e, iChamp));
+    return x;
+}
+
+bool MemeElement(const ChampElement& a, const ChampElement& b) { return std::strncmp(a.sNom, b.sNom, 64) == 0; }
+
+}  // namespace
+
+bool CArbrePresets::Avant(const InfoPreset& a, const InfoPreset& b) const {
+    int c = std::strncmp(Cle(a, iChampHaut), Cle(b, iChampHaut), 64);
+    if (c == 0) c = std::strncmp(Cle(a, iChampBas), Cle(b, iChampBas), 64);
+    if (c == 0) c = std::strncmp(a.sNomPreset, b.sNomPreset, 64);
+    return c != 0 ? c < 0 : a.iNumeroPreset < b.iNumeroPreset;
+}
+
+bool CArbrePresets::ChangeEntree(int iNumero, const InfoPreset* pNouvelle) {
+    if (mListe.empty()) return false;
+    const auto itAncienne = std::find_if(mListe.begin(), mListe.end(),
+                                         [iNumero](const InfoPreset& e) { return e.iNumeroPreset == iNumero; });
+    const bool bAncienne = itAncienne != mListe.end();
+    if (!bAncienne && pNouvelle == nullptr) return true;
+    if (bAncienne && pNouvelle == nullptr && mListe.size() == 1) return false;
+    const InfoPreset ancienne = bAncienne ? *itAncienne : InfoPreset{};
+    if (bAncienne && pNouvelle != nullptr && !Avant(ancienne, *pNouvelle) && !Avant(*pNouvelle, ancienne)) {
+        // Same keys and name: same place, and the tree names the same.
+        *itAncienne = *pNouvelle;
+    } else {
+        if (bAncienne) RetireEntree(static_cast<int>(itAncienne - mListe.begin()));
+        if (pNouvelle != nullptr) {
+            const auto it = std::lower_bound(mListe.begin(), mListe.end(), *pNouvelle,
+                                             [this](const InfoPreset& a, const InfoPreset& b) { return Avant(a, b); });
+            const int j = static_cast<int>(it - mListe.begin());
+            mListe.insert(it, *pNouvelle);
+            AjouteEntree(j);
+        }
+        iNbGroupes = static_cast<int>(mArbre.size());
+    }
+    for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
+        if (iChamp == kChampAucun) continue;
+        std::vector<ChampElement>& v = mChamps[iChamp];
+        const ChampElement a = Element(ancienne, iChamp);
+        const ChampElement n = pNouvelle != nullptr ? Element(*pNouvelle, iChamp) : ChampElement{};
+        if (bAncienne && pNouvelle != nullptr && MemeElement(a, n)) continue;
+        if (pNouvelle != nullptr) {
+            const auto it = std::lower_bound(v.begin(), v.end(), n, TriElement());
+            if (it == v.end() || !MemeElement(*it, n)) v.insert(it, n);
+        }
+        // The old value goes when no entry holds it any more.
+        if (bAncienne && std::none_of(mListe.begin(), mListe.end(),
+                                      [&](const InfoPreset& e) { return MemeElement(Element(e, iChamp), a); })) {
+            const auto it = std::lower_bound(v.begin(), v.end(), a, TriElement());
+            if (it != v.end() && MemeElement(*it, a)) v.erase(it);
+        }
+    }
+    return true;
+}
+
+std::pair<int, int> CArbrePresets::GroupeDeIndex(int i) const {
+    int iDebut = 0;
+    for (const auto& g : mArbre) {
+        if (i < iDebut + g.second.iNbPreset) return {g.first, iDebut};
+        iDebut += g.second.iNbPreset;
+    }
+    return {static_cast<int>(mArbre.size()), iDebut};
+}
+
+void CArbrePresets::DecaleIndices(int iDepuis, int d) {
+    for (auto& g2 : mArbre)
+        for (auto& g1 : g2.second.mGroupes)
+            for (auto& p : g1.second.mPresets)
+                if (p.second.iIndexListe >= iDepuis) p.second.iIndexListe += d;
+}
+
+void CArbrePresets::DecaleGroupes(int iDepuis, int d) {
+    std::map<int, Groupe2> m;
+    while (!mArbre.empty()) {
+        auto n = mArbre.extract(mArbre.begin());
+        if (n.key() >= iDepuis) n.key() += d;
+        m.insert(m.end(), std::move(n));
+    }
+    mArbre.swap(m);
+}
+
+void CArbrePresets::ConstruitGroupe(int t, int iDebut, int iFin) {
+    Groupe2& g = mArbre[t];
+    CopieNom(g.sNom, Cle(mListe[static_cast<std::size_t>(iDebut)], iChampHaut));
+    g.mGroupes = MiseAJourListeSousGroupe(iDebut, iFin);
+    g.iNbGroupe1 = static_cast<int>(g.mGroupes.size());
+    g.iNbPreset = iFin - iDebut;
+}
+
+void CArbrePresets::RetireEntree(int i) {
+    const auto [t, iDebut] = GroupeDeIndex(i);
+    const int n = mArbre[t].iNbPreset;
+    mListe.erase(mListe.begin() + i);
+    DecaleIndices(i + 1, -1);
+    if (n > 1) {
+        ConstruitGroupe(t, iDebut, iDebut + n - 1);
+    } else {
+        mArbre.erase(t);
+        DecaleGroupes(t + 1, -1);
+    }
+}
+
+void CArbrePresets::AjouteEntree(int j) {
+    DecaleIndices(j, 1);
+    const char* sCle = Cle(mListe[static_cast<std::size_t>(j)], iChampHaut);
+    auto memeGroupe = [&](int k) {
+        return k >= 0 && k < static_cast<int>(mListe.size()) &&
+               std::strncmp(Cle(mListe[static_cast<std::size_t>(k)], iChampHaut), sCle, 64) == 0;
+    };
+    // The group sizes and starts are still those before the insertion: the
+    // entry before it keeps its index, the one after it held index j.
+    if (memeGroupe(j - 1) || memeGroupe(j + 1)) {
+        const auto [t, iDebut] = GroupeDeIndex(memeGroupe(j - 1) ? j - 1 : j);
+        ConstruitGroupe(t, iDebut, iDebut + mArbre[t].iNbPreset + 1);
+    } else {
+        const int t = GroupeDeIndex(j).first;
+        DecaleGroupes(t, 1);
+        ConstruitGroupe(t, j, j + 1);
+    }
+}
+
 int CArbrePresets::MiseAJourListeGroupe() {
     mArbre.clear();
     if (mListe.empty()) return -1;

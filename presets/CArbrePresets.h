@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "presets/GroupesPresets.h"
@@ -24,6 +25,17 @@ public:
     // Answers false for an empty list, after emptying everything and
     // setting the place to -1 (the caller then clears the program's texts).
     bool TriListePresets();
+    // One entry changed (a store, a new preset, a preset removed or hidden):
+    // the list, the tree and the value lists become what ConstruitListe and
+    // TriListePresets would build, for the cost of that entry (a store in
+    // a library of ten thousand sorted the whole list again). pNouvelle is
+    // the entry as the list now holds it, nullptr when it holds it no
+    // longer. False, with nothing changed, for a list that is empty before
+    // or after: the caller builds the whole.
+    bool ChangeEntree(int iNumero, const InfoPreset* pNouvelle);
+    // The list's order, as TriListePresets leaves it: top-level key,
+    // second-level key, name, number.
+    bool Avant(const InfoPreset& a, const InfoPreset& b) const;
     // Builds the tree from the sorted list; the top-level group count (-1 empty).
     int MiseAJourListeGroupe();
     std::map<int, Groupe1> MiseAJourListeSousGroupe(int iDebut, int iFin) const;
@@ -96,4 +108,20 @@ public:
     std::vector<InfoPreset> mListe;
     std::map<int, Groupe2> mArbre;
     std::vector<ChampElement> mChamps[kNbChampsGroupe];  // [kChampAucun] stays empty
+
+private:
+    // ChangeEntree's steps on the tree: only the top-level group an entry
+    // leaves or joins is built again; the others keep their nodes, their
+    // list indices moved past the entry.
+    // The top-level group holding list index i and its first index (past
+    // the last: the group count and the list's size).
+    std::pair<int, int> GroupeDeIndex(int i) const;
+    void DecaleIndices(int iDepuis, int d);
+    // Top-level groups from iDepuis on take the index d further.
+    void DecaleGroupes(int iDepuis, int d);
+    // Top-level group t built from the list's entries [iDebut, iFin).
+    void ConstruitGroupe(int t, int iDebut, int iFin);
+    // Removes list entry i; list entry j was just inserted.
+    void RetireEntree(int i);
+    void AjouteEntree(int j);
 };

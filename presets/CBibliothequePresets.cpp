@@ -926,7 +926,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         info.iIdentite = CFichierInformation::NouvelleIdentite();
         CopieTextesVersInfo(info);
         mCatalogue.mCatalogue[n] = info;
-        InitVecteurPresetTries();
+        EntreeChangee(n);
     }
     // Whatever is stored into the user folder is a user preset, and a
     // stamped one: a preset an older version stored takes its stamp at its
@@ -948,7 +948,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         if (it == mCatalogue.mCatalogue.end()) mCatalogue.mCatalogue[info.iNumeroPreset] = info;
         else CopieTextesVersInfo(it->second);
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
-        InitVecteurPresetTries();
+        EntreeChangee(info.iNumeroPreset);
         mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
         CFichierInformation::DateDuJour(info.sDateModification);
         // A new number is given before anything of it is published: the
@@ -964,6 +964,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         if (r != 2) break;
         // Another instance published this number meanwhile: the next one.
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
+        EntreeChangee(info.iNumeroPreset);
         mCatalogue.mPris.insert(info.iNumeroPreset);
         const int n = AlloueNumero();
         if (n < 0) {
@@ -1327,7 +1328,7 @@ void CBibliothequePresets::MarqueEntree(int iNumero, const char* sSuffixe) {
     if (n >= iSuffixe && std::strcmp(sNom + n - iSuffixe, sSuffixe) == 0) return;
     const std::size_t iGarde = CControleNoms::CoupeUtf8(sNom, n, sizeof it->second.sNomPreset - 1 - iSuffixe);
     std::memcpy(sNom + iGarde, sSuffixe, iSuffixe + 1);
-    InitVecteurPresetTries();
+    EntreeChangee(iNumero);
 }
 
 // ---- Browser tree ----
@@ -1337,6 +1338,13 @@ void CBibliothequePresets::InitVecteurPresetTries() {
     mArbre.ConstruitListe(mCatalogue.mCatalogue, iAfficheUsine != 0);
     if (mCatalogue.mCatalogue.empty()) return;
     TriListePresets();
+}
+
+void CBibliothequePresets::EntreeChangee(int iNumero) {
+    Garde v(mVerrou);
+    const auto it = mCatalogue.mCatalogue.find(iNumero);
+    const bool bListee = it != mCatalogue.mCatalogue.end() && (iAfficheUsine != 0 || it->second.iUsine == 0);
+    if (!mArbre.ChangeEntree(iNumero, bListee ? &it->second : nullptr)) InitVecteurPresetTries();
 }
 
 void CBibliothequePresets::TriListePresets() {

@@ -260,6 +260,9 @@ public:
 
     // Browser tree.
     void InitVecteurPresetTries();
+    // The catalogue's entry of a number changed, was added or removed: the
+    // sorted list, the tree and the field lists follow that entry alone.
+    void EntreeChangee(int iNumero);
     void TriListePresets();
     void ChangementTriGroupe(int iNiveau, int iMenu);
     int SelectionPreset(int s, int t, int p);

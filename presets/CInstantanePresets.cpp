@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,19 +34,22 @@ void AjouteFichier(std::string& s, const std::string& sChemin) {
     Ajoute(s, static_cast<long long>(e.st_mtim.tv_nsec));
 }
 
-// The tree's numbers, [t][s][p], read under the library's lock.
+// The tree's numbers, [t][s][p], read under the library's lock (its maps
+// walked in order: a lookup by place for each preset cost a store in a big
+// library more than the rest of the picture).
 std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b) {
     Garde v(b.Verrou());
     const CArbrePresets& a = b.Arbre();
     std::vector<std::vector<std::vector<int>>> t;
-    const int iNbHaut = a.RetourneNombreGroupe(kNiveauHaut, -1);
-    for (int h = 0; h < iNbHaut; ++h) {
+    if (a.RetourneNombreGroupe(kNiveauHaut, -1) <= 0) return t;
+    t.reserve(a.mArbre.size());
+    for (const auto& g2 : a.mArbre) {
         std::vector<std::vector<int>> groupe;
-        const int iNbBas = a.RetourneNombreGroupe(kNiveauBas, h);
-        for (int s = 0; s < iNbBas; ++s) {
+        groupe.reserve(g2.second.mGroupes.size());
+        for (const auto& g1 : g2.second.mGroupes) {
             std::vector<int> numeros;
-            const int n = a.RetourneNombrePreset(kNiveauBas, s, h);
-            for (int p = 0; p < n; ++p) numeros.push_back(a.SelectionPreset(s, h, p));
+            numeros.reserve(g1.second.mPresets.size());
+            for (const auto& p : g1.second.mPresets) numeros.push_back(p.second.iNumero);
             groupe.push_back(std::move(numeros));
         }
         t.push_back(std::move(groupe));
@@ -79,8 +81,16 @@ std::string Fond(CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0&
 
 std::string Signature(CBibliothequePresets& b, const std::string& sFond,
                       const std::vector<std::vector<std::vector<int>>>& arbre) {
-    std::string s = sFond;
     Garde v(b.Verrou());
+    const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
+    std::size_t iTaille = sFond.size() + sizeof(int) + empreintes.size() * (sizeof(int) + sizeof(std::uint64_t));
+    for (const auto& groupe : arbre) {
+        iTaille += sizeof(int);
+        for (const auto& numeros : groupe) iTaille += sizeof(int) * (1 + numeros.size());
+    }
+    std::string s;
+    s.reserve(iTaille);
+    s = sFond;
     for (const auto& groupe : arbre) {
         Ajoute(s, -1);
         for (const auto& numeros : groupe) {
@@ -89,11 +99,15 @@ std::string Signature(CBibliothequePresets& b, const std::string& sFond,
         }
     }
     // Every listed preset's stamp, in number order (a hidden one's too: a
-    // change there only builds a picture that holds the same).
+    // change there only builds a picture that holds the same), written in
+    // place (an append for each cost a store in a big library).
     Ajoute(s, -4);
-    for (const auto& e : b.Catalogue().mEmpreintes) {
-        Ajoute(s, e.first);
-        Ajoute(s, e.second);
+    std::size_t k = s.size();
+    s.resize(iTaille);
+    for (const auto& e : empreintes) {
+        std::memcpy(&s[k], &e.first, sizeof e.first);
+        std::memcpy(&s[k + sizeof e.first], &e.second, sizeof e.second);
+        k += sizeof e.first + sizeof e.second;
     }
     return s;
 }
@@ -118,67 +132,69 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
     const auto arbre = NumerosArbre(b);
     i->sFond = Fond(matrices, base, pSequences);
     i->sSignature = pSignature != nullptr ? *pSignature : ::Signature(b, i->sFond, arbre);
-    // The presets the picture replaced holds as the catalogue holds them
-    // now, by number: taken as they are.
-    // (Both sides in number order, walked together: no search per preset.)
-    std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> anciens;
-    if (pAvant != nullptr && pAvant->sFond == i->sFond) {
-        std::vector<std::pair<int, const std::shared_ptr<const stPreset>*>> tous;
-        tous.reserve(pAvant->tPresets.size());
-        for (const auto& e : pAvant->tPresets) tous.emplace_back(e->iNumero, &e);
-        std::sort(tous.begin(), tous.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
-        anciens.reserve(tous.size());
-        const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
-        auto it = empreintes.begin();
-        for (const auto& e : tous) {
-            while (it != empreintes.end() && it->first < e.first) ++it;
-            const std::uint64_t iLue = (*e.second)->mOrigine.EmpreinteDossier();
-            if (iLue != 0 && it != empreintes.end() && it->first == e.first && it->second == iLue) anciens.push_back(e);
-        }
-    }
-    auto ancien = [&anciens](int n) -> const std::shared_ptr<const stPreset>* {
-        const auto a = std::lower_bound(anciens.begin(), anciens.end(), n,
-                                        [](const auto& e, int k) { return e.first < k; });
-        return a != anciens.end() && a->first == n ? a->second : nullptr;
-    };
-    std::size_t iTotal = 0;
+    const bool bMemeFond = pAvant != nullptr && pAvant->sFond == i->sFond;
+    // The tree's numbers in number order, each once (the presets are kept
+    // in that order: a program change's follow-up finds one by its number).
+    std::vector<int> numeros;
     for (const auto& groupe : arbre)
-        for (const auto& numeros : groupe) iTotal += numeros.size();
-    i->tPresets.reserve(iTotal);
-    // Each preset read once, found again by its number (a search of the
-    // presets read so far for each one grew as the square of their count).
-    std::unordered_map<int, int> indexParNumero;
-    indexParNumero.reserve(iTotal);
+        for (const auto& n : groupe) numeros.insert(numeros.end(), n.begin(), n.end());
+    std::sort(numeros.begin(), numeros.end());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    // A preset the picture replaced holds under the stamp the catalogue
+    // holds for it now is taken as it is (its files not read again); the
+    // others are read. The three are in number order, walked together.
+    const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
+    auto itEmpreinte = empreintes.begin();
+    std::size_t k = 0;
+    const std::shared_ptr<const stPreset>* pNul = nullptr;
+    auto ancien = [&](int n) {
+        if (!bMemeFond) return pNul;
+        const auto& t = pAvant->tPresets;
+        while (k < t.size() && t[k]->iNumero < n) ++k;
+        while (itEmpreinte != empreintes.end() && itEmpreinte->first < n) ++itEmpreinte;
+        if (k == t.size() || t[k]->iNumero != n || itEmpreinte == empreintes.end() || itEmpreinte->first != n) return pNul;
+        const std::uint64_t iLue = t[k]->mOrigine.EmpreinteDossier();
+        return iLue != 0 && itEmpreinte->second == iLue ? &t[k] : pNul;
+    };
+    // The index in tPresets of each number (-1: unreadable).
+    std::vector<int> index(numeros.size(), -1);
+    i->tPresets.reserve(numeros.size());
+    for (std::size_t m = 0; m < numeros.size(); ++m) {
+        const int n = numeros[m];
+        std::shared_ptr<const stPreset> pPreset;
+        if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
+            pPreset = *a;
+        } else {
+            auto e = std::make_shared<stPreset>();
+            e->iNumero = n;
+            e->mProgramme = base;
+            // An unreadable preset stays in the tree (the place counts) and
+            // loads nothing, as a load from its file would.
+            if (b.LectureImagePreset(n, e->mProgramme, e->mOrigine) == 0) pPreset = std::move(e);
+        }
+        if (!pPreset) continue;
+        index[m] = static_cast<int>(i->tPresets.size());
+        i->tPresets.push_back(std::move(pPreset));
+    }
+    i->tArbre.reserve(arbre.size());
     for (const auto& groupe : arbre) {
         std::vector<std::vector<int>> g;
-        for (const auto& numeros : groupe) {
+        g.reserve(groupe.size());
+        for (const auto& n : groupe) {
             std::vector<int> indices;
-            for (int n : numeros) {
-                const auto it = indexParNumero.find(n);
-                if (it != indexParNumero.end()) {
-                    indices.push_back(it->second);
-                    continue;
-                }
-                std::shared_ptr<const stPreset> pPreset;
-                if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
-                    pPreset = *a;
-                } else {
-                    auto e = std::make_shared<stPreset>();
-                    e->iNumero = n;
-                    e->mProgramme = base;
-                    // An unreadable preset stays in the tree (the place
-                    // counts) and loads nothing, as a load from its file would.
-                    if (b.LectureImagePreset(n, e->mProgramme, e->mOrigine) == 0) pPreset = std::move(e);
-                }
-                indices.push_back(pPreset ? static_cast<int>(i->tPresets.size()) : -1);
-                if (pPreset) {
-                    indexParNumero[n] = indices.back();
-                    i->tPresets.push_back(std::move(pPreset));
-                }
-            }
+            indices.reserve(n.size());
+            for (int x : n)
+                indices.push_back(index[static_cast<std::size_t>(std::lower_bound(numeros.begin(), numeros.end(), x) -
+                                                                 numeros.begin())]);
             g.push_back(std::move(indices));
         }
         i->tArbre.push_back(std::move(g));
+    }
+    // The matrices depend on the small libraries alone (their files are in
+    // the signature's common part): the last picture's, when it is the same.
+    if (bMemeFond) {
+        i->tMatrices = pAvant->tMatrices;
+        return i;
     }
     const std::vector<int> tNumeros = matrices.NumerosParIndex();
     std::unique_ptr<ParamProgramme_3_0> pTampon(new ParamProgramme_3_0(base));
@@ -218,9 +234,9 @@ CInstantanePresets::stPlace CInstantanePresets::Resout(int s, int t, int iProgra
 }
 
 const CInstantanePresets::stPreset* CInstantanePresets::ParNumero(int iNumero) const {
-    for (const auto& e : tPresets)
-        if (e->iNumero == iNumero) return e.get();
-    return nullptr;
+    const auto it = std::lower_bound(tPresets.begin(), tPresets.end(), iNumero,
+                                     [](const std::shared_ptr<const stPreset>& e, int n) { return e->iNumero < n; });
+    return it != tPresets.end() && (*it)->iNumero == iNumero ? it->get() : nullptr;
 }
 
 const CInstantanePresets::stMatrices* CInstantanePresets::Matrices(int k) const {

@@ -83,7 +83,8 @@ public:
 private:
     unsigned uGeneration = 0;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
-    // Shared with the pictures before and after it (never changed once made).
+    // In number order. Shared with the pictures before and after it (never
+    // changed once made).
     std::vector<std::shared_ptr<const stPreset>> tPresets;
     std::vector<stMatrices> tMatrices;
     std::string sSignature;

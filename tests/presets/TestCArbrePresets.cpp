@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "BibliothequeEssai.h"
 #include "presets/CArbrePresets.h"
@@ -202,4 +205,91 @@ TEST_F(CBibliothequeEssai, SelectionParGroupeEtPosition) {
                                              "MiseAjourComposantGraphique 195 9", "MiseAjourComposantGraphique 203 0",
                                              "MiseAjourComposantGraphique 202 0",
                                              "MiseAjourComposantGraphique 208 0"}));
+}
+
+namespace {
+
+// Everything a whole build makes of a list: the entries in order, the tree
+// (names, counts, numbers, list indices) and the value lists.
+std::string Etat(const CArbrePresets& a) {
+    std::string s = std::to_string(a.iNbGroupes) + "|";
+    for (const InfoPreset& e : a.mListe)
+        s += std::to_string(e.iNumeroPreset) + ":" + e.sNomPreset + "/" + e.sNomBanque + "/" + e.sNomAuteur + "/" +
+             e.sNomProjet + "/" + e.sNomGenre + "/" + e.sNomType + "/" + e.sNomFeeling + "/" + e.sDateModification + " ";
+    for (const auto& g2 : a.mArbre) {
+        s += "[" + std::to_string(g2.first) + g2.second.sNom + " " + std::to_string(g2.second.iNbGroupe1) + " " +
+             std::to_string(g2.second.iNbPreset);
+        for (const auto& g1 : g2.second.mGroupes) {
+            s += " {" + std::to_string(g1.first) + g1.second.sNom + " " + std::to_string(g1.second.iNbPreset);
+            for (const auto& p : g1.second.mPresets)
+                s += " " + std::to_string(p.first) + "=" + p.second.sNom + "#" + std::to_string(p.second.iNumero) + "@" +
+                     std::to_string(p.second.iIndexListe);
+            s += "}";
+        }
+        s += "]";
+    }
+    for (const auto& c : a.mChamps) {
+        s += "|";
+        for (const ChampElement& x : c) s += std::string(x.sNom) + ",";
+    }
+    return s;
+}
+
+}  // namespace
+
+// A store, a new preset, a removal or a hidden factory preset changes one
+// entry: the list, the tree and the value lists that follow that entry are
+// those a whole build of the catalogue makes, at every grouping. Seeded
+// random changes over few values, so that groups appear, empty and merge.
+TEST(CArbrePresets, UneEntreeChangeeCommeUneConstructionEntiere) {
+    const char* sValeurs[] = {"A", "B", "Bass", "Pad", "Zed", "", "a"};
+    std::uint32_t x = 12345;
+    auto hasard = [&x](std::uint32_t n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    const int tGroupements[][2] = {{kChampAuteur, kChampType}, {kChampBanque, kChampAucun}, {kChampAucun, kChampAucun},
+                                   {kChampGenre, kChampGenre}, {kChampFeeling, kChampProjet}};
+    for (const auto& g : tGroupements) {
+        for (bool bUsine : {true, false}) {
+            SCOPED_TRACE(std::to_string(g[0]) + " " + std::to_string(g[1]) + (bUsine ? " factory shown" : " hidden"));
+            std::map<int, InfoPreset> cat;
+            for (int k = 0; k < 6; ++k) {
+                InfoPreset e = Entree(k < 2 ? k : 1000 + k, sValeurs[hasard(7)], sValeurs[hasard(7)], sValeurs[hasard(7)],
+                                      k < 2 ? 1 : 0);
+                cat[e.iNumeroPreset] = e;
+            }
+            CArbrePresets a;
+            a.iChampHaut = g[0];
+            a.iChampBas = g[1];
+            a.ConstruitListe(cat, bUsine);
+            a.TriListePresets();
+            for (int iPas = 0; iPas < 400; ++iPas) {
+                const int n = static_cast<int>(hasard(3)) == 0 ? static_cast<int>(hasard(2)) : 1000 + static_cast<int>(hasard(12));
+                const int iQuoi = static_cast<int>(hasard(5));
+                if (iQuoi == 0) {
+                    cat.erase(n);
+                } else {
+                    InfoPreset e = cat.count(n) != 0 ? cat[n] : Entree(n, "New", "A", "B", n < 1000 ? 1 : 0);
+                    // One or two fields, the name, or only a date: what a store may change.
+                    char* tChamps[] = {e.sNomPreset, e.sNomBanque, e.sNomAuteur, e.sNomProjet,
+                                       e.sNomGenre,  e.sNomType,   e.sNomFeeling, e.sDateModification};
+                    for (int k = 0, m = 1 + static_cast<int>(hasard(2)); k < m; ++k)
+                        std::strcpy(tChamps[hasard(8)], sValeurs[hasard(7)]);
+                    cat[n] = e;
+                }
+                const auto it = cat.find(n);
+                const bool bListee = it != cat.end() && (bUsine || it->second.iUsine == 0);
+                CArbrePresets entiere = a;
+                entiere.ConstruitListe(cat, bUsine);
+                entiere.TriListePresets();
+                if (!a.ChangeEntree(n, bListee ? &it->second : nullptr)) {
+                    // Only a list empty before or after is left to the whole build.
+                    EXPECT_TRUE(a.mListe.empty() || entiere.mListe.empty());
+                    a = entiere;
+                }
+                ASSERT_EQ(Etat(a), Etat(entiere)) << "step " << iPas;
+            }
+        }
+    }
 }
