@@ -39,7 +39,9 @@
 //   2. the face lock (CViv3::mVerrouFace);
 //   3. the engine lock (mVerrouMoteur, below);
 //   4. the picture's build turn (CViv3::mVerrouInstantane);
-//   5. the preset libraries' lock (CBibliothequePresets::Verrou());
+//   5. the preset libraries' lock (CBibliothequePresets::Verrou()), then
+//      a library folder's lock across processes (CVerrouDossier: a store's
+//      check and publication, a change of the library marker);
 //   6. the default table's lock; 7. the picture's publication lock;
 //   8. the library marker's lock; 9. the message line's lock;
 //   10. getChunk's table of copies (CCopiesParFil).

@@ -138,13 +138,24 @@ void CBibliothequePresets::RetireMarqueurDemarrage() {
 int CBibliothequePresets::GetFichierModif() {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 0;
-    return CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance());
+    const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance());
+    if (!bAutreAVoir) return r;
+    bAutreAVoir = false;
+    return 1;
 }
 
 int CBibliothequePresets::IndiqueModificationDisque() {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 1;
-    return CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance());
+    CVerrouDossier verrou(mDossiers.Utilisateur());
+    return EcritMarqueur();
+}
+
+int CBibliothequePresets::EcritMarqueur() {
+    bool bAutre = false;
+    const int r = CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance(), &bAutre);
+    if (bAutre) bAutreAVoir = true;
+    return r;
 }
 
 // ---- Catalogue ----
@@ -807,7 +818,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             // still it.
             if (iRevision == 0) iRevision = CFichierInformation::RevisionDeDate(info.sDateModification);
             if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
-                IndiqueModificationDisque();
+                EcritMarqueur();
                 ++iEcrits;
                 if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
             }

@@ -51,7 +51,9 @@ public:
     bool UsineNonEcrite();
     void RetireMarqueurDemarrage();   // start-up: an old "Modif" is removed
     int GetFichierModif();            // one marker poll: 1 when another instance changed the library
-    int IndiqueModificationDisque();  // writes the marker (0, or 1 when it cannot be written)
+    // Writes the marker (0, or 1 when it cannot be written), under the
+    // folder's lock: the caller holds no CVerrouDossier.
+    int IndiqueModificationDisque();
 
     // Catalogue.
     void InitImageDisquePresets();
@@ -448,6 +450,11 @@ private:
     // restored program has none).
     unsigned iTextesTapes[2] = {0u, 0u};
     int iIgnoresRenommage = 0;
+    // IndiqueModificationDisque for a caller that holds the folder's lock.
+    int EcritMarqueur();
+    // The marker this instance last replaced told of another instance's
+    // change it had not polled yet: its next poll answers 1.
+    bool bAutreAVoir = false;
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores

@@ -11,14 +11,25 @@
 #include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CSyntaxeRecords.h"
+#include "presets/CVerrouDossier.h"
 
 std::string CMarqueurModif::Chemin(const std::string& sDossierUtilisateur) {
     return sDossierUtilisateur.empty() ? std::string() : sDossierUtilisateur + "Modif";
 }
 
-int CMarqueurModif::Ecrit(const std::string& sDossierUtilisateur, int iInstance) {
+int CMarqueurModif::Ecrit(const std::string& sDossierUtilisateur, int iInstance, bool* pAutre) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty()) return 1;
+    if (pAutre != nullptr) {
+        // Read as a poll reads it (a removed marker or one no instance
+        // wrote tells nothing).
+        *pAutre = false;
+        if (std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin)) {
+            const stLecture l = Lit(f, iInstance);
+            std::fclose(f);
+            *pAutre = !l.bRetire && !l.bIci && !l.bVu;
+        }
+    }
     char s[48];
     const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE_MOD#%.6d#\n", iInstance);
     return CEcritureSure::Ecrit(sChemin, s, static_cast<std::size_t>(n)) == CEcritureSure::kReussi ? 0 : 1;
@@ -48,7 +59,11 @@ CMarqueurModif::stLecture CMarqueurModif::Lit(std::FILE* f, int iInstance) {
 
 int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
-    if (sChemin.empty()) return 0;
+    // No marker: nothing to poll, and no lock taken.
+    if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return 0;
+    // The read and the acknowledgement as one step for every instance: an
+    // acknowledgement written over a change told meanwhile would lose it.
+    CVerrouDossier verrou(sDossierUtilisateur);
     bool bTropGrand = false;
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin, &bTropGrand);
     if (f == nullptr) {
@@ -88,6 +103,7 @@ int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance)
 void CMarqueurModif::RetireAuDemarrage(const std::string& sDossierUtilisateur) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return;
+    CVerrouDossier verrou(sDossierUtilisateur);
     Retire(sChemin);
 }
 

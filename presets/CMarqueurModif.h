@@ -13,7 +13,15 @@ public:
     static std::string Chemin(const std::string& sDossierUtilisateur);
 
     // Replaces the file by "!NUM_INSTANCE_MOD#%.6d#\n". 0, or 1 (file unchanged).
-    static int Ecrit(const std::string& sDossierUtilisateur, int iInstance);
+    // The caller holds the folder's lock (CVerrouDossier), as every change
+    // of the marker is made: a marker read and then rewritten never loses
+    // a change another instance wrote in between. *pAutre, when given, is
+    // set when the marker replaced told of another instance's change that
+    // this one had not acknowledged yet: this instance scans again as if
+    // its poll had found it (two changes told one after the other, the
+    // second over the first, would otherwise hide the first from the
+    // second's writer).
+    static int Ecrit(const std::string& sDossierUtilisateur, int iInstance, bool* pAutre = nullptr);
 
     // What the poll finds in the file.
     struct stLecture {
@@ -24,11 +32,12 @@ public:
     static stLecture Lit(std::FILE* f, int iInstance);
 
     // One poll as the instance: 1 when another instance changed the library
-    // (this instance then scans again), else 0.
+    // (this instance then scans again), else 0. A marker found is read and
+    // acknowledged under the folder's lock.
     static int Sonde(const std::string& sDossierUtilisateur, int iInstance);
 
     // At start-up: an existing file is rewritten as "!removed#" and deleted
-    // (left as it was when it cannot be rewritten).
+    // (left as it was when it cannot be rewritten), under the folder's lock.
     static void RetireAuDemarrage(const std::string& sDossierUtilisateur);
 
     // A new instance number below 262,144 from a seeded source.

@@ -172,3 +172,47 @@ TEST_F(CBibliothequeEssai, UneEcritureRefuseeLaisseLeMarqueur) {
     b.RetireMarqueurDemarrage();
     EXPECT_FALSE(ExisteFichier(sModif));
 }
+
+// Two instances tell their changes one after the other, the second marker
+// written over the first: each still scans again at its next poll (the
+// second learns of the first's change from the marker it replaced), once.
+TEST_F(CMarqueurModifTest, UnMarqueurEcritParDessusUnAutreNeLePerdPas) {
+    bool bAutre = true;
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 1, &bAutre), 0);
+    EXPECT_FALSE(bAutre) << "no marker before";
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 2, &bAutre), 0);
+    EXPECT_TRUE(bAutre) << "1's change, not polled by 2";
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 2, &bAutre), 0);
+    EXPECT_FALSE(bAutre) << "its own";
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 1), 1);
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 2, &bAutre), 0);
+    EXPECT_FALSE(bAutre) << "acknowledged by 1, its own";
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 3), 1);
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 3, &bAutre), 0);
+    EXPECT_FALSE(bAutre) << "2's change, polled by 3 already";
+}
+
+// Through two libraries on one folder: each stores a preset, the second
+// right after the first (its marker over the first's); both hear of the
+// other's store at their next poll, and only once.
+TEST_F(CBibliothequeEssai, DeuxStockagesDeSuiteSontVusDesDeux) {
+    CServicesPresetsFactice s2(2);
+    CBibliothequePresets b2(s2);
+    b2.LectureRepertoireInstall();
+    b2.InitImageDisquePresets();
+    b.InitImageDisquePresets();
+    b.ChangeNomPreset("One");
+    b.SetNouveauPreset(1);
+    ASSERT_EQ(b.EcriturePreset(0), 0);
+    b2.ChangeNomPreset("Two");
+    b2.SetNouveauPreset(1);
+    ASSERT_EQ(b2.EcriturePreset(0), 0);
+    EXPECT_EQ(b2.GetFichierModif(), 1) << "the first store, told before the second's marker";
+    EXPECT_EQ(b.GetFichierModif(), 1);
+    b2.InitImageDisqueRecherchePreset();
+    b.InitImageDisqueRecherchePreset();
+    EXPECT_EQ(b2.TailleCatalogue(), 2);
+    EXPECT_EQ(b.TailleCatalogue(), 2);
+    EXPECT_EQ(b2.GetFichierModif(), 0);
+    EXPECT_EQ(b.GetFichierModif(), 0);
+}

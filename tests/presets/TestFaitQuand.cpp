@@ -163,10 +163,12 @@ TEST(CBibliothequeDeuxInstances, CataloguesPerimesNumerosDistincts) {
         EXPECT_STREQ(sa.ProgrammeCourant().mInfo.sNomPreset, c.sNom);
         EXPECT_EQ(FloatProgramme(sa.ProgrammeCourant(), kIndexGlide), c.fGlide);
     }
-    // The last store was B's: A hears of it once, B never.
+    // Each hears of the other's store once: A of B's from the marker, B of
+    // A's from the marker its own replaced unpolled.
     EXPECT_EQ(a.GetFichierModif(), 1);
-    EXPECT_EQ(b.GetFichierModif(), 0);
+    EXPECT_EQ(b.GetFichierModif(), 1);
     EXPECT_EQ(a.GetFichierModif(), 0);
+    EXPECT_EQ(b.GetFichierModif(), 0);
     EXPECT_FALSE(ExisteFichier(env.Utilisateur() + "Modif"));
 }
 
