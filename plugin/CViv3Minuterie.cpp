@@ -73,13 +73,11 @@ void CViv3::RafraichitInstantane() {
     std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
     mDefauts.PresetDefault(*pZone, iNumInstance, 1);
     const ParamProgramme_3_0& base = pZone->mProgrammeA;
-    const std::string sSignature = CInstantanePresets::Signature(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer);
     // Only this turn publishes: the last picture lives through the build,
     // which takes from it every preset the library did not change since.
-    const CInstantanePresets* pAvant = mInstantanes.Dernier();
-    if (pAvant != nullptr && pAvant->SignatureConstruite() == sSignature) return;
-    mInstantanes.Publie(
-        CInstantanePresets::Construit(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer, pAvant, &sSignature));
+    if (auto p = CInstantanePresets::Nouveau(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer,
+                                             mInstantanes.Dernier()))
+        mInstantanes.Publie(std::move(p));
 }
 
 void CViv3::SuitProgrammeApplique() {

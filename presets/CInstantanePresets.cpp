@@ -114,32 +114,70 @@ std::string Signature(CBibliothequePresets& b, const std::string& sFond,
 
 }  // namespace
 
-std::string CInstantanePresets::Signature(CBibliothequePresets& b, CBibliothequePetitsPresets& matrices,
-                                          const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences) {
-    Garde v(b.Verrou());
-    return ::Signature(b, Fond(matrices, base, pSequences), NumerosArbre(b));
-}
-
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequePresets& b,
                                                                   CBibliothequePetitsPresets& matrices,
                                                                   const ParamProgramme_3_0& base,
                                                                   CBibliothequePetitsPresets* pSequences,
-                                                                  const CInstantanePresets* pAvant,
-                                                                  const std::string* pSignature) {
-    std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
+                                                                  const CInstantanePresets* pAvant) {
+    Garde v(b.Verrou());
+    auto arbre = NumerosArbre(b);
+    std::string sFond = Fond(matrices, base, pSequences);
+    std::string sSignature = ::Signature(b, sFond, arbre);
+    return Construit(b, matrices, base, pAvant, arbre, std::move(sFond), std::move(sSignature));
+}
+
+std::unique_ptr<CInstantanePresets> CInstantanePresets::Nouveau(CBibliothequePresets& b,
+                                                                CBibliothequePetitsPresets& matrices,
+                                                                const ParamProgramme_3_0& base,
+                                                                CBibliothequePetitsPresets* pSequences,
+                                                                const CInstantanePresets* pAvant) {
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
-    const auto arbre = NumerosArbre(b);
-    i->sFond = Fond(matrices, base, pSequences);
-    i->sSignature = pSignature != nullptr ? *pSignature : ::Signature(b, i->sFond, arbre);
+    auto arbre = NumerosArbre(b);
+    std::string sFond = Fond(matrices, base, pSequences);
+    std::string sSignature = ::Signature(b, sFond, arbre);
+    if (pAvant != nullptr && pAvant->sSignature == sSignature) return nullptr;
+    return Construit(b, matrices, base, pAvant, arbre, std::move(sFond), std::move(sSignature));
+}
+
+std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(
+    CBibliothequePresets& b, CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0& base,
+    const CInstantanePresets* pAvant, const std::vector<std::vector<std::vector<int>>>& arbre, std::string sFond,
+    std::string sSignature) {
+    std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
+    i->sFond = std::move(sFond);
+    i->sSignature = std::move(sSignature);
     const bool bMemeFond = pAvant != nullptr && pAvant->sFond == i->sFond;
-    // The tree's numbers in number order, each once (the presets are kept
-    // in that order: a program change's follow-up finds one by its number).
-    std::vector<int> numeros;
+    // The tree's numbers, each once, in number order (the presets are kept
+    // in that order: a program change's follow-up finds one by its number),
+    // and each number's index among the presets: a table by number, walked
+    // in order (a sort and a search for each place cost a store in a big
+    // library more than the rest of the picture).
+    constexpr int kTable = 1 << 22;  // numbers beyond: sorted instead
+    int iMax = -1;
+    bool bTable = true;
     for (const auto& groupe : arbre)
-        for (const auto& n : groupe) numeros.insert(numeros.end(), n.begin(), n.end());
-    std::sort(numeros.begin(), numeros.end());
-    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+        for (const auto& n : groupe)
+            for (int x : n) {
+                iMax = std::max(iMax, x);
+                bTable = bTable && x >= 0;
+            }
+    bTable = bTable && iMax < kTable;
+    std::vector<int> numeros;
+    std::vector<int> table;  // by number: -2 not in the tree, else its index among the presets (-1 unreadable)
+    if (bTable) {
+        table.assign(static_cast<std::size_t>(iMax + 1), -2);
+        for (const auto& groupe : arbre)
+            for (const auto& n : groupe)
+                for (int x : n) table[static_cast<std::size_t>(x)] = -1;
+        for (int x = 0; x <= iMax; ++x)
+            if (table[static_cast<std::size_t>(x)] == -1) numeros.push_back(x);
+    } else {
+        for (const auto& groupe : arbre)
+            for (const auto& n : groupe) numeros.insert(numeros.end(), n.begin(), n.end());
+        std::sort(numeros.begin(), numeros.end());
+        numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    }
     // A preset the picture replaced holds under the stamp the catalogue
     // holds for it now is taken as it is (its files not read again); the
     // others are read. The three are in number order, walked together.
@@ -156,7 +194,6 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
         const std::uint64_t iLue = t[k]->mOrigine.EmpreinteDossier();
         return iLue != 0 && itEmpreinte->second == iLue ? &t[k] : pNul;
     };
-    // The index in tPresets of each number (-1: unreadable).
     std::vector<int> index(numeros.size(), -1);
     i->tPresets.reserve(numeros.size());
     for (std::size_t m = 0; m < numeros.size(); ++m) {
@@ -174,8 +211,13 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
         }
         if (!pPreset) continue;
         index[m] = static_cast<int>(i->tPresets.size());
+        if (bTable) table[static_cast<std::size_t>(n)] = index[m];
         i->tPresets.push_back(std::move(pPreset));
     }
+    auto indexDe = [&](int x) {
+        if (bTable) return table[static_cast<std::size_t>(x)];
+        return index[static_cast<std::size_t>(std::lower_bound(numeros.begin(), numeros.end(), x) - numeros.begin())];
+    };
     i->tArbre.reserve(arbre.size());
     for (const auto& groupe : arbre) {
         std::vector<std::vector<int>> g;
@@ -183,9 +225,7 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
         for (const auto& n : groupe) {
             std::vector<int> indices;
             indices.reserve(n.size());
-            for (int x : n)
-                indices.push_back(index[static_cast<std::size_t>(std::lower_bound(numeros.begin(), numeros.end(), x) -
-                                                                 numeros.begin())]);
+            for (int x : n) indices.push_back(indexDe(x));
             g.push_back(std::move(indices));
         }
         i->tArbre.push_back(std::move(g));

@@ -37,31 +37,32 @@ public:
         const stPreset* pPreset = nullptr;
     };
 
-    // Builds the picture. pBase holds the program a load starts from (the
+    // Builds the picture. base holds the program a load starts from (the
     // default values). The libraries' locks are taken while they are read.
     // pSequences, when given, is the sequencer preset library: the presets'
     // marks (set by the library's load hook) depend on its files too.
     // pAvant, when given, is the picture this one replaces: a preset it
     // holds under the stamp the catalogue holds for it now (its two files
     // as it read them), over the same base and small libraries, is taken
-    // from it, its files not read again. pSignature, when given, is the
-    // signature the caller just took (Signature): not taken again (one
-    // taken before a change the build then sees only makes the next
-    // comparison build again).
+    // from it, its files not read again.
     static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
                                                          CBibliothequePetitsPresets& matrices,
                                                          const ParamProgramme_3_0& base,
                                                          CBibliothequePetitsPresets* pSequences = nullptr,
-                                                         const CInstantanePresets* pAvant = nullptr,
-                                                         const std::string* pSignature = nullptr);
-    // What the picture depends on: the tree's numbers, each preset's stamp
-    // in the catalogue (its two files as the catalogue last read or stored
-    // them: nothing is opened), the matrix catalogue (and the sequencer
-    // catalogue when given) with their files' identities and the base
-    // program. Equal signatures: the picture would be the same.
-    static std::string Signature(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
-                                 const ParamProgramme_3_0& base, CBibliothequePetitsPresets* pSequences = nullptr);
-    const std::string& SignatureConstruite() const { return sSignature; }
+                                                         const CInstantanePresets* pAvant = nullptr);
+    // The same, or nullptr when pAvant already is the picture of the
+    // libraries as they are: what a refresh publishes. Told by the
+    // signature, what a picture depends on: the tree's numbers, each
+    // preset's stamp in the catalogue (its two files as the catalogue last
+    // read or stored them: nothing is opened), the matrix catalogue (and
+    // the sequencer catalogue when given) with their files' identities and
+    // the base program (equal signatures: the picture would be the same).
+    // The tree and the small libraries are read once for both.
+    static std::unique_ptr<CInstantanePresets> Nouveau(CBibliothequePresets& bibliotheque,
+                                                       CBibliothequePetitsPresets& matrices,
+                                                       const ParamProgramme_3_0& base,
+                                                       CBibliothequePetitsPresets* pSequences,
+                                                       const CInstantanePresets* pAvant);
     // Its place in the order of publications (set once, when published:
     // a later picture has a greater number).
     unsigned Generation() const { return uGeneration; }
@@ -81,6 +82,13 @@ public:
     int NombreMatrices() const { return static_cast<int>(tMatrices.size()); }
 
 private:
+    static std::unique_ptr<CInstantanePresets> Construit(CBibliothequePresets& bibliotheque,
+                                                         CBibliothequePetitsPresets& matrices,
+                                                         const ParamProgramme_3_0& base,
+                                                         const CInstantanePresets* pAvant,
+                                                         const std::vector<std::vector<std::vector<int>>>& arbre,
+                                                         std::string sFond, std::string sSignature);
+
     unsigned uGeneration = 0;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
     // In number order. Shared with the pictures before and after it (never
