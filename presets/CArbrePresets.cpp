@@ -106,6 +106,7 @@ int CArbrePresets::ChampDeMenu(int iMenu) {
 }
 
 void CArbrePresets::Vide() {
+    ++uChangements;
     mListe.clear();
     mArbre.clear();
     for (std::vector<ChampElement>& c : mChamps) c.clear();
@@ -114,12 +115,14 @@ void CArbrePresets::Vide() {
 }
 
 void CArbrePresets::ConstruitListe(const std::map<int, InfoPreset>& catalogue, bool bAfficheUsine) {
+    ++uChangements;
     mListe.clear();
     for (const auto& e : catalogue)
         if (bAfficheUsine || e.second.iUsine == 0) mListe.push_back(e.second);
 }
 
 bool CArbrePresets::TriListePresets() {
+    ++uChangements;
     if (mListe.empty()) {
         Vide();
         return false;
@@ -185,6 +188,7 @@ bool CArbrePresets::ChangeEntree(int iNumero, const InfoPreset* pNouvelle) {
         // Same keys and name: same place, and the tree names the same.
         *itAncienne = *pNouvelle;
     } else {
+        ++uChangements;
         if (bAncienne) RetireEntree(static_cast<int>(itAncienne - mListe.begin()));
         if (pNouvelle != nullptr) {
             const auto it = std::lower_bound(mListe.begin(), mListe.end(), *pNouvelle,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -108,6 +109,10 @@ public:
     std::vector<InfoPreset> mListe;
     std::map<int, Groupe2> mArbre;
     std::vector<ChampElement> mChamps[kNbChampsGroupe];  // [kChampAucun] stays empty
+    // Counts the changes of the list's order and of the tree (what holds
+    // which number where): a reader that took the tree's numbers compares
+    // it to know whether they may have changed since.
+    std::uint64_t uChangements = 0;
 
 private:
     // ChangeEntree's steps on the tree: only the top-level group an entry

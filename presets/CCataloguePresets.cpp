@@ -189,8 +189,11 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
-    return !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
-             iMarque == iMarqueAvant);
+    const bool bChange = !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
+                           iMarque == iMarqueAvant);
+    // A scan that kept every preset kept its stamp with it.
+    if (bChange) ++uEmpreintes;
+    return bChange;
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

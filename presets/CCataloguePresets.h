@@ -59,7 +59,10 @@ public:
     static std::uint64_t Empreinte(std::uint64_t iEmpreinteInfo, const stIdentiteFichier& valeurs);
     // Records the stamp of a listed preset as the folder holds it now (after
     // this instance's own store of it, or a read of it outside a scan).
-    void NoteEmpreinte(const std::string& sDossier, int iNumero) { mEmpreintes[iNumero] = Empreinte(sDossier, iNumero); }
+    void NoteEmpreinte(const std::string& sDossier, int iNumero) {
+        mEmpreintes[iNumero] = Empreinte(sDossier, iNumero);
+        ++uEmpreintes;
+    }
     // True when the folder still holds the listed preset as the catalogue
     // took it (its stamp unchanged).
     bool EmpreinteIntacte(const std::string& sDossier, int iNumero) const;
@@ -68,6 +71,10 @@ public:
     // The stamp of each listed preset as the catalogue read it (or as this
     // instance stored it), by number.
     std::map<int, std::uint64_t> mEmpreintes;
+    // Counts the changes of mEmpreintes (Scan, NoteEmpreinte): what a
+    // reader that took them compares to know whether they may have changed
+    // since, without reading them again.
+    std::uint64_t uEmpreintes = 0;
     // What the scan read of a listed preset's information file: the record
     // as read (before any edit of the catalogue's entry), its revision
     // mark, its bytes' fingerprint, and the identities of the two files.

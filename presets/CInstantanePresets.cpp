@@ -79,36 +79,15 @@ std::string Fond(CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0&
     return s;
 }
 
-std::string Signature(CBibliothequePresets& b, const std::string& sFond,
-                      const std::vector<std::vector<std::vector<int>>>& arbre) {
+// What the picture depends on besides: the tree's numbers and each
+// preset's stamp, told by the counts of their changes (a reading of
+// either for each refresh cost a store in a big library more than its
+// build).
+std::string Signature(CBibliothequePresets& b, const std::string& sFond) {
     Garde v(b.Verrou());
-    const std::map<int, std::uint64_t>& empreintes = b.Catalogue().mEmpreintes;
-    std::size_t iTaille = sFond.size() + sizeof(int) + empreintes.size() * (sizeof(int) + sizeof(std::uint64_t));
-    for (const auto& groupe : arbre) {
-        iTaille += sizeof(int);
-        for (const auto& numeros : groupe) iTaille += sizeof(int) * (1 + numeros.size());
-    }
-    std::string s;
-    s.reserve(iTaille);
-    s = sFond;
-    for (const auto& groupe : arbre) {
-        Ajoute(s, -1);
-        for (const auto& numeros : groupe) {
-            Ajoute(s, -2);
-            s.append(reinterpret_cast<const char*>(numeros.data()), numeros.size() * sizeof(int));
-        }
-    }
-    // Every listed preset's stamp, in number order (a hidden one's too: a
-    // change there only builds a picture that holds the same), written in
-    // place (an append for each cost a store in a big library).
-    Ajoute(s, -4);
-    std::size_t k = s.size();
-    s.resize(iTaille);
-    for (const auto& e : empreintes) {
-        std::memcpy(&s[k], &e.first, sizeof e.first);
-        std::memcpy(&s[k + sizeof e.first], &e.second, sizeof e.second);
-        k += sizeof e.first + sizeof e.second;
-    }
+    std::string s = sFond;
+    Ajoute(s, b.Arbre().uChangements);
+    Ajoute(s, b.Catalogue().uEmpreintes);
     return s;
 }
 
@@ -120,10 +99,9 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(CBibliothequeP
                                                                   CBibliothequePetitsPresets* pSequences,
                                                                   const CInstantanePresets* pAvant) {
     Garde v(b.Verrou());
-    auto arbre = NumerosArbre(b);
     std::string sFond = Fond(matrices, base, pSequences);
-    std::string sSignature = ::Signature(b, sFond, arbre);
-    return Construit(b, matrices, base, pAvant, arbre, std::move(sFond), std::move(sSignature));
+    std::string sSignature = ::Signature(b, sFond);
+    return Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::move(sSignature));
 }
 
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Nouveau(CBibliothequePresets& b,
@@ -133,11 +111,10 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Nouveau(CBibliothequePre
                                                                 const CInstantanePresets* pAvant) {
     // Read under the library's lock: the tree and the files agree.
     Garde v(b.Verrou());
-    auto arbre = NumerosArbre(b);
     std::string sFond = Fond(matrices, base, pSequences);
-    std::string sSignature = ::Signature(b, sFond, arbre);
+    std::string sSignature = ::Signature(b, sFond);
     if (pAvant != nullptr && pAvant->sSignature == sSignature) return nullptr;
-    return Construit(b, matrices, base, pAvant, arbre, std::move(sFond), std::move(sSignature));
+    return Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::move(sSignature));
 }
 
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(

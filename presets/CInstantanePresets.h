@@ -52,12 +52,12 @@ public:
                                                          const CInstantanePresets* pAvant = nullptr);
     // The same, or nullptr when pAvant already is the picture of the
     // libraries as they are: what a refresh publishes. Told by the
-    // signature, what a picture depends on: the tree's numbers, each
-    // preset's stamp in the catalogue (its two files as the catalogue last
-    // read or stored them: nothing is opened), the matrix catalogue (and
-    // the sequencer catalogue when given) with their files' identities and
-    // the base program (equal signatures: the picture would be the same).
-    // The tree and the small libraries are read once for both.
+    // signature, what a picture depends on: the counts of changes of the
+    // tree's numbers and of the presets' stamps in the catalogue (their two
+    // files as the catalogue last read or stored them: nothing is opened),
+    // the matrix catalogue (and the sequencer catalogue when given) with
+    // their files' identities and the base program (equal signatures: the
+    // picture would be the same).
     static std::unique_ptr<CInstantanePresets> Nouveau(CBibliothequePresets& bibliotheque,
                                                        CBibliothequePetitsPresets& matrices,
                                                        const ParamProgramme_3_0& base,
