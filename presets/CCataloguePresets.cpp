@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "presets/CFichierInformation.h"
 #include "presets/CMarqueNumeros.h"
@@ -39,6 +42,29 @@ bool CCataloguePresets::EmpreinteIntacte(const std::string& sDossier, int iNumer
     return mCatalogue.count(iNumero) != 0 && it != mEmpreintes.end() && it->second != 0 &&
            it->second == Empreinte(sDossier, iNumero);
 }
+
+namespace {
+
+// "preset%.4d.<ext>" without the formatting machinery (two for each preset
+// at every rescan).
+void NomPreset(char (&s)[32], int n, const char* sExtension) {
+    char t[12];
+    int k = 0;
+    unsigned u = static_cast<unsigned>(n < 0 ? 0 : n);
+    do {
+        t[k++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (k < 4) t[k++] = '0';
+    std::size_t i = 0;
+    for (const char* p = "preset"; *p != 0; ++p) s[i++] = *p;
+    while (k > 0) s[i++] = t[--k];
+    s[i++] = '.';
+    for (const char* p = sExtension; *p != 0 && i + 1 < sizeof s; ++p) s[i++] = *p;
+    s[i] = 0;
+}
+
+}  // namespace
 
 bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
     // The catalogue as it was: unchanged while every entry is the one read.
@@ -87,6 +113,47 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         const auto it = presentsUtilisateur.lower_bound(n);
         return it == presentsUtilisateur.end() ? kDernierNumero + 1 : std::min(*it, kDernierNumero + 1);
     };
+    // The identities of the two files of every preset the last scan read
+    // and the listing still shows, taken before the walk; side by side on
+    // a few threads in a big library (a look at each file is most of a
+    // rescan's time there, and each is independent of the others).
+    struct stVue {
+        int n;
+        stIdentiteFichier mValeurs, mInfo;
+    };
+    std::vector<stVue> vues;
+    for (const auto& a : anciennes) {
+        const std::set<int>& presents = a.first < kPremierUtilisateur ? presentsUsine : presentsUtilisateur;
+        if (presents.count(a.first) != 0) vues.push_back({a.first, {}, {}});
+    }
+    auto regarde = [&](std::size_t iDebut, std::size_t iFin) {
+        char sNom[32];
+        for (std::size_t k = iDebut; k < iFin; ++k) {
+            stVue& x = vues[k];
+            const int fd = x.n < kPremierUtilisateur ? dossierUsine.fd : dossierUtilisateur.fd;
+            NomPreset(sNom, x.n, "prt");
+            x.mValeurs = stIdentiteFichier::DansDossier(fd, sNom);
+            NomPreset(sNom, x.n, "inf");
+            x.mInfo = stIdentiteFichier::DansDossier(fd, sNom);
+        }
+    };
+    constexpr std::size_t kParFil = 2048;
+    const std::size_t iFils =
+        std::max<std::size_t>(1, std::min<std::size_t>({4, vues.size() / kParFil, std::thread::hardware_concurrency()}));
+    std::vector<std::thread> fils;
+    std::size_t iDebut = 0;
+    for (std::size_t f = 1; f < iFils; ++f) {
+        const std::size_t iFin = vues.size() * f / iFils;
+        try {
+            fils.emplace_back(regarde, iDebut, iFin);
+        } catch (const std::system_error&) {
+            break;  // no thread: this one looks at the rest
+        }
+        iDebut = iFin;
+    }
+    regarde(iDebut, vues.size());
+    for (std::thread& t : fils) t.join();
+    std::size_t iVue = 0;
     int iManquants = 0;
     bool bUsine = true;
     for (int n = 0; n <= kDernierNumero;) {
@@ -96,15 +163,12 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         if (iManque == 0) {
             const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
             const auto ancienne = anciennes.find(n);
-            if (ancienne != anciennes.end()) {
+            while (iVue < vues.size() && vues[iVue].n < n) ++iVue;
+            if (ancienne != anciennes.end() && iVue < vues.size() && vues[iVue].n == n) {
                 // Both files as the last scan read them: that read stands.
                 const stLecture& l = ancienne->second;
-                const int fd = n < kPremierUtilisateur ? dossierUsine.fd : dossierUtilisateur.fd;
-                char sNom[32];
-                std::snprintf(sNom, sizeof sNom, "preset%.4d.prt", n);
-                const stIdentiteFichier v = stIdentiteFichier::DansDossier(fd, sNom);
-                std::snprintf(sNom, sizeof sNom, "preset%.4d.inf", n);
-                if (v.Present() && v == l.mIdentiteValeurs && stIdentiteFichier::DansDossier(fd, sNom) == l.mIdentiteInfo) {
+                const stIdentiteFichier& v = vues[iVue].mValeurs;
+                if (v.Present() && v == l.mIdentiteValeurs && vues[iVue].mInfo == l.mIdentiteInfo) {
                     auto entree = catalogueAvant.extract(n);
                     if (entree.empty()) mCatalogue[n] = l.mInfo;
                     else mCatalogue.insert(mCatalogue.end(), std::move(entree))->second = l.mInfo;
