@@ -45,6 +45,12 @@ if ! "$sonde" 2>/dev/null; then
   fi
   echo "this kernel runs no 32-bit program: the 32-bit programs run under qemu-i386"
   emulateur=(qemu-i386)
+  # The emulator's own allocations through glib's slice allocator are not
+  # safe across a fork: a child forked (a test starting a tool) while the
+  # emulator's other thread held that allocator's lock waits for it for
+  # ever. With this setting glib takes glibc's malloc, which a fork leaves
+  # usable.
+  export G_SLICE=always-malloc
   set -- "$@" -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-i386
 fi
 
