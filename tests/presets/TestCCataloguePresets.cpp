@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "EnvironnementPresets.h"
 #include "presets/CCataloguePresets.h"
@@ -128,4 +131,35 @@ TEST_F(CCataloguePresetsTest, DossiersVidesOuAbsents) {
     EcritInfo(Utilisateur(), 1000);
     c.Scan(d.sRacine + "/absent/", Utilisateur());
     EXPECT_EQ(Numeros(c), std::vector<int>{1000});
+}
+
+// A rescan of a big library looks at its files on a few threads: every
+// change is seen wherever it falls (an information file rewritten in place
+// with another size, a value file replaced, a preset deleted, one added),
+// and a rescan of an unchanged library finds it unchanged.
+TEST_F(CCataloguePresetsTest, UnGrandRescanSurPlusieursFilsVoitChaqueChangement) {
+    constexpr int kNombre = 4200;
+    for (int n = 1000; n < 1000 + kNombre; ++n) EcritInfo(Utilisateur(), n);
+    CCataloguePresets c;
+    c.Scan(Usine(), Utilisateur());
+    ASSERT_EQ(c.mCatalogue.size(), static_cast<std::size_t>(kNombre));
+    EXPECT_FALSE(c.Scan(Usine(), Utilisateur()));
+    const int tRenommes[] = {1000, 2100, 3150, 5199};
+    for (int n : tRenommes)
+        EcritFichier(CFichierInformation::NomFichier(Utilisateur(), n, ".inf"), "!NOM_PRESET#Renamed" + std::to_string(n) + "#\n");
+    const std::string sValeurs = CFichierInformation::NomFichier(Utilisateur(), 4000, ".prt");
+    EcritFichier(sValeurs + ".neuf", "!VERSION_PRESET#2.000000e+00#\n");
+    ASSERT_EQ(std::rename((sValeurs + ".neuf").c_str(), sValeurs.c_str()), 0);
+    std::filesystem::remove(CFichierInformation::NomFichier(Utilisateur(), 2500, ".inf"));
+    std::filesystem::remove(CFichierInformation::NomFichier(Utilisateur(), 2500, ".prt"));
+    EcritInfo(Utilisateur(), 1000 + kNombre);
+    const std::uint64_t iEmpreinte4000 = c.mEmpreintes.at(4000);
+    EXPECT_TRUE(c.Scan(Usine(), Utilisateur()));
+    for (int n : tRenommes) EXPECT_EQ(std::string(c.mCatalogue.at(n).sNomPreset), "Renamed" + std::to_string(n));
+    EXPECT_EQ(std::string(c.mCatalogue.at(2100 + 1).sNomPreset), "P2101");
+    EXPECT_NE(c.mEmpreintes.at(4000), iEmpreinte4000);
+    EXPECT_EQ(c.mCatalogue.count(2500), 0u);
+    EXPECT_EQ(c.mCatalogue.count(1000 + kNombre), 1u);
+    EXPECT_EQ(c.mCatalogue.size(), static_cast<std::size_t>(kNombre));
+    EXPECT_FALSE(c.Scan(Usine(), Utilisateur()));
 }
