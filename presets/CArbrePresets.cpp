@@ -99,6 +99,19 @@ const char* CArbrePresets::Cle(const InfoPreset& info, int iChamp) {
     return s != nullptr ? s : "/";
 }
 
+namespace {
+
+// An entry's value of a field as its value list holds it.
+ChampElement Element(const InfoPreset& e, int iChamp) {
+    ChampElement x;
+    CopieNom(x.sNom, CArbrePresets::Cle(e, iChamp));
+    return x;
+}
+
+bool MemeElement(const ChampElement& a, const ChampElement& b) { return std::strncmp(a.sNom, b.sNom, 64) == 0; }
+
+}  // namespace
+
 int CArbrePresets::ChampDeMenu(int iMenu) {
     static constexpr int sChamps[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
                                       kChampGenre,  kChampFeeling, kChampAucun};
@@ -143,31 +156,12 @@ bool CArbrePresets::TriListePresets() {
         v.clear();
         if (iChamp == kChampAucun) continue;
         v.reserve(mListe.size());
-        for (const InfoPreset& e : mListe) {
-            ChampElement x;
-            CopieNom(x.sNom, Cle(e, iChamp));
-            v.push_back(x);
-        }
+        for (const InfoPreset& e : mListe) v.push_back(Element(e, iChamp));
         std::sort(v.begin(), v.end(), TriElement());
-        v.erase(std::unique(v.begin(), v.end(),
-                            [](const ChampElement& a, const ChampElement& b) { return std::strncmp(a.sNom, b.sNom, 64) == 0; }),
-                v.end());
+        v.erase(std::unique(v.begin(), v.end(), MemeElement), v.end());
     }
     return true;
 }
-
-namespace {
-
-// An entry's value of a field as its value list holds it.
-ChampElement Element(const InfoPreset& e, int iChamp) {
-    ChampElement x;
-    CopieNom(x.sNom, CArbrePresets::Cle(e, iChamp));
-    return x;
-}
-
-bool MemeElement(const ChampElement& a, const ChampElement& b) { return std::strncmp(a.sNom, b.sNom, 64) == 0; }
-
-}  // namespace
 
 bool CArbrePresets::Avant(const InfoPreset& a, const InfoPreset& b) const {
     int c = std::strncmp(Cle(a, iChampHaut), Cle(b, iChampHaut), 64);
