@@ -69,6 +69,7 @@ void CFiltre12dBVoix::RepartDuDebut() {
     fGainIIR = 1.0f;
     iIndexFreq = iIndexQ = 0;
     fFracFreq = fFracQ = 0.0f;
+    OublieConception();
     // The lookup's last places too: its searches start where a new one's do.
     mRecherche = CRechercheConception();
     mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
@@ -87,6 +88,14 @@ void CFiltre12dBVoix::ChgtFreq(float fFreq) {
     dH2 = dH * dH;
     // The lookup keeps the rate's scale; the designs then only hand it the request.
     mRecherche.Demande(fCoupureConception, fQConception, fGainDemande, fFreqEch, 1);
+    // The next frame designs with the new rate.
+    OublieConception();
+}
+
+void CFiltre12dBVoix::OublieConception() {
+    bConceptionValide = false;
+    mPuissancesGain.Oublie();
+    mQuartGain.Oublie();
 }
 
 void CFiltre12dBVoix::PrendCibles() {
@@ -163,6 +172,8 @@ void CFiltre12dBVoix::RepareEtats(float& fNiveau) {
         dA1 = dA2 = dB1 = dB2 = 0.0;
         dB0 = 1.0;
         EffaceMemoires();
+        // The targets are no longer the last design's.
+        OublieConception();
     }
     RepareNonFini(fNiveau);
     RepareNonFini(fCoupureCourante);
@@ -201,6 +212,12 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     // Kept for the readers; the designs below take the values as they are.
     fCoupureConception = fc;
     fQConception = q;
+    // The last design's request again: its targets, design values and lookup
+    // places stand (the lookup would search from its own places and find them).
+    const stCleConception cle{BitsFlottant(fc), BitsFlottant(q), BitsFlottant(fGainDemande), iConception};
+    if (bConceptionValide && cle == mCle) return iParEchantillon;
+    mCle = cle;
+    bConceptionValide = true;
 
     switch (iConception) {
         case kConceptionPasseHaut:
@@ -227,7 +244,10 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
 // The block filter's low-pass lookup: the design values of the low-pass
 // family (grid and table design frequencies scaled with the rate), or the
 // request itself below the first grid point (code 5).
-void CFiltre12dBVoix::InitParamTableLp() { RechercheLp(fCoupureConception, fQConception); }
+void CFiltre12dBVoix::InitParamTableLp() {
+    OublieConception();
+    RechercheLp(fCoupureConception, fQConception);
+}
 
 void CFiltre12dBVoix::RechercheLp(float fc, float q) {
     mRecherche.DemandeMemeCadence(fc, q, fGainDemande);
@@ -257,14 +277,23 @@ void CFiltre12dBVoix::FiltrePlateau(Coefficients12dB* c) const {
         CoefficientsIdentite(c);
         return;
     }
-    const double G = std::pow(10.0, fGainIIR / 20.0);
+    const stPuissancesGain& puissances = mPuissancesGain.Valeur(fGainIIR, [](float fGain) {
+        const double dG = std::pow(10.0, fGain / 20.0);
+        return stPuissancesGain{dG, static_cast<float>(std::sqrt(dG))};
+    });
+    const double G = puissances.dG;
     const float q1 = std::max(fQ1IIR, kQConceptionMin);
     const float q2 = fQ2IIR == 0.0f ? q1 : std::max(fQ2IIR, kQConceptionMin);
     const float w = FrequenceAnalogique(fFreqIIR, fFreqEch, fPeriode);
     double om = 2.0 * kPi * w;
-    if (iCodeConception == 6) om *= std::pow(G, 0.25);
-    if (iCodeConception == 8) om /= std::pow(G, 0.25);
-    const double racineG = static_cast<float>(std::sqrt(G));
+    if (iCodeConception == 6 || iCodeConception == 8) {
+        const double quart = mQuartGain.Valeur(fGainIIR, [G](float) { return std::pow(G, 0.25); });
+        if (iCodeConception == 6)
+            om *= quart;
+        else
+            om /= quart;
+    }
+    const double racineG = puissances.dRacine;
     c->a0 = om * om;
     c->a1 = om / q1;
     c->a2 = 1.0;
@@ -322,6 +351,8 @@ void CFiltre12dBVoix::PasseBande(Coefficients12dB* c) const {
 }
 
 void CFiltre12dBVoix::CalculCoefficientIIR(float fFreq, float fQ1, float fQ2, float fGain, int iCode) {
+    // The targets and design values become this design's, not the last request's.
+    bConceptionValide = false;
     fFreqIIR = fFreq;
     fQ1IIR = fQ1;
     fQ2IIR = fQ2;

@@ -2,6 +2,7 @@
 
 #include "dsp/filters/CRechercheConception.h"
 #include "dsp/filters/Coefficients12dB.h"
+#include "dsp/modules/CValeurRetenue.h"
 #include "dsp/modules/stTable.h"
 
 // The two-pole section of the voice filters: coefficients designed from a
@@ -12,6 +13,15 @@
 // per frame or, when the cutoff is modulated by a per-sample source, once per
 // sample, and approached by a per-sample glide; direct form I in double
 // precision.
+//
+// A design is made only when what it is made from changed: the request
+// (design cutoff and Q after their clamps, the requested gain, the design
+// kind) is compared bit for bit with the last design's, and the same request
+// keeps the targets, design values and lookup places that designing again
+// would give (a held per-sample source costs one design, a moving one a
+// design per sample). The gain's powers are kept likewise while the design
+// gain holds. Whatever else changes the targets or what a design depends on
+// (the rate, a restart, a repair, a design by hand) forgets the last design.
 //
 // The owner (a voice filter with the frame machinery of CTrameFiltreVoix)
 // hands it, per frame, the glided cutoff and Q and its modulation buffers
@@ -64,8 +74,12 @@ public:
     void Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau, float fCoefControle,
                     float fCoefNiveau, int iSortie);
 
-    // Designs the target coefficients for sample i; answers the cutoff per-sample flag.
+    // Designs the target coefficients for sample i (unless the request is
+    // the last design's); answers the cutoff per-sample flag.
     int CalculCoeffIIR(int i);
+    // Forgets the last design and the gain's powers: the next CalculCoeffIIR
+    // designs whatever its request.
+    void OublieConception();
 
     // The design, coefficients and memories as Init leaves them (rate and
     // table kept): the section a fresh voice starts a note with, whatever
@@ -124,6 +138,24 @@ public:
     double dX1 = 0.0, dX2 = 0.0, dY1 = 0.0, dY2 = 0.0;
 
 private:
+    // What the last design of CalculCoeffIIR was made from, bit for bit.
+    struct stCleConception {
+        std::uint32_t iCoupure = 0, iQ = 0, iGain = 0;
+        int iConception = 0;
+        bool operator==(const stCleConception& o) const {
+            return iCoupure == o.iCoupure && iQ == o.iQ && iGain == o.iGain && iConception == o.iConception;
+        }
+    };
+    // 10^(gain / 20) and its square root as a float, for one design gain.
+    struct stPuissancesGain {
+        double dG = 1.0, dRacine = 1.0;
+    };
+
+    stCleConception mCle;
+    bool bConceptionValide = false;
+    // The gain's powers, kept by the const designs while the design gain holds.
+    mutable CValeurRetenue<stPuissancesGain> mPuissancesGain;
+    mutable CValeurRetenue<double> mQuartGain;  // G^0.25 (codes 6 and 8)
     CRechercheConception mRecherche;  // the low-pass lookup shared with the block filter
     // The low-pass lookup of a request (cutoff, Q) into the design values.
     void RechercheLp(float fCoupure, float fQ);

@@ -575,7 +575,12 @@ bool COscillateur::TraitementParametre() {
         bChangement = true;
     }
     float f = fFreqDerivee;
-    if (fPitchLisse != 0.0f) f = static_cast<float>(fFreqDerivee * std::pow(kDemiTon, double(fPitchLisse)));
+    // The pitch holds for a frame at least (often for many): its frequency
+    // ratio is computed once per change.
+    if (fPitchLisse != 0.0f)
+        f = static_cast<float>(fFreqDerivee * mRapportPitch.Valeur(fPitchLisse, [](float fPitch) {
+                                   return std::pow(kDemiTon, double(fPitch));
+                               }));
     f = BorneSure(f, kFreqMin, kFreqMax);
     if (f != fNouvelleFreq) {
         fNouvelleFreq = f;

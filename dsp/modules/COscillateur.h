@@ -5,6 +5,7 @@
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTablesImpulsion.h"
+#include "dsp/modules/CValeurRetenue.h"
 #include "dsp/modules/ProtocoleModule.h"
 #include "dsp/modules/stTable.h"
 
@@ -208,6 +209,7 @@ private:
     // Working values.
     float fFreqLissee = 1.0f, fDerive = 0.0f, fFreqDerivee = 1.0f;
     float fPitchLisse = 0.0f, fWidthModLisse = 0.0f, fNiveauLisse[kNbFormes] = {};
+    CValeurRetenue<double> mRapportPitch;  // semitone ratio ^ pitch, while the pitch holds
     float fWidthLisse = 0.1f, fWidthAttente = 0.1f, fNouvelleFreq = 1.0f;
     int iWidthAttente = 0, iFreqAttente = 0;
     float fFreqEnCours = 1.0f, fPeriodeEnCours = 1.0f, fWidthEnCours = 0.1f;
