@@ -108,8 +108,8 @@ const stCas kCas[] = {
      [](int, int i) { return i % 11 == 0 ? kNaN : (i % 13 == 0 ? kInf : 0.01f); },
      [](int t) { return t % 6 == 4 ? kNaN : (t % 6 == 5 ? -kInf : 0.0f); }, Aucun},
     // A held request across whatever changes the targets or what a design
-    // is made from.
-    {"evenements", Fixe1000, FixeQ, [](int, int) { return 2.0f; }, ZeroI, [](int t) { return t < 20 ? 0.0f : -6.0f; },
+    // is made from (the request a restart designs for, among them).
+    {"evenements", Fixe1000, [](int) { return 0.707f; }, ZeroI, ZeroI, [](int t) { return t < 20 ? 0.0f : -6.0f; },
      [](int t) {
          const eEvenement e[] = {kRien, kCiblesReparees, kConceptionAMain, kNouvelleCadence, kRepartDuDebut,
                                  kAutreConception};
@@ -136,7 +136,6 @@ void Evenement(CFiltre12dBVoix& s, eEvenement e, float fFreqEch, int t) {
             s.ChgtFreq(t % 2 ? 48000.0f : fFreqEch);
             break;
         case kRepartDuDebut:
-            s.ChgtFreq(fFreqEch);
             s.RepartDuDebut();
             break;
         case kAutreConception:
