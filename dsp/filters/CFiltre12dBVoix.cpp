@@ -200,20 +200,28 @@ inline float CFiltre12dBVoix::FacteurPuissance(float m, bool& bSousPlage) const 
 
 int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     if (iConception == kConceptionFigee) return iParEchantillon;
-    // Design cutoff: the glided cutoff times the modulation's frequency ratio.
     const float m = pTampCoupure ? pTampCoupure[i] : 0.0f;
+    const float r = pTampResonance ? pTampResonance[i] : 0.0f;
+    // The same sources as the last request (a per-sample source that holds
+    // its value): the same request, and it was designed or kept then.
+    const stSourcesConception sources{BitsFlottant(m),          BitsFlottant(r),
+                                      BitsFlottant(fCoupureCourante), BitsFlottant(fResonanceCourante),
+                                      BitsFlottant(fGainDemande),     iConception};
+    if (bConceptionValide && sources == mSources) return iParEchantillon;
+    mSources = sources;
+    // Design cutoff: the glided cutoff times the modulation's frequency ratio.
     bool bSousPlage;
     const float facteur = FacteurPuissance(m, bSousPlage);
     // NaN-safe clamps: a non-finite request reads as the lower bound.
     const float fc =
         BorneSure(bSousPlage ? kCoupureMin : fCoupureCourante * facteur, kCoupureMin, kCoupureMax);
-    const float r = pTampResonance ? FiniOuZero(pTampResonance[i]) : 0.0f;
-    const float q = BorneSure(fResonanceCourante + kEchelleModulationQ * r, kQMin, kQMax);
+    const float q = BorneSure(fResonanceCourante + kEchelleModulationQ * FiniOuZero(r), kQMin, kQMax);
     // Kept for the readers; the designs below take the values as they are.
     fCoupureConception = fc;
     fQConception = q;
-    // The last design's request again: its targets, design values and lookup
-    // places stand (the lookup would search from its own places and find them).
+    // The last design's request again (other sources, clamped to the same
+    // request): its targets, design values and lookup places stand (the
+    // lookup would search from its own places and find them).
     const stCleConception cle{BitsFlottant(fc), BitsFlottant(q), BitsFlottant(fGainDemande), iConception};
     if (bConceptionValide && cle == mCle) return iParEchantillon;
     mCle = cle;

@@ -146,13 +146,25 @@ private:
             return iCoupure == o.iCoupure && iQ == o.iQ && iGain == o.iGain && iConception == o.iConception;
         }
     };
+    // What the last request was made from, bit for bit: the modulation
+    // values of its sample, the glided cutoff and Q, the requested gain and
+    // the design kind.
+    struct stSourcesConception {
+        std::uint32_t iModCoupure = 0, iModQ = 0, iCoupure = 0, iQ = 0, iGain = 0;
+        int iConception = 0;
+        bool operator==(const stSourcesConception& o) const {
+            return iModCoupure == o.iModCoupure && iModQ == o.iModQ && iCoupure == o.iCoupure && iQ == o.iQ &&
+                   iGain == o.iGain && iConception == o.iConception;
+        }
+    };
     // 10^(gain / 20) and its square root as a float, for one design gain.
     struct stPuissancesGain {
         double dG = 1.0, dRacine = 1.0;
     };
 
+    stSourcesConception mSources;
     stCleConception mCle;
-    bool bConceptionValide = false;
+    bool bConceptionValide = false;  // mSources and mCle stand for the targets
     // The gain's powers, kept by the const designs while the design gain holds.
     mutable CValeurRetenue<stPuissancesGain> mPuissancesGain;
     mutable CValeurRetenue<double> mQuartGain;  // G^0.25 (codes 6 and 8)
