@@ -10,11 +10,16 @@ namespace {
 
 constexpr int N = 44;
 
-// A voice filter as the voice runs it: one audio source (noise), an
-// envelope-like per-sample cutoff modulation on port 2 when asked for.
-// Resonance in tenths (a Q for type 5). bExact runs the ladder's exact form
-// (standard arctangent and power), the reference of the fast form it runs otherwise.
-template <int Type, int ResDixiemes, bool bModulation, bool bExact = false>
+// The cutoff modulation on port 2: none, a per-sample source that moves
+// every sample (an envelope's attack), a per-sample source that holds its
+// value (an envelope at its sustain).
+enum eModulation { kSansModulation, kModulationMouvante, kModulationTenue };
+
+// A voice filter as the voice runs it: one audio source (noise), a
+// per-sample cutoff modulation on port 2 as asked for. Resonance in tenths
+// (a Q for type 5). bExact runs the ladder's exact form (standard arctangent
+// and power), the reference of the fast form it runs otherwise.
+template <int Type, int ResDixiemes, int iModulation, bool bExact = false>
 class FixtureFiltreDynamique : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
@@ -23,14 +28,14 @@ public:
         std::mt19937 gen(1234);
         std::uniform_real_distribution<float> d(-1.0f, 1.0f);
         for (float& v : audio) v = d(gen);
-        for (int k = 0; k < N; ++k) coupure[k] = 12.0f * k / N;
+        for (int k = 0; k < N; ++k) coupure[k] = iModulation == kModulationTenue ? 5.0f : 12.0f * k / N;
         echAudio.pBuffer = audio.data();
         echCoupure.pBuffer = coupure.data();
         f.Init(44100.0f, N, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
         sortie = f.GetStructureEchangeSortie();
         f.ConnectionEntree(CFiltreDynamique::kPortAudio, &echAudio, 1, 0, 0);
         f.AmountConnectionEntree(1, CFiltreDynamique::kPortAudio, 0, 0.5f);
-        if (bModulation) {
+        if (iModulation != kSansModulation) {
             f.ConnectionEntree(CFiltreDynamique::kPortCoupure, &echCoupure, 2, 0, 0);
             f.AmountConnectionEntree(2, CFiltreDynamique::kPortCoupure, 0, 1.0f);
         }
@@ -55,34 +60,41 @@ public:
     stEchangeAudio* sortie = nullptr;
 };
 
-BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType7, CFiltreDynamique::kTypeLadderAleat, 30, true)
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType7, CFiltreDynamique::kTypeLadderAleat, 30, kModulationMouvante)
 (benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8, CFiltreDynamique::kTypeLadder, 30, true)
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8, CFiltreDynamique::kTypeLadder, 30, kModulationMouvante)
 (benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8FormeExacte, CFiltreDynamique::kTypeLadder, 30, true,
-                     true)
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8FormeExacte, CFiltreDynamique::kTypeLadder, 30,
+                     kModulationMouvante, true)
 (benchmark::State& state) {
     Boucle(state);
 }
 
 BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, LadderType8SansResonance, CFiltreDynamique::kTypeLadder, 0,
-                     false)
+                     kSansModulation)
 (benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParTrame, CFiltreDynamique::kType12dB, 20, false)
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParTrame, CFiltreDynamique::kType12dB, 20, kSansModulation)
 (benchmark::State& state) {
     Boucle(state);
 }
 
-BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParEchantillon, CFiltreDynamique::kType12dB, 20, true)
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParEchantillon, CFiltreDynamique::kType12dB, 20,
+                     kModulationMouvante)
+(benchmark::State& state) {
+    Boucle(state);
+}
+
+BENCHMARK_TEMPLATE_F(FixtureFiltreDynamique, Mode12dBParEchantillonTenu, CFiltreDynamique::kType12dB, 20,
+                     kModulationTenue)
 (benchmark::State& state) {
     Boucle(state);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -81,10 +82,12 @@ void EffetsAllumes(ParamProgramme_3_0& p) {
 
 // A temporary root for every folder the instrument looks at (never the real
 // home), the module loaded and started, and the sixteen factory programs as
-// whole states (the instance's own block with program A replaced).
+// whole states (the instance's own block with program A replaced). The
+// module is the build's, or the one VORA3_BANC_MODULE names in the
+// environment (another build's, timed by the same bench program).
 class CBanc {
 public:
-    CBanc(int iBloc, bool bEffets) : iBloc(iBloc) {
+    CBanc(int iBloc, bool bEffets, double dFreqEch = kFreqEch) : iBloc(iBloc) {
         char s[] = "/tmp/v3bXXXXXX";
         if (mkdtemp(s) == nullptr) return;
         sRacine = s;
@@ -94,8 +97,9 @@ public:
         setenv("XDG_DATA_DIRS", (sRacine + "/partage").c_str(), 1);
         // No timer thread: everything the load leaves due is the audio thread's.
         setenv("VORA3_MINUTERIE_MANUELLE", "1", 1);
-        if (!hote.Charge(VORA3_MODULE)) return;
-        hote.Demarre(kFreqEch, iBloc);
+        const char* pModule = getenv("VORA3_BANC_MODULE");
+        if (!hote.Charge(pModule != nullptr && *pModule != '\0' ? pModule : VORA3_MODULE)) return;
+        hote.Demarre(dFreqEch, iBloc);
         std::vector<ParamProgramme_3_0> programmes;
         const std::vector<unsigned char> b = hote.Chunk();
         if (!ProgrammesUsine(programmes) || b.size() != sizeof(ZoneChunk_3_0)) return;
@@ -111,7 +115,7 @@ public:
         for (auto& t : tSorties) t.assign(static_cast<std::size_t>(iBloc), 0.0f);
         for (auto& t : tEntrees) t.assign(static_cast<std::size_t>(iBloc), 0.0f);
         // Past the start-up.
-        for (int k = 0; k < static_cast<int>(kFreqEch) / iBloc; ++k) Bloc();
+        for (int k = 0; k < static_cast<int>(dFreqEch) / iBloc; ++k) Bloc();
     }
     ~CBanc() {
         hote.Decharge();
@@ -132,11 +136,18 @@ public:
     // State k handed over as a host's setChunk, and a chord for the block
     // that applies it.
     void Charge(int k) {
+        ChargeSeul(k);
+        Accord({48, 55, 60, 64, 67, 72}, 0x90);
+    }
+    void ChargeSeul(int k) {
         std::vector<unsigned char>& c = etats[static_cast<std::size_t>(k) % etats.size()];
         hote.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(c.size()), c.data());
-        const VstMidiEvent accord[] = {Note(0x90, 48, 100), Note(0x90, 55, 100), Note(0x90, 60, 100),
-                                       Note(0x90, 64, 100), Note(0x90, 67, 100), Note(0x90, 72, 100)};
-        hote.EnvoieEvenements(accord, static_cast<int>(sizeof accord / sizeof accord[0]));
+    }
+    // Notes struck (0x90) or released (0x80) for the next block.
+    void Accord(std::initializer_list<int> notes, int iStatut) {
+        std::vector<VstMidiEvent> e;
+        for (int n : notes) e.push_back(Note(iStatut, n, 100));
+        hote.EnvoieEvenements(e.data(), static_cast<int>(e.size()));
     }
 
     const int iBloc;
@@ -157,11 +168,13 @@ double Quantile(std::vector<double> v, double q) {
 // loading the module and starting it is not what is timed. Closed before
 // the program ends, while the module's own static objects still live.
 std::unique_ptr<CBanc> tBancs[3][2];
+std::unique_ptr<CBanc> mBancAccord;
 
 // The instance of slot s (made at its first use); null, the benchmark
 // skipped, when it could not be made.
-CBanc* Banc(benchmark::State& state, std::unique_ptr<CBanc>& s, int iBloc, bool bEffets) {
-    if (!s) s = std::make_unique<CBanc>(iBloc, bEffets);
+CBanc* Banc(benchmark::State& state, std::unique_ptr<CBanc>& s, int iBloc, bool bEffets,
+           double dFreqEch = kFreqEch) {
+    if (!s) s = std::make_unique<CBanc>(iBloc, bEffets, dFreqEch);
     if (s->Pret()) return s.get();
     state.SkipWithError("the module or the factory programs could not be loaded");
     return nullptr;
@@ -307,6 +320,47 @@ void BM_InstanceSilencieuse(benchmark::State& state) {
 
 BENCHMARK(BM_InstanceSilencieuse)->Unit(benchmark::kMicrosecond);
 
+// An 8-note chord of a factory program held for 10 s at 44.1 kHz in
+// 256-sample blocks, as a musician plays it: each iteration loads the
+// program, lets a second pass, strikes the chord, times the audio thread's
+// CPU over the next 10 s of blocks (the iteration's time), then releases
+// the chord and lets 2 s of its tail pass untimed. The counter is that CPU
+// time as a share of the 10 s (the share of one core the chord costs).
+// Argument: the factory program's number (0 Init, 1 Bass, 3 Unison lead,
+// 5 Pluck).
+void BM_AccordUsine(benchmark::State& state) {
+    constexpr double kFreqAccord = 44100.0;
+    constexpr int kBlocAccord = 256;
+    constexpr double kDureeTenue = 10.0;
+    CBanc* banc = Banc(state, mBancAccord, kBlocAccord, false, kFreqAccord);
+    if (banc == nullptr) return;
+    const auto blocs = [](double s) { return static_cast<int>(s * kFreqAccord / kBlocAccord + 0.5); };
+    double dCpu = 0.0, dAudio = 0.0;
+    for (auto _ : state) {
+        banc->ChargeSeul(static_cast<int>(state.range(0)));
+        for (int b = 0; b < blocs(1.0); ++b) banc->Bloc();
+        banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x90);
+        double t = 0.0;
+        for (int b = 0; b < blocs(kDureeTenue); ++b) t += banc->Bloc();
+        state.SetIterationTime(t);
+        dCpu += t;
+        dAudio += blocs(kDureeTenue) * kBlocAccord / kFreqAccord;
+        banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x80);
+        for (int b = 0; b < blocs(2.0); ++b) banc->Bloc();
+    }
+    state.counters["part_coeur"] = dAudio > 0.0 ? dCpu / dAudio : 0.0;
+}
+
+BENCHMARK(BM_AccordUsine)
+    ->ArgName("programme")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(5)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -314,5 +368,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (auto& t : tBancs)
         for (auto& b : t) b.reset();
+    mBancAccord.reset();
     return 0;
 }
