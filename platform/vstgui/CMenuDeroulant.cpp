@@ -129,11 +129,12 @@ CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CR
         // Beside the parent's box, at its entry's height, clear of every
         // level it opens from: on the right of them all when the level fits
         // there in its own font, else on their left, else on the roomier
-        // side in a smaller font that fits there. With no room beside them,
-        // right under its parent (beside the levels before it), in a
-        // smaller font if need be. Only when that fails too does it take the
-        // roomier side beside its parent alone (over the levels before it),
-        // or the whole frame when that side is too narrow for any list.
+        // side in what that room allows (a smaller font, or past the
+        // smallest, columns narrowed to it). With no room for any list
+        // beside them, right under its parent (beside the levels before it),
+        // in a smaller font if need be. Only when that fails too does it take
+        // the roomier side beside its parent alone (over the levels before
+        // it), or the whole frame when that side is too narrow for any list.
         // The sub-menu's box meets its parent's on the parent's padding.
         const CRect& rParent = pParents->back();
         long lDroiteParents = rParent.right, lGaucheParents = rParent.left;
@@ -154,9 +155,8 @@ CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CR
         } else {
             const bool bDroite = lDroite >= lGauche;
             const long lPlace = bDroite ? lDroite : lGauche;
-            stNiveau petit = n;
-            if (lPlace >= kLargeurMinSousMenu && Mesure(petit, lPlace)) {
-                n = petit;
+            if (lPlace >= kLargeurMinSousMenu) {
+                Mesure(n, lPlace);
                 x = bDroite ? xDroite : xGauche - (n.lColonnes * n.lLargeurColonne + 2 * kBord);
             } else {
                 bPlace = false;

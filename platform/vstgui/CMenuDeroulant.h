@@ -21,13 +21,12 @@ class COptionMenu;
 // sub-menu opens beside its entry as one more level, on the side of its
 // parent's box that has room for it (else the roomier side, in a smaller
 // font or narrowed to that room), never over its parent; it covers none of
-// the levels it opens from either: where neither side has room beside them
-// all, it opens right under its parent, beside the others. A press on an
-// entry
-// that opens a sub-menu opens it; a press on an entry that can be chosen
-// closes the pop-up and then chooses it; a press outside every level, or
-// Escape, closes it without a choice. Disabled entries and separators
-// cannot be chosen.
+// the levels it opens from either: where neither side has room for a list
+// beside them all, it opens right under its parent, beside the others. A
+// press on an entry that opens a sub-menu opens it; a press on an entry
+// that can be chosen closes the pop-up and then chooses it; a press outside
+// every level, or Escape, closes it without a choice. Disabled entries and
+// separators cannot be chosen.
 class CMenuDeroulant : public CView {
 public:
     // Geometry of the list, in pixels.
