@@ -275,9 +275,9 @@ TEST_F(Menus, FacesCutBetweenCharactersAndTheFrameDrawsOn) {
 }
 
 // A message (within the face's 255 bytes) wider than its zone in every
-// stock font: drawn in a font of 9
-// pixels or more, never smaller (its text fits the bar less the drawing's
-// margins), cut with an ellipsis. One that names its file in closing
+// stock font: drawn in a font of 9 pixels or more, never smaller (its text
+// fits the bar less the drawing's margins), cut with an ellipsis. One that
+// names its file in closing
 // parentheses keeps its reason and the end of the name; any other keeps its
 // start. Each cut falls between two characters, whatever their length.
 TEST_F(Menus, LongMessagesAreCutReadablyKeepingTheReasonAndTheNameEnd) {
