@@ -952,6 +952,7 @@ TEST_F(PanneauFenetre, LeTypeDInfoApresUnNouveauTypeAnnule) {
             FermeInformation();
         }
         Information();
+        Ecran(d, parent, "type_apres_annulation");
         EXPECT_EQ(std::string(pType->TexteFace()), sFace) << "reopened";
         EXPECT_EQ(pType->TexteDessine().find("New Type"), std::string::npos) << pType->TexteDessine();
         FermeInformation();
