@@ -225,6 +225,9 @@ void CCommandesPanneau::FermeOverlay(eConteneur eQuel, bool bModal) {
             if (auto* pChamp = dynamic_cast<CEditTexte*>(conteneur->getView(i))) pChamp->OublieTexteGarde();
     fenetre.Cache(eQuel);
     if (bModal) SetModal(0);
+    // The list menu whose new-value entry opened the name entry shows the
+    // program's value again, whatever closed it (a value taken, a cancel).
+    if (eQuel == kConteneurEditNom) MiseAJourInfoPresets();
 }
 
 void CCommandesPanneau::FermetureDialogueOuverts() {

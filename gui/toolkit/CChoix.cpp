@@ -10,6 +10,63 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kPoints = "\xE2\x80\xA6";  // the ellipsis
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The text cut at its end to a width in a font, an ellipsis closing it
+// (whole when it fits). A UTF-8 sequence goes whole, its lead byte with it
+// (a lead byte left alone is no text to draw).
+std::string CoupeFin(const std::string& sTexte, VSTGUI::CPolice police, long lLargeur) {
+    std::string s = sTexte;
+    if (VSTGUI::CDrawContext::LargeurTexte(s.c_str(), police) <= lLargeur) return s;
+    while (!s.empty()) {
+        s.resize(vst::CoupeUtf8(s.data(), s.size(), s.size() - 1));
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (VSTGUI::CDrawContext::LargeurTexte((s + kPoints).c_str(), police) <= lLargeur) break;
+    }
+    return s + kPoints;
+}
+
+// A message cut to a width in a font (whole when it fits). One that names
+// its file in closing parentheses ("<why>: <what> failed (<file>)") keeps
+// its reason, all before them, and the end of the file name, an ellipsis
+// between; any other (or one whose reason alone takes the width) loses its
+// end. Cuts fall between two characters.
+std::string CoupeMessage(const std::string& s, VSTGUI::CPolice police, long lLargeur) {
+    auto tient = [&](const std::string& t) { return VSTGUI::CDrawContext::LargeurTexte(t.c_str(), police) <= lLargeur; };
+    if (tient(s)) return s;
+    const std::size_t iOuvre = s.rfind(" (");
+    if (iOuvre != std::string::npos && s.back() == ')') {
+        const std::string sTete = s.substr(0, iOuvre + 2) + kPoints;
+        // The starts of the characters of the name, the closing one last:
+        // the earliest whose end fits, searched by halves (the width grows
+        // with what is kept).
+        std::vector<std::size_t> tDebuts;
+        for (std::size_t i = iOuvre + 2; i < s.size(); ++i)
+            if (!Continuation(s[i])) tDebuts.push_back(i);
+        std::size_t a = 0, b = tDebuts.size();  // tDebuts[b - 1] is ")"
+        if (b > 1 && tient(sTete + s.substr(tDebuts[b - 2]))) {
+            b -= 2;  // the last character of the name and ")" fit
+            while (a < b) {
+                const std::size_t m = (a + b) / 2;
+                if (tient(sTete + s.substr(tDebuts[m])))
+                    b = m;
+                else
+                    a = m + 1;
+            }
+            return sTete + s.substr(tDebuts[b]);
+        }
+    }
+    return CoupeFin(s, police, lLargeur);
+}
+
+}  // namespace
 
 CChoix::CChoix(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,
                VSTGUI::CBitmap* alternatif, VSTGUI::CBitmap* second, long style, long premier,
@@ -86,6 +143,7 @@ void CChoix::FinMessage() {
     if (!bMessage) return;
     bMessage = false;
     szMessage[0] = '\0';
+    sMessageDessine.clear();
     invalid();
     rectMessage = VSTGUI::CRect();
     setViewSize(rectConstruction);
@@ -112,14 +170,17 @@ void CChoix::MontreMessage(const char* texte) {
     VSTGUI::CRect r = rectConstruction;
     r.offset(0, rectConstruction.height() + kEcartMessage);
     // The menu's font, else the largest stock font in which the text fits
-    // the zone (the smallest when none does).
-    pPoliceMessage = getFont();
-    long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + 2 * kMargeMessage;
+    // the zone; in the smallest, a text still too wide is cut to the zone
+    // (CoupeMessage), never drawn smaller than that font.
+    pPoliceMessage = getFont() != nullptr ? getFont() : VSTGUI::kNormalFont;
+    long lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + kBordsMessage;
     for (VSTGUI::CPolice p : {VSTGUI::kNormalFontSmall, VSTGUI::kNormalFontSmaller, VSTGUI::kNormalFontVerySmall}) {
-        if (lBesoin <= zone.width() || pPoliceMessage == nullptr || p->getSize() >= pPoliceMessage->getSize()) continue;
+        if (lBesoin <= zone.width() || p->getSize() >= pPoliceMessage->getSize()) continue;
         pPoliceMessage = p;
-        lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + 2 * kMargeMessage;
+        lBesoin = VSTGUI::CDrawContext::LargeurTexte(szMessage, pPoliceMessage) + kBordsMessage;
     }
+    sMessageDessine = CoupeMessage(szMessage, pPoliceMessage, zone.width() - kBordsMessage);
+    lBesoin = VSTGUI::CDrawContext::LargeurTexte(sMessageDessine.c_str(), pPoliceMessage) + kBordsMessage;
     if (lBesoin > r.width()) r.right = r.left + lBesoin;
     // Moved left where it would pass the zone's right edge, never past its
     // left edge (cut there when wider still).
@@ -159,17 +220,7 @@ const char* CChoix::TexteFacePropre() const {
 }
 
 std::string CChoix::Coupe(const char* texte, long lLargeur) const {
-    std::string s(texte != nullptr ? texte : "");
-    if (VSTGUI::CDrawContext::LargeurTexte(s.c_str(), getFont()) <= lLargeur) return s;
-    static const char* const kPoints = "\xE2\x80\xA6";  // the ellipsis
-    while (!s.empty()) {
-        // One character off the end: a UTF-8 sequence goes whole, its lead
-        // byte with it (a lead byte left alone is no text to draw).
-        s.resize(vst::CoupeUtf8(s.data(), s.size(), s.size() - 1));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        if (VSTGUI::CDrawContext::LargeurTexte((s + kPoints).c_str(), getFont()) <= lLargeur) break;
-    }
-    return s + kPoints;
+    return CoupeFin(texte != nullptr ? texte : "", getFont(), lLargeur);
 }
 
 void CChoix::DessineFace(VSTGUI::CDrawContext* contexte) {
@@ -222,7 +273,7 @@ void CChoix::draw(VSTGUI::CDrawContext* contexte) {
         r.inset(kMargeMessage, 0);
         contexte->setFont(pPoliceMessage != nullptr ? pPoliceMessage : getFont());
         contexte->setFontColor(getFontColor());
-        contexte->drawString(szMessage, r, false, VSTGUI::kTexteGauche);
+        contexte->drawString(sMessageDessine.c_str(), r, false, VSTGUI::kTexteGauche);
     }
     setDirty(false);
 }
@@ -260,5 +311,6 @@ VSTGUI::CView* CChoix::newCopy() const {
     pCopie->rectMessage = rectMessage;
     pCopie->rectZoneMessage = rectZoneMessage;
     pCopie->pPoliceMessage = pPoliceMessage;
+    pCopie->sMessageDessine = sMessageDessine;
     return pCopie;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/CReceptionMiseAJourComposant.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/COptionMenu.h"
 
 #include <string>
@@ -54,7 +55,7 @@ public:
     // again. Cut to 255 characters; the menu redraws. A message shown stays.
     void SetTexteFace(const char* texte);
     // A message (a failure the musician must read) in a bar of its own
-    // right under the face, never over a face's text: shown whole, on the
+    // right under the face, never over a face's text: shown on the
     // look's background colour, as wide as the text in its font (at least
     // the face's width, moved left where its container ends), above the
     // views beside it; the face keeps its own text. Only the face takes
@@ -63,14 +64,17 @@ public:
     void MontreMessage(const char* texte);
     // The columns the bar may take (the zone's left and right, container
     // coordinates; an empty zone, the default: the container's width): the
-    // panel keeps it off the sections' titles. A bar
-    // wider than the zone in the menu's font takes a smaller stock font
-    // (past the smallest, it is cut at the zone's edge); it is moved left
-    // to end within the zone and starts no further left than the zone.
+    // panel keeps it off the sections' titles. A bar wider than the zone in
+    // the menu's font takes a smaller stock font; past the smallest, its
+    // text is cut to the zone with an ellipsis (a failure keeps its reason
+    // and the end of the file it names), never drawn smaller. It is moved
+    // left to end within the zone and starts no further left than the zone.
     void SetZoneMessage(const VSTGUI::CRect& zone) { rectZoneMessage = zone; }
     bool MessageMontre() const { return bMessage; }
     // The font the bar draws its message in (the menu's without a message).
     VSTGUI::CPolice PoliceMessage() const { return bMessage && pPoliceMessage != nullptr ? pPoliceMessage : getFont(); }
+    // The text the bar draws (the message, or its cut; empty without one).
+    const std::string& MessageDessine() const { return sMessageDessine; }
     // The message bar in the container's coordinates (empty without one).
     const VSTGUI::CRect& RectangleMessage() const { return rectMessage; }
     // What the musician reads there: the message while one shows, else the
@@ -114,6 +118,10 @@ private:
     static constexpr long kMargeMessage = 6;
     // Pixels between the face and its message bar.
     static constexpr long kEcartMessage = 1;
+    // What the bar needs beyond its text's width so that the text is drawn
+    // at its font's size: its margins, the drawing's own at either end and
+    // a pixel for the rounding of the measure.
+    static constexpr long kBordsMessage = 2 * (kMargeMessage + VSTGUI::CDrawContext::kMargeTexte) + 1;
     // The face back at the size it was built with.
     void FinMessage();
     // The face (background and its text) in the rectangle it was built with.
@@ -127,4 +135,5 @@ private:
     // The bar's font (the menu's, or a smaller one that fits the zone).
     VSTGUI::CPolice pPoliceMessage = nullptr;
     std::string sDessine;
+    std::string sMessageDessine;
 };

@@ -2,6 +2,8 @@
 
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "gui/toolkit/CPresenceVue.h"
+#include "platform/vstgui/CEditeurFrame.h"
+#include "platform/vstgui/CFrame.h"
 
 #include <cstring>
 
@@ -77,6 +79,14 @@ void CEditTexte::AddRemoveComposant(int /*iTag*/, int iAffiche_) {
 void CEditTexte::draw(VSTGUI::CDrawContext* contexte) {
     RelitTexte();
     VSTGUI::CTextEdit::draw(contexte);
+}
+
+bool CEditTexte::onKeyDown(const VSTGUI::stToucheClavier& touche) {
+    const bool bAbandon = touche.lToucheVirtuelle == VSTGUI::kToucheEchap && EstEnEdition();
+    VSTGUI::CFrame* frame = getFrame();
+    const bool bPrise = VSTGUI::CTextEdit::onKeyDown(touche);
+    if (bAbandon && frame != nullptr && frame->getEditor() != nullptr) frame->getEditor()->ToucheCadre(touche);
+    return bPrise;
 }
 
 bool CEditTexte::isTypeOf(const char* nom) const {

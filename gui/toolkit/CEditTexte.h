@@ -38,6 +38,11 @@ public:
     // so a '*' at its end is the mark the plug-in appends.
     long onMouseDown(VSTGUI::CPoint& point, const long& boutons) override;
     void takeFocus() override;
+    // Escape while editing ends the edit with the text it started from
+    // (nobody told), and goes on to the frame's editor as a key no view
+    // took: the overlay the field stands on closes with that one key, as
+    // every overlay does. The field keeps the key either way.
+    bool onKeyDown(const VSTGUI::stToucheClavier& touche) override;
     // A text the listener refused, kept for mending: shown in place of the
     // plug-in's text until the next edit, which starts from it (or until
     // OublieTexteGarde).

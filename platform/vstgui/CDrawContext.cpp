@@ -145,7 +145,7 @@ void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eA
     // smaller, down to two thirds of its size, so that it shows whole with
     // room at both ends instead of touching them or cut.
     constexpr double kReductionMin = 2.0 / 3.0;
-    constexpr double kMarge = 3.0;
+    constexpr double kMarge = static_cast<double>(kMargeTexte);
     const double dPlace = std::max(1.0, r.width() - 2.0 * kMarge);
     const double dTailleMin = pPolice->getSize() * kReductionMin;
     for (double dTaille = pPolice->getSize(); dAvance > dPlace && dTaille > dTailleMin;) {

@@ -47,10 +47,14 @@ public:
     void setFontColor(const CColor& c) { couleurTexte = c; }
     const CColor& getFontColor() const { return couleurTexte; }
     // Text in one line, centred vertically in r, placed horizontally as asked,
-    // clipped to r. Opaque fills r with the fill colour first. A character
+    // clipped to r. A text wider than r less kMargeTexte at each end is
+    // drawn smaller, down to two thirds of the font's size (a view that must
+    // keep its font gives a rectangle that wide). Opaque fills r with the
+    // fill colour first. A character
     // the font lacks is drawn by the installed font that fontconfig picks
     // for it, on the font's baseline (a box only where no font has it).
     void drawString(const char* texte, const CRect& r, bool opaque = false, eAlignementTexte alignement = kTexteCentre);
+    static constexpr long kMargeTexte = 3;
     // Width in pixels of the text in the current font, as drawString draws
     // it (the characters the font lacks in the fonts that draw them).
     long getStringWidth(const char* texte);

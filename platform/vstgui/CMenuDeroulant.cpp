@@ -55,10 +55,12 @@ const char* CMenuDeroulant::TitreDessine(const char* sTitre) {
     return sTitre;
 }
 
-void CMenuDeroulant::Mesure(stNiveau& n, long lLargeurUtile) const {
+bool CMenuDeroulant::Mesure(stNiveau& n, long lLargeurUtile, long lHauteurUtile) const {
     COptionMenu* menu = n.pMenu;
     const long nb = std::max(1L, menu->getNbEntries());
-    const long lHauteurUtile = std::max(1L, rectFrame.height() - 2 * kBord);
+    if (lHauteurUtile <= 0) lHauteurUtile = rectFrame.height() - 2 * kBord;
+    lHauteurUtile = std::max(1L, lHauteurUtile);
+    bool bTient = true;
     // Text widths are measured on a scratch surface in each candidate font.
     cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     CDrawContext mesure(pSurface);
@@ -81,36 +83,107 @@ void CMenuDeroulant::Mesure(stNiveau& n, long lLargeurUtile) const {
             // Even the smallest font is too wide: the columns share the
             // room's width and the longest titles are cut at their right.
             n.lLargeurColonne = std::max(1L, (lLargeurUtile - 2 * kBord) / n.lColonnes);
+            bTient = false;
             break;
         }
         police = plusPetite;
     }
     cairo_surface_destroy(pSurface);
+    return bTient;
+}
+
+bool CMenuDeroulant::SousLeParent(stNiveau& n, const CRect& ancre, const std::vector<CRect>& parents, long& x,
+                                  long& y) const {
+    const CRect& rParent = parents.back();
+    y = rParent.bottom - kBord;
+    // The columns free below the parent: bounded by the levels before it
+    // that reach down there, on the side of the parent each stands.
+    long lo = rectFrame.left, hi = rectFrame.right;
+    const long xParent = (rParent.left + rParent.right) / 2;
+    for (std::size_t i = 0; i + 1 < parents.size(); ++i) {
+        const CRect& r = parents[i];
+        if (r.bottom <= y + kBord) continue;
+        if ((r.left + r.right) / 2 < xParent)
+            lo = std::max(lo, r.right - kBord);
+        else
+            hi = std::min(hi, r.left + kBord);
+    }
+    const long lHauteur = rectFrame.bottom - y - 2 * kBord;
+    if (hi - lo < kLargeurMinSousMenu || lHauteur < kLargeurMinSousMenu / 2 || !Mesure(n, hi - lo, lHauteur))
+        return false;
+    const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
+    const long h = n.lLignes * n.lHauteurLigne + 2 * kBord;
+    if (y + h > rectFrame.bottom) return false;
+    x = std::max(lo, std::min(ancre.left, hi - w));
+    return true;
 }
 
 CMenuDeroulant::stNiveau CMenuDeroulant::Disposition(COptionMenu* menu, const CRect& ancre,
-                                                     const CRect* rParent) const {
+                                                     const std::vector<CRect>* pParents) const {
     stNiveau n;
     n.pMenu = menu;
     long x = ancre.left, y = ancre.bottom;  // below the face
-    if (rParent == nullptr) {
+    if (pParents == nullptr || pParents->empty()) {
         Mesure(n, rectFrame.width());
     } else {
-        // Beside the parent's box, at its entry's height: on its right when
-        // the level fits there in its own font, else on its left, else on
-        // the roomier side in what that room allows. Only a side too narrow
-        // for any list takes the whole frame (it then covers its parent).
+        // Beside the parent's box, at its entry's height, clear of every
+        // level it opens from: on the right of them all when the level fits
+        // there in its own font, else on their left, else on the roomier
+        // side in what that room allows (a smaller font, or past the
+        // smallest, columns narrowed to it). With no room for any list
+        // beside them, right under its parent (beside the levels before it),
+        // in a smaller font if need be. Only when that fails too does it take
+        // the roomier side beside its parent alone (over the levels before
+        // it), or the whole frame when that side is too narrow for any list.
         // The sub-menu's box meets its parent's on the parent's padding.
-        const long xDroite = rParent->right - kBord, xGauche = rParent->left + kBord;
+        const CRect& rParent = pParents->back();
+        long lDroiteParents = rParent.right, lGaucheParents = rParent.left;
+        for (const CRect& r : *pParents) {
+            lDroiteParents = std::max(lDroiteParents, r.right);
+            lGaucheParents = std::min(lGaucheParents, r.left);
+        }
+        const long xDroite = lDroiteParents - kBord, xGauche = lGaucheParents + kBord;
         const long lDroite = rectFrame.right - xDroite, lGauche = xGauche - rectFrame.left;
+        const long yEntree = ancre.top - kBord;
         Mesure(n, rectFrame.width());
         const long wPleine = n.lColonnes * n.lLargeurColonne + 2 * kBord;
-        const bool bDroite = wPleine <= lDroite || (wPleine > lGauche && lDroite >= lGauche);
-        const long lPlace = bDroite ? lDroite : lGauche;
-        if (wPleine > lPlace && lPlace >= kLargeurMinSousMenu) Mesure(n, lPlace);
-        const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
-        x = bDroite ? xDroite : xGauche - w;
-        y = ancre.top - kBord;
+        bool bPlace = true;
+        if (wPleine <= lDroite) {
+            x = xDroite;
+        } else if (wPleine <= lGauche) {
+            x = xGauche - wPleine;
+        } else {
+            const bool bDroite = lDroite >= lGauche;
+            const long lPlace = bDroite ? lDroite : lGauche;
+            if (lPlace >= kLargeurMinSousMenu) {
+                Mesure(n, lPlace);
+                x = bDroite ? xDroite : xGauche - (n.lColonnes * n.lLargeurColonne + 2 * kBord);
+            } else {
+                bPlace = false;
+            }
+        }
+        y = yEntree;
+        if (!bPlace) {
+            // Right under its parent, beside the levels before it.
+            stNiveau sous = n;
+            if (SousLeParent(sous, ancre, *pParents, x, y)) {
+                n = sous;
+                bPlace = true;
+            }
+        }
+        if (!bPlace) {
+            // Beside the parent alone, on the side with room for the level,
+            // else the roomier one in what that room allows.
+            y = yEntree;
+            const long xD = rParent.right - kBord, xG = rParent.left + kBord;
+            const long lD = rectFrame.right - xD, lG = xG - rectFrame.left;
+            Mesure(n, rectFrame.width());
+            const bool bDroite = wPleine <= lD || (wPleine > lG && lD >= lG);
+            const long lPlace = bDroite ? lD : lG;
+            if (wPleine > lPlace && lPlace >= kLargeurMinSousMenu) Mesure(n, lPlace);
+            const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
+            x = bDroite ? xD : xG - w;
+        }
     }
     const long w = n.lColonnes * n.lLargeurColonne + 2 * kBord;
     const long h = n.lLignes * n.lHauteurLigne + 2 * kBord;
@@ -181,8 +254,9 @@ void CMenuDeroulant::AjouteNiveau(long niveauParent, long index) {
     for (const stNiveau& n : niveaux)
         if (n.pMenu == sousMenu) return;
     const CRect ancre = RectangleEntree(niveauParent, index);
-    const CRect rParent = niveaux[niveauParent].boite;
-    stNiveau n = Disposition(sousMenu, ancre, &rParent);
+    std::vector<CRect> parents;
+    for (long i = 0; i <= niveauParent; ++i) parents.push_back(niveaux[i].boite);
+    stNiveau n = Disposition(sousMenu, ancre, &parents);
     sousMenu->remember();
     niveaux[niveauParent].lOuvert = index;
     niveaux.push_back(n);

@@ -20,11 +20,13 @@ class COptionMenu;
 // past the smallest, with columns narrowed to the frame's width); each
 // sub-menu opens beside its entry as one more level, on the side of its
 // parent's box that has room for it (else the roomier side, in a smaller
-// font or narrowed to that room), never over its parent. A press on an entry
-// that opens a sub-menu opens it; a press on an entry that can be chosen
-// closes the pop-up and then chooses it; a press outside every level, or
-// Escape, closes it without a choice. Disabled entries and separators
-// cannot be chosen.
+// font or narrowed to that room), never over its parent; it covers none of
+// the levels it opens from either: where neither side has room for a list
+// beside them all, it opens right under its parent, beside the others. A
+// press on an entry that opens a sub-menu opens it; a press on an entry
+// that can be chosen closes the pop-up and then chooses it; a press outside
+// every level, or Escape, closes it without a choice. Disabled entries and
+// separators cannot be chosen.
 class CMenuDeroulant : public CView {
 public:
     // Geometry of the list, in pixels.
@@ -111,10 +113,17 @@ private:
 
     // Lays out a level for the menu with its box placed by the anchor (the
     // face for the top level, the parent entry for a sub-menu, beside the
-    // parent's box rParent).
-    stNiveau Disposition(COptionMenu* menu, const CRect& ancre, const CRect* rParent) const;
-    // Font, rows and columns of a level that fit lLargeurUtile pixels.
-    void Mesure(stNiveau& n, long lLargeurUtile) const;
+    // boxes of the levels it opens from, the parent's last).
+    stNiveau Disposition(COptionMenu* menu, const CRect& ancre, const std::vector<CRect>* pParents) const;
+    // Font, rows and columns of a level that fit lLargeurUtile pixels (and
+    // lHauteurUtile, the frame's height less the padding when 0): false when
+    // even the smallest font does not fit and the columns were narrowed.
+    bool Mesure(stNiveau& n, long lLargeurUtile, long lHauteurUtile = 0) const;
+    // A sub-menu laid out right under its parent (the last box), beside the
+    // levels before it that reach down there, from its entry's left, in a
+    // smaller font if need be: its box's corner in x and y. False when it
+    // fits there in no font.
+    bool SousLeParent(stNiveau& n, const CRect& ancre, const std::vector<CRect>& parents, long& x, long& y) const;
     // A title as drawn and measured: without its leading blanks.
     static const char* TitreDessine(const char* sTitre);
     // The entry under a point of a level (-1: none, padding included).

@@ -8,6 +8,7 @@
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "gui/toolkit/CInterfaceEffetVst.h"
 #include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CMenuItem.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -271,6 +272,59 @@ TEST_F(Menus, FacesCutBetweenCharactersAndTheFrameDrawsOn) {
                 << "cut within a character: " << d;
         }
     pTemoin->forget();
+}
+
+// A message (within the face's 255 bytes) wider than its zone in every
+// stock font: drawn in a font of 9 pixels or more, never smaller (its text
+// fits the bar less the drawing's margins), cut with an ellipsis. One that
+// names its file in closing
+// parentheses keeps its reason and the end of the name; any other keeps its
+// start. Each cut falls between two characters, whatever their length.
+TEST_F(Menus, LongMessagesAreCutReadablyKeepingTheReasonAndTheNameEnd) {
+    CChoix* m = Menu({"a"});
+    m->SetZoneMessage(CRect(0, 0, 200, 120));
+    const char* const kPoints = "\xE2\x80\xA6";
+    const std::string sRaison = "Export failed (";
+    auto debutDeCaractere = [](const std::string& t, std::size_t i) {
+        return i >= t.size() || (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    };
+    const char* const tCaracteres[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (const char* sCaractere : tCaracteres)
+        for (int iDecalage = 0; iDecalage < 4; ++iDecalage)
+            for (const bool bFichier : {true, false}) {
+                std::string sNom(static_cast<std::size_t>(iDecalage), 'a');
+                for (int k = 0; k < 40; ++k) sNom += sCaractere;
+                sNom += "z.zazu";
+                const std::string s = bFichier ? sRaison + sNom + ")" : "Export failed: " + sNom;
+                SCOPED_TRACE(s);
+                m->MontreMessage(s.c_str());
+                ASSERT_TRUE(m->MessageMontre());
+                const std::string d = m->MessageDessine();
+                ASSERT_NE(m->PoliceMessage(), nullptr);
+                EXPECT_GE(m->PoliceMessage()->getSize(), 9.0);
+                EXPECT_LE(CDrawContext::LargeurTexte(d.c_str(), m->PoliceMessage()),
+                          m->RectangleMessage().width() - 2 * CDrawContext::kMargeTexte)
+                    << "drawn at its font's size";
+                EXPECT_LE(m->RectangleMessage().right, 200);
+                const std::size_t iPoints = d.find(kPoints);
+                ASSERT_NE(iPoints, std::string::npos) << d;
+                if (bFichier) {
+                    EXPECT_EQ(d.substr(0, iPoints), sRaison) << d;
+                    const std::string sFin = d.substr(iPoints + 3);
+                    ASSERT_GE(sFin.size(), 8u) << d;
+                    EXPECT_EQ(s.substr(s.size() - sFin.size()), sFin) << "the end of the name";
+                    EXPECT_TRUE(debutDeCaractere(s, s.size() - sFin.size())) << "cut within a character: " << d;
+                } else {
+                    EXPECT_EQ(iPoints + 3, d.size()) << d;
+                    EXPECT_EQ(s.rfind(d.substr(0, iPoints), 0), 0u) << d;
+                    EXPECT_TRUE(debutDeCaractere(s, iPoints)) << "cut within a character: " << d;
+                }
+            }
+    // A short one is shown whole.
+    m->MontreMessage("Nothing to delete");
+    EXPECT_EQ(m->MessageDessine(), "Nothing to delete");
+    m->MontreMessage(nullptr);
+    EXPECT_TRUE(m->MessageDessine().empty());
 }
 
 TEST_F(Menus, AUserChoiceTellsTheListenerAndNotThePlugin) {

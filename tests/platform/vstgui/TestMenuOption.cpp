@@ -4,6 +4,7 @@
 // frame's modal view.
 
 #include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CMenuDeroulant.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "support/vstgui/CVueEssai.h"
@@ -381,6 +382,78 @@ TEST(MenuOption, UnSousMenuTropLargeSeReserreACoteDeSonParent) {
         EXPECT_GT(debut(0), 0);
         EXPECT_LE(std::labs(debut(0) - debut(1)), 1);
         c.injecteur.Touche(27, kToucheEchap);
+    }
+}
+
+// A third level (a sub-menu of a sub-menu) covers neither level it opens
+// from: beside them both in a smaller font where that fits (on their right,
+// or on the left of the first level when the right has no room), else,
+// with no room beside them for any list, right under its parent and clear
+// of the first level; its titles whole, inside the frame.
+TEST(MenuOption, UnTroisiemeNiveauNeCouvreAucunDeSesParents) {
+    enum class ePlace { Droite, Gauche, Dessous };
+    struct stCas {
+        const char* sQuoi;
+        long lFace;  // the face's left
+        long lLargeurCadre;
+        ePlace eOu;
+    };
+    const stCas tCas[] = {{"a smaller font on their right", 10, 800, ePlace::Droite},
+                          {"a smaller font on their left", 330, 820, ePlace::Gauche},
+                          {"right under its parent", 10, 560, ePlace::Dessous}};
+    const std::string sMoyen(30, 'm'), sLong(45, 'a');
+    for (const stCas& k : tCas) {
+        SCOPED_TRACE(k.sQuoi);
+        CadreEssai c(k.lLargeurCadre, 300);
+        const CRect face(k.lFace, 10, k.lFace + 80, 30);
+        COptionMenu* m = Menu(c.frame, face, nullptr, 1, 1024, {"a", "b"});
+        COptionMenu* sous = new COptionMenu(CRect(), nullptr, 2, nullptr, nullptr, 1024);
+        COptionMenu* sous2 = new COptionMenu(CRect(), nullptr, 3, nullptr, nullptr, 1024);
+        sous2->addEntry(sLong.c_str());
+        sous2->addEntry("b");
+        sous->addEntry(sous2, sMoyen.c_str());
+        sous2->forget();
+        m->addEntry(sous, "Sous");
+        sous->forget();
+        c.injecteur.Clic(Centre(face).x, Centre(face).y);
+        CMenuDeroulant* p = m->getPopUp();
+        ASSERT_NE(p, nullptr);
+        c.injecteur.Clic(Centre(p->RectangleEntree(0, 2)).x, Centre(p->RectangleEntree(0, 2)).y);
+        const CRect entree = p->RectangleEntree(1, 0);
+        c.injecteur.Clic(Centre(entree).x, Centre(entree).y);
+        ASSERT_EQ(p->NbNiveaux(), 3);
+        const CRect r0 = p->RectangleNiveau(0), r1 = p->RectangleNiveau(1), r2 = p->RectangleNiveau(2);
+        ASSERT_GT(r1.left, r0.left) << "the second level right of the first";
+        for (const CRect& r : {r0, r1}) {
+            const long lLarge = std::min(r2.right, r.right) - std::max(r2.left, r.left);
+            const long lHaut = std::min(r2.bottom, r.bottom) - std::max(r2.top, r.top);
+            EXPECT_FALSE(lLarge > CMenuDeroulant::kBord && lHaut > CMenuDeroulant::kBord)
+                << r2.left << ".." << r2.right << " x " << r2.top << ".." << r2.bottom << " over " << r.left << ".."
+                << r.right << " x " << r.top << ".." << r.bottom;
+        }
+        EXPECT_TRUE(r2.left >= 0 && r2.right <= k.lLargeurCadre && r2.top >= 0 && r2.bottom <= 300);
+        if (k.eOu == ePlace::Dessous) {
+            EXPECT_EQ(r2.top, r1.bottom - CMenuDeroulant::kBord);
+        } else {
+            if (k.eOu == ePlace::Droite)
+                EXPECT_EQ(r2.left, r1.right - CMenuDeroulant::kBord);
+            else
+                EXPECT_EQ(r2.right, r0.left + CMenuDeroulant::kBord);
+            EXPECT_EQ(r2.top, entree.top - CMenuDeroulant::kBord);
+            EXPECT_LT(p->PoliceNiveau(2)->getSize(), kNormalFont->getSize()) << "a smaller font";
+        }
+        // Whole titles: the longest one's width fits its column.
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        {
+            CDrawContext mesure(s);
+            mesure.setFont(p->PoliceNiveau(2));
+            EXPECT_LE(mesure.getStringWidth(sLong.c_str()) + CMenuDeroulant::kColonneCoche + CMenuDeroulant::kEcartCoche +
+                          CMenuDeroulant::kColonneFleche,
+                      p->RectangleEntree(2, 0).width());
+        }
+        cairo_surface_destroy(s);
+        c.injecteur.Touche(27, kToucheEchap);
+        EXPECT_FALSE(c.frame->isModal());
     }
 }
 

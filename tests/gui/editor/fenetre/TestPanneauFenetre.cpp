@@ -34,9 +34,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SuitePanneauFenetre.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -807,6 +810,155 @@ TEST_F(PanneauFenetre, EchapTapeSurLaFenetreFermeChaqueOverlay) {
     EXPECT_EQ(p->RetourneUsineCourant(), 0);
 }
 
+// One Escape, typed on the window or sent by the host (effEditKeyDown),
+// closes a text entry with what was typed in it: the group and bank
+// renames, the name entry over the information overlay (a new author, a new
+// type) and the overlay's own name field. The old text is kept (no rename,
+// no new list value, the program's name), and what lay beneath stays up
+// for the next Escape.
+TEST_F(PanneauFenetre, UnEchapFermeChaqueSaisieEtGardeLAncienTexte) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pGroupe = edit->Construction()->Menu(kTagMenuGroupe);
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    ASSERT_TRUE(pGroupe != nullptr && pBanque != nullptr);
+    // The program a user preset of its group and bank: a rename would land.
+    p->NouveauPreset(0);
+    Idle();
+    auto nomGroupe = [&](bool bBanque) {
+        char sBas[256] = {}, sHaut[256] = {};
+        p->RetourneNomGroupe(sBas, sHaut, p->RetourneGroupeCourant(7), p->RetourneGroupeCourant(8));
+        return std::string(bBanque ? sHaut : sBas);
+    };
+    auto liste = [&](int iTag, int iChamp) {
+        return std::to_string(p->RetourneNbrListeChamp(iChamp)) + " values, the program's " + Texte(iTag);
+    };
+    auto nouvelleValeur = [&](int iTag, int iChamp) {
+        Information();
+        Choisit(edit->Construction()->Menu(iTag), static_cast<float>(p->RetourneNbrListeChamp(iChamp)));
+        Idle();
+    };
+    const struct {
+        const char* sQuoi;
+        eConteneur eSaisie;
+        bool bSurInformation;  // the information overlay beneath it
+        std::function<void()> fOuvre;
+        std::function<std::string()> fTexte;  // what must be kept
+    } tSaisies[] = {
+        {"group rename", kConteneurEditRename, false,
+         [&] {
+             Choisit(pGroupe, static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeRename)));
+             Idle();
+         },
+         [&] { return nomGroupe(false); }},
+        {"bank rename", kConteneurEditRename, false,
+         [&] {
+             Choisit(pBanque, static_cast<float>(c.PositionBanque(CCommandesPanneau::kBanqueRename)));
+             Idle();
+         },
+         [&] { return nomGroupe(true); }},
+        {"new author over Info", kConteneurEditNom, true, [&] { nouvelleValeur(228, 1); },
+         [&] { return liste(228, 1); }},
+        {"new type over Info", kConteneurEditNom, true, [&] { nouvelleValeur(230, 6); },
+         [&] { return liste(230, 6); }},
+        {"Info's name field", kConteneurInformation, false,
+         [&] {
+             Information();
+             Clic(Dans<CEditTexte>(kConteneurInformation, kTagChampNom));
+         },
+         [&] { return NomProgramme(); }},
+    };
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fEchap;
+    } tTouches[] = {
+        {"Escape typed on the window",
+         [&] {
+             Frappe(XK_Escape);
+             XSync(d, False);
+         }},
+        {"Escape sent by the host",
+         [&] { EXPECT_EQ(e->dispatcher(e, effEditKeyDown, 0, kToucheEchap, nullptr, 0.0f), 1); }},
+    };
+    Pointe(CPoint(300, 600));
+    for (const auto& t : tTouches)
+        for (const auto& x : tSaisies) {
+            SCOPED_TRACE(std::string(x.sQuoi) + ", " + t.sQuoi);
+            const std::string sAvant = x.fTexte();
+            x.fOuvre();
+            ASSERT_TRUE(edit->Construction()->Affiche(x.eSaisie));
+            auto* pChamp = dynamic_cast<CTextEdit*>(edit->getFrame()->getFocusView());
+            ASSERT_NE(pChamp, nullptr) << "the field takes the keys";
+            Tape("ab");
+            ASSERT_TRUE(pChamp->EstEnEdition());
+            t.fEchap();
+            Idle();
+            EXPECT_FALSE(edit->Construction()->Affiche(x.eSaisie)) << "one Escape closes the entry";
+            EXPECT_FALSE(pChamp->EstEnEdition());
+            EXPECT_EQ(edit->getFrame()->getFocusView(), nullptr);
+            EXPECT_EQ(x.fTexte(), sAvant) << "the old text kept";
+            EXPECT_EQ(edit->Construction()->Affiche(kConteneurInformation), x.bSurInformation)
+                << "what lay beneath stays";
+            if (x.bSurInformation) {
+                EXPECT_EQ(edit->IsFenetreOuverte(), 1);
+                t.fEchap();
+                Idle();
+                EXPECT_FALSE(edit->Construction()->Affiche(kConteneurInformation)) << "the next Escape closes Info";
+            }
+            EXPECT_EQ(edit->IsFenetreOuverte(), 0);
+            EXPECT_EQ(x.fTexte(), sAvant);
+        }
+}
+
+// Info's Type menu, "New Type ..", then the name entry cancelled (its
+// cancel button, Escape, or Info closed with it): the Type face names the
+// program's type again, never "New Type ..", and so does the reopened
+// overlay; the program's type is as it was.
+TEST_F(PanneauFenetre, LeTypeDInfoApresUnNouveauTypeAnnule) {
+    constexpr int kTagType = 230, kChampType = 6;
+    CChoix* pType = edit->Construction()->Menu(kTagType);
+    ASSERT_NE(pType, nullptr);
+    const float fType = p->getParameter(kTagType);
+    char sNom[256] = {};
+    p->RetourneNomListeChamp(kChampType, sNom, static_cast<int>(fType));
+    const std::string sFace = std::string(" ") + sNom;
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fAnnule;
+    } tAnnulations[] = {
+        {"the name entry's cancel button", [&] { Clic(Dans<CControl>(kConteneurEditNom, 241)); }},
+        {"Escape",
+         [&] {
+             Frappe(XK_Escape);
+             XSync(d, False);
+             Idle();
+         }},
+        {"Info closed", [&] { FermeInformation(); }},
+    };
+    for (const auto& x : tAnnulations) {
+        SCOPED_TRACE(x.sQuoi);
+        Information();
+        ASSERT_EQ(std::string(pType->TexteFace()), sFace);
+        Choisit(pType, static_cast<float>(p->RetourneNbrListeChamp(kChampType)));
+        Idle();
+        ASSERT_TRUE(edit->Construction()->Affiche(kConteneurEditNom));
+        x.fAnnule();
+        EXPECT_FALSE(edit->Construction()->Affiche(kConteneurEditNom));
+        EXPECT_EQ(p->getParameter(kTagType), fType) << "the program's type as it was";
+        Idle();
+        EXPECT_EQ(std::string(pType->TexteFace()), sFace);
+        // As drawn, on the overlay still up.
+        if (edit->Construction()->Affiche(kConteneurInformation)) {
+            EXPECT_EQ(pType->TexteDessine().find("New Type"), std::string::npos) << pType->TexteDessine();
+            FermeInformation();
+        }
+        Information();
+        Ecran(d, parent, "type_apres_annulation");
+        EXPECT_EQ(std::string(pType->TexteFace()), sFace) << "reopened";
+        EXPECT_EQ(pType->TexteDessine().find("New Type"), std::string::npos) << pType->TexteDessine();
+        FermeInformation();
+    }
+}
+
 // Export onto a file that exists asks first, with the panel's own
 // confirmation naming the file: No leaves the file as it was, Yes replaces
 // it. A new name is written at once.
@@ -932,11 +1084,70 @@ TEST_F(PanneauFenetre, LaBarreDesMessagesNeCouvreAucunTitre) {
     }
 }
 
+// Export Bank onto the name of a folder whose name takes 120 characters:
+// the failure's bar says why at a readable size (its font 9 pixels or more,
+// drawn at that size: the text's ink as high as such a font makes it), on
+// one line within its zone, cut with an ellipsis that keeps the reason
+// and the end of the file name.
+TEST_F(PanneauFenetre, UnLongEchecResteLisibleEtGardeLaFinDuNom) {
+    CCommandesPanneau& c = edit->Commandes();
+    CChoix* pBanque = edit->Construction()->Menu(193);
+    ASSERT_NE(pBanque, nullptr);
+    std::string sNom = "Sounds for the long evening";
+    for (int i = 0; sNom.size() < 120; ++i) sNom += " part " + std::to_string(i);
+    sNom.resize(120);
+    const std::string sDossier = env.sRacine + "/" + sNom + ".zazu";
+    ASSERT_EQ(::mkdir(sDossier.c_str(), 0755), 0) << sDossier;
+    Choisit(pBanque, static_cast<float>(c.PositionBanque(CCommandesPanneau::kBanqueExport)));
+    auto* pPanneau = dynamic_cast<CPanneauFichiers*>(edit->getFrame()->getModalView());
+    ASSERT_NE(pPanneau, nullptr);
+    ASSERT_TRUE(pPanneau->VaDans(env.sRacine));
+    Tape(sNom.c_str());
+    Frappe(XK_Return);
+    XSync(d, False);
+    Idle();
+    ASSERT_FALSE(edit->Commandes().DialogueFichierOuvert());
+    ASSERT_TRUE(pBanque->MessageMontre());
+    Idle();
+    const std::string sMessage = pBanque->TexteFace(), sDessine = pBanque->MessageDessine();
+    const CRect r = pBanque->RectangleMessage();
+    ASSERT_NE(pBanque->PoliceMessage(), nullptr);
+    EXPECT_GE(pBanque->PoliceMessage()->getSize(), 9.0) << sMessage;
+    EXPECT_LE(r.right, kDroiteMessagesNavigateur);
+    // The reason first, the ellipsis, then the end of the file name.
+    EXPECT_NE(sMessage.find("failed"), std::string::npos) << sMessage;
+    EXPECT_EQ(sDessine.substr(0, sMessage.find(':')), sMessage.substr(0, sMessage.find(':'))) << sDessine;
+    EXPECT_NE(sDessine.find("\xE2\x80\xA6"), std::string::npos) << sDessine;
+    const std::string sFin = sNom.substr(sNom.size() - 10) + ".zazu)";
+    ASSERT_GE(sDessine.size(), sFin.size());
+    EXPECT_EQ(sDessine.substr(sDessine.size() - sFin.size()), sFin) << sDessine;
+    // What the window shows: the bar's text as high as a 9-pixel font's
+    // (its parentheses and slashes reach from above the capitals to below
+    // the baseline), and its ink within the bar.
+    const stEcran ecran = Ecran(d, parent, "barre_echec_long");
+    const CPoint o = pBanque->getFrameOffset();
+    long yHaut = -1, yBas = -1, xDroite = -1;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x)
+            if (Clair(ecran.Pixel(x + o.x, y + o.y))) {
+                if (yHaut < 0) yHaut = y;
+                yBas = y;
+                xDroite = std::max(xDroite, x);
+            }
+    ASSERT_GE(yHaut, 0) << "text in the bar";
+    EXPECT_GE(yBas - yHaut + 1, 8) << "glyphs of a font of 9 pixels or more";
+    EXPECT_LT(xDroite, r.right - 2) << "the text ends inside the bar";
+    ::rmdir(sDossier.c_str());
+}
+
 // The bank menu as drawn: every title of its list starts at one x (the
 // banks' as "Rename ...", "Export Bank", "Sort By ..." and "Use Factory"),
 // and a tick stands as far from "Use Factory" as from the current bank.
-// A sub-menu of long entries (63 bytes) opens beside its parent, inside
-// the window, never over it.
+// A sub-menu of long entries (63 bytes) opens beside its parent at its
+// entry's height, or, with no room beside its parents, right under its
+// parent; inside the window, never over its parent nor over the levels it
+// opens from (the presets of a long group stay clear of the bank menu), in
+// a font of 9 pixels or more.
 TEST_F(PanneauFenetre, LesMenusSontEnLigneEtLeursSousMenusACote) {
     CCommandesPanneau& c = edit->Commandes();
     CChoix* pBanque = edit->Construction()->Menu(193);
@@ -1018,14 +1229,25 @@ TEST_F(PanneauFenetre, LesMenusSontEnLigneEtLeursSousMenusACote) {
         Clic(CPoint((rEntree.left + rEntree.right) / 2, (rEntree.top + rEntree.bottom) / 2));
         ASSERT_EQ(pListe->NbNiveaux(), niveau + 2);
         const CRect rParent = pListe->RectangleNiveau(niveau), rSous = pListe->RectangleNiveau(niveau + 1);
-        EXPECT_TRUE(rSous.left >= rParent.right - CMenuDeroulant::kBord ||
-                    rSous.right <= rParent.left + CMenuDeroulant::kBord)
-            << "beside its parent: " << rSous.left << ".." << rSous.right << " by " << rParent.left << ".."
-            << rParent.right;
+        const bool bACote = rSous.left >= rParent.right - CMenuDeroulant::kBord ||
+                            rSous.right <= rParent.left + CMenuDeroulant::kBord;
+        EXPECT_TRUE(bACote || rSous.top == rParent.bottom - CMenuDeroulant::kBord)
+            << "beside its parent or right under it: " << rSous.left << ".." << rSous.right << " by "
+            << rParent.left << ".." << rParent.right;
         EXPECT_TRUE(rSous.left >= rCadre.left && rSous.right <= rCadre.right && rSous.top >= rCadre.top &&
                     rSous.bottom <= rCadre.bottom)
             << "inside the window";
-        if (rSous.bottom < rCadre.bottom) {
+        for (long a = 0; a < niveau; ++a) {
+            const CRect rA = pListe->RectangleNiveau(a);
+            const long lLarge = std::min(rSous.right, rA.right) - std::max(rSous.left, rA.left);
+            const long lHaut = std::min(rSous.bottom, rA.bottom) - std::max(rSous.top, rA.top);
+            EXPECT_FALSE(lLarge > CMenuDeroulant::kBord && lHaut > CMenuDeroulant::kBord)
+                << "over level " << a << ": " << rSous.left << ".." << rSous.right << " by " << rA.left << ".."
+                << rA.right;
+        }
+        ASSERT_NE(pListe->PoliceNiveau(niveau + 1), nullptr);
+        EXPECT_GE(pListe->PoliceNiveau(niveau + 1)->getSize(), 9.0);
+        if (bACote && rSous.bottom < rCadre.bottom) {
             EXPECT_EQ(rSous.top + CMenuDeroulant::kBord, rEntree.top) << "at its entry's height";
         }
     }
