@@ -99,6 +99,20 @@ public:
         const stGroupe* g = Groupe(s, t);
         if (g && p >= 0 && p < static_cast<int>(g->vPresets.size())) std::snprintf(c, 256, "%s", g->vPresets[p].c_str());
     }
+    // The faces' texts of the program's groups: the place's names, as the
+    // plug-in gives them when the place holds the program (a text a test
+    // sets is answered instead).
+    char* ParamToValue(int i) override {
+        if ((i == GROUPE_BAS || i == GROUPE_HAUT) && mTextesValeur.count(i) == 0) {
+            const stGroupe* g = Groupe(iGroupe, iBanque);
+            const stBanque* b = Banque(iBanque);
+            const std::string sNom = i == GROUPE_BAS ? (g ? g->sNom : "") : (b ? b->sNom : "");
+            CFauxViv3Fonctions::ParamToValue(i);
+            std::snprintf(sTextePartage, sizeof sTextePartage, "%s", sNom.c_str());
+            return sTextePartage;
+        }
+        return CFauxViv3Fonctions::ParamToValue(i);
+    }
     int RetourneNbrListeChamp(int c) override {
         CFauxViv3Fonctions::RetourneNbrListeChamp(c);
         return static_cast<int>(mListes[c].size());
@@ -245,6 +259,8 @@ protected:
         commandes.ConstructionMenuPresets();
         commandes.ConstructionMenuPresetsMatrice();
         commandes.ConstructionMenuPresetsSequencer();
+        // The faces, as the window's idle computes them after its builds.
+        commandes.MiseAJourFacesDues();
     }
     // Types a text into the edit field of the container and ends with Return.
     void Tape(eConteneur e, const char* sTexte) {
@@ -491,17 +507,18 @@ TEST_F(CommandesPanneau, PresetMenusForFactoryEmptyAndUserCases) {
     faux.iGroupe = -1;
     commandes.ConstructionMenuPresets();
     EXPECT_EQ(Titres(construction.Menu(195)), std::vector<std::string>{"No Presets available"});
-    // An empty tree: the bank menu has its commands only, at offsets from 0,
-    // and no Delete (no bank or group holds the program).
+    // An empty tree: the bank menu has its commands only, at their offsets
+    // from 0; Delete keeps its row (no bank or group holds the program: it
+    // is refused when chosen).
     faux.vBanques.clear();
     faux.iBanque = faux.iGroupe = -1;
     commandes.ConstructionMenuGroupe2();
-    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 9);
+    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 10);
     EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueRename), 1);
-    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueDelete), -1);
-    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 8);
-    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete), -1);
-    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 3);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueDelete), 2);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 9);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete), 2);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 4);
 }
 
 TEST_F(CommandesPanneau, TicksShowTheCurrentPlaceAndTheSortCodes) {
