@@ -30,6 +30,7 @@
 #include "presets/CMarqueNumeros.h"
 #include "support/DossierLectureSeule.h"
 #include "support/OctetsAleatoires.h"
+#include "support/plugin/ChoixPresetParNom.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #ifdef VORA_PANNEAU_FENETRE
@@ -247,17 +248,9 @@ protected:
         CChoix* Menu(int iTag) { return edit->Construction()->Menu(iTag); }
         // The preset of that name loaded from its browser place.
         bool Charge(const char* sNom) {
-            for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
-                for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
-                    for (int i = 0; i < p->RetourneNombrePreset(7, s, t); ++i) {
-                        char a[64] = {}, b[64] = {}, c[64] = {};
-                        p->RetourneNomPreset(a, b, c, s, t, i);
-                        if (std::strcmp(c, sNom) != 0) continue;
-                        p->ChangeGroupePreset(s, t, i);
-                        Idle();
-                        return std::strcmp(p->ProgrammeCourant().mInfo.sNomPreset, sNom) == 0;
-                    }
-            return false;
+            if (!ChoisitPresetParNom(*p, sNom)) return false;
+            Idle();
+            return std::strcmp(p->ProgrammeCourant().mInfo.sNomPreset, sNom) == 0;
         }
         // A control's change as the control reports it, and a button's press
         // and release.

@@ -20,6 +20,7 @@
 #include "plugin/IndexParametres.h"
 #include "platform/vst/EvenementsVst.h"
 #include "support/AppelsVst.h"
+#include "support/plugin/ChoixPresetParNom.h"
 
 #include <gtest/gtest.h>
 
@@ -50,21 +51,6 @@ protected:
         Pieces(4);
         Idle();
     }
-    // Audio pieces on a thread the test joins, then the timer's tick.
-    void Pieces(int n) {
-        std::thread([&] {
-            std::vector<float> g(441), dr(441);
-            float* s[2] = {g.data(), dr.data()};
-            for (int i = 0; i < n; ++i) p->processReplacing(nullptr, s, 441);
-        }).join();
-        p->TicMinuterie();
-    }
-    // The host's idle, twice, with audio between.
-    void Idle() {
-        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-        Pieces(1);
-        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-    }
     void Clic(const CPoint& c) {
         XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
                              CurrentTime);
@@ -75,18 +61,10 @@ protected:
     }
     // The factory preset of that name, from the browser.
     bool Charge(const char* sNom) {
-        for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
-            for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
-                for (int i = 0; i < p->RetourneNombrePreset(7, s, t); ++i) {
-                    char a[64] = {}, b[64] = {}, c[64] = {};
-                    p->RetourneNomPreset(a, b, c, s, t, i);
-                    if (std::strcmp(c, sNom) != 0) continue;
-                    p->ChangeGroupePreset(s, t, i);
-                    Pieces(20);
-                    Idle();
-                    return true;
-                }
-        return false;
+        if (!ChoisitPresetParNom(*p, sNom)) return false;
+        Pieces(20);
+        Idle();
+        return true;
     }
     CChoix* Menu(int iTag) { return edit->Construction()->Menu(iTag); }
     CControl* DansConfirmation(int iTag) {
