@@ -705,6 +705,54 @@ TEST_F(CommandesPanneau, DeleteConfirmationsDeleteWhatWasAskedOnly) {
     EXPECT_EQ(J("EffacePreset").size(), 1u);
 }
 
+// A group or bank Delete acts on what its entry names, the group or bank
+// the faces name (which need not be the browser's place), and only while
+// the browser still lists it there when the musician says Yes.
+TEST_F(CommandesPanneau, DeleteOfAGroupDeletesTheOneTheFacesNameWhileItIsListed) {
+    const struct {
+        const char* sQuoi;
+        int iMenu;             // 193 bank, 194 group
+        const char* sFace;     // the face's text (GROUPE_HAUT or GROUPE_BAS)
+        bool bRenomme;         // the tree changes under the confirmation
+        const char* sAttendu;  // the delete asked of the plug-in (null: none)
+    } tCas[] = {
+        {"group named apart from the place", 194, "Bass", false, "EffaceBanque(7, 0)"},
+        {"bank named apart from the place", 193, "Mine", false, "EffaceBanque(8, 1)"},
+        {"group renamed under the confirmation", 194, "Bass", true, nullptr},
+        {"bank renamed under the confirmation", 193, "Mine", true, nullptr},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        faux.vBanques = {{"Factory", {{"Bass", {"Saw"}}, {"Lead", {"Sync", "Thin"}}}}, {"Mine", {{"Pad", {"Air"}}}}};
+        faux.iBanque = 0;
+        faux.iGroupe = 1;
+        faux.mTextesValeur.clear();
+        faux.mTextesValeur[c.iMenu == 193 ? GROUPE_HAUT : GROUPE_BAS] = c.sFace;
+        Construit();
+        const int iDelete = c.iMenu == 193 ? commandes.PositionBanque(CCommandesPanneau::kBanqueDelete)
+                                           : commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete);
+        EXPECT_EQ(std::string(construction.Menu(c.iMenu)->getEntry(iDelete)->getTitle()),
+                  std::string("Delete : ") + c.sFace);
+        ASSERT_TRUE(Choisit(c.iMenu, iDelete));
+        ASSERT_TRUE(construction.Affiche(kConteneurConfirmationBank));
+        if (c.bRenomme) {
+            faux.vBanques[0].vGroupes[0].sNom = "Bass 2";
+            faux.vBanques[1].sNom = "Mine 2";
+        }
+        faux.Efface();
+        Kick(247);
+        EXPECT_FALSE(construction.Affiche(kConteneurConfirmationBank));
+        if (c.sAttendu != nullptr) {
+            EXPECT_EQ(J("EffaceBanque"), std::vector<std::string>{c.sAttendu});
+        } else {
+            EXPECT_TRUE(J("EffaceBanque").empty());
+            commandes.MiseAJourFacesDues();
+            EXPECT_NE(std::string(construction.Menu(193)->TexteFace()).find(std::string(c.sFace) + " is listed no more"),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST_F(CommandesPanneau, NewPresetChoiceCreatesMatrixAndSequencerPresets) {
     Construit();
     const struct {
