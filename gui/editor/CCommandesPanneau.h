@@ -257,9 +257,10 @@ private:
     // A name the name entry refused stays in its field (pControle), which
     // takes the keyboard again, so that the musician mends it.
     void GardeTexteRefuse(VSTGUI::CControl* pControle);
-    // A bank (iNiveau 8) or group delete asked from its menu: refused at
-    // once with the plug-in's reason when it would delete nothing, else
-    // the confirmation for eQuoi.
+    // A bank (iNiveau 8) or group delete asked from its menu, for the bank
+    // or group the faces name (as last ticked): refused at once with the
+    // plug-in's reason when it would delete nothing (none listed, or no user
+    // preset in it), else the confirmation for eQuoi naming it.
     void DemandeEffaceGroupe(int iNiveau, eAttente eQuoi);
     // Its Yes: the group asked for deleted, when the browser still lists it
     // at its place under its name; else refused with why.
