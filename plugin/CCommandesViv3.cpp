@@ -381,16 +381,16 @@ void CCommandesViv3::NbrPasSequence(int iIndex, ParamProgramme_3_0& prog, int iA
 
 void CCommandesViv3::SelectionCourbe(CInterfaceEditeurViv3& e, int iIndex) {
     const int k = iIndex - (kCourbePremiere - 1);
-    if (iSelectionEdition.load(std::memory_order_relaxed) == k) {
-        iSelectionEdition.store(0, std::memory_order_relaxed);
-        e.MiseAjourComposantGraphique(iIndex, 0.0f);
-    } else {
-        iSelectionEdition.store(k, std::memory_order_relaxed);
-        e.MiseAjourComposantGraphique(iIndex, 1.0f);
-    }
-    e.SelectEditSequencer(iSelectionEdition.load(std::memory_order_relaxed) - 1);
+    iSelectionEdition.store(iSelectionEdition.load(std::memory_order_relaxed) == k ? 0 : k,
+                            std::memory_order_relaxed);
+    MontreSelectionCourbe(e);
+}
+
+void CCommandesViv3::MontreSelectionCourbe(CInterfaceEditeurViv3& e) const {
+    const int k = iSelectionEdition.load(std::memory_order_relaxed);
+    e.SelectEditSequencer(k - 1);
     for (int i = kCourbePremiere; i <= kCourbeDerniere; ++i)
-        if (i != iIndex) e.MiseAjourComposantGraphique(i, 0.0f);
+        e.MiseAjourComposantGraphique(i, i - (kCourbePremiere - 1) == k ? 1.0f : 0.0f);
 }
 
 void CCommandesViv3::SelectionPin(CInterfaceEditeurViv3& e, float fValeur) {

@@ -103,6 +103,9 @@ public:
         return v != nullptr ? v->load(std::memory_order_relaxed) : 0;
     }
     int SelectionEdition() const { return iSelectionEdition.load(std::memory_order_relaxed); }
+    // The lane the sequencer display draws on, shown: its Edit button lit,
+    // the others unlit, the display told.
+    void MontreSelectionCourbe(CInterfaceEditeurViv3& e) const;
     int TypePin() const { return iTypePin.load(std::memory_order_relaxed); }
     // The cell count (rows x columns) of matrix id 160..164; 0 for any other id.
     static int CellulesMatrice(int iId);

@@ -534,6 +534,10 @@ private:
     void AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
     void RedessinSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& prog);
     void ChiffresNbrPas(CInterfaceEditeurViv3& e);
+    // The sequencer's indicators the program does not hold: the Edit lane
+    // (the panel's commands keep it) and the engine's step, on the display
+    // and the LED counter.
+    void IndicateursSequenceur(CInterfaceEditeurViv3& e);
     // What getParameter answers, without its panel side effect (177).
     float LectureParametre(int iIndex) const;
     // Editor's keyboard lights from the engine's note state (getParameter(177)).

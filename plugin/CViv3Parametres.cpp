@@ -488,7 +488,14 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
         case SEQ_NEXT_STEP: case SEQ_CLOCK_START: case SEQ_CLOCK_STOP: case SEQ_CLOCK_RESET:
             e.MiseAjourComposantGraphique(iIndex, fValeur);
             break;
-        case SEQ_VALUE_A: case SEQ_VALUE_B: case SEQ_VALUE_C: case SEQ_VALUE_D: case SEQ_VALUE_E: case SEQ_VALUE_F: case kParamRangeesSeq:
+        case kParamRangeesSeq:
+            // The whole sequencer (what a panel that opens asks for): with
+            // what the plug-in and the engine hold of it besides the program,
+            // the lane drawn on and the step the engine stands at.
+            AffichageSequenceur(e, prog);
+            IndicateursSequenceur(e);
+            break;
+        case SEQ_VALUE_A: case SEQ_VALUE_B: case SEQ_VALUE_C: case SEQ_VALUE_D: case SEQ_VALUE_E: case SEQ_VALUE_F:
         case SEQ_CHECK1: case SEQ_CHECK2: case SEQ_CHECK3: case SEQ_CHECK4: case SEQ_CHECK5: case SEQ_CHECK6: case SEQ_ZOOM_OCTAVE_OFFSET: case SEQ_ZOOM_OCTAVE:
             AffichageSequenceur(e, prog);
             break;
@@ -563,6 +570,13 @@ void CViv3::AffichageSequenceur(CInterfaceEditeurViv3& e, ParamProgramme_3_0& pr
     RedessinSequenceur(e, prog);
     for (int i = SEQ_CHECK1; i <= SEQ_CHECK6; ++i) e.MiseAjourComposantGraphique(i, lu(i));
     e.ChangementTypeComposant(SEQ_ZOOM_OCTAVE_OFFSET, kTypesZoom[iTiers]);
+}
+
+void CViv3::IndicateursSequenceur(CInterfaceEditeurViv3& e) {
+    mCommandes.MontreSelectionCourbe(e);
+    const int iPas = mMoteur.GetSeqCompteur(0);
+    e.MiseAJourTimeSlotSequencer(iPas);
+    AfficheChiffres(e, iPas + 1, kTagsChiffresPasCourant);
 }
 
 void CViv3::ChiffresNbrPas(CInterfaceEditeurViv3& e) {

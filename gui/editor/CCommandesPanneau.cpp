@@ -15,6 +15,7 @@
 #include "platform/vstgui/CViewContainer.h"
 
 #include <cstdio>
+#include <cstring>
 
 // The editor window's commands: life, overlays, the routing of a control's
 // change by tag, and the commands of the browser, the overlays and the
@@ -75,6 +76,7 @@ void CCommandesPanneau::Ouverture() {
     echec = stEchec();
     for (int& p : iPositionBanque) p = -1;
     for (int& p : iPositionGroupe) p = -1;
+    nommeBanque = nommeGroupe = aEffacer = stNomme();
     vSousMenusBanque.clear();
     vSousMenusGroupe.clear();
 }
@@ -170,13 +172,13 @@ void CCommandesPanneau::MontreConfirmation(eConteneur eQuel, eAttente eQuoi) {
             vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Sequencer preset: %s", sNom);
             break;
         case kAttenteEffaceBanque:
-            // Every user preset of the bank; its factory presets stay.
-            f->RetourneNomGroupe(sAutre, sNom, g, b);
-            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the bank: %s", sNom);
+            // Every user preset of the bank asked for; its factory presets stay.
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the bank: %s",
+                              aEffacer.sNom);
             break;
         case kAttenteEffaceGroupe:
-            f->RetourneNomGroupe(sNom, sAutre, g, b);
-            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the group: %s", sNom);
+            vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Every user preset of the group: %s",
+                              aEffacer.sNom);
             break;
         case kAttenteRemplaceFichier:
             // The file by its name (its folder is the one the dialog showed).
@@ -401,15 +403,38 @@ void CCommandesPanneau::CommandeGroupe(int, float fValeur, VSTGUI::CControl*) {
 
 void CCommandesPanneau::DemandeEffaceGroupe(int iNiveau, eAttente eQuoi) {
     CViv3Interface* f = Facade();
+    // The group the entry names: the one the face names, as the menu ticks
+    // it (-1, none the browser lists, is refused below).
+    const stNomme& cible = iNiveau == kNiveauBanque ? nommeBanque : nommeGroupe;
     // A delete the plug-in would refuse is refused at once, with its
     // reason: the musician never confirms what is then refused.
     char sRefus[kTailleNom] = {};
-    if (f->RefusEffaceBanque(iNiveau, f->RetourneGroupeCourant(iNiveau), sRefus, sizeof sRefus) != 0) {
+    if (f->RefusEffaceBanque(iNiveau, cible.iIndex, sRefus, sizeof sRefus) != 0) {
         MontreEchec(kTagMenuBanque, sRefus[0] != '\0' ? sRefus : "Nothing to delete");
         return;
     }
+    aEffacer = cible;
     bAttente[eQuoi] = true;
     MontreConfirmation(kConteneurConfirmationBank, eQuoi);
+}
+
+void CCommandesPanneau::EffaceGroupeConfirme(int iNiveau) {
+    CViv3Interface* f = Facade();
+    // Deleted only while the browser still lists it where it was asked for
+    // (the tree may have changed under the confirmation): never another.
+    char sBas[kTailleNom] = {}, sHaut[kTailleNom] = {};
+    const int b = iNiveau == kNiveauBanque ? aEffacer.iIndex : f->RetourneGroupeCourant(kNiveauBanque);
+    const int g = iNiveau == kNiveauBanque ? 0 : aEffacer.iIndex;
+    if (aEffacer.iIndex >= 0) f->RetourneNomGroupe(sBas, sHaut, g, b);
+    if (aEffacer.iIndex >= 0 && std::strcmp(iNiveau == kNiveauBanque ? sHaut : sBas, aEffacer.sNom) == 0) {
+        f->EffaceBanque(iNiveau, aEffacer.iIndex);
+    } else {
+        char sTexte[2 * kTailleNom];
+        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "%s not deleted: %s is listed no more",
+                          iNiveau == kNiveauBanque ? "Bank" : "Group", aEffacer.sNom);
+        MontreEchec(kTagMenuBanque, sTexte);
+    }
+    aEffacer = stNomme();
 }
 
 void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {
@@ -595,11 +620,11 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffaceBanque)) {
-        f->EffaceBanque(kNiveauBanque, f->RetourneGroupeCourant(kNiveauBanque));
+        EffaceGroupeConfirme(kNiveauBanque);
         FermeOverlay(kConteneurConfirmationBank, true);
     }
     if (prend(kAttenteEffaceGroupe)) {
-        f->EffaceBanque(kNiveauGroupe, f->RetourneGroupeCourant(kNiveauGroupe));
+        EffaceGroupeConfirme(kNiveauGroupe);
         FermeOverlay(kConteneurConfirmationBank, true);
     }
     if (prend(kAttenteEffaceAllSeq)) {

@@ -257,10 +257,14 @@ private:
     // A name the name entry refused stays in its field (pControle), which
     // takes the keyboard again, so that the musician mends it.
     void GardeTexteRefuse(VSTGUI::CControl* pControle);
-    // A bank (iNiveau 8) or group delete asked from its menu: refused at
-    // once with the plug-in's reason when it would delete nothing, else
-    // the confirmation for eQuoi.
+    // A bank (iNiveau 8) or group delete asked from its menu, for the bank
+    // or group the faces name (as last ticked): refused at once with the
+    // plug-in's reason when it would delete nothing (none listed, or no user
+    // preset in it), else the confirmation for eQuoi naming it.
     void DemandeEffaceGroupe(int iNiveau, eAttente eQuoi);
+    // Its Yes: the group asked for deleted, when the browser still lists it
+    // at its place under its name; else refused with why.
+    void EffaceGroupeConfirme(int iNiveau);
     // A matrix or sequencer writer stored nothing: the library menus are
     // re-ticked (the overlay that asked closes; the failure shows why).
     void Refus();
@@ -323,8 +327,16 @@ private:
     // Unticks the sort sub-menu and ticks the entry of the grouping field code.
     static void TickTri(VSTGUI::COptionMenu* pSousMenu, int iCode);
 
-    // The browser holds the program that plays (it has a current preset).
-    bool ProgrammePlace() const;
+    // The bank and group menus tick the bank and group the faces name
+    // (sBanque, sGroupe: the plug-in's texts of the program's groups), found
+    // among the listed entries by their titles, whether or not the browser
+    // holds the program (a group deleted under it, an import, the factory
+    // presets hidden); the current preset is ticked within them when they
+    // are the browser place's. The group menu lists the place's bank: it
+    // ticks a group only when that bank is the one named. The two "Delete"
+    // entries name what the faces name, and delete the groups ticked.
+    // Reads no text of the plug-in (called where the faces are computed).
+    void CocheFacesNavigateur(const char* sBanque, const char* sGroupe);
     CChoix* Menu(int iTag) const;
     CViv3Interface* Facade() const;
 
@@ -340,6 +352,16 @@ private:
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];
     int iNombreBanquesConstruites = 0;
+    // What the faces named at the last ticks: the bank (an entry of the bank
+    // menu) and the group (an entry of the group menu), -1 for one the
+    // menus do not list, with their names.
+    struct stNomme {
+        int iIndex = -1;
+        char sNom[kTailleNom] = {};
+    };
+    stNomme nommeBanque, nommeGroupe;
+    // The bank or group a confirmation shown asks to delete.
+    stNomme aEffacer;
     int iNombreGroupesConstruits = 0;
 
     // Sub-menus of the last builds: the bank menu's (its level 1 entries,

@@ -81,6 +81,24 @@ void CocheCourant(VSTGUI::COptionMenu* pMenu, int i) {
     pMenu->setCurrent(i);
 }
 
+// Unticks the first n entries of the menu and the sub-menus below them (the
+// listed groups of a browser menu, not its commands).
+void DecocheEntrees(VSTGUI::COptionMenu* pMenu, int n) {
+    if (pMenu == nullptr) return;
+    for (long i = 0; i < n && i < pMenu->getNbEntries(); ++i) {
+        pMenu->checkEntry(i, false);
+        if (VSTGUI::COptionMenu* s = pMenu->getSubMenu(i); s != nullptr && s != pMenu) Decoche(s);
+    }
+}
+
+// The entry among the first n whose title is sTitre (-1: none).
+int EntreeTitree(const VSTGUI::COptionMenu* pMenu, int n, const char* sTitre) {
+    if (pMenu == nullptr) return -1;
+    for (long i = 0; i < n && i < pMenu->getNbEntries(); ++i)
+        if (std::strcmp(pMenu->getEntry(i)->getTitle(), sTitre) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 // ---- The three preset menus ----
 
 // Where a kind's presets are listed: the browser place (group, bank) for
@@ -253,14 +271,12 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    // A program the browser does not hold is in no bank of it: no bank is
-    // offered for deletion.
-    iPositionBanque[kBanqueDelete] = -1;
-    if (ProgrammePlace()) {
-        iPositionBanque[kBanqueDelete] = position();
-        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t2);
-        pMenu->AjoutMenu(sTexte, 1);
-    }
+    // Always in its row, so that the rows below never move: it names the
+    // bank the face names (CocheFacesNavigateur), and is refused with why
+    // when that bank has nothing to delete.
+    iPositionBanque[kBanqueDelete] = position();
+    vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t2);
+    pMenu->AjoutMenu(sTexte, 1);
     pMenu->AjoutMenu("-", 1);
     iPositionBanque[kBanqueExport] = position();
     pMenu->AjoutMenu("Export Bank", 1);
@@ -303,11 +319,6 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     MiseAJourInfoPresets();
 }
 
-bool CCommandesPanneau::ProgrammePlace() const {
-    CViv3Interface* f = Facade();
-    return f != nullptr && f->RetourneGroupeCourant(kNiveauGroupe) >= 0 && f->RetournePresetCourant() >= 0;
-}
-
 void CCommandesPanneau::ConstructionMenuGroupe1() {
     CViv3Interface* f = Facade();
     CChoix* pMenu = Menu(kTagMenuGroupe);
@@ -331,13 +342,10 @@ void CCommandesPanneau::ConstructionMenuGroupe1() {
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeRename] = position();
     pMenu->AjoutMenu("Rename ...", 1);
-    // Nor a group, for a program in none of the browser's.
-    iPositionGroupe[kGroupeDelete] = -1;
-    if (ProgrammePlace()) {
-        iPositionGroupe[kGroupeDelete] = position();
-        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t1);
-        pMenu->AjoutMenu(sTexte, 1);
-    }
+    // The same for the group the face names.
+    iPositionGroupe[kGroupeDelete] = position();
+    vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", t1);
+    pMenu->AjoutMenu(sTexte, 1);
     pMenu->AjoutMenu("-", 1);
     iPositionGroupe[kGroupeSort] = position();
     AjoutSousMenu(pMenu, NouveauSousMenu(vSousMenusGroupe, kTagTriGroupe, kNbSousMenuTri, sTableSousMenuTri),
@@ -437,6 +445,50 @@ void CCommandesPanneau::CheckMenuGroupe2() {
     DemandeFaces();
 }
 
+void CCommandesPanneau::CocheFacesNavigateur(const char* sBanque, const char* sGroupe) {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || !fenetre.EstOuvert()) return;
+    const int b = f->RetourneGroupeCourant(kNiveauBanque);
+    const int g = f->RetourneGroupeCourant(kNiveauGroupe);
+    const int p = f->RetournePresetCourant();
+    char sTitreBanque[kTailleNom], sTitreGroupe[kTailleNom], sTexte[kTailleNom];
+    Titre(sTitreBanque, sBanque);
+    Titre(sTitreGroupe, sGroupe);
+    nommeBanque = stNomme();
+    nommeGroupe = stNomme();
+    vst::CopieDansTableau(nommeBanque.sNom, sBanque);
+    vst::CopieDansTableau(nommeGroupe.sNom, sGroupe);
+    // The listed entries come before the "-" above "Rename ...".
+    if (CChoix* pBanque = Menu(kTagMenuBanque); pBanque != nullptr && iPositionBanque[kBanqueRename] > 0) {
+        const int nb = iPositionBanque[kBanqueRename] - 1;
+        DecocheEntrees(pBanque, nb);
+        nommeBanque.iIndex = EntreeTitree(pBanque, nb, sTitreBanque);
+        if (nommeBanque.iIndex >= 0) {
+            CocheCourant(pBanque, nommeBanque.iIndex);
+            VSTGUI::COptionMenu* pSous = pBanque->getSubMenu(nommeBanque.iIndex);
+            const int j = EntreeTitree(pSous, pSous != nullptr ? static_cast<int>(pSous->getNbEntries()) : 0,
+                                       sTitreGroupe);
+            CocheCourant(pSous, j);
+            if (nommeBanque.iIndex == b && j >= 0 && j == g && p >= 0) CocheCourant(pSous->getSubMenu(j), p);
+        }
+        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", sBanque);
+        pBanque->setEntry(iPositionBanque[kBanqueDelete], sTexte, 1);
+    }
+    if (CChoix* pGroupe = Menu(kTagMenuGroupe); pGroupe != nullptr && iPositionGroupe[kGroupeRename] > 0) {
+        const int n = iPositionGroupe[kGroupeRename] - 1;
+        DecocheEntrees(pGroupe, n);
+        // Its groups are the place's bank's: the one named only when that
+        // bank is named too.
+        if (nommeBanque.iIndex >= 0 && nommeBanque.iIndex == b) nommeGroupe.iIndex = EntreeTitree(pGroupe, n, sTitreGroupe);
+        if (nommeGroupe.iIndex >= 0) {
+            CocheCourant(pGroupe, nommeGroupe.iIndex);
+            if (nommeGroupe.iIndex == g && p >= 0) CocheCourant(pGroupe->getSubMenu(g), p);
+        }
+        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "Delete : %s", sGroupe);
+        pGroupe->setEntry(iPositionGroupe[kGroupeDelete], sTexte, 1);
+    }
+}
+
 void CCommandesPanneau::CheckMenuMatrice() {
     CViv3Interface* f = Facade();
     if (f == nullptr) return;
@@ -474,12 +526,15 @@ void CCommandesPanneau::MiseAJourFacesDues() {
 void CCommandesPanneau::MiseAJourFaces() {
     CViv3Interface* f = Facade();
     if (f == nullptr || !fenetre.EstOuvert()) return;
+    char sBanque[kTailleNom] = {}, sGroupe[kTailleNom] = {};
     for (const stFace& x : sFaces) {
         CChoix* m = Menu(x.iTagMenu);
         if (m == nullptr) continue;
         char sTitre[kTailleNom];
         // Copied at once: the plug-in's text buffer is shared.
         Titre(sTitre, f->ParamToValue(x.iTagTexte));
+        if (x.iTagMenu == kTagMenuBanque) vst::CopieDansTableau(sBanque, sTitre + 1);
+        if (x.iTagMenu == kTagMenuGroupe) vst::CopieDansTableau(sGroupe, sTitre + 1);
         if (std::strcmp(sTitre, m->TexteFacePropre()) != 0) m->SetTexteFace(sTitre);
         if (FaceEnEchec(x.iTagMenu)) {
             // A failure the user has not yet answered shows whole in its bar
@@ -490,6 +545,7 @@ void CCommandesPanneau::MiseAJourFaces() {
             m->MontreMessage(nullptr);
         }
     }
+    CocheFacesNavigateur(sBanque, sGroupe);
 }
 
 void CCommandesPanneau::RafraichitTextes() {

@@ -94,6 +94,7 @@ public:
 
     int GetNbPas() const { return iNbPas; }
     int GetEditIndex() const { return iEditIndex; }
+    int GetPasCourant() const { return iPasCourant; }
     int GetModeZoom() const { return iModeZoom; }
     float GetPositionZoom() const { return fPositionZoom; }
     int GetAffiche(int iCourbe) const { return vAffiche[static_cast<size_t>(iCourbe)]; }

@@ -99,6 +99,20 @@ public:
         const stGroupe* g = Groupe(s, t);
         if (g && p >= 0 && p < static_cast<int>(g->vPresets.size())) std::snprintf(c, 256, "%s", g->vPresets[p].c_str());
     }
+    // The faces' texts of the program's groups: the place's names, as the
+    // plug-in gives them when the place holds the program (a text a test
+    // sets is answered instead).
+    char* ParamToValue(int i) override {
+        if ((i == GROUPE_BAS || i == GROUPE_HAUT) && mTextesValeur.count(i) == 0) {
+            const stGroupe* g = Groupe(iGroupe, iBanque);
+            const stBanque* b = Banque(iBanque);
+            const std::string sNom = i == GROUPE_BAS ? (g ? g->sNom : "") : (b ? b->sNom : "");
+            CFauxViv3Fonctions::ParamToValue(i);
+            std::snprintf(sTextePartage, sizeof sTextePartage, "%s", sNom.c_str());
+            return sTextePartage;
+        }
+        return CFauxViv3Fonctions::ParamToValue(i);
+    }
     int RetourneNbrListeChamp(int c) override {
         CFauxViv3Fonctions::RetourneNbrListeChamp(c);
         return static_cast<int>(mListes[c].size());
@@ -245,6 +259,8 @@ protected:
         commandes.ConstructionMenuPresets();
         commandes.ConstructionMenuPresetsMatrice();
         commandes.ConstructionMenuPresetsSequencer();
+        // The faces, as the window's idle computes them after its builds.
+        commandes.MiseAJourFacesDues();
     }
     // Types a text into the edit field of the container and ends with Return.
     void Tape(eConteneur e, const char* sTexte) {
@@ -491,17 +507,18 @@ TEST_F(CommandesPanneau, PresetMenusForFactoryEmptyAndUserCases) {
     faux.iGroupe = -1;
     commandes.ConstructionMenuPresets();
     EXPECT_EQ(Titres(construction.Menu(195)), std::vector<std::string>{"No Presets available"});
-    // An empty tree: the bank menu has its commands only, at offsets from 0,
-    // and no Delete (no bank or group holds the program).
+    // An empty tree: the bank menu has its commands only, at their offsets
+    // from 0; Delete keeps its row (no bank or group holds the program: it
+    // is refused when chosen).
     faux.vBanques.clear();
     faux.iBanque = faux.iGroupe = -1;
     commandes.ConstructionMenuGroupe2();
-    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 9);
+    EXPECT_EQ(construction.Menu(193)->getNbEntries(), 10);
     EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueRename), 1);
-    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueDelete), -1);
-    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 8);
-    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete), -1);
-    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 3);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueDelete), 2);
+    EXPECT_EQ(commandes.PositionBanque(CCommandesPanneau::kBanqueUsine), 9);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete), 2);
+    EXPECT_EQ(commandes.PositionGroupe(CCommandesPanneau::kGroupeSort), 4);
 }
 
 TEST_F(CommandesPanneau, TicksShowTheCurrentPlaceAndTheSortCodes) {
@@ -686,6 +703,54 @@ TEST_F(CommandesPanneau, DeleteConfirmationsDeleteWhatWasAskedOnly) {
     EXPECT_EQ(J("EffacePresetSequencer"), std::vector<std::string>{"EffacePresetSequencer(2)"});
     EXPECT_EQ(J("EffacePresetMatrice"), std::vector<std::string>{"EffacePresetMatrice(3)"});
     EXPECT_EQ(J("EffacePreset").size(), 1u);
+}
+
+// A group or bank Delete acts on what its entry names, the group or bank
+// the faces name (which need not be the browser's place), and only while
+// the browser still lists it there when the musician says Yes.
+TEST_F(CommandesPanneau, DeleteOfAGroupDeletesTheOneTheFacesNameWhileItIsListed) {
+    const struct {
+        const char* sQuoi;
+        int iMenu;             // 193 bank, 194 group
+        const char* sFace;     // the face's text (GROUPE_HAUT or GROUPE_BAS)
+        bool bRenomme;         // the tree changes under the confirmation
+        const char* sAttendu;  // the delete asked of the plug-in (null: none)
+    } tCas[] = {
+        {"group named apart from the place", 194, "Bass", false, "EffaceBanque(7, 0)"},
+        {"bank named apart from the place", 193, "Mine", false, "EffaceBanque(8, 1)"},
+        {"group renamed under the confirmation", 194, "Bass", true, nullptr},
+        {"bank renamed under the confirmation", 193, "Mine", true, nullptr},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        faux.vBanques = {{"Factory", {{"Bass", {"Saw"}}, {"Lead", {"Sync", "Thin"}}}}, {"Mine", {{"Pad", {"Air"}}}}};
+        faux.iBanque = 0;
+        faux.iGroupe = 1;
+        faux.mTextesValeur.clear();
+        faux.mTextesValeur[c.iMenu == 193 ? GROUPE_HAUT : GROUPE_BAS] = c.sFace;
+        Construit();
+        const int iDelete = c.iMenu == 193 ? commandes.PositionBanque(CCommandesPanneau::kBanqueDelete)
+                                           : commandes.PositionGroupe(CCommandesPanneau::kGroupeDelete);
+        EXPECT_EQ(std::string(construction.Menu(c.iMenu)->getEntry(iDelete)->getTitle()),
+                  std::string("Delete : ") + c.sFace);
+        ASSERT_TRUE(Choisit(c.iMenu, iDelete));
+        ASSERT_TRUE(construction.Affiche(kConteneurConfirmationBank));
+        if (c.bRenomme) {
+            faux.vBanques[0].vGroupes[0].sNom = "Bass 2";
+            faux.vBanques[1].sNom = "Mine 2";
+        }
+        faux.Efface();
+        Kick(247);
+        EXPECT_FALSE(construction.Affiche(kConteneurConfirmationBank));
+        if (c.sAttendu != nullptr) {
+            EXPECT_EQ(J("EffaceBanque"), std::vector<std::string>{c.sAttendu});
+        } else {
+            EXPECT_TRUE(J("EffaceBanque").empty());
+            commandes.MiseAJourFacesDues();
+            EXPECT_NE(std::string(construction.Menu(193)->TexteFace()).find(std::string(c.sFace) + " is listed no more"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(CommandesPanneau, NewPresetChoiceCreatesMatrixAndSequencerPresets) {

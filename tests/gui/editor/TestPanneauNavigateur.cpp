@@ -30,6 +30,7 @@
 #include "presets/CMarqueNumeros.h"
 #include "support/DossierLectureSeule.h"
 #include "support/OctetsAleatoires.h"
+#include "support/plugin/ChoixPresetParNom.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
 #ifdef VORA_PANNEAU_FENETRE
@@ -247,17 +248,9 @@ protected:
         CChoix* Menu(int iTag) { return edit->Construction()->Menu(iTag); }
         // The preset of that name loaded from its browser place.
         bool Charge(const char* sNom) {
-            for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
-                for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
-                    for (int i = 0; i < p->RetourneNombrePreset(7, s, t); ++i) {
-                        char a[64] = {}, b[64] = {}, c[64] = {};
-                        p->RetourneNomPreset(a, b, c, s, t, i);
-                        if (std::strcmp(c, sNom) != 0) continue;
-                        p->ChangeGroupePreset(s, t, i);
-                        Idle();
-                        return std::strcmp(p->ProgrammeCourant().mInfo.sNomPreset, sNom) == 0;
-                    }
-            return false;
+            if (!ChoisitPresetParNom(*p, sNom)) return false;
+            Idle();
+            return std::strcmp(p->ProgrammeCourant().mInfo.sNomPreset, sNom) == 0;
         }
         // A control's change as the control reports it, and a button's press
         // and release.
@@ -658,10 +651,11 @@ std::vector<unsigned char> EtatDe(CViv3& v) {
 // A state restored into a fresh home, then the library scanned again: the
 // group face, the group and bank menus, the preset menu and their ticks
 // follow the program that plays. One the library does not confirm (not in
-// it, its number deleted or reused by another preset) ticks nothing, is
+// it, its number deleted or reused by another preset) ticks no preset, is
 // named by its own texts (its group face by its own type) and offers no
-// Delete of a preset, group or bank; a factory or confirmed user program is
-// ticked at its place, with its group.
+// Delete of a preset; a factory or confirmed user program is ticked at its
+// place, with its group. Either way the group and bank menus tick the group
+// and bank the faces name, and offer their Delete in its row.
 TEST_F(PanneauNavigateur, UneRestaurationMetFacesMenusEtCochesAuProgrammeQuiJoue) {
     stInstance source(false);
     ASSERT_TRUE(source.p->EstConstruit());
@@ -723,26 +717,27 @@ TEST_F(PanneauNavigateur, UneRestaurationMetFacesMenusEtCochesAuProgrammeQuiJoue
             EXPECT_EQ(v.sPreset, sNom);
             EXPECT_EQ(v.sGroupe, sType) << "the group face names the program's own group";
             EXPECT_EQ(v.sPresetCoche, c.bPlace ? sNom : "");
-            EXPECT_EQ(v.sGroupeCoche, c.bPlace ? sType : "");
+            EXPECT_EQ(v.sGroupeCoche, sType);
             EXPECT_EQ(v.sPresetCocheGroupe, c.bPlace ? sNom : "");
             char sHote[256] = {};
             x.p->getProgramName(sHote);
             EXPECT_EQ(std::string(" ") + sHote, sNom);
             // Only the program's own preset may be deleted from the preset
-            // menu, and a group or bank only while the program is in one.
+            // menu; the group and bank menus name what their faces name.
             EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_PRESET), "Delete Preset : "), c.bPlace && c.bUtilisateur);
             if (c.bPlace && c.bUtilisateur) {
                 EXPECT_TRUE(EntreeCommencePar(x.Menu(MENU_PRESET), "Delete Preset : Zork"));
             }
-            EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_GROUPE), "Delete : "), c.bPlace);
-            EXPECT_EQ(EntreeCommencePar(x.Menu(MENU_BANQUE), "Delete : "), c.bPlace);
+            EXPECT_TRUE(EntreeCommencePar(x.Menu(MENU_GROUPE), "Delete :" + sType));
+            EXPECT_TRUE(EntreeCommencePar(x.Menu(MENU_BANQUE),
+                                          std::string("Delete : ") + x.p->ParamToValue(GROUPE_HAUT)));
             // The bank menu ticks the program's bank entry (and "Use Factory").
             CChoix* pBanque = x.Menu(MENU_BANQUE);
             const int iUsineEntree = x.edit->Commandes().PositionBanque(CCommandesPanneau::kBanqueUsine);
             std::string sBanqueCochee;
             for (long i = 0; i < pBanque->getNbEntries(); ++i)
                 if (i != iUsineEntree && pBanque->isCheckedEntry(i)) sBanqueCochee += pBanque->getEntry(i)->getTitle();
-            EXPECT_EQ(sBanqueCochee, c.bPlace ? std::string(" ") + x.p->ParamToValue(GROUPE_HAUT) : "");
+            EXPECT_EQ(sBanqueCochee, std::string(" ") + x.p->ParamToValue(GROUPE_HAUT));
             EXPECT_TRUE(pBanque->isCheckedEntry(iUsineEntree));
             x.p->InitImageDisqueRecherchePreset();
         }

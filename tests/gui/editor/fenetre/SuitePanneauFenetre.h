@@ -29,6 +29,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class CSuitePanneauFenetre : public CSuiteRessourcesPanneau {
 protected:
@@ -98,6 +100,24 @@ protected:
     }
     VSTGUI::CControl* Controle(int iTag) {
         return dynamic_cast<VSTGUI::CControl*>(edit->Construction()->Controle(iTag));
+    }
+
+    // The audio thread's work: pieces of 441 samples, each on a thread the
+    // test joins (its end is the handshake); then the timer's tick.
+    void Pieces(int n) {
+        std::thread([&] {
+            std::vector<float> g(441), dr(441);
+            float* s[2] = {g.data(), dr.data()};
+            for (int i = 0; i < n; ++i) p->processReplacing(nullptr, s, 441);
+        }).join();
+        p->TicMinuterie();
+    }
+    // The host's idle of its editor, twice (the second one's round trip lets
+    // the first one's drawing land), with audio between them.
+    void Idle() {
+        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+        if (p) Pieces(1);
+        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     }
 
     CServeurXEssai serveur;

@@ -26,6 +26,7 @@
 #include "presets/CDossiersPresets.h"
 #include "presets/EnvironnementPresets.h"
 #include "support/AppelsVst.h"
+#include "support/plugin/ChoixPresetParNom.h"
 #include "support/vstgui/CServeurXEssai.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
@@ -72,29 +73,11 @@ protected:
     }
 
     bool ChargeInit() {
-        for (int t = 0; t < p->RetourneNombreGroupe(8, -1); ++t)
-            for (int s = 0; s < p->RetourneNombreSousGroupe(8, t); ++s)
-                for (int i = 0; i < p->RetourneNombrePreset(7, s, t); ++i) {
-                    char a[64] = {}, b[64] = {}, c[64] = {};
-                    p->RetourneNomPreset(a, b, c, s, t, i);
-                    if (std::strcmp(c, "Init") != 0) continue;
-                    p->ChangeGroupePreset(s, t, i);
-                    Pieces(20);
-                    return NomProgramme() == "Init";
-                }
-        return false;
+        if (!ChoisitPresetParNom(*p, "Init")) return false;
+        Pieces(20);
+        return NomProgramme() == "Init";
     }
 
-    // The audio thread's work: pieces of 441 samples, each on a thread the
-    // test joins (its end is the handshake), the held note sounding.
-    void Pieces(int n) {
-        std::thread([&] {
-            std::vector<float> g(441), dr(441);
-            float* s[2] = {g.data(), dr.data()};
-            for (int i = 0; i < n; ++i) p->processReplacing(nullptr, s, 441);
-        }).join();
-        p->TicMinuterie();
-    }
     void Joue(int iStatut, int iVelocite) {
         std::thread([&] {
             VstMidiEvent m = Midi(0, iStatut, kNote, iVelocite);
@@ -104,13 +87,6 @@ protected:
             p->processEvents(l.Liste());
         }).join();
         Pieces(4);
-    }
-    // The host's idle of its editor, twice (the second one's round trip lets
-    // the first one's drawing land), with audio between them.
-    void Idle() {
-        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-        if (p) Pieces(1);
-        e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     }
 
     std::string NomProgramme() {
