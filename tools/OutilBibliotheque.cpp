@@ -991,6 +991,28 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "settings") return Reglages(iEtiquetteReglages);
+    if (sCommande == "load") {
+        // The block a new instance of the plug-in holds, the preset read
+        // into it as the plug-in loads one: over the plug-in's own
+        // default-value table (plugin/defauts), so that what no preset file
+        // carries (keyboard hold, the effects routing, the values without a
+        // key) is the table's, as in the plug-in, never the stand-in's.
+        CServicesUsine s(1);
+        CBibliothequePresets b(s);
+        b.LectureRepertoireInstall();
+        b.InitImageDisquePresets();
+        const int k = iCharge;
+        // A preset that does not load writes nothing.
+        const int r = b.LecturePreset(k);
+        std::printf("result %d\n", r);
+        if (r != 0) {
+            std::fprintf(stderr, "vora_presets: preset %d not loaded; nothing written to %s\n", k, a[2]);
+            return r;
+        }
+        const std::string sRefus = EcritFichier(a[2], s.Chunk(), sizeof(ZoneChunk_3_0));
+        if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
+        return sRefus.empty() ? 0 : 1;
+    }
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
@@ -1097,19 +1119,6 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
         std::printf("result %d number %d\n", r, l.s.ProgrammeCourant().mInfo.iNumeroPreset);
         return 0;
-    }
-    if (sCommande == "load") {
-        const int k = iCharge;
-        // A preset that does not load writes nothing.
-        const int r = l.b.LecturePreset(k);
-        std::printf("result %d\n", r);
-        if (r != 0) {
-            std::fprintf(stderr, "vora_presets: preset %d not loaded; nothing written to %s\n", k, a[2]);
-            return r;
-        }
-        const std::string sRefus = EcritFichier(a[2], l.s.Chunk(), sizeof(ZoneChunk_3_0));
-        if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
-        return sRefus.empty() ? 0 : 1;
     }
     // delete S T P
     const int s = iPlace[0], t = iPlace[1], p = iPlace[2];
