@@ -869,7 +869,7 @@ int CommandeBibliotheque(int argc, char** argv) {
             if (std::strcmp(a[i], "--new") == 0) {
                 bNouveau = true;
             } else if (std::strcmp(a[i], "--over") == 0) {
-                if (!LitEntier({"--over", "a user preset's number (scan lists them)"}, v, iDessus)) return 2;
+                if (!LitEntier({"--over", "a user preset's number (scan lists them)", 0, kEntierMax}, v, iDessus)) return 2;
                 bDessus = true;
                 ++i;
             } else if (std::strcmp(a[i], "--tag") == 0) {
@@ -883,14 +883,6 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (bNouveau && bDessus) {
             std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
             return 2;
-        }
-        // No preset has a negative number: nothing to store over.
-        if (bDessus && iDessus < 0) {
-            std::fprintf(stderr,
-                         "vora_presets: --over %d: not stored: no preset has a negative number (scan lists them; "
-                         "--new stores a new one)\n",
-                         iDessus);
-            return 1;
         }
         if (bDessus && iDessus < CCataloguePresets::kPremierUtilisateur) {
             std::fprintf(stderr,
