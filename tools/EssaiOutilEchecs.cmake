@@ -464,8 +464,9 @@ function(refus_outils)
     list(POP_FRONT arguments programme attendu)
     execute_process(COMMAND ${env_dossier} ${${programme}} ${arguments} WORKING_DIRECTORY ${DOSSIER}/outils
                     RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}")
-      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}, got exit ${r}: ${o}${e}")
+    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}" OR (muet AND NOT o STREQUAL ""))
+      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}"
+                          "${muet_texte}, got exit ${r}: ${o}${e}")
     endif()
   endforeach()
 endfunction()
@@ -548,17 +549,9 @@ endif()
 # refus_muets(<entries>): as refus_outils, and nothing on the standard
 # output: a refusal is said on standard error alone.
 function(refus_muets)
-  foreach(ligne IN LISTS ARGN)
-    separe("${ligne}" arguments motif)
-    string(REPLACE "|" ";" arguments "${arguments}")
-    list(POP_FRONT arguments programme attendu)
-    execute_process(COMMAND ${env_dossier} ${${programme}} ${arguments} WORKING_DIRECTORY ${DOSSIER}/outils
-                    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}" OR NOT o STREQUAL "")
-      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu}, nothing on standard output and "
-                          "${motif}, got exit ${r}: ${o}${e}")
-    endif()
-  endforeach()
+  set(muet ON)
+  set(muet_texte " (nothing on the standard output)")
+  refus_outils(${ARGN})
 endfunction()
 
 # The table generators and the panel host's log follow the same rule: a
