@@ -121,19 +121,23 @@ TEST(EtatOutilEtPlugin, LesDeuxLisentLesMemesProgrammes) {
 
 namespace {
 
-// The level of a chord (C, E, G held for one second at 44.1 kHz, both
-// channels) on a fresh instance over p's folders that loaded the block, in
-// dB of its RMS.
+// The level of a chord (C, E, G played for half a second, then released,
+// one second and a half in all at 44.1 kHz, both channels) on a fresh
+// instance over p's folders that loaded the block, in dB of its RMS: what
+// keyboard hold and the effects do after the release counts too.
 double NiveauAccord(CInstanceEssai& p, std::vector<unsigned char> bloc) {
     p.Demarre({});
     p->resume();
     EXPECT_EQ(p->setChunk(bloc.data(), static_cast<VstInt32>(bloc.size()), false), 0);
-    const stRenduCanaux r =
-        RendsEnBlocs(*p, 44100, 441, {Midi(0, 0x90, 60, 100), Midi(0, 0x90, 64, 100), Midi(0, 0x90, 67, 100)});
     double e = 0.0;
-    for (const std::vector<float>* v : {&r.g, &r.d})
-        for (float x : *v) e += static_cast<double>(x) * x;
-    return 10.0 * std::log10(e / (2.0 * 44100.0) + 1e-30);
+    for (const int iStatut : {0x90, 0x80}) {
+        const stRenduCanaux r = RendsEnBlocs(*p, iStatut == 0x90 ? 22050 : 44100, 441,
+                                             {Midi(0, iStatut, 60, 100), Midi(0, iStatut, 64, 100),
+                                              Midi(0, iStatut, 67, 100)});
+        for (const std::vector<float>* v : {&r.g, &r.d})
+            for (float x : *v) e += static_cast<double>(x) * x;
+    }
+    return 10.0 * std::log10(e / (2.0 * 66150.0) + 1e-30);
 }
 
 }  // namespace
