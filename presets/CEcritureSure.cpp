@@ -263,7 +263,7 @@ int CEcritureSure::Ecrit(const std::string& sCible, const void* pDonnees, std::s
     return e.Publie();
 }
 
-int CEcritureSure::EcritNomme(const std::string& sNomme, const std::string& sContenu) {
+int CEcritureSure::EcritNomme(const std::string& sNomme, const void* pDonnees, std::size_t iTaille) {
     int iErreur = 0;
     if (const char* sRefus = RefusCible(sNomme, &iErreur)) {
         NoteRefus(sNomme, iErreur, sRefus);
@@ -274,7 +274,7 @@ int CEcritureSure::EcritNomme(const std::string& sNomme, const std::string& sCon
         NoteRefus(sNomme, ENOENT, kLienPendant);
         return kEchec;
     }
-    return Ecrit(sCible, sContenu);
+    return Ecrit(sCible, pDonnees, iTaille);
 }
 
 bool CEcritureSure::ResoutLien(const std::string& sNomme, std::string& sCible) {

@@ -60,7 +60,10 @@ public:
     // refused, and so is a target that is no regular file (a link to a
     // folder included): the refusal names the path as given and is noted as
     // the thread's failure before anything is written.
-    static int EcritNomme(const std::string& sNomme, const std::string& sContenu);
+    static int EcritNomme(const std::string& sNomme, const void* pDonnees, std::size_t iTaille);
+    static int EcritNomme(const std::string& sNomme, const std::string& sContenu) {
+        return EcritNomme(sNomme, sContenu.data(), sContenu.size());
+    }
     // The path to write for sNomme: sNomme itself when it is no symbolic
     // link, else the file the link names; false (and sCible empty) for a
     // link that names no file.

@@ -390,6 +390,13 @@ file(READ ${DOSSIER}/liens/vrais/banque.zazu lu)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#")
   message(FATAL_ERROR "an export through a link: the link ${DOSSIER}/liens/banque.zazu, the file holds: ${lu}")
 endif()
+# A link to a folder is refused as a folder, the link named.
+file(MAKE_DIRECTORY ${DOSSIER}/liens/vrais/dossier)
+file(CREATE_LINK vrais/dossier ${DOSSIER}/liens/dossier.zazu SYMBOLIC)
+set(lien_dossier "${DOSSIER}/liens/dossier.zazu: a folder, not a regular file\n$")
+echoue_table("export|${DOSSIER}/liens/dossier.zazu|Bank=>nothing exported to ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}"
+             "export-one|${DOSSIER}/liens/dossier.zazu|Bank=>nothing exported to ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}"
+             "load|1001|${DOSSIER}/liens/dossier.zazu=>cannot write ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}")
 echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$"
              "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
 # The block commands likewise (they take no folder).
@@ -402,11 +409,13 @@ file(SIZE ${DOSSIER}/liens/vrais/bloc.bin taille)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/bloc.bin OR taille LESS 1000)
   message(FATAL_ERROR "a block through a link: the file holds ${taille} bytes")
 endif()
-echoue_table("chunk-gen|3|le|reset|${DOSSIER}/liens/pendant.bin=>cannot write ${DOSSIER}/liens/pendant.bin: ${DOSSIER}/liens/pendant.bin: a symbolic link that names no file, refused\n$")
+echoue_table("chunk-gen|3|le|reset|${DOSSIER}/liens/pendant.bin=>cannot write ${DOSSIER}/liens/pendant.bin: ${DOSSIER}/liens/pendant.bin: a symbolic link that names no file, refused\n$"
+             "chunk-gen|3|le|reset|${DOSSIER}/liens/dossier.zazu=>cannot write ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}")
 set(apres_outil --factory ${DOSSIER}/usine)
 file(GLOB reste RELATIVE ${DOSSIER}/liens/vrais ${DOSSIER}/liens/vrais/* ${DOSSIER}/liens/vrais/.*)
 list(SORT reste)
-if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu;bloc.bin")
+file(GLOB dans_dossier ${DOSSIER}/liens/vrais/dossier/* ${DOSSIER}/liens/vrais/dossier/.*)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu;bloc.bin;dossier" OR dans_dossier)
   message(FATAL_ERROR "a dangling link's target: ${reste}")
 endif()
 
@@ -476,7 +485,10 @@ file(MAKE_DIRECTORY ${l}/vrais)
 file(CREATE_LINK vrais/absent.wav ${l}/pendant.wav SYMBOLIC)
 file(CREATE_LINK nulle_part/x.wav ${l}/sans_dossier.wav SYMBOLIC)
 file(CREATE_LINK vrais/absent.etat ${l}/pendant.etat SYMBOLIC)
+file(MAKE_DIRECTORY ${DOSSIER}/outils/dossier)
+file(CREATE_LINK ../dossier ${l}/dossier.wav SYMBOLIC)
 set(pendant "a symbolic link that names no file, refused\n$")
+set(en_dossier "a folder, not a regular file, refused as the output\n$")
 
 if(RENDU)
   set(mauvais "^vora-render: bad value for")
@@ -493,7 +505,8 @@ if(RENDU)
     "RENDU|1|--max-seconds|-1=>${mauvais} --max-seconds: \"-1\": out of range"
     "RENDU|1|--program|-1=>${mauvais} --program: \"-1\""
     "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/pendant.wav=>^vora-render: --out ${l}/pendant.wav: ${pendant}"
-    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/sans_dossier.wav=>^vora-render: --out ${l}/sans_dossier.wav: ${pendant}")
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/sans_dossier.wav=>^vora-render: --out ${l}/sans_dossier.wav: ${pendant}"
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/dossier.wav=>^vora-render: --out ${l}/dossier.wav: ${en_dossier}")
 endif()
 if(HOTE_AU)
   set(mauvais "^vora-au-host: bad value for")
@@ -513,11 +526,14 @@ if(HOTE_AU)
     "HOTE_AU|1|--set|3=5e-1=>${mauvais} --set VALUE: \"5e-1\": not a decimal number"
     "HOTE_AU|3|--out|${l}/pendant.wav=>^vora-au-host: --out ${l}/pendant.wav: ${pendant}"
     "HOTE_AU|3|--out|${l}/sans_dossier.wav=>^vora-au-host: --out ${l}/sans_dossier.wav: ${pendant}"
-    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/pendant.etat=>^vora-au-host: --save-state ${l}/pendant.etat: ${pendant}")
+    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/pendant.etat=>^vora-au-host: --save-state ${l}/pendant.etat: ${pendant}"
+    "HOTE_AU|3|--out|${l}/dossier.wav=>^vora-au-host: --out ${l}/dossier.wav: ${en_dossier}"
+    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/dossier.wav=>^vora-au-host: --save-state ${l}/dossier.wav: ${en_dossier}")
 endif()
 # Nothing was made where the dangling links point.
 file(GLOB reste RELATIVE ${l}/vrais ${l}/vrais/* ${l}/vrais/.*)
-if(reste OR EXISTS ${l}/nulle_part OR NOT IS_SYMLINK ${l}/pendant.wav OR NOT IS_SYMLINK ${l}/sans_dossier.wav)
+file(GLOB dans_dossier ${DOSSIER}/outils/dossier/* ${DOSSIER}/outils/dossier/.*)
+if(reste OR dans_dossier OR EXISTS ${l}/nulle_part OR NOT IS_SYMLINK ${l}/pendant.wav OR NOT IS_SYMLINK ${l}/sans_dossier.wav)
   message(FATAL_ERROR "a refused output made something: ${reste}")
 endif()
 # A render through a link replaces the file it names, and the link stays.

@@ -180,7 +180,9 @@ std::string RefusSortie(const std::string& sCheminNomme) {
     std::string sLien;
     const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
     if (!sLien.empty()) return sLien;
-    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sRefus;
+    // What the target is, named as given (a link to a folder is refused as
+    // the link).
+    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sCheminNomme + ": " + sRefus;
     const std::size_t i = sChemin.find_last_of('/');
     const std::string sDossier = i == std::string::npos ? std::string(".") : sChemin.substr(0, i + 1);
     struct stat st {};
@@ -681,12 +683,9 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
 }
 
 std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::size_t n) {
-    std::string sLien;
-    const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
-    if (!sLien.empty()) return sLien;
     CEcritureSure::OublieEchec();
-    if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
-    return CEcritureSure::Raison(sChemin);
+    if (CEcritureSure::EcritNomme(sCheminNomme, p, n) == CEcritureSure::kReussi) return "";
+    return CEcritureSure::Raison(sCheminNomme);
 }
 
 int RefuseMot(const char* sQuoi, const char* sPrend, const char* sMot) {
@@ -1012,11 +1011,10 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;
         CEcritureSure::OublieEchec();
-        // Checked above: a link here names a file.
-        std::string sLien;
-        const std::string sFichier = CLienSortie::Resout(a[1], sLien);
-        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, sFichier, a[2], &iTotal)
-                                            : CEchangeBanque::ExportPreset(l.b, sFichier, a[2]);
+        // The exports write through a link to a file, as every writer of a
+        // file the user names (checked above: a link here names one).
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
+                                            : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
         std::printf("exported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
         const std::string sRaison = CEcritureSure::Raison(a[1]);
