@@ -434,7 +434,7 @@ int CEchangeBanque::ExportBanque(CBibliothequePresets& b, const std::string& sFi
             if (AjoutePreset(b, n, sBanque, s, &derniere)) ++iEcrits;
     }
     if (iEcrits == 0) return 0;
-    if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    if (CEcritureSure::EcritNomme(sFichier, s) != CEcritureSure::kReussi) return -1;
     // The scratch information file keeps the last preset's, as after a
     // copy through it; an export that wrote nothing writes it neither.
     CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), derniere);
@@ -454,7 +454,7 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
             AjoutePreset(b, a.mListe[static_cast<std::size_t>(p->iIndexListe)].iNumeroPreset, sBanque, s, &derniere))
             iEcrits = 1;
     if (iEcrits == 0) return 0;
-    if (CEcritureSure::Ecrit(sFichier, s) != CEcritureSure::kReussi) return -1;
+    if (CEcritureSure::EcritNomme(sFichier, s) != CEcritureSure::kReussi) return -1;
     // The scratch information file keeps the last preset's, as after a
     // copy through it; an export that wrote nothing writes it neither.
     CFichierInformation::EcritureInformationPresetDummy(b.Dossiers().Utilisateur(), derniere);

@@ -90,7 +90,9 @@ public:
     // With no preset to write (an empty bank, no preset at the place, every
     // one unreadable) they answer 0 and leave the file as it was.
     // *pTotal (when given) gets the number of presets of the bank, so that
-    // one left out shows.
+    // one left out shows. sFichier is a file the user named: a symbolic
+    // link there is written through, one that names no file is refused
+    // (CEcritureSure::EcritNomme).
     static int ExportBanque(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque,
                             int* pTotal = nullptr);
     static int ExportPreset(CBibliothequePresets& b, const std::string& sFichier, const char* sBanque);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -260,6 +261,34 @@ int CEcritureSure::Ecrit(const std::string& sCible, const void* pDonnees, std::s
     CEcritureSure e;
     if (e.Prepare(sCible, pDonnees, iTaille) != kReussi) return kEchec;
     return e.Publie();
+}
+
+int CEcritureSure::EcritNomme(const std::string& sNomme, const void* pDonnees, std::size_t iTaille) {
+    int iErreur = 0;
+    if (const char* sRefus = RefusCible(sNomme, &iErreur)) {
+        NoteRefus(sNomme, iErreur, sRefus);
+        return kEchec;
+    }
+    std::string sCible;
+    if (!ResoutLien(sNomme, sCible)) {
+        NoteRefus(sNomme, ENOENT, kLienPendant);
+        return kEchec;
+    }
+    return Ecrit(sCible, pDonnees, iTaille);
+}
+
+bool CEcritureSure::ResoutLien(const std::string& sNomme, std::string& sCible) {
+    sCible = sNomme;
+    struct stat st {};
+    if (::lstat(sNomme.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* pReel = ::realpath(sNomme.c_str(), nullptr);
+    if (pReel == nullptr) {
+        sCible.clear();
+        return false;
+    }
+    sCible = pReel;
+    std::free(pReel);
+    return true;
 }
 
 void CEcritureSure::FixeEchec(eEtape iEtape, int iRang) { sEchecs[iEtape].store(iRang, std::memory_order_relaxed); }

@@ -52,6 +52,25 @@ public:
         return Ecrit(sCible, sContenu.data(), sContenu.size());
     }
 
+    // A file the user named (an export, a tool's output), never one of the
+    // preset folders' own, where a link is never followed. A symbolic link
+    // there is written through: the file it names is the one replaced (its
+    // temporary made beside that file) and the link stays. A link that names
+    // no file (its target or a folder on the way missing, or a loop) is
+    // refused, and so is a target that is no regular file (a link to a
+    // folder included): the refusal names the path as given and is noted as
+    // the thread's failure before anything is written.
+    static int EcritNomme(const std::string& sNomme, const void* pDonnees, std::size_t iTaille);
+    static int EcritNomme(const std::string& sNomme, const std::string& sContenu) {
+        return EcritNomme(sNomme, sContenu.data(), sContenu.size());
+    }
+    // The path to write for sNomme: sNomme itself when it is no symbolic
+    // link, else the file the link names; false (and sCible empty) for a
+    // link that names no file.
+    static bool ResoutLien(const std::string& sNomme, std::string& sCible);
+    // What a refusal of a link that names no file says.
+    static constexpr const char* kLienPendant = "a symbolic link that names no file, refused";
+
     // The hook: the iRang-th coming occurrence of the step (1 = the next)
     // fails; 0 clears that step. AnnuleEchecs clears all.
     static void FixeEchec(eEtape iEtape, int iRang);

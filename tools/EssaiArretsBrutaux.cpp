@@ -33,10 +33,12 @@
 //   essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -276,17 +278,42 @@ int main(int argc, char** argv) {
     // The final start in this process meets the same folders.
     if (bSansLiens) CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
     const std::string sOutil = argv[1], sRacine = argv[2];
+    // A TOOL it cannot run is refused before anything is made.
+    {
+        struct stat st {};
+        const char* sQuoi = ::stat(sOutil.c_str(), &st) != 0 ? std::strerror(errno)
+                            : S_ISDIR(st.st_mode)              ? "a folder, not a program"
+                            : !S_ISREG(st.st_mode)             ? "not a regular file, not a program"
+                            : ::access(sOutil.c_str(), X_OK) != 0 ? std::strerror(errno)
+                                                                  : nullptr;
+        if (sQuoi != nullptr) {
+            std::fprintf(stderr, "essai_arrets_presets: TOOL %s: %s\n", sOutil.c_str(), sQuoi);
+            return 2;
+        }
+    }
     std::error_code ec;
     std::filesystem::remove_all(sRacine, ec);
     std::filesystem::create_directories(sRacine + "/prefs");
     std::filesystem::create_directories(sRacine + "/usine");
     const std::vector<std::string> dossiers = {"--prefs", sRacine + "/prefs", "--factory", sRacine + "/usine"};
     const std::string sBloc = sRacine + "/bloc.bin";
+    // A set-up that fails says which command and why, on standard error
+    // (after the tool's own line there), and leaves nothing in DIR.
+    auto echecPreparation = [&](const std::string& sPourquoi) {
+        std::fprintf(stderr, "essai_arrets_presets: set-up failed: %s\n", sPourquoi.c_str());
+        std::filesystem::remove_all(sRacine, ec);
+        std::exit(1);
+    };
     auto prepare = [&](std::vector<std::string> a) {
         const stResultatOutil r = Lance(sOutil, a, -1);
         if (r.iStatut != 0) {
-            std::printf("set-up failed: %s\n", r.sSortie.c_str());
-            std::exit(1);
+            std::string sLigne = sOutil;
+            for (const std::string& m : a) sLigne += " " + m;
+            std::string sDerniere = DerniereLigne(r.sSortie);
+            if (!sDerniere.empty()) sDerniere.pop_back();
+            echecPreparation(sLigne + ": " +
+                             (r.iStatut < 0 ? std::string("ended by a signal") : "exit " + std::to_string(r.iStatut)) +
+                             (sDerniere.empty() ? std::string() : " (" + sDerniere + ")"));
         }
         return r.sSortie;
     };
@@ -312,8 +339,7 @@ int main(int argc, char** argv) {
     if (prepare(avecDossiers({"save", sBloc, "--new"})) != "result 0 number 1001\n" ||
         prepare(avecDossiers({"matrix", "new"})) != "new 3 current 3\n" ||
         prepare(avecDossiers({"sequencer", "new"})) != "new 1 current 1\n") {
-        std::printf("set-up: unexpected numbers\n");
-        return 1;
+        echecPreparation("the first stores did not get numbers 1001, matrix 3 and sequence 1");
     }
     // The settings that the settings runs replace, tagged 0.
     prepare(avecDossiers({"settings", "--tag", "0"}));

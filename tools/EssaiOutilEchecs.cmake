@@ -84,8 +84,6 @@ set(lignes_en_echec
   # A store over a number nothing can be stored over, and a save asked to
   # be both new and over a preset, say why.
   "save|${DOSSIER}/bloc.bin|--over|1500=>--over 1500: not stored: the library holds no preset 1500 to store over"
-  "save|${DOSSIER}/bloc.bin|--over|-1=>--over -1: not stored: no preset has a negative number"
-  "save|${DOSSIER}/bloc.bin|--over|-1000=>--over -1000: not stored: no preset has a negative number"
   "save|${DOSSIER}/bloc.bin|--over|5|--tag|3=>--over 5: not stored: 5 is a factory preset's number"
   "save|${DOSSIER}/bloc.bin|--new|--over|1001=>save takes --new or --over N, not both"
   "save|${DOSSIER}/bloc.bin|--over|1001|--new=>save takes --new or --over N, not both"
@@ -118,6 +116,8 @@ set(mots_refuses
   "2|save|${DOSSIER}/bloc.bin|--over| 1001=>--over .*, not \" 1001\": ${pas_entier}"
   "2|save|${DOSSIER}/bloc.bin|--over|${trente_neuf}=>--over .*, not \"${trente_neuf}\": ${au_dela}"
   "2|save|${DOSSIER}/bloc.bin|--over=>^vora_presets: --over needs a value \\(a user preset's number"
+  "2|save|${DOSSIER}/bloc.bin|--over|-1=>^vora_presets: --over takes a user preset's number \\(scan lists them\\), not \"-1\": out of range \\(below 0\\)\n$"
+  "2|save|${DOSSIER}/bloc.bin|--over|-1000=>--over .*, not \"-1000\": out of range \\(below 0\\)\n$"
   "2|save|${DOSSIER}/bloc.bin|--tag|x=>save --tag takes a whole number from 0, not \"x\": ${pas_entier}"
   "2|save|${DOSSIER}/bloc.bin|--tag|-1=>save --tag takes a whole number from 0, not \"-1\": out of range \\(below 0\\)\n$"
   "2|save|${DOSSIER}/bloc.bin|--frob=>save takes CHUNK then --new, --over N or --tag K, not \"--frob\"\n$"
@@ -390,6 +390,13 @@ file(READ ${DOSSIER}/liens/vrais/banque.zazu lu)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/banque.zazu OR NOT lu MATCHES "^!TYPE_EXPORT#")
   message(FATAL_ERROR "an export through a link: the link ${DOSSIER}/liens/banque.zazu, the file holds: ${lu}")
 endif()
+# A link to a folder is refused as a folder, the link named.
+file(MAKE_DIRECTORY ${DOSSIER}/liens/vrais/dossier)
+file(CREATE_LINK vrais/dossier ${DOSSIER}/liens/dossier.zazu SYMBOLIC)
+set(lien_dossier "${DOSSIER}/liens/dossier.zazu: a folder, not a regular file\n$")
+echoue_table("export|${DOSSIER}/liens/dossier.zazu|Bank=>nothing exported to ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}"
+             "export-one|${DOSSIER}/liens/dossier.zazu|Bank=>nothing exported to ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}"
+             "load|1001|${DOSSIER}/liens/dossier.zazu=>cannot write ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}")
 echoue_table("export-one|${DOSSIER}/liens/pendant.zazu|Bank=>nothing exported to ${DOSSIER}/liens/pendant.zazu: ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$"
              "import|${DOSSIER}/liens/pendant.zazu=>no preset imported from ${DOSSIER}/liens/pendant.zazu: a symbolic link that names no file, refused\n$")
 # The block commands likewise (they take no folder).
@@ -402,11 +409,13 @@ file(SIZE ${DOSSIER}/liens/vrais/bloc.bin taille)
 if(NOT IS_SYMLINK ${DOSSIER}/liens/bloc.bin OR taille LESS 1000)
   message(FATAL_ERROR "a block through a link: the file holds ${taille} bytes")
 endif()
-echoue_table("chunk-gen|3|le|reset|${DOSSIER}/liens/pendant.bin=>cannot write ${DOSSIER}/liens/pendant.bin: ${DOSSIER}/liens/pendant.bin: a symbolic link that names no file, refused\n$")
+echoue_table("chunk-gen|3|le|reset|${DOSSIER}/liens/pendant.bin=>cannot write ${DOSSIER}/liens/pendant.bin: ${DOSSIER}/liens/pendant.bin: a symbolic link that names no file, refused\n$"
+             "chunk-gen|3|le|reset|${DOSSIER}/liens/dossier.zazu=>cannot write ${DOSSIER}/liens/dossier.zazu: ${lien_dossier}")
 set(apres_outil --factory ${DOSSIER}/usine)
 file(GLOB reste RELATIVE ${DOSSIER}/liens/vrais ${DOSSIER}/liens/vrais/* ${DOSSIER}/liens/vrais/.*)
 list(SORT reste)
-if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu;bloc.bin")
+file(GLOB dans_dossier ${DOSSIER}/liens/vrais/dossier/* ${DOSSIER}/liens/vrais/dossier/.*)
+if(NOT IS_SYMLINK ${DOSSIER}/liens/pendant.zazu OR NOT reste STREQUAL "banque.zazu;bloc.bin;dossier" OR dans_dossier)
   message(FATAL_ERROR "a dangling link's target: ${reste}")
 endif()
 
@@ -464,8 +473,9 @@ function(refus_outils)
     list(POP_FRONT arguments programme attendu)
     execute_process(COMMAND ${env_dossier} ${${programme}} ${arguments} WORKING_DIRECTORY ${DOSSIER}/outils
                     RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}")
-      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}, got exit ${r}: ${o}${e}")
+    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}" OR (muet AND NOT o STREQUAL ""))
+      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}"
+                          "${muet_texte}, got exit ${r}: ${o}${e}")
     endif()
   endforeach()
 endfunction()
@@ -475,7 +485,10 @@ file(MAKE_DIRECTORY ${l}/vrais)
 file(CREATE_LINK vrais/absent.wav ${l}/pendant.wav SYMBOLIC)
 file(CREATE_LINK nulle_part/x.wav ${l}/sans_dossier.wav SYMBOLIC)
 file(CREATE_LINK vrais/absent.etat ${l}/pendant.etat SYMBOLIC)
+file(MAKE_DIRECTORY ${DOSSIER}/outils/dossier)
+file(CREATE_LINK ../dossier ${l}/dossier.wav SYMBOLIC)
 set(pendant "a symbolic link that names no file, refused\n$")
+set(en_dossier "a folder, not a regular file, refused as the output\n$")
 
 if(RENDU)
   set(mauvais "^vora-render: bad value for")
@@ -492,7 +505,8 @@ if(RENDU)
     "RENDU|1|--max-seconds|-1=>${mauvais} --max-seconds: \"-1\": out of range"
     "RENDU|1|--program|-1=>${mauvais} --program: \"-1\""
     "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/pendant.wav=>^vora-render: --out ${l}/pendant.wav: ${pendant}"
-    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/sans_dossier.wav=>^vora-render: --out ${l}/sans_dossier.wav: ${pendant}")
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/sans_dossier.wav=>^vora-render: --out ${l}/sans_dossier.wav: ${pendant}"
+    "RENDU|3|--plugin|/absent/vora3.so|--out|${l}/dossier.wav=>^vora-render: --out ${l}/dossier.wav: ${en_dossier}")
 endif()
 if(HOTE_AU)
   set(mauvais "^vora-au-host: bad value for")
@@ -512,11 +526,14 @@ if(HOTE_AU)
     "HOTE_AU|1|--set|3=5e-1=>${mauvais} --set VALUE: \"5e-1\": not a decimal number"
     "HOTE_AU|3|--out|${l}/pendant.wav=>^vora-au-host: --out ${l}/pendant.wav: ${pendant}"
     "HOTE_AU|3|--out|${l}/sans_dossier.wav=>^vora-au-host: --out ${l}/sans_dossier.wav: ${pendant}"
-    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/pendant.etat=>^vora-au-host: --save-state ${l}/pendant.etat: ${pendant}")
+    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/pendant.etat=>^vora-au-host: --save-state ${l}/pendant.etat: ${pendant}"
+    "HOTE_AU|3|--out|${l}/dossier.wav=>^vora-au-host: --out ${l}/dossier.wav: ${en_dossier}"
+    "HOTE_AU|3|--out|${l}/vrais/x.wav|--save-state|${l}/dossier.wav=>^vora-au-host: --save-state ${l}/dossier.wav: ${en_dossier}")
 endif()
 # Nothing was made where the dangling links point.
 file(GLOB reste RELATIVE ${l}/vrais ${l}/vrais/* ${l}/vrais/.*)
-if(reste OR EXISTS ${l}/nulle_part OR NOT IS_SYMLINK ${l}/pendant.wav OR NOT IS_SYMLINK ${l}/sans_dossier.wav)
+file(GLOB dans_dossier ${DOSSIER}/outils/dossier/* ${DOSSIER}/outils/dossier/.*)
+if(reste OR dans_dossier OR EXISTS ${l}/nulle_part OR NOT IS_SYMLINK ${l}/pendant.wav OR NOT IS_SYMLINK ${l}/sans_dossier.wav)
   message(FATAL_ERROR "a refused output made something: ${reste}")
 endif()
 # A render through a link replaces the file it names, and the link stays.
@@ -545,6 +562,88 @@ if(HOTE_AU)
   endif()
 endif()
 
+# refus_muets(<entries>): as refus_outils, and nothing on the standard
+# output: a refusal is said on standard error alone.
+function(refus_muets)
+  set(muet ON)
+  set(muet_texte " (nothing on the standard output)")
+  refus_outils(${ARGN})
+endfunction()
+
+# The table generators and the panel host's log follow the same rule: a
+# file written through a symbolic link (the file it names replaced whole,
+# the link kept), a link that names no file refused naming the link, a
+# link to a folder refused as a folder; nothing made where a refused one
+# points, and no temporary left.
+set(g ${DOSSIER}/outils/generateurs)
+file(MAKE_DIRECTORY ${g}/vrais/dossier)
+file(CREATE_LINK vrais/absent.cpp ${g}/pendant.cpp SYMBOLIC)
+file(CREATE_LINK nulle_part/x.cpp ${g}/sans_dossier.cpp SYMBOLIC)
+file(CREATE_LINK vrais/dossier ${g}/dossier.cpp SYMBOLIC)
+find_program(PYTHON3 python3)
+set(generateurs)
+if(CORRECTIONS)
+  set(GEN_CORRECTIONS ${CORRECTIONS})
+  list(APPEND generateurs "GEN_CORRECTIONS|genere_corrections_plateau_cloche|${CORRECTIONS_ENTIER}")
+endif()
+if(PYTHON3 AND SOURCE)
+  set(GEN_LP ${PYTHON3} ${SOURCE}/tools/genere_tables_lp.py)
+  set(GEN_LADDER ${PYTHON3} ${SOURCE}/tools/GenereSeparationLadder.py)
+  list(APPEND generateurs "GEN_LP|genere_tables_lp.py|ON" "GEN_LADDER|GenereSeparationLadder.py|ON")
+endif()
+foreach(x IN LISTS generateurs)
+  string(REPLACE "|" ";" x "${x}")
+  list(GET x 0 programme)
+  list(GET x 1 nom)
+  list(GET x 2 entier)
+  refus_muets(
+    "${programme}|1|${g}/pendant.cpp=>^${nom}: ${g}/pendant.cpp: ${pendant}"
+    "${programme}|1|${g}/sans_dossier.cpp=>^${nom}: ${g}/sans_dossier.cpp: ${pendant}"
+    "${programme}|1|${g}/dossier.cpp=>^${nom}: ${g}/dossier.cpp: a folder, not a file to write\n$")
+  if(entier)
+    file(WRITE ${g}/vrais/table.cpp "old")
+    file(CREATE_LINK vrais/table.cpp ${g}/table.cpp SYMBOLIC)
+    # Stopped a second in (the C++ one within its fit): no temporary of it
+    # remains, the file is the old one or the whole new one.
+    execute_process(COMMAND ${${programme}} ${g}/table.cpp TIMEOUT 1 RESULT_VARIABLE r OUTPUT_QUIET ERROR_QUIET)
+    file(GLOB reste RELATIVE ${g}/vrais ${g}/vrais/.*)
+    file(READ ${g}/vrais/table.cpp tete LIMIT 40)
+    if(reste OR NOT (tete STREQUAL "old" OR tete MATCHES "// Generated by tools/"))
+      message(FATAL_ERROR "${nom} stopped (${r}): beside its file: ${reste}; the file starts with \"${tete}\"")
+    endif()
+    execute_process(COMMAND ${${programme}} ${g}/table.cpp RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+    file(READ ${g}/vrais/table.cpp tete LIMIT 40)
+    if(NOT r EQUAL 0 OR NOT IS_SYMLINK ${g}/table.cpp OR NOT tete MATCHES "// Generated by tools/")
+      message(FATAL_ERROR "${nom} through a link: exit ${r}, the file starts with \"${tete}\": ${o}${e}")
+    endif()
+    file(REMOVE ${g}/table.cpp ${g}/vrais/table.cpp)
+  endif()
+endforeach()
+if(PANNEAU)
+  file(WRITE ${g}/vrais/journal.txt "old")
+  file(CREATE_LINK vrais/journal.txt ${g}/journal.txt SYMBOLIC)
+  refus_muets(
+    "PANNEAU|1|--log|${g}/pendant.cpp|${DOSSIER}/absent.so=>^vora-panel: --log ${g}/pendant.cpp: ${pendant}"
+    "PANNEAU|1|--log|${g}/sans_dossier.cpp|${DOSSIER}/absent.so=>^vora-panel: --log ${g}/sans_dossier.cpp: ${pendant}"
+    "PANNEAU|1|--log|${g}/dossier.cpp|${DOSSIER}/absent.so=>^vora-panel: --log ${g}/dossier.cpp: a folder, not a regular file\n$")
+  # Through a link to a file: the log is opened there before the module
+  # is looked for (exit 2 for the absent module), and the link stays.
+  execute_process(COMMAND ${PANNEAU} --log ${g}/journal.txt ${DOSSIER}/absent.so RESULT_VARIABLE r ERROR_VARIABLE e)
+  file(SIZE ${g}/vrais/journal.txt taille)
+  if(NOT r EQUAL 2 OR NOT IS_SYMLINK ${g}/journal.txt OR NOT taille EQUAL 0)
+    message(FATAL_ERROR "vora-panel --log through a link: exit ${r}, the file holds ${taille} bytes: ${e}")
+  endif()
+  file(REMOVE ${g}/journal.txt ${g}/vrais/journal.txt)
+endif()
+file(GLOB reste RELATIVE ${g}/vrais ${g}/vrais/* ${g}/vrais/.*)
+if(NOT reste STREQUAL "dossier" OR EXISTS ${g}/nulle_part)
+  message(FATAL_ERROR "a generator or the panel host left beside its target: ${reste}")
+endif()
+file(GLOB reste ${g}/vrais/dossier/* ${g}/vrais/dossier/.*)
+if(reste)
+  message(FATAL_ERROR "written into the folder a link names: ${reste}")
+endif()
+
 # The kill test's numbers, and its line without arguments (nothing done:
 # its folder is not made).
 set(a ${DOSSIER}/outils/arrets)
@@ -554,14 +653,34 @@ refus_outils(
   "ARRETS|2|${OUTIL}|${a}|1e3=>^essai_arrets_presets: RUNS takes .*, not \"1e3\": ${pas_entier}"
   "ARRETS|2|${OUTIL}|${a}|10|-1=>^essai_arrets_presets: SEED takes a whole number from 0, not \"-1\": out of range \\(below 0\\)\n$"
   "ARRETS|2|${OUTIL}|${a}|10|4.8e4=>^essai_arrets_presets: SEED takes .*, not \"4.8e4\": ${pas_entier}")
+# A TOOL it cannot run is refused before anything is made; a set-up that
+# fails (a TOOL that runs but fails) says which command and why on
+# standard error, and leaves nothing in DIR.
+refus_muets(
+  "ARRETS|2|${DOSSIER}/outils/absent|${a}=>^essai_arrets_presets: TOOL ${DOSSIER}/outils/absent: No such file or directory\n$"
+  "ARRETS|2|${DOSSIER}/outils|${a}=>^essai_arrets_presets: TOOL ${DOSSIER}/outils: a folder, not a program\n$")
 if(EXISTS ${a})
   message(FATAL_ERROR "a refused kill test made ${a}")
+endif()
+find_program(FAUX false)
+if(FAUX)
+  refus_muets("ARRETS|1|${FAUX}|${a}=>^essai_arrets_presets: set-up failed: ${FAUX} factory-gen ${a}/usine: exit 1\n$")
+  if(EXISTS ${a})
+    message(FATAL_ERROR "a failed set-up of the kill test left ${a}")
+  endif()
 endif()
 # Each fuzz target's replay without a path: the use, not "0 inputs replayed".
 string(REPLACE "|" ";" rejoues "${REJOUE}")
 foreach(rejoue IN LISTS rejoues)
   get_filename_component(nom ${rejoue} NAME)
   refus_outils("rejoue|2=>^${nom}: no folder or file given \\(--help says more\\)\nusage: ${nom} FOLDER\\|FILE\\.\\.\\.\n$")
+endforeach()
+# A FIFO given to a replay is refused on standard error, saying what it
+# is (never opened: it would wait for a writer), before anything replays.
+execute_process(COMMAND mkfifo ${DOSSIER}/outils/fifo)
+foreach(rejoue IN LISTS rejoues)
+  get_filename_component(nom ${rejoue} NAME)
+  refus_muets("rejoue|1|${DOSSIER}/outils/fifo=>^${nom}: ${DOSSIER}/outils/fifo: a FIFO, not a folder or file to replay\n$")
 endforeach()
 list(LENGTH rejoues n)
 if(n LESS 8)

@@ -31,8 +31,9 @@
 // writes. Run by hand from the repository root:
 //   build/tools/genere_corrections_plateau_cloche dsp/filters/TablesCorrectionPlateauCloche.cpp
 // (FILE "-" writes to standard output). The file is written beside its
-// place under a temporary name and renamed at the end, so a failed run
-// leaves the old one whole; its folder is checked before the fit starts.
+// place under a temporary name and renamed at the end, so a failed or
+// killed run leaves the old one whole; its place is checked before the fit
+// starts, and a symbolic link there is written through (stSortie).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,12 +42,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dsp/filters/CFiltrage12dB.h"
 #include "dsp/filters/TablesFiltrage12dB.h"
+#include "presets/CEcritureSure.h"
 
 namespace {
 
@@ -235,47 +238,52 @@ int Usage(const std::string& sFaute, bool bSansArgument) {
     return 2;
 }
 
-// The output: standard output, or a temporary beside FILE renamed over it
-// at the end. Opened before the fit, so that a place that takes no file is
-// refused at once, on one line naming it and why.
+// The output: standard output, or the file FILE names, written whole at
+// the end (CEcritureSure: a temporary beside the file, renamed over it;
+// one left by a run killed while writing is removed by the next run). The
+// place is checked before the fit, so that one that takes no file is
+// refused at once, on one line naming it and why: a folder or another
+// node that is no regular file, a symbolic link that names no file (a
+// link to a file is written through: the file it names is replaced and
+// the link stays), a folder that cannot be written.
 struct stSortie {
     std::FILE* f = nullptr;
-    std::string sCible, sTemporaire;
+    std::string sNomme, sCible;
+    char* pTexte = nullptr;
+    std::size_t iTaille = 0;
 
     std::string Ouvre(const std::string& s) {
         if (s == "-") {
             f = stdout;
             return std::string();
         }
-        sCible = s;
+        sNomme = s;
         struct stat st {};
         if (::stat(s.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             return s + ": " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file") + ", not a file to write";
-        const std::size_t uBarre = s.find_last_of('/');
-        std::string sModele = (uBarre == std::string::npos ? std::string() : s.substr(0, uBarre + 1)) + "." +
-                              s.substr(uBarre == std::string::npos ? 0 : uBarre + 1) + ".XXXXXX";
-        const int fd = mkstemp(sModele.data());
-        if (fd < 0) return s + ": cannot write in its folder: " + std::strerror(errno);
-        sTemporaire = sModele;
-        fchmod(fd, 0644);
-        f = fdopen(fd, "w");
-        if (f == nullptr) {
-            ::close(fd);
-            return s + ": " + std::strerror(errno);
-        }
-        return std::string();
+        if (!CEcritureSure::ResoutLien(s, sCible)) return s + ": " + CEcritureSure::kLienPendant;
+        const std::size_t uBarre = sCible.find_last_of('/');
+        const std::string sDossier = uBarre == std::string::npos ? std::string(".") : sCible.substr(0, uBarre + 1);
+        int iErreur = 0;
+        if (::stat(sDossier.c_str(), &st) != 0) iErreur = errno;
+        else if (!S_ISDIR(st.st_mode)) iErreur = ENOTDIR;
+        else if (::access(sDossier.c_str(), W_OK) != 0) iErreur = errno;
+        if (iErreur != 0) return s + ": cannot write in its folder: " + std::strerror(iErreur);
+        CEcritureSure::NettoieTemporaires(sDossier);
+        f = open_memstream(&pTexte, &iTaille);
+        return f != nullptr ? std::string() : s + ": " + std::strerror(errno);
     }
-    // Closes and renames into place; an empty text, else why not.
+    // Writes into place; an empty text, else why not.
     std::string Termine() {
         if (f == stdout) return std::fflush(stdout) == 0 ? std::string() : std::string("standard output: ") + std::strerror(errno);
-        const bool bEcrit = std::ferror(f) == 0;
-        const bool bFerme = std::fclose(f) == 0;
+        const bool bEcrit = std::ferror(f) == 0 && std::fclose(f) == 0;
         f = nullptr;
-        if (!bEcrit || !bFerme || std::rename(sTemporaire.c_str(), sCible.c_str()) != 0) {
-            const std::string sRaison = sCible + ": writing failed: " + std::strerror(errno != 0 ? errno : EIO);
-            ::unlink(sTemporaire.c_str());
-            return sRaison;
-        }
+        CEcritureSure::OublieEchec();
+        const bool bPublie = bEcrit && CEcritureSure::Ecrit(sCible, pTexte, iTaille) == CEcritureSure::kReussi;
+        std::free(pTexte);
+        pTexte = nullptr;
+        if (!bEcrit) return sNomme + ": writing failed: " + std::strerror(ENOMEM);
+        if (!bPublie) return sNomme + ": writing failed: " + CEcritureSure::Raison(sCible);
         return std::string();
     }
 };

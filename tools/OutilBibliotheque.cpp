@@ -180,7 +180,9 @@ std::string RefusSortie(const std::string& sCheminNomme) {
     std::string sLien;
     const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
     if (!sLien.empty()) return sLien;
-    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sChemin + ": " + sRefus;
+    // What the target is, named as given (a link to a folder is refused as
+    // the link).
+    if (const char* sRefus = CEcritureSure::RefusCible(sChemin)) return sCheminNomme + ": " + sRefus;
     const std::size_t i = sChemin.find_last_of('/');
     const std::string sDossier = i == std::string::npos ? std::string(".") : sChemin.substr(0, i + 1);
     struct stat st {};
@@ -681,12 +683,9 @@ std::string LitBloc(const char* sChemin, ZoneChunk_3_0& z, int& iScore, stBilanC
 }
 
 std::string EcritFichier(const std::string& sCheminNomme, const void* p, std::size_t n) {
-    std::string sLien;
-    const std::string sChemin = CLienSortie::Resout(sCheminNomme, sLien);
-    if (!sLien.empty()) return sLien;
     CEcritureSure::OublieEchec();
-    if (CEcritureSure::Ecrit(sChemin, p, n) == CEcritureSure::kReussi) return "";
-    return CEcritureSure::Raison(sChemin);
+    if (CEcritureSure::EcritNomme(sCheminNomme, p, n) == CEcritureSure::kReussi) return "";
+    return CEcritureSure::Raison(sCheminNomme);
 }
 
 int RefuseMot(const char* sQuoi, const char* sPrend, const char* sMot) {
@@ -869,7 +868,7 @@ int CommandeBibliotheque(int argc, char** argv) {
             if (std::strcmp(a[i], "--new") == 0) {
                 bNouveau = true;
             } else if (std::strcmp(a[i], "--over") == 0) {
-                if (!LitEntier({"--over", "a user preset's number (scan lists them)"}, v, iDessus)) return 2;
+                if (!LitEntier({"--over", "a user preset's number (scan lists them)", 0, kEntierMax}, v, iDessus)) return 2;
                 bDessus = true;
                 ++i;
             } else if (std::strcmp(a[i], "--tag") == 0) {
@@ -883,14 +882,6 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (bNouveau && bDessus) {
             std::fprintf(stderr, "vora_presets: save takes --new or --over N, not both (a new preset, or over preset N)\n");
             return 2;
-        }
-        // No preset has a negative number: nothing to store over.
-        if (bDessus && iDessus < 0) {
-            std::fprintf(stderr,
-                         "vora_presets: --over %d: not stored: no preset has a negative number (scan lists them; "
-                         "--new stores a new one)\n",
-                         iDessus);
-            return 1;
         }
         if (bDessus && iDessus < CCataloguePresets::kPremierUtilisateur) {
             std::fprintf(stderr,
@@ -991,6 +982,28 @@ int CommandeBibliotheque(int argc, char** argv) {
         return 0;
     }
     if (sCommande == "settings") return Reglages(iEtiquetteReglages);
+    if (sCommande == "load") {
+        // The block a new instance of the plug-in holds, the preset read
+        // into it as the plug-in loads one: over the plug-in's own
+        // default-value table (plugin/defauts), so that what no preset file
+        // carries (keyboard hold, the effects routing, the values without a
+        // key) is the table's, as in the plug-in, never the stand-in's.
+        CServicesUsine s(1);
+        CBibliothequePresets b(s);
+        b.LectureRepertoireInstall();
+        b.InitImageDisquePresets();
+        const int k = iCharge;
+        // A preset that does not load writes nothing.
+        const int r = b.LecturePreset(k);
+        std::printf("result %d\n", r);
+        if (r != 0) {
+            std::fprintf(stderr, "vora_presets: preset %d not loaded; nothing written to %s\n", k, a[2]);
+            return r;
+        }
+        const std::string sRefus = EcritFichier(a[2], s.Chunk(), sizeof(ZoneChunk_3_0));
+        if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
+        return sRefus.empty() ? 0 : 1;
+    }
     stLibrairie l(1);
     if (sCommande == "factory-check") return VerifieUsine(l);
     if (sCommande == "export" || sCommande == "export-one") {
@@ -998,11 +1011,10 @@ int CommandeBibliotheque(int argc, char** argv) {
         if (l.b.Arbre().iPlaceHaut < 0) l.b.ChangeGroupePreset(0, 0, 0);
         int iTotal = 1;
         CEcritureSure::OublieEchec();
-        // Checked above: a link here names a file.
-        std::string sLien;
-        const std::string sFichier = CLienSortie::Resout(a[1], sLien);
-        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, sFichier, a[2], &iTotal)
-                                            : CEchangeBanque::ExportPreset(l.b, sFichier, a[2]);
+        // The exports write through a link to a file, as every writer of a
+        // file the user names (checked above: a link here names one).
+        const int r = sCommande == "export" ? CEchangeBanque::ExportBanque(l.b, a[1], a[2], &iTotal)
+                                            : CEchangeBanque::ExportPreset(l.b, a[1], a[2]);
         std::printf("exported %d\n", r);
         if (r > 0 && r == iTotal) return 0;
         const std::string sRaison = CEcritureSure::Raison(a[1]);
@@ -1097,19 +1109,6 @@ int CommandeBibliotheque(int argc, char** argv) {
         }
         std::printf("result %d number %d\n", r, l.s.ProgrammeCourant().mInfo.iNumeroPreset);
         return 0;
-    }
-    if (sCommande == "load") {
-        const int k = iCharge;
-        // A preset that does not load writes nothing.
-        const int r = l.b.LecturePreset(k);
-        std::printf("result %d\n", r);
-        if (r != 0) {
-            std::fprintf(stderr, "vora_presets: preset %d not loaded; nothing written to %s\n", k, a[2]);
-            return r;
-        }
-        const std::string sRefus = EcritFichier(a[2], l.s.Chunk(), sizeof(ZoneChunk_3_0));
-        if (!sRefus.empty()) std::fprintf(stderr, "vora_presets: cannot write %s: %s\n", a[2], sRefus.c_str());
-        return sRefus.empty() ? 0 : 1;
     }
     // delete S T P
     const int s = iPlace[0], t = iPlace[1], p = iPlace[2];

@@ -8,7 +8,11 @@ take); both exit 2. FILE is
 written beside its place under a temporary name and renamed at the end, so
 that a failed run leaves the old file whole; a place that takes no file
 (a folder, a missing folder) is refused on one line, exit 1, before the
-tables are computed.
+tables are computed. A symbolic link given as FILE is written through, as
+every tool of the project writes a file it is given (the file it names is
+replaced, its temporary made beside that file, and the link stays); a link
+that names no file is refused on one line naming the link, exit 1, and
+nothing is made where it points.
 """
 import os
 import sys
@@ -39,11 +43,13 @@ def fichier_demande(nom, fichier_attendu):
         sys.exit(2)
     chemin = mots[0]
     if chemin != '-':
-        dossier = os.path.dirname(chemin) or '.'
+        dossier = os.path.dirname(cible(chemin)) or '.'
         if os.path.isdir(chemin):
             refus = 'a folder, not a file to write'
         elif os.path.exists(chemin) and not os.path.isfile(chemin):
             refus = 'not a regular file, not a file to write'
+        elif os.path.islink(chemin) and not os.path.exists(chemin):
+            refus = 'a symbolic link that names no file, refused'
         elif not os.path.isdir(dossier):
             refus = 'cannot write in its folder: %s' % ('No such file or directory' if not os.path.exists(dossier)
                                                          else 'Not a directory')
@@ -55,11 +61,18 @@ def fichier_demande(nom, fichier_attendu):
     return chemin
 
 
+def cible(chemin):
+    """The file written for chemin: itself, or the file a symbolic link names."""
+    return os.path.realpath(chemin) if os.path.islink(chemin) else chemin
+
+
 def ecrit(nom, chemin, texte):
-    """Writes texte to chemin (or standard output), replacing the file whole."""
+    """Writes texte to chemin (or standard output), replacing the file whole
+    (through a symbolic link: the file it names)."""
     if chemin == '-':
         sys.stdout.write(texte)
         return
+    nomme, chemin = chemin, cible(chemin)
     dossier = os.path.dirname(chemin) or '.'
     try:
         fd, temporaire = tempfile.mkstemp(prefix='.' + os.path.basename(chemin) + '.', dir=dossier)
@@ -72,5 +85,5 @@ def ecrit(nom, chemin, texte):
             os.unlink(temporaire)
             raise
     except OSError as e:
-        sys.stderr.write('%s: %s: writing failed: %s\n' % (nom, chemin, e.strerror))
+        sys.stderr.write('%s: %s: writing failed: %s\n' % (nom, nomme, e.strerror))
         sys.exit(1)

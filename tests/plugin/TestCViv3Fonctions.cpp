@@ -350,6 +350,35 @@ TEST(Viv3Fonctions, BibliothequesEtTextesDuPanneau) {
         std::filesystem::rename(sGarde, sValeurs);
         EXPECT_GT(f->ExportBanque(c, const_cast<char*>("Echange")), 0);
     }
+    // The panel's exports onto a symbolic link: through a link to a file
+    // (the file replaced, the link kept); a link that names no file
+    // refused, the message naming the link, nothing made where it points.
+    {
+        const std::string d = p.env.sRacine + "/liens/";
+        std::filesystem::create_directories(d + "vrais");
+        EcritFichier(d + "vrais/banque.zazu", "old");
+        std::filesystem::create_symlink("vrais/banque.zazu", d + "banque.zazu");
+        std::filesystem::create_symlink("vrais/absente.zazu", d + "pendant.zazu");
+        for (const bool bUn : {false, true}) {
+            std::string sLien = d + "banque.zazu", sPendant = d + "pendant.zazu";
+            auto exporte = [&](std::string& s) {
+                return bUn ? f->ExportPreset(s.data(), const_cast<char*>("Echange"))
+                           : f->ExportBanque(s.data(), const_cast<char*>("Echange"));
+            };
+            EcritFichier(d + "vrais/banque.zazu", "old");
+            EXPECT_GT(exporte(sLien), 0) << bUn;
+            EXPECT_TRUE(std::filesystem::is_symlink(sLien));
+            EXPECT_EQ(LitFichier(d + "vrais/banque.zazu").rfind("!TYPE_EXPORT#", 0), 0u) << bUn;
+            EXPECT_EQ(exporte(sPendant), -1) << bUn;
+            char sMessage[512] = {};
+            p->RetourneEchec(sMessage, sizeof sMessage);
+            // The message line's own form: why, what failed, the file's name.
+            EXPECT_EQ(std::string(sMessage), std::string("A symbolic link that names no file, refused: ") +
+                                                 (bUn ? "Preset" : "Bank") + " export failed (pendant.zazu)");
+            EXPECT_TRUE(std::filesystem::is_symlink(sPendant));
+            EXPECT_EQ(Contenu(d + "vrais"), std::vector<std::string>{"banque.zazu"});
+        }
+    }
 
     EXPECT_EQ(std::string(f->GetPtInstall()), p->Bibliotheque().GetPtInstall());
     EXPECT_EQ(std::string(f->GetPtInstall()), p.env.Usine());

@@ -284,6 +284,52 @@ TEST_F(CEchangeEssai, ExportSansRienAEcrireGardeLeFichier) {
     EXPECT_EQ(LitFichier(sFichier), sAvant);
 }
 
+// Both exports onto a file the user named through a symbolic link: a link
+// to a file is written through (the file it names replaced whole, its
+// temporary made beside that file, the link kept); a link that names no
+// file (its target missing, a folder on the way missing) and a link to a
+// folder are refused before anything is written, the refusal naming the
+// link, and nothing is made where they point.
+TEST_F(CEchangeEssai, ExportParUnLienSymbolique) {
+    Bibliotheque();
+    namespace fs = std::filesystem;
+    const std::string d = env.sRacine + "/liens/";
+    fs::create_directories(d + "vrais/dossier");
+    EcritFichier(d + "vrais/bank.zazu", "old");
+    fs::create_symlink("vrais/bank.zazu", d + "bank.zazu");
+    fs::create_symlink("vrais/absent.zazu", d + "pendant.zazu");
+    fs::create_symlink("nulle_part/x.zazu", d + "sans_dossier.zazu");
+    fs::create_symlink("vrais/dossier", d + "dossier.zazu");
+    const struct {
+        const char* sNom;
+        const char* sRefus;  // nullptr: written through
+    } cas[] = {{"bank.zazu", nullptr},
+               {"pendant.zazu", CEcritureSure::kLienPendant},
+               {"sans_dossier.zazu", CEcritureSure::kLienPendant},
+               {"dossier.zazu", "a folder, not a regular file"}};
+    for (const bool bUn : {false, true})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.sNom) + (bUn ? ", one preset" : ", the bank"));
+            EcritFichier(d + "vrais/bank.zazu", "old");
+            const std::string sLien = d + c.sNom;
+            CEcritureSure::OublieEchec();
+            const int r = bUn ? CEchangeBanque::ExportPreset(b, sLien, "Mine") : CEchangeBanque::ExportBanque(b, sLien, "Mine");
+            EXPECT_TRUE(fs::is_symlink(sLien));
+            if (c.sRefus == nullptr) {
+                EXPECT_EQ(r, bUn ? 1 : 3);
+                EXPECT_EQ(Lit(LitFichier(d + "vrais/bank.zazu")).iFinis, r);
+            } else {
+                EXPECT_EQ(r, -1);
+                EXPECT_EQ(CEcritureSure::Raison(""), sLien + ": " + c.sRefus);
+                EXPECT_EQ(LitFichier(d + "vrais/bank.zazu"), "old");
+            }
+            EXPECT_EQ(Contenu(d + "vrais"), (std::vector<std::string>{"bank.zazu", "dossier"}));
+            EXPECT_TRUE(Contenu(d + "vrais/dossier").empty());
+            EXPECT_FALSE(fs::exists(d + "nulle_part"));
+        }
+    CEcritureSure::OublieEchec();
+}
+
 // Two exports at once, two library objects over the same user folder, each
 // carrying its own bank name.
 TEST_F(CEchangeEssai, DeuxExportsFils) {

@@ -1,19 +1,11 @@
 #include "tools/commun/CLienSortie.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "presets/CEcritureSure.h"
 
 std::string CLienSortie::Resout(const std::string& sChemin, std::string& sRefus) {
     sRefus.clear();
-    struct stat st {};
-    if (::lstat(sChemin.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sChemin;
-    char* pReel = ::realpath(sChemin.c_str(), nullptr);
-    if (pReel == nullptr) {
-        sRefus = sChemin + ": a symbolic link that names no file, refused";
-        return sChemin;
-    }
-    const std::string s = pReel;
-    std::free(pReel);
-    return s;
+    std::string sCible;
+    if (CEcritureSure::ResoutLien(sChemin, sCible)) return sCible;
+    sRefus = sChemin + ": " + CEcritureSure::kLienPendant;
+    return sChemin;
 }

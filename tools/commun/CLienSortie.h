@@ -7,7 +7,9 @@
 // is written through, so the file it names is the one replaced (as safely
 // as any other) and the link stays; a link that names no file (its target
 // or a folder on the way missing, or a loop) is refused, naming the link,
-// and nothing is made where it points.
+// and nothing is made where it points. The rule is the preset library's
+// own for a file the user names (CEcritureSure::ResoutLien), so that the
+// panel's exports and every tool follow one.
 class CLienSortie {
 public:
     // The path to write: sChemin itself when it is no symbolic link, else

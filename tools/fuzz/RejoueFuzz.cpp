@@ -1,8 +1,10 @@
 // Replay of a fuzz target without libFuzzer: runs the target's entry function
 // on every file of the folders (or on the files) given, each in a buffer of
 // exactly its size so that the sanitizers see any read past its end. Hidden
-// files are skipped. Fails when no input at all was found; a line with no
-// path, or with an option, is refused with the use (exit 2).
+// files are skipped. Fails when no input at all was found, and refuses a
+// path that is no folder or regular file (exit 1); a line with no path, or
+// with an option, is refused with the use (exit 2). Refusals and notes go
+// to standard error.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
             std::printf("usage: %s FOLDER|FILE...\n"
                         "runs the fuzz target's entry function on every file of the folders (hidden files\n"
                         "skipped) and on the files given; an absent path is skipped. Exit 0 when at least\n"
-                        "one input was replayed, 1 when none was found, 2 for an option or no path given.\n",
+                        "one input was replayed, 1 when none was found or a path is no folder or regular\n"
+                        "file (a FIFO, a device), 2 for an option or no path given.\n",
                         sNom.c_str());
             return 0;
         }
@@ -52,6 +55,20 @@ int main(int argc, char** argv) {
                      sNom.c_str());
         return 2;
     }
+    // A path that is there but is no folder or regular file (a FIFO, which
+    // would wait for a writer, a device, a socket) is refused before any
+    // input is replayed, on one line on standard error saying what it is.
+    for (int i = 1; i < argc; ++i) {
+        std::error_code e;
+        const fs::file_status st = fs::status(argv[i], e);
+        if (!fs::exists(st) || fs::is_directory(st) || fs::is_regular_file(st)) continue;
+        const char* sQuoi = fs::is_fifo(st)                                        ? "a FIFO"
+                            : fs::is_block_file(st) || fs::is_character_file(st) ? "a device"
+                            : fs::is_socket(st)                                    ? "a socket"
+                                                                                   : "not a regular file";
+        std::fprintf(stderr, "%s: %s: %s, not a folder or file to replay\n", sNom.c_str(), argv[i], sQuoi);
+        return 1;
+    }
     int iNombre = 0;
     for (int i = 1; i < argc; ++i) {
         const fs::path p(argv[i]);
@@ -63,7 +80,8 @@ int main(int argc, char** argv) {
         } else if (fs::is_regular_file(p)) {
             fichiers.push_back(p);
         } else {
-            std::printf("%s: absent, skipped\n", argv[i]);
+            // A folder of regressions a target does not have yet: a note.
+            std::fprintf(stderr, "%s: %s: absent, skipped\n", sNom.c_str(), argv[i]);
         }
         for (const fs::path& f : fichiers) {
             Rejoue(f);
@@ -71,5 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d inputs replayed\n", iNombre);
-    return iNombre > 0 ? 0 : 1;
+    if (iNombre > 0) return 0;
+    std::fprintf(stderr, "%s: no input found in the folders and files given\n", sNom.c_str());
+    return 1;
 }

@@ -23,6 +23,7 @@
 #include "platform/vst/AEffect.h"
 #include "platform/vst/OpcodesVst.h"
 #include "platform/vst/TypesVst.h"
+#include "tools/commun/CLienSortie.h"
 
 namespace {
 
@@ -114,10 +115,17 @@ int main(int argc, char** argv) {
     std::FILE* pJournal = stdout;
     if (!sJournal.empty()) {
         // Only a regular file is written: a folder or a FIFO there is said
-        // to be one (a FIFO would wait for a reader).
+        // to be one (a FIFO would wait for a reader). A symbolic link is
+        // written through; one that names no file is refused, naming it.
+        std::string sLien;
+        const std::string sFichier = CLienSortie::Resout(sJournal, sLien);
+        if (!sLien.empty()) {
+            std::fprintf(stderr, "vora-panel: --log %s\n", sLien.c_str());
+            return kSortieUsage;
+        }
         struct stat st {};
-        const bool bAutre = ::stat(sJournal.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-        pJournal = bAutre ? nullptr : std::fopen(sJournal.c_str(), "w");
+        const bool bAutre = ::stat(sFichier.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        pJournal = bAutre ? nullptr : std::fopen(sFichier.c_str(), "w");
         if (pJournal == nullptr) {
             std::fprintf(stderr, "vora-panel: --log %s: %s\n", sJournal.c_str(),
                          bAutre ? (S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file")
