@@ -857,7 +857,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             std::memcpy(bloc.sDateCreation, info.sDateCreation, sizeof bloc.sDateCreation);
             std::memcpy(bloc.sDateModification, info.sDateModification, sizeof bloc.sDateModification);
             const int iTexte = TexteDuChamp(iChamp);
-            const bool bPrend = iRevisionCourant >= 0 && iTexte < kNbTextes && (TextesTapes(prog) & (1u << iTexte)) == 0;
+            const bool bPrend =
+                iRevisionCourant >= 0 && iTexte < kNbTextes && (TextesTapes(prog) & (1u << iTexte)) == 0;
             if (bPrend) CopieTexte(bloc.*kChampsTextes[iTexte], info.*kChampsTextes[iTexte]);
             EcritInfoBloc(courant, bloc);
             int& iRevisionProgramme = prog.mParametres.iRevision;
@@ -1347,7 +1348,8 @@ bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& progra
     // takes the new name); one typed differs from the file.
     const unsigned iTapes = TextesTapes(valeurs);
     for (int i = 0; i < kNbTextes; ++i)
-        if (i != kTexteNom && (iTapes & (1u << i)) == 0) CopieTexte(pPreset->mInfo.*kChampsTextes[i], valeurs.mInfo.*kChampsTextes[i]);
+        if (i != kTexteNom && (iTapes & (1u << i)) == 0)
+            CopieTexte(pPreset->mInfo.*kChampsTextes[i], valeurs.mInfo.*kChampsTextes[i]);
     // What a load keeps of the program: its global tune (a value file's is
     // never read).
     for (int i = 0; i <= kIndexMaxFloat; ++i) {

@@ -140,8 +140,9 @@ public:
     // overlay): the current text and the current program's own field
     // both take it, so the face, the host's program name and the overlay
     // show it at once (the preset's files change at the next store), and
-    // the program notes it typed (TextesTapes). A text refused by ChangeTexte changes neither. Answers the
-    // current text. The caller keeps the audio thread out of the block.
+    // the program notes it typed (TextesTapes). A text refused by
+    // ChangeTexte changes neither. Answers the current text. The caller
+    // keeps the audio thread out of the block.
     char* RenommeProgramme(eTexteCourant i, const char* s);
     int NouveauPreset(int iReinit);  // EcriturePreset's answer: 0 when stored
     // Deletes the user preset at a browser place, only while the folder
@@ -256,8 +257,8 @@ public:
     // global tune, from valeurs, a copy of its values the caller took) and
     // the group texts it carries that the musician did not type (a rename
     // in the library since is no edit), become what an edit is compared
-    // with. False when the program claims
-    // none or they cannot be read. Reads files: never on the audio thread.
+    // with. False when the program claims none or they cannot be read.
+    // Reads files: never on the audio thread.
     bool PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.

@@ -940,7 +940,9 @@ TEST(Viv3Sauvegarde, UnRenommageDeGroupeGardeCeQuiEstTape) {
         EXPECT_EQ(NomDuFichier(u, n), c.sNom);
         EXPECT_EQ(TexteDuFichier(u, n, &InfoPreset::sNomBanque), c.sBanque);
         EXPECT_EQ(TexteDuFichier(u, n, &InfoPreset::sNomAuteur), sAuteur);
-        if (!c.bAilleurs) EXPECT_EQ(TexteDuFichier(u, n, &InfoPreset::sNomType), "Sub");
+        if (!c.bAilleurs) {
+            EXPECT_EQ(TexteDuFichier(u, n, &InfoPreset::sNomType), "Sub");
+        }
         EXPECT_EQ(PresetsNommes(u, "Alpha"), std::string(c.sNom) == "Alpha" ? 2 : 1);
         EXPECT_EQ(m.Face(), c.sNom);
         if (y) y->AttacheEditeur(nullptr);
