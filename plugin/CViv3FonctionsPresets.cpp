@@ -103,8 +103,14 @@ void CViv3::RafraichitApresEcriture() {
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // The preset writers change what program changes load (the settings'
-    // default table reaches the picture at the timer's next poll).
+    // default table reaches the picture at the timer's next poll), and the
+    // program preset writers the browser's groups: program changes pick in
+    // the group the browser shows now (a New or Save into a group of its
+    // own, the groups numbered anew around presets added or renamed).
     if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
+    if (iGenre == kProgrammes)
+        mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+                                   mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     if (!bEchec) {
         // A Save that stored the program as a new preset: what it did and
         // why is said (its number, its name), never added to the name.
@@ -269,14 +275,13 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
         sTexte = mBibliotheque.RenommeProgramme(static_cast<CBibliothequePresets::eTexteCourant>(iTexte), s);
     }
     // Once the gate is left: the preset face shows the program's name, and
-    // the host reads it again. A name is the preset's as its values are: the
-    // face's "*" compared at once (on the panel's thread, as at its idle).
-    if (iTexte == CBibliothequePresets::kTexteNom) {
-        if (Editeur() != nullptr)
-            mTextesNavigateur.RevoitFace([this](const std::function<void()>& f) { TourFace(f); }, ProgrammeCourantBloc());
-        MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
-        updateDisplay();
-    }
+    // the host reads it again. A text (name or group) is the preset's as its
+    // values are: the face's "*" compared at once (on the panel's thread, as
+    // at its idle).
+    if (Editeur() != nullptr)
+        mTextesNavigateur.RevoitFace([this](const std::function<void()>& f) { TourFace(f); }, ProgrammeCourantBloc());
+    MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
+    if (iTexte == CBibliothequePresets::kTexteNom) updateDisplay();
     return sTexte;
 }
 
@@ -394,12 +399,6 @@ int CViv3::ImportBanque(char* sChemin) {
         // as a whole for the editor, which shows it; the others stay imported.
         return iPublies < iTotal ? -1 : iPublies;
     }, IncompletEtEchec);
-    // The browser's groups were numbered anew around the presets added: MIDI
-    // program changes pick from the group the browser keeps showing, not
-    // from the one that now holds the old number.
-    if (iPublies > 0)
-        mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
-                                   mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     // A failure with no file work of ours behind it says why all the same,
     // in the presets tool's words: what the file is instead of a bank,
     // a bank with no whole preset, or one with damaged presets.

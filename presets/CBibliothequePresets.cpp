@@ -307,7 +307,6 @@ void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const Par
     if (iSource == iCopie) return;
     mOrigines[iCopie] = mOrigines[iSource];
     mSansPreset[iCopie] = mSansPreset[iSource];
-    iTextesTapes[iCopie] = iTextesTapes[iSource];
     iNumeroEfface[iCopie] = iNumeroEfface[iSource];
     // Texts left from the program the copy replaced: the source's own
     // (read from its information, as at an A/B switch).
@@ -322,8 +321,6 @@ void CBibliothequePresets::SuitCopie(const ParamProgramme_3_0& source, const Par
 int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     COriginePreset& origine = Origine(p);
     origine.Oublie();
-    // What the musician typed into it before is not known.
-    iTextesTapes[IndexProgramme(p)] = 0;
     InfoPreset info;
     LitInfoBloc(info, p.mInfo);
     const int iRevisionBloc = __atomic_load_n(&p.mParametres.iRevision, __ATOMIC_RELAXED);
@@ -398,6 +395,24 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     if (origine.Numero(info) < 0) return -1;
     NoteSansPreset(p, info.iNumeroPreset, kAvecPreset);
     return 0;
+}
+
+unsigned CBibliothequePresets::TextesTapes(const ParamProgramme_3_0& p) {
+    // Only the bits of texts: a state's word is outside input.
+    return static_cast<unsigned>(__atomic_load_n(&p.mParametres.zMatrices.m2.iTextesTapes, __ATOMIC_RELAXED)) &
+           ((1u << kNbTextes) - 1u);
+}
+
+void CBibliothequePresets::NoteTextesTapes(ParamProgramme_3_0& p, unsigned iTapes) {
+    __atomic_store_n(&p.mParametres.zMatrices.m2.iTextesTapes, static_cast<int>(iTapes), __ATOMIC_RELAXED);
+}
+
+int CBibliothequePresets::TexteDuChamp(int iChamp) {
+    InfoPreset x{};
+    const char* c = CArbrePresets::Champ(x, iChamp);
+    for (int i = 0; i < kNbTextes; ++i)
+        if (c == x.*kChampsTextes[i]) return i;
+    return kNbTextes;
 }
 
 void CBibliothequePresets::NoteSansPreset(const ParamProgramme_3_0& p, int iNumeroBloc, int iRaison) {
@@ -572,8 +587,9 @@ char* CBibliothequePresets::RenommeProgramme(eTexteCourant i, const char* s) {
     // A refused text leaves the current one and the program's own.
     if (!CControleNoms::TexteStockable(s)) return sTextes[i];
     CopieTexte(sTextes[i], s);
-    iTextesTapes[iProgrammeTextes] |= 1u << i;
-    InfoPreset& bloc = mServices.ProgrammeCourant().mInfo;
+    ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+    NoteTextesTapes(prog, TextesTapes(prog) | 1u << i);
+    InfoPreset& bloc = prog.mInfo;
     InfoPreset info;
     LitInfoBloc(info, bloc);
     CopieTexte(info.*kChampsTextes[i], sTextes[i]);
@@ -781,8 +797,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
         // for every writer of the folder (as a Delete).
         CVerrouDossier verrou(u);
         const bool bOrigine = origine.Confirmee(courant, u);
-        // The values it took stay what an edit is compared with: a rename
-        // changes no value.
+        // What it took (what an edit is compared with) before the rename.
         const std::uint64_t iPrises = origine.ValeursPrises(courant);
         for (int iNumero : numeros) {
             const bool bIntacte = mCatalogue.EmpreinteIntacte(u, iNumero);
@@ -823,22 +838,39 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
                 if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
             }
         }
-        // The program takes its preset's new texts only while it is that
+        // The program takes its preset's new text only while it is that
         // preset as the folder held it (number and stamp): a program whose
         // number another writer reused, or that claims no preset, keeps its
-        // own texts.
+        // own texts. It takes the renamed text alone, with the marks the
+        // rewrite gave the file: its name and every text the musician typed
+        // (a renamed one included) stay as they are.
         InfoPreset info;
         if (iEcrits > 0 && bOrigine &&
             CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
-            info.iUsine = 0;
-            courant = info;
-            iTextesTapes[IndexProgramme(mServices.ProgrammeCourant())] = 0;
-            int& iRevisionProgramme = mServices.ProgrammeCourant().mParametres.iRevision;
+            ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
+            // Whether it held what it took until now (before its text changes).
+            const bool bSansEcart = iPrises != 0 && EmpreinteValeurs(prog) == iPrises;
+            InfoPreset bloc;
+            LitInfoBloc(bloc, courant);
+            bloc.iUsine = 0;
+            bloc.iIdentite = info.iIdentite;
+            std::memcpy(bloc.sDateCreation, info.sDateCreation, sizeof bloc.sDateCreation);
+            std::memcpy(bloc.sDateModification, info.sDateModification, sizeof bloc.sDateModification);
+            const int iTexte = TexteDuChamp(iChamp);
+            const bool bPrend =
+                iRevisionCourant >= 0 && iTexte < kNbTextes && (TextesTapes(prog) & (1u << iTexte)) == 0;
+            if (bPrend) CopieTexte(bloc.*kChampsTextes[iTexte], info.*kChampsTextes[iTexte]);
+            EcritInfoBloc(courant, bloc);
+            int& iRevisionProgramme = prog.mParametres.iRevision;
             if (iRevisionCourant > 0) __atomic_store_n(&iRevisionProgramme, iRevisionCourant, __ATOMIC_RELAXED);
-            // The current texts with it: a later store keeps the new value.
-            CopieInfoVersTextes(courant);
+            // The current text with it: a later store keeps the new value.
+            SuitTextesDuCourant();
+            if (bPrend) CopieTexte(sTextes[iTexte], bloc.*kChampsTextes[iTexte]);
             origine.Note(courant.iNumeroPreset, courant.iNumeroPreset, u);
-            origine.NoteValeursPrises(iPrises);
+            // What an edit is compared with: what it took, its text renamed
+            // with its preset's; for one edited since, its preset's files as
+            // they are now (read at the next comparison).
+            origine.NoteValeursPrises(bSansEcart ? EmpreinteValeurs(prog) : 0);
         }
     }
     if (iEcrits > 0) {
@@ -993,7 +1025,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         origine.NoteValeursPrises(EmpreinteValeurs(prog));
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
         NoteSansPreset(prog, info.iNumeroPreset, kAvecPreset);
-        iTextesTapes[IndexProgramme(prog)] = 0;
+        NoteTextesTapes(prog, 0);
         if (bAutreSuit) SuitStockage(autre, origine, info, iRevision);
     }
     verrou.reset();
@@ -1044,7 +1076,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
 void CBibliothequePresets::PrendGroupesDuPreset(int iNumero) {
     InfoPreset lu;
     if (CFichierInformation::LectureInformationPreset(iNumero, &lu, mDossiers.Utilisateur()) != 0) return;
-    const unsigned iTapes = iTextesTapes[iProgrammeTextes];
+    const unsigned iTapes = TextesTapes(mServices.ProgrammeCourant());
     for (int i = 0; i < kNbTextes; ++i)
         if (i != kTexteNom && (iTapes & (1u << i)) == 0) CopieTexte(sTextes[i], lu.*kChampsTextes[i]);
 }
@@ -1176,7 +1208,7 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
         return;
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
-    iTextesTapes[IndexProgramme(courant)] = 0;
+    NoteTextesTapes(mServices.ProgrammeCourant(), 0);
     // What the program took: the picture's preset with what the load kept.
     OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
@@ -1225,7 +1257,7 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     mServices.Recrit(&prog, sizeof prog);
     EcritInfoBloc(prog.mInfo, info);
     NoteSansPreset(prog, iNumero, kAvecPreset);
-    iTextesTapes[IndexProgramme(prog)] = 0;
+    NoteTextesTapes(prog, 0);
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
     CopieInfoVersTextes(info);
     mServices.NoteOnOff(-1, 0, 0);
@@ -1274,12 +1306,18 @@ std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& p
     // turned is no edit.
     constexpr int kFloatsVue = 9;
     std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
-    // The name is the preset's as much as its values: one typed over it
-    // differs until it is stored, and typed back it is the same again.
-    const char* sNom = pCopie->mInfo.sNomPreset;
-    return COriginePreset::PoursuitEmpreinte(COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices)),
-                                             reinterpret_cast<const unsigned char*>(sNom),
-                                             strnlen(sNom, sizeof pCopie->mInfo.sNomPreset));
+    // Its name and group texts are the preset's as much as its values (its
+    // information file holds them): one typed over differs until it is
+    // stored, and typed back it is the same again.
+    std::uint64_t h = COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
+    for (tChamp c : kChampsTextes) {
+        const char* sTexte = pCopie->mInfo.*c;
+        // Each text closed by a zero: "ab" + "c" is not "a" + "bc".
+        const std::size_t n = strnlen(sTexte, sizeof pCopie->mInfo.sNomPreset);
+        h = COriginePreset::PoursuitEmpreinte(h, reinterpret_cast<const unsigned char*>(sTexte), n);
+        h = COriginePreset::PoursuitEmpreinte(h, reinterpret_cast<const unsigned char*>(""), 1);
+    }
+    return h;
 }
 
 void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {
@@ -1305,6 +1343,13 @@ bool CBibliothequePresets::PrendValeursDuPreset(const ParamProgramme_3_0& progra
     mServices.CopieValeursDefaut(*pPreset);
     COriginePreset lue;
     if (LectureImagePreset(n, *pPreset, lue) != 0) return false;
+    // The group texts it carries and the musician did not type are what it
+    // took (a group renamed in the library since is no edit: its Save
+    // takes the new name); one typed differs from the file.
+    const unsigned iTapes = TextesTapes(valeurs);
+    for (int i = 0; i < kNbTextes; ++i)
+        if (i != kTexteNom && (iTapes & (1u << i)) == 0)
+            CopieTexte(pPreset->mInfo.*kChampsTextes[i], valeurs.mInfo.*kChampsTextes[i]);
     // What a load keeps of the program: its global tune (a value file's is
     // never read).
     for (int i = 0; i <= kIndexMaxFloat; ++i) {

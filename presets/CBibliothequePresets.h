@@ -138,10 +138,11 @@ public:
     }
     // The musician's edit of a text of the program (the information
     // overlay): the current text and the current program's own field
-    // both take it, so the face, the host's program name and the
-    // overlay show it at once (the preset's files change at the next
-    // store). A text refused by ChangeTexte changes neither. Answers the
-    // current text. The caller keeps the audio thread out of the block.
+    // both take it, so the face, the host's program name and the overlay
+    // show it at once (the preset's files change at the next store), and
+    // the program notes it typed (TextesTapes). A text refused by
+    // ChangeTexte changes neither. Answers the current text. The caller
+    // keeps the audio thread out of the block.
     char* RenommeProgramme(eTexteCourant i, const char* s);
     int NouveauPreset(int iReinit);  // EcriturePreset's answer: 0 when stored
     // Deletes the user preset at a browser place, only while the folder
@@ -237,10 +238,11 @@ public:
     void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
     // Whether a program differs from the preset it was loaded from (or
     // stored as), in its values (the values of play aside: ValeurDeJeu) or
-    // its name: programme is the block's program A or B, valeurs a copy of
-    // its values taken by the caller. 1 differs, 0 holds the preset's values
-    // and name again, -1 unknown (one that claims no preset, or a restored
-    // one whose preset's values were not read yet: PrendValeursDuPreset).
+    // its texts (name and groups): programme is the block's program A or B,
+    // valeurs a copy of its values taken by the caller. 1 differs, 0 holds
+    // the preset's values and texts again, -1 unknown (one that claims no
+    // preset, or a restored one whose preset's values were not read yet:
+    // PrendValeursDuPreset).
     int EcartProgramme(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // What the copy holds becomes what later edits of the program are
     // compared with.
@@ -252,9 +254,11 @@ public:
     // For a program that claims a preset whose values it did not take here
     // (a state restored, its preset found by its texts): the values of that
     // preset's files, read now, with what a load keeps of the program (its
-    // global tune, from valeurs, a copy of its values the caller took),
-    // become what an edit is compared with. False when the program claims
-    // none or they cannot be read. Reads files: never on the audio thread.
+    // global tune, from valeurs, a copy of its values the caller took) and
+    // the group texts it carries that the musician did not type (a rename
+    // in the library since is no edit), become what an edit is compared
+    // with. False when the program claims none or they cannot be read.
+    // Reads files: never on the audio thread.
     bool PrendValeursDuPreset(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs);
     // The version the value file of the preset states first; 1.0 when it
     // states none or cannot be opened.
@@ -414,7 +418,7 @@ private:
     void InitImageDisque();
     // The fingerprint of a program's values as a value file renders them,
     // the view's floats (page, sequencer display) and the values of play
-    // left out, and of its name.
+    // left out, and of its name and group texts.
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;
@@ -445,10 +449,15 @@ private:
     // carries it (a deleted number is never given again).
     int iNumeroEfface[2] = {-1, -1};
     int iProgrammeTextes = 0;     // the program (0 A, 1 B) the current texts are
-    // For programs A and B, a bit per current text (eTexteCourant) the
-    // musician typed since the program took its preset (in memory only: a
-    // restored program has none).
-    unsigned iTextesTapes[2] = {0u, 0u};
+    // A bit per current text (eTexteCourant) the musician typed into a
+    // program since it took its preset: carried by the program's block
+    // (a project keeps them, a Copy copies them), read and written as a
+    // relaxed atomic word (the audio thread may apply a program there).
+    static unsigned TextesTapes(const ParamProgramme_3_0& p);
+    static void NoteTextesTapes(ParamProgramme_3_0& p, unsigned iTapes);
+    // The current text (eTexteCourant) of a grouping field's code
+    // (CArbrePresets::Champ); kNbTextes for none.
+    static int TexteDuChamp(int iChamp);
     int iIgnoresRenommage = 0;
     // IndiqueModificationDisque for a caller that holds the folder's lock.
     int EcritMarqueur();

@@ -28,8 +28,9 @@ enum class eRegleChamp : unsigned char {
     NonPris,  // never taken from an incoming block: keeps the reset value
     LibreV2,  // as Libre, from layouts whose programs carry it (version 2 on); else the reset value
     Centre,   // set to 0.5 whatever came in (pitch bend)
-    Identite, // an identity stamp or revision mark: taken as it is (a negative value as 0),
-              // without cost, from layouts whose programs carry an InfoPreset; else 0
+    Identite, // an identity stamp, revision mark or typed-texts mark: taken as it is (a
+              // negative value as 0), without cost, from layouts whose programs carry an
+              // InfoPreset; else 0
 };
 
 // Steps of a program's conversion, in order. 1..6 are the parameter part's own
@@ -75,8 +76,8 @@ constexpr stChampProgramme Libre(int o, int i, const char* c, float b, float h) 
 constexpr stChampProgramme DeuxFois(int o, int i, const char* c, float b, float h) {
     return {o, 1, eGenreChamp::Float, i, c, b, h, eRegleChamp::Coute, true, kEtapeDeuxFois, 0};
 }
-// The program's revision mark: no check step (CopieInfo takes it with the
-// preset information).
+// The program's revision mark (and its typed-texts mark): no check step
+// (CopieInfo takes them with the preset information).
 constexpr stChampProgramme Revision(int o) {
     return {o, 1, eGenreChamp::Nombre, -1, nullptr, 0.0f, 0.0f, eRegleChamp::Identite, false, kEtapeNonPris, 0};
 }
@@ -211,7 +212,8 @@ inline constexpr stChampProgramme sChampsProgramme[] = {
     champs::Menu(2760, 157, "MENU_DESTINATION2", 50.0f),
     champs::Menu(2764, 158, "MENU_DESTINATION3", 50.0f),
     champs::Menu(2768, 159, "MENU_DESTINATION4", 50.0f),
-    champs::NonPris(2772, -1, nullptr, 311),  // reserved
+    champs::Revision(2772),                   // the typed-texts mark, with the information
+    champs::NonPris(2776, -1, nullptr, 310),  // reserved
     // Performance and sequencer floats; the last sequencer values A..F.
     champs::PitchBend(4016, 64),
     champs::Coute(4020, 65, "MOLETTE", 0.0f, 1.0f),

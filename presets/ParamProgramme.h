@@ -27,7 +27,13 @@ struct stMatricesFormat2 {
     float fSwitchSeqTrigg[kLignesSeqTrigg * kColonnesSeqTrigg2];  // "MATRICE_SWITCH_SEQ_TRIGG" (164)
     float fMenuSource[2];          // "MENU_SOURCE1..2" (154, 155)
     float fMenuDestination[4];     // "MENU_DESTINATION1..4" (156..159)
-    float fReserve[311];
+    // Which information texts of the program the musician typed since it
+    // took its preset, a bit per text (CBibliothequePresets::eTexteCourant):
+    // a project carries them, so that its Save after a reopening keeps a
+    // text typed into it where a group renamed in the library since takes
+    // the new name. A word every older version left zero.
+    int iTextesTapes;              // 2772
+    float fReserve[310];
 };
 
 // The same 3,672 bytes in format 1, found only in the oldest blocks: smaller
@@ -132,7 +138,8 @@ static_assert(VORA_OFFSET_PROG(zMatrices.m2.fMenuSource[0]) == 2748);
 static_assert(VORA_OFFSET_PROG(zMatrices.m2.fMenuSource[1]) == 2752);
 static_assert(VORA_OFFSET_PROG(zMatrices.m2.fMenuDestination[0]) == 2756);
 static_assert(VORA_OFFSET_PROG(zMatrices.m2.fMenuDestination[3]) == 2768);
-static_assert(VORA_OFFSET_PROG(zMatrices.m2.fReserve) == 2772);
+static_assert(VORA_OFFSET_PROG(zMatrices.m2.iTextesTapes) == 2772);
+static_assert(VORA_OFFSET_PROG(zMatrices.m2.fReserve) == 2776);
 static_assert(VORA_OFFSET_PROG(zMatrices.m1.fSwitch) == 344);
 static_assert(VORA_OFFSET_PROG(zMatrices.m1.fSwitchSup) == 1368);
 static_assert(VORA_OFFSET_PROG(zMatrices.m1.fSwitchTrigg) == 1808);
