@@ -10,6 +10,7 @@
 #include "presets/CEcritureSure.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/GroupesPresets.h"
+#include "presets/CVerrouDossier.h"
 
 // CViv3: the editor-facing forwarders of the preset libraries (programs,
 // matrices, sequences), the bank and preset files and the factory folder.
@@ -85,8 +86,15 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     SuitProgrammeApplique();
     // The file failures noted from here on are this writer's own.
     CEcritureSure::OublieEchec();
-    // The disk work with the face lock free.
-    const int r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
+    int r = 0;
+    {
+        // The user folder's lock across processes first, before anything
+        // of this instance: while another process holds it, this writer
+        // waits holding nothing that a host call or the timer needs.
+        CVerrouDossier dossier(mBibliotheque.DossierUtilisateur());
+        // The disk work with the face lock free.
+        r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
+    }
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
 }
@@ -221,10 +229,11 @@ void CViv3::ChangementUsine() {
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const char* sQuoi = bHaut ? "Bank rename" : "Group rename";
-    int iIgnores = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
+    int iIgnores = 0, iAilleurs = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
     const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
         const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
         iIgnores = mBibliotheque.IgnoresRenommage();
+        iAilleurs = mBibliotheque.RenommesStockesAilleurs();
         iPourquoi = mBibliotheque.PourquoiRienRenomme();
         return n;
     }, EchecFichier);
@@ -236,6 +245,14 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
         RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
                                          " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
                                          sQuoi + (bUn ? " left it as it is" : " left them as they are"));
+        return r;
+    }
+    // Presets stored again elsewhere since, still in the group, went with it.
+    if (iAilleurs > 0) {
+        const bool bUn = iAilleurs == 1;
+        RapporteMessage(kProgrammes, std::to_string(iAilleurs) + (bUn ? " preset was" : " presets were") +
+                                         " stored elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
+                                         sQuoi + (bUn ? " renamed it too" : " renamed them too"));
         return r;
     }
     if (r != 0) return r;
