@@ -238,21 +238,22 @@ int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
         return n;
     }, EchecFichier);
     if (EchecNote()) return r;
-    // Presets another writer changed since the browser listed them keep
-    // their texts: the musician is told how many, and why.
+    // n presets another writer changed since the browser listed them: the
+    // musician is told how many, and what the rename did with them.
+    auto dit = [&](int n, const char* sQuoiAilleurs, const char* sFaitUn, const char* sFaitPlusieurs) {
+        const bool bUn = n == 1;
+        RapporteMessage(kProgrammes, std::to_string(n) + (bUn ? " preset was " : " presets were ") + sQuoiAilleurs +
+                                         " elsewhere since the browser listed " + (bUn ? "it: " : "them: ") + sQuoi +
+                                         (bUn ? sFaitUn : sFaitPlusieurs));
+    };
+    // Those another writer changed keep their texts.
     if (iIgnores > 0) {
-        const bool bUn = iIgnores == 1;
-        RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
-                                         " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
-                                         sQuoi + (bUn ? " left it as it is" : " left them as they are"));
+        dit(iIgnores, "changed", " left it as it is", " left them as they are");
         return r;
     }
-    // Presets stored again elsewhere since, still in the group, went with it.
+    // Those only stored again, still in the group, went with it.
     if (iAilleurs > 0) {
-        const bool bUn = iAilleurs == 1;
-        RapporteMessage(kProgrammes, std::to_string(iAilleurs) + (bUn ? " preset was" : " presets were") +
-                                         " stored elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
-                                         sQuoi + (bUn ? " renamed it too" : " renamed them too"));
+        dit(iAilleurs, "stored", " renamed it too", " renamed them too");
         return r;
     }
     if (r != 0) return r;

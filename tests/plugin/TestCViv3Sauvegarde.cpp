@@ -603,6 +603,17 @@ std::string FaceGroupe(CViv3& v, int iTag) {
     return s;
 }
 
+// Another instance over the same folders (its timer driven by hand), the
+// recording panel e attached.
+std::unique_ptr<CViv3> InstanceSurLesMemesDossiers(CEditeurEnregistreur& e) {
+    stOptionsViv3 o;
+    o.iModeMinuterie = CMinuterie::eMode::Manuel;
+    o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
+    auto y = std::make_unique<CViv3>(nullptr, o);
+    y->AttacheEditeur(&e);
+    return y;
+}
+
 // A text of a preset's information file.
 std::string TexteDuFichier(const std::string& u, int n, char (InfoPreset::*pChamp)[64]) {
     InfoPreset i{};
@@ -801,12 +812,8 @@ TEST(Viv3Sauvegarde, UnRenommageAilleursNeDoublePasLePreset) {
         x.Charge(1001);
         const std::string u = x.Utilisateur();
         // Y over the same folders, Alpha loaded, a panel attached.
-        stOptionsViv3 o;
-        o.iModeMinuterie = CMinuterie::eMode::Manuel;
-        o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
-        auto y = std::make_unique<CViv3>(nullptr, o);
         CEditeurEnregistreur ey;
-        y->AttacheEditeur(&ey);
+        auto y = InstanceSurLesMemesDossiers(ey);
         ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
         const std::size_t iFichiers = FichiersPresets(u).size();
         auto renomme = [&] { EXPECT_EQ(x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1); };
@@ -898,12 +905,8 @@ TEST(Viv3Sauvegarde, DeuxInstancesLesFacesNommentCeQueTiennentLesFichiers) {
         x.Charge(1001);
         const std::string u = x.Utilisateur();
         const std::string sAncien = FaceGroupe(x.v(), GROUPE_BAS);
-        stOptionsViv3 o;
-        o.iModeMinuterie = CMinuterie::eMode::Manuel;
-        o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
-        auto y = std::make_unique<CViv3>(nullptr, o);
         CEditeurEnregistreur ey;
-        y->AttacheEditeur(&ey);
+        auto y = InstanceSurLesMemesDossiers(ey);
         ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
         ASSERT_EQ(FaceGroupe(*y, GROUPE_BAS), sAncien);
         auto sonde = [](CViv3& v) {
