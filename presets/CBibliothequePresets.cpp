@@ -222,6 +222,11 @@ void CBibliothequePresets::RescanChangements() {
     // whose identity looks unchanged: the marker says it changed), each
     // entry then moved in the sorted list and the tree on its own.
     mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros);
+    // A library left with nothing: built as a whole scan leaves it.
+    if (mCatalogue.mCatalogue.empty()) {
+        InitImageDisqueRecherchePreset();
+        return;
+    }
     for (const int n : c.numeros) EntreeChangee(n);
     SuitRenommages();
     SuitGroupesDesFichiers();
