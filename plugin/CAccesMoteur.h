@@ -34,6 +34,12 @@
 // shown.
 //
 // Lock order (a thread holding one takes only those below it):
+//   -1. the user folder's lock across processes (CVerrouDossier), taken
+//      first by a writer of the libraries (a panel's Save, New, Delete,
+//      rename, import, the small libraries' writers): while another
+//      process holds it, the writer waits holding nothing of this
+//      instance, so no host call and no tick waits behind it; the
+//      library's own holds of it inside are nested (nothing taken again);
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;
 //   1. the writers' turn (CEcrivainHorsFace::stEtat::mVerrou);
 //   2. the face lock (CViv3::mVerrouFace);
@@ -41,7 +47,10 @@
 //   4. the picture's build turn (CViv3::mVerrouInstantane);
 //   5. the preset libraries' lock (CBibliothequePresets::Verrou()), then
 //      a library folder's lock across processes (CVerrouDossier: a store's
-//      check and publication, a change of the library marker);
+//      check and publication, a change of the library marker), held
+//      already by a writer (-1), or only tried (the marker poll, the
+//      start's removal of an old marker: a folder found busy is polled
+//      again at a later tick, never waited for);
 //   6. the default table's lock; 7. the picture's publication lock;
 //   8. the library marker's lock; 9. the message line's lock;
 //   10. getChunk's table of copies (CCopiesParFil).

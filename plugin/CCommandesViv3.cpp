@@ -12,6 +12,7 @@
 #include "plugin/ValeursProgramme.h"
 #include "presets/GroupesPresets.h"
 #include "presets/CEcritureSure.h"
+#include "presets/CVerrouDossier.h"
 
 namespace {
 
@@ -177,6 +178,9 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         mPlugin.SuitProgrammeApplique();
         CBibliothequePresets& b = mPlugin.mBibliotheque;
         CEcritureSure::OublieEchec();
+        // The folder's lock before anything of this instance (see
+        // CViv3::EcritureSignalee).
+        auto dossier = std::make_unique<CVerrouDossier>(b.DossierUtilisateur());
         const int r = CEcrivainHorsFace::Ecrit(mPlugin, [this, &b] {
             // What the Save stores is the program its copy holds: one that a
             // program change made a factory preset since the press is left
@@ -185,6 +189,7 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
             b.SetNouveauPreset(0);
             return b.EcriturePreset(0);
         });
+        dossier.reset();
         // A store that wrote nothing is shown; the program keeps its marks.
         mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
     });
@@ -198,6 +203,8 @@ void CCommandesViv3::NouveauGardeNom(float fValeur) {
     // name is the name of the preset at the browser place, fetched first.
     // The files are named by the new preset's number only.
     CBibliothequePresets& b = mPlugin.mBibliotheque;
+    // The folder's lock before the library's (see CViv3::EcritureSignalee).
+    CVerrouDossier dossier(b.DossierUtilisateur());
     CBibliothequePresets::tGarde verrou(b.Verrou());
     int s = 0, t = 0, p = 0;
     b.PlaceCourante(s, t, p);

@@ -10,6 +10,7 @@
 #include "presets/CEcritureSure.h"
 #include "presets/CEchangeBanque.h"
 #include "presets/GroupesPresets.h"
+#include "presets/CVerrouDossier.h"
 
 // CViv3: the editor-facing forwarders of the preset libraries (programs,
 // matrices, sequences), the bank and preset files and the factory folder.
@@ -85,8 +86,15 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     SuitProgrammeApplique();
     // The file failures noted from here on are this writer's own.
     CEcritureSure::OublieEchec();
-    // The disk work with the face lock free.
-    const int r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
+    int r = 0;
+    {
+        // The user folder's lock across processes first, before anything
+        // of this instance: while another process holds it, this writer
+        // waits holding nothing that a host call or the timer needs.
+        CVerrouDossier dossier(mBibliotheque.DossierUtilisateur());
+        // The disk work with the face lock free.
+        r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
+    }
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
 }
@@ -227,21 +235,31 @@ void CViv3::ChangementUsine() {
 int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const char* sQuoi = bHaut ? "Bank rename" : "Group rename";
-    int iIgnores = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
+    int iIgnores = 0, iAilleurs = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
     const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
         const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
         iIgnores = mBibliotheque.IgnoresRenommage();
+        iAilleurs = mBibliotheque.RenommesStockesAilleurs();
         iPourquoi = mBibliotheque.PourquoiRienRenomme();
         return n;
     }, EchecFichier);
     if (EchecNote()) return r;
-    // Presets another writer changed since the browser listed them keep
-    // their texts: the musician is told how many, and why.
+    // n presets another writer changed since the browser listed them: the
+    // musician is told how many, and what the rename did with them.
+    auto dit = [&](int n, const char* sQuoiAilleurs, const char* sFaitUn, const char* sFaitPlusieurs) {
+        const bool bUn = n == 1;
+        RapporteMessage(kProgrammes, std::to_string(n) + (bUn ? " preset was " : " presets were ") + sQuoiAilleurs +
+                                         " elsewhere since the browser listed " + (bUn ? "it: " : "them: ") + sQuoi +
+                                         (bUn ? sFaitUn : sFaitPlusieurs));
+    };
+    // Those another writer changed keep their texts.
     if (iIgnores > 0) {
-        const bool bUn = iIgnores == 1;
-        RapporteMessage(kProgrammes, std::to_string(iIgnores) + (bUn ? " preset was" : " presets were") +
-                                         " changed elsewhere since the browser listed " + (bUn ? "it: " : "them: ") +
-                                         sQuoi + (bUn ? " left it as it is" : " left them as they are"));
+        dit(iIgnores, "changed", " left it as it is", " left them as they are");
+        return r;
+    }
+    // Those only stored again, still in the group, went with it.
+    if (iAilleurs > 0) {
+        dit(iAilleurs, "stored", " renamed it too", " renamed them too");
         return r;
     }
     if (r != 0) return r;

@@ -15,6 +15,13 @@
 
 // ==================================================================== idle timer
 
+namespace {
+
+// The library is polled every kTicsParSondage ticks (2 seconds).
+constexpr int kTicsParSondage = 10;
+
+}  // namespace
+
 void CViv3::TimerProc(void*, void* pDonnees) {
     if (pDonnees != nullptr) static_cast<CViv3*>(pDonnees)->IdleFunctionNonGUI();
 }
@@ -42,7 +49,7 @@ void CViv3::TicSansMoteur() {
     // picture it applies program changes from follows the libraries. Neither
     // touches the program or the engine.
     SuitProgrammeApplique();
-    if (++iCompteurSondage < 10) return;
+    if (++iCompteurSondage < kTicsParSondage) return;
     iCompteurSondage = 0;
     RafraichitInstantane();
     // Offline, a timer thread leaves the libraries alone while the host
@@ -52,13 +59,18 @@ void CViv3::TicSansMoteur() {
     if (iModeMinuterie != CMinuterie::eMode::Manuel && TraitementEnMarche() &&
         getCurrentProcessLevel() == kNiveauHorsLigne)
         return;
-    if (mBibliotheque.GetFichierModif() == 1) {
+    const int iSonde = mBibliotheque.GetFichierModif();
+    // Another writer held the folder: nothing was waited for, and the poll
+    // comes again at the next tick.
+    if (iSonde == CBibliothequePresets::kSondeOccupee) iCompteurSondage = kTicsParSondage - 1;
+    if (iSonde == 1) {
         // The catalogues are the libraries' own: the rescan and the program's
         // new place read the block's preset number and selector (and, for a
         // library left with nothing to show, rewrite its information) on a
-        // copy of the face, the folders read with the face lock free.
+        // copy of the face, the folders read with the face lock free. Only
+        // the presets the marker named are read again.
         CEcrivainHorsFace::Ecrit(*this, [this] {
-            mBibliotheque.InitImageDisqueRecherchePreset();
+            mBibliotheque.RescanChangements();
             mPresetsMatrice.InitImageDisque();
             mPresetsSequencer.InitImageDisque();
         });

@@ -113,7 +113,11 @@ std::string CBibliothequePetitsPresets::Dossier(int iNumero) {
     return iNumero < NombreUsine() ? DossierUsine() : DossierUtilisateur();
 }
 
-void CBibliothequePetitsPresets::IndiqueModification() { mBibliotheque.IndiqueModificationDisque(); }
+void CBibliothequePetitsPresets::IndiqueModification() {
+    // No program preset changed: the other instances read this library again, not that one.
+    const CMarqueurModif::stChangements aucun;
+    mBibliotheque.IndiqueModificationDisque(&aucun);
+}
 
 // ---- Catalogue ----
 

@@ -138,23 +138,36 @@ void CBibliothequePresets::RetireMarqueurDemarrage() {
 int CBibliothequePresets::GetFichierModif() {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 0;
-    const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance());
+    CMarqueurModif::stChangements c;
+    const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
+    if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
+    if (r == 1) mARescanner.Ajoute(c);
     if (!bAutreAVoir) return r;
     bAutreAVoir = false;
     return 1;
 }
 
-int CBibliothequePresets::IndiqueModificationDisque() {
+int CBibliothequePresets::IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements) {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 1;
     CVerrouDossier verrou(mDossiers.Utilisateur());
-    return EcritMarqueur();
+    return EcritMarqueur(pChangements);
 }
 
-int CBibliothequePresets::EcritMarqueur() {
+int CBibliothequePresets::IndiqueModificationPreset(int iNumero) {
+    CMarqueurModif::stChangements c;
+    c.numeros.insert(iNumero);
+    return IndiqueModificationDisque(&c);
+}
+
+int CBibliothequePresets::EcritMarqueur(const CMarqueurModif::stChangements* pChangements) {
     bool bAutre = false;
-    const int r = CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance(), &bAutre);
-    if (bAutre) bAutreAVoir = true;
+    CMarqueurModif::stChangements autre;
+    const int r = CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance(), &bAutre, pChangements, &autre);
+    if (bAutre) {
+        bAutreAVoir = true;
+        mARescanner.Ajoute(autre);
+    }
     return r;
 }
 
@@ -182,6 +195,8 @@ void CBibliothequePresets::InitImageDisquePresets() {
 
 void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     Garde v(mVerrou);
+    // The whole library looked at: what the polls named is in it.
+    mARescanner = CMarqueurModif::stChangements{};
     InitImageDisque();
     // What the program was loaded from stays its identity: a preset that
     // another instance deleted or replaced meanwhile is found out by the
@@ -189,6 +204,32 @@ void CBibliothequePresets::InitImageDisqueRecherchePreset() {
     // One still as the program took it (another instance renamed only its
     // groups) is placed on it in the new tree.
     SuitRenommages();
+    SuitGroupesDesFichiers();
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
+}
+
+void CBibliothequePresets::RescanChangements() {
+    Garde v(mVerrou);
+    CMarqueurModif::stChangements c;
+    std::swap(c, mARescanner);
+    if (c.bTout) {
+        InitImageDisqueRecherchePreset();
+        return;
+    }
+    if (c.numeros.empty()) return;
+    // Only the presets the markers named: their files read again (even one
+    // whose identity looks unchanged: the marker says it changed), each
+    // entry then moved in the sorted list and the tree on its own.
+    mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros);
+    // A library left with nothing: built as a whole scan leaves it.
+    if (mCatalogue.mCatalogue.empty()) {
+        InitImageDisqueRecherchePreset();
+        return;
+    }
+    for (const int n : c.numeros) EntreeChangee(n);
+    SuitRenommages();
+    SuitGroupesDesFichiers();
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
 }
@@ -202,6 +243,31 @@ void CBibliothequePresets::SuitRenommages() {
         const std::uint64_t iPrises = o.ValeursPrises(p->mInfo);
         o.Note(n, n, Dossier(n));
         o.NoteValeursPrises(iPrises);
+    }
+}
+
+void CBibliothequePresets::SuitGroupesDesFichiers() {
+    ZoneChunk_3_0& z = *mServices.Chunk();
+    for (ParamProgramme_3_0* p : {&z.mProgrammeA, &z.mProgrammeB}) {
+        InfoPreset info;
+        LitInfoBloc(info, p->mInfo);
+        // The same preset (its number and stamp of identity), stored again
+        // or renamed since, or as it was: never another one at its number.
+        const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
+        if (info.iNumeroPreset < CCataloguePresets::kPremierUtilisateur || info.iIdentite <= 0 ||
+            it == mCatalogue.mCatalogue.end() || it->second.iIdentite != info.iIdentite)
+            continue;
+        const int iProgramme = IndexProgramme(*p);
+        bool bChange = false;
+        for (int i = 0; i < kNbTextes; ++i) {
+            if (i == kTexteNom || (TextesTapes(*p) & (1u << i)) != 0) continue;
+            const tChamp champ = kChampsTextes[i];
+            if (std::strncmp(info.*champ, it->second.*champ, sizeof(info.*champ)) == 0) continue;
+            CopieTexte(info.*champ, it->second.*champ);
+            if (iProgramme == iProgrammeTextes) CopieTexte(sTextes[i], it->second.*champ);
+            bChange = true;
+        }
+        if (bChange) EcritInfoBloc(p->mInfo, info);
     }
 }
 
@@ -662,10 +728,12 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
     Garde v(mVerrou);
     if (s < 0 || t < 0 || p < 0) return kEffaceRien;
     int r = kEffaceRien;
+    CMarqueurModif::stChangements touches;
     const Preset* x = mArbre.PresetA(s, t, p);
     if (x != nullptr) {
         const InfoPreset e = mArbre.mListe[static_cast<std::size_t>(x->iIndexListe)];
         if (e.iUsine == 0 && mDossiers.UtilisateurPermis()) {
+            touches.numeros.insert(e.iNumeroPreset);
             bool bPerime = false;
             {
                 // The check and the deletion as one step for every writer
@@ -693,7 +761,7 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
             ChargePlace(s, t, 0);
         }
     }
-    IndiqueModificationDisque();
+    IndiqueModificationDisque(&touches);
     return r;
 }
 
@@ -718,6 +786,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     const int iPropre = OrigineCourante().Numero(prog.mInfo);
     bool bPropreEfface = false;
+    CMarqueurModif::stChangements touches;
     if (mDossiers.UtilisateurPermis()) {
         CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iFin; ++i) {
@@ -727,6 +796,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
             // browser listed it is not the group's any more: left alone.
             if (!mCatalogue.EmpreinteIntacte(mDossiers.Utilisateur(), e.iNumeroPreset)) continue;
             if (SupprimeFichiers(e.iNumeroPreset) != 0) continue;
+            touches.numeros.insert(e.iNumeroPreset);
             ++iEfface;
             bPropreEfface = bPropreEfface || e.iNumeroPreset == iPropre;
         }
@@ -748,13 +818,14 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     }
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
-    IndiqueModificationDisque();
+    IndiqueModificationDisque(&touches);
     return iEfface;
 }
 
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     Garde v(mVerrou);
     iIgnoresRenommage = 0;
+    iRenommesStockesAilleurs = 0;
     iPourquoiRienRenomme = kRenommageTexteRefuse;
     if (sNom == nullptr || sNom[0] == 0 || !CControleNoms::TexteStockable(sNom)) return 0;
     char sNouveau[kLongueurTexte + 1];
@@ -821,6 +892,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
                     ++iIgnoresRenommage;
                     continue;
                 }
+                // Renamed with its group, and said so.
+                ++iRenommesStockesAilleurs;
             }
             if (!bTient) continue;
             std::memset(pChamp, 0, 64);
@@ -833,7 +906,9 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             // still it.
             if (iRevision == 0) iRevision = CFichierInformation::RevisionDeDate(info.sDateModification);
             if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
-                EcritMarqueur();
+                CMarqueurModif::stChangements c;
+                c.numeros.insert(iNumero);
+                EcritMarqueur(&c);
                 ++iEcrits;
                 if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
             }
@@ -873,11 +948,17 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             origine.NoteValeursPrises(bSansEcart ? EmpreinteValeurs(prog) : 0);
         }
     }
-    if (iEcrits > 0) {
-        iPourquoiRienRenomme = kRenommageFait;
+    // Presets left alone because another writer changed them: the browser
+    // and the faces show the library as it is now, as after a rename.
+    if (iEcrits > 0 || iIgnoresRenommage > 0) {
+        if (iEcrits > 0) iPourquoiRienRenomme = kRenommageFait;
         InitImageDisque();
-        // The other program (A or B) on a renamed preset stays placed on it.
+        // The other program (A or B) on a renamed preset stays placed on it;
+        // a program of a renamed preset stored elsewhere since (no longer
+        // confirmed as it) still takes its new group: nothing brings back
+        // the group renamed away.
         SuitRenommages();
+        SuitGroupesDesFichiers();
         MiseAJourIndexCourant(NumeroAffiche());
         MiseAJourAffichePreset(1);
     }
@@ -1034,7 +1115,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
     }
     if (r == 0) {
-        IndiqueModificationDisque();
+        IndiqueModificationPreset(info.iNumeroPreset);
         // Told by the caller; a status never becomes part of the name.
         if (iRaison != kAvecPreset) {
             char sNom[sizeof info.sNomPreset + 1] = {};

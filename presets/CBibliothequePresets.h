@@ -10,6 +10,7 @@
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/CMarqueNumeros.h"
+#include "presets/CMarqueurModif.h"
 #include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
 
@@ -50,10 +51,17 @@ public:
     // True when this start could not write the factory set (see CDossiersPresets).
     bool UsineNonEcrite();
     void RetireMarqueurDemarrage();   // start-up: an old "Modif" is removed
-    int GetFichierModif();            // one marker poll: 1 when another instance changed the library
+    // One marker poll: 1 when another instance changed the library (what
+    // it changed waits for RescanChangements), 0 when not, kSondeOccupee
+    // when another writer held the folder (nothing waited for: the caller
+    // polls again at a later tick).
+    int GetFichierModif();
+    static constexpr int kSondeOccupee = CMarqueurModif::kOccupe;
     // Writes the marker (0, or 1 when it cannot be written), under the
-    // folder's lock: the caller holds no CVerrouDossier.
-    int IndiqueModificationDisque();
+    // folder's lock: the caller holds no CVerrouDossier. pChangements: the
+    // program presets changed (none given: any of them).
+    int IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements = nullptr);
+    int IndiqueModificationPreset(int iNumero);
 
     // Catalogue.
     void InitImageDisquePresets();
@@ -63,6 +71,11 @@ public:
     // The block's preset number is read as a relaxed atomic: a rescan may
     // run beside a thread that applies programs into the block so.
     void InitImageDisqueRecherchePreset();
+    // After a poll that answered 1: the same as InitImageDisqueRecherchePreset
+    // for what the polled markers named (those presets read again, the rest
+    // of the catalogue kept as it is), or for the whole library when they
+    // named everything.
+    void RescanChangements();
     // Presets were added to the catalogue (an import): the sorted list and
     // the tree are built again, and the place is put back on the program
     // that plays, its groups and its neighbours as the new tree holds them
@@ -175,6 +188,13 @@ public:
     int IgnoresRenommage() {
         tGarde v(mVerrou);
         return iIgnoresRenommage;
+    }
+    // The presets of the scope the last group rename renamed though another
+    // writer stored them again since the browser listed them (the same
+    // preset, still in the group): the musician is told.
+    int RenommesStockesAilleurs() {
+        tGarde v(mVerrou);
+        return iRenommesStockesAilleurs;
     }
     // Why the last group rename rewrote no file, when no file failed: the
     // new text cannot be stored (CControleNoms), the browser groups nothing
@@ -459,11 +479,20 @@ private:
     // (CArbrePresets::Champ); kNbTextes for none.
     static int TexteDuChamp(int iChamp);
     int iIgnoresRenommage = 0;
+    int iRenommesStockesAilleurs = 0;
     // IndiqueModificationDisque for a caller that holds the folder's lock.
-    int EcritMarqueur();
+    int EcritMarqueur(const CMarqueurModif::stChangements* pChangements = nullptr);
     // The marker this instance last replaced told of another instance's
     // change it had not polled yet: its next poll answers 1.
     bool bAutreAVoir = false;
+    // What the polls found changed and the next RescanChangements reads.
+    CMarqueurModif::stChangements mARescanner;
+    // After a rescan: each program (A, B) whose preset the library still
+    // holds as the same preset (its stamp of identity) takes the group
+    // texts the files now give it, but those the musician typed, so that
+    // its face names what the files hold and its next store never brings
+    // back a group renamed meanwhile (here or in another instance).
+    void SuitGroupesDesFichiers();
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores

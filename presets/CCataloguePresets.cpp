@@ -182,46 +182,7 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                     continue;
                 }
             }
-            // The information file read once: whether it is live, its
-            // record, its fingerprint.
-            stLecture l;
-            int r = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
-                                                                  &l.mIdentiteInfo);
-            bool bLu = r == 0;
-            if (r == 1) {
-                r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
-                // A delivered preset not yet active: activate it.
-                if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
-            }
-            // A live information file counts only with its value file.
-            if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
-            if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) {
-                mPris.insert(n);
-                r = 2;
-            }
-            if (r == 2) {
-                // A tombstone keeps its number taken: a host's project may still
-                // name the deleted preset, and must never find another there.
-                if (n >= kPremierUtilisateur) mPris.insert(n);
-                iManquants = 0;
-                ++n;
-                continue;
-            }
-            if (r == 0) {
-                // An activated file is read now.
-                if (!bLu)
-                    bLu = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision,
-                                                                        &l.iEmpreinteInfo, &l.mIdentiteInfo) == 0;
-                if (bLu) {
-                    // The folder decides the kind, not the file's flag: a preset
-                    // of the user folder flagged factory by hand is the user's
-                    // (it can be deleted and stored over).
-                    l.mInfo.iUsine = n < kPremierUtilisateur ? 1 : 0;
-                    l.mIdentiteValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
-                    mCatalogue[n] = l.mInfo;
-                    mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, l.mIdentiteValeurs);
-                    mLectures[n] = l;
-                }
+            if (LitNumero(n, sDossier) != kManquant) {
                 iManquants = 0;
                 ++n;
                 continue;
@@ -258,6 +219,61 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
     // A scan that kept every preset kept its stamp with it.
     if (bChange) ++uEmpreintes;
     return bChange;
+}
+
+CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::string& sDossier) {
+    // The information file read once: whether it is live, its record, its
+    // fingerprint.
+    stLecture l;
+    int r = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
+                                                          &l.mIdentiteInfo);
+    bool bLu = r == 0;
+    if (r == 1) {
+        r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
+        // A delivered preset not yet active: activate it.
+        if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
+    }
+    // A live information file counts only with its value file.
+    if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
+    if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) r = 2;
+    if (r == 2) {
+        // A tombstone keeps its number taken: a host's project may still
+        // name the deleted preset, and must never find another there.
+        if (n >= kPremierUtilisateur) mPris.insert(n);
+        return kTenu;
+    }
+    if (r != 0) return kManquant;
+    // An activated file is read now.
+    if (!bLu)
+        bLu = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
+                                                            &l.mIdentiteInfo) == 0;
+    if (bLu) {
+        // The folder decides the kind, not the file's flag: a preset of the
+        // user folder flagged factory by hand is the user's (it can be
+        // deleted and stored over).
+        l.mInfo.iUsine = n < kPremierUtilisateur ? 1 : 0;
+        l.mIdentiteValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+        mCatalogue[n] = l.mInfo;
+        mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, l.mIdentiteValeurs);
+        mLectures[n] = l;
+    }
+    return kLu;
+}
+
+void CCataloguePresets::ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur,
+                                    const std::set<int>& numeros) {
+    iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
+    for (const int n : numeros) {
+        if (n < 0 || n > kDernierNumero) continue;
+        const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
+        mCatalogue.erase(n);
+        mEmpreintes.erase(n);
+        mLectures.erase(n);
+        mPris.erase(n);
+        if (!sDossier.empty()) LitNumero(n, sDossier);
+    }
+    iTaille = static_cast<int>(mCatalogue.size());
+    ++uEmpreintes;
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

@@ -35,6 +35,12 @@ public:
     // preset kept as read before (none edited since), the same taken numbers
     // and mark (what the catalogue feeds need not be built again).
     bool Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
+    // The same for the numbers given alone (another instance told that it
+    // changed them): each is read again from its folder as the scan reads
+    // it, whatever identity its files show (a file rewritten in place is
+    // read too), the rest of the catalogue kept as it is; the mark read
+    // again.
+    void ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, const std::set<int>& numeros);
 
     // The next user number: one past the highest number ever used in the
     // library (listed presets, the taken numbers of mPris, the high-water
@@ -94,4 +100,12 @@ public:
     // The library's high-water mark as last read (0: none).
     int iMarque = 0;
     int iTaille = 0;
+
+private:
+    // One number's files read from its folder into the catalogue (listed,
+    // taken, or nothing): kLu a live preset (listed when its record could
+    // be read), kTenu a number taken without a listed preset (a tombstone,
+    // a file alone), kManquant nothing there.
+    enum eLecture { kLu, kTenu, kManquant };
+    eLecture LitNumero(int n, const std::string& sDossier);
 };

@@ -17,22 +17,35 @@ std::string CMarqueurModif::Chemin(const std::string& sDossierUtilisateur) {
     return sDossierUtilisateur.empty() ? std::string() : sDossierUtilisateur + "Modif";
 }
 
-int CMarqueurModif::Ecrit(const std::string& sDossierUtilisateur, int iInstance, bool* pAutre) {
+int CMarqueurModif::Ecrit(const std::string& sDossierUtilisateur, int iInstance, bool* pAutre,
+                          const stChangements* pChangements, stChangements* pChangementsAutre) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty()) return 1;
-    if (pAutre != nullptr) {
-        // Read as a poll reads it (a removed marker or one no instance
-        // wrote tells nothing).
-        *pAutre = false;
-        if (std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin)) {
-            const stLecture l = Lit(f, iInstance);
-            std::fclose(f);
-            *pAutre = !l.bRetire && !l.bIci && !l.bVu;
-        }
+    stChangements c;
+    if (pChangements != nullptr) c = *pChangements;
+    else c.bTout = true;
+    if (pAutre != nullptr) *pAutre = false;
+    // Read as a poll reads it (a removed marker or one no instance wrote
+    // tells nothing).
+    if (std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin)) {
+        const stLecture l = Lit(f, iInstance);
+        std::fclose(f);
+        if (!l.bRetire) c.Ajoute(l.mChangements);
+        const bool bAutre = !l.bRetire && !l.bIci && !l.bVu;
+        if (pAutre != nullptr) *pAutre = bAutre;
+        if (bAutre && pChangementsAutre != nullptr) pChangementsAutre->Ajoute(l.mChangements);
     }
     char s[48];
-    const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE_MOD#%.6d#\n", iInstance);
-    return CEcritureSure::Ecrit(sChemin, s, static_cast<std::size_t>(n)) == CEcritureSure::kReussi ? 0 : 1;
+    int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE_MOD#%.6d#\n", iInstance);
+    std::string sContenu(s, static_cast<std::size_t>(n));
+    if (!c.bTout) {
+        sContenu += "!PRESETS#LISTE#\n";
+        for (const int iNumero : c.numeros) {
+            n = std::snprintf(s, sizeof s, "!PRESET#%d#\n", iNumero);
+            sContenu.append(s, static_cast<std::size_t>(n));
+        }
+    }
+    return CEcritureSure::Ecrit(sChemin, sContenu) == CEcritureSure::kReussi ? 0 : 1;
 }
 
 CMarqueurModif::stLecture CMarqueurModif::Lit(std::FILE* f, int iInstance) {
@@ -45,25 +58,39 @@ CMarqueurModif::stLecture CMarqueurModif::Lit(std::FILE* f, int iInstance) {
         return l;
     }
     // The current token is examined, then the next one is read: after a
-    // "NUM_INSTANCE_MOD" or "NUM_INSTANCE" key it is the instance number.
+    // "NUM_INSTANCE_MOD" or "NUM_INSTANCE" key it is the instance number,
+    // after "PRESET" a preset number, after "PRESETS" whether the presets
+    // are listed.
+    bool bListe = false;
     while (r == 0) {
         r = CSyntaxeRecords::LectureChaine(f, sSuivant);
-        if (CSyntaxeRecords::EntierDepuisTexte(sSuivant) == iInstance) {
+        const int iValeur = CSyntaxeRecords::EntierDepuisTexte(sSuivant);
+        if (iValeur == iInstance) {
             if (std::strcmp(sCourant, "NUM_INSTANCE_MOD") == 0) l.bIci = true;
             if (std::strcmp(sCourant, "NUM_INSTANCE") == 0) l.bVu = true;
         }
+        if (std::strcmp(sCourant, "PRESETS") == 0 && std::strcmp(sSuivant, "LISTE") == 0) bListe = true;
+        if (std::strcmp(sCourant, "PRESET") == 0 && iValeur >= 0 && l.mChangements.numeros.size() <= kNumerosMax)
+            l.mChangements.numeros.insert(iValeur);
         std::memcpy(sCourant, sSuivant, sizeof sCourant);
+    }
+    if (!bListe || l.mChangements.numeros.size() > kNumerosMax) {
+        l.mChangements.bTout = true;
+        l.mChangements.numeros.clear();
     }
     return l;
 }
 
-int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance) {
+int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance, stChangements* pChangements) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     // No marker: nothing to poll, and no lock taken.
     if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return 0;
     // The read and the acknowledgement as one step for every instance: an
     // acknowledgement written over a change told meanwhile would lose it.
-    CVerrouDossier verrou(sDossierUtilisateur);
+    // Only tried: a poll never waits for another writer (a group rename in
+    // another process may hold the folder a while, or hang).
+    CVerrouDossier verrou(sDossierUtilisateur, true);
+    if (verrou.Occupe()) return kOccupe;
     bool bTropGrand = false;
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sChemin, &bTropGrand);
     if (f == nullptr) {
@@ -97,14 +124,16 @@ int CMarqueurModif::Sonde(const std::string& sDossierUtilisateur, int iInstance)
     const int n = std::snprintf(s, sizeof s, "!NUM_INSTANCE#%.6d#\n", iInstance);
     sContenu.append(s, static_cast<std::size_t>(n));
     if (CEcritureSure::Ecrit(sChemin, sContenu) != CEcritureSure::kReussi) return 0;
-    return l.bIci ? 0 : 1;
+    if (l.bIci) return 0;
+    if (pChangements != nullptr) *pChangements = l.mChangements;
+    return 1;
 }
 
 void CMarqueurModif::RetireAuDemarrage(const std::string& sDossierUtilisateur) {
     const std::string sChemin = Chemin(sDossierUtilisateur);
     if (sChemin.empty() || ::access(sChemin.c_str(), F_OK) != 0) return;
-    CVerrouDossier verrou(sDossierUtilisateur);
-    Retire(sChemin);
+    CVerrouDossier verrou(sDossierUtilisateur, true);
+    if (!verrou.Occupe()) Retire(sChemin);
 }
 
 void CMarqueurModif::Retire(const std::string& sChemin) {

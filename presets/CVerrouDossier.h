@@ -20,15 +20,25 @@ class CVerrouDossier {
 public:
     static constexpr const char* kNom = ".vora-verrou";
 
-    // Waits for the lock of sDossier (a path ending with "/").
-    explicit CVerrouDossier(const std::string& sDossier);
+    // Waits for the lock of sDossier (a path ending with "/"); with bEssai,
+    // only tries it: a lock another holder has is not waited for (Occupe).
+    // A poll or a host call never waits on another process: it tries, and
+    // one that finds the folder busy comes back at a later tick.
+    explicit CVerrouDossier(const std::string& sDossier, bool bEssai = false);
     ~CVerrouDossier();
     CVerrouDossier(const CVerrouDossier&) = delete;
     CVerrouDossier& operator=(const CVerrouDossier&) = delete;
 
-    bool Tenu() const { return iFd >= 0; }
+    // A thread that holds a folder's lock may take it again (nested): the
+    // nested hold takes nothing and lets nothing go.
+    bool Tenu() const { return iFd >= 0 || bImbrique; }
+    // Tried only, and another holder had the lock: nothing is held.
+    bool Occupe() const { return bOccupe; }
 
 private:
     std::string sChemin;
     int iFd = -1;
+    bool bOccupe = false;
+    bool bImbrique = false;  // within this thread's own hold of the folder
+    bool bPremier = false;   // the thread's outermost hold
 };

@@ -1,10 +1,11 @@
 // The preset library's cost as it grows: a scan of the library (the
 // recovery of the folders, then the catalogue and the browser tree, as the
 // presets tool's scan makes them), the start of a whole instance, a Save, a
-// New, an import of 50 presets and the plug-in's side of an editor's
-// reopening, over 30 and 300 user presets (EcritPresetsNombreux), and over
-// 3,000 and 10,000 when VORA_BENCH_PRESETS_GRANDS is set (writing those
-// libraries takes a while: the brief runs leave them out). A start grows
+// New, an import of 50 presets, another instance's marker poll after a Save
+// and the plug-in's side of an editor's reopening, over 30 and 300 user
+// presets (EcritPresetsNombreux), and over 3,000 and 10,000 when
+// VORA_BENCH_PRESETS_GRANDS is set (writing those libraries takes a while:
+// the brief runs leave them out). A start grows
 // about linearly (a per-preset time that stays flat); the others should
 // not grow with the library.
 
@@ -138,6 +139,33 @@ void BM_Import50(benchmark::State& state) {
     Compteurs(state, n);
 }
 BENCHMARK(BM_Import50)->Apply(Tailles)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Another instance's marker poll after a Save: instance a turns a knob and
+// saves a user preset (not timed), then instance b's timer runs to its poll
+// (ten ticks: the poll, the rescan of what the marker named, the picture
+// brought up to date).
+void BM_SondeAutreInstance(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CBibliothequeEssai x(n);
+    auto a = Instance();
+    auto b = Instance();
+    if (a->Bibliotheque().LecturePreset(1001 + n / 2) != 0) state.SkipWithError("the preset did not load");
+    float f = 0.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f = f < 0.5f ? 0.75f : 0.25f;
+        a->setParameterAutomated(kParametreSon, f);
+        a->setParameterAutomated(SAUVEGARDE, 1.0f);
+        a->setParameterAutomated(SAUVEGARDE, 0.0f);
+        // a answers its own marker, so that b always finds a fresh one.
+        for (int k = 0; k < 10; ++k) a->TicMinuterie();
+        state.ResumeTiming();
+        for (int k = 0; k < 10; ++k) b->TicMinuterie();
+    }
+    if (b->Bibliotheque().TailleCatalogue() != 16 + n) state.SkipWithError("b's catalogue lost presets");
+    Compteurs(state, n);
+}
+BENCHMARK(BM_SondeAutreInstance)->Apply(Tailles)->Unit(benchmark::kMillisecond);
 
 // What an editor's opening asks of the plug-in: the library looked at again
 // (the catalogue's image), then the preset menu of the browser's group and

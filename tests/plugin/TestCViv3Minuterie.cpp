@@ -7,16 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestCViv3Essai.h"
 #include "presets/UsineEmbarquee.h"
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
+#include "presets/CVerrouDossier.h"
 #include "support/AppelsVst.h"
 #include "support/plugin/CEditeurEnregistreur.h"
 
@@ -329,6 +333,45 @@ void Tics(CViv3& p, int n) {
     for (int k = 0; k < n; ++k) p.TicMinuterie();
 }
 
+// A writer of another process holding a folder's lock: a thread that takes
+// it, then holds it until Lache (met by handshakes).
+class CDetenteurVerrou {
+public:
+    explicit CDetenteurVerrou(const std::string& sDossier)
+        : fil([this, sDossier] {
+              CVerrouDossier verrou(sDossier);
+              std::unique_lock<std::mutex> l(mu);
+              bTenu = verrou.Tenu();
+              bPret = true;
+              cv.notify_all();
+              cv.wait(l, [this] { return bLache; });
+          }) {
+        std::unique_lock<std::mutex> l(mu);
+        cv.wait(l, [this] { return bPret; });
+    }
+    ~CDetenteurVerrou() { Lache(); }
+    CDetenteurVerrou(const CDetenteurVerrou&) = delete;
+    CDetenteurVerrou& operator=(const CDetenteurVerrou&) = delete;
+    bool Tenu() {
+        std::lock_guard<std::mutex> l(mu);
+        return bTenu;
+    }
+    void Lache() {
+        {
+            std::lock_guard<std::mutex> l(mu);
+            bLache = true;
+        }
+        cv.notify_all();
+        if (fil.joinable()) fil.join();
+    }
+
+private:
+    std::mutex mu;
+    std::condition_variable cv;
+    bool bPret = false, bTenu = false, bLache = false;
+    std::thread fil;
+};
+
 }  // namespace
 
 // A preset saved by one instance appears in the other's catalogue at its
@@ -399,6 +442,39 @@ TEST(Viv3DeuxInstances, SansChangementRienNEstEcrit) {
     const std::string s = d.Carte();
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 152);
     EXPECT_NE(s.find("PARAM7#-1#\n"), std::string::npos);
+}
+
+// Another process holds the user folder's lock (a group rename under way,
+// or one that hangs): here a thread that holds it until told. Meanwhile the
+// other instance's marker poll, the host's getChunk, setChunk, program
+// and program name, and a MIDI program change all end without waiting for
+// it (the test would hang otherwise); the poll finds the folder busy, reads
+// nothing, and comes again at the next tick, which once the lock is let go
+// finds the change.
+TEST(Viv3DeuxInstancesFils, UnVerrouTenuAilleursNArreteAucunAppel) {
+    stDeuxInstances d;
+    ASSERT_EQ(d.a->EstConstruit(), 1);
+    Stabilise(*d.b);
+    const int iAvant = d.b->Bibliotheque().TailleCatalogue();
+    d.a->Bibliotheque().NouveauPreset(0);
+    CDetenteurVerrou detenteur(d.env.Utilisateur());
+    ASSERT_TRUE(detenteur.Tenu());
+    Tics(*d.b, 10);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), iAvant) << "nothing read while the folder is busy";
+    void* pEtat = nullptr;
+    const VstInt32 n = d.b->getChunk(&pEtat, false);
+    ASSERT_GT(n, 0);
+    std::vector<unsigned char> etat(static_cast<const unsigned char*>(pEtat), static_cast<const unsigned char*>(pEtat) + n);
+    EXPECT_EQ(d.b->setChunk(etat.data(), n, false), 0);
+    d.b->setProgram(0);
+    char sNom[64] = {};
+    d.b->getProgramName(sNom);
+    Midi3(*d.b, 0xC0, 1, 0);
+    Tics(*d.b, 3);
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), iAvant) << "still busy";
+    detenteur.Lache();
+    d.b->TicMinuterie();
+    EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), iAvant + 1) << "polled again at the next tick";
 }
 
 // The factory set of a fresh install over MIDI: with the browser grouping

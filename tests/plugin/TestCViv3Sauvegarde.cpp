@@ -603,6 +603,17 @@ std::string FaceGroupe(CViv3& v, int iTag) {
     return s;
 }
 
+// Another instance over the same folders (its timer driven by hand), the
+// recording panel e attached.
+std::unique_ptr<CViv3> InstanceSurLesMemesDossiers(CEditeurEnregistreur& e) {
+    stOptionsViv3 o;
+    o.iModeMinuterie = CMinuterie::eMode::Manuel;
+    o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
+    auto y = std::make_unique<CViv3>(nullptr, o);
+    y->AttacheEditeur(&e);
+    return y;
+}
+
 // A text of a preset's information file.
 std::string TexteDuFichier(const std::string& u, int n, char (InfoPreset::*pChamp)[64]) {
     InfoPreset i{};
@@ -801,12 +812,8 @@ TEST(Viv3Sauvegarde, UnRenommageAilleursNeDoublePasLePreset) {
         x.Charge(1001);
         const std::string u = x.Utilisateur();
         // Y over the same folders, Alpha loaded, a panel attached.
-        stOptionsViv3 o;
-        o.iModeMinuterie = CMinuterie::eMode::Manuel;
-        o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
-        auto y = std::make_unique<CViv3>(nullptr, o);
         CEditeurEnregistreur ey;
-        y->AttacheEditeur(&ey);
+        auto y = InstanceSurLesMemesDossiers(ey);
         ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
         const std::size_t iFichiers = FichiersPresets(u).size();
         auto renomme = [&] { EXPECT_EQ(x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1); };
@@ -1093,5 +1100,76 @@ TEST(Viv3Sauvegarde, UnNouveauGroupeEstCeluiDesChangementsDeProgramme) {
             EXPECT_EQ(FaceGroupe(v, GROUPE_BAS), "Mytype");
         }
         v.suspend();
+    }
+}
+
+namespace {
+
+// How many user presets' information files hold s as their type.
+int PresetsDuType(const std::string& u, const std::string& s) {
+    int n = 0;
+    for (int k = 1000; k < 1010; ++k) n += TexteDuFichier(u, k, &InfoPreset::sNomType) == s ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Two instances X and Y on one library, both on Alpha (1001); Alpha's
+// type group renamed while the other instance has not polled the marker.
+// (a) Y saves Alpha again, then X renames the group: Alpha goes with its
+// group and X says so; X's group face names the new group at once and
+// after each of three polls, and X's next Save stores nothing into the
+// group it renamed away. (b) X renames the group and saves, then Y renames
+// the same group: refused (the files hold X's name); Y's group face names
+// X's group after each of three polls. Either way no file keeps the old
+// group.
+TEST(Viv3Sauvegarde, DeuxInstancesLesFacesNommentCeQueTiennentLesFichiers) {
+    for (const bool bCasA : {true, false}) {
+        SCOPED_TRACE(bCasA ? "(a) Y saves, X renames" : "(b) X renames and saves, Y renames");
+        stInstrument x;
+        x.Attache();
+        ASSERT_EQ(x.Nouveau("Alpha", 0.8125f), 1001);
+        x.Charge(1001);
+        const std::string u = x.Utilisateur();
+        const std::string sAncien = FaceGroupe(x.v(), GROUPE_BAS);
+        CEditeurEnregistreur ey;
+        auto y = InstanceSurLesMemesDossiers(ey);
+        ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
+        ASSERT_EQ(FaceGroupe(*y, GROUPE_BAS), sAncien);
+        auto sonde = [](CViv3& v) {
+            for (int k = 0; k < 10; ++k) v.TicMinuterie();
+        };
+        const char* sNouveau = bCasA ? "T1" : "X9";
+        CViv3& w = bCasA ? x.v() : *y;  // the instance that did not rename first
+        if (bCasA) {
+            y->setParameterAutomated(kParametreSon, 0.6875f);
+            y->setParameterAutomated(SAUVEGARDE, 1.0f);
+            y->setParameterAutomated(SAUVEGARDE, 0.0f);
+            EXPECT_EQ(x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>(sNouveau)), 1);
+            EXPECT_EQ(x.Message(), "1 preset was stored elsewhere since the browser listed it: Group rename renamed it too");
+        } else {
+            EXPECT_EQ(x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>(sNouveau)), 1);
+            x.v().setParameterAutomated(kParametreSon, 0.6875f);
+            x.Save();
+            EXPECT_EQ(x.Message(), "");
+            EXPECT_EQ(y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Y7")), 0);
+        }
+        EXPECT_EQ(TexteDuFichier(u, 1001, &InfoPreset::sNomType), sNouveau);
+        EXPECT_EQ(FaceGroupe(w, GROUPE_BAS), sNouveau) << "at once";
+        for (int k = 1; k <= 3; ++k) {
+            sonde(x.v());
+            sonde(*y);
+            EXPECT_EQ(FaceGroupe(*y, GROUPE_BAS), sNouveau) << "Y, after " << k << " polls";
+            EXPECT_EQ(FaceGroupe(x.v(), GROUPE_BAS), sNouveau) << "X, after " << k << " polls";
+        }
+        if (bCasA) {
+            // X's program is no longer the preset Y stored: its Save stores
+            // a new one, in the group as renamed.
+            x.v().setParameterAutomated(kParametreSon, 0.125f);
+            x.Save();
+        }
+        EXPECT_EQ(PresetsDuType(u, sAncien), 0) << "nothing brings back " << sAncien;
+        EXPECT_EQ(PresetsDuType(u, sNouveau), bCasA ? 2 : 1);
+        y->AttacheEditeur(nullptr);
     }
 }

@@ -94,7 +94,8 @@ TEST_F(CBibliothequeEssai, NouveauPresetEtEcrasement) {
     EXPECT_STREQ(Courant().mInfo.sDateCreation, " 12/12/2026");
     EXPECT_EQ(SansTemporaires(Contenu(Utilisateur())),
               (std::vector<std::string>{"Matrix", "Modif", "Numeros", "Sequencer", "preset1000.inf", "preset1000.prt"}));
-    EXPECT_EQ(LitFichier(Utilisateur() + "Modif"), "!NUM_INSTANCE_MOD#000001#\n");
+    // The marker names the preset stored.
+    EXPECT_EQ(LitFichier(Utilisateur() + "Modif"), "!NUM_INSTANCE_MOD#000001#\n!PRESETS#LISTE#\n!PRESET#1000#\n");
     EXPECT_EQ(LitFichier(Utilisateur() + "Numeros"), "!NUMERO_MAX#1000#\n");
     EXPECT_EQ(b.TailleCatalogue(), 1);
     char t[64];

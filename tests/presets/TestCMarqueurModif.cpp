@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "BibliothequeEssai.h"
+#include "presets/CFichierInformation.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CPublicationPreset.h"
+#include "presets/CVerrouDossier.h"
 
 namespace {
 
@@ -215,4 +226,236 @@ TEST_F(CBibliothequeEssai, DeuxStockagesDeSuiteSontVusDesDeux) {
     EXPECT_EQ(b.TailleCatalogue(), 2);
     EXPECT_EQ(b2.GetFichierModif(), 0);
     EXPECT_EQ(b.GetFichierModif(), 0);
+}
+
+namespace {
+
+CMarqueurModif::stChangements Numeros(std::initializer_list<int> l) {
+    CMarqueurModif::stChangements c;
+    c.numeros = l;
+    return c;
+}
+
+}  // namespace
+
+// What a poll learns of a change: the presets the writers named, carried
+// over every marker written over a live one; any preset at all for a
+// marker that names none (an older version's), for a writer that named
+// none, and past kNumerosMax numbers.
+TEST_F(CMarqueurModifTest, LeMarqueurDitQuelsPresetsOntChange) {
+    std::vector<int> beaucoup(CMarqueurModif::kNumerosMax + 1);
+    for (std::size_t k = 0; k < beaucoup.size(); ++k) beaucoup[k] = 1000 + static_cast<int>(k);
+    const struct {
+        const char* sCas;
+        const char* sAvant;  // the marker found (nullptr: none)
+        std::vector<int> numeros;
+        bool bNomme;  // the writer names its presets
+        bool bTout;
+        std::set<int> lus;
+    } cas[] = {
+        {"one preset", nullptr, {1001}, true, false, {1001}},
+        {"no program preset (a small library's change)", nullptr, {}, true, false, {}},
+        {"a writer that names none", nullptr, {}, false, true, {}},
+        {"over a live marker naming others", "!NUM_INSTANCE_MOD#000009#\n!PRESETS#LISTE#\n!PRESET#1004#\n", {1001}, true,
+         false, {1001, 1004}},
+        {"over an older version's marker", "!NUM_INSTANCE_MOD#000009#\n", {1001}, true, true, {}},
+        {"over a removed marker", "!removed#", {1001}, true, false, {1001}},
+        {"too many", nullptr, beaucoup, true, true, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        std::remove(Modif().c_str());
+        if (c.sAvant != nullptr) EcritFichier(Modif(), c.sAvant);
+        CMarqueurModif::stChangements ecrits;
+        ecrits.numeros.insert(c.numeros.begin(), c.numeros.end());
+        ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 1, nullptr, c.bNomme ? &ecrits : nullptr), 0);
+        CMarqueurModif::stChangements lus = Numeros({77});
+        EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 2, &lus), 1);
+        EXPECT_EQ(lus.bTout, c.bTout);
+        EXPECT_EQ(lus.numeros, c.lus);
+        EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 1, &lus), 0) << "the writer's own";
+    }
+}
+
+// The writer learns what the live marker it replaced told (another
+// instance's change it had not polled): those presets.
+TEST_F(CMarqueurModifTest, LEcrivainApprendCeQuIlRemplace) {
+    const CMarqueurModif::stChangements a = Numeros({1003}), b = Numeros({1001});
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 1, nullptr, &a), 0);
+    bool bAutre = false;
+    CMarqueurModif::stChangements autre;
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 2, &bAutre, &b, &autre), 0);
+    EXPECT_TRUE(bAutre);
+    EXPECT_EQ(autre.numeros, (std::set<int>{1003}));
+    EXPECT_FALSE(autre.bTout);
+}
+
+// A poll never waits for the folder's lock: while another writer holds it
+// the poll answers kOccupe and changes nothing; once it is let go the same
+// poll finds the change. The start's removal of an old marker does not
+// wait either (the marker stays for a later poll).
+// Threaded: in the ThreadSanitizer stage.
+using CMarqueurModifFils = CMarqueurModifTest;
+
+TEST_F(CMarqueurModifFils, UneSondeNAttendPasLeVerrou) {
+    ASSERT_EQ(CMarqueurModif::Ecrit(Dossier(), 1), 0);
+    const std::string sAvant = LitFichier(Modif());
+    // Another writer: a thread that holds the lock until told (handshakes).
+    std::mutex mu;
+    std::condition_variable cv;
+    int iEtape = 0;  // 1 held, 2 let go
+    bool bTenu = false;
+    std::thread autre([&] {
+        CVerrouDossier verrou(Dossier());
+        std::unique_lock<std::mutex> l(mu);
+        bTenu = verrou.Tenu();
+        iEtape = 1;
+        cv.notify_all();
+        cv.wait(l, [&] { return iEtape == 2; });
+    });
+    {
+        std::unique_lock<std::mutex> l(mu);
+        cv.wait(l, [&] { return iEtape == 1; });
+    }
+    EXPECT_TRUE(bTenu);
+    {
+        CVerrouDossier essai(Dossier(), true);
+        EXPECT_TRUE(essai.Occupe());
+        EXPECT_FALSE(essai.Tenu());
+    }
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 2), CMarqueurModif::kOccupe);
+    CMarqueurModif::RetireAuDemarrage(Dossier());
+    EXPECT_EQ(LitFichier(Modif()), sAvant) << "untouched";
+    {
+        std::lock_guard<std::mutex> l(mu);
+        iEtape = 2;
+    }
+    cv.notify_all();
+    autre.join();
+    EXPECT_EQ(CMarqueurModif::Sonde(Dossier(), 2), 1);
+    CVerrouDossier libre(Dossier(), true);
+    EXPECT_TRUE(libre.Tenu());
+    EXPECT_FALSE(libre.Occupe());
+}
+
+namespace {
+
+// The names of a catalogue by number.
+std::map<int, std::string> Noms(CBibliothequePresets& b) {
+    std::map<int, std::string> m;
+    for (const auto& e : b.Catalogue().mCatalogue) m[e.first] = e.second.sNomPreset;
+    return m;
+}
+
+// The names of the sorted list, in its order.
+std::vector<std::string> Liste(CBibliothequePresets& b) {
+    std::vector<std::string> v;
+    for (const InfoPreset& e : b.Arbre().mListe) v.push_back(e.sNomPreset);
+    return v;
+}
+
+// An information file's name rewritten in place: the same file, size and
+// times (what no identity shows).
+void RenommeEnPlace(const std::string& sChemin, const char* sAvant, const char* sApres) {
+    struct stat a {};
+    ASSERT_EQ(::stat(sChemin.c_str(), &a), 0);
+    std::string s = LitFichier(sChemin);
+    const std::size_t i = s.find(sAvant);
+    ASSERT_NE(i, std::string::npos);
+    s.replace(i, std::strlen(sApres), sApres);
+    std::FILE* f = std::fopen(sChemin.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(s.data(), 1, s.size(), f), s.size());
+    std::fclose(f);
+    const struct timespec t[2] = {a.st_atim, a.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, sChemin.c_str(), t, 0), 0);
+}
+
+}  // namespace
+
+// Another library's change found at the poll: the catalogue then holds
+// what a whole scan would, after a store over a preset, a new preset, a
+// deletion and a file rewritten in place, each told with its number.
+TEST_F(CBibliothequeEssai, UneSondeRelitLesPresetsNommes) {
+    CServicesPresetsFactice s2(2);
+    CBibliothequePresets b2(s2);
+    b2.LectureRepertoireInstall();
+    b.InitImageDisquePresets();
+    for (int k = 0; k < 12; ++k) {
+        b.ChangeNomPreset(("P" + std::to_string(k)).c_str());
+        b.SetNouveauPreset(1);
+        ASSERT_EQ(b.EcriturePreset(0), 0);
+    }
+    b2.InitImageDisquePresets();
+    b2.GetFichierModif();
+    b2.RescanChangements();
+    const std::string u = Utilisateur();
+    const struct {
+        const char* sCas;
+        std::function<void()> f;
+    } cas[] = {
+        {"a store over a preset",
+         [&] {
+             ASSERT_EQ(b.LecturePreset(1004), 0);
+             b.ChangeNomPreset("Over");
+             b.SetNouveauPreset(0);
+             ASSERT_EQ(b.EcriturePreset(0), 0);
+         }},
+        {"a new preset",
+         [&] {
+             b.ChangeNomPreset("Fresh");
+             b.SetNouveauPreset(1);
+             ASSERT_EQ(b.EcriturePreset(0), 0);
+         }},
+        {"a deletion",
+         [&] {
+             ASSERT_EQ(CPublicationPreset::Supprime(u, 1006), 0);
+             b.IndiqueModificationPreset(1006);
+         }},
+        {"rewritten in place",
+         [&] {
+             RenommeEnPlace(CFichierInformation::NomFichier(u, 1008, ".inf"), "P8", "Q8");
+             b.IndiqueModificationPreset(1008);
+         }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        c.f();
+        ASSERT_EQ(b2.GetFichierModif(), 1);
+        b2.RescanChangements();
+        CServicesPresetsFactice s3(3);
+        CBibliothequePresets entiere(s3);
+        entiere.LectureRepertoireInstall();
+        entiere.InitImageDisquePresets();
+        EXPECT_EQ(Noms(b2), Noms(entiere));
+        EXPECT_EQ(b2.Catalogue().mPris, entiere.Catalogue().mPris);
+        EXPECT_EQ(Liste(b2), Liste(entiere)) << "the sorted list";
+        b.GetFichierModif();
+    }
+}
+
+// A writer that took the folder's lock before its library's: the library's
+// own holds inside are nested (they take nothing, and letting them go lets
+// nothing go); another thread's try finds the folder busy until the
+// outermost hold ends.
+TEST(CVerrouDossierFils, UneTenueImbriqueeNeLachePasLeVerrou) {
+    CDossierTemporaire d;
+    const std::string s = d.sRacine + "/";
+    auto occupe = [&] {
+        bool b = false;
+        std::thread([&] { b = CVerrouDossier(s, true).Occupe(); }).join();
+        return b;
+    };
+    {
+        CVerrouDossier exterieur(s);
+        ASSERT_TRUE(exterieur.Tenu());
+        {
+            CVerrouDossier interieur(s);
+            EXPECT_TRUE(interieur.Tenu());
+            CVerrouDossier essai(s, true);
+            EXPECT_TRUE(essai.Tenu()) << "this thread's own hold";
+        }
+        EXPECT_TRUE(occupe()) << "still held by the outermost hold";
+    }
+    EXPECT_FALSE(occupe());
 }
