@@ -258,6 +258,10 @@ void CBibliothequePresets::SuitGroupesDesFichiers() {
             it == mCatalogue.mCatalogue.end() || it->second.iIdentite != info.iIdentite)
             continue;
         const int iProgramme = IndexProgramme(*p);
+        // Whether it held what it took until now (before its texts change).
+        COriginePreset& o = Origine(*p);
+        const std::uint64_t iPrises = o.ValeursPrises(p->mInfo);
+        const bool bSansEcart = iPrises != 0 && EmpreinteValeurs(*p) == iPrises;
         bool bChange = false;
         for (int i = 0; i < kNbTextes; ++i) {
             if (i == kTexteNom || (TextesTapes(*p) & (1u << i)) != 0) continue;
@@ -267,7 +271,11 @@ void CBibliothequePresets::SuitGroupesDesFichiers() {
             if (iProgramme == iProgrammeTextes) CopieTexte(sTextes[i], it->second.*champ);
             bChange = true;
         }
-        if (bChange) EcritInfoBloc(p->mInfo, info);
+        if (!bChange) continue;
+        EcritInfoBloc(p->mInfo, info);
+        // What an edit is compared with follows the files' texts, as after a
+        // rename here: an unedited program stays unmarked.
+        o.NoteValeursPrises(bSansEcart ? EmpreinteValeurs(*p) : 0);
     }
 }
 
