@@ -1167,13 +1167,9 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
 void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme,
                                                  const COriginePreset& origine) {
     Garde v(mVerrou);
-    // Stored or loaded since it was applied (a Save before this follow-up):
-    // what the program is now was noted then, never put back here.
+    // The caller decided that the program is still the one applied (no
+    // load or store of it since, by its counts).
     const ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
-    if (__atomic_load_n(&courant.mInfo.iNumeroPreset, __ATOMIC_RELAXED) != programme.mInfo.iNumeroPreset ||
-        __atomic_load_n(&courant.mParametres.iRevision, __ATOMIC_RELAXED) != programme.mParametres.iRevision ||
-        __atomic_load_n(&courant.mInfo.iIdentite, __ATOMIC_RELAXED) != programme.mInfo.iIdentite)
-        return;
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
     iTextesTapes[IndexProgramme(courant)] = 0;
@@ -1258,28 +1254,8 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
 }
 
 std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
-    // Rendered from a copy: the rendering snaps the step count it is given.
-    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
-    // A switch compares by the position it plays: clicked away and back it
-    // holds its position's centre, its preset may hold another value of the
-    // same position (an edge, 0 or 1). Only this copy is snapped: the
-    // program and the files a Save writes keep their values.
-    // A wheel or a bend the musician plays is no edit either: the stream
-    // sets them in the program as it plays (both sides of a comparison here
-    // hold them at 0).
-    for (int iIndex = 0; iIndex <= kIndexMaxFloat; ++iIndex)
-        if (float* f = FloatParIndex(*pCopie, iIndex)) *f = ValeurDeJeu(iIndex) ? 0.0f : mServices.ValeurJouee(iIndex, *f);
-    // The view's floats (the sequencer display's curves and zoom, the page
-    // shown) are how the program is looked at, not what it sounds: a page
-    // turned is no edit.
-    constexpr int kFloatsVue = 9;
-    std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
-    // The name is the preset's as much as its values: one typed over it
-    // differs until it is stored, and typed back it is the same again.
-    const char* sNom = pCopie->mInfo.sNomPreset;
-    return COriginePreset::PoursuitEmpreinte(COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices)),
-                                             reinterpret_cast<const unsigned char*>(sNom),
-                                             strnlen(sNom, sizeof pCopie->mInfo.sNomPreset));
+    // What a preset's files hold of the program (CEcartPreset, the one rule).
+    return CEcartPreset::Empreinte(programme, mServices);
 }
 
 void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {

@@ -233,7 +233,8 @@ public:
     // After the audio thread applied a MIDI program change: the place,
     // the current texts, the matrix and sequencer catalogues and the
     // editor follow the program it applied (the load's bookkeeping, the
-    // program itself not touched).
+    // program itself not touched). The caller has made sure the current
+    // program is still that one: nothing loaded or stored it since.
     void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
     // Whether a program differs from the preset it was loaded from (or
     // stored as), in its values (the values of play aside: ValeurDeJeu) or
