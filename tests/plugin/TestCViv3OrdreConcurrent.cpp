@@ -541,7 +541,13 @@ TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
     p->setParameterAutomated(kHorlogeSequenceur, 1.0f);
     ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 1);
     const stDossiers d = CopieDossiers(p);
-    const stEvenementAudio sequence{"running sequence", true, {Midi(0, 0x90, 60, 100)}};
+    // A step the stream makes itself at the event's block: the host's
+    // "next step" button, pressed and let go on the thread that renders.
+    constexpr int kPasSuivant = 136;
+    const stEvenementAudio sequence{"running sequence", true, {Midi(0, 0x90, 60, 100)}, [](CViv3& v) {
+                                        v.setParameter(kPasSuivant, 1.0f);
+                                        v.setParameter(kPasSuivant, 0.0f);
+                                    }};
     ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, sequence, *Edition("save"), iNiveau, dGraineLfo);
 }
 
