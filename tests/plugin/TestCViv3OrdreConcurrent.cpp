@@ -42,6 +42,7 @@
 #include "dsp/modules/CLfo.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CCommandesViv3.h"
+#include "plugin/CTourFace.h"
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
 #include "presets/EnvironnementPresets.h"
@@ -515,10 +516,18 @@ TEST_P(Viv3OrdreConcurrentMarques, LaMoletteEtUnEtatChargeDonnentUnOrdreSerie) {
                                       while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
                                       v.setChunk(gEtatModifie.data(), static_cast<VstInt32>(gEtatModifie.size()));
                                   }};
+    // The pin clicked to the other value, then to the value it had.
     const stEdition allerRetour{"pin away and back", [](CViv3& v) {
-                                    BasculePin(v);
+                                    const int n = CCommandesViv3::CellulesMatrice(160);
+                                    std::vector<float> c(static_cast<std::size_t>(n));
+                                    v.GetMatriceFloat(160, c.data(), n);
+                                    const float fAvant = c[7];
+                                    c[7] = fAvant > 0.5f ? 0.0f : 1.0f;
+                                    v.SetMatriceFloat(160, c.data(), n);
                                     gSignalEdition.store(1);
-                                    BasculePin(v);
+                                    v.GetMatriceFloat(160, c.data(), n);
+                                    c[7] = fAvant;
+                                    v.SetMatriceFloat(160, c.data(), n);
                                 }};
     // The window is short (the comparison after the pin put back): more races.
     constexpr int kCoursesChargement = cas_reduits::Nombre(16, 1);
@@ -535,8 +544,13 @@ TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
     // (an edit: "*"), so that steps fall within the Save.
     constexpr int kPresetSequence = 10;
     constexpr int kHorlogeSequenceur = 88;
-    ASSERT_EQ(p->Bibliotheque().LecturePreset(kPresetSequence), 0);
+    // Loaded as the panel's preset choice loads it: in a turn of the face.
+    {
+        CTourFace tour(*p);
+        ASSERT_EQ(p->Bibliotheque().LecturePreset(kPresetSequence), 0);
+    }
     p->TicMinuterie();
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mInfo.iNumeroPreset, kPresetSequence);
     PresetUtilisateur(*p);
     p->setParameterAutomated(kHorlogeSequenceur, 1.0f);
     ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 1);
