@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "plugin/CApplicationMoteur.h"
+#include "plugin/CConversionsParametres.h"
+#include "presets/CEcartPreset.h"
+
 namespace {
 
 const std::uint32_t* Mots(const ZoneChunk_3_0& z) { return reinterpret_cast<const std::uint32_t*>(&z); }
@@ -52,8 +56,8 @@ const stChampTexte sChampsTexte[] = {
 namespace {
 
 // A program's place in the block, in words, and the spans of its values
-// each modified mark speaks for (the texts, the marks, the revision and
-// the pitch bend, which is played and never stored, are not values).
+// the matrix and sequencer marks speak for. The modified mark ("*") is the
+// one rule's (CEcartPreset): DiffereDuStocke.
 constexpr std::size_t kMotsProgramme = sizeof(ParamProgramme_3_0) / 4;
 constexpr std::size_t tProgrammes[2] = {offsetof(ZoneChunk_3_0, mProgrammeA) / 4,
                                         offsetof(ZoneChunk_3_0, mProgrammeB) / 4};
@@ -62,12 +66,6 @@ struct stPlage {
 };
 #define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
 #define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
-const stPlage sValeursProgramme[] = {
-    VORA_PLAGE(fParametres),      VORA_PLAGE(zMatrices),        VORA_PLAGE(fPerformance),
-    VORA_PLAGE(fPerformanceSequenceur), VORA_PLAGE(fDernieresValeurs), VORA_PLAGE(fSequenceur),
-    VORA_PLAGE(fVue),             VORA_PLAGE(fMaintienClavier), VORA_PLAGE(fFltFactor4),
-    VORA_PLAGE(fRingModRemoveDc), VORA_PLAGE(fPolyphonie),      VORA_PLAGE(fModulation),
-};
 const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
 const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
 struct stMarque {
@@ -76,7 +74,7 @@ struct stMarque {
     std::size_t uPlages;
 };
 const stMarque sMarques[] = {
-    {VORA_CHAMP(iModifie), sValeursProgramme, std::size(sValeursProgramme)},
+    {VORA_CHAMP(iModifie), nullptr, 0},
     {VORA_CHAMP(iModifieMatrice), sValeursMatrice, std::size(sValeursMatrice)},
     {VORA_CHAMP(iModifieSequencer), sValeursSequencer, std::size(sValeursSequencer)},
 };
@@ -101,6 +99,16 @@ const stPartie sParties[] = {
 
 #undef VORA_PLAGE
 #undef VORA_CHAMP
+
+// How the engine plays a stored value, for the one rule of "*".
+class CJeuMoteur : public CEcartPreset::CJeu {
+public:
+    int ParamVersNbrClock(float* pValeur) override {
+        return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
+    }
+    float ValeurJouee(int iIndex, float fValeur) override { return CApplicationMoteur::ValeurJouee(iIndex, fValeur); }
+};
+CJeuMoteur sJeuMoteur;
 
 // The program a word of the block lies in (-1: none), and its byte there.
 int ProgrammeDuMot(std::size_t iMot, std::size_t& o) {
@@ -170,7 +178,8 @@ CCanalProgramme::CCanalProgramme()
       tSequences(new std::uint32_t[kMots]()),
       tRecrits(new std::uint32_t[kMasque]()),
       tEcrivain(new std::uint32_t[kMasque]()),
-      pPublie(new ZoneChunk_3_0()) {
+      pPublie(new ZoneChunk_3_0()),
+      pStocke(new ParamProgramme_3_0()) {
     pQueue = pPlusAncien = new stNoeud();
     pTete.store(pQueue, std::memory_order_relaxed);
 }
@@ -519,6 +528,10 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
             if (!bit(b.tMasque, i) || !bit(b.tConditionnels, i) || !MarqueEffacee(i, pApres[i]) ||
                 ChargeDepuis(tDepuis, i))
                 continue;
+            if (m.uMot == sMarques[0].uMot) {
+                EcritMot(pMoteur + i, DiffereDuStocke(k, tDepuis, moteur, b.z) ? 1u : 0u);
+                continue;
+            }
             bool bChange = false;
             for (std::size_t p = 0; p < m.uPlages && !bChange; ++p) {
                 bool bChargee = false;
@@ -531,6 +544,24 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
             EcritMot(pMoteur + i, bChange ? 1u : 0u);
         }
     }
+}
+
+bool CCanalProgramme::DiffereDuStocke(int k, const bool (&tDepuis)[2][3], const ZoneChunk_3_0& moteur,
+                                      const ZoneChunk_3_0& apres) {
+    // "*" by the one rule (CEcartPreset) against what the writer stored; a
+    // part loaded since (its matrices, its sequence) is compared as the
+    // owner holds it: the load, after the writer, marks nothing.
+    const ParamProgramme_3_0& tenu = k == 0 ? moteur.mProgrammeA : moteur.mProgrammeB;
+    const ParamProgramme_3_0& stocke = k == 0 ? apres.mProgrammeA : apres.mProgrammeB;
+    std::memcpy(pStocke.get(), &stocke, sizeof stocke);
+    std::uint32_t* pS = reinterpret_cast<std::uint32_t*>(pStocke.get());
+    const std::uint32_t* pT = reinterpret_cast<const std::uint32_t*>(&tenu);
+    for (const stPartie& q : sParties) {
+        if (!tDepuis[k][q.e]) continue;
+        for (std::size_t w = q.mValeurs.uDebut / 4; w < q.mValeurs.uFin / 4; ++w) pS[w] = LitMot(pT + w);
+        for (std::size_t o : q.tMots) pS[o / 4] = LitMot(pT + o / 4);
+    }
+    return CEcartPreset::Differe(tenu, *pStocke, sJeuMoteur);
 }
 
 void CCanalProgramme::CompteCharges(const stEntree& e) {

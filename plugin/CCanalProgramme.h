@@ -116,6 +116,14 @@ public:
     // so far, as the owner will count them once it has applied every entry
     // sent before this point, go with its result.
     void DebutEcrivain() { ChargementsAttendus(tChargementsEcrivain); }
+    // The whole loads of a program the owner will have counted once every
+    // entry sent so far (and the turn's) is applied: a program loaded since
+    // a moment is one whose count moved, whatever it holds.
+    unsigned ChargementsFace(int iProgramme) const {
+        unsigned t[2][3];
+        ChargementsAttendus(t);
+        return t[iProgramme & 1][kProgrammeEntier];
+    }
     // uInstantane: the picture of the libraries published when it ended
     // (what a program change made after it loads).
     void Ecrivain(const ZoneChunk_3_0* apres, unsigned uInstantane);
@@ -245,6 +253,9 @@ private:
     void CompteCharges(const stEntree& e);
     // Owner side: a writer's result applied (see Ecrivain).
     void AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur);
+    // Owner side: whether program k differs from what the writer stored
+    // (apres), the parts loaded since as the owner holds them.
+    bool DiffereDuStocke(int k, const bool (&tDepuis)[2][3], const ZoneChunk_3_0& moteur, const ZoneChunk_3_0& apres);
     // Owner side: the next entry in order, its words applied (null when
     // none); then let go.
     const stEntree* Applique(ZoneChunk_3_0& moteur);
@@ -328,6 +339,9 @@ private:
     std::atomic<unsigned> uConsommee{0};
     std::unique_ptr<ZoneChunk_3_0> pPublie;
     unsigned uPublieSequence = 0;
+    // Owner side: what a writer stored, with the parts the owner loaded
+    // since as it holds them (made once: the owner never allocates).
+    std::unique_ptr<ParamProgramme_3_0> pStocke;
     // The publications, engine to face.
     CZonePubliee mPublication;
 };

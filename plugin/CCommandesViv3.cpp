@@ -482,14 +482,10 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     // set since the load is an edit like this one.
     CBibliothequePresets& b = mPlugin.mBibliotheque;
     if (pAvant && b.ValeursPrises(*pProg) == 0 && !b.PrendValeursDuPreset(*pProg, *pAvant)) b.NoteValeursPrises(*pProg, *pAvant);
-    RevoitMarques(*pProg, bMatrice);
-    // The shown copies follow the marks; the panel, when there is one, is
-    // told once the face turn is left (it is called out to).
-    ParamProgramme_1_0_Old& p = pProg->mParametres;
-    const int iModifie = marques::Lit(p.iModifie);
-    const bool bDitModifie = mPlugin.EchangeMarque(p.iModifieAffiche, iModifie) != iModifie;
-    mPlugin.PoseMarque(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
-                       marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
+    // The marks and their shown copies are written in a face turn, where
+    // the words they mark are; the panel, when there is one, is told once
+    // the turn is left (it is called out to).
+    const bool bDitModifie = RevoitMarques(*pProg, bMatrice);
     if (e == nullptr) return;
     if (bDitModifie) e->MiseAjourComposantGraphique(kTagMarqueModifie, 0.0f);
     e->MiseAjourComposantGraphique(bMatrice ? kTagMarqueMatrice : kTagMarqueSequencer, 0.0f);
@@ -497,23 +493,51 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
     else e->MiseAjourMenuPresetSequencer();
 }
 
-void CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
+bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     // "*" says that the program differs from what it ticks: an edit undone
     // (a pin put back, a row drawn back) clears the marks again. The
     // comparison reads files and renders the program: on a copy of its
-    // values taken in a face turn, then outside it.
+    // values taken in a face turn, then outside it. What it decides is
+    // written in a later face turn, only on the program it compared: one
+    // loaded since (a state the host set meanwhile) or edited since keeps
+    // the marks it has.
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
+    const std::unique_ptr<ParamProgramme_3_0> pMaintenant(new ParamProgramme_3_0);
+    const int iProgramme = &prog == &mPlugin.pChunk->mProgrammeA ? 0 : 1;
+    unsigned uChargements = 0;
     {
         CTourFace lecture(mPlugin);
         valeurs::LitMots(pCopie.get(), &prog, sizeof prog);
+        uChargements = mPlugin.mCanal.ChargementsFace(iProgramme);
     }
     CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
+    const bool bPartieDuPreset = l.Ecart(*pCopie) == 0;
+    const bool bProgrammeDuPreset = mPlugin.mBibliotheque.EcartProgramme(prog, *pCopie) == 0;
+    CTourFace ecriture(mPlugin);
     ParamProgramme_1_0_Old& p = prog.mParametres;
-    if (l.Ecart(*pCopie) == 0) {
+    valeurs::LitMots(pMaintenant.get(), &prog, sizeof prog);
+    // The same program: no load counted since, and every word but the marks
+    // as compared.
+    ParamProgramme_1_0_Old& m = pMaintenant->mParametres;
+    for (int ParamProgramme_1_0_Old::*c : {&ParamProgramme_1_0_Old::iModifie, &ParamProgramme_1_0_Old::iModifieAffiche,
+                                           &ParamProgramme_1_0_Old::iModifieMatrice,
+                                           &ParamProgramme_1_0_Old::iModifieMatriceAffiche,
+                                           &ParamProgramme_1_0_Old::iModifieSequencer,
+                                           &ParamProgramme_1_0_Old::iModifieSequencerAffiche})
+        m.*c = pCopie->mParametres.*c;
+    const bool bMeme = mPlugin.mCanal.ChargementsFace(iProgramme) == uChargements &&
+                       std::memcmp(pMaintenant.get(), pCopie.get(), sizeof prog) == 0;
+    if (bMeme && bPartieDuPreset) {
         mPlugin.PoseMarque(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);
         l.OublieEcart(prog);
     }
-    if (mPlugin.mBibliotheque.EcartProgramme(prog, *pCopie) == 0) mPlugin.PoseMarque(p.iModifie, 0);
+    if (bMeme && bProgrammeDuPreset) mPlugin.PoseMarque(p.iModifie, 0);
+    // The shown copies follow the marks.
+    const int iModifie = marques::Lit(p.iModifie);
+    const bool bDitModifie = mPlugin.EchangeMarque(p.iModifieAffiche, iModifie) != iModifie;
+    mPlugin.PoseMarque(bMatrice ? p.iModifieMatriceAffiche : p.iModifieSequencerAffiche,
+                       marques::Lit(bMatrice ? p.iModifieMatrice : p.iModifieSequencer));
+    return bDitModifie;
 }
 
 void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {

@@ -113,8 +113,9 @@ public:
 private:
     void MarqueModifie(ParamProgramme_3_0& prog);
     // After a matrix or sequencer edit: the marks that the program's values
-    // no longer justify (the change was undone) are cleared.
-    void RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice);
+    // no longer justify (the change was undone) are cleared, and the shown
+    // copies follow; true when the shown modified mark changed.
+    bool RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice);
     void BasculeAB(ParamProgramme_3_0& prog);
     void Copie(float fValeur, ParamProgramme_3_0& prog);
     void Sauvegarde(float fValeur, ParamProgramme_3_0& prog);

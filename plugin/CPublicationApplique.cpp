@@ -9,6 +9,9 @@ void CPublicationApplique::Publie(const stProgrammeApplique& a) {
     tChamps[2].store(a.t, std::memory_order_relaxed);
     tChamps[3].store(a.p, std::memory_order_relaxed);
     tChamps[4].store(a.iMatrice, std::memory_order_relaxed);
+    tChamps[5].store(static_cast<int>(a.uApplication), std::memory_order_relaxed);
+    tChamps[6].store(a.iProgramme, std::memory_order_relaxed);
+    tChamps[7].store(static_cast<int>(a.uChargements), std::memory_order_relaxed);
     iSequence.fetch_add(1, std::memory_order_release);
 }
 
@@ -25,6 +28,9 @@ stProgrammeApplique CPublicationApplique::Lit() const {
         a.t = tChamps[2].load(std::memory_order_relaxed);
         a.p = tChamps[3].load(std::memory_order_relaxed);
         a.iMatrice = tChamps[4].load(std::memory_order_relaxed);
+        a.uApplication = static_cast<unsigned>(tChamps[5].load(std::memory_order_relaxed));
+        a.iProgramme = tChamps[6].load(std::memory_order_relaxed);
+        a.uChargements = static_cast<unsigned>(tChamps[7].load(std::memory_order_relaxed));
         std::atomic_thread_fence(std::memory_order_acquire);
         if (iSequence.load(std::memory_order_relaxed) == g) {
             a.iGeneration = g / 2;

@@ -635,8 +635,12 @@ private:
     char tNomsDefaut[2][32] = {};
     // The program the audio thread last applied from a MIDI program change.
     CPublicationApplique mApplique;
-    // The application last followed (by the timer, or a writer before it).
-    std::atomic<unsigned> iSequenceSuivie{0};
+    // The publication and the program application last followed (by the
+    // timer, or a writer before it), under the writers' turn.
+    unsigned iSequenceSuivie = 0;
+    unsigned uApplicationSuivie = 0;
+    // An application the face has not seen yet: followed at a later tick.
+    std::atomic<bool> bSuiteEnAttente{false};
     CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;

@@ -95,16 +95,22 @@ void CViv3::RafraichitInstantane() {
 void CViv3::SuitProgrammeApplique() {
     // Followed once, by whichever thread comes first: the timer's tick, or a
     // writer (Save) that must store the program as what it was applied as.
+    // In the writers' turn: a writer stores either before the follow-up
+    // (it waits for it) or after it, never in between.
     const unsigned g = mApplique.Sequence();
-    unsigned iSuivie = iSequenceSuivie.load(std::memory_order_acquire);
-    if (g == iSuivie || (g & 1u) != 0) return;
-    if (!iSequenceSuivie.compare_exchange_strong(iSuivie, g, std::memory_order_acq_rel)) return;
+    if ((g & 1u) != 0 || (g == __atomic_load_n(&iSequenceSuivie, __ATOMIC_ACQUIRE) &&
+                          !bSuiteEnAttente.load(std::memory_order_acquire)))
+        return;
+    std::lock_guard<CVerrouTenu<std::mutex>> ecrivains(mEcrivains.mVerrou);
     const stProgrammeApplique a = ProgrammeApplique();
-    if (a.iMatrice >= 0) {
-        MiseAjourMenuPresetMatrice();
-        DemandeRafraichissement();
+    if (a.iGeneration * 2 != iSequenceSuivie) {
+        if (a.iMatrice >= 0) {
+            MiseAjourMenuPresetMatrice();
+            DemandeRafraichissement();
+        }
+        __atomic_store_n(&iSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
     }
-    if (a.iNumero < 0) return;
+    if (a.iNumero < 0 || a.uApplication == uApplicationSuivie) return;
     // The preset copied out of the picture, then the library told with the
     // picture let go (the lock order: the library before the picture).
     std::unique_ptr<ParamProgramme_3_0> pCopie;
@@ -115,9 +121,19 @@ void CViv3::SuitProgrammeApplique() {
         pCopie.reset(new ParamProgramme_3_0(e->mProgramme));
         origine = e->mOrigine;
     });
-    if (!pCopie) return;
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
+    // Loaded since, by the count alone (a state, a preset, another change),
+    // or another program selected: that load's own follow-up stands. Not
+    // yet seen by the face (its engine's publication still to come): the
+    // next tick follows it.
+    const int iCourant = &ProgrammeCourantBloc() == &pChunk->mProgrammeA ? 0 : 1;
+    const unsigned uVues = mCanal.ChargementsFace(a.iProgramme);
+    const bool bPasVu = static_cast<int>(uVues - a.uChargements) < 0 && iCourant == a.iProgramme;
+    bSuiteEnAttente.store(bPasVu, std::memory_order_release);
+    if (bPasVu) return;
+    uApplicationSuivie = a.uApplication;
+    if (!pCopie || uVues != a.uChargements || iCourant != a.iProgramme) return;
     // The values the load kept (the global tune) are the program's, as
     // applied: what its later edits are compared with holds them too.
     float* pAccord = FloatParIndex(*pCopie, CValeursDefaut::kIndexGlobalTune);

@@ -295,6 +295,9 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
         mPresetsSequencer.OublieEcart(*q);
     }
     stProgrammeApplique a;
+    a.uApplication = ProgrammeApplique().uApplication + 1;
+    a.iProgramme = k;
+    a.uChargements = tChargeMidi[k].uCompte;
     a.iNumero = place.pPreset->iNumero;
     a.s = place.s;
     a.t = place.t;

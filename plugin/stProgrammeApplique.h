@@ -7,4 +7,12 @@ struct stProgrammeApplique {
     int iNumero = -1;          // the program preset's number; -1 none (a matrix preset)
     int s = 0, t = 0, p = 0;   // its place: second-level group, top-level group, position
     int iMatrice = -1;         // the matrix preset's index; -1 none
+    // The program's own application: counted up at each program load (a
+    // matrix preset's publication carries the last one on), the program it
+    // loaded (0 A, 1 B) and that program's whole loads the engine's owner
+    // had counted with it (CCanalProgramme::Chargements): a load since is
+    // a count that moved.
+    unsigned uApplication = 0;
+    int iProgramme = 0;
+    unsigned uChargements = 0;
 };

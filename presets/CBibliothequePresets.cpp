@@ -82,13 +82,7 @@ bool InfoEmbarquee(InfoPreset* pInfo) {
     return true;
 }
 
-// The field of each current text (CBibliothequePresets::eTexteCourant) in a
-// preset's information.
-using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
-constexpr tChamp kChampsTextes[CBibliothequePresets::kNbTextes] = {
-    &InfoPreset::sNomPreset, &InfoPreset::sNomAuteur, &InfoPreset::sNomBanque, &InfoPreset::sNomType,
-    &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
-};
+using tChamp = CBibliothequePresets::tChamp;
 
 void EffaceMarques(ParamProgramme_3_0& p) {
     p.mParametres.iModifie = 0;
@@ -1288,13 +1282,9 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
 void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme,
                                                  const COriginePreset& origine) {
     Garde v(mVerrou);
-    // Stored or loaded since it was applied (a Save before this follow-up):
-    // what the program is now was noted then, never put back here.
+    // The caller decided that the program is still the one applied (no
+    // load or store of it since, by its counts).
     const ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
-    if (__atomic_load_n(&courant.mInfo.iNumeroPreset, __ATOMIC_RELAXED) != programme.mInfo.iNumeroPreset ||
-        __atomic_load_n(&courant.mParametres.iRevision, __ATOMIC_RELAXED) != programme.mParametres.iRevision ||
-        __atomic_load_n(&courant.mInfo.iIdentite, __ATOMIC_RELAXED) != programme.mInfo.iIdentite)
-        return;
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
     NoteTextesTapes(mServices.ProgrammeCourant(), 0);
@@ -1379,34 +1369,8 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
 }
 
 std::uint64_t CBibliothequePresets::EmpreinteValeurs(const ParamProgramme_3_0& programme) {
-    // Rendered from a copy: the rendering snaps the step count it is given.
-    const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0(programme));
-    // A switch compares by the position it plays: clicked away and back it
-    // holds its position's centre, its preset may hold another value of the
-    // same position (an edge, 0 or 1). Only this copy is snapped: the
-    // program and the files a Save writes keep their values.
-    // A wheel or a bend the musician plays is no edit either: the stream
-    // sets them in the program as it plays (both sides of a comparison here
-    // hold them at 0).
-    for (int iIndex = 0; iIndex <= kIndexMaxFloat; ++iIndex)
-        if (float* f = FloatParIndex(*pCopie, iIndex)) *f = ValeurDeJeu(iIndex) ? 0.0f : mServices.ValeurJouee(iIndex, *f);
-    // The view's floats (the sequencer display's curves and zoom, the page
-    // shown) are how the program is looked at, not what it sounds: a page
-    // turned is no edit.
-    constexpr int kFloatsVue = 9;
-    std::fill_n(pCopie->mParametres.fVue, kFloatsVue, 0.0f);
-    // Its name and group texts are the preset's as much as its values (its
-    // information file holds them): one typed over differs until it is
-    // stored, and typed back it is the same again.
-    std::uint64_t h = COriginePreset::EmpreinteTexte(CFichierValeurs::Rendu(*pCopie, mServices));
-    for (tChamp c : kChampsTextes) {
-        const char* sTexte = pCopie->mInfo.*c;
-        // Each text closed by a zero: "ab" + "c" is not "a" + "bc".
-        const std::size_t n = strnlen(sTexte, sizeof pCopie->mInfo.sNomPreset);
-        h = COriginePreset::PoursuitEmpreinte(h, reinterpret_cast<const unsigned char*>(sTexte), n);
-        h = COriginePreset::PoursuitEmpreinte(h, reinterpret_cast<const unsigned char*>(""), 1);
-    }
-    return h;
+    // What a preset's files hold of the program (CEcartPreset, the one rule).
+    return CEcartPreset::Empreinte(programme, mServices);
 }
 
 void CBibliothequePresets::NoteValeursPrises(const ParamProgramme_3_0& programme, const ParamProgramme_3_0& valeurs) {

@@ -30,6 +30,12 @@ public:
 
     // Current preset texts, in their order.
     enum eTexteCourant { kTexteNom, kTexteAuteur, kTexteBanque, kTexteType, kTexteProjet, kTexteGenre, kTexteFeeling, kNbTextes };
+    // The field of each current text in a preset's information.
+    using tChamp = char (InfoPreset::*)[sizeof InfoPreset::sNomPreset];
+    static constexpr tChamp kChampsTextes[kNbTextes] = {
+        &InfoPreset::sNomPreset, &InfoPreset::sNomAuteur, &InfoPreset::sNomBanque, &InfoPreset::sNomType,
+        &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
+    };
     static constexpr int kTagSauvegarde = 199;
     static constexpr int kEssaisNumero = 4096;
     // The bank of the embedded Init program played when a first start could
@@ -254,7 +260,8 @@ public:
     // After the audio thread applied a MIDI program change: the place,
     // the current texts, the matrix and sequencer catalogues and the
     // editor follow the program it applied (the load's bookkeeping, the
-    // program itself not touched).
+    // program itself not touched). The caller has made sure the current
+    // program is still that one: nothing loaded or stored it since.
     void SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme, const COriginePreset& origine);
     // Whether a program differs from the preset it was loaded from (or
     // stored as), in its values (the values of play aside: ValeurDeJeu) or

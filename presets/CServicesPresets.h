@@ -2,12 +2,13 @@
 
 #include <cstddef>
 
+#include "presets/CEcartPreset.h"
 #include "presets/ZoneChunk.h"
 
 // What the presets library needs of the plug-in object, its engine and its
 // editor. The plug-in object implements it; tests use a recording fake.
 // The library never includes anything above it: every call out goes here.
-class CServicesPresets {
+class CServicesPresets : public CEcartPreset::CJeu {
 public:
     virtual ~CServicesPresets() = default;
 
@@ -37,15 +38,8 @@ public:
     // state loaded refills the table while the panel's idle reads it):
     // taken under the table's own lock where it has one.
     virtual void CopieValeursDefaut(ParamProgramme_3_0& t) { t = TableValeursDefaut(); }
-    // The event count a "SEQ_NRB_CLOCK" value stands for; replaces the value
-    // by the one that stands exactly for that count.
-    virtual int ParamVersNbrClock(float* pValeur) = 0;
-    // A stored value of a parameter index as the engine plays it: for a
-    // switch the position its value selects (two values of one position
-    // play alike and answer alike), for any other index the value itself.
-    // Computes only: takes no lock, calls nothing. The fingerprint of a
-    // program's values compares through it.
-    virtual float ValeurJouee(int iIndex, float fValeur) = 0;
+    // ParamVersNbrClock and ValeurJouee (CEcartPreset::CJeu): how a stored
+    // value plays, through which a program is compared with its preset.
     // A note event to the engine (note -1 off: all notes off).
     virtual int NoteOnOff(int iNote, int iOn, int iVelocite) = 0;
 

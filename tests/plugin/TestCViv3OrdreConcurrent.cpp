@@ -42,6 +42,7 @@
 #include "dsp/modules/CLfo.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CCommandesViv3.h"
+#include "plugin/CTourFace.h"
 #include "plugin/CViv3.h"
 #include "presets/CFichierInformation.h"
 #include "presets/EnvironnementPresets.h"
@@ -78,6 +79,8 @@ struct stEvenementAudio {
     const char* sNom;
     bool bNoteTenue;  // a note sounds from the first block
     std::vector<VstMidiEvent> ev;  // at the MIDI block's first sample
+    // What the host's thread does itself before the MIDI block (none: null).
+    std::function<void(CViv3&)> fHote = nullptr;
 };
 
 struct stEdition {
@@ -161,10 +164,16 @@ std::string Fichiers(const std::string& sDossier) {
 // the state's size and bytes, then the files' bytes. An edit after the
 // event comes after block iBlocApres.
 constexpr std::size_t kNom = 64;
+// In a render's process: whether it is the race, and the edit's own signal
+// to the host's thread (a handshake some races meet by).
+bool gCourse = false;
+std::atomic<int> gSignalEdition{0};
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
                  int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi) {
     const std::vector<float> v = DansUnProcessus([&] {
         gNiveauHote.store(iNiveau);
+        gCourse = o == eOrdre::Course;
+        gSignalEdition.store(0);
         p.resume();
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
@@ -183,6 +192,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == kBlocMidi) {
                 if (o == eOrdre::EditionAvant) e.f(p);
                 if (o == eOrdre::Course) iDepart.store(1, std::memory_order_release);
+                if (m.fHote) m.fHote(p);
                 EnvoieMidi(p, m.ev);
             }
             if (b == kBlocRencontre && fil.joinable()) fil.join();
@@ -305,7 +315,8 @@ const stEdition tEditions[] = {
 // the serial orders: the name, the state, the files and the test note of
 // one of them, and a new instance loading the state plays the same note.
 void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::string& sCopie,
-                       const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo) {
+                       const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo,
+                       int iCourses = kCourses) {
     const stResultat avant = Rendu(p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau, dGraineLfo);
     Restaure(sUtilisateur, sCopie);
     const stResultat apres = Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo);
@@ -315,7 +326,7 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
         EXPECT_TRUE(ProcheRms(s->dRmsNeuve, s->dRms))
             << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
             << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
-    for (int k = 0; k < kCourses; ++k) {
+    for (int k = 0; k < iCourses; ++k) {
         const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
         EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
@@ -441,3 +452,118 @@ INSTANTIATE_TEST_SUITE_P(NiveauxEtEvenements, Viv3OrdreConcurrent,
                              return "Niveau" + std::to_string(std::get<0>(i.param)) + "Evenement" +
                                     std::to_string(std::get<1>(i.param));
                          });
+
+namespace {
+
+// What the modified mark decides racing a Save or a load: the state, the
+// name, the files and the test note of one serial order.
+class Viv3OrdreConcurrentMarques : public ::testing::TestWithParam<int> {};
+
+// The state the host loads in the pin's race: program A its preset with a
+// knob moved ("*").
+std::vector<unsigned char> gEtatModifie;
+
+const stEdition* Edition(const char* sNom) {
+    for (const stEdition& e : tEditions)
+        if (std::string(e.sNom) == sNom) return &e;
+    return nullptr;
+}
+
+// The user folder copied, for each render to start from.
+struct stDossiers {
+    std::string sUtilisateur, sCopie;
+};
+stDossiers CopieDossiers(CInstanceEssai& p) {
+    (void)CFichierInformation::NouvelleIdentite();
+    stDossiers d{p.env.Utilisateur(), p.env.sRacine + "/copie-utilisateur"};
+    std::filesystem::copy(d.sUtilisateur, d.sCopie, std::filesystem::copy_options::recursive);
+    return d;
+}
+
+// Program A a user preset of its own, as a host restores it.
+void PresetUtilisateur(CViv3& p) {
+    p.NouveauPreset(0);
+    const std::vector<unsigned char> e = Etat(p);
+    p.setChunk(const_cast<unsigned char*>(e.data()), static_cast<VstInt32>(e.size()));
+}
+
+}  // namespace
+
+// The modulation wheel moved while a Save of an edited user preset runs:
+// the wheel is played, never stored as an edit, so the program just saved
+// shows no "*" whichever came first. A pin clicked away and back while the
+// host loads a state whose program shows "*": the mark the pin's comparison
+// decided is for the program it compared, never written on the one loaded
+// meanwhile.
+TEST_P(Viv3OrdreConcurrentMarques, LaMoletteEtUnEtatChargeDonnentUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    PresetUtilisateur(*p);
+    const std::vector<unsigned char> sansMarque = Etat(*p);
+    p->setParameterAutomated(kParametreAppris, 0.77f);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 1);
+    gEtatModifie = Etat(*p);
+    const stDossiers d = CopieDossiers(p);
+    const stEvenementAudio molette{"modulation wheel", true, {Midi(0, 0xB0, 1, 90)}};
+    ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, molette, *Edition("save"), iNiveau, dGraineLfo);
+    // The program A unmarked, as its preset; the host loads the marked state.
+    p->setChunk(const_cast<unsigned char*>(sansMarque.data()), static_cast<VstInt32>(sansMarque.size()));
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    // In the race the host loads once the pin is away: the load meets the
+    // pin put back and the comparison that follows it.
+    const stEvenementAudio charge{"state loaded by the host", true, {}, [](CViv3& v) {
+                                      while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
+                                      v.setChunk(gEtatModifie.data(), static_cast<VstInt32>(gEtatModifie.size()));
+                                  }};
+    // The pin clicked to the other value, then to the value it had.
+    const stEdition allerRetour{"pin away and back", [](CViv3& v) {
+                                    const int n = CCommandesViv3::CellulesMatrice(160);
+                                    std::vector<float> c(static_cast<std::size_t>(n));
+                                    v.GetMatriceFloat(160, c.data(), n);
+                                    const float fAvant = c[7];
+                                    c[7] = fAvant > 0.5f ? 0.0f : 1.0f;
+                                    v.SetMatriceFloat(160, c.data(), n);
+                                    gSignalEdition.store(1);
+                                    v.GetMatriceFloat(160, c.data(), n);
+                                    c[7] = fAvant;
+                                    v.SetMatriceFloat(160, c.data(), n);
+                                }};
+    // The window is short (the comparison after the pin put back): more races.
+    constexpr int kCoursesChargement = cas_reduits::Nombre(16, 1);
+    ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, charge, allerRetour, iNiveau, dGraineLfo, kCoursesChargement);
+}
+
+// A running sequence through a Save: the sequencer's current values are
+// played, never stored, so the program just saved shows no "*".
+TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    // The factory's sequence, as a user preset, its clock at its fastest
+    // (an edit: "*"), so that steps fall within the Save.
+    constexpr int kPresetSequence = 10;
+    constexpr int kHorlogeSequenceur = 88;
+    // Loaded as the panel's preset choice loads it: in a turn of the face.
+    {
+        CTourFace tour(*p);
+        ASSERT_EQ(p->Bibliotheque().LecturePreset(kPresetSequence), 0);
+    }
+    p->TicMinuterie();
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mInfo.iNumeroPreset, kPresetSequence);
+    PresetUtilisateur(*p);
+    p->setParameterAutomated(kHorlogeSequenceur, 1.0f);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 1);
+    const stDossiers d = CopieDossiers(p);
+    // A step the stream makes itself at the event's block: the host's
+    // "next step" button, pressed and let go on the thread that renders.
+    constexpr int kPasSuivant = 136;
+    const stEvenementAudio sequence{"running sequence", true, {Midi(0, 0x90, 60, 100)}, [](CViv3& v) {
+                                        v.setParameter(kPasSuivant, 1.0f);
+                                        v.setParameter(kPasSuivant, 0.0f);
+                                    }};
+    ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, sequence, *Edition("save"), iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentMarques, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
