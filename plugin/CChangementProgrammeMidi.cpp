@@ -8,7 +8,10 @@ CInstantanePresets::stPlace CChangementProgrammeMidi::Place(const CInstantanePre
         s = 0;
     }
     iBanqueChangement = -1;
-    const CInstantanePresets::stPlace place = instantane.Resout(s, t < 0 ? 0 : t, iProgramme);
+    iGroupePris[0] = s;
+    iGroupePris[1] = t < 0 ? 0 : t;
+    iProgrammePris = iProgramme;
+    const CInstantanePresets::stPlace place = instantane.Resout(iGroupePris[0], iGroupePris[1], iProgramme);
     if (place.pPreset != nullptr) SuitGroupe(place.s, place.t);
     return place;
 }
