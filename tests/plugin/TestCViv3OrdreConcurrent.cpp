@@ -47,6 +47,7 @@
 #include "presets/EnvironnementPresets.h"
 #include "support/AppelsVst.h"
 #include "support/CasReduits.h"
+#include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
 
@@ -483,13 +484,43 @@ TEST_P(Viv3OrdreConcurrentNoteTenue, UnEcrivainNeCoupePasLaNoteNiLaValeurApresLe
          [](CViv3& v) { v.setParameterAutomated(CViv3::kParamBoutonB, 1.0f); }, true},
     };
     const char* tNoms[] = {"save", "new preset", "new matrix preset", "new sequencer preset", "save and new matrix preset"};
+    // A reduced build runs every third pair: each change and each writer once.
+    int k = 0;
     for (const stEvenementAudio& m : tChangements)
         for (const stEdition& e : tEditions)
             if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
                     return std::string(n) == e.sNom;
-                }) != std::end(tNoms))
+                }) != std::end(tNoms) &&
+                cas_reduits::Garde(k++, 3))
                 ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
+
+// With a panel, which is shown the modified marks: a learned controller
+// (which marks the program modified) racing each writer leaves the marks
+// and their shown copies of one serial order.
+class Viv3OrdreConcurrentPanneau : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentPanneau, UnControleurAppriContreUnEcrivainDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    // Outlives the instance that tells it.
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    const char* tNoms[] = {"copy", "rename", "save", "new preset", "new matrix preset", "new sequencer preset"};
+    const stEvenementAudio& m = tAudio[4];
+    for (const stEdition& e : tEditions)
+        if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
+                return std::string(n) == e.sNom;
+            }) != std::end(tNoms))
+            ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentPanneau, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentNoteTenue, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
