@@ -8,10 +8,10 @@ CInstantanePresets::stPlace CChangementProgrammeMidi::Place(const CInstantanePre
         s = 0;
     }
     iBanqueChangement = -1;
-    iGroupePris[0] = s;
-    iGroupePris[1] = t < 0 ? 0 : t;
-    iProgrammePris = iProgramme;
-    const CInstantanePresets::stPlace place = instantane.Resout(iGroupePris[0], iGroupePris[1], iProgramme);
+    mPrise.s = s;
+    mPrise.t = t < 0 ? 0 : t;
+    mPrise.iProgramme = iProgramme;
+    const CInstantanePresets::stPlace place = mPrise.Dans(instantane);
     if (place.pPreset != nullptr) SuitGroupe(place.s, place.t);
     return place;
 }

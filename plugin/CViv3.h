@@ -600,10 +600,11 @@ private:
     int iIndexGarde = -1;
     // The MIDI program changes' intake; the fade a change started, the tempo still to follow; the last
     // MIDI load of each program (A, B): the load count it made, the picture it came from,
-    // the preset it took (its number and its files' stamp).
+    // the change as it resolved it and the preset it took (its number and its files' stamp).
     CChangementProgrammeMidi mChangementMidi;
     struct stChargeMidi {
         unsigned uCompte = 0, uInstantane = 0;
+        CChangementProgrammeMidi::stDemandePrise mDemande;
         int iNumero = -1;
         std::uint64_t uEmpreinte = 0;
     } tChargeMidi[2];

@@ -172,7 +172,9 @@ void CViv3::RechargeApresEcrivain() {
     // older than the one the writer published (what it stored not in it
     // yet), it is made again from the current picture, as a change after
     // the writer would have loaded it: under its fade-out the bottom applies
-    // it, else the program is applied again at the next piece.
+    // it, else the program is applied again at the next piece. Only where
+    // the writer changed what the change names (the preset stored is the
+    // one it took, or a new one took its place).
     const unsigned uEcarte = mCanal.EcrivainEcarte();
     if (uEcarte == 0) return;
     const int k = &ProgrammeCourantBloc() == &Zone().mProgrammeA ? 0 : 1;
@@ -186,7 +188,7 @@ void CViv3::RechargeApresEcrivain() {
     // writer: nothing is made again, what plays sounds on.
     bool bMeme = false;
     if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
-        const CInstantanePresets::stPlace place = mChangementMidi.PlaceDans(*pInstantane);
+        const CInstantanePresets::stPlace place = tChargeMidi[k].mDemande.Dans(*pInstantane);
         bMeme = place.pPreset != nullptr && place.pPreset->iNumero == tChargeMidi[k].iNumero &&
                 place.pPreset->mOrigine.EmpreinteDossier() == tChargeMidi[k].uEmpreinte;
     }
