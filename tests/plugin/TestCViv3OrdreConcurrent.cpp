@@ -412,6 +412,13 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
 // One case: the level, the stream event.
 class Viv3OrdreConcurrent : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
+// Whether the edit is one of those named.
+template <std::size_t N>
+bool Parmi(const stEdition& e, const char* const (&tNoms)[N]) {
+    return std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) { return std::string(n) == e.sNom; }) !=
+           std::end(tNoms);
+}
+
 // The instance every race of the table starts from: program B another
 // preset, so that the A/B switch and the copy change what plays; the matrix
 // preset stored; a state of its own for setChunk; a controller learned.
@@ -488,10 +495,7 @@ TEST_P(Viv3OrdreConcurrentNoteTenue, UnEcrivainNeCoupePasLaNoteNiLaValeurApresLe
     int k = 0;
     for (const stEvenementAudio& m : tChangements)
         for (const stEdition& e : tEditions)
-            if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
-                    return std::string(n) == e.sNom;
-                }) != std::end(tNoms) &&
-                cas_reduits::Garde(k++, 3))
+            if (Parmi(e, tNoms) && cas_reduits::Garde(k++, 3))
                 ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
 
@@ -513,9 +517,7 @@ TEST_P(Viv3OrdreConcurrentPanneau, UnControleurAppriContreUnEcrivainDonneUnOrdre
     const char* tNoms[] = {"copy", "rename", "save", "new preset", "new matrix preset", "new sequencer preset"};
     const stEvenementAudio& m = tAudio[4];
     for (const stEdition& e : tEditions)
-        if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
-                return std::string(n) == e.sNom;
-            }) != std::end(tNoms))
+        if (Parmi(e, tNoms))
             ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
 
@@ -562,9 +564,7 @@ TEST_P(Viv3OrdreConcurrentPresetSauve, UnChangementVersLePresetSauveDonneUnOrdre
     const char* tNoms[] = {"save", "new preset", "copy", "pin"};
     for (const stEvenementAudio& m : tChangements)
         for (const stEdition& e : tEditions)
-            if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
-                    return std::string(n) == e.sNom;
-                }) != std::end(tNoms))
+            if (Parmi(e, tNoms))
                 ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
 
