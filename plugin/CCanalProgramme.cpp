@@ -70,13 +70,15 @@ const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
 const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
 struct stMarque {
     std::size_t uMot;  // bytes in the program
+    std::size_t uAffiche;  // its shown copy
     const stPlage* pPlages;
     std::size_t uPlages;
 };
 const stMarque sMarques[] = {
-    {VORA_CHAMP(iModifie), nullptr, 0},
-    {VORA_CHAMP(iModifieMatrice), sValeursMatrice, std::size(sValeursMatrice)},
-    {VORA_CHAMP(iModifieSequencer), sValeursSequencer, std::size(sValeursSequencer)},
+    {VORA_CHAMP(iModifie), VORA_CHAMP(iModifieAffiche), nullptr, 0},
+    {VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche), sValeursMatrice, std::size(sValeursMatrice)},
+    {VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche), sValeursSequencer,
+     std::size(sValeursSequencer)},
 };
 // The parts a MIDI matrix preset (or a sequence) loads, in the program.
 struct stPartie {
@@ -145,12 +147,12 @@ bool EstMarque(std::size_t iMot) {
     return false;
 }
 
-// A modified mark a writer cleared.
-bool MarqueEffacee(std::size_t iMot, std::uint32_t v) {
+// A modified mark a writer cleared, or (bAffiche) the shown copy of one.
+bool MarqueEffacee(std::size_t iMot, std::uint32_t v, bool bAffiche = false) {
     std::size_t o = 0;
     if (v != 0 || ProgrammeDuMot(iMot, o) < 0) return false;
     for (const stMarque& m : sMarques)
-        if (m.uMot == o) return true;
+        if ((bAffiche ? m.uAffiche : m.uMot) == o) return true;
     return false;
 }
 
@@ -513,23 +515,32 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
             continue;
         }
         if (ChargeDepuis(tDepuis, i)) continue;
-        if (MarqueEffacee(i, pApres[i])) continue;
+        if (MarqueEffacee(i, pApres[i]) || MarqueEffacee(i, pApres[i], true)) continue;
         EcritMot(pMoteur + i, pApres[i]);
     }
     // A mark the writer cleared (what it stored is what the program held)
     // is the owner's: set where what it holds differs from what was
     // stored. A part loaded since marks nothing, as a load after the writer
-    // would not.
+    // would not. Its shown copy is what the edits after the writer left
+    // it: with a panel they show the mark they set (the copy follows the
+    // decision), without one it stays as the writer cleared it.
     for (int k = 0; k < 2; ++k) {
         if (tDepuis[k][kProgrammeEntier]) continue;
         const std::size_t uProgramme = tProgrammes[k];
         for (const stMarque& m : sMarques) {
             const std::size_t i = uProgramme + m.uMot / 4;
+            const std::size_t a = uProgramme + m.uAffiche / 4;
+            const bool bAffiche = bit(b.tMasque, a) && bit(b.tConditionnels, a) && MarqueEffacee(a, pApres[a], true) &&
+                                  !ChargeDepuis(tDepuis, a);
             if (!bit(b.tMasque, i) || !bit(b.tConditionnels, i) || !MarqueEffacee(i, pApres[i]) ||
-                ChargeDepuis(tDepuis, i))
+                ChargeDepuis(tDepuis, i)) {
+                if (bAffiche) EcritMot(pMoteur + a, pApres[a]);
                 continue;
+            }
             if (m.uMot == sMarques[0].uMot) {
-                EcritMot(pMoteur + i, DiffereDuStocke(k, tDepuis, moteur, b.z) ? 1u : 0u);
+                const bool bDiffere = DiffereDuStocke(k, tDepuis, moteur, b.z);
+                EcritMot(pMoteur + i, bDiffere ? 1u : 0u);
+                if (bAffiche) EcritMot(pMoteur + a, bDiffere && bMarquesMontrees ? 1u : 0u);
                 continue;
             }
             bool bChange = false;
@@ -542,6 +553,7 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
                     bChange = LitMot(pMoteur + w) != pApres[w];
             }
             EcritMot(pMoteur + i, bChange ? 1u : 0u);
+            if (bAffiche) EcritMot(pMoteur + a, bChange && bMarquesMontrees ? 1u : 0u);
         }
     }
 }

@@ -189,6 +189,9 @@ public:
     // entry), and the picture published at its end.
     unsigned EcrivainEcarte() const { return uEcrivainEcarte; }
     unsigned InstantaneEcrivain() const { return uInstantaneEcrivain; }
+    // Whether the owner's edits show the modified marks (a panel exists):
+    // then an edit that sets a mark sets its shown copy too.
+    void MontreMarques(bool b) { bMarquesMontrees = b; }
     // The engine's copy published for the face when it changed since the
     // last publication (true then).
     bool Publie(const ZoneChunk_3_0& moteur);
@@ -285,6 +288,7 @@ private:
     stNoeud* pNoeudEnCours = nullptr;
     unsigned uAttendue = 1;
     bool bEtapesPrises = true;
+    bool bMarquesMontrees = false;
     unsigned uEcrivainEcarte = 0;
     unsigned uInstantaneEcrivain = 0;
     // The list: its last node (face), its oldest node not yet freed (face),

@@ -8,7 +8,10 @@ CInstantanePresets::stPlace CChangementProgrammeMidi::Place(const CInstantanePre
         s = 0;
     }
     iBanqueChangement = -1;
-    const CInstantanePresets::stPlace place = instantane.Resout(s, t < 0 ? 0 : t, iProgramme);
+    mPrise.s = s;
+    mPrise.t = t < 0 ? 0 : t;
+    mPrise.iProgramme = iProgramme;
+    const CInstantanePresets::stPlace place = mPrise.Dans(instantane);
     if (place.pPreset != nullptr) SuitGroupe(place.s, place.t);
     return place;
 }

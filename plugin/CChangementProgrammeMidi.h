@@ -45,12 +45,22 @@ public:
     // last change (or the bank select's: its first second-level group), held
     // to the tree; the number wraps in it. A preset found sets the group.
     CInstantanePresets::stPlace Place(const CInstantanePresets& instantane);
+    // What the last Place resolved (the group and the number): the same
+    // change resolved again in another picture names the same place.
+    struct stDemandePrise {
+        int s = 0, t = 0, iProgramme = 0;
+        CInstantanePresets::stPlace Dans(const CInstantanePresets& instantane) const {
+            return instantane.Resout(s, t, iProgramme);
+        }
+    };
+    const stDemandePrise& Prise() const { return mPrise; }
 
 private:
     int iDecalageBloc = -1;
     int iNumeroBloc = 0;
     int iProgramme = 0;
     int iBanqueChangement = -1;
+    stDemandePrise mPrise;
     // The bank select received (-1 none).
     std::atomic<int> iBanqueDemandee{-1};
     std::atomic<int> tGroupe[2]{{0}, {0}};

@@ -38,7 +38,8 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     CViv3::sEcrivain = nullptr;
     // The picture program changes load from follows what the writer stored
     // before its result goes: a program change the owner made from an older
-    // picture meanwhile is made again from this one (CViv3::ConsommeEditions).
+    // picture meanwhile, that names a preset the writer changed there, is
+    // made again from this one (CViv3::RechargeApresEcrivain).
     p.RafraichitInstantane();
     const unsigned uInstantane = p.mInstantanes.Generation();
     {

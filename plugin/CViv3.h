@@ -603,9 +603,15 @@ private:
     // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
     // The MIDI program changes' intake; the fade a change started, the tempo still to follow; the last
-    // MIDI load of each program (A, B): the load count it made, the picture it came from.
+    // MIDI load of each program (A, B): the load count it made, the picture it came from,
+    // the change as it resolved it and the preset it took (its number and its files' stamp).
     CChangementProgrammeMidi mChangementMidi;
-    struct stChargeMidi { unsigned uCompte = 0, uInstantane = 0; } tChargeMidi[2];
+    struct stChargeMidi {
+        unsigned uCompte = 0, uInstantane = 0;
+        CChangementProgrammeMidi::stDemandePrise mDemande;
+        int iNumero = -1;
+        std::uint64_t uEmpreinte = 0;
+    } tChargeMidi[2];
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
     // The keyboard hold as read before the piece, for the notes played in it.

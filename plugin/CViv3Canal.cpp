@@ -153,6 +153,7 @@ void CViv3::ExecuteDemande(eDemande e, int i) {
 void CViv3::ConsommeEditions() {
     // Each entry: its words into the engine's copy, the engine steps its
     // edit queued, then its requests, in their order.
+    mCanal.MontreMarques(Editeur() != nullptr);
     while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
         bCopieEcrite = true;
         VidangeFile(e.uFile, mCanal.EtapesPrises());
@@ -171,7 +172,9 @@ void CViv3::RechargeApresEcrivain() {
     // older than the one the writer published (what it stored not in it
     // yet), it is made again from the current picture, as a change after
     // the writer would have loaded it: under its fade-out the bottom applies
-    // it, else the program is applied again at the next piece.
+    // it, else the program is applied again at the next piece. Only where
+    // the writer changed what the change names (the preset stored is the
+    // one it took, or a new one took its place).
     const unsigned uEcarte = mCanal.EcrivainEcarte();
     if (uEcarte == 0) return;
     const int k = &ProgrammeCourantBloc() == &Zone().mProgrammeA ? 0 : 1;
@@ -179,6 +182,18 @@ void CViv3::RechargeApresEcrivain() {
     if (tChargeMidi[k].uCompte != mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier) ||
         static_cast<int>(tChargeMidi[k].uInstantane - mCanal.InstantaneEcrivain()) >= 0)
         return;
+    // A change the writer did not touch (the same preset at the change's
+    // place, its files as that load read them: another preset stored, a
+    // matrix or sequencer preset added) loaded what it loads after the
+    // writer: nothing is made again, what plays sounds on.
+    bool bMeme = false;
+    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
+        const CInstantanePresets::stPlace place = tChargeMidi[k].mDemande.Dans(*pInstantane);
+        bMeme = place.pPreset != nullptr && place.pPreset->iNumero == tChargeMidi[k].iNumero &&
+                place.pPreset->mOrigine.EmpreinteDossier() == tChargeMidi[k].uEmpreinte;
+    }
+    mInstantanes.Rend();
+    if (bMeme) return;
     CopieProgrammeMidi();
     if (!(bFonduMidi && mFondu.EnSortie())) {
         mFondu.SetReprogrammation(1);

@@ -278,6 +278,9 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
     tChargeMidi[k].uCompte = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
     tChargeMidi[k].uInstantane = instantane.Generation();
+    tChargeMidi[k].mDemande = mChangementMidi.Prise();
+    tChargeMidi[k].iNumero = place.pPreset->iNumero;
+    tChargeMidi[k].uEmpreinte = place.pPreset->mOrigine.EmpreinteDossier();
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;

@@ -1284,7 +1284,6 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
     Garde v(mVerrou);
     // The caller decided that the program is still the one applied (no
     // load or store of it since, by its counts).
-    const ParamProgramme_3_0& courant = mServices.ProgrammeCourant();
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
     NoteTextesTapes(mServices.ProgrammeCourant(), 0);

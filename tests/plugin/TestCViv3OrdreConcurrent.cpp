@@ -48,6 +48,7 @@
 #include "presets/EnvironnementPresets.h"
 #include "support/AppelsVst.h"
 #include "support/CasReduits.h"
+#include "support/plugin/CEditeurEnregistreur.h"
 
 namespace {
 
@@ -63,12 +64,17 @@ constexpr int kBlocsNoteEssai = 40;
 // The test note's RMS as heard: within 2 % (0.17 dB).
 constexpr double kToleranceRms = 0.02;
 
-enum class eOrdre { EditionAvant, EditionApres, Course };
+// EditionEntre: after the MIDI block, before what the host does right
+// after it (fApres).
+enum class eOrdre { EditionAvant, EditionApres, EditionEntre, Course };
 
 struct stResultat {
     std::string sNom;
     std::vector<unsigned char> etat;
     double dRms = 0.0;
+    // The notes held from the MIDI block to their release, as heard live
+    // (measured for the events that hold one).
+    double dRmsTenue = 0.0;
     // The test note on a new instance that loaded the state.
     double dRmsNeuve = 0.0;
     // The user folder's files, names and contents.
@@ -79,6 +85,13 @@ struct stEvenementAudio {
     const char* sNom;
     bool bNoteTenue;  // a note sounds from the first block
     std::vector<VstMidiEvent> ev;  // at the MIDI block's first sample
+    // Notes at the next block's first sample.
+    std::vector<VstMidiEvent> evApres = {};
+    // What the host does on the rendering thread right after the MIDI block
+    // (a value, the A/B switch), in every order.
+    std::function<void(CViv3&)> fApres = nullptr;
+    // The notes held from the MIDI block to their release are compared too.
+    bool bMesureTenue = false;
     // What the host's thread does itself before the MIDI block (none: null).
     std::function<void(CViv3&)> fHote = nullptr;
 };
@@ -86,6 +99,9 @@ struct stEvenementAudio {
 struct stEdition {
     const char* sNom;
     std::function<void(CViv3&)> f;
+    // Edits made of several at once (two writers on two threads): the
+    // serial orders of its parts, each one whole; none: f is one edit.
+    std::vector<std::function<void(CViv3&)>> tSeries = {};
 };
 
 std::vector<unsigned char> Etat(CViv3& p) {
@@ -120,6 +136,8 @@ std::vector<VstMidiEvent> NotesDuBloc(const stEvenementAudio& m, int b) {
     if (b == kBlocMidi)
         for (const VstMidiEvent& e : m.ev)
             if ((e.midiData[0] & 0xF0) == 0x90) v.push_back(e);
+    if (b == kBlocMidi + 1)
+        for (const VstMidiEvent& e : m.evApres) v.push_back(e);
     if (b == kBlocRelache) v.push_back(Midi(0, 0xB0, 123 + 1, 0));
     return v;
 }
@@ -182,6 +200,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         // The block where the running state last started afresh (-1: before the first).
         int iRedemarrage = -1;
         unsigned uRedemarrages = p.RetourneRedemarrages();
+        double dTenue = 0.0;
         if (o == eOrdre::Course)
             fil = std::thread([&] {
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
@@ -198,6 +217,11 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             if (b == kBlocRelache) EnvoieMidi(p, {Midi(0, 0xB0, 123 + 1, 0)});
             p.processReplacing(nullptr, s, kBloc);
+            if (b >= kBlocMidi && b < kBlocRelache)
+                for (int i = 0; i < kBloc; ++i) dTenue += double(g[i]) * g[i] + double(d[i]) * d[i];
+            if (b == kBlocMidi && o == eOrdre::EditionEntre) e.f(p);
+            if (b == kBlocMidi && m.fApres) m.fApres(p);
+            if (b == kBlocMidi && !m.evApres.empty()) EnvoieMidi(p, m.evApres);
             if (b == iBlocApres && o == eOrdre::EditionApres) e.f(p);
             if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
             uRedemarrages = p.RetourneRedemarrages();
@@ -211,6 +235,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
         r.push_back(static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, m)));
+        r.push_back(static_cast<float>(std::sqrt(dTenue / (2.0 * kBloc * (kBlocRelache - kBlocMidi)))));
         for (std::size_t i = 0; i < kNom; ++i) r.push_back(static_cast<float>(static_cast<unsigned char>(sNom[i])));
         r.push_back(static_cast<float>(etat.size()));
         for (unsigned char c : etat) r.push_back(static_cast<float>(c));
@@ -218,12 +243,13 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         return r;
     });
     stResultat r;
-    if (v.size() < 3 + kNom) return r;
+    if (v.size() < 4 + kNom) return r;
     r.dRms = v[0];
     r.dRmsNeuve = v[1];
-    for (std::size_t i = 0; i < kNom && v[2 + i] != 0.0f; ++i) r.sNom.push_back(static_cast<char>(v[2 + i]));
-    const std::size_t n = static_cast<std::size_t>(v[2 + kNom]);
-    std::size_t i = 3 + kNom;
+    r.dRmsTenue = m.bMesureTenue ? v[2] : 0.0;
+    for (std::size_t i = 0; i < kNom && v[3 + i] != 0.0f; ++i) r.sNom.push_back(static_cast<char>(v[3 + i]));
+    const std::size_t n = static_cast<std::size_t>(v[3 + kNom]);
+    std::size_t i = 4 + kNom;
     for (; i < v.size() && r.etat.size() < n; ++i) r.etat.push_back(static_cast<unsigned char>(v[i]));
     for (; i < v.size(); ++i) r.sFichiers.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     return r;
@@ -257,15 +283,23 @@ std::string Octets(const std::vector<unsigned char>& e, std::size_t i) {
 bool ProcheRms(double a, double b) { return std::fabs(a - b) <= kToleranceRms * std::max(a, 1e-6); }
 
 bool Egal(const stResultat& a, const stResultat& b) {
-    return a.sNom == b.sNom && a.etat == b.etat && a.sFichiers == b.sFichiers && ProcheRms(a.dRms, b.dRms);
+    return a.sNom == b.sNom && a.etat == b.etat && a.sFichiers == b.sFichiers && ProcheRms(a.dRms, b.dRms) &&
+           ProcheRms(a.dRmsTenue, b.dRmsTenue);
 }
 
-void BasculePin(CViv3& p) {
-    const int n = CCommandesViv3::CellulesMatrice(160);
+// A pin of matrix iMatrice clicked (on or off).
+void BasculePin(CViv3& p, int iMatrice = 160) {
+    const int n = CCommandesViv3::CellulesMatrice(iMatrice);
     std::vector<float> c(static_cast<std::size_t>(n));
-    p.GetMatriceFloat(160, c.data(), n);
+    p.GetMatriceFloat(iMatrice, c.data(), n);
     c[7] = c[7] > 0.5f ? 0.0f : 1.0f;
-    p.SetMatriceFloat(160, c.data(), n);
+    p.SetMatriceFloat(iMatrice, c.data(), n);
+}
+
+// The panel's Save button: pressed and released.
+void Sauve(CViv3& v) {
+    v.setParameterAutomated(CCommandesViv3::kSauvegarde, 1.0f);
+    v.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
 }
 
 // Under a sanitizer, and in the 32-bit build (run under emulation in CI),
@@ -301,14 +335,25 @@ const stEdition tEditions[] = {
     {"sequencer preset", [](CViv3& v) { v.ChangePresetSequencer(2); }},
     {"browser preset", [](CViv3& v) { v.ChangePreset(7); }},
     {"rename", [](CViv3& v) { char s[] = "Renamed"; v.ChangeNomPreset(s); }},
-    {"save",
-     [](CViv3& v) {
-         v.setParameterAutomated(CCommandesViv3::kSauvegarde, 1.0f);
-         v.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
-     }},
+    {"save", [](CViv3& v) { Sauve(v); }},
     {"new preset", [](CViv3& v) { v.NouveauPreset(0); }},
     {"new matrix preset", [](CViv3& v) { v.NouveauPresetMatrice(0); }},
     {"new sequencer preset", [](CViv3& v) { v.NouveauPresetSequencer(0); }},
+    {"sequencer pin", [](CViv3& v) { BasculePin(v, 163); }},
+    {"save and new matrix preset",
+     [](CViv3& v) {
+         std::thread t([&v] { Sauve(v); });
+         v.NouveauPresetMatrice(0);
+         t.join();
+     },
+     {[](CViv3& v) {
+          Sauve(v);
+          v.NouveauPresetMatrice(0);
+      },
+      [](CViv3& v) {
+          v.NouveauPresetMatrice(0);
+          Sauve(v);
+      }}},
 };
 
 // The edit e racing the stream event m at level iNiveau, each race against
@@ -317,15 +362,28 @@ const stEdition tEditions[] = {
 void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::string& sCopie,
                        const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo,
                        int iCourses = kCourses) {
-    const stResultat avant = Rendu(p, sUtilisateur, m, e, eOrdre::EditionAvant, iNiveau, dGraineLfo);
-    Restaure(sUtilisateur, sCopie);
-    const stResultat apres = Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo);
-    Restaure(sUtilisateur, sCopie);
-    ASSERT_FALSE(avant.etat.empty() || apres.etat.empty()) << e.sNom;
-    for (const stResultat* s : {&avant, &apres})
-        EXPECT_TRUE(ProcheRms(s->dRmsNeuve, s->dRms))
-            << "level " << iNiveau << ", " << e.sNom << (s == &avant ? " before" : " after") << " a " << m.sNom
-            << ": rms " << s->dRms << ", new instance " << s->dRmsNeuve;
+    // The serial edits: the edit itself, or each serial order of its parts.
+    std::vector<stEdition> series;
+    if (e.tSeries.empty()) series.push_back(e);
+    for (const auto& f : e.tSeries) series.push_back({e.sNom, f});
+    std::vector<stResultat> avant, apres;
+    for (const stEdition& s : series) {
+        avant.push_back(Rendu(p, sUtilisateur, m, s, eOrdre::EditionAvant, iNiveau, dGraineLfo));
+        Restaure(sUtilisateur, sCopie);
+        apres.push_back(Rendu(p, sUtilisateur, m, s, eOrdre::EditionApres, iNiveau, dGraineLfo));
+        Restaure(sUtilisateur, sCopie);
+        ASSERT_FALSE(avant.back().etat.empty() || apres.back().etat.empty()) << e.sNom;
+        if (m.fApres) {
+            // The edit may fall between the change's block and what the host does after it.
+            avant.push_back(Rendu(p, sUtilisateur, m, s, eOrdre::EditionEntre, iNiveau, dGraineLfo));
+            Restaure(sUtilisateur, sCopie);
+            apres.push_back(stResultat(apres.back()));
+        }
+        for (const stResultat* r : {&avant.back(), &apres.back()})
+            EXPECT_TRUE(ProcheRms(r->dRmsNeuve, r->dRms))
+                << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
+                << m.sNom << ": rms " << r->dRms << ", new instance " << r->dRmsNeuve;
+    }
     for (int k = 0; k < iCourses; ++k) {
         const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
@@ -335,41 +393,48 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
         // The edit's thread may end a few blocks after the event's: an
         // edit that came after a later block is the serial order with the
         // edit there (a whole load restarts what runs free from there).
-        bool bSerie = Egal(c, avant) || Egal(c, apres);
+        bool bSerie = false;
+        for (std::size_t v = 0; v < avant.size(); ++v) bSerie = bSerie || Egal(c, avant[v]) || Egal(c, apres[v]);
         std::string sPlusTard;
-        for (int b = kBlocMidi + 1; !bSerie && b < kBlocRencontre; ++b) {
-            const stResultat r = Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo, b);
-            Restaure(sUtilisateur, sCopie);
-            bSerie = Egal(c, r);
-            sPlusTard += " " + std::to_string(r.dRms);
-        }
+        for (const stEdition& s : series)
+            for (int b = kBlocMidi + 1; !bSerie && b < kBlocRencontre; ++b) {
+                const stResultat r = Rendu(p, sUtilisateur, m, s, eOrdre::EditionApres, iNiveau, dGraineLfo, b);
+                Restaure(sUtilisateur, sCopie);
+                bSerie = Egal(c, r);
+                sPlusTard += " " + std::to_string(r.dRms);
+            }
+        const stResultat& a = avant[0];
+        const stResultat& z = apres[0];
         EXPECT_TRUE(bSerie)
             << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": name " << c.sNom
-            << " (serial " << avant.sNom << " / " << apres.sNom << "), state "
-            << (c.etat == avant.etat ? "= before" : c.etat == apres.etat ? "= after" : "neither")
-            << " (first byte apart " << PremierEcart(c.etat, avant.etat) << " / "
-            << PremierEcart(c.etat, apres.etat) << ": " << Octets(c.etat, PremierEcart(c.etat, avant.etat)) << " / "
-            << Octets(avant.etat, PremierEcart(c.etat, avant.etat)) << " / "
-            << Octets(apres.etat, PremierEcart(c.etat, avant.etat)) << "), files "
-            << (c.sFichiers == avant.sFichiers ? "= before" : c.sFichiers == apres.sFichiers ? "= after" : "neither")
-            << ", rms " << c.dRms << " (serial " << avant.dRms << " / " << apres.dRms << ", after later blocks"
-            << sPlusTard << ")";
+            << " (serial " << a.sNom << " / " << z.sNom << "), state "
+            << (c.etat == a.etat ? "= before" : c.etat == z.etat ? "= after" : "neither")
+            << " (first byte apart " << PremierEcart(c.etat, a.etat) << " / " << PremierEcart(c.etat, z.etat)
+            << ": " << Octets(c.etat, PremierEcart(c.etat, a.etat)) << " / "
+            << Octets(a.etat, PremierEcart(c.etat, a.etat)) << " / " << Octets(z.etat, PremierEcart(c.etat, a.etat))
+            << "), files "
+            << (c.sFichiers == a.sFichiers ? "= before" : c.sFichiers == z.sFichiers ? "= after" : "neither")
+            << ", rms " << c.dRms << " (serial " << a.dRms << " / " << z.dRms << ", after later blocks"
+            << sPlusTard << "), held notes " << c.dRmsTenue << " (serial " << a.dRmsTenue << " / " << z.dRmsTenue
+            << ")";
     }
 }
 
 // One case: the level, the stream event.
 class Viv3OrdreConcurrent : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-}  // namespace
+// Whether the edit is one of those named.
+template <std::size_t N>
+bool Parmi(const stEdition& e, const char* const (&tNoms)[N]) {
+    return std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) { return std::string(n) == e.sNom; }) !=
+           std::end(tNoms);
+}
 
-TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
-    const int iNiveau = std::get<0>(GetParam());
-    const stEvenementAudio& m = tAudio[std::get<1>(GetParam())];
-    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
-    CInstanceEssai p = InstanceAForker();
-    // Program B another preset, so that the A/B switch and the copy change
-    // what plays; the matrix preset stored; a state of its own for setChunk;
-    // a controller learned.
+// The instance every race of the table starts from: program B another
+// preset, so that the A/B switch and the copy change what plays; the matrix
+// preset stored; a state of its own for setChunk; a controller learned.
+// Then the user folder as it is, copied aside.
+void PrepareTable(CInstanceEssai& p, std::string& sUtilisateur, std::string& sCopie) {
     p->setParameterAutomated(CViv3::kParamBoutonB, 1.0f);
     p->ChangePreset(3);
     p->setParameterAutomated(CViv3::kParamBoutonA, 1.0f);
@@ -392,11 +457,86 @@ TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
     // The stamps and revisions a store draws: the generator set going here,
     // so that every render's process draws the same ones.
     (void)CFichierInformation::NouvelleIdentite();
-    const std::string sUtilisateur = p.env.Utilisateur();
-    const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
+    sUtilisateur = p.env.Utilisateur();
+    sCopie = p.env.sRacine + "/copie-utilisateur";
     std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
+}
+
+}  // namespace
+
+TEST_P(Viv3OrdreConcurrent, UneEditionContreLeFilAudioDonneUnOrdreSerie) {
+    const int iNiveau = std::get<0>(GetParam());
+    const stEvenementAudio& m = tAudio[std::get<1>(GetParam())];
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
     for (const stEdition& e : tEditions) ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
+
+// A writer (Save, New, a new matrix or sequencer preset, two at once)
+// racing a MIDI program change that strikes a note with it (or one block
+// later) and holds it, or that the host follows at once with a value or the
+// A/B switch: the writer never changes what plays beyond its own result:
+// the note sounds on as in a serial order, the value set after the change
+// stays, the other program is as that order leaves it.
+class Viv3OrdreConcurrentNoteTenue : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentNoteTenue, UnEcrivainNeCoupePasLaNoteNiLaValeurApresLeChangement) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    const stEvenementAudio tChangements[] = {
+        {"program change over silence, a note struck with it and held", false,
+         {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}, {}, nullptr, true},
+        {"program change over silence, a note struck one block later and held", false,
+         {Midi(0, 0xC0, 2, 0)}, {Midi(0, 0x90, 60, 100)}, nullptr, true},
+        {"program change over silence with a note, then a host value", false,
+         {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}, {}, [](CViv3& v) { v.setParameter(7, 0.333f); }, true},
+        {"program change over silence with a note, then the A/B switch", false,
+         {Midi(0, 0xC0, 2, 0), Midi(0, 0x90, 60, 100)}, {},
+         [](CViv3& v) { v.setParameterAutomated(CViv3::kParamBoutonB, 1.0f); }, true},
+    };
+    const char* tNoms[] = {"save", "new preset", "new matrix preset", "new sequencer preset", "save and new matrix preset"};
+    // A reduced build runs every third pair: each change and each writer once.
+    int k = 0;
+    for (const stEvenementAudio& m : tChangements)
+        for (const stEdition& e : tEditions)
+            if (Parmi(e, tNoms) && cas_reduits::Garde(k++, 3))
+                ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
+}
+
+// With a panel, which is shown the modified marks: a learned controller
+// (which marks the program modified) racing each writer leaves the marks
+// and their shown copies of one serial order.
+class Viv3OrdreConcurrentPanneau : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentPanneau, UnControleurAppriContreUnEcrivainDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    // Outlives the instance that tells it.
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    const char* tNoms[] = {"copy", "rename", "save", "new preset", "new matrix preset", "new sequencer preset"};
+    const stEvenementAudio& m = tAudio[4];
+    for (const stEdition& e : tEditions)
+        if (Parmi(e, tNoms))
+            ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentPanneau, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentNoteTenue, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
 
 // A Save of a user preset whose program was edited, racing a MIDI program
 // change that selects that very preset (over silence and under a note):
@@ -435,9 +575,7 @@ TEST_P(Viv3OrdreConcurrentPresetSauve, UnChangementVersLePresetSauveDonneUnOrdre
     const char* tNoms[] = {"save", "new preset", "copy", "pin"};
     for (const stEvenementAudio& m : tChangements)
         for (const stEdition& e : tEditions)
-            if (std::find_if(std::begin(tNoms), std::end(tNoms), [&e](const char* n) {
-                    return std::string(n) == e.sNom;
-                }) != std::end(tNoms))
+            if (Parmi(e, tNoms))
                 ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
 
@@ -512,7 +650,7 @@ TEST_P(Viv3OrdreConcurrentMarques, LaMoletteEtUnEtatChargeDonnentUnOrdreSerie) {
     ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
     // In the race the host loads once the pin is away: the load meets the
     // pin put back and the comparison that follows it.
-    const stEvenementAudio charge{"state loaded by the host", true, {}, [](CViv3& v) {
+    const stEvenementAudio charge{"state loaded by the host", true, {}, {}, nullptr, false, [](CViv3& v) {
                                       while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
                                       v.setChunk(gEtatModifie.data(), static_cast<VstInt32>(gEtatModifie.size()));
                                   }};
@@ -558,7 +696,7 @@ TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
     // A step the stream makes itself at the event's block: the host's
     // "next step" button, pressed and let go on the thread that renders.
     constexpr int kPasSuivant = 136;
-    const stEvenementAudio sequence{"running sequence", true, {Midi(0, 0x90, 60, 100)}, [](CViv3& v) {
+    const stEvenementAudio sequence{"running sequence", true, {Midi(0, 0x90, 60, 100)}, {}, nullptr, false, [](CViv3& v) {
                                         v.setParameter(kPasSuivant, 1.0f);
                                         v.setParameter(kPasSuivant, 0.0f);
                                     }};
