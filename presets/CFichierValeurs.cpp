@@ -1,6 +1,7 @@
 #include "presets/CFichierValeurs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,9 +24,11 @@ struct stCleIndex {
     int iGenre = 0;  // 0, 1 or 3
 };
 
+// A fixed array: the engine's owner reads it on the audio thread (the one
+// rule of "*"), where nothing allocates, even at its first use.
 const stCleIndex* TableIndex() {
-    static const std::vector<stCleIndex> table = [] {
-        std::vector<stCleIndex> t(kNbIndex);
+    static const std::array<stCleIndex, kNbIndex> table = [] {
+        std::array<stCleIndex, kNbIndex> t{};
         for (const stChampProgramme& c : sChampsProgramme) {
             if (c.iIndex < 0 || c.iIndex > CFichierValeurs::kIndexMax || c.sCle == nullptr) continue;
             if (c.iGenre != eGenreChamp::Float) continue;

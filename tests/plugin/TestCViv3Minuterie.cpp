@@ -456,7 +456,7 @@ TEST(Viv3DeuxInstancesFils, UnVerrouTenuAilleursNArreteAucunAppel) {
     ASSERT_EQ(d.a->EstConstruit(), 1);
     Stabilise(*d.b);
     const int iAvant = d.b->Bibliotheque().TailleCatalogue();
-    d.a->Bibliotheque().NouveauPreset(0);
+    d.a->NouveauPreset(0);
     CDetenteurVerrou detenteur(d.env.Utilisateur());
     ASSERT_TRUE(detenteur.Tenu());
     Tics(*d.b, 10);

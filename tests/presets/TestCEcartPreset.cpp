@@ -1,9 +1,9 @@
 // The one rule of "*": a program differs from a stored preset in what the
 // preset's files hold (values as the value file writes them, a switch by
 // its position, the matrices, the preset numbers, the sequence's steps in
-// use, the name), never in what is played or looked at (the wheel, the
-// bend, the view's floats, the sequencer's last values, the marks, the
-// revision, the other texts). The fingerprint says the same.
+// use, the name and the group texts), never in what is played or looked at
+// (the wheel, the bend, the view's floats, the sequencer's last values, the
+// marks, the revision, the dates). The fingerprint says the same.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,9 @@ const stCas tCas[] = {
     {"a step in use", true, [](ParamProgramme_3_0& p) { p.mParametres.fSequenceur[3][1] = 0.123f; }},
     {"the step count", true, [](ParamProgramme_3_0& p) { FloatIndex(p, 131) = 0.9f; }},
     {"the name", true, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sNomPreset, "Other"); }},
+    {"the author", true, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sNomAuteur, "Someone"); }},
+    {"the type group", true, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sNomType, "Mytype"); }},
+    {"the feeling", true, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sNomFeeling, "Calm"); }},
     // What is played or looked at, or what the files do not hold.
     {"the modulation wheel", false, [](ParamProgramme_3_0& p) { FloatIndex(p, 65) = 0.77f; }},
     {"the pitch bend", false, [](ParamProgramme_3_0& p) { p.mParametres.fPitchBend = 0.2f; }},
@@ -73,7 +76,7 @@ const stCas tCas[] = {
      }},
     {"the revision", false, [](ParamProgramme_3_0& p) { p.mParametres.iRevision = 9; }},
     {"the host's program name", false, [](ParamProgramme_3_0& p) { std::strcpy(p.mParametres.sNomProgramme, "Slot"); }},
-    {"the author", false, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sNomAuteur, "Someone"); }},
+    {"the creation date", false, [](ParamProgramme_3_0& p) { std::strcpy(p.mInfo.sDateCreation, "2001-01-01"); }},
     {"a knob below the file's six decimals", false, [](ParamProgramme_3_0& p) { FloatIndex(p, 0) = 0.5f + 1e-8f; }},
     {"a switch within its position", false, [](ParamProgramme_3_0& p) { FloatIndex(p, kIndexSwitch) = 0.7f; }},
 };
