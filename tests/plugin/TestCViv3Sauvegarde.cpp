@@ -922,11 +922,7 @@ TEST(Viv3Sauvegarde, UnRenommageDeGroupeGardeCeQuiEstTape) {
         std::unique_ptr<CViv3> y;
         CEditeurEnregistreur ey;
         if (c.bAilleurs) {
-            stOptionsViv3 o;
-            o.iModeMinuterie = CMinuterie::eMode::Manuel;
-            o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
-            y = std::make_unique<CViv3>(nullptr, o);
-            y->AttacheEditeur(&ey);
+            y = InstanceSurLesMemesDossiers(ey);
             ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
             y->Bibliotheque().MiseAJourIndexCourant(1001);
             ASSERT_EQ(y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Sub")), 1);
