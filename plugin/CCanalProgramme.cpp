@@ -248,9 +248,9 @@ void CCanalProgramme::NoteCharges(stEntree& e) {
     mChargesEnRoute.push_back(c);
 }
 
-void CCanalProgramme::Ecrivain(const ZoneChunk_3_0* apres, unsigned uInstantane) {
+void CCanalProgramme::Ecrivain(const ZoneChunk_3_0* apres, const ZoneChunk_3_0* avant) {
     pEcrivainApres = apres;
-    uEcrivainInstantane = uInstantane;
+    pEcrivainAvant = avant;
     // What the face has seen loaded since the writer's start: its words
     // there stay as they are until the owner publishes its decision.
     unsigned t[2][3];
@@ -315,7 +315,9 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
                 d.pBloc->bEcrivain = true;
                 std::memcpy(&d.pBloc->z, pEcrivainApres, sizeof(ZoneChunk_3_0));
                 std::memcpy(d.pBloc->tChargementsAvant, tChargementsEcrivain, sizeof tChargementsEcrivain);
-                d.pBloc->uInstantane = uEcrivainInstantane;
+                for (int k = 0; k < 2; ++k)
+                    d.pBloc->tModifiesAvant[k] =
+                        pEcrivainAvant != nullptr ? Mots(*pEcrivainAvant)[tProgrammes[k] + sMarques[0].uMot / 4] : 1u;
             }
             std::uint32_t* pBloc = Mots(d.pBloc->z);
             for (std::size_t i = 0; i < kMots; ++i) {
@@ -457,7 +459,6 @@ void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBlo
                                    ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
     bEtapesPrises = true;
-    uEcrivainEcarte = 0;
     if (pBloc != nullptr && pBloc->bEcrivain) {
         AppliqueEcrivain(*pBloc, moteur);
         return;
@@ -502,9 +503,6 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
     const int iSien = LitFlottant(b.z.fSelecteurAB) >= 0.5f ? 1 : 0;
     const int iCourant = LitFlottant(moteur.fSelecteurAB) >= 0.5f ? 1 : 0;
     bEtapesPrises = iSien == iCourant && !tDepuis[iSien][kProgrammeEntier];
-    for (int k = 0; k < 2; ++k)
-        if (tDepuis[k][kProgrammeEntier]) uEcrivainEcarte |= 1u << k;
-    uInstantaneEcrivain = b.uInstantane;
     auto bit = [](const std::uint32_t* t, std::size_t i) { return (t[i / 32] & (1u << (i % 32))) != 0; };
     // The result whole, where nothing was loaded since; the modified marks
     // it cleared are decided after every value is in.
@@ -538,7 +536,12 @@ void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
                 continue;
             }
             if (m.uMot == sMarques[0].uMot) {
-                const bool bDiffere = DiffereDuStocke(k, tDepuis, moteur, b.z);
+                // Unmarked when the writer took it and since (no edit that
+                // marks came after it: a host's value, the wheel, a load's
+                // re-application never mark), as "writer, then those edits"
+                // leaves it; else by the one rule.
+                const bool bDiffere = (LitMot(pMoteur + i) != 0 || b.tModifiesAvant[k] != 0) &&
+                                      DiffereDuStocke(k, tDepuis, moteur, b.z);
                 EcritMot(pMoteur + i, bDiffere ? 1u : 0u);
                 if (bAffiche) EcritMot(pMoteur + a, bDiffere && bMarquesMontrees ? 1u : 0u);
                 continue;

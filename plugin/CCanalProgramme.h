@@ -124,9 +124,8 @@ public:
         ChargementsAttendus(t);
         return t[iProgramme & 1][kProgrammeEntier];
     }
-    // uInstantane: the picture of the libraries published when it ended
-    // (what a program change made after it loads).
-    void Ecrivain(const ZoneChunk_3_0* apres, unsigned uInstantane);
+    // avant: the face as the writer took it.
+    void Ecrivain(const ZoneChunk_3_0* apres, const ZoneChunk_3_0* avant);
     // One word of the writer's result: written into the face (its view until
     // the owner publishes) unless the face has seen the program or the part
     // loaded since the writer's start, and sent with the turn's entry.
@@ -184,11 +183,6 @@ public:
     // Inside f: false when the entry is a writer's result its program did
     // not take (or not the one that plays): its engine steps are dropped.
     bool EtapesPrises() const { return bEtapesPrises; }
-    // Inside f: the programs a writer's result left alone because they were
-    // loaded whole since its start (a bit each, A 1, B 2; 0 for any other
-    // entry), and the picture published at its end.
-    unsigned EcrivainEcarte() const { return uEcrivainEcarte; }
-    unsigned InstantaneEcrivain() const { return uInstantaneEcrivain; }
     // Whether the owner's edits show the modified marks (a panel exists):
     // then an edit that sets a mark sets its shown copy too.
     void MontreMarques(bool b) { bMarquesMontrees = b; }
@@ -220,7 +214,8 @@ private:
         std::uint32_t tConditionnels[kMasque];
         bool bEcrivain;
         unsigned tChargementsAvant[2][3];
-        unsigned uInstantane;
+        // Each program's modified mark as the writer took it.
+        std::uint32_t tModifiesAvant[2];
     };
     struct stCase : stEntree {
         std::atomic<int> iPrete{0};
@@ -289,8 +284,6 @@ private:
     unsigned uAttendue = 1;
     bool bEtapesPrises = true;
     bool bMarquesMontrees = false;
-    unsigned uEcrivainEcarte = 0;
-    unsigned uInstantaneEcrivain = 0;
     // The list: its last node (face), its oldest node not yet freed (face),
     // the node the owner took last (its head; the first is empty).
     stNoeud* pQueue = nullptr;
@@ -311,7 +304,7 @@ private:
     std::unique_ptr<std::uint32_t[]> tEcrivain;
     bool bEcrivain = false;
     const ZoneChunk_3_0* pEcrivainApres = nullptr;
-    unsigned uEcrivainInstantane = 0;
+    const ZoneChunk_3_0* pEcrivainAvant = nullptr;
     bool bMarquesSelonEffet = false;
     // Face side: the loads counted in the owner's publication it took last;
     // the loads the face rewrote so far (Recrit), as sent with the last

@@ -53,7 +53,6 @@ public:
             return instantane.Resout(s, t, iProgramme);
         }
     };
-    const stDemandePrise& Prise() const { return mPrise; }
 
 private:
     int iDecalageBloc = -1;

@@ -14,17 +14,27 @@ std::uint32_t* Mots(ZoneChunk_3_0& z) { return reinterpret_cast<std::uint32_t*>(
 
 }  // namespace
 
-CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
+CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     // Nested in a writer, on the engine's owner, or holding the face
     // already: the writer runs as it is.
     if (p.HorsFace() || p.PossedeMoteur() || p.TientFace() || !p.EstConstruit()) return;
     pPlugin = &p;
     p.mEcrivains.mVerrou.lock();
+    p.mEcrivains.bRepriseAutorisee = bRepriseAutorisee;
+    p.mEcrivains.bReprise = false;
+    // Read before the turn takes the owner's newest publication: the copy
+    // holds at least the MIDI loads counted here.
+    p.mEcrivains.uChargesMidiVues = p.uChargesMidiMontrees.load(std::memory_order_acquire);
     {
         CTourFace tour(p);
         valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
         p.mCanal.DebutEcrivain();
     }
+    // The picture's build turn, across the disk work (below the face lock in
+    // the lock order: taken once the copy's turn is left): the preset a
+    // store writes goes into the picture before its files
+    // (CViv3::AnnonceStockage), and only this writer publishes meanwhile.
+    p.mVerrouInstantane.lock();
     std::memcpy(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get(), sizeof(ZoneChunk_3_0));
     p.mEcrivains.tRecrits.assign((kMots + 31) / 32, 0u);
     p.mEcrivains.tEtapes.clear();
@@ -32,16 +42,19 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p) {
     CViv3::sEcrivain = &p;
 }
 
+bool CEcrivainHorsFace::Reprise() const { return pPlugin != nullptr && pPlugin->mEcrivains.bReprise; }
+
 CEcrivainHorsFace::~CEcrivainHorsFace() {
     if (pPlugin == nullptr) return;
     CViv3& p = *pPlugin;
     CViv3::sEcrivain = nullptr;
-    // The picture program changes load from follows what the writer stored
-    // before its result goes: a program change the owner made from an older
-    // picture meanwhile, that names a preset the writer changed there, is
-    // made again from this one (CViv3::RechargeApresEcrivain).
-    p.RafraichitInstantane();
-    const unsigned uInstantane = p.mInstantanes.Generation();
+    // The picture program changes load from follows what the writer did,
+    // read from the folder, before its result goes (a store that failed is
+    // read back as the folder holds it). A program change made meanwhile
+    // loaded the preset stored from the picture it announced: nothing is
+    // loaded again.
+    p.ConstruitInstantane();
+    p.mVerrouInstantane.unlock();
     {
         // What the writer did, as one edit of its own, which the owner
         // applies whole or not at all, program by program: none of it where
@@ -52,7 +65,7 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
         CTourFace tour(p);
         const std::uint32_t* pApres = Mots(*p.mEcrivains.pZone);
         const std::uint32_t* pAvant = Mots(*p.mEcrivains.pAvant);
-        p.mCanal.Ecrivain(p.mEcrivains.pZone.get(), uInstantane);
+        p.mCanal.Ecrivain(p.mEcrivains.pZone.get(), p.mEcrivains.pAvant.get());
         for (std::size_t i = 0; i < kMots; ++i) {
             const bool bRecrit = (p.mEcrivains.tRecrits[i / 32] & (1u << (i % 32))) != 0;
             if (pApres[i] == pAvant[i] && !bRecrit) continue;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,22 +50,54 @@ public:
         // marks compared between two turns): its turns send nothing until
         // its last one, so that the edit reaches the owner as one entry.
         std::atomic<unsigned> iFilLot{0};
+        // The MIDI program loads the face had been shown when the copy was
+        // taken (CViv3::uChargesMidiMontrees); whether the writer may ask to
+        // be run again, and whether it asked (CViv3::AnnonceStockage).
+        unsigned uChargesMidiVues = 0;
+        bool bRepriseAutorisee = false;
+        bool bReprise = false;
     };
 
     // f, a writer's disk work, run with the face lock free on a copy of the
     // face; under a face turn where that cannot be (a thread that holds the
-    // face, the object being built).
+    // face, the object being built). A store that found a MIDI program
+    // change applied since its copy that the copy does not hold (the picture
+    // it loaded may be older than the store's) stops before it writes
+    // anything: once the face holds that change and the library followed
+    // it, f runs again on a new copy ("change, then writer"); the last of
+    // kEssais runs are never stopped.
+    static constexpr int kEssais = 4;
     template <class P, class F>
     static auto Ecrit(P& p, F f) {
         if (p.EstConstruit() && !p.TientFace() && !p.HorsFace() && !p.PossedeMoteur()) {
-            CEcrivainHorsFace ecrivain(p);
-            return f();
+            for (int iEssai = 1;; ++iEssai) {
+                bool bReprise = false;
+                if constexpr (std::is_void_v<decltype(f())>) {
+                    {
+                        CEcrivainHorsFace ecrivain(p, iEssai < kEssais);
+                        f();
+                        bReprise = ecrivain.Reprise();
+                    }
+                    if (!bReprise) return;
+                } else {
+                    decltype(f()) r{};
+                    {
+                        CEcrivainHorsFace ecrivain(p, iEssai < kEssais);
+                        r = f();
+                        bReprise = ecrivain.Reprise();
+                    }
+                    if (!bReprise) return r;
+                }
+                p.SuitChargementsMidi();
+            }
         }
         typename P::tTourFace tour(p);
         return f();
     }
 
-    explicit CEcrivainHorsFace(CViv3& p);
+    CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee);
+    // Whether the writer asked to be run again.
+    bool Reprise() const;
     ~CEcrivainHorsFace();
     CEcrivainHorsFace(const CEcrivainHorsFace&) = delete;
     CEcrivainHorsFace& operator=(const CEcrivainHorsFace&) = delete;

@@ -291,8 +291,17 @@ public:
     // The program the audio thread last applied from a MIDI program change.
     stProgrammeApplique ProgrammeApplique() const;
     // The libraries' picture the audio thread applies program changes from,
-    // built again when they changed; builds take turns. Holding nothing.
-    void RafraichitInstantane();
+    // built again when they changed; builds take turns (bEssai: only tried,
+    // left to the writer that holds the turn). Holding nothing.
+    void RafraichitInstantane(bool bEssai = false);
+    // The same, holding the build turn.
+    void ConstruitInstantane();
+    std::unique_ptr<ZoneChunk_3_0> BaseInstantane();
+    bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
+    // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
+    // MIDI program loads made so far (published at the end of the block under
+    // way), and the library told of them.
+    void SuitChargementsMidi();
     // After this instance's own writer: the picture built now (left due
     // when the thread holds anything).
     void RafraichitApresEcriture();
@@ -457,10 +466,8 @@ private:
     void DebutTourFace();
     void FinTourFace();
     // The engine's owner: the entries sent, applied in order (before each piece; at once while suspended,
-    // then what they leave due applied without a fade), a MIDI load a writer's result met made again from
-    // its picture; its copy published for the face when it changed.
+    // then what they leave due applied without a fade); its copy published for the face when it changed.
     void ConsommeEditions();
-    void RechargeApresEcrivain();
     void AppliqueSuspendu();
     void PublieMoteur();
     // The panel told every control of the program as stored.
@@ -602,16 +609,8 @@ private:
     // The index whose finite stored value the re-application is applying (-1 none): it stays in the block as
     // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
-    // The MIDI program changes' intake; the fade a change started, the tempo still to follow; the last
-    // MIDI load of each program (A, B): the load count it made, the picture it came from,
-    // the change as it resolved it and the preset it took (its number and its files' stamp).
+    // The MIDI program changes' intake; the fade a change started, the tempo still to follow.
     CChangementProgrammeMidi mChangementMidi;
-    struct stChargeMidi {
-        unsigned uCompte = 0, uInstantane = 0;
-        CChangementProgrammeMidi::stDemandePrise mDemande;
-        int iNumero = -1;
-        std::uint64_t uEmpreinte = 0;
-    } tChargeMidi[2];
     bool bFonduMidi = false;
     bool bTempoAVerifier = false;
     // The keyboard hold as read before the piece, for the notes played in it.
@@ -626,6 +625,11 @@ private:
     std::atomic<int> iProgrammeMidiEnAttente{0};
     std::atomic<unsigned> iCopiesMidi{0};
     std::atomic<unsigned> iCopiesMidiMontrees{0};
+    // The MIDI program loads the owner made (counted before it reads the
+    // picture) and those its publications had made when published: a writer
+    // compares them with the picture it announced (AnnonceStockage).
+    std::atomic<unsigned> uChargesMidi{0};
+    std::atomic<unsigned> uChargesMidiMontrees{0};
     // The last block rendered was offline.
     std::atomic<int> iRenduHorsLigne{0};
     CMinuterie::eMode iModeMinuterie;

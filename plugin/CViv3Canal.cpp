@@ -157,47 +157,10 @@ void CViv3::ConsommeEditions() {
     while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
         bCopieEcrite = true;
         VidangeFile(e.uFile, mCanal.EtapesPrises());
-        RechargeApresEcrivain();
         if (e.mValeur.iIndex >= 0) RejoueValeur(e.mValeur);
         for (int k = 0; k < e.iDemandes; ++k)
             ExecuteDemande(static_cast<eDemande>(e.tDemandes[k].iGenre), e.tDemandes[k].iValeur);
     })) {
-    }
-}
-
-void CViv3::RechargeApresEcrivain() {
-    // A writer's result the program that plays left alone because this
-    // owner loaded it by a MIDI program change since the writer's start:
-    // the order is "writer, then load". When that load came from a picture
-    // older than the one the writer published (what it stored not in it
-    // yet), it is made again from the current picture, as a change after
-    // the writer would have loaded it: under its fade-out the bottom applies
-    // it, else the program is applied again at the next piece. Only where
-    // the writer changed what the change names (the preset stored is the
-    // one it took, or a new one took its place).
-    const unsigned uEcarte = mCanal.EcrivainEcarte();
-    if (uEcarte == 0) return;
-    const int k = &ProgrammeCourantBloc() == &Zone().mProgrammeA ? 0 : 1;
-    if ((uEcarte & (1u << k)) == 0) return;
-    if (tChargeMidi[k].uCompte != mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier) ||
-        static_cast<int>(tChargeMidi[k].uInstantane - mCanal.InstantaneEcrivain()) >= 0)
-        return;
-    // A change the writer did not touch (the same preset at the change's
-    // place, its files as that load read them: another preset stored, a
-    // matrix or sequencer preset added) loaded what it loads after the
-    // writer: nothing is made again, what plays sounds on.
-    bool bMeme = false;
-    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
-        const CInstantanePresets::stPlace place = tChargeMidi[k].mDemande.Dans(*pInstantane);
-        bMeme = place.pPreset != nullptr && place.pPreset->iNumero == tChargeMidi[k].iNumero &&
-                place.pPreset->mOrigine.EmpreinteDossier() == tChargeMidi[k].uEmpreinte;
-    }
-    mInstantanes.Rend();
-    if (bMeme) return;
-    CopieProgrammeMidi();
-    if (!(bFonduMidi && mFondu.EnSortie())) {
-        mFondu.SetReprogrammation(1);
-        if (!bFonduMidi) iProgrammeMidiEnAttente.store(0, std::memory_order_release);
     }
 }
 
@@ -234,6 +197,9 @@ void CViv3::PublieMoteur() {
     // idle instance reads no block.
     const bool bPublie = bCopieEcrite && mCanal.Publie(*pZoneMoteur);
     bCopieEcrite = false;
+    // The MIDI loads this publication holds (a load that changed nothing
+    // leaves the face as it is).
+    uChargesMidiMontrees.store(uChargesMidi.load(std::memory_order_relaxed), std::memory_order_release);
     bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
     if (bCopieMidiAMontrer) iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);

@@ -1,9 +1,11 @@
 #include "plugin/CViv3.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "plugin/ValeursProgramme.h"
 #include "presets/FloatsParIndex.h"
@@ -51,7 +53,8 @@ void CViv3::TicSansMoteur() {
     SuitProgrammeApplique();
     if (++iCompteurSondage < kTicsParSondage) return;
     iCompteurSondage = 0;
-    RafraichitInstantane();
+    // Only tried: a writer that holds the build turn builds it at its end.
+    RafraichitInstantane(true);
     // Offline, a timer thread leaves the libraries alone while the host
     // renders: a poll would change the picture a later program change
     // loads at a place that depends on this thread's timing. A host-driven
@@ -78,18 +81,65 @@ void CViv3::TicSansMoteur() {
     }
 }
 
-void CViv3::RafraichitInstantane() {
-    std::lock_guard<CVerrouTenu<std::mutex>> tour(mVerrouInstantane);
+void CViv3::RafraichitInstantane(bool bEssai) {
+    std::unique_lock<CVerrouTenu<std::mutex>> tour(mVerrouInstantane, std::defer_lock);
+    if (!bEssai) tour.lock();
+    else if (!tour.try_lock()) return;
+    ConstruitInstantane();
+}
+
+std::unique_ptr<ZoneChunk_3_0> CViv3::BaseInstantane() {
     // What a load starts from: the default values in program A's slot (the
     // audio thread keeps the slot's own name and the values a load keeps).
     std::unique_ptr<ZoneChunk_3_0> pZone(new ZoneChunk_3_0{});
     mDefauts.PresetDefault(*pZone, iNumInstance, 1);
-    const ParamProgramme_3_0& base = pZone->mProgrammeA;
-    // Only this turn publishes: the last picture lives through the build,
-    // which takes from it every preset the library did not change since.
-    if (auto p = CInstantanePresets::Nouveau(mBibliotheque, mPresetsMatrice, base, &mPresetsSequencer,
+    return pZone;
+}
+
+void CViv3::ConstruitInstantane() {
+    const std::unique_ptr<ZoneChunk_3_0> pZone = BaseInstantane();
+    // Only the build turn publishes: the last picture lives through the
+    // build, which takes from it every preset the library did not change since.
+    if (auto p = CInstantanePresets::Nouveau(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA, &mPresetsSequencer,
                                              mInstantanes.Dernier()))
         mInstantanes.Publie(std::move(p));
+}
+
+bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) {
+    // A writer off the face holds the build turn across its disk work
+    // (CEcrivainHorsFace): the preset it stores goes into the picture before
+    // its files do, so that a program change made meanwhile plays what it
+    // stores ("writer, then change") and nothing is loaded again at its end.
+    if (!HorsFace()) return true;
+    const std::unique_ptr<ZoneChunk_3_0> pZone = BaseInstantane();
+    auto e = std::make_shared<CInstantanePresets::stPreset>();
+    e->iNumero = iNumero;
+    e->mProgramme = pZone->mProgrammeA;
+    if (mBibliotheque.ImageAnnoncee(iNumero, sInfo, sValeurs, e->mProgramme, e->mOrigine) != 0) return true;
+    mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
+                                                    &mPresetsSequencer, mInstantanes.Dernier(), std::move(e)));
+    // Every MIDI load from here on reads this picture or a later one (the
+    // owner counts a load before it reads the picture; both sequentially
+    // consistent). A load counted since the face the copy was taken from
+    // may have read an older one, and the copy does not hold it: the store
+    // stops, writing nothing, and runs again once the face holds that load.
+    if (!mEcrivains.bRepriseAutorisee ||
+        uChargesMidi.load(std::memory_order_seq_cst) == mEcrivains.uChargesMidiVues)
+        return true;
+    mEcrivains.bReprise = true;
+    return false;
+}
+
+void CViv3::SuitChargementsMidi() {
+    // The owner publishes a load at the end of the block that made it (one
+    // under way): at most that long, and not at all while nothing renders.
+    constexpr int kAttentes = 2000;
+    for (int k = 0; k < kAttentes && TraitementEnMarche() &&
+                    uChargesMidiMontrees.load(std::memory_order_acquire) != uChargesMidi.load(std::memory_order_acquire);
+         ++k)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    { CTourFace tour(*this); }
+    SuitProgrammeApplique();
 }
 
 void CViv3::SuitProgrammeApplique() {
@@ -121,6 +171,12 @@ void CViv3::SuitProgrammeApplique() {
         pCopie.reset(new ParamProgramme_3_0(e->mProgramme));
         origine = e->mOrigine;
     });
+    // The preset's files are not those the change took (a store that failed
+    // after its preset went into the picture, another instance's store
+    // found by a poll): the program is what it took, no longer that preset
+    // as the folder holds it: "*", and a Save stores it as new.
+    const bool bAutre = pCopie && origine.Cle() != a.uCle;
+    if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
     // Loaded since, by the count alone (a state, a preset, another change),
@@ -140,6 +196,7 @@ void CViv3::SuitProgrammeApplique() {
     const float* pApplique = FloatParIndex(ProgrammeCourantBloc(), CValeursDefaut::kIndexGlobalTune);
     if (pAccord != nullptr && pApplique != nullptr) *pAccord = valeurs::Lit(*pApplique);
     mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
+    if (bAutre) PoseMarque(ProgrammeCourantBloc().mParametres.iModifie, 1);
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

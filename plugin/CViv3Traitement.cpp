@@ -238,6 +238,8 @@ void CViv3::AppliqueChangementMidi() {
 }
 
 void CViv3::CopieProgrammeMidi() {
+    // Counted before the picture is read (see AnnonceStockage).
+    uChargesMidi.fetch_add(1, std::memory_order_seq_cst);
     if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
     mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
@@ -276,11 +278,6 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     // saw it leaves this program alone.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
     mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
-    tChargeMidi[k].uCompte = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
-    tChargeMidi[k].uInstantane = instantane.Generation();
-    tChargeMidi[k].mDemande = mChangementMidi.Prise();
-    tChargeMidi[k].iNumero = place.pPreset->iNumero;
-    tChargeMidi[k].uEmpreinte = place.pPreset->mOrigine.EmpreinteDossier();
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
@@ -300,8 +297,9 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     stProgrammeApplique a;
     a.uApplication = ProgrammeApplique().uApplication + 1;
     a.iProgramme = k;
-    a.uChargements = tChargeMidi[k].uCompte;
+    a.uChargements = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
     a.iNumero = place.pPreset->iNumero;
+    a.uCle = place.pPreset->mOrigine.Cle();
     a.s = place.s;
     a.t = place.t;
     a.p = place.p;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The program the audio thread last applied from a MIDI program change (or
 // bank select and program change), as CViv3::ProgrammeApplique reads it.
 struct stProgrammeApplique {
@@ -15,4 +17,7 @@ struct stProgrammeApplique {
     unsigned uApplication = 0;
     int iProgramme = 0;
     unsigned uChargements = 0;
+    // The key of the preset it took as the picture held it (COriginePreset::
+    // Cle): the library follows it only while its files are still those.
+    std::uint64_t uCle = 0;
 };

@@ -1009,6 +1009,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     // wholly after the publication, so two Saves of one preset at the same
     // instant never both write over it (the second one is stored as new).
     auto verrou = std::make_unique<CVerrouDossier>(mDossiers.Utilisateur());
+    const CFichierInformation::stTirages tirages = CFichierInformation::Tirages();
     COriginePreset& origine = Origine(prog);
     const int iOrigine = origine.Numero(info);
     const bool bPerime = iNouveauPreset == 0 && iOrigine >= CCataloguePresets::kPremierUtilisateur &&
@@ -1077,6 +1078,16 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         EntreeChangee(info.iNumeroPreset);
         mArbre.MiseAJourIndexCourant(info.iNumeroPreset);
         CFichierInformation::DateDuJour(info.sDateModification);
+        // What program changes load from here on: the preset as its files
+        // will hold it (a change made meanwhile plays what is stored, and
+        // nothing is loaded again once the files are out; a store that
+        // fails is read back from the folder).
+        const std::string sInfo = CFichierInformation::Rendu(info, iRevision);
+        if (!mServices.AnnonceStockage(info.iNumeroPreset, sInfo, sValeurs)) {
+            CFichierInformation::RendTirages(tirages);
+            r = 1;
+            break;
+        }
         // A new number is given before anything of it is published: the
         // library's mark rises first (a mark that cannot be written stops
         // the store, nothing else written).
@@ -1084,7 +1095,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
             r = 1;
             break;
         }
-        r = PublieFichiers(info.iNumeroPreset, CFichierInformation::Rendu(info, iRevision), sValeurs, bEcrase);
+        r = PublieFichiers(info.iNumeroPreset, sInfo, sValeurs, bEcrase);
         // Nothing of a store that failed stays: the mark as it was.
         if (bNouveau && r == 1) RendNumeroDonne();
         if (r != 2) break;
@@ -1265,6 +1276,38 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     stIdentiteFichier identite;
     std::FILE* f = OuvreValeurs(iNumero, bEmbarque, &identite, false);
     if (f == nullptr) return 1;
+    Image(iNumero, info, iRevision, iEmpreinteInfo, bEmbarque, f, identite, programme, origine);
+    std::fclose(f);
+    return 0;
+}
+
+int CBibliothequePresets::ImageAnnoncee(int iNumero, const std::string& sInfo, const std::string& sValeurs,
+                                        ParamProgramme_3_0& programme, COriginePreset& origine) {
+    Garde v(mVerrou);
+    std::FILE* fInfo = CSyntaxeRecords::OuvreMemoire(sInfo);
+    if (fInfo == nullptr) return 1;
+    // Read as LitInformation reads the published file: its bytes'
+    // fingerprint, then its records.
+    const std::uint64_t iEmpreinteInfo = COriginePreset::EmpreinteFlux(fInfo);
+    std::rewind(fInfo);
+    InfoPreset info;
+    int iRevision = 0;
+    const int r = CFichierInformation::LectureInformationFlux(fInfo, iNumero, &info, nullptr, &iRevision);
+    std::fclose(fInfo);
+    if (r != 0) return 1;
+    info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
+    std::FILE* f = CSyntaxeRecords::OuvreMemoire(sValeurs);
+    if (f == nullptr) return 1;
+    // No identity yet: the folder's stamp of the files once published is
+    // another, so the next picture reads them again.
+    Image(iNumero, info, iRevision, iEmpreinteInfo, false, f, stIdentiteFichier(), programme, origine);
+    std::fclose(f);
+    return 0;
+}
+
+void CBibliothequePresets::Image(int iNumero, const InfoPreset& info, int iRevision, std::uint64_t iEmpreinteInfo,
+                                 bool bEmbarque, std::FILE* f, const stIdentiteFichier& identite,
+                                 ParamProgramme_3_0& programme, COriginePreset& origine) {
     programme.mInfo = info;
     programme.mParametres.iRevision = iRevision;
     CFichierValeurs::LitEnregistrements(f, &programme, 1);
@@ -1272,11 +1315,9 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
     // was loaded from: a later store of them is found out by Save.
     if (bEmbarque) origine.Oublie();
     else origine.Note(iNumero, iNumero, info, iRevision, iEmpreinteInfo, f, identite);
-    std::fclose(f);
     EffaceMarques(programme);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
     origine.NoteValeursPrises(EmpreinteValeurs(programme));
-    return 0;
 }
 
 void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgramme_3_0& programme,

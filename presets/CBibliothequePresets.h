@@ -255,6 +255,11 @@ public:
     // A preset's information and values read into a program that holds the
     // values a load starts from (the current program untouched): 0 read.
     int LectureImagePreset(int iNumero, ParamProgramme_3_0& programme, COriginePreset& origine);
+    // The same from the texts a store is about to publish as the user
+    // preset's files (information, values): what LectureImagePreset will
+    // read from them once published, nothing opened. 0 read.
+    int ImageAnnoncee(int iNumero, const std::string& sInfo, const std::string& sValeurs,
+                      ParamProgramme_3_0& programme, COriginePreset& origine);
     // The file of a preset number with its extension (".prt", ".inf").
     std::string CheminPreset(int iNumero, const char* sExtension);
     // After the audio thread applied a MIDI program change: the place,
@@ -365,6 +370,11 @@ public:
     CDossiersPresets& Dossiers() { return mDossiers; }
 
 private:
+    // A picture's image from the information read (its revision, its file's
+    // fingerprint) and the value file's stream (with its identity as read).
+    void Image(int iNumero, const InfoPreset& info, int iRevision, std::uint64_t iEmpreinteInfo, bool bEmbarque,
+               std::FILE* fValeurs, const stIdentiteFichier& identite, ParamProgramme_3_0& programme,
+               COriginePreset& origine);
     char* ChangeTexte(eTexteCourant i, const char* s);
     // The current texts belong to one program (A or B): when the current
     // program is the other one (an A/B switch since), they become its own

@@ -189,15 +189,48 @@ bool CFichierInformation::NumeroVierge(const std::string& sDossier, int iNumero)
     return NumeroLibre(sDossier, iNumero) && ::access(sInfo.c_str(), F_OK) != 0;
 }
 
+namespace {
+
+// One generator per process, seeded from the system's entropy: two
+// libraries (two machines, two copies that went their own ways) never give
+// their presets the same stamps but by a one-in-two-billion chance. Its
+// draws are counted, and each thread's.
+struct stGenerateur {
+    CVerrouTenu<std::mutex> mVerrou;
+    std::mt19937 mGenerateur{std::random_device{}()};
+    unsigned long long uTirages = 0;
+};
+stGenerateur& Generateur() {
+    static stGenerateur g;
+    return g;
+}
+thread_local unsigned long long tlTirages = 0;
+
+}  // namespace
+
 int CFichierInformation::NouvelleIdentite() {
-    // One generator per process, seeded from the system's entropy: two
-    // libraries (two machines, two copies that went their own ways) never
-    // give their presets the same stamps but by a one-in-two-billion chance.
-    static CVerrouTenu<std::mutex> verrou;
-    static std::mt19937 generateur{std::random_device{}()};
-    static std::uniform_int_distribution<int> loi(1, 2147483647);
-    std::lock_guard<CVerrouTenu<std::mutex>> garde(verrou);
-    return loi(generateur);
+    stGenerateur& g = Generateur();
+    std::lock_guard<CVerrouTenu<std::mutex>> garde(g.mVerrou);
+    ++g.uTirages;
+    ++tlTirages;
+    // A fresh distribution each draw: the generator alone holds the state.
+    return std::uniform_int_distribution<int>(1, 2147483647)(g.mGenerateur);
+}
+
+CFichierInformation::stTirages CFichierInformation::Tirages() {
+    stGenerateur& g = Generateur();
+    std::lock_guard<CVerrouTenu<std::mutex>> garde(g.mVerrou);
+    return stTirages{g.mGenerateur, g.uTirages, tlTirages};
+}
+
+void CFichierInformation::RendTirages(const stTirages& t) {
+    stGenerateur& g = Generateur();
+    std::lock_guard<CVerrouTenu<std::mutex>> garde(g.mVerrou);
+    // Only this thread's draws since: none of another's is given again.
+    if (g.uTirages - t.uTirages != tlTirages - t.uTiragesFil) return;
+    g.mGenerateur = t.mGenerateur;
+    g.uTirages = t.uTirages;
+    tlTirages = t.uTiragesFil;
 }
 
 int CFichierInformation::NouvelleRevision(int iAvant) {

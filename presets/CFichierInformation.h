@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ public:
     static constexpr const char* kCleRevision = "REVISION";
     // A new revision mark: a random number above 0 other than iAvant.
     static int NouvelleRevision(int iAvant);
+    // The stamps' generator where a store starts: a store that stops before
+    // it writes anything gives back what it drew (RendTirages), when no
+    // other thread drew since, so that the same store run again draws the
+    // same stamps as it would have.
+    struct stTirages {
+        std::mt19937 mGenerateur;
+        unsigned long long uTirages = 0, uTiragesFil = 0;
+    };
+    static stTirages Tirages();
+    static void RendTirages(const stTirages& t);
     // The revision mark a rename gives a preset that none revised yet: the
     // one its modification date (before the rename restamps it) stands
     // for, above 0. A rename changes nothing of what the preset is: a

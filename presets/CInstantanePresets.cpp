@@ -117,10 +117,22 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Nouveau(CBibliothequePre
     return Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::move(sSignature));
 }
 
+std::unique_ptr<CInstantanePresets> CInstantanePresets::Annonce(CBibliothequePresets& b,
+                                                                CBibliothequePetitsPresets& matrices,
+                                                                const ParamProgramme_3_0& base,
+                                                                CBibliothequePetitsPresets* pSequences,
+                                                                const CInstantanePresets* pAvant,
+                                                                std::shared_ptr<const stPreset> pAnnonce) {
+    Garde v(b.Verrou());
+    std::string sFond = Fond(matrices, base, pSequences);
+    // No signature: no refresh takes this picture for the libraries' own.
+    return Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::string(), pAnnonce);
+}
+
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(
     CBibliothequePresets& b, CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0& base,
     const CInstantanePresets* pAvant, const std::vector<std::vector<std::vector<int>>>& arbre, std::string sFond,
-    std::string sSignature) {
+    std::string sSignature, const std::shared_ptr<const stPreset>& pAnnonce) {
     std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
     i->sFond = std::move(sFond);
     i->sSignature = std::move(sSignature);
@@ -176,7 +188,9 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(
     for (std::size_t m = 0; m < numeros.size(); ++m) {
         const int n = numeros[m];
         std::shared_ptr<const stPreset> pPreset;
-        if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
+        if (pAnnonce && pAnnonce->iNumero == n) {
+            pPreset = pAnnonce;
+        } else if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
             pPreset = *a;
         } else {
             auto e = std::make_shared<stPreset>();

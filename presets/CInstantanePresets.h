@@ -63,6 +63,18 @@ public:
                                                        const ParamProgramme_3_0& base,
                                                        CBibliothequePetitsPresets* pSequences,
                                                        const CInstantanePresets* pAvant);
+    // The picture while a store publishes preset pAnnonce's files (its
+    // image made from the texts it writes, ImageAnnoncee): built as
+    // Construit, the tree as the library holds it now (a new preset listed
+    // in it), pAnnonce in place of its number. The next refresh builds the
+    // picture again whatever the libraries hold (it reads that preset from
+    // its files, published or not).
+    static std::unique_ptr<CInstantanePresets> Annonce(CBibliothequePresets& bibliotheque,
+                                                       CBibliothequePetitsPresets& matrices,
+                                                       const ParamProgramme_3_0& base,
+                                                       CBibliothequePetitsPresets* pSequences,
+                                                       const CInstantanePresets* pAvant,
+                                                       std::shared_ptr<const stPreset> pAnnonce);
     // Its place in the order of publications (set once, when published:
     // a later picture has a greater number).
     unsigned Generation() const { return uGeneration; }
@@ -87,7 +99,8 @@ private:
                                                          const ParamProgramme_3_0& base,
                                                          const CInstantanePresets* pAvant,
                                                          const std::vector<std::vector<std::vector<int>>>& arbre,
-                                                         std::string sFond, std::string sSignature);
+                                                         std::string sFond, std::string sSignature,
+                                                         const std::shared_ptr<const stPreset>& pAnnonce = nullptr);
 
     unsigned uGeneration = 0;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets

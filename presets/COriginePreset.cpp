@@ -98,6 +98,19 @@ bool COriginePreset::Confirmee(const InfoPreset& bloc, const std::string& sDossi
     return LitMarques(iNumero, sDossier, lues) && MemesMarques(mMarques, lues);
 }
 
+std::uint64_t COriginePreset::Cle() const {
+    if (iNumero < 0) return 0;
+    std::uint64_t h = kBaseFnv;
+    auto ajoute = [&h](const void* p, std::size_t n) { h = AjouteFnv(h, static_cast<const unsigned char*>(p), n); };
+    ajoute(&iNumero, sizeof iNumero);
+    ajoute(&iValeurs, sizeof iValeurs);
+    ajoute(&mMarques.iIdentite, sizeof mMarques.iIdentite);
+    ajoute(&mMarques.iRevision, sizeof mMarques.iRevision);
+    ajoute(mMarques.sDateCreation, sizeof mMarques.sDateCreation);
+    ajoute(mMarques.sDateModification, sizeof mMarques.sDateModification);
+    return NonNulle(h);
+}
+
 bool COriginePreset::MemePresetQue(const COriginePreset& o) const {
     return iNumero >= 0 && iNumero == o.iNumero && iValeurs == o.iValeurs && MemesMarques(mMarques, o.mMarques) &&
            MemesMarques(o.mMarques, mMarques);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "presets/CEcartPreset.h"
 #include "presets/ZoneChunk.h"
@@ -28,6 +29,14 @@ public:
     // n bytes of the block at p rewritten whole by a load (a program or a
     // preset read, a copy): the plug-in sends them all to its engine.
     virtual void Recrit(const void* /*p*/, std::size_t /*n*/) {}
+    // A store is about to publish user preset iNumero's files with these
+    // texts (information, values), under the library's lock: what loads
+    // presets off the files (the picture program changes play from) may
+    // take it from now on. False: the store writes nothing and fails (its
+    // caller runs it again on the program as it is now).
+    virtual bool AnnonceStockage(int /*iNumero*/, const std::string& /*sInfo*/, const std::string& /*sValeurs*/) {
+        return true;
+    }
 
     // Fills the current program from the default-value table (every value,
     // the matrices and sequencer rows; its InfoPreset untouched).

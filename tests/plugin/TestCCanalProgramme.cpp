@@ -267,7 +267,7 @@ struct stEcrivain {
     std::uint32_t& Mot(std::size_t i) { return Mots(*pApres)[i]; }
     void Fin(const std::vector<std::size_t>& tMots) {
         k.c.Prend(*k.pFace);
-        k.c.Ecrivain(pApres.get(), 0);
+        k.c.Ecrivain(pApres.get(), nullptr);
         for (std::size_t i : tMots) k.c.EcritEcrivain(*k.pFace, i, Mot(i));
         ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "RenduEssai.h"
+#include "LoquetEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CViv3.h"
 #include "plugin/RequeteTenues.h"
@@ -46,23 +47,6 @@ public:
 private:
     const int iNombre;
     std::atomic<int> iPrets{0};
-};
-
-// A latch the test opens: the holding thread says it is inside, then waits
-// to be let go.
-class CLoquet {
-public:
-    void Dedans() {
-        bDedans.store(true, std::memory_order_release);
-        while (!bLibre.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
-    void AttendsDedans() const {
-        while (!bDedans.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
-    void Libere() { bLibre.store(true, std::memory_order_release); }
-
-private:
-    std::atomic<bool> bDedans{false}, bLibre{false};
 };
 
 // Another thread (the panel's, say) holding a turn of the face: built, the
@@ -606,15 +590,6 @@ namespace {
 
 // A writer held inside its first file: the pause hook says it is inside,
 // then waits to be let go.
-struct stPauseEcriture {
-    CLoquet loquet;
-    std::atomic<bool> bPrise{false};
-    static void Pause(void* p) {
-        stPauseEcriture* e = static_cast<stPauseEcriture*>(p);
-        if (!e->bPrise.exchange(true)) e->loquet.Dedans();
-    }
-};
-
 }  // namespace
 
 // Host automation on the thread that renders, between two blocks, while the

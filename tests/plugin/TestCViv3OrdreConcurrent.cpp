@@ -542,7 +542,11 @@ INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentNoteTenue, ::testing::Value
 // change that selects that very preset (over silence and under a note):
 // the order "Save, then change" plays what was saved, with the revision the
 // file holds; "change, then Save" plays and stores the preset as it was.
-// New, Copy and a pin against the same change too.
+// New, Copy and a pin against the same change too. Save and New (which
+// lists its preset at the change's place or beside it) against the change
+// striking a note it holds, or followed at once by a host value or the A/B
+// switch: nothing is loaded again after the writer, the note sounds on and
+// the value stays.
 class Viv3OrdreConcurrentPresetSauve : public ::testing::TestWithParam<int> {};
 
 TEST_P(Viv3OrdreConcurrentPresetSauve, UnChangementVersLePresetSauveDonneUnOrdreSerie) {
@@ -571,11 +575,22 @@ TEST_P(Viv3OrdreConcurrentPresetSauve, UnChangementVersLePresetSauveDonneUnOrdre
         {"program change to the preset saved, over silence", false,
          {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)}},
         {"program change to the preset saved, under a note", true, {Midi(0, 0xC0, iPlace, 0)}},
+        {"program change to the preset saved, a note struck with it and held", false,
+         {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)}, {}, nullptr, true},
+        {"program change to the preset saved with a note, then a host value", false,
+         {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)}, {}, [](CViv3& v) { v.setParameter(7, 0.333f); }, true},
+        {"program change to the preset saved with a note, then the A/B switch", false,
+         {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)}, {},
+         [](CViv3& v) { v.setParameterAutomated(CViv3::kParamBoutonB, 1.0f); }, true},
     };
     const char* tNoms[] = {"save", "new preset", "copy", "pin"};
+    // The held notes, the value and the switch after the change: the writers
+    // that store (the others as above). A reduced build runs every other pair.
+    const char* tEcrivains[] = {"save", "new preset"};
+    int k = 0;
     for (const stEvenementAudio& m : tChangements)
         for (const stEdition& e : tEditions)
-            if (Parmi(e, tNoms))
+            if (m.bMesureTenue ? Parmi(e, tEcrivains) && cas_reduits::Garde(k++, 2) : Parmi(e, tNoms))
                 ComparaisonOrdres(*p, sUtilisateur, sCopie, m, e, iNiveau, dGraineLfo);
 }
 
