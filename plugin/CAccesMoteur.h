@@ -44,9 +44,9 @@
 //   1. the writers' turn (CEcrivainHorsFace::stEtat::mVerrou);
 //   2. the face lock (CViv3::mVerrouFace);
 //   3. the engine lock (mVerrouMoteur, below);
-//   4. the picture's build turn (CViv3::mVerrouInstantane): a writer off
-//      the face holds it across its disk work, from the end of its copy's
-//      face turn (CEcrivainHorsFace); the tick only tries it;
+//   4. the picture's build turn (stSuiviMidi::mVerrouInstantane): a
+//      writer off the face holds it across its disk work, from the end of
+//      its copy's face turn (CEcrivainHorsFace); the tick only tries it;
 //   5. the preset libraries' lock (CBibliothequePresets::Verrou()), then
 //      a library folder's lock across processes (CVerrouDossier: a store's
 //      check and publication, a change of the library marker), held

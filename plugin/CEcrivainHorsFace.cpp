@@ -24,7 +24,7 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     p.mEcrivains.bReprise = false;
     // Read before the turn takes the owner's newest publication: the copy
     // holds at least the MIDI loads counted here.
-    p.mEcrivains.uChargesMidiVues = p.uChargesMidiMontrees.load(std::memory_order_acquire);
+    p.mEcrivains.uChargesMidiVues = p.mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
     {
         CTourFace tour(p);
         valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
@@ -34,7 +34,7 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     // the lock order: taken once the copy's turn is left): the preset a
     // store writes goes into the picture before its files
     // (CViv3::AnnonceStockage), and only this writer publishes meanwhile.
-    p.mVerrouInstantane.lock();
+    p.mSuiviMidi.mVerrouInstantane.lock();
     std::memcpy(p.mEcrivains.pAvant.get(), p.mEcrivains.pZone.get(), sizeof(ZoneChunk_3_0));
     p.mEcrivains.tRecrits.assign((kMots + 31) / 32, 0u);
     p.mEcrivains.tEtapes.clear();
@@ -54,7 +54,7 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     // loaded the preset stored from the picture it announced: nothing is
     // loaded again.
     p.ConstruitInstantane();
-    p.mVerrouInstantane.unlock();
+    p.mSuiviMidi.mVerrouInstantane.unlock();
     {
         // What the writer did, as one edit of its own, which the owner
         // applies whole or not at all, program by program: none of it where

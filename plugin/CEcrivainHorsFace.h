@@ -51,8 +51,8 @@ public:
         // its last one, so that the edit reaches the owner as one entry.
         std::atomic<unsigned> iFilLot{0};
         // The MIDI program loads the face had been shown when the copy was
-        // taken (CViv3::uChargesMidiMontrees); whether the writer may ask to
-        // be run again, and whether it asked (CViv3::AnnonceStockage).
+        // taken (stSuiviMidi::uChargesMontrees); whether the writer may ask
+        // to be run again, and whether it asked (CViv3::AnnonceStockage).
         unsigned uChargesMidiVues = 0;
         bool bRepriseAutorisee = false;
         bool bReprise = false;

@@ -29,8 +29,7 @@
 #include "plugin/CLigneMessage.h"
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
-#include "plugin/CPublicationApplique.h"
-#include "plugin/CPublicationInstantanes.h"
+#include "plugin/stSuiviMidi.h"
 #include "plugin/CRampeChargement.h"
 #include "plugin/CTableParametres.h"
 #include "plugin/CTextesNavigateur.h"
@@ -305,7 +304,7 @@ public:
     // After this instance's own writer: the picture built now (left due
     // when the thread holds anything).
     void RafraichitApresEcriture();
-    CPublicationInstantanes& Instantanes() { return mInstantanes; }
+    CPublicationInstantanes& Instantanes() { return mSuiviMidi.mInstantanes; }
     // A host value as kept: 0..151 held to 0..1; false for a non-finite one.
     static bool ValeurHoteTenue(int iIndex, float& fValeur);
     bool MinuterieInstallee() const { return mMinuterie.EstActive(); }
@@ -620,16 +619,10 @@ private:
     // What the next publication tells the face: a MIDI change's program to show, a program applied.
     bool bCopieMidiAMontrer = false;
     bool bEtatAppliqueAMontrer = false;
-    // The engine's copy holds a MIDI change's program the engine does not yet
-    // (its fade runs); the copies published, and the last the idle showed.
+    // The engine's copy holds a MIDI change's program the engine does not yet (its fade runs).
     std::atomic<int> iProgrammeMidiEnAttente{0};
-    std::atomic<unsigned> iCopiesMidi{0};
-    std::atomic<unsigned> iCopiesMidiMontrees{0};
-    // The MIDI program loads the owner made (counted before it reads the
-    // picture) and those its publications had made when published: a writer
-    // compares them with the picture it announced (AnnonceStockage).
-    std::atomic<unsigned> uChargesMidi{0};
-    std::atomic<unsigned> uChargesMidiMontrees{0};
+    // What the other threads follow of the MIDI program changes applied.
+    stSuiviMidi mSuiviMidi;
     // The last block rendered was offline.
     std::atomic<int> iRenduHorsLigne{0};
     CMinuterie::eMode iModeMinuterie;
@@ -643,15 +636,6 @@ private:
     CRampeChargement mRampe;
     // The default names of programs A and B, as a load leaves them.
     char tNomsDefaut[2][32] = {};
-    // The program the audio thread last applied from a MIDI program change.
-    CPublicationApplique mApplique;
-    // The publication and the program application last followed (by the
-    // timer, or a writer before it), under the writers' turn.
-    unsigned iSequenceSuivie = 0;
-    unsigned uApplicationSuivie = 0;
-    // An application the face has not seen yet: followed at a later tick.
-    std::atomic<bool> bSuiteEnAttente{false};
-    CPublicationInstantanes mInstantanes;
     float fFrequenceReference = 261.62f;
     CFonduProgramme mFondu;
     char sTexte[kTailleTexte] = {};
@@ -710,9 +694,6 @@ private:
     std::atomic<int> iAppelDirectPanneau{1};
     std::string sPtInstall;         // GetPtInstall's answer
     CLigneMessage mLigneMessage;    // the panel's message line (RapporteMessage, RetourneEchec)
-    // A writer of this instance ran: the picture is due. The builds' turn.
-    std::atomic<bool> bInstantaneDu{false};
-    CVerrouTenu<std::mutex> mVerrouInstantane;
     stBilanConversion mBilan;
     int iPreferencesTrouvees = 1;
 };

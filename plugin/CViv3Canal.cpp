@@ -199,10 +199,10 @@ void CViv3::PublieMoteur() {
     bCopieEcrite = false;
     // The MIDI loads this publication holds (a load that changed nothing
     // leaves the face as it is).
-    uChargesMidiMontrees.store(uChargesMidi.load(std::memory_order_relaxed), std::memory_order_release);
+    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed), std::memory_order_release);
     bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
-    if (bCopieMidiAMontrer) iCopiesMidi.fetch_add(1, std::memory_order_acq_rel);
+    if (bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);
     if (bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
     bCopieMidiAMontrer = false;
     bEtatAppliqueAMontrer = false;

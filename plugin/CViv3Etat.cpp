@@ -173,5 +173,5 @@ void CViv3::TriNavigateur(int iIndex, int iEntree) {
     // The tree changed: the groups' numbers with it.
     mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
                                mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
-    bInstantaneDu.store(true, std::memory_order_release);
+    mSuiviMidi.bInstantaneDu.store(true, std::memory_order_release);
 }

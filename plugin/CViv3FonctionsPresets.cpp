@@ -106,7 +106,7 @@ void CViv3::FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
 
 void CViv3::RafraichitApresEcriture() {
     if (CTenuesFil::Nombre() != 0) return;
-    if (bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
+    if (mSuiviMidi.bInstantaneDu.exchange(false, std::memory_order_acq_rel)) RafraichitInstantane();
 }
 
 void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
@@ -115,7 +115,7 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // program preset writers the browser's groups: program changes pick in
     // the group the browser shows now (a New or Save into a group of its
     // own, the groups numbered anew around presets added or renamed).
-    if (iGenre != kEchecReglages) bInstantaneDu.store(true, std::memory_order_release);
+    if (iGenre != kEchecReglages) mSuiviMidi.bInstantaneDu.store(true, std::memory_order_release);
     if (iGenre == kProgrammes)
         mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
                                    mBibliotheque.RetourneGroupeCourant(kNiveauHaut));

@@ -82,7 +82,7 @@ void CViv3::TicSansMoteur() {
 }
 
 void CViv3::RafraichitInstantane(bool bEssai) {
-    std::unique_lock<CVerrouTenu<std::mutex>> tour(mVerrouInstantane, std::defer_lock);
+    std::unique_lock<CVerrouTenu<std::mutex>> tour(mSuiviMidi.mVerrouInstantane, std::defer_lock);
     if (!bEssai) tour.lock();
     else if (!tour.try_lock()) return;
     ConstruitInstantane();
@@ -101,8 +101,8 @@ void CViv3::ConstruitInstantane() {
     // Only the build turn publishes: the last picture lives through the
     // build, which takes from it every preset the library did not change since.
     if (auto p = CInstantanePresets::Nouveau(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA, &mPresetsSequencer,
-                                             mInstantanes.Dernier()))
-        mInstantanes.Publie(std::move(p));
+                                             mSuiviMidi.mInstantanes.Dernier()))
+        mSuiviMidi.mInstantanes.Publie(std::move(p));
 }
 
 bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) {
@@ -116,15 +116,15 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     e->iNumero = iNumero;
     e->mProgramme = pZone->mProgrammeA;
     if (mBibliotheque.ImageAnnoncee(iNumero, sInfo, sValeurs, e->mProgramme, e->mOrigine) != 0) return true;
-    mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
-                                                    &mPresetsSequencer, mInstantanes.Dernier(), std::move(e)));
+    mSuiviMidi.mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
+                                                    &mPresetsSequencer, mSuiviMidi.mInstantanes.Dernier(), std::move(e)));
     // Every MIDI load from here on reads this picture or a later one (the
     // owner counts a load before it reads the picture; both sequentially
     // consistent). A load counted since the face the copy was taken from
     // may have read an older one, and the copy does not hold it: the store
     // stops, writing nothing, and runs again once the face holds that load.
     if (!mEcrivains.bRepriseAutorisee ||
-        uChargesMidi.load(std::memory_order_seq_cst) == mEcrivains.uChargesMidiVues)
+        mSuiviMidi.uCharges.load(std::memory_order_seq_cst) == mEcrivains.uChargesMidiVues)
         return true;
     mEcrivains.bReprise = true;
     return false;
@@ -135,7 +135,7 @@ void CViv3::SuitChargementsMidi() {
     // under way): at most that long, and not at all while nothing renders.
     constexpr int kAttentes = 2000;
     for (int k = 0; k < kAttentes && TraitementEnMarche() &&
-                    uChargesMidiMontrees.load(std::memory_order_acquire) != uChargesMidi.load(std::memory_order_acquire);
+                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) != mSuiviMidi.uCharges.load(std::memory_order_acquire);
          ++k)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     { CTourFace tour(*this); }
@@ -147,25 +147,25 @@ void CViv3::SuitProgrammeApplique() {
     // writer (Save) that must store the program as what it was applied as.
     // In the writers' turn: a writer stores either before the follow-up
     // (it waits for it) or after it, never in between.
-    const unsigned g = mApplique.Sequence();
-    if ((g & 1u) != 0 || (g == __atomic_load_n(&iSequenceSuivie, __ATOMIC_ACQUIRE) &&
-                          !bSuiteEnAttente.load(std::memory_order_acquire)))
+    const unsigned g = mSuiviMidi.mApplique.Sequence();
+    if ((g & 1u) != 0 || (g == __atomic_load_n(&mSuiviMidi.uSequenceSuivie, __ATOMIC_ACQUIRE) &&
+                          !mSuiviMidi.bSuiteEnAttente.load(std::memory_order_acquire)))
         return;
     std::lock_guard<CVerrouTenu<std::mutex>> ecrivains(mEcrivains.mVerrou);
     const stProgrammeApplique a = ProgrammeApplique();
-    if (a.iGeneration * 2 != iSequenceSuivie) {
+    if (a.iGeneration * 2 != mSuiviMidi.uSequenceSuivie) {
         if (a.iMatrice >= 0) {
             MiseAjourMenuPresetMatrice();
             DemandeRafraichissement();
         }
-        __atomic_store_n(&iSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
+        __atomic_store_n(&mSuiviMidi.uSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
     }
-    if (a.iNumero < 0 || a.uApplication == uApplicationSuivie) return;
+    if (a.iNumero < 0 || a.uApplication == mSuiviMidi.uApplicationSuivie) return;
     // The preset copied out of the picture, then the library told with the
     // picture let go (the lock order: the library before the picture).
     std::unique_ptr<ParamProgramme_3_0> pCopie;
     COriginePreset origine;
-    mInstantanes.Lit([&](const CInstantanePresets* p) {
+    mSuiviMidi.mInstantanes.Lit([&](const CInstantanePresets* p) {
         const CInstantanePresets::stPreset* e = p != nullptr ? p->ParNumero(a.iNumero) : nullptr;
         if (e == nullptr) return;
         pCopie.reset(new ParamProgramme_3_0(e->mProgramme));
@@ -186,9 +186,9 @@ void CViv3::SuitProgrammeApplique() {
     const int iCourant = &ProgrammeCourantBloc() == &pChunk->mProgrammeA ? 0 : 1;
     const unsigned uVues = mCanal.ChargementsFace(a.iProgramme);
     const bool bPasVu = static_cast<int>(uVues - a.uChargements) < 0 && iCourant == a.iProgramme;
-    bSuiteEnAttente.store(bPasVu, std::memory_order_release);
+    mSuiviMidi.bSuiteEnAttente.store(bPasVu, std::memory_order_release);
     if (bPasVu) return;
-    uApplicationSuivie = a.uApplication;
+    mSuiviMidi.uApplicationSuivie = a.uApplication;
     if (!pCopie || uVues != a.uChargements || iCourant != a.iProgramme) return;
     // The values the load kept (the global tune) are the program's, as
     // applied: what its later edits are compared with holds them too.
@@ -210,8 +210,8 @@ void CViv3::IdleFunction() {
     if (iDemandeRafraichissement.exchange(0, std::memory_order_relaxed) != 0 && e != nullptr) e->setDurty();
     // A MIDI program change's program copied into the block: shown now,
     // before its fade's bottom applies it (audio may be paused meanwhile).
-    if (const unsigned c = iCopiesMidi.load(std::memory_order_acquire);
-        iCopiesMidiMontrees.exchange(c, std::memory_order_acq_rel) != c && e != nullptr)
+    if (const unsigned c = mSuiviMidi.uCopies.load(std::memory_order_acquire);
+        mSuiviMidi.uCopiesMontrees.exchange(c, std::memory_order_acq_rel) != c && e != nullptr)
         AfficheProgramme(*e);
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;

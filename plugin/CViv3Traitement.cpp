@@ -194,14 +194,14 @@ void CViv3::ChangementProgrammeAudio() {
     mChangementMidi.Oublie();
     if (mChangementMidi.Numero() >= kPremierProgrammeMatrice) {
         const int k = mChangementMidi.Numero() - kPremierProgrammeMatrice;
-        if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) {
+        if (const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend()) {
             if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
                 AppliqueMatricesMidi(*m, k);
                 ParamProgramme_3_0& prog = ProgrammeCourantBloc();
                 for (int i : kParamsMatricesPreset) ApplicationMoteur(i, LectureParametre(i), 1, prog);
             }
         }
-        mInstantanes.Rend();
+        mSuiviMidi.mInstantanes.Rend();
         return;
     }
     // Taken at its own sample, with the bank select received before it.
@@ -239,9 +239,9 @@ void CViv3::AppliqueChangementMidi() {
 
 void CViv3::CopieProgrammeMidi() {
     // Counted before the picture is read (see AnnonceStockage).
-    uChargesMidi.fetch_add(1, std::memory_order_seq_cst);
-    if (const CInstantanePresets* pInstantane = mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
-    mInstantanes.Rend();
+    mSuiviMidi.uCharges.fetch_add(1, std::memory_order_seq_cst);
+    if (const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
+    mSuiviMidi.mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
     // the owner does not follow the engine's rows into it (SuitRangees).
     iProgrammeMidiEnAttente.store(1, std::memory_order_release);
@@ -325,9 +325,9 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     PublieApplique(a);
 }
 
-void CViv3::PublieApplique(const stProgrammeApplique& a) { mApplique.Publie(a); }
+void CViv3::PublieApplique(const stProgrammeApplique& a) { mSuiviMidi.mApplique.Publie(a); }
 
-stProgrammeApplique CViv3::ProgrammeApplique() const { return mApplique.Lit(); }
+stProgrammeApplique CViv3::ProgrammeApplique() const { return mSuiviMidi.mApplique.Lit(); }
 
 void CViv3::AvantMorceau(int iMorceau) {
     // The edits of the other threads, in their order, first.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/vst/CVerrouTenu.h"
+#include "plugin/CPublicationApplique.h"
+#include "plugin/CPublicationInstantanes.h"
+
+// The MIDI program changes the audio thread applies: the picture of the
+// libraries they load from, its builds' turn (CViv3::RafraichitInstantane)
+// and whether a writer of this instance left it due; and what the threads
+// keep of the changes for the others to follow: the copies of a change's
+// program published and the last one the idle showed; the program loads
+// the owner made (counted before it reads the picture) and those its
+// publications held when published, which a writer compares with the
+// picture it announced (CViv3::AnnonceStockage); the last application, and
+// what the timer (or a writer before it) followed of it, under the writers'
+// turn, with an application the face had not seen yet left to a later tick.
+struct stSuiviMidi {
+    CPublicationInstantanes mInstantanes;
+    CVerrouTenu<std::mutex> mVerrouInstantane;
+    std::atomic<bool> bInstantaneDu{false};
+    std::atomic<unsigned> uCopies{0};
+    std::atomic<unsigned> uCopiesMontrees{0};
+    std::atomic<unsigned> uCharges{0};
+    std::atomic<unsigned> uChargesMontrees{0};
+    CPublicationApplique mApplique;
+    unsigned uSequenceSuivie = 0;
+    unsigned uApplicationSuivie = 0;
+    std::atomic<bool> bSuiteEnAttente{false};
+};
