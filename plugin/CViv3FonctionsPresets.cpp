@@ -323,8 +323,10 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {
-    // A rescan reads the folders with the face lock free.
-    CEcrivainHorsFace::Ecrit(*this, [this] { mBibliotheque.InitImageDisqueRecherchePreset(); });
+    // The editor's opening: the library looked at again at the cost of what
+    // changed (the look at every file left to the timer's next poll), the
+    // folders read with the face lock free.
+    CEcrivainHorsFace::Ecrit(*this, [this] { mBibliotheque.RegardeBibliotheque(); });
 }
 
 char* CViv3::ChangeNomBanque(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteBanque, s); }

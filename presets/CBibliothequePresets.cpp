@@ -136,6 +136,13 @@ int CBibliothequePresets::GetFichierModif() {
     const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
     if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
     if (r == 1) mARescanner.Ajoute(c);
+    // The editor's opening left the look at every file to this poll.
+    if (bBalayageDemande) {
+        bBalayageDemande = false;
+        mARescanner.bTout = true;
+        mARescanner.numeros.clear();
+        return 1;
+    }
     if (!bAutreAVoir) return r;
     bAutreAVoir = false;
     return 1;
@@ -165,67 +172,22 @@ int CBibliothequePresets::EcritMarqueur(const CMarqueurModif::stChangements* pCh
     return r;
 }
 
-// ---- Catalogue ----
+// ---- Catalogue (the scans: CBibliothequePresetsScan.cpp) ----
 
-void CBibliothequePresets::InitImageDisque() {
+void CBibliothequePresets::ApresScan(bool bChange) {
     // A library found as it was keeps its sorted list and tree (a rescan
     // at each editor's opening costs what changed).
-    if (!mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()) && !mCatalogue.mCatalogue.empty()) return;
+    if (!bChange && !mCatalogue.mCatalogue.empty()) return;
     // A first start that could not write the factory set still plays its
     // Init program, from memory.
     InfoPreset init;
     if (mDossiers.UsineNonEcrite() && mCatalogue.mCatalogue.count(0) == 0 && InfoEmbarquee(&init)) {
         mCatalogue.mCatalogue[0] = init;
+        mCatalogue.Change();
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
     }
     if (mCatalogue.mCatalogue.empty()) mArbre.Vide();
     else InitVecteurPresetTries();
-}
-
-void CBibliothequePresets::InitImageDisquePresets() {
-    Garde v(mVerrou);
-    InitImageDisque();
-}
-
-void CBibliothequePresets::InitImageDisqueRecherchePreset() {
-    Garde v(mVerrou);
-    // The whole library looked at: what the polls named is in it.
-    mARescanner = CMarqueurModif::stChangements{};
-    InitImageDisque();
-    // What the program was loaded from stays its identity: a preset that
-    // another instance deleted or replaced meanwhile is found out by the
-    // next store, which then takes a new number (never brought back here).
-    // One still as the program took it (another instance renamed only its
-    // groups) is placed on it in the new tree.
-    SuitRenommages();
-    SuitGroupesDesFichiers();
-    MiseAJourIndexCourant(NumeroAffiche());
-    MiseAJourAffichePreset(1);
-}
-
-void CBibliothequePresets::RescanChangements() {
-    Garde v(mVerrou);
-    CMarqueurModif::stChangements c;
-    std::swap(c, mARescanner);
-    if (c.bTout) {
-        InitImageDisqueRecherchePreset();
-        return;
-    }
-    if (c.numeros.empty()) return;
-    // Only the presets the markers named: their files read again (even one
-    // whose identity looks unchanged: the marker says it changed), each
-    // entry then moved in the sorted list and the tree on its own.
-    mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros);
-    // A library left with nothing: built as a whole scan leaves it.
-    if (mCatalogue.mCatalogue.empty()) {
-        InitImageDisqueRecherchePreset();
-        return;
-    }
-    for (const int n : c.numeros) EntreeChangee(n);
-    SuitRenommages();
-    SuitGroupesDesFichiers();
-    MiseAJourIndexCourant(NumeroAffiche());
-    MiseAJourAffichePreset(1);
 }
 
 void CBibliothequePresets::SuitRenommages() {
@@ -562,6 +524,7 @@ int CBibliothequePresets::AlloueNumero() {
     // counts as well.
     const std::string& u = mDossiers.Utilisateur();
     mCatalogue.iMarque = std::max(mCatalogue.iMarque, CMarqueNumeros::Lit(u));
+    mCatalogue.Change();
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         int n = mCatalogue.RechercheNumeroLibre();
         // Past the last number (a mark near the end of the range, one a
@@ -582,6 +545,7 @@ int CBibliothequePresets::AlloueNumero() {
             mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         } else {
             mCatalogue.mPris.insert(n);
+            mCatalogue.Change();
         }
     }
     return -1;
@@ -593,12 +557,14 @@ int CBibliothequePresets::NoteNumeroDonne(int iNumero) {
     iNumeroNote = iNumero;
     iMarqueAvant = mCatalogue.iMarque;
     mCatalogue.iMarque = std::max(mCatalogue.iMarque, iNumero);
+    mCatalogue.Change();
     return 0;
 }
 
 void CBibliothequePresets::RendNumeroDonne() {
     CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant, iNumeroNote);
     mCatalogue.iMarque = iMarqueAvant;
+    mCatalogue.Change();
 }
 
 int CBibliothequePresets::RetourneUsineCourant() {
@@ -1139,6 +1105,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         InfoPreset& entree = mCatalogue.mCatalogue[info.iNumeroPreset];
         std::memcpy(entree.sDateModification, info.sDateModification, sizeof entree.sDateModification);
         entree.iIdentite = info.iIdentite;
+        mCatalogue.Change();
         if (InfoPreset* e = mArbre.ResoutModifiable(mArbre.iPlaceBas, mArbre.iPlaceHaut, mArbre.iPosition))
             if (e->iNumeroPreset == info.iNumeroPreset)
                 std::memcpy(e->sDateModification, info.sDateModification, sizeof e->sDateModification);
@@ -1151,6 +1118,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         // information go back to what they were.
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
         if (bEntreeAvant) mCatalogue.mCatalogue[entreeAvant.iNumeroPreset] = entreeAvant;
+        mCatalogue.Change();
         mCatalogue.iTaille = static_cast<int>(mCatalogue.mCatalogue.size());
         prog = progAvant;
         InitVecteurPresetTries();
@@ -1477,6 +1445,7 @@ void CBibliothequePresets::MarqueEntree(int iNumero, const char* sSuffixe) {
     if (n >= iSuffixe && std::strcmp(sNom + n - iSuffixe, sSuffixe) == 0) return;
     const std::size_t iGarde = CControleNoms::CoupeUtf8(sNom, n, sizeof it->second.sNomPreset - 1 - iSuffixe);
     std::memcpy(sNom + iGarde, sSuffixe, iSuffixe + 1);
+    mCatalogue.Change();
     EntreeChangee(iNumero);
 }
 
@@ -1491,6 +1460,7 @@ void CBibliothequePresets::InitVecteurPresetTries() {
 
 void CBibliothequePresets::EntreeChangee(int iNumero) {
     Garde v(mVerrou);
+    mCatalogue.Change();
     const auto it = mCatalogue.mCatalogue.find(iNumero);
     const bool bListee = it != mCatalogue.mCatalogue.end() && (iAfficheUsine != 0 || it->second.iUsine == 0);
     if (!mArbre.ChangeEntree(iNumero, bListee ? &it->second : nullptr)) InitVecteurPresetTries();

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/vst/CVerrouTenu.h"
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
@@ -13,6 +12,7 @@
 #include "presets/CMarqueurModif.h"
 #include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
+#include "presets/CVerrouBibliotheque.h"
 
 // The program preset library of one instance: its folders, catalogue,
 // sorted list and browser tree, the current preset texts, the store and
@@ -77,6 +77,25 @@ public:
     // The block's preset number is read as a relaxed atomic: a rescan may
     // run beside a thread that applies programs into the block so.
     void InitImageDisqueRecherchePreset();
+    // The folders are read with the library's lock free when the caller
+    // holds nothing (the host's calls go on meanwhile): the catalogue is
+    // scanned on a copy, which replaces it only while no writer changed it
+    // since the copy was taken (its count of changes); else the scan is
+    // made again, and after a few tries under the lock.
+    // What an editor's opening asks: the library looked at again at the cost
+    // of what changed. A preset stored, added or removed changes its
+    // folder's own identity (every store renames its files into place), as
+    // a new number mark does; while those are as the last whole scan found
+    // them, the look at every file's identity (what finds a file rewritten
+    // in place) is left to the timer's next poll (GetFichierModif then
+    // answers 1 for the whole library), and the program's place is brought
+    // up to date at once. Else the same as InitImageDisqueRecherchePreset.
+    void RegardeBibliotheque();
+    // For tests: run in the middle of a whole rescan of
+    // InitImageDisqueRecherchePreset, before the folders are read (with the
+    // lock free, the copy taken; or under the lock, where the caller holds
+    // it).
+    std::function<void()> fPendantBalayage;
     // After a poll that answered 1: the same as InitImageDisqueRecherchePreset
     // for what the polled markers named (those presets read again, the rest
     // of the catalogue kept as it is), or for the whole library when they
@@ -362,7 +381,7 @@ public:
     // Direct access for the plug-in object's own work and for tests; callers
     // hold the lock (Verrou) while they use them.
     // The library's lock: a hold of its thread (host calls wait for its end).
-    using tVerrou = CVerrouTenu<std::recursive_mutex>;
+    using tVerrou = CVerrouBibliotheque;
     using tGarde = std::lock_guard<tVerrou>;
     tVerrou& Verrou() { return mVerrou; }
     CCataloguePresets& Catalogue() { return mCatalogue; }
@@ -453,6 +472,29 @@ private:
     // loads preset 0 into both programs and into the picture from one read.
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque, stIdentiteFichier* pIdentite = nullptr, bool bRetient = true);
     void InitImageDisque();
+    // The end of a scan of the catalogue (bChange: it did not find the
+    // catalogue as it was): the embedded Init program where the factory
+    // set is missing, the sorted list and the tree.
+    void ApresScan(bool bChange);
+    // A whole scan on a copy of the catalogue with the lock free, swapped
+    // in under it (see InitImageDisqueRecherchePreset): false when writers
+    // kept changing the catalogue (the caller scans under the lock).
+    bool BalaieHorsVerrou();
+    // The identities of the two folders and of the number mark (what a
+    // store, an addition or a removal changes).
+    struct stSignature {
+        stIdentiteFichier mUsine, mUtilisateur, mMarque;
+        bool operator==(const stSignature& a) const {
+            return mUsine == a.mUsine && mUtilisateur == a.mUtilisateur && mMarque == a.mMarque;
+        }
+    };
+    stSignature SignatureDossiers();
+    // The signature taken before the last whole scan (none yet: all zeros,
+    // never equal to a folder's).
+    stSignature mSignatureScan;
+    bool bSignatureScan = false;
+    // The editor's opening left the look at every file to the next poll.
+    bool bBalayageDemande = false;
     // The fingerprint of a program's values as a value file renders them,
     // the view's floats (page, sequencer display) and the values of play
     // left out, and of its name and group texts.
@@ -510,6 +552,10 @@ private:
     // its face names what the files hold and its next store never brings
     // back a group renamed meanwhile (here or in another instance).
     void SuitGroupesDesFichiers();
+    // After the catalogue was read again (or looked at): the programs follow
+    // renames and the files' group texts, the place follows the program and
+    // the panel is told.
+    void SuitCatalogueRelu();
     int iPourquoiRienRenomme = kRenommageFait;
     int iGroupeProgrammeBas = 0, iGroupeProgrammeHaut = 0;
     int iJour = 0, iMois = 0, iAnnee = 0;  // today, set by loads and stores

@@ -218,6 +218,7 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                            iMarque == iMarqueAvant);
     // A scan that kept every preset kept its stamp with it.
     if (bChange) ++uEmpreintes;
+    Change();
     return bChange;
 }
 
@@ -274,6 +275,7 @@ void CCataloguePresets::ScanNumeros(const std::string& sDossierUsine, const std:
     }
     iTaille = static_cast<int>(mCatalogue.size());
     ++uEmpreintes;
+    Change();
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

@@ -68,7 +68,14 @@ public:
     void NoteEmpreinte(const std::string& sDossier, int iNumero) {
         mEmpreintes[iNumero] = Empreinte(sDossier, iNumero);
         ++uEmpreintes;
+        Change();
     }
+    // Counts every change of the catalogue (its entries, stamps, reads,
+    // taken numbers and mark), by a scan or by any writer that edits it:
+    // a scan made on a copy outside the library's lock replaces the
+    // catalogue only while this count stands as the copy was taken.
+    std::uint64_t uModifs = 0;
+    void Change() { ++uModifs; }
     // True when the folder still holds the listed preset as the catalogue
     // took it (its stamp unchanged).
     bool EmpreinteIntacte(const std::string& sDossier, int iNumero) const;

@@ -138,6 +138,7 @@ public:
             if (r == 1) b.RendNumeroDonne();
             if (r != 2) break;
             b.Catalogue().mPris.insert(iNumero);
+            b.Catalogue().Change();
             iNumero = b.AlloueNumero();
             if (iNumero < 0) r = 1;
         }
@@ -147,12 +148,15 @@ public:
         b.Catalogue().NoteEmpreinte(sDossier, iNumero);
         b.Catalogue().iTaille = static_cast<int>(b.Catalogue().mCatalogue.size());
         ++iPublies;
+        publies.numeros.insert(iNumero);
     }
     void Abandon() override { valeurs.Abandonne(); }
     void PresetRefuse(const InfoPreset&) override { ++iVus; }
 
     int iPublies = 0;
     int iVus = 0;
+    // The numbers published, as the library marker names them.
+    CMarqueurModif::stChangements publies;
 
 private:
     bool BanquePrise(const std::string& s) const {
@@ -479,8 +483,12 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     if (pRapport) *pRapport = rapport.Ligne();
     if (puits.iPublies > 0) {
         // The numbers given (the mark rose before each) are never given
-        // again in this library.
-        b.IndiqueModificationDisque();
+        // again in this library. The marker names the presets published,
+        // so that another instance reads only those again (past the
+        // marker's limit, the whole library).
+        CMarqueurModif::stChangements c;
+        c.Ajoute(puits.publies);
+        b.IndiqueModificationDisque(&c);
         // The browser lists them, and stays where it was.
         b.PresetsAjoutes();
     }

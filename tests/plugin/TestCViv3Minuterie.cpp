@@ -19,6 +19,7 @@
 #include "TestCViv3Essai.h"
 #include "presets/UsineEmbarquee.h"
 #include "plugin/CViv3.h"
+#include "plugin/CViv3Fonctions.h"
 #include "presets/CFichierInformation.h"
 #include "presets/CVerrouDossier.h"
 #include "support/AppelsVst.h"
@@ -475,6 +476,122 @@ TEST(Viv3DeuxInstancesFils, UnVerrouTenuAilleursNArreteAucunAppel) {
     detenteur.Lache();
     d.b->TicMinuterie();
     EXPECT_EQ(d.b->Bibliotheque().TailleCatalogue(), iAvant + 1) << "polled again at the next tick";
+}
+
+// A whole rescan (a marker that names no preset, at the timer's poll; the
+// editor's opening once a preset was added to the folder) reads the folders
+// with the library's lock free: held at the library's hook in the middle
+// of the scan, the lock is free and the host's getChunk, setChunk, program
+// change and getParameter all end (the test would hang otherwise); let go,
+// the rescan finds the new preset.
+TEST(Viv3DeuxInstancesFils, UnRescanCompletNArreteAucunAppel) {
+    const struct {
+        const char* sCas;
+        bool bOuverture;
+    } cas[] = {{"the marker names no preset", false}, {"the editor's opening", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stDeuxInstances d;
+        ASSERT_EQ(d.a->EstConstruit(), 1);
+        Stabilise(*d.b);
+        CBibliothequePresets& b = d.b->Bibliotheque();
+        const int iAvant = b.TailleCatalogue();
+        d.a->Bibliotheque().NouveauPreset(0);
+        ASSERT_EQ(d.a->Bibliotheque().IndiqueModificationDisque(), 0);  // any preset
+        std::mutex mu;
+        std::condition_variable cv;
+        int iEtape = 0;  // 1: the scan waits at the hook; 2: let go
+        b.fPendantBalayage = [&] {
+            std::unique_lock<std::mutex> l(mu);
+            if (iEtape != 0) return;  // a scan made again goes on
+            iEtape = 1;
+            cv.notify_all();
+            cv.wait(l, [&] { return iEtape == 2; });
+        };
+        std::thread fil([&] {
+            if (c.bOuverture) d.b->InitImageDisqueRecherchePreset();
+            else Tics(*d.b, 10);
+        });
+        {
+            std::unique_lock<std::mutex> l(mu);
+            cv.wait(l, [&] { return iEtape == 1; });
+        }
+        const bool bLibre = b.Verrou().try_lock();
+        EXPECT_TRUE(bLibre) << "the library's lock is free while the folders are read";
+        if (bLibre) {
+            b.Verrou().unlock();
+            void* pEtat = nullptr;
+            const VstInt32 n = d.b->getChunk(&pEtat, false);
+            ASSERT_GT(n, 0);
+            std::vector<unsigned char> etat(static_cast<const unsigned char*>(pEtat),
+                                            static_cast<const unsigned char*>(pEtat) + n);
+            EXPECT_EQ(d.b->setChunk(etat.data(), n, false), 0);
+            d.b->setProgram(0);
+            EXPECT_GE(d.b->getParameter(10), 0.0f);
+            EXPECT_EQ(b.TailleCatalogue(), iAvant) << "the scan has not ended";
+        }
+        {
+            std::lock_guard<std::mutex> l(mu);
+            iEtape = 2;
+        }
+        cv.notify_all();
+        fil.join();
+        b.fPendantBalayage = nullptr;
+        EXPECT_EQ(b.TailleCatalogue(), iAvant + 1) << "the rescan found the new preset";
+    }
+}
+
+// A bank import's marker names the presets it published: the other
+// instance's poll reads those alone (a preset rewritten in place by hand
+// meanwhile is left as it was read until a whole rescan).
+TEST(Viv3DeuxInstances, UnImportNommeSesPresetsAuMarqueur) {
+    stDeuxInstances d;
+    ASSERT_EQ(d.a->EstConstruit(), 1);
+    const std::string u = d.env.Utilisateur();
+    CBibliothequePresets& b = d.b->Bibliotheque();
+    // A preset both instances know, then the marker gone.
+    ASSERT_EQ(d.a->Bibliotheque().NouveauPreset(0), 0);
+    const int iMain = d.a->Bibliotheque().NumeroIdentifie();
+    Tics(*d.b, 10);
+    Tics(*d.a, 20);
+    Tics(*d.b, 10);
+    ASSERT_EQ(b.Catalogue().mCatalogue.count(iMain), 1u);
+    ASSERT_FALSE(ExisteFichier(u + "Modif"));
+    const std::string sNomAvant = b.Catalogue().mCatalogue[iMain].sNomPreset;
+    // Its information file rewritten in place, under another name.
+    InfoPreset main = b.Catalogue().mCatalogue[iMain];
+    std::strcpy(main.sNomPreset, "Rewritten by hand");
+    EcritFichier(CFichierInformation::NomFichier(u, iMain, ".inf"), CFichierInformation::Rendu(main));
+    // A bank of two presets, imported by a.
+    std::string sBanque = "!TYPE_EXPORT#VORA 3#\n!VERSION#1.51#\n";
+    for (const char* sNom : {"Guest one", "Guest two"}) {
+        InfoPreset info{};
+        CFichierInformation::Defauts(&info, 0);
+        std::strcpy(info.sNomPreset, sNom);
+        std::strcpy(info.sNomBanque, "Guest");
+        sBanque += "!DEBUT_INFORMATION#\n" + CFichierInformation::Rendu(info) + "!FIN_INFORMATION#\n!DEBUT_PRESET#\n" +
+                   LitFichier(CFichierInformation::NomFichier(d.env.Usine(), 1, ".prt")) + "!FIN_PRESET#\n";
+    }
+    const std::string sFichier = d.env.sRacine + "/guest.zazu";
+    EcritFichier(sFichier, sBanque);
+    const int iAvant = b.TailleCatalogue();
+    CViv3Fonctions& f = *d.a;
+    ASSERT_EQ(f.ImportBanque(const_cast<char*>(sFichier.c_str())), 2);
+    std::vector<int> importes;
+    for (const auto& e : d.a->Bibliotheque().Catalogue().mCatalogue)
+        if (std::strcmp(e.second.sNomBanque, "Guest") == 0) importes.push_back(e.first);
+    ASSERT_EQ(importes.size(), 2u);
+    const std::string sMarqueur = LitFichier(u + "Modif");
+    EXPECT_NE(sMarqueur.find("!PRESETS#LISTE#\n"), std::string::npos) << sMarqueur;
+    for (const int n : importes)
+        EXPECT_NE(sMarqueur.find("!PRESET#" + std::to_string(n) + "#\n"), std::string::npos) << n << "\n" << sMarqueur;
+    EXPECT_EQ(sMarqueur.find("!PRESET#" + std::to_string(iMain) + "#"), std::string::npos) << sMarqueur;
+    Tics(*d.b, 10);
+    EXPECT_EQ(b.TailleCatalogue(), iAvant + 2) << "the poll read the imported presets";
+    for (const int n : importes) EXPECT_EQ(b.Catalogue().mCatalogue.count(n), 1u) << n;
+    EXPECT_EQ(b.Catalogue().mCatalogue[iMain].sNomPreset, sNomAvant) << "and nothing else";
+    b.InitImageDisqueRecherchePreset();
+    EXPECT_STREQ(b.Catalogue().mCatalogue[iMain].sNomPreset, "Rewritten by hand") << "a whole rescan reads it";
 }
 
 // The factory set of a fresh install over MIDI: with the browser grouping

@@ -1,0 +1,137 @@
+#include <utility>
+
+#include "presets/CBibliothequePresets.h"
+#include "presets/CMarqueNumeros.h"
+#include "presets/CMarqueurModif.h"
+
+// CBibliothequePresets: the catalogue read from the folders (a whole scan,
+// made with the library's lock free where the caller holds nothing; a
+// rescan of what the markers named; the editor's opening).
+
+namespace {
+
+using Garde = CBibliothequePresets::tGarde;
+
+// The tries of a whole scan with the lock free before one under it.
+constexpr int kEssaisBalayage = 3;
+
+}  // namespace
+
+void CBibliothequePresets::InitImageDisque() {
+    if (mDossiers.UtilisateurPermis()) {
+        mSignatureScan = SignatureDossiers();
+        bSignatureScan = true;
+    }
+    ApresScan(mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()));
+}
+
+CBibliothequePresets::stSignature CBibliothequePresets::SignatureDossiers() {
+    stSignature s;
+    s.mUsine = stIdentiteFichier::DuChemin(mDossiers.Usine());
+    s.mUtilisateur = stIdentiteFichier::DuChemin(mDossiers.Utilisateur());
+    if (!mDossiers.Utilisateur().empty())
+        s.mMarque = stIdentiteFichier::DuChemin(mDossiers.Utilisateur() + CMarqueNumeros::kNomFichier);
+    return s;
+}
+
+bool CBibliothequePresets::BalaieHorsVerrou() {
+    for (int iEssai = 0; iEssai < kEssaisBalayage; ++iEssai) {
+        // The catalogue copied and the folders named under the lock; what
+        // the polls named until now is in the whole scan.
+        CCataloguePresets copie;
+        std::string sUsine, sUtilisateur;
+        std::uint64_t uAvant = 0;
+        stSignature signature;
+        {
+            Garde v(mVerrou);
+            copie = mCatalogue;
+            sUsine = mDossiers.Usine();
+            sUtilisateur = mDossiers.Utilisateur();
+            uAvant = mCatalogue.uModifs;
+            signature = SignatureDossiers();
+            mARescanner = CMarqueurModif::stChangements{};
+        }
+        if (fPendantBalayage) fPendantBalayage();
+        const bool bChange = copie.Scan(sUsine, sUtilisateur);
+        Garde v(mVerrou);
+        // A writer changed the catalogue meanwhile: its change is not in
+        // the copy, which is left.
+        if (mCatalogue.uModifs != uAvant) continue;
+        mCatalogue = std::move(copie);
+        if (mDossiers.UtilisateurPermis()) {
+            mSignatureScan = signature;
+            bSignatureScan = true;
+        }
+        ApresScan(bChange);
+        return true;
+    }
+    return false;
+}
+
+void CBibliothequePresets::InitImageDisquePresets() {
+    Garde v(mVerrou);
+    InitImageDisque();
+}
+
+void CBibliothequePresets::InitImageDisqueRecherchePreset() {
+    const bool bBalaye = !mVerrou.TenuIci() && BalaieHorsVerrou();
+    Garde v(mVerrou);
+    if (!bBalaye) {
+        // The whole library looked at: what the polls named is in it.
+        mARescanner = CMarqueurModif::stChangements{};
+        if (fPendantBalayage) fPendantBalayage();
+        InitImageDisque();
+    }
+    // What the program was loaded from stays its identity: a preset that
+    // another instance deleted or replaced meanwhile is found out by the
+    // next store, which then takes a new number (never brought back here).
+    // One still as the program took it (another instance renamed only its
+    // groups) is placed on it in the new tree.
+    SuitCatalogueRelu();
+}
+
+void CBibliothequePresets::SuitCatalogueRelu() {
+    SuitRenommages();
+    SuitGroupesDesFichiers();
+    MiseAJourIndexCourant(NumeroAffiche());
+    MiseAJourAffichePreset(1);
+}
+
+void CBibliothequePresets::RegardeBibliotheque() {
+    {
+        Garde v(mVerrou);
+        if (bSignatureScan && mDossiers.UtilisateurPermis() && !mCatalogue.mCatalogue.empty() &&
+            SignatureDossiers() == mSignatureScan) {
+            bBalayageDemande = true;
+            SuitCatalogueRelu();
+            return;
+        }
+    }
+    InitImageDisqueRecherchePreset();
+}
+
+void CBibliothequePresets::RescanChangements() {
+    CMarqueurModif::stChangements c;
+    {
+        Garde v(mVerrou);
+        std::swap(c, mARescanner);
+    }
+    // The whole library: read with the lock free.
+    if (c.bTout) {
+        InitImageDisqueRecherchePreset();
+        return;
+    }
+    if (c.numeros.empty()) return;
+    Garde v(mVerrou);
+    // Only the presets the markers named: their files read again (even one
+    // whose identity looks unchanged: the marker says it changed), each
+    // entry then moved in the sorted list and the tree on its own.
+    mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros);
+    // A library left with nothing: built as a whole scan leaves it.
+    if (mCatalogue.mCatalogue.empty()) {
+        InitImageDisqueRecherchePreset();
+        return;
+    }
+    for (const int n : c.numeros) EntreeChangee(n);
+    SuitCatalogueRelu();
+}
