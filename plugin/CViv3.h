@@ -164,6 +164,9 @@ public:
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) override;
     int RetourneNbrListeChamp(int iChamp) override { return mBibliotheque.RetourneNbrListeChamp(iChamp); }
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
+    std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) override {
+        return mBibliotheque.ListeNomsChamp(iChamp);
+    }
     void NouveauPreset(int iReinit) override;
     int EffacePreset(int s, int t, int p) override;
     int EffaceBanque(int iNiveau, int iGroupe) override;

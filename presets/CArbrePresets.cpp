@@ -123,6 +123,7 @@ void CArbrePresets::Vide() {
     mListe.clear();
     mArbre.clear();
     for (std::vector<ChampElement>& c : mChamps) c.clear();
+    for (std::uint64_t& v : tVersionsChamps) ++v;
     iNbGroupes = -1;
     iPlaceBas = iPlaceHaut = iPosition = -1;
 }
@@ -154,6 +155,7 @@ bool CArbrePresets::TriListePresets() {
     for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
         std::vector<ChampElement>& v = mChamps[iChamp];
         v.clear();
+        ++tVersionsChamps[iChamp];
         if (iChamp == kChampAucun) continue;
         v.reserve(mListe.size());
         for (const InfoPreset& e : mListe) v.push_back(Element(e, iChamp));
@@ -201,13 +203,19 @@ bool CArbrePresets::ChangeEntree(int iNumero, const InfoPreset* pNouvelle) {
         if (bAncienne && pNouvelle != nullptr && MemeElement(a, n)) continue;
         if (pNouvelle != nullptr) {
             const auto it = std::lower_bound(v.begin(), v.end(), n, TriElement());
-            if (it == v.end() || !MemeElement(*it, n)) v.insert(it, n);
+            if (it == v.end() || !MemeElement(*it, n)) {
+                v.insert(it, n);
+                ++tVersionsChamps[iChamp];
+            }
         }
         // The old value goes when no entry holds it any more.
         if (bAncienne && std::none_of(mListe.begin(), mListe.end(),
                                       [&](const InfoPreset& e) { return MemeElement(Element(e, iChamp), a); })) {
             const auto it = std::lower_bound(v.begin(), v.end(), a, TriElement());
-            if (it != v.end() && MemeElement(*it, a)) v.erase(it);
+            if (it != v.end() && MemeElement(*it, a)) {
+                v.erase(it);
+                ++tVersionsChamps[iChamp];
+            }
         }
     }
     return true;
@@ -522,6 +530,20 @@ void CArbrePresets::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) 
         return;
     }
     Ecrit(sTexte, mChamps[iChamp][static_cast<std::size_t>(iIndex)].sNom);
+}
+
+std::shared_ptr<const std::vector<std::string>> CArbrePresets::ListeNomsChamp(int iChamp) const {
+    static const std::shared_ptr<const std::vector<std::string>> sVide = std::make_shared<std::vector<std::string>>();
+    if (iChamp < 0 || iChamp >= kNbChampsGroupe || iChamp == kChampAucun) return sVide;
+    const std::size_t k = static_cast<std::size_t>(iChamp);
+    if (!tListesNoms[k] || tVersionsListes[k] != tVersionsChamps[k]) {
+        auto l = std::make_shared<std::vector<std::string>>();
+        l->reserve(mChamps[k].size());
+        for (const ChampElement& e : mChamps[k]) l->emplace_back(e.sNom, ::strnlen(e.sNom, sizeof e.sNom - 1));
+        tListesNoms[k] = std::move(l);
+        tVersionsListes[k] = tVersionsChamps[k];
+    }
+    return tListesNoms[k];
 }
 
 int CArbrePresets::RetourneIndexListeChamp(int iChamp, const char* sTexte) const {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,10 @@ public:
     static void TexteInfo(eTexteInfo iTexte, const InfoPreset& info, char* sTexte);
     int RetourneNbrListeChamp(int iChamp) const;
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) const;
+    // The whole value list of a field, made once for each change of it and
+    // shared until the next (an editor's opening takes it, whatever the
+    // library's size, without a name copied); empty for no field.
+    std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) const;
     int RetourneIndexListeChamp(int iChamp, const char* sTexte) const;
     // 1 when an entry of the list has exactly this bank.
     int BanqueExiste(const char* sBanque) const;
@@ -109,12 +115,17 @@ public:
     std::vector<InfoPreset> mListe;
     std::map<int, Groupe2> mArbre;
     std::vector<ChampElement> mChamps[kNbChampsGroupe];  // [kChampAucun] stays empty
+    // Counts the changes of each field's value list.
+    std::uint64_t tVersionsChamps[kNbChampsGroupe] = {};
     // Counts the changes of the list's order and of the tree (what holds
     // which number where): a reader that took the tree's numbers compares
     // it to know whether they may have changed since.
     std::uint64_t uChangements = 0;
 
 private:
+    // The lists ListeNomsChamp made, and the versions they were made at.
+    mutable std::shared_ptr<const std::vector<std::string>> tListesNoms[kNbChampsGroupe];
+    mutable std::uint64_t tVersionsListes[kNbChampsGroupe] = {};
     // ChangeEntree's steps on the tree: only the top-level group an entry
     // leaves or joins is built again; the others keep their nodes, their
     // list indices moved past the entry.

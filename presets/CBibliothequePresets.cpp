@@ -139,8 +139,7 @@ int CBibliothequePresets::GetFichierModif() {
     // The editor's opening left the look at every file to this poll.
     if (bBalayageDemande) {
         bBalayageDemande = false;
-        mARescanner.bTout = true;
-        mARescanner.numeros.clear();
+        bVerificationDue = true;
         return 1;
     }
     if (!bAutreAVoir) return r;
@@ -1546,6 +1545,11 @@ void CBibliothequePresets::Texte(CArbrePresets::eTexteInfo i, char* s, int a, in
 int CBibliothequePresets::RetourneNbrListeChamp(int iChamp) {
     Garde v(mVerrou);
     return mArbre.RetourneNbrListeChamp(iChamp);
+}
+
+std::shared_ptr<const std::vector<std::string>> CBibliothequePresets::ListeNomsChamp(int iChamp) {
+    Garde v(mVerrou);
+    return mArbre.ListeNomsChamp(iChamp);
 }
 
 void CBibliothequePresets::RetourneNomListeChamp(int iChamp, char* s, int iIndex) {

@@ -343,6 +343,7 @@ public:
     void RetourneDateModification(char* s, int a, int b, int c) { Texte(CArbrePresets::kModification, s, a, b, c); }
     int RetourneNbrListeChamp(int iChamp);
     void RetourneNomListeChamp(int iChamp, char* s, int iIndex);
+    std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp);
     int RetourneIndexListeChamp(int iChamp, const char* s);
     // The program that plays as the panel and the host name it. The browser
     // place holds it when it is the preset the library confirms and the
@@ -493,8 +494,13 @@ private:
     // never equal to a folder's).
     stSignature mSignatureScan;
     bool bSignatureScan = false;
-    // The editor's opening left the look at every file to the next poll.
+    // The editor's opening left the look at every file to the next poll;
+    // that poll's rescan, due.
     bool bBalayageDemande = false;
+    bool bVerificationDue = false;
+    // True when the folders and every preset's files are as the last whole
+    // scan read them (read with the lock free).
+    bool FichiersIntacts();
     // The fingerprint of a program's values as a value file renders them,
     // the view's floats (page, sequencer display) and the values of play
     // left out, and of its name and group texts.

@@ -1,3 +1,5 @@
+#include <map>
+#include <string>
 #include <utility>
 
 #include "presets/CBibliothequePresets.h"
@@ -110,12 +112,34 @@ void CBibliothequePresets::RegardeBibliotheque() {
     InitImageDisqueRecherchePreset();
 }
 
+bool CBibliothequePresets::FichiersIntacts() {
+    std::map<int, std::uint64_t> empreintes;
+    std::string sUsine, sUtilisateur;
+    {
+        Garde v(mVerrou);
+        if (!bSignatureScan || !(SignatureDossiers() == mSignatureScan)) return false;
+        empreintes = mCatalogue.mEmpreintes;
+        sUsine = mDossiers.Usine();
+        sUtilisateur = mDossiers.Utilisateur();
+    }
+    for (const auto& e : empreintes) {
+        const std::string& d = e.first < CCataloguePresets::kPremierUtilisateur ? sUsine : sUtilisateur;
+        if (CCataloguePresets::Empreinte(d, e.first) != e.second) return false;
+    }
+    return true;
+}
+
 void CBibliothequePresets::RescanChangements() {
     CMarqueurModif::stChangements c;
+    bool bVerifie = false;
     {
         Garde v(mVerrou);
         std::swap(c, mARescanner);
+        bVerifie = std::exchange(bVerificationDue, false);
     }
+    // The look at every file an editor's opening left here: a whole rescan
+    // (and the panel told) only when a file is not as the last one read it.
+    if (bVerifie && !c.bTout && !FichiersIntacts()) c.bTout = true;
     // The whole library: read with the lock free.
     if (c.bTout) {
         InitImageDisqueRecherchePreset();

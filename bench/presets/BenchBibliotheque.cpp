@@ -182,10 +182,7 @@ void BM_RouvertureEditeur(benchmark::State& state) {
         const int m = f.RetourneNombrePreset(kNiveauBas, s, t);
         char a[64], b[64], c[64];
         for (int k = 0; k < m; ++k) f.RetourneNomPreset(a, b, c, s, t, k);
-        for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) {
-            const int iNombre = f.RetourneNbrListeChamp(iChamp);
-            for (int k = 0; k < iNombre; ++k) f.RetourneNomListeChamp(iChamp, c, k);
-        }
+        for (int iChamp = 0; iChamp < kNbChampsGroupe; ++iChamp) benchmark::DoNotOptimize(f.ListeNomsChamp(iChamp));
         benchmark::DoNotOptimize(c);
     }
     Compteurs(state, n);

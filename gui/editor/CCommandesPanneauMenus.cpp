@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The editor window's menus: the browser menus (bank, group) with their
 // sub-menus, the three preset menus of one shape (programs, matrix presets,
@@ -297,10 +299,11 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
         CChoix* pListe = Menu(l.iTag);
         if (pListe == nullptr) continue;
         pListe->removeAllEntry();
-        const int c = f->RetourneNbrListeChamp(l.iChamp);
-        for (int i = 0; i < c; ++i) {
+        // The list whole, as the plug-in keeps it while the field is unchanged.
+        const std::shared_ptr<const std::vector<std::string>> noms = f->ListeNomsChamp(l.iChamp);
+        for (const std::string& sNom : *noms) {
             char sValeur[kTailleNom] = {}, sTitre[kTailleNom];
-            f->RetourneNomListeChamp(l.iChamp, sValeur, i);
+            std::snprintf(sValeur, sizeof sValeur, "%s", sNom.c_str());
             Titre(sTitre, sValeur);
             // The factory bank cannot be given to a preset.
             const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
@@ -308,7 +311,7 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
         }
         // A value the program took that no preset holds yet (typed as a new
         // value) stays listed, and ticked, until it is stored.
-        if (static_cast<int>(f->getParameter(l.iTag)) >= c) {
+        if (static_cast<int>(f->getParameter(l.iTag)) >= static_cast<int>(noms->size())) {
             char sValeur[64], sTitre[kTailleNom];
             vst::CopieDansTableau(sValeur, f->ParamToValue(l.iTag - kEcartTexteCourant));
             Titre(sTitre, sValeur);
