@@ -341,6 +341,13 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
             }
         }
     }
+    if (d.pBloc && d.pBloc->bEcrivain) {
+        stEcrivainEnRoute w;
+        w.uSequence = s;
+        std::memcpy(w.tChargementsAvant, tChargementsEcrivain, sizeof w.tChargementsAvant);
+        w.tMots.assign(d.pBloc->tConditionnels, d.pBloc->tConditionnels + kMasque);
+        mEcrivainsEnRoute.push_back(std::move(w));
+    }
     d.iDemandes = iDemandesEnAttente;
     for (int k = 0; k < iDemandesEnAttente; ++k) d.tDemandes[k] = tDemandesEnAttente[k];
     NoteCharges(d);
@@ -654,13 +661,16 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
         std::memcpy(tChargesPubliees, mChargesEnRoute.front().t, sizeof tChargesPubliees);
         mChargesEnRoute.pop_front();
     }
+    while (!mEcrivainsEnRoute.empty() && static_cast<int>(mEcrivainsEnRoute.front().uSequence - k) <= 0)
+        mEcrivainsEnRoute.pop_front();
     const std::uint32_t* pP = Mots(mPublication.Copie());
     std::uint32_t* pFace = Mots(face);
     std::uint32_t* pOm = Mots(*pOmbre);
     for (std::size_t i = 0; i < kMots; ++i) {
-        // The face's own edits the engine has not applied yet stay.
+        // The face's own edits the engine has not applied yet stay, but a
+        // writer's word the owner will leave alone (Laissee).
         const std::uint32_t s = tSequences[i];
-        if (static_cast<int>(s - k) > 0) continue;
+        if (static_cast<int>(s - k) > 0 && !Laissee(i, s)) continue;
         // Nor a word written or rewritten since the last entry (a turn under
         // way, or a write made outside one): it goes with the next entry.
         if (LitMot(pFace + i) != pOm[i] || pP[i] == pOm[i]) continue;
@@ -668,4 +678,21 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
         EcritMot(pFace + i, pP[i]);
         pOm[i] = pP[i];
     }
+}
+
+bool CCanalProgramme::Laissee(std::size_t iMot, unsigned uSequence) const {
+    // The writer's result that sent this word last, if it is one.
+    for (const stEcrivainEnRoute& w : mEcrivainsEnRoute) {
+        if (w.uSequence != uSequence) continue;
+        if ((w.tMots[iMot / 32] & (1u << (iMot % 32))) == 0) return false;
+        // Loaded past the writer's start count in what the owner has
+        // published: at least as far when it applies the result (counts
+        // only grow), which it then leaves alone there (AppliqueEcrivain).
+        const unsigned(&tVus)[2][3] = mPublication.Marques().tChargements;
+        bool tDepuis[2][3];
+        for (int k = 0; k < 2; ++k)
+            for (int e = 0; e < 3; ++e) tDepuis[k][e] = static_cast<int>(tVus[k][e] - w.tChargementsAvant[k][e]) > 0;
+        return ChargeDepuis(tDepuis, iMot);
+    }
+    return false;
 }

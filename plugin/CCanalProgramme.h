@@ -259,6 +259,11 @@ private:
     const stEntree* Applique(ZoneChunk_3_0& moteur);
     void Acquitte();
     void AppliqueMots(const stMot* tMots, int n, const stBloc* pBloc, bool bSelonEffet, ZoneChunk_3_0& moteur);
+    // Face side: whether the face's word iMot, last sent by entry
+    // uSequence (not yet applied), is a writer's the owner will leave alone
+    // (a part loaded since the writer's start, as the newest publication
+    // taken shows).
+    bool Laissee(std::size_t iMot, unsigned uSequence) const;
     // Face side: the nodes the owner has left freed; true when the list
     // holds no entry the owner has not taken.
     void LibereNoeuds();
@@ -321,6 +326,16 @@ private:
         unsigned t[2][3];
     };
     std::deque<stChargesEnvoyees> mChargesEnRoute;
+    // Face side: the writers' results sent and not yet applied, with their
+    // words (a bit each) and the loads counted at their start: where a
+    // publication shows a part loaded past that count, the owner will leave
+    // the result's words there alone, and the face takes the owner's.
+    struct stEcrivainEnRoute {
+        unsigned uSequence;
+        unsigned tChargementsAvant[2][3];
+        std::vector<std::uint32_t> tMots;
+    };
+    std::deque<stEcrivainEnRoute> mEcrivainsEnRoute;
     unsigned tChargementsEcrivain[2][3] = {};
     bool tChargeDepuisEcrivain[2][3] = {};
     unsigned tChargementsProprietaire[2][3] = {};

@@ -34,8 +34,9 @@ CTourFace::~CTourFace() {
     if (bDernier) {
         VideValeursHote(*pPlugin);
         pPlugin->FinTourFace();
-        for (int i = 0; i < CValeursHote::kNbIndices; ++i)
-            pPlugin->mValeursHote.MontreFace(i, pPlugin->LectureParametre(i));
+        if (pPlugin->mValeursHote.FaceAJour())
+            for (int i = 0; i < CValeursHote::kNbIndices; ++i)
+                pPlugin->mValeursHote.MontreFace(i, pPlugin->LectureParametre(i));
         differees.swap(pPlugin->mEcrivains.tDifferees);
         pPlugin->mEcrivains.iFilFace.store(0, std::memory_order_relaxed);
     }

@@ -21,7 +21,12 @@
 // value set is shown at once (a stamp of its own, later than any before);
 // after each face turn the face's values are shown with the stamp of the
 // last deposit the face has taken, so a value still waiting is never hidden
-// by an older one.
+// by an older one. A value the engine's owner applied itself (Montre)
+// reaches the face only with the owner's next publication: until the face
+// has taken that one, the face's values are neither shown nor read for a
+// host (FaceAJour), whichever thread renders by then; a face's value shown
+// is written only while that holds (checked at each write, against the
+// owner's value shown meanwhile).
 class CValeursHote {
 public:
     static constexpr int kNbIndices = kNbParametresHote;
@@ -48,8 +53,15 @@ public:
     // renders, between its blocks): shown at once, over every value set
     // before; a value still waiting then shows once the face has taken it.
     void Montre(int iIndex, float fValeur) {
+        // Counted before it is shown: a face's write that finds it shown
+        // finds the face behind.
+        uMontreMoteur.fetch_add(1, std::memory_order_seq_cst);
         Ecrit(iIndex, fValeur, uTampons.load(std::memory_order_relaxed), true);
     }
+    // The owner's: the count of its values shown (read before it publishes
+    // its copy), and that count once the publication is made.
+    std::uint32_t MontreeMoteur() const { return uMontreMoteur.load(std::memory_order_relaxed); }
+    void Publiee(std::uint32_t u) { uMontrePubliee.store(u, std::memory_order_release); }
     bool EnAttente() const { return pTete.load(std::memory_order_acquire) != nullptr; }
     // The last value shown for a host index (0 outside).
     float Lit(int iIndex) const;
@@ -77,7 +89,14 @@ public:
             pListe = pSuivant;
         }
     }
-    // The face's value of a host index after a turn.
+    // Right before the face takes the owner's newest publication: which of
+    // the owner's values it holds from then on.
+    void AvantPrise() { uMontreVue = uMontrePubliee.load(std::memory_order_acquire); }
+    // The face holds every value the owner applied itself (else its values
+    // of those indices may be older than the ones shown).
+    bool FaceAJour() const { return uMontreVue == uMontreMoteur.load(std::memory_order_seq_cst); }
+    // The face's value of a host index after a turn (nothing while the face
+    // is behind the owner's values).
     void MontreFace(int iIndex, float fValeur);
 
 private:
@@ -90,8 +109,9 @@ private:
     };
     static bool Bouton(int iIndex);
     std::uint32_t NouveauTampon() { return uTampons.fetch_add(1, std::memory_order_relaxed) + 1; }
-    // Stores (value, stamp) unless the shown stamp is later (or equal, when !bEgalAccepte).
-    void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte);
+    // Stores (value, stamp) unless the shown stamp is later (or equal, when
+    // !bEgalAccepte), or (bFace) the face is behind the owner's values.
+    void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte, bool bFace = false);
     stNoeud* Prend();
     void Rend(stNoeud* p);
     static stNoeud* Renverse(stNoeud* p);
@@ -104,6 +124,10 @@ private:
     stNoeud tPool[kTaillePool];
     // The holder's: the latest stamp the face has taken.
     std::uint32_t uTamponPris = 0;
+    // The owner's values shown, those published, and (the holder's) those
+    // the face took, counted.
+    std::atomic<std::uint32_t> uMontreMoteur{0}, uMontrePubliee{0};
+    std::uint32_t uMontreVue = 0;
 
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a value and its stamp in one word");
     static_assert((kTaillePool & (kTaillePool - 1)) == 0, "the pool's cursor wraps with the counter");

@@ -45,6 +45,7 @@ void CViv3::DebutTourFace() {
         }
         mAcces.SortieBloc();
     }
+    mValeursHote.AvantPrise();
     mCanal.Prend(*pChunk);
 }
 
@@ -71,6 +72,7 @@ void CViv3::FinTourFace() {
     }
     AppliqueSuspendu();
     PublieMoteur();
+    mValeursHote.AvantPrise();
     mCanal.Prend(*pChunk);
 }
 
@@ -195,7 +197,10 @@ void CViv3::PublieMoteur() {
     // Counted once the face can take what they count.
     // Compared only when the owner wrote its copy since the last time: an
     // idle instance reads no block.
+    // The host values it applied itself go with it (CValeursHote).
+    const auto uMontree = mValeursHote.MontreeMoteur();
     const bool bPublie = bCopieEcrite && mCanal.Publie(*pZoneMoteur);
+    mValeursHote.Publiee(uMontree);
     bCopieEcrite = false;
     // The MIDI loads this publication holds (a load that changed nothing
     // leaves the face as it is).

@@ -114,9 +114,13 @@ float CViv3::getParameter(VstInt32 index) {
         } else {
             // Elsewhere the face in a turn only tried: its start takes the
             // host values waiting, so a value the caller set is read as the
-            // program holds it.
+            // program holds it; unless the owner applied a value the face
+            // has not taken yet (set between the blocks of a thread that
+            // rendered before this one's, or before the host moved its
+            // rendering): then the value shown.
             CTourFace tour(*this, std::try_to_lock);
-            if (tour.Tenu() && !mValeursHote.EnAttente()) return LectureParametre(index);
+            if (tour.Tenu() && !mValeursHote.EnAttente() && mValeursHote.FaceAJour())
+                return LectureParametre(index);
         }
         // The values shown for reads: the host's own at once, as the program
         // will store them, and the face's after each of its turns.

@@ -380,6 +380,42 @@ TEST(CanalProgramme, LaMarqueDUnEcrivainEstCelleDuProprietaire) {
     }
 }
 
+// A writer's result on its way while the owner publishes a part it loaded
+// after the writer's start (a MIDI matrix preset): the owner will leave the
+// result's words there alone, so the face takes the owner's at once, and a
+// writer that starts then copies the part whole as the owner holds it
+// (never the new number over the old cells); with nothing loaded, the
+// result's words stay on the face until the owner applies them.
+TEST(CanalProgramme, LesMotsDUnEcrivainQueLeProprietaireLaisseNeRestentPasALaFace) {
+    const std::size_t c = MotProgramme(0, kMatrice * 4),
+                      n = MotProgramme(0, offsetof(ParamProgramme_3_0, mParametres.iNumPresetMatrice));
+    for (const bool bCharge : {true, false}) {
+        SCOPED_TRACE(bCharge ? "matrices loaded since the writer's start" : "nothing loaded");
+        stCanal k;
+        k.Face(c) = k.Moteur(c) = 2;
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        stEcrivain w(k);
+        if (bCharge) {
+            k.Moteur(c) = 8;
+            k.Moteur(n) = 3;
+            k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        }
+        w.Mot(n) = 5;
+        w.Fin({n});
+        // Published before the owner takes the result.
+        k.c.Publie(*k.pMoteur);
+        k.c.Prend(*k.pFace);
+        EXPECT_EQ(k.Face(c), bCharge ? 8u : 2u);
+        EXPECT_EQ(k.Face(n), bCharge ? 3u : 5u);
+        k.Consomme();
+        EXPECT_EQ(k.Moteur(n), bCharge ? 3u : 5u);
+        k.c.Publie(*k.pMoteur);
+        k.c.Prend(*k.pFace);
+        EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0);
+    }
+}
+
 // Cells the caller changed from what it last saw (a pin), with the marks it
 // set: the owner sets those marks only when the cells changed what it holds;
 // a program it loaded meanwhile that holds them already stays unmarked.

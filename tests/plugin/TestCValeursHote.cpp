@@ -45,11 +45,18 @@ TEST(ValeursHote, LaValeurDeposeeSeLitAvantLaFaceEtLuiCedeEnsuite) {
     h.MontreFace(3, 0.4f);
     EXPECT_EQ(h.Lit(3), 0.4f);
     // The owner's own value shows over one still waiting; once the face has
-    // taken that one, the face's value shows.
+    // taken that one, and the owner's publication that holds its own, the
+    // face's value shows.
     h.Depose({3, 0.9f, 1});
     h.Montre(3, 0.25f);
     EXPECT_EQ(h.Lit(3), 0.25f);
     EXPECT_EQ(Vide(h).size(), 1u);
+    EXPECT_FALSE(h.FaceAJour());
+    h.MontreFace(3, 0.4f);
+    EXPECT_EQ(h.Lit(3), 0.25f) << "the face has not taken the owner's value yet";
+    h.Publiee(h.MontreeMoteur());
+    h.AvantPrise();
+    EXPECT_TRUE(h.FaceAJour());
     h.MontreFace(3, 0.9f);
     EXPECT_EQ(h.Lit(3), 0.9f);
     // Outside the host's indices: nothing kept, nothing read.
