@@ -180,7 +180,8 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         CEcritureSure::OublieEchec();
         // The folder's lock before anything of this instance (see
         // CViv3::EcritureSignalee).
-        auto dossier = std::make_unique<CVerrouDossier>(b.DossierUtilisateur());
+        auto dossier = mPlugin.DossierPourEcrire(CViv3Fonctions::kEchecProgrammes, "Save");
+        if (!dossier) return;
         const int r = CEcrivainHorsFace::Ecrit(mPlugin, [this, &b] {
             // What the Save stores is the program its copy holds: one that a
             // program change made a factory preset since the press is left
@@ -204,7 +205,8 @@ void CCommandesViv3::NouveauGardeNom(float fValeur) {
     // The files are named by the new preset's number only.
     CBibliothequePresets& b = mPlugin.mBibliotheque;
     // The folder's lock before the library's (see CViv3::EcritureSignalee).
-    CVerrouDossier dossier(b.DossierUtilisateur());
+    const auto dossier = mPlugin.DossierPourEcrire(CViv3Fonctions::kEchecProgrammes, "Save as new");
+    if (!dossier) return;
     CBibliothequePresets::tGarde verrou(b.Verrou());
     int s = 0, t = 0, p = 0;
     b.PlaceCourante(s, t, p);

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/vst/TypesVst.h"
 
 // The plug-in object's editor-facing interface: everything the panel's
@@ -71,18 +67,6 @@ public:
     virtual void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) = 0;
     virtual int RetourneNbrListeChamp(int iChamp) = 0;
     virtual void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) = 0;
-    // A field's whole value list at once, as RetourneNomListeChamp names its
-    // entries (the plug-in shares the list it keeps until the field changes).
-    virtual std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) {
-        auto l = std::make_shared<std::vector<std::string>>();
-        const int n = RetourneNbrListeChamp(iChamp);
-        for (int i = 0; i < n; ++i) {
-            char s[64] = {};
-            RetourneNomListeChamp(iChamp, s, i);
-            l->emplace_back(s);
-        }
-        return l;
-    }
     // Preset library edits.
     virtual void NouveauPreset(int iReinit) = 0;
     virtual int EffacePreset(int s, int t, int p) = 0;

@@ -171,7 +171,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 23. The idle timer, once the program is in place.
     mMinuterie.Demarre(options.dPeriodeMinuterie, [this] { TimerProc(&mMinuterie, this); }, iModeMinuterie);
     // 25.
-    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(7), mBibliotheque.RetourneGroupeCourant(8));
+    mSuiviMidi.mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(7), mBibliotheque.RetourneGroupeCourant(8));
     // 26, 27.
     updateDisplay();
     iConstruit.store(1, std::memory_order_release);

@@ -47,6 +47,7 @@
 #include "presets/CBibliothequePresets.h"
 #include "presets/CMarqueurModif.h"
 #include "presets/CServicesPresets.h"
+#include "presets/CVerrouDossier.h"
 #include "presets/CServicesPresetsAnnexes.h"
 #include "presets/stBilanConversion.h"
 
@@ -164,9 +165,7 @@ public:
     void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) override;
     int RetourneNbrListeChamp(int iChamp) override { return mBibliotheque.RetourneNbrListeChamp(iChamp); }
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
-    std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) override {
-        return mBibliotheque.ListeNomsChamp(iChamp);
-    }
+    std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) override;
     void NouveauPreset(int iReinit) override;
     int EffacePreset(int s, int t, int p) override;
     int EffaceBanque(int iNiveau, int iGroupe) override;
@@ -273,6 +272,9 @@ public:
     void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi);
+    // The user folder's lock for a writer the musician started (PrendAuPlus): null, said as the
+    // kind iGenre, while another process keeps it.
+    std::unique_ptr<CVerrouDossier> DossierPourEcrire(int iGenre, const char* sQuoi);
     // A writer of the panel's, fEcrit out of the face (CViv3FonctionsPresets.cpp).
     template <class F>
     int EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEchec)(int));
@@ -611,9 +613,7 @@ private:
     // The index whose finite stored value the re-application is applying (-1 none): it stays in the block as
     // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
     int iIndexGarde = -1;
-    // The MIDI program changes' intake; the fade a change started, the tempo still to follow.
-    CChangementProgrammeMidi mChangementMidi;
-    bool bFonduMidi = false;
+    // The tempo still to follow.
     bool bTempoAVerifier = false;
     // The keyboard hold as read before the piece, for the notes played in it.
     bool bClavierTenuAudio = false;
@@ -622,8 +622,6 @@ private:
     // What the next publication tells the face: a MIDI change's program to show, a program applied.
     bool bCopieMidiAMontrer = false;
     bool bEtatAppliqueAMontrer = false;
-    // The engine's copy holds a MIDI change's program the engine does not yet (its fade runs).
-    std::atomic<int> iProgrammeMidiEnAttente{0};
     // What the other threads follow of the MIDI program changes applied.
     stSuiviMidi mSuiviMidi;
     // The last block rendered was offline.

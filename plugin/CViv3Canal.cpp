@@ -179,9 +179,9 @@ void CViv3::AppliqueSuspendu() {
     ConsommeEditions();
     mCanal.Vide();
     if (!(mFondu.Reprogrammation() > 0 || mFondu.Demandee())) return;
-    const bool bFonduMidiAbandonne = bFonduMidi;
-    if (bFonduMidi) {
-        bFonduMidi = false;
+    const bool bFonduMidiAbandonne = mSuiviMidi.bFondu;
+    if (mSuiviMidi.bFondu) {
+        mSuiviMidi.bFondu = false;
         mFondu.IgnoreDemandes(false);
         FinChargementMidi();
     }

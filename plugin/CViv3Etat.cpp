@@ -20,7 +20,7 @@ constexpr std::size_t kTailleRapportEtat = 240;
 
 bool CViv3::MoteurAJour() const {
     const bool bMoteur = mFondu.Reprogrammation() == 0 && iChargementMoteur.load(std::memory_order_acquire) == 0 &&
-                         iProgrammeMidiEnAttente.load(std::memory_order_acquire) == 0;
+                         mSuiviMidi.iProgrammeEnAttente.load(std::memory_order_acquire) == 0;
     // The owner knows by its own state alone (what other threads sent and
     // it has not applied yet comes after it, in order).
     if (PossedeMoteur()) return bMoteur;
@@ -139,7 +139,7 @@ VstInt32 CViv3::setChunk(void* data, VstInt32 byteSize, bool) {
     // the browser ticks none and it is named by its own texts.
     mBibliotheque.MiseAJourIndexCourant(mBibliotheque.NumeroIdentifie());
     // 12.
-    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+    mSuiviMidi.mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
                                mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     // 13 (no editor), 14.
     updateDisplay();
@@ -171,7 +171,7 @@ void CViv3::TriNavigateur(int iIndex, int iEntree) {
     mBibliotheque.ChangementTriGroupe(iNiveau, iEntree);
     if (mBibliotheque.RetourneTriCourant(iNiveau) == iAvant) return;
     // The tree changed: the groups' numbers with it.
-    mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+    mSuiviMidi.mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
                                mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     mSuiviMidi.bInstantaneDu.store(true, std::memory_order_release);
 }

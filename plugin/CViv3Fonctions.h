@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "plugin/CFonctionsVST.h"
 
 // The instrument's extension of the editor-facing interface: the options and
@@ -77,5 +81,20 @@ public:
     virtual int RefusEffaceBanque(int /*iNiveau*/, int /*iGroupe*/, char* sTexte, int iTaille) {
         if (sTexte != nullptr && iTaille > 0) sTexte[0] = '\0';
         return 0;
+    }
+
+    // An information field's whole value list at once, as
+    // RetourneNomListeChamp names its entries (the plug-in shares the list
+    // it keeps until the field changes). Last of the operations: those
+    // before keep their places.
+    virtual std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) {
+        auto l = std::make_shared<std::vector<std::string>>();
+        const int n = RetourneNbrListeChamp(iChamp);
+        for (int i = 0; i < n; ++i) {
+            char s[64] = {};
+            RetourneNomListeChamp(iChamp, s, i);
+            l->emplace_back(s);
+        }
+        return l;
     }
 };

@@ -90,13 +90,23 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
     {
         // The user folder's lock across processes first, before anything
         // of this instance: while another process holds it, this writer
-        // waits holding nothing that a host call or the timer needs.
-        CVerrouDossier dossier(mBibliotheque.DossierUtilisateur());
+        // waits a moment holding nothing that a host call or the timer
+        // needs, then gives up, said on the message line.
+        const std::unique_ptr<CVerrouDossier> dossier = DossierPourEcrire(iGenre, sQuoi);
+        if (!dossier) return 1;
         // The disk work with the face lock free.
         r = CEcrivainHorsFace::Ecrit(*this, fEcrit);
     }
     FinEcriture(bEchec(r), iGenre, sQuoi);
     return r;
+}
+
+std::unique_ptr<CVerrouDossier> CViv3::DossierPourEcrire(int iGenre, const char* sQuoi) {
+    std::unique_ptr<CVerrouDossier> v = CVerrouDossier::PrendAuPlus(mBibliotheque.DossierUtilisateur(), CVerrouDossier::kAttenteEcrivain);
+    if (!v->Occupe()) return v;
+    RapporteMessage(iGenre, TexteEchec("The preset folder is held by another program or instance; nothing was written",
+                                       sQuoi, mBibliotheque.Dossiers().Utilisateur()));
+    return nullptr;
 }
 
 void CViv3::FinEcriture(bool bEchec, int iGenre, const char* sQuoi) {
@@ -117,7 +127,7 @@ void CViv3::RapporteEcriture(bool bEchec, int iGenre, const char* sQuoi) {
     // own, the groups numbered anew around presets added or renamed).
     if (iGenre != kEchecReglages) mSuiviMidi.bInstantaneDu.store(true, std::memory_order_release);
     if (iGenre == kProgrammes)
-        mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
+        mSuiviMidi.mChangementMidi.SuitGroupe(mBibliotheque.RetourneGroupeCourant(kNiveauBas),
                                    mBibliotheque.RetourneGroupeCourant(kNiveauHaut));
     if (!bEchec) {
         // A Save that stored the program as a new preset: what it did and
@@ -319,7 +329,7 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
     // program changes pick from.
     int iBas = 0, iHaut = 0;
     mBibliotheque.GroupeProgramme(iBas, iHaut);
-    mChangementMidi.SuitGroupe(iBas, iHaut);
+    mSuiviMidi.mChangementMidi.SuitGroupe(iBas, iHaut);
 }
 
 void CViv3::InitImageDisqueRecherchePreset() {
@@ -402,6 +412,10 @@ void CViv3::RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t,
 void CViv3::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) {
     char tBas[64], tHaut[64];
     mBibliotheque.RetourneNomGroupe(sBas != nullptr ? sBas : tBas, sHaut != nullptr ? sHaut : tHaut, s, t);
+}
+
+std::shared_ptr<const std::vector<std::string>> CViv3::ListeNomsChamp(int iChamp) {
+    return mBibliotheque.ListeNomsChamp(iChamp);
 }
 
 void CViv3::RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) {

@@ -80,7 +80,7 @@ void CViv3::ProgrammationControler(int iControleur, int iValeur, int iCanal) {
         return;
     }
     if (iControleur == CControleursMidi::kControleurBankSelect) {
-        mChangementMidi.DemandeBanque(iValeur);
+        mSuiviMidi.mChangementMidi.DemandeBanque(iValeur);
         return;
     }
     if (mControleurs.ProgrammationControler(iControleur, iValeur)) {
@@ -157,7 +157,7 @@ void CViv3::EntreeMidi(int iStatut, int d1, int d2, int iDecalage) {
             break;
         case 0xC0:
             // Taken at its sample by the rendering of this block.
-            mChangementMidi.Recoit(d1, iDecalage);
+            mSuiviMidi.mChangementMidi.Recoit(d1, iDecalage);
             break;
         case 0xD0: mMoteur.SetAfterTouch(static_cast<float>(d1) * kEchelleMidi, -1, -1); break;
         case 0xE0: ParametreAudio(0, static_cast<float>(((d2 * 128) & 0x3F80) + d1) * kEchellePitchBend); break;
@@ -191,9 +191,9 @@ void CViv3::ChangementProgrammeAudio() {
     // 64..127 name matrix presets: handed to the engine at the change's own
     // sample, without a fade or a restart; one the list does not hold is
     // ignored.
-    mChangementMidi.Oublie();
-    if (mChangementMidi.Numero() >= kPremierProgrammeMatrice) {
-        const int k = mChangementMidi.Numero() - kPremierProgrammeMatrice;
+    mSuiviMidi.mChangementMidi.Oublie();
+    if (mSuiviMidi.mChangementMidi.Numero() >= kPremierProgrammeMatrice) {
+        const int k = mSuiviMidi.mChangementMidi.Numero() - kPremierProgrammeMatrice;
         if (const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend()) {
             if (const CInstantanePresets::stMatrices* m = pInstantane->Matrices(k)) {
                 AppliqueMatricesMidi(*m, k);
@@ -205,7 +205,7 @@ void CViv3::ChangementProgrammeAudio() {
         return;
     }
     // Taken at its own sample, with the bank select received before it.
-    mChangementMidi.Prend();
+    mSuiviMidi.mChangementMidi.Prend();
     // Over silence (every envelope at rest, the last piece silent, no fade
     // under way) the program is applied here, with no fade: nothing sounds
     // that could click, and the notes that follow play it at full level.
@@ -216,10 +216,10 @@ void CViv3::ChangementProgrammeAudio() {
     // Else the fade-out starts here and the program is applied at its end
     // (AvantMorceau). A change during the fade-out leaves it running: the
     // last one is applied.
-    if (!(bFonduMidi && mFondu.EnSortie())) {
+    if (!(mSuiviMidi.bFondu && mFondu.EnSortie())) {
         mFondu.DemarreImmediat(fFreqEchPlugin.load(std::memory_order_relaxed));
         mFondu.IgnoreDemandes(true);
-        bFonduMidi = true;
+        mSuiviMidi.bFondu = true;
     }
     // The program that comes goes into the engine's copy now, from the
     // picture in memory, while the engine plays the one it holds to the
@@ -244,7 +244,7 @@ void CViv3::CopieProgrammeMidi() {
     mSuiviMidi.mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
     // the owner does not follow the engine's rows into it (SuitRangees).
-    iProgrammeMidiEnAttente.store(1, std::memory_order_release);
+    mSuiviMidi.iProgrammeEnAttente.store(1, std::memory_order_release);
     // The panel shows it at its next idle, with or without audio, once
     // the face holds it.
     bCopieMidiAMontrer = true;
@@ -255,7 +255,7 @@ void CViv3::FinChargementMidi() {
     // As a load: every note off, the bypass off. By the engine's owner.
     mMoteur.TraitementNoteMidi(-1, 0, 0);
     mMoteur.SetByPass(0);
-    iProgrammeMidiEnAttente.store(0, std::memory_order_release);
+    mSuiviMidi.iProgrammeEnAttente.store(0, std::memory_order_release);
 }
 
 void CViv3::AppliqueFinFonduMidi() {
@@ -267,7 +267,7 @@ void CViv3::AppliqueFinFonduMidi() {
 }
 
 void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
-    const CInstantanePresets::stPlace place = mChangementMidi.Place(instantane);
+    const CInstantanePresets::stPlace place = mSuiviMidi.mChangementMidi.Place(instantane);
     if (place.pPreset == nullptr) return;
     // The load's program: the preset's image, the global tune kept, the
     // display selector kept unless the panel follows presets, the default
@@ -343,20 +343,20 @@ void CViv3::AvantMorceau(int iMorceau) {
     // a note waiting in the engine's queue plays the new program). Decided
     // by the engine's own state, never by when the call came.
     const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
-    if (!bFonduMidi && bSilencieux && mFondu.Demandee() && mFondu.PrendDemandeSurSilence()) {
+    if (!mSuiviMidi.bFondu && bSilencieux && mFondu.Demandee() && mFondu.PrendDemandeSurSilence()) {
         mFondu.SetReprogrammation(1);
         Reprogrammation(true);
     }
     // A due re-application runs here, except that the fade of a MIDI program
     // change applies its program once, at the end of its fade-out (a fade
     // cancelled meanwhile, by a loaded state, drops the change).
-    if (mFondu.Reprogrammation() > 0 && !(bFonduMidi && mFondu.EnSortie())) {
-        if (bFonduMidi && mFondu.Actif()) AppliqueFinFonduMidi();
+    if (mFondu.Reprogrammation() > 0 && !(mSuiviMidi.bFondu && mFondu.EnSortie())) {
+        if (mSuiviMidi.bFondu && mFondu.Actif()) AppliqueFinFonduMidi();
         else Reprogrammation();
-        if (bFonduMidi) {
-            bFonduMidi = false;
+        if (mSuiviMidi.bFondu) {
+            mSuiviMidi.bFondu = false;
             mFondu.IgnoreDemandes(false);
-            iProgrammeMidiEnAttente.store(0, std::memory_order_release);
+            mSuiviMidi.iProgrammeEnAttente.store(0, std::memory_order_release);
         }
     }
     LissageControlMIDI(iMorceau);
@@ -391,7 +391,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         // and a program change wait, in their order, for the next block
         // rendered, at its first sample: nothing is dropped, no note sticks.
         mFile.FinBloc();
-        mChangementMidi.Reporte();
+        mSuiviMidi.mChangementMidi.Reporte();
         return;
     }
     const bool bImbrique = PossedeMoteur();
@@ -403,14 +403,14 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     if (!mAcces.EntreeBloc(bImbrique)) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.FinBloc();
-        mChangementMidi.Reporte();
+        mSuiviMidi.mChangementMidi.Reporte();
         mAcces.SortieBloc();
         return;
     }
     if (!EstConstruit()) {
         CFonduProgramme::Silence(o1, o2, n);
         mFile.Abandonne();
-        mChangementMidi.Oublie();
+        mSuiviMidi.mChangementMidi.Oublie();
         mAcces.SortieBloc();
         return;
     }
@@ -431,12 +431,12 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         // sample (they were made before it was rendered).
         ConsommeEditions();
         // A program change starts its fade at its own sample: a piece ends there.
-        if (mChangementMidi.Decalage() >= 0 && mChangementMidi.Decalage() <= iPosition) ChangementProgrammeAudio();
+        if (mSuiviMidi.mChangementMidi.Decalage() >= 0 && mSuiviMidi.mChangementMidi.Decalage() <= iPosition) ChangementProgrammeAudio();
         int iMorceau = iReste > N ? N : iReste;
-        if (mChangementMidi.Decalage() > iPosition && mChangementMidi.Decalage() < iPosition + iMorceau)
-            iMorceau = mChangementMidi.Decalage() - iPosition;
+        if (mSuiviMidi.mChangementMidi.Decalage() > iPosition && mSuiviMidi.mChangementMidi.Decalage() < iPosition + iMorceau)
+            iMorceau = mSuiviMidi.mChangementMidi.Decalage() - iPosition;
         // And at the end of a MIDI fade-out: the program is applied there.
-        if (bFonduMidi && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
+        if (mSuiviMidi.bFondu && mFondu.EnSortie()) iMorceau = std::min(iMorceau, mFondu.ResteSortie());
         // A note-on in the piece at or after a MIDI program change: the
         // change's fade goes to its bottom here, so that AvantMorceau applies
         // the program before the note plays (or its fade-in ends within the
@@ -475,7 +475,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iReste -= iMorceau;
     }
     // A change whose offset lies beyond the block is taken at its end.
-    if (mChangementMidi.Decalage() >= 0) ChangementProgrammeAudio();
+    if (mSuiviMidi.mChangementMidi.Decalage() >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
     bBlocAudio = false;
     // What the block changed in the engine's copy, for the face.

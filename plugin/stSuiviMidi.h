@@ -4,11 +4,14 @@
 #include <mutex>
 
 #include "platform/vst/CVerrouTenu.h"
+#include "plugin/CChangementProgrammeMidi.h"
 #include "plugin/CPublicationApplique.h"
 #include "plugin/CPublicationInstantanes.h"
 
-// The MIDI program changes the audio thread applies: the picture of the
-// libraries they load from, its builds' turn (CViv3::RafraichitInstantane)
+// The MIDI program changes the audio thread applies: their intake (the
+// change and the bank select received), the fade a change started, the
+// engine's copy holding a change's program the engine does not hold yet (its
+// fade runs); the picture of the libraries they load from, its builds' turn (CViv3::RafraichitInstantane)
 // and whether a writer of this instance left it due; and what the threads
 // keep of the changes for the others to follow: the copies of a change's
 // program published and the last one the idle showed; the program loads
@@ -18,6 +21,9 @@
 // what the timer (or a writer before it) followed of it, under the writers'
 // turn, with an application the face had not seen yet left to a later tick.
 struct stSuiviMidi {
+    CChangementProgrammeMidi mChangementMidi;
+    bool bFondu = false;
+    std::atomic<int> iProgrammeEnAttente{0};
     CPublicationInstantanes mInstantanes;
     CVerrouTenu<std::mutex> mVerrouInstantane;
     std::atomic<bool> bInstantaneDu{false};

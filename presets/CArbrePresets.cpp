@@ -384,6 +384,15 @@ void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
         return;
     }
     if (iNbGroupes < 1) return;
+    // The same number in the same tree: the place found last (an editor's
+    // opening looks again at the cost of nothing, whatever the tree's size).
+    if (iNumero >= 0 && iNumero == mPlaceTrouvee.iNumero && uChangements == mPlaceTrouvee.uChangements) {
+        iPlaceBas = mPlaceTrouvee.s;
+        iPlaceHaut = mPlaceTrouvee.t;
+        iPosition = mPlaceTrouvee.p;
+        iNbSousGroupesCourant = mPlaceTrouvee.iNbSousGroupes;
+        return;
+    }
     if (iNumero >= 0)
         for (const auto& gt : mArbre) {
             iNbSousGroupesCourant = gt.second.iNbGroupe1;
@@ -393,6 +402,7 @@ void CArbrePresets::MiseAJourIndexCourant(int iNumero) {
                         iPlaceBas = gs.first;
                         iPlaceHaut = gt.first;
                         iPosition = p.first;
+                        mPlaceTrouvee = {iNumero, uChangements, iPlaceBas, iPlaceHaut, iPosition, iNbSousGroupesCourant};
                         return;
                     }
         }

@@ -123,6 +123,13 @@ public:
     std::uint64_t uChangements = 0;
 
 private:
+    // The place MiseAJourIndexCourant last found, for which number, in the
+    // tree as it was then (its count of changes).
+    struct stPlaceTrouvee {
+        int iNumero = -1;
+        std::uint64_t uChangements = 0;
+        int s = 0, t = 0, p = 0, iNbSousGroupes = 0;
+    } mPlaceTrouvee;
     // The lists ListeNomsChamp made, and the versions they were made at.
     mutable std::shared_ptr<const std::vector<std::string>> tListesNoms[kNbChampsGroupe];
     mutable std::uint64_t tVersionsListes[kNbChampsGroupe] = {};

@@ -1,5 +1,9 @@
 #include "presets/CVerrouDossier.h"
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -71,4 +75,14 @@ CVerrouDossier::~CVerrouDossier() {
     // Removed while held, then the lock goes with the descriptor.
     ::unlink(sChemin.c_str());
     ::close(iFd);
+}
+
+std::unique_ptr<CVerrouDossier> CVerrouDossier::PrendAuPlus(const std::string& sDossier, int iMillisecondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(iMillisecondes);
+    auto v = std::make_unique<CVerrouDossier>(sDossier, true);
+    while (v->Occupe() && std::chrono::steady_clock::now() < fin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        v = std::make_unique<CVerrouDossier>(sDossier, true);
+    }
+    return v;
 }

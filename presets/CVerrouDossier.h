@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 // One store at a time in one of our folders, across processes and across
@@ -25,6 +26,12 @@ public:
     // A poll or a host call never waits on another process: it tries, and
     // one that finds the folder busy comes back at a later tick.
     explicit CVerrouDossier(const std::string& sDossier, bool bEssai = false);
+    // Tried again and again for at most iMillisecondes: a writer the
+    // musician started waits a moment for another writer's store, never for
+    // a process that keeps the folder (Occupe then, nothing held).
+    static std::unique_ptr<CVerrouDossier> PrendAuPlus(const std::string& sDossier, int iMillisecondes);
+    // How long a writer the musician started waits so.
+    static constexpr int kAttenteEcrivain = 2000;
     ~CVerrouDossier();
     CVerrouDossier(const CVerrouDossier&) = delete;
     CVerrouDossier& operator=(const CVerrouDossier&) = delete;

@@ -30,6 +30,9 @@ void CViv3Interface::ChangePresetSequencer(int m) { pViv3->ChangePresetSequencer
 int CViv3Interface::EffacePresetSequencer(int m) { return pViv3->EffacePresetSequencer(m); }
 void CViv3Interface::RandomPresetSequencer() { pViv3->RandomPresetSequencer(); }
 void CViv3Interface::EffaceAllSeq(int iMode) { pViv3->EffaceAllSeq(iMode); }
+std::shared_ptr<const std::vector<std::string>> CViv3Interface::ListeNomsChamp(int iChamp) {
+    return pViv3->ListeNomsChamp(iChamp);
+}
 unsigned CViv3Interface::RetourneNombreEchecs() { return pViv3->RetourneNombreEchecs(); }
 int CViv3Interface::RetourneEchec(char* sTexte, int iTaille) { return pViv3->RetourneEchec(sTexte, iTaille); }
 int CViv3Interface::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) {

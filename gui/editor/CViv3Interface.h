@@ -52,6 +52,7 @@ public:
     virtual int EffacePresetSequencer(int m);
     virtual void RandomPresetSequencer();
     virtual void EffaceAllSeq(int iMode);
+    virtual std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp);
 
     // The failures of the writers the panel started: their count and the
     // last one's text and kind.

@@ -81,9 +81,6 @@ void CInterfaceEffetVst::RetourneNomGroupe(char* sBas, char* sHaut, int s, int t
 }
 int CInterfaceEffetVst::RetourneNbrListeChamp(int c) { return pFonctions->RetourneNbrListeChamp(c); }
 void CInterfaceEffetVst::RetourneNomListeChamp(int c, char* s, int i) { pFonctions->RetourneNomListeChamp(c, s, i); }
-std::shared_ptr<const std::vector<std::string>> CInterfaceEffetVst::ListeNomsChamp(int c) {
-    return pFonctions->ListeNomsChamp(c);
-}
 void CInterfaceEffetVst::NouveauPreset(int r) { pFonctions->NouveauPreset(r); }
 int CInterfaceEffetVst::EffacePreset(int s, int t, int p) { return pFonctions->EffacePreset(s, t, p); }
 int CInterfaceEffetVst::EffaceBanque(int n, int g) { return pFonctions->EffaceBanque(n, g); }

@@ -74,7 +74,6 @@ public:
     virtual void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t);
     virtual int RetourneNbrListeChamp(int iChamp);
     virtual void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex);
-    virtual std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp);
     virtual void NouveauPreset(int iReinit);
     virtual int EffacePreset(int s, int t, int p);
     virtual int EffaceBanque(int iNiveau, int iGroupe);
