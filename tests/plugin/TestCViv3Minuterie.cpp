@@ -496,7 +496,7 @@ TEST(Viv3DeuxInstancesFils, UnRescanCompletNArreteAucunAppel) {
         Stabilise(*d.b);
         CBibliothequePresets& b = d.b->Bibliotheque();
         const int iAvant = b.TailleCatalogue();
-        d.a->Bibliotheque().NouveauPreset(0);
+        d.a->NouveauPreset(0);
         ASSERT_EQ(d.a->Bibliotheque().IndiqueModificationDisque(), 0);  // any preset
         std::mutex mu;
         std::condition_variable cv;
