@@ -128,3 +128,15 @@ protected:
     AEffect* e = nullptr;
     Viv3Edit* edit = nullptr;
 };
+
+// The same, the panel drawn once before each test: four pieces rendered,
+// then one idle.
+class CSuitePanneauFenetreDessine : public CSuitePanneauFenetre {
+protected:
+    void SetUp() override {
+        CSuitePanneauFenetre::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Pieces(4);
+        Idle();
+    }
+};

@@ -43,14 +43,8 @@ constexpr int kTagMenuBanque = 193, kTagMenuGroupe = 194;
 constexpr int kTagOui = 247, kTagNon = 241;
 constexpr int kTexteBanque = 203, kTexteGroupe = 202;
 
-class PanneauFenetreAffichage : public CSuitePanneauFenetre {
+class PanneauFenetreAffichage : public CSuitePanneauFenetreDessine {
 protected:
-    void SetUp() override {
-        CSuitePanneauFenetre::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Pieces(4);
-        Idle();
-    }
     void Clic(const CPoint& c) {
         XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
                              CurrentTime);

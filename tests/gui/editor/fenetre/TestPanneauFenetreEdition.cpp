@@ -58,14 +58,8 @@ const char* Nom(eAudio a) {
     return t[static_cast<int>(a)];
 }
 
-class PanneauFenetreEdition : public CSuitePanneauFenetre {
+class PanneauFenetreEdition : public CSuitePanneauFenetreDessine {
 protected:
-    void SetUp() override {
-        CSuitePanneauFenetre::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Pieces(4);
-        Idle();
-    }
     // Suspended still: "Cross Lead" into program B, A selected again, each
     // applied at once; the browser sorted "All".
     void AvantReprise() override {
