@@ -105,9 +105,12 @@ std::uint64_t COriginePreset::Cle() const {
     ajoute(&iNumero, sizeof iNumero);
     ajoute(&iValeurs, sizeof iValeurs);
     ajoute(&mMarques.iIdentite, sizeof mMarques.iIdentite);
-    ajoute(&mMarques.iRevision, sizeof mMarques.iRevision);
     ajoute(mMarques.sDateCreation, sizeof mMarques.sDateCreation);
-    ajoute(mMarques.sDateModification, sizeof mMarques.sDateModification);
+    // The marks as MemePresetQue tells them apart: a rename restamps the
+    // modification date and keeps a revision, so the date counts only for a
+    // preset never revised.
+    ajoute(&mMarques.iRevision, sizeof mMarques.iRevision);
+    if (mMarques.iRevision == 0) ajoute(mMarques.sDateModification, sizeof mMarques.sDateModification);
     return NonNulle(h);
 }
 

@@ -55,10 +55,10 @@ public:
     // its stamp is the same.
     std::uint64_t EmpreinteDossier() const { return iEmpreinteDossier; }
     // A key of the preset as noted: its number, its values' fingerprint and
-    // its information's marks; 0 when it names none. Two records of the
-    // same files have the same key whatever their folder stamps (a record
-    // made from the texts a store is about to publish has the key the
-    // published files give).
+    // its information's marks as MemePresetQue tells them apart (a rename
+    // keeps it); 0 when it names none. Two records of the same files have
+    // the same key whatever their folder stamps (a record made from the
+    // texts a store is about to publish has the key the published files give).
     std::uint64_t Cle() const;
 
     // The fingerprint of the program's values and name as it took them
