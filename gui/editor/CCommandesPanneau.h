@@ -10,6 +10,7 @@
 namespace VSTGUI {
 class CControl;
 class COptionMenu;
+struct CPoint;
 }  // namespace VSTGUI
 
 class CChoix;
@@ -161,6 +162,11 @@ public:
     // The text field of a shown overlay becomes the frame's focus view (its
     // edit starts, from the plug-in's text).
     void DonneFocusAuChamp(eConteneur eQuel);
+    // A press on the frame at p (frame coordinates), before the focus
+    // view's edit ends: one on the Cancel button of the name entry or the
+    // rename overlay abandons the edit of its field, as Escape does, so
+    // that the typed text is never taken.
+    void AppuiCadre(const VSTGUI::CPoint& p);
 
     // The modal flag: set while an overlay that blocks the plug-in's display
     // refresh is open. Read from any thread.

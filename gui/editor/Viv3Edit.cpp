@@ -226,7 +226,9 @@ int Viv3Edit::mouse(int /*x*/, int /*y*/) {
 }
 
 void Viv3Edit::AppuiCadre() {
-    if (EstThreadEditeur() && iOuvert != 0) pCommandes->FinMessage();
+    if (!EstThreadEditeur() || iOuvert == 0) return;
+    pCommandes->FinMessage();
+    if (frame != nullptr) pCommandes->AppuiCadre(frame->getCurrentMouseLocation());
 }
 
 bool Viv3Edit::OverlayAffiche() const {
