@@ -103,6 +103,9 @@ public:
 
     // Menu builds (the window's idle runs them for its rebuild flags).
     void ConstructionMenuGroupe2();
+    // Info's list number iListe (sListes): the library's values, the
+    // program's own value when no preset holds it, the new-value entry.
+    void ConstructionListe(int iListe);
     void ConstructionMenuGroupe1();
     void ConstructionMenuPresets();
     void ConstructionMenuPresetsMatrice();

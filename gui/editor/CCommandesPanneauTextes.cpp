@@ -30,10 +30,10 @@ using namespace panneau_commandes;
 
 namespace {
 
-const stListeInformation* Liste(int iTag) {
-    for (const auto& l : sListes)
-        if (l.iTag == iTag) return &l;
-    return nullptr;
+int Liste(int iTag) {
+    for (int i = 0; i < CCommandesPanneau::kNombreNouvellesValeurs; ++i)
+        if (sListes[i].iTag == iTag) return i;
+    return -1;
 }
 
 // The text of a text field (empty for another control).
@@ -148,10 +148,12 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         GardeTexteRefuse(pControle);
         return;
     }
-    for (const auto& l : sListes) {
+    for (int i = 0; i < kNombreNouvellesValeurs; ++i) {
+        const stListeInformation& l = sListes[i];
         if (!bAttente[l.eAttente]) continue;
         (f->*l.pRenomme)(sNouveauNom);
-        if (CChoix* m = Menu(l.iTag)) m->setEntry(f->RetourneNbrListeChamp(l.iChamp), sNouveauNom, 1);
+        // Listed as the program's own value, "New .." after it.
+        ConstructionListe(i);
         bAttente[l.eAttente] = false;
     }
     const bool bRetour = RetourAppuye(pControle);
@@ -183,15 +185,25 @@ void CCommandesPanneau::GardeTexteRefuse(VSTGUI::CControl* pControle) {
 
 void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*) {
     const int v = static_cast<int>(fValeur);
-    const stListeInformation* l = Liste(iTag);
-    if (l == nullptr) return;
-    const int c = Facade()->RetourneNbrListeChamp(l->iChamp);
+    const int iListe = Liste(iTag);
+    if (iListe < 0) return;
+    const stListeInformation* l = &sListes[iListe];
+    CViv3Interface* f = Facade();
+    const int c = f->RetourneNbrListeChamp(l->iChamp);
     // The program's own value listed past the library's (the list holds it
     // before the new-value entry): chosen again, it stays.
     CChoix* m = Menu(iTag);
     const bool bPropre = m != nullptr && m->getNbEntries() == c + 2;
     if (v < c) {
-        Facade()->setParameterAutomated(iTag, static_cast<float>(v));
+        // The program takes the listed value as the name entry gives one:
+        // the preset face's "*" is compared at once, also while Info is up
+        // (the plug-in's display refresh waits for it to close).
+        char sValeur[kTailleNom] = {};
+        f->RetourneNomListeChamp(l->iChamp, sValeur, v);
+        if (sValeur[0] != '\0') (f->*l->pRenomme)(sValeur);
+        // A typed value no preset holds leaves the list with the program.
+        ConstructionListe(iListe);
+        MiseAJourInfoPresets();
     } else if (v == c && bPropre) {
         // Already the program's value: nothing changes.
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {

@@ -208,3 +208,47 @@ TEST_F(PanneauFenetreBoutons, AnnulerApresUneSaisieNeChangeRien) {
         EXPECT_EQ(etat(), avant) << "Info closed";
     }
 }
+
+// A type typed through Info's "New Type ..", then the preset's own type
+// chosen back from the list: the list ends with "New Type .." again (no
+// row of the typed value left in its place), open or reopened, and that
+// entry asks for a new type; the preset face loses its "*" at once, Info
+// still up.
+TEST_F(PanneauFenetreBoutons, LaListeGardeNouveauTypeEtLEtoileSuitLeChoix) {
+    CChoix* pType = Menu(kTagType);
+    ASSERT_NE(pType, nullptr);
+    const float fType = p->getParameter(kTagType);
+    const std::string sType = Texte(kTagType - kEcartTexte);
+    const std::string sPreset = Face(kTagMenuPreset);
+    ASSERT_EQ(sPreset.find('*'), std::string::npos) << sPreset;
+    NouvelleValeur(kTagType, kChampDuType);
+    ASSERT_TRUE(Affiche(kConteneurEditNom));
+    TapeEtRetour("Zed");
+    ASSERT_EQ(Texte(kTagType - kEcartTexte), "Zed");
+    EXPECT_EQ(Face(kTagMenuPreset), sPreset + "*");
+    const long n = p->RetourneNbrListeChamp(kChampDuType);
+    auto finDeListe = [&](const char* sQuand) {
+        SCOPED_TRACE(sQuand);
+        ASSERT_GE(pType->getNbEntries(), n + 1);
+        EXPECT_EQ(Titre(pType, pType->getNbEntries() - 1), "New Type ..");
+        for (long i = n; i + 1 < pType->getNbEntries(); ++i) EXPECT_NE(Titre(pType, i), "Zed") << i;
+    };
+    // The typed value listed and ticked, "New Type .." after it.
+    EXPECT_EQ(Titre(pType, pType->getNbEntries() - 1), "New Type ..");
+    // The preset's type chosen back, Info up.
+    Choisit(pType, fType);
+    ASSERT_EQ(p->getParameter(kTagType), fType);
+    EXPECT_EQ(Texte(kTagType - kEcartTexte), sType);
+    finDeListe("Info still up");
+    EXPECT_EQ(Face(kTagMenuPreset), sPreset) << "the face's \"*\" follows at once";
+    FermeInformation();
+    EXPECT_EQ(Face(kTagMenuPreset), sPreset);
+    Information();
+    finDeListe("Info reopened");
+    // Its last entry asks for a new type.
+    Choisit(pType, static_cast<float>(pType->getNbEntries() - 1));
+    EXPECT_TRUE(Affiche(kConteneurEditNom));
+    Frappe(XK_Escape);
+    Idle();
+    EXPECT_EQ(p->getParameter(kTagType), fType);
+}
