@@ -3,7 +3,7 @@
 // private Xvfb, clicks and keys given through the X server (XTest): a
 // Cancel after typing changes nothing; an information list keeps its
 // new-value entry after a typed value, and the preset face's "*" follows a
-// list choice at once; a group rename renames the group the faces name.
+// list choice at once; a level-3 sub-menu of long names stays readable.
 
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
@@ -251,4 +251,148 @@ TEST_F(PanneauFenetreBoutons, LaListeGardeNouveauTypeEtLEtoileSuitLeChoix) {
     Frappe(XK_Escape);
     Idle();
     EXPECT_EQ(p->getParameter(kTagType), fType);
+}
+
+namespace {
+
+// Two user presets per script whose bank, author, project, style, type,
+// feeling and (for one) name take 63 bytes of wide Cyrillic capitals
+// (without descenders or accents) or Japanese characters, one word
+// repeated; the other's name is the word alone: one level-3 list holds
+// both.
+struct stEcriture {
+    const char* sQuoi;
+    const char* sMot;  // repeated to 63 bytes
+    const char* sCourt;
+};
+const stEcriture kEcritures[] = {
+    {"Cyrillic", "\xD0\xA8\xD0\x96\xD0\xAE\xD0\x9C", "\xD0\xA8\xD0\x96\xD0\xAE\xD0\x9C"},
+    {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x90\x8D", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x90\x8D"},
+};
+
+std::string Long63(const char* sMot) {
+    std::string s;
+    while (s.size() < 63) s += sMot;
+    // Cut to 63 bytes at a character's start.
+    std::size_t n = 63;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
+    return s;
+}
+
+bool Utf8Valide(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+class PanneauFenetreNomsLongs : public PanneauFenetreBoutons {
+protected:
+    void AvantReprise() override {
+        PanneauFenetreBoutons::AvantReprise();
+        std::ifstream f(CFichierInformation::NomFichier(env.Usine(), 1, ".prt"), std::ios::binary);
+        const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        int iNumero = 1001;
+        for (const stEcriture& x : kEcritures) {
+            const std::string sLong = Long63(x.sMot);
+            for (const std::string& sNom : {sLong, std::string(x.sCourt)}) {
+                InfoPreset info{};
+                CFichierInformation::Defauts(&info, iNumero);
+                for (char* s : {info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre, info.sNomType,
+                                info.sNomFeeling})
+                    std::snprintf(s, 64, "%s", sLong.c_str());
+                std::snprintf(info.sNomPreset, sizeof info.sNomPreset, "%s", sNom.c_str());
+                info.iUsine = 0;
+                info.iIdentite = iNumero;
+                std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".inf"), std::ios::binary)
+                    << CFichierInformation::Rendu(info, 1);
+                std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".prt"), std::ios::binary)
+                    << sValeurs;
+                ++iNumero;
+            }
+        }
+    }
+    void ClicEn(const CRect& r) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>((r.left + r.right) / 2),
+                             kParentY + static_cast<int>((r.top + r.bottom) / 2), CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        Idle();
+    }
+};
+
+// A light pixel (text on a menu's dark list).
+bool Clair(std::uint32_t p) { return ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) > 150; }
+
+}  // namespace
+
+// The bank menu's level-3 list of a bank and group of 63-byte Cyrillic or
+// Japanese names: its font is 9 px or more, and each title is drawn in it,
+// cut with an ellipsis between two characters where the room ends, never
+// shrunk: the long name's glyphs stand as tall as the short one's.
+TEST_F(PanneauFenetreNomsLongs, UnSousMenuDeNomsLongsResteLisible) {
+    CChoix* pBanque = Menu(kTagMenuBanque);
+    ASSERT_NE(pBanque, nullptr);
+    for (const stEcriture& x : kEcritures) {
+        SCOPED_TRACE(x.sQuoi);
+        const std::string sLong = Long63(x.sMot);
+        Clic(pBanque);
+        CMenuDeroulant* pListe = pBanque->getPopUp();
+        ASSERT_TRUE(pListe != nullptr && pListe->EstOuvert());
+        long iBanque = -1;
+        for (long i = 0; i < pBanque->getNbEntries() && iBanque < 0; ++i)
+            if (Titre(pBanque, i) == sLong) iBanque = i;
+        ASSERT_GE(iBanque, 0) << "the bank listed";
+        ClicEn(pListe->RectangleEntree(0, iBanque));
+        ASSERT_EQ(pListe->NbNiveaux(), 2);
+        ClicEn(pListe->RectangleEntree(1, 0));
+        ASSERT_EQ(pListe->NbNiveaux(), 3);
+        COptionMenu* pPresets = pListe->MenuNiveau(2);
+        ASSERT_EQ(pPresets->getNbEntries(), 2);
+        CPolice police = pListe->PoliceNiveau(2);
+        ASSERT_NE(police, nullptr);
+        EXPECT_GE(police->getSize(), 9.0);
+        CCaptureFenetreX11::stImage ecran;
+        ASSERT_TRUE(CCaptureFenetreX11::Lit(d, parent, ecran));
+        if (const char* sDossier = std::getenv("VORA_CAPTURES_PANNEAU"))
+            CCaptureFenetreX11::EcritPng(ecran, std::string(sDossier) + "/noms_longs_" + x.sQuoi + ".png");
+        long tHauteurs[2] = {};
+        for (long i = 0; i < 2; ++i) {
+            const std::string sTitre = pPresets->getEntry(i)->getTitle();
+            const std::string sDessine = pListe->TitreAffiche(2, i);
+            const CRect r = pListe->RectangleEntree(2, i);
+            const long lPlace = r.width() - CMenuDeroulant::kColonneCoche - CMenuDeroulant::kEcartCoche -
+                                CMenuDeroulant::kColonneFleche - 2 * CDrawContext::kMargeTexte;
+            EXPECT_LE(CDrawContext::LargeurTexte(sDessine.c_str(), police), lPlace) << "drawn in the level's font";
+            EXPECT_TRUE(Utf8Valide(sDessine));
+            // Whole, or its beginning and an ellipsis.
+            const std::string kPoints = "\xE2\x80\xA6";
+            const std::string sNom = sTitre.substr(sTitre.find_first_not_of(' '));
+            const bool bEntier = sDessine == sNom;
+            const bool bCoupe = sDessine.size() > kPoints.size() &&
+                                sDessine.compare(sDessine.size() - kPoints.size(), kPoints.size(), kPoints) == 0 &&
+                                sNom.rfind(sDessine.substr(0, sDessine.size() - kPoints.size()), 0) == 0;
+            EXPECT_TRUE(bEntier || bCoupe) << sDessine;
+            // The height of the glyphs' ink in the row.
+            long yHaut = r.bottom, yBas = r.top - 1;
+            for (long y = r.top; y < r.bottom; ++y)
+                for (long xx = r.left + CMenuDeroulant::kColonneCoche; xx < r.right - CMenuDeroulant::kColonneFleche; ++xx)
+                    if (Clair(ecran.Pixel(static_cast<int>(xx), static_cast<int>(y)))) {
+                        yHaut = std::min(yHaut, y);
+                        yBas = std::max(yBas, y);
+                    }
+            tHauteurs[i] = yBas - yHaut + 1;
+        }
+        const long iLong = Titre(pPresets, 0) == sLong ? 0 : 1;
+        EXPECT_GE(tHauteurs[iLong], tHauteurs[1 - iLong] - 1) << "the long name's glyphs as tall as the short one's";
+        pListe->Ferme();
+        Idle();
+    }
 }
