@@ -163,13 +163,20 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
     } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
     for (const auto& r : renommes) {
         if (!bAttente[r.e] || !bRetour) continue;
+        // The group the faces name, as the menu ticks it (as Delete takes
+        // it), whatever value the program took since (a typed one); one the
+        // browser does not list is refused with why.
+        const stNomme& cible = r.iNiveau == kNiveauBanque ? nommeBanque : nommeGroupe;
+        const bool bGroupe = r.iNiveau == kNiveauGroupe;
         // The factory bank's name is reserved: the musician is told so.
-        if (std::strcmp(sNouveauNom, "Factory") != 0)
-            f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom);
+        if (std::strcmp(sNouveauNom, "Factory") == 0)
+            MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: \"Factory\" is the factory bank's name"
+                                                : "Bank not renamed: \"Factory\" is the factory bank's name");
+        else if (cible.iIndex < 0)
+            MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: the browser lists no group the face names"
+                                                : "Bank not renamed: the browser lists no bank the face names");
         else
-            MontreEchec(kTagMenuBanque, r.iNiveau == kNiveauGroupe
-                                            ? "Group not renamed: \"Factory\" is the factory bank's name"
-                                            : "Bank not renamed: \"Factory\" is the factory bank's name");
+            f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom, cible.iIndex);
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }

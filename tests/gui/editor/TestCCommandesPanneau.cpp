@@ -654,7 +654,8 @@ TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
     EXPECT_TRUE(J("ChangeAllNomGroupe").empty());
     EXPECT_TRUE(construction.Affiche(kConteneurEditRename));
     Tape(kConteneurEditRename, "Keys");
-    EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Keys\")"});
+    // The bank the face names (the first), as Delete takes it.
+    EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Keys\", 0)"});
     EXPECT_FALSE(construction.Affiche(kConteneurEditRename));
 
     // Group renamed "Factory": closed, nothing renamed; an invalid name changes nothing.

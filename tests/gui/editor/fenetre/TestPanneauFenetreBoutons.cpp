@@ -3,7 +3,8 @@
 // private Xvfb, clicks and keys given through the X server (XTest): a
 // Cancel after typing changes nothing; an information list keeps its
 // new-value entry after a typed value, and the preset face's "*" follows a
-// list choice at once; a level-3 sub-menu of long names stays readable.
+// list choice at once; a group rename renames the group the faces name; a
+// level-3 sub-menu of long names stays readable.
 
 #include "gui/editor/CCommandesPanneau.h"
 #include "gui/editor/CConstructionPanneau.h"
@@ -251,6 +252,34 @@ TEST_F(PanneauFenetreBoutons, LaListeGardeNouveauTypeEtLEtoileSuitLeChoix) {
     Frappe(XK_Escape);
     Idle();
     EXPECT_EQ(p->getParameter(kTagType), fType);
+}
+
+// A type typed and not saved on a user preset: the group face and
+// "Delete : <group>" name the preset's group; Group › Rename renames that
+// group (the one the faces name, as Delete deletes it), and the program
+// keeps its typed type.
+TEST_F(PanneauFenetreBoutons, RenommerLeGroupeRenommeCeluiQueNommentLesFaces) {
+    CCommandesPanneau& c = edit->Commandes();
+    p->NouveauPreset(0);
+    Idle();
+    const std::string sGroupe = Face(kTagMenuGroupe);
+    ASSERT_FALSE(sGroupe.empty());
+    NouvelleValeur(kTagType, kChampDuType);
+    TapeEtRetour("Zed");
+    FermeInformation();
+    ASSERT_EQ(Texte(kTagType - kEcartTexte), "Zed");
+    EXPECT_EQ(Face(kTagMenuGroupe), sGroupe) << "the group face names the preset's group";
+    EXPECT_EQ(Titre(Menu(kTagMenuGroupe), c.PositionGroupe(CCommandesPanneau::kGroupeDelete)),
+              "Delete :" + sGroupe);
+    Choisit(Menu(kTagMenuGroupe), static_cast<float>(c.PositionGroupe(CCommandesPanneau::kGroupeRename)));
+    ASSERT_TRUE(Affiche(kConteneurEditRename));
+    TapeEtRetour("Base");
+    EXPECT_FALSE(Affiche(kConteneurEditRename));
+    EXPECT_EQ(Face(kTagMenuBanque).find("not renamed"), std::string::npos) << Face(kTagMenuBanque);
+    EXPECT_EQ(Face(kTagMenuGroupe), " Base") << "renamed";
+    const std::vector<std::string> g = Groupes();
+    EXPECT_NE(std::find(g.begin(), g.end(), "Base"), g.end());
+    EXPECT_EQ(Texte(kTagType - kEcartTexte), "Zed") << "the typed type kept";
 }
 
 namespace {
