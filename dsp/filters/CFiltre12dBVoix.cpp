@@ -191,21 +191,34 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
     const double c = fCoefControle;
     stEtatSection e{dA1, dA2, dB0, dB1, dB2, dX1, dX2, dY1, dY2, fNiveau};
     const bool bAtan = iSortie == kSortieAtan;
-    if (bParEchantillon) {
-        // Per-sample cutoff source: the targets follow it sample by sample
-        // (the modulation buffers hold N + 1 values). Within the frame only
-        // the sources of the sample can differ from the last request's.
-        auto suivant = [this](int i) { return ConceptionEchantillon(i); };
+    auto boucle = [&](auto suivant) {
         if (bAtan)
             BoucleSection<true>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, suivant);
         else
             BoucleSection<false>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, suivant);
+    };
+    if (!bParEchantillon) {
+        boucle([](int) { return false; });
+    } else if (pTampCoupure != nullptr && pTampResonance != nullptr) {
+        // Per-sample cutoff source: the targets follow it sample by sample
+        // (the modulation buffers hold N + 1 values). Within the frame only
+        // the sources of the sample can differ from the last request's: its
+        // modulation values, compared here with the last request's held in
+        // locals (ConceptionEchantillon's test without its member reads).
+        const float* pm = pTampCoupure;
+        const float* pr = pTampResonance;
+        std::uint32_t um = iModCoupure, ur = iModQ;
+        boucle([this, pm, pr, &um, &ur](int i) {
+            const float m = pm[i], r = pr[i];
+            const std::uint32_t bm = BitsFlottant(m), br = BitsFlottant(r);
+            if (bm == um && br == ur) return false;
+            Concoit(m, r);
+            um = bm;
+            ur = br;
+            return true;
+        });
     } else {
-        auto rien = [](int) { return false; };
-        if (bAtan)
-            BoucleSection<true>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, rien);
-        else
-            BoucleSection<false>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, rien);
+        boucle([this](int i) { return ConceptionEchantillon(i); });
     }
     dA1 = e.a1;
     dA2 = e.a2;
