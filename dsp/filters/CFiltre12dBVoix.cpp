@@ -114,11 +114,12 @@ void CFiltre12dBVoix::PurgeSorties() {
 
 namespace {
 // The frame's sample loop of Filtre12Db, with the section's state in locals
-// (written back by the caller's Etat) and the output shaping chosen at
+// (taken from and handed back in e) and the output shaping chosen at
 // compile time. Each sample does, in this order and with these operations:
 // the level glide, the five coefficient glides, the direct-form step, the
 // shaping; a per-sample cutoff source then has the targets designed for the
-// next sample (Suivant answers whether they changed, and Cibles reloads them).
+// next sample (the callable answers whether they may have changed, and the
+// loop then reloads them).
 struct stEtatSection {
     double a1, a2, b0, b1, b2;  // current coefficients
     double x1, x2, y1, y2;      // memories

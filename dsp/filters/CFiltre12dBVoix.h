@@ -167,7 +167,7 @@ private:
     stSourcesTrame mSourcesTrame;
     std::uint32_t iModCoupure = 0, iModQ = 0;
     stCleConception mCle;
-    bool bConceptionValide = false;  // mSources and mCle stand for the targets
+    bool bConceptionValide = false;  // the sources above and mCle stand for the targets
     // The gain's powers, kept by the const designs while the design gain holds.
     mutable CValeurRetenue<stPuissancesGain> mPuissancesGain;
     mutable CValeurRetenue<double> mQuartGain;  // G^0.25 (codes 6 and 8)

@@ -281,9 +281,10 @@ std::string EcartEtat(const CFiltre12dBVoix& a, const CFiltre12dBVoix& b) {
 }
 
 // Every case of the table, every design kind, both output shapes, with and
-// without a per-sample cutoff source, at the three rates, a level that
-// glides and holds, and an input with loud, tiny and non-finite samples:
-// the frame's filtering gives the plain loop's samples and leaves its state.
+// without a per-sample cutoff source (and a per-sample source whose buffers
+// are absent, read as 0), at the three rates, a level that glides and
+// holds, and an input with loud, tiny and non-finite samples: the frame's
+// filtering gives the plain loop's samples and leaves its state.
 TEST(Filtre12dBVoixConceptionRetenue, TrameCommeLaBoucleQuiConcoitChaqueEchantillon) {
     CTablesStatiques tables;
     const float kFreqs[] = {44100.0f, 48000.0f, 96000.0f};
@@ -292,7 +293,9 @@ TEST(Filtre12dBVoixConceptionRetenue, TrameCommeLaBoucleQuiConcoitChaqueEchantil
         for (int conception : kConceptions) {
             for (float fs : kFreqs) {
                 for (int iSortie : {CFiltre12dBVoix::kSortieBornee, CFiltre12dBVoix::kSortieAtan}) {
-                    for (int iParEchantillon : {1, 0}) {
+                    for (int iMode : {0, 1, 2}) {
+                        const int iParEchantillon = iMode == 1 ? 0 : 1;
+                        const bool bTampons = iMode != 2;
                         if (!cas_reduits::Garde(iCas++, 7)) continue;
                         CFiltre12dBVoix trame, reference;
                         for (CFiltre12dBVoix* s : {&trame, &reference}) {
@@ -319,7 +322,8 @@ TEST(Filtre12dBVoixConceptionRetenue, TrameCommeLaBoucleQuiConcoitChaqueEchantil
                             const float fNiveauCible = t < 12 ? 1.0f : (t < 20 ? 0.25f : 0.7f);
                             for (CFiltre12dBVoix* s : {&trame, &reference}) {
                                 s->fGainDemande = c.pGain(t);
-                                s->Prepare(c.pCoupure(t), c.pResonance(t), m.data(), r.data(), iParEchantillon);
+                                s->Prepare(c.pCoupure(t), c.pResonance(t), bTampons ? m.data() : nullptr,
+                                           bTampons ? r.data() : nullptr, iParEchantillon);
                             }
                             const float fCoefControle = 0.011f, fCoefNiveau = 0.0023f;
                             trame.Filtre12Db(wt.data(), kN, fNiveauCible, fNiveauTrame, fCoefControle, fCoefNiveau,
@@ -328,8 +332,8 @@ TEST(Filtre12dBVoixConceptionRetenue, TrameCommeLaBoucleQuiConcoitChaqueEchantil
                                             fCoefControle, fCoefNiveau, iSortie);
                             const std::string lieu = std::string(c.sNom) + ", design kind " +
                                                      std::to_string(conception) + ", " + std::to_string(fs) +
-                                                     " Hz, output " + std::to_string(iSortie) + ", per sample " +
-                                                     std::to_string(iParEchantillon) + ", frame " +
+                                                     " Hz, output " + std::to_string(iSortie) + ", source mode " +
+                                                     std::to_string(iMode) + ", frame " +
                                                      std::to_string(t);
                             for (int i = 0; i < kN; ++i)
                                 ASSERT_TRUE(MemesBits(wt[i], wr[i]))
