@@ -10,6 +10,7 @@
 #include "presets/CDossiersPresets.h"
 #include "presets/CMarqueNumeros.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CNumerotationPresets.h"
 #include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
 #include "presets/CVerrouBibliotheque.h"
@@ -37,7 +38,7 @@ public:
         &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
     };
     static constexpr int kTagSauvegarde = 199;
-    static constexpr int kEssaisNumero = 4096;
+    static constexpr int kEssaisNumero = CNumerotationPresets::kEssais;
     // The bank of the embedded Init program played when a first start could
     // not write the factory set: the musician sees why the library is bare.
     static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
@@ -141,8 +142,7 @@ public:
     // holds the lock.
     int AlloueNumero();
     // Why AlloueNumero found no number.
-    static constexpr const char* kRaisonNumerosEpuises =
-        "no preset number left (every user number from 1000 to 100000 holds or held a preset)";
+    static constexpr const char* kRaisonNumerosEpuises = CNumerotationPresets::kRaisonEpuises;
     // A new preset is about to be published under a number AlloueNumero
     // gave: the library's high-water mark rises to it first
     // (CMarqueNumeros), so that a number in use is always below the mark.
@@ -456,6 +456,27 @@ private:
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
     int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
+    // The steps of EcriturePreset, on what one store shares
+    // (CBibliothequePresetsStockage.cpp). Prepare: which preset the store
+    // writes over, or that it stores a new one (and why, for the note).
+    struct stStockage;
+    void PrepareStockage(stStockage& s);
+    // Number: a new preset's number and marks (false: no number left).
+    bool NumeroteStockage(stStockage& s, int iReinit);
+    // The stamp, revision and value file the preset's files will hold.
+    void RendContenuStockage(stStockage& s);
+    // Announce: the catalogue entry, the place and the information file's
+    // text; what program changes load from here on (false: refused).
+    bool AnnonceStockage(stStockage& s, std::string& sInfo);
+    // Publish: announce, the number's mark, the files into place; the next
+    // number while another instance took this one. 0 published, else 1.
+    int PublieStockage(stStockage& s);
+    // Follow, under the folder's lock: the program (and the other one on
+    // the same preset) is the preset as published.
+    void SuitPublication(stStockage& s);
+    // Follow, after it: the marker, the note and the marks, or everything
+    // given back after a failure; the editor told. The store's answer.
+    int TermineStockage(stStockage& s, int iReinit);
     int SupprimeFichiers(int iNumero);  // 0 once the tombstone is in place
     // The preset at a browser entry is, on disk, what the panel shows of
     // it (see EffacePreset). The caller holds the folder's lock.
@@ -521,9 +542,7 @@ private:
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
     std::string sNoteStockage;
-    CMarqueNumeros::stEtat mMarqueAvant;  // the mark's file before NoteNumeroDonne
-    int iMarqueAvant = 0;
-    int iNumeroNote = 0;  // the number NoteNumeroDonne last raised the mark for
+    CNumerotationPresets mNumerotation{mCatalogue, mDossiers};
     struct stSansPreset {
         int iNumeroBloc = -1;
         int iRaison = kAvecPreset;
