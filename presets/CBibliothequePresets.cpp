@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cassert>
+#include <memory>
 #include <string>
 
 #include "presets/CControleNoms.h"
@@ -79,10 +81,29 @@ int CBibliothequePresets::GetFichierModif() {
 }
 
 int CBibliothequePresets::IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements) {
+    const auto dossier = TenueEcrivain();
+    return IndiqueModificationDisque(*dossier, pChangements);
+}
+
+int CBibliothequePresets::IndiqueModificationDisque(const CVerrouDossier& dossier,
+                                                    const CMarqueurModif::stChangements* pChangements) {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 1;
-    CVerrouDossier verrou(mDossiers.Utilisateur());
-    return EcritMarqueur(pChangements);
+    return EcritMarqueur(dossier, pChangements);
+}
+
+std::unique_ptr<CVerrouDossier> CBibliothequePresets::TenueEcrivain() {
+    std::string u;
+    {
+        Garde v(mVerrou);
+        if (mDossiers.UtilisateurPermis()) u = mDossiers.Utilisateur();
+    }
+    // Under the library's lock, a wait for another process's hold of the
+    // folder would stall every host call and tick of this instance (and
+    // of the others that wait for this one): there, only a hold nested in
+    // the one this thread took first is allowed.
+    assert(!mVerrou.TenuIci() || CVerrouDossier::SansAttente(u));
+    return std::make_unique<CVerrouDossier>(u);
 }
 
 int CBibliothequePresets::IndiqueModificationPreset(int iNumero) {
@@ -91,7 +112,7 @@ int CBibliothequePresets::IndiqueModificationPreset(int iNumero) {
     return IndiqueModificationDisque(&c);
 }
 
-int CBibliothequePresets::EcritMarqueur(const CMarqueurModif::stChangements* pChangements) {
+int CBibliothequePresets::EcritMarqueur(const CVerrouDossier&, const CMarqueurModif::stChangements* pChangements) {
     bool bAutre = false;
     CMarqueurModif::stChangements autre;
     const int r = CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance(), &bAutre, pChangements, &autre);
@@ -109,9 +130,11 @@ int CBibliothequePresets::RechercheNumeroLibre() {
 
 int CBibliothequePresets::AlloueNumero() { return mNumerotation.Alloue(); }
 
-int CBibliothequePresets::NoteNumeroDonne(int iNumero) { return mNumerotation.NoteDonne(iNumero); }
+int CBibliothequePresets::NoteNumeroDonne(const CVerrouDossier& dossier, int iNumero) {
+    return mNumerotation.NoteDonne(dossier, iNumero);
+}
 
-void CBibliothequePresets::RendNumeroDonne() { mNumerotation.RendDonne(); }
+void CBibliothequePresets::RendNumeroDonne(const CVerrouDossier& dossier) { mNumerotation.RendDonne(dossier); }
 
 int CBibliothequePresets::RetourneUsineCourant() {
     // Stored by the audio thread as a relaxed atomic word (a MIDI program change).
@@ -210,9 +233,11 @@ int CBibliothequePresets::GetNouveauPreset() {
 }
 
 int CBibliothequePresets::NouveauPreset(int iReinit) {
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = TenueEcrivain();
     Garde v(mVerrou);
     iNouveauPreset = 1;
-    const int r = EcriturePreset(iReinit);
+    const int r = Stocke(*dossier, iReinit);
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
     return r;

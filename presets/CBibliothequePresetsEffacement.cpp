@@ -17,7 +17,7 @@
 
 using namespace bibliotheque;
 
-int CBibliothequePresets::SupprimeFichiers(int iNumero) {
+int CBibliothequePresets::SupprimeFichiers(const CVerrouDossier&, int iNumero) {
     return CPublicationPreset::Supprime(mDossiers.Utilisateur(), iNumero);
 }
 
@@ -28,7 +28,7 @@ void CBibliothequePresets::ChargePlace(int s, int t, int p) {
     MiseAJourAffichePreset(1);
 }
 
-bool CBibliothequePresets::PresetMontreIntact(int iNumero) {
+bool CBibliothequePresets::PresetMontreIntact(const CVerrouDossier&, int iNumero) {
     const std::string& u = mDossiers.Utilisateur();
     if (!mCatalogue.EmpreinteIntacte(u, iNumero)) return false;
     // The face's own preset: as the program was loaded (as Save checks).
@@ -38,8 +38,10 @@ bool CBibliothequePresets::PresetMontreIntact(int iNumero) {
 }
 
 int CBibliothequePresets::EffacePreset(int s, int t, int p) {
-    Garde v(mVerrou);
     if (s < 0 || t < 0 || p < 0) return kEffaceRien;
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = TenueEcrivain();
+    Garde v(mVerrou);
     int r = kEffaceRien;
     CMarqueurModif::stChangements touches;
     const Preset* x = mArbre.PresetA(s, t, p);
@@ -50,10 +52,9 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
             bool bPerime = false;
             {
                 // The check and the deletion as one step for every writer
-                // of the folder.
-                CVerrouDossier verrou(mDossiers.Utilisateur());
-                bPerime = !PresetMontreIntact(e.iNumeroPreset);
-                if (!bPerime) r = SupprimeFichiers(e.iNumeroPreset) == 0 ? kEfface : kEffaceRien;
+                // of the folder (under its lock).
+                bPerime = !PresetMontreIntact(*dossier, e.iNumeroPreset);
+                if (!bPerime) r = SupprimeFichiers(*dossier, e.iNumeroPreset) == 0 ? kEfface : kEffaceRien;
             }
             InitImageDisque();
             if (r != kEfface) {
@@ -74,7 +75,7 @@ int CBibliothequePresets::EffacePreset(int s, int t, int p) {
             ChargePlace(s, t, 0);
         }
     }
-    IndiqueModificationDisque(&touches);
+    IndiqueModificationDisque(*dossier, &touches);
     return r;
 }
 
@@ -89,9 +90,13 @@ int CBibliothequePresets::RefusEffaceBanque(int iNiveau, int iGroupe) {
 }
 
 int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
-    Garde v(mVerrou);
     // A group the browser does not hold, or of factory presets alone, has
-    // nothing to delete: refused before anything is touched.
+    // nothing to delete: refused before anything is touched (the folder's
+    // lock included; asked again under the locks).
+    if (const int iRefus = RefusEffaceBanque(iNiveau, iGroupe)) return iRefus;
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = TenueEcrivain();
+    Garde v(mVerrou);
     if (const int iRefus = RefusEffaceBanque(iNiveau, iGroupe)) return iRefus;
     int iDebut = 0, iNombre = 0, iEfface = 0;
     mArbre.Serie(iNiveau, iGroupe, iDebut, iNombre);
@@ -101,14 +106,13 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     bool bPropreEfface = false;
     CMarqueurModif::stChangements touches;
     if (mDossiers.UtilisateurPermis()) {
-        CVerrouDossier verrou(mDossiers.Utilisateur());
         for (int i = iDebut; i < iFin; ++i) {
             const InfoPreset& e = mArbre.mListe[static_cast<std::size_t>(i)];
             if (e.iUsine != 0) continue;
             // A preset another writer stored, replaced or deleted since the
             // browser listed it is not the group's any more: left alone.
             if (!mCatalogue.EmpreinteIntacte(mDossiers.Utilisateur(), e.iNumeroPreset)) continue;
-            if (SupprimeFichiers(e.iNumeroPreset) != 0) continue;
+            if (SupprimeFichiers(*dossier, e.iNumeroPreset) != 0) continue;
             touches.numeros.insert(e.iNumeroPreset);
             ++iEfface;
             bPropreEfface = bPropreEfface || e.iNumeroPreset == iPropre;
@@ -131,11 +135,13 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     }
     MiseAJourIndexCourant(NumeroAffiche());
     MiseAJourAffichePreset(1);
-    IndiqueModificationDisque(&touches);
+    IndiqueModificationDisque(*dossier, &touches);
     return iEfface;
 }
 
 int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = TenueEcrivain();
     Garde v(mVerrou);
     iIgnoresRenommage = 0;
     iRenommesStockesAilleurs = 0;
@@ -178,8 +184,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     int iRevisionCourant = -1;  // the program's own preset's revision, once rewritten
     {
         // Each check and rewrite, and the program's new origin, as one step
-        // for every writer of the folder (as a Delete).
-        CVerrouDossier verrou(u);
+        // for every writer of the folder (as a Delete: under its lock).
         const bool bOrigine = origine.Confirmee(courant, u);
         // What it took (what an edit is compared with) before the rename.
         const std::uint64_t iPrises = origine.ValeursPrises(courant);
@@ -221,7 +226,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
                 CMarqueurModif::stChangements c;
                 c.numeros.insert(iNumero);
-                EcritMarqueur(&c);
+                EcritMarqueur(*dossier, &c);
                 ++iEcrits;
                 if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
             }

@@ -21,7 +21,9 @@ using namespace bibliotheque;
 
 // What the steps of one store share.
 struct CBibliothequePresets::stStockage {
-    explicit stStockage(ParamProgramme_3_0& p) : prog(p), progAvant(p), info(p.mInfo) {}
+    stStockage(const CVerrouDossier& d, ParamProgramme_3_0& p) : dossier(d), prog(p), progAvant(p), info(p.mInfo) {}
+    // The hold of the user folder's lock the store runs under.
+    const CVerrouDossier& dossier;
     ParamProgramme_3_0& prog;
     // What a failed store gives back: the program keeps its state.
     const ParamProgramme_3_0 progAvant;
@@ -43,13 +45,20 @@ struct CBibliothequePresets::stStockage {
     int r = 1;
 };
 
-int CBibliothequePresets::PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase) {
+int CBibliothequePresets::PublieFichiers(const CVerrouDossier&, int iNumero, const std::string& sInfo,
+                                         const std::string& sValeurs, bool bEcrase) {
     const std::string& sDossier = mDossiers.Utilisateur();
     return bEcrase ? CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs)
                    : CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePresets::EcriturePreset(int iReinit) {
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = TenueEcrivain();
+    return Stocke(*dossier, iReinit);
+}
+
+int CBibliothequePresets::Stocke(const CVerrouDossier& dossier, int iReinit) {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 1;
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
@@ -58,22 +67,19 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
     SuitTextesDuCourant();
     // The program holds the rows the sequencer plays: the engine's owner
     // follows them into it (a recording among them).
-    stStockage s(prog);
-    {
-        // A store writes only over the user preset the program was loaded
-        // from, and only while the folder still holds that preset's files
-        // as they were loaded. The check and the publication run under the
-        // folder's lock: a store of another instance or process lands
-        // wholly before the check or wholly after the publication, so two
-        // Saves of one preset at the same instant never both write over it
-        // (the second one is stored as new).
-        const auto verrou = std::make_unique<CVerrouDossier>(mDossiers.Utilisateur());
-        PrepareStockage(s);
-        if (!NumeroteStockage(s, iReinit)) return 1;
-        RendContenuStockage(s);
-        s.r = PublieStockage(s);
-        if (s.r == 0) SuitPublication(s);
-    }
+    stStockage s(dossier, prog);
+    // A store writes only over the user preset the program was loaded
+    // from, and only while the folder still holds that preset's files as
+    // they were loaded. The check and the publication run under the
+    // folder's lock: a store of another instance or process lands wholly
+    // before the check or wholly after the publication, so two Saves of
+    // one preset at the same instant never both write over it (the second
+    // one is stored as new).
+    PrepareStockage(s);
+    if (!NumeroteStockage(s, iReinit)) return 1;
+    RendContenuStockage(s);
+    s.r = PublieStockage(s);
+    if (s.r == 0) SuitPublication(s);
     return TermineStockage(s, iReinit);
 }
 
@@ -185,13 +191,13 @@ int CBibliothequePresets::PublieStockage(stStockage& s) {
         // A new number is given before anything of it is published: the
         // library's mark rises first (a mark that cannot be written stops
         // the store, nothing else written).
-        if (s.bNouveau && NoteNumeroDonne(info.iNumeroPreset) != 0) {
+        if (s.bNouveau && NoteNumeroDonne(s.dossier, info.iNumeroPreset) != 0) {
             r = 1;
             break;
         }
-        r = PublieFichiers(info.iNumeroPreset, sInfo, s.sValeurs, bEcrase);
+        r = PublieFichiers(s.dossier, info.iNumeroPreset, sInfo, s.sValeurs, bEcrase);
         // Nothing of a store that failed stays: the mark as it was.
-        if (s.bNouveau && r == 1) RendNumeroDonne();
+        if (s.bNouveau && r == 1) RendNumeroDonne(s.dossier);
         if (r != 2) break;
         // Another instance published this number meanwhile: the next one.
         mCatalogue.mCatalogue.erase(info.iNumeroPreset);
@@ -232,7 +238,9 @@ int CBibliothequePresets::TermineStockage(stStockage& s, int iReinit) {
         mServices.MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
     }
     if (r == 0) {
-        IndiqueModificationPreset(info.iNumeroPreset);
+        CMarqueurModif::stChangements c;
+        c.numeros.insert(info.iNumeroPreset);
+        IndiqueModificationDisque(s.dossier, &c);
         // Told by the caller; a status never becomes part of the name.
         if (s.iRaison != kAvecPreset) {
             char sNom[sizeof info.sNomPreset + 1] = {};

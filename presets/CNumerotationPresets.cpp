@@ -46,7 +46,7 @@ int CNumerotationPresets::Alloue() {
     return -1;
 }
 
-int CNumerotationPresets::NoteDonne(int iNumero) {
+int CNumerotationPresets::NoteDonne(const CVerrouDossier&, int iNumero) {
     mMarqueAvant = CMarqueNumeros::Etat(mDossiers.Utilisateur());
     if (CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero) != 0) return 1;
     iNumeroNote = iNumero;
@@ -56,7 +56,7 @@ int CNumerotationPresets::NoteDonne(int iNumero) {
     return 0;
 }
 
-void CNumerotationPresets::RendDonne() {
+void CNumerotationPresets::RendDonne(const CVerrouDossier&) {
     CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant, iNumeroNote);
     mCatalogue.iMarque = iMarqueAvant;
     mCatalogue.Change();

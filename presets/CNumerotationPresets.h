@@ -3,6 +3,7 @@
 #include "presets/CCataloguePresets.h"
 #include "presets/CDossiersPresets.h"
 #include "presets/CMarqueNumeros.h"
+#include "presets/CVerrouDossier.h"
 
 // The numbers of new user presets of the program preset library: the next
 // free number as the folder decides it (another instance's new preset
@@ -30,11 +31,11 @@ public:
     // the library's high-water mark rises to it first (CMarqueNumeros), so
     // that a number in use is always below the mark. 0, or 1 when the mark
     // cannot be written (the failure noted as any write's; the preset must
-    // then not be published). The caller holds the folder's lock as well.
-    int NoteDonne(int iNumero);
+    // then not be published). The folder's lock: dossier, its hold.
+    int NoteDonne(const CVerrouDossier& dossier, int iNumero);
     // The preset of the number NoteDonne last raised the mark for could
-    // not be published: the mark goes back as it was.
-    void RendDonne();
+    // not be published: the mark goes back as it was (under the same hold).
+    void RendDonne(const CVerrouDossier& dossier);
 
 private:
     CCataloguePresets& mCatalogue;
