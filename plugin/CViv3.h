@@ -555,6 +555,8 @@ private:
     static void RedessineClavier(void* pHote);
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
+    // Which program that is in the calling thread's block: 0 A, 1 B.
+    int NumeroProgrammeCourant() const;
     float* AdresseGlobale(int iIndex) const;
     // Audio thread: the host's tempo at a block's start, followed before its first piece.
     void LectureTempoHote();
