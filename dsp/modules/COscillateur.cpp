@@ -126,7 +126,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
 }
 
 void COscillateur::ChgtFreq(float fFreqEch) {
-    const int Rancien = R;
+    const int Rancien = R, Dancien = D;
     mCadence.ChgtFreq(fFreqEch);
     const double ms = mCadence.fEchParMs;
     const int N = mCadence.N;
@@ -145,6 +145,11 @@ void COscillateur::ChgtFreq(float fFreqEch) {
     // Sub-sample times follow the new resolution, and the geometry and the
     // sine increment are computed again for the new rate at the next sample.
     if (Rancien != R) iTemps = iTemps * R / Rancien;
+    // The history is written only while a triangle is needed: a triangle
+    // still in its silent start, whose start would now read 2D samples back
+    // with a longer delay, waits that long again, never reading a place
+    // written before it was needed.
+    if (D > Dancien && iDemarrageTri > 0) iDemarrageTri = 2 * D + 1;
     iFrontsCalcules = 0;
     iSinusCalcule = 0;
 }
@@ -268,7 +273,6 @@ void COscillateur::RepartDuDebut() {
     // What a release keeps and a fresh oscillator has not: drift, counters,
     // the sync and triangle readers, the modulation smoothing.
     fDerive = 0.0f;
-    iIndexEch = 0;
     iDemarrageTri = iPosLectureTri = 0;
     if (tEntreeSynchro && !bEntreeSynchroPropre) {
         bEntreeSynchroPropre = true;

@@ -155,9 +155,6 @@ private:
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);
-    void AccumulationNaive();
-    void Triangle();
-    void Sinus();
     void SortieEchantillons();
     void SortieForme(int iForme, const float* pAnneau, bool& bPremierMix);
     void AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
@@ -261,7 +258,7 @@ private:
     std::int64_t iTempsSynchro = 0;
     int iFlagSynchroEch = 0;
     int iPosEvenement = -1, iPosEcriture = 0, iPosEcriturePrec = 0, iPosLectureTri = 0;
-    int iIndexHisto = 0, iDemarrageTri = 0, iIndexEch = 0;
+    int iIndexHisto = 0, iDemarrageTri = 0;
     double dIntegrateur = 0.0, dGain = 1.0, dGainPrec = 1.0;
     float fPosSinus = 0.0f, fIncrementSinus = 0.0f;
     int iPosLectureSynchro = 0, iPosEcritureSynchro = 0, iSynchroDemarree = 0;

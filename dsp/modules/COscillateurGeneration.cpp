@@ -14,71 +14,242 @@ using namespace oscillateur;
 
 int COscillateur::SatureEvenement(std::int64_t t) {
     // The sync ring and event buffers hold ints; a time past their range (a
-    // period of many seconds at a high rate) reads as the largest one.
-    if (t > INT_MAX) return INT_MAX;
-    if (t < -INT_MAX) return -INT_MAX;
-    return static_cast<int>(t);
+    // period of many seconds at a high rate) reads as the largest one. One
+    // comparison for a time within it.
+    if (static_cast<std::uint64_t>(t) + INT_MAX <= 2u * static_cast<std::uint64_t>(INT_MAX))
+        return static_cast<int>(t);
+    return t > 0 ? INT_MAX : -INT_MAX;
 }
+
+namespace {
+
+// One sample of the sine: the place steps by the increment, wraps round the
+// table, and the value is read between two entries.
+inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos) {
+    if (pTable == nullptr) return 0.0f;
+    const float fNb = static_cast<float>(iNb);
+    fPos += fIncrement;
+    fPos -= static_cast<float>(static_cast<int>(fPos / fNb)) * fNb;
+    int i0 = static_cast<int>(fPos);
+    if (i0 < 0 || i0 >= iNb) i0 = 0;  // guards a non-finite step
+    const double a = fPos - i0;
+    return static_cast<float>((1.0 - a) * pTable[i0] + a * pTable[i0 + 1]);
+}
+
+}  // namespace
 
 void COscillateur::GenerationTrameEchantillons() {
     const int N = mCadence.N;
-    iPosEcriturePrec = (iPosEcriture - 1) & iMasque;
-    iPosLectureTri = (iPosEcriture - 2 * D) & iMasque;
-    iIndexEch = 0;
     PreparationTrame();
     // A new pulse count waits while an edge does (that edge was found with
     // the slicing in force) and is then taken by the insertion.
     if (iImpulsions != iImpulsionsTrame && iMachine == 0) ChangeImpulsions();
+
+    // The state the samples step, in locals for the frame: the rings and the
+    // history are float and integer arrays, and members would be read again
+    // after each of their writes. The rare steps (parameter evaluation,
+    // sync reading, an edge) work on the members: the locals are stored
+    // before them and read again after.
+    const bool bFronts = iBesoinFronts != 0, bScie = iBesoinScie != 0, bCarre = iBesoinCarre != 0;
+    const bool bTri = iBesoinTri != 0, bSinus = iBesoinSinus != 0;
+    const int iMasq = iMasque, iR = R, iD = D;
+    float* const aScie = tScie;
+    float* const aCarre = tCarre;
+    float* const aEntreeTri = tEntreeTri;
+    float* const aTriangle = tTriangle;
+    float* const aSinus = tSinus;
+    int* const aSynchro = tSynchro;
+    int* const aHistoSynchro = tHistoSynchro;
+    double phase, decrement, seuil = 0.0;
+    std::int64_t temps;
+    int pos, histo, attente, machine, evenement, flagSynchro, lectureSynchro, synchroDemarree;
+    float niveauCarre, niveauEntreeTri, periode, width;
+    std::int64_t haut;
+    bool bSynchro;
+    // Triangle: its silent start, and the integrator's reader. Sine: its place.
+    int demarrageTri;
+    float posSinus, incrementSinus;
+    const auto reprend = [&] {
+        phase = dPhase;
+        decrement = dDecrement;
+        temps = iTemps;
+        pos = iPosEcriture;
+        histo = iIndexHisto;
+        attente = iAttente;
+        machine = iMachine;
+        evenement = iPosEvenement;
+        flagSynchro = iFlagSynchroEch;
+        lectureSynchro = iPosLectureSynchro;
+        niveauCarre = fNiveauCarre;
+        niveauEntreeTri = fNiveauEntreeTri;
+        periode = fPeriodeEnCours;
+        width = fWidthEnCours;
+        haut = iHaut;
+        synchroDemarree = iSynchroDemarree;
+        bSynchro = bFronts && iModeSynchro > 0;
+        // A first frame's geometry draws the random start (the parameter
+        // evaluation, or an edge that takes a waiting frequency).
+        demarrageTri = iDemarrageTri;
+        posSinus = fPosSinus;
+        incrementSinus = fIncrementSinus;
+        // The threshold of the state in force (it changes only with the
+        // state, at an edge or a new geometry).
+        if (iEtat == 0)
+            seuil = dSeuilBas;
+        else if (iImpulsions > 0)
+            seuil = dSeuilSousFront - iSousFront * dPasSousFront;
+        else
+            seuil = dSeuilHaut;
+    };
+    const auto range = [&] {
+        dPhase = phase;
+        iTemps = temps;
+        iPosEcriture = pos;
+        iPosEcriturePrec = (pos - 1) & iMasq;
+        iIndexHisto = histo;
+        iAttente = attente;
+        iMachine = machine;
+        iPosEvenement = evenement;
+        iFlagSynchroEch = flagSynchro;
+        iPosLectureSynchro = lectureSynchro;
+        iDemarrageTri = demarrageTri;
+        fPosSinus = posSinus;
+    };
+    reprend();
+
+    // Triangle: the integrator, its reader and the gain of the period and
+    // width it reads (kept until they change: the same inputs give the same
+    // gain, bit for bit).
+    int lectureTri = (pos - 2 * iD) & iMasq;
+    double integrateur = dIntegrateur, gain = dGain, gainPrec = dGainPrec;
+    const double fe = mCadence.fFreqEch;
+    float gCle[2] = {std::nanf(""), std::nanf("")};
+    double gMemo = 0.0, gainMemo = 1.0;
+    // Sine.
+    const double* const pTable = pSinus;
+    const int iNbSinus = iNbEntreesSinus;
+
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
-        if (bEvaluer) bEvaluer = TraitementParametre();
-        double dSeuil = 0.0;
-        if (iBesoinFronts) {
-            iTemps += R;
-            dPhase -= dDecrement;
-            if (iEtat == 0)
-                dSeuil = dSeuilBas;
-            else if (iImpulsions > 0)
-                dSeuil = dSeuilSousFront - iSousFront * dPasSousFront;
-            else
-                dSeuil = dSeuilHaut;
+        if (bEvaluer) {
+            range();
+            bEvaluer = TraitementParametre();
+            reprend();
         }
-        stEvenement ev;
-        bool bEvenement = false;
-        if (iBesoinFronts && iModeSynchro > 0) bEvenement = LectureSynchro(ev);
-        if (iBesoinFronts && !bEvenement && dSeuil >= dPhase && iMachine != 2) {
-            iMachine = 1;
-            if (++iAttente > D) {
-                iAttente = 0;
-                EvenementPropre(ev);
-                bEvenement = true;
+        if (bFronts) {
+            temps += iR;
+            phase -= decrement;
+            // An edge (a sync reset or the own edge D samples after its
+            // crossing) is inserted and the samples since are generated again.
+            const auto insere = [&](const stEvenement& ev) {
+                InsertionEtRetour(ev);
+                reprend();
+                i -= iD + 1;
+            };
+            bool bEvenement = false;
+            if (bSynchro) {
+                stEvenement ev;
+                range();
+                bEvenement = LectureSynchro(ev);
+                if (bEvenement)
+                    insere(ev);
+                else
+                    reprend();
             }
+            if (!bEvenement && seuil >= phase && machine != 2) {
+                machine = 1;
+                if (++attente > iD) {
+                    attente = 0;
+                    range();
+                    stEvenement ev;
+                    EvenementPropre(ev);
+                    insere(ev);
+                }
+            }
+            // The naive values, which the inserted steps make band-limited.
+            if (bScie) aScie[pos] += static_cast<float>(phase);
+            if (bCarre) aCarre[pos] += niveauCarre;
+            if (bTri) aEntreeTri[pos] += niveauEntreeTri;
+            aSynchro[pos] = SatureEvenement(temps);
         }
-        if (bEvenement) {
-            InsertionEtRetour(ev);
-            i -= D + 1;
+        if (evenement == -1 || evenement == pos) {
+            if (bTri) {
+                if (demarrageTri >= 2) {
+                    aTriangle[pos] = 0.0f;
+                    --demarrageTri;
+                } else {
+                    const int h = (histo - 2 * iD) & iMasq;
+                    if (demarrageTri == 1) {
+                        // Start the integrator where the waveform's position puts it.
+                        demarrageTri = 0;
+                        const double w = tHistoWidth[h], T = tHistoPeriode[h];
+                        const double a = static_cast<double>(tHistoTemps[h]);
+                        const double b = static_cast<double>(tHistoHaut[h]);
+                        const double g = T * (w * 0.5 * (1.0 - w) * fe);
+                        gain = gainPrec = (g == 0.0) ? 1.0 : 1.0 / g;
+                        if (a > b)
+                            integrateur = 0.5 / gain - 0.5 * w * (a - b) / iR;
+                        else
+                            integrateur = -0.5 / gain + 0.5 * (1.0 - w) * a / iR;
+                    }
+                    const double x = aEntreeTri[lectureTri];
+                    const int s = aHistoSynchro[h];
+                    if (s != 0) aHistoSynchro[h] = 0;
+                    const float fT = tHistoPeriode[h], fW = tHistoWidth[h];
+                    // Integral of the zero-mean pulse over the high part: the
+                    // triangle then rises by 1 over the high part and falls by
+                    // 1 over the low part.
+                    if (fT != gCle[0] || fW != gCle[1]) {
+                        gCle[0] = fT;
+                        gCle[1] = fW;
+                        const double T = fT, w = fW;
+                        gMemo = w * 0.5 * (1.0 - w) * fe * T;
+                        gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
+                    }
+                    const double g = gMemo;
+                    gain = gainMemo;
+                    if (s != 0 && g != 0.0) {
+                        const double y0 = integrateur * gainPrec;
+                        gain = (0.5 - y0) / g;
+                        if (gain != 0.0) integrateur = y0 / gain;
+                        gainPrec = gain;
+                    }
+                    if (gain != 0.0) integrateur = integrateur * gainPrec / gain + x;
+                    const float y = static_cast<float>(integrateur * gain);
+                    // The limit keeps the integrator from drifting away.
+                    if (y > kLimiteTriangle) integrateur = kLimiteTriangle / gain;
+                    if (y < -kLimiteTriangle) integrateur = -kLimiteTriangle / gain;
+                    gainPrec = gain;
+                    aTriangle[pos] = y;
+                }
+                lectureTri = (lectureTri + 1) & iMasq;
+            }
+            if (bSinus) aSinus[pos] = Sinus(pTable, iNbSinus, incrementSinus, posSinus);
         }
-        if (iBesoinFronts) AccumulationNaive();
-        if (iPosEvenement == -1 || iPosEvenement == iPosEcriture) {
-            if (iBesoinTri) Triangle();
-            if (iBesoinSinus) Sinus();
+        // Bookkeeping. The history is read by the triangle only (2D samples
+        // late): written while a triangle is needed. A sync flag is added
+        // whatever the shapes: the triangle clears the flags it reads, and a
+        // flag left from before must meet a triangle that starts again.
+        if (evenement == pos) evenement = -1;
+        pos = (pos + 1) & iMasq;
+        if (flagSynchro != 0) aHistoSynchro[histo] += flagSynchro;
+        if (bTri) {
+            tHistoPeriode[histo] = periode;
+            tHistoWidth[histo] = width;
+            tHistoTemps[histo] = temps;
+            tHistoHaut[histo] = haut;
         }
-        // Bookkeeping.
-        if (iPosEvenement == iPosEcriture) iPosEvenement = -1;
-        iPosEcriturePrec = iPosEcriture;
-        iPosEcriture = (iPosEcriture + 1) & iMasque;
-        ++iIndexEch;
-        const int h = iIndexHisto;
-        tHistoSynchro[h] += iFlagSynchroEch;
-        tHistoPeriode[h] = fPeriodeEnCours;
-        tHistoWidth[h] = fWidthEnCours;
-        tHistoTemps[h] = iTemps;
-        tHistoHaut[h] = iHaut;
-        iIndexHisto = (iIndexHisto + 1) & iMasque;
-        if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasque;
-        iFlagSynchroEch = 0;
+        histo = (histo + 1) & iMasq;
+        if (synchroDemarree) lectureSynchro = (lectureSynchro + 1) & iMasq;
+        flagSynchro = 0;
         ++i;
     }
+    range();
+    iPosLectureTri = lectureTri;
+    dIntegrateur = integrateur;
+    dGain = gain;
+    dGainPrec = gainPrec;
+    fPosSinus = posSinus;
 }
 
 bool COscillateur::LectureSynchro(stEvenement& ev) {
@@ -183,27 +354,35 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     const double s = ev.dSautScie;
     const float q = ev.fSautCarre, u = ev.fSautTri;
 
-    // Backward part: the samples before the write position.
-    std::int64_t j = (p - R < iNb) ? p - R : iNb - 1;
-    int pos = (iPosEcriture - 1) & iMasque;
-    while (j > 0) {
-        if (iBesoinScie) tScie[pos] += static_cast<float>(s * tImpScie[j]);
-        if (iBesoinCarre) tCarre[pos] += q * tImp[j];
-        if (iBesoinTri) tEntreeTri[pos] += u * tImp[j];
-        j -= R;
-        pos = (pos - 1) & iMasque;
-    }
-    // Forward part: from the write position on, the step less its height (the
-    // naive values after the edge carry the height).
-    j = p < 0 ? 0 : p;
-    pos = iPosEcriture;
-    while (j < iNb) {
-        if (iBesoinScie) tScie[pos] += static_cast<float>(s * tImpScie[j] - s);
-        if (iBesoinCarre) tCarre[pos] += q * tImp[j] - q;
-        if (iBesoinTri) tEntreeTri[pos] += u * tImp[j] - u;
-        j += R;
-        pos = (pos + 1) & iMasque;
-    }
+    // Backward part: the samples before the write position. Forward part:
+    // from the write position on, the step less its height (the naive values
+    // after the edge carry the height). Each ring in a loop of its own: a
+    // ring's value gets one term per edge, so the order of the rings is free.
+    const std::int64_t jArriere = (p - R < iNb) ? p - R : iNb - 1;
+    const std::int64_t jAvant = p < 0 ? 0 : p;
+    const int iPos = iPosEcriture, iMasq = iMasque, iR = R;
+    const auto insere = [&](float* a, auto terme, auto termeAvant) {
+        int pos = (iPos - 1) & iMasq;
+        for (std::int64_t j = jArriere; j > 0; j -= iR) {
+            a[pos] += terme(j);
+            pos = (pos - 1) & iMasq;
+        }
+        pos = iPos;
+        for (std::int64_t j = jAvant; j < iNb; j += iR) {
+            a[pos] += termeAvant(j);
+            pos = (pos + 1) & iMasq;
+        }
+    };
+    if (iBesoinScie)
+        insere(
+            tScie, [&](std::int64_t j) { return static_cast<float>(s * tImpScie[j]); },
+            [&](std::int64_t j) { return static_cast<float>(s * tImpScie[j] - s); });
+    if (iBesoinCarre)
+        insere(
+            tCarre, [&](std::int64_t j) { return q * tImp[j]; }, [&](std::int64_t j) { return q * tImp[j] - q; });
+    if (iBesoinTri)
+        insere(
+            tEntreeTri, [&](std::int64_t j) { return u * tImp[j]; }, [&](std::int64_t j) { return u * tImp[j] - u; });
     dPhase += s;
     fNiveauCarre += q;
     fNiveauEntreeTri += u;
@@ -211,18 +390,36 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
 
     // Step back over the samples since the crossing; they are generated again
     // with the new state (their naive values come off here and on again then).
-    for (int n = 0; n < D + 1; ++n) {
-        dPhase = static_cast<float>(dPhase + dDecrement);
-        iTemps -= R;
-        iPosEcriture = iPosEcriturePrec;
-        iPosEcriturePrec = (iPosEcriture - 1) & iMasque;
-        if (iBesoinScie) tScie[iPosEcriture] -= static_cast<float>(dPhase);
-        tSynchro[iPosEcriture] = SatureEvenement(iTemps);
-        if (iBesoinCarre) tCarre[iPosEcriture] -= fNiveauCarre;
-        if (iBesoinTri) tEntreeTri[iPosEcriture] -= fNiveauEntreeTri;
-        --iIndexEch;
-        iIndexHisto = (iIndexHisto - 1) & iMasque;
-        if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro - 1) & iMasque;
+    // The square and triangle input levels hold over those samples: each
+    // ring in a loop of its own.
+    {
+        double phase = dPhase;
+        std::int64_t temps = iTemps;
+        int pos = iPosEcriture;
+        const double decrement = dDecrement;
+        float* const aScie = iBesoinScie ? tScie : nullptr;
+        for (int n = 0; n < D + 1; ++n) {
+            phase = static_cast<float>(phase + decrement);
+            temps -= iR;
+            pos = (pos - 1) & iMasq;
+            if (aScie) aScie[pos] -= static_cast<float>(phase);
+            tSynchro[pos] = SatureEvenement(temps);
+        }
+        const auto retire = [&](float* a, float v) {
+            int p = iPos;
+            for (int n = 0; n < D + 1; ++n) {
+                p = (p - 1) & iMasq;
+                a[p] -= v;
+            }
+        };
+        if (iBesoinCarre) retire(tCarre, fNiveauCarre);
+        if (iBesoinTri) retire(tEntreeTri, fNiveauEntreeTri);
+        dPhase = phase;
+        iTemps = temps;
+        iPosEcriture = pos;
+        iPosEcriturePrec = (pos - 1) & iMasq;
+        iIndexHisto = (iIndexHisto - (D + 1)) & iMasq;
+        if (iSynchroDemarree) iPosLectureSynchro = (iPosLectureSynchro - (D + 1)) & iMasq;
     }
 
     // A period start or sync reset takes what the parameter evaluation left
@@ -257,70 +454,3 @@ void COscillateur::Applique(float fFrequence) {
     fPeriodeEnCours = 1.0f / fFrequence;
 }
 
-void COscillateur::AccumulationNaive() {
-    const int p = iPosEcriture;
-    if (iBesoinScie) tScie[p] += static_cast<float>(dPhase);
-    if (iBesoinCarre) tCarre[p] += fNiveauCarre;
-    if (iBesoinTri) tEntreeTri[p] += fNiveauEntreeTri;
-    tSynchro[p] = SatureEvenement(iTemps);
-}
-
-void COscillateur::Triangle() {
-    const int p = iPosEcriture;
-    if (iDemarrageTri >= 2) {
-        tTriangle[p] = 0.0f;
-        --iDemarrageTri;
-        iPosLectureTri = (iPosLectureTri + 1) & iMasque;
-        return;
-    }
-    const int h = (iIndexHisto - 2 * D) & iMasque;
-    const double fe = mCadence.fFreqEch;
-    if (iDemarrageTri == 1) {
-        // Start the integrator where the waveform's position puts it.
-        iDemarrageTri = 0;
-        const double w = tHistoWidth[h], T = tHistoPeriode[h];
-        const double a = static_cast<double>(tHistoTemps[h]), b = static_cast<double>(tHistoHaut[h]);
-        const double g = T * (w * 0.5 * (1.0 - w) * fe);
-        dGain = dGainPrec = (g == 0.0) ? 1.0 : 1.0 / g;
-        if (a > b)
-            dIntegrateur = 0.5 / dGain - 0.5 * w * (a - b) / R;
-        else
-            dIntegrateur = -0.5 / dGain + 0.5 * (1.0 - w) * a / R;
-    }
-    const double x = tEntreeTri[iPosLectureTri];
-    const int s = tHistoSynchro[h];
-    tHistoSynchro[h] = 0;
-    const double T = tHistoPeriode[h], w = tHistoWidth[h];
-    // Integral of the zero-mean pulse over the high part: the triangle then
-    // rises by 1 over the high part and falls by 1 over the low part.
-    const double g = w * 0.5 * (1.0 - w) * fe * T;
-    dGain = (g == 0.0) ? 1.0 : 1.0 / g;
-    if (s != 0 && g != 0.0) {
-        const double y0 = dIntegrateur * dGainPrec;
-        dGain = (0.5 - y0) / g;
-        if (dGain != 0.0) dIntegrateur = y0 / dGain;
-        dGainPrec = dGain;
-    }
-    if (dGain != 0.0) dIntegrateur = dIntegrateur * dGainPrec / dGain + x;
-    const float y = static_cast<float>(dIntegrateur * dGain);
-    // The limit keeps the integrator from drifting away.
-    if (y > kLimiteTriangle) dIntegrateur = kLimiteTriangle / dGain;
-    if (y < -kLimiteTriangle) dIntegrateur = -kLimiteTriangle / dGain;
-    dGainPrec = dGain;
-    tTriangle[p] = y;
-    iPosLectureTri = (iPosLectureTri + 1) & iMasque;
-}
-
-void COscillateur::Sinus() {
-    if (pSinus == nullptr) {
-        tSinus[iPosEcriture] = 0.0f;
-        return;
-    }
-    const float fNb = static_cast<float>(iNbEntreesSinus);
-    fPosSinus += fIncrementSinus;
-    fPosSinus -= static_cast<float>(static_cast<int>(fPosSinus / fNb)) * fNb;
-    int i0 = static_cast<int>(fPosSinus);
-    if (i0 < 0 || i0 >= iNbEntreesSinus) i0 = 0;  // guards a non-finite step
-    const double a = fPosSinus - i0;
-    tSinus[iPosEcriture] = static_cast<float>((1.0 - a) * pSinus[i0] + a * pSinus[i0 + 1]);
-}

@@ -12,6 +12,30 @@ using namespace oscillateur;
 // ---------------------------------------------------------------------------
 // Output stage
 
+namespace {
+
+// The frame read from a ring at r: at most two runs of places, the second
+// from the ring's start. Calls f(ring offset, frame offset, count) per run.
+template <typename F>
+inline void ParTroncons(int r, int n, int iTaille, F f) {
+    const int n1 = std::min(n, iTaille - r);
+    f(r, 0, n1);
+    if (n1 < n) f(0, n1, n - n1);
+}
+
+// One run of a settled level: each value times the level, times the port's
+// factor, written or added.
+template <bool bFacteur, bool bAjoute>
+inline void EcritNiveau(const float* a, float g, const float* fac, float* dest, int n) {
+    for (int k = 0; k < n; ++k) {
+        float v = a[k] * g;
+        if constexpr (bFacteur) v *= fac[k];
+        dest[k] = bAjoute ? dest[k] + v : v;
+    }
+}
+
+}  // namespace
+
 void COscillateur::AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
                                   float* pDest, bool bAjoute, const float* pFacteur) {
     const int N = mCadence.N;
@@ -37,11 +61,15 @@ void COscillateur::AppliqueNiveau(const float* pAnneau, float& fCourant, float f
         if (!bAjoute) std::fill(pDest, pDest + N, 0.0f);
         return;
     }
-    for (int k = 0; k < N; ++k) {
-        float v = pAnneau[(r + k) & iMasque] * g;
-        if (pFacteur) v *= pFacteur[k];
-        pDest[k] = bAjoute ? pDest[k] + v : v;
-    }
+    ParTroncons(r, N, iTailleAnneau, [&](int i, int k, int n) {
+        const float* a = pAnneau + i;
+        const float* fac = pFacteur ? pFacteur + k : nullptr;
+        float* d = pDest + k;
+        if (fac)
+            bAjoute ? EcritNiveau<true, true>(a, g, fac, d, n) : EcritNiveau<true, false>(a, g, fac, d, n);
+        else
+            bAjoute ? EcritNiveau<false, true>(a, g, fac, d, n) : EcritNiveau<false, false>(a, g, fac, d, n);
+    });
 }
 
 void COscillateur::SortieForme(int s, const float* pAnneau, bool& bPremierMix) {
@@ -59,8 +87,8 @@ void COscillateur::SortieForme(int s, const float* pAnneau, bool& bPremierMix) {
 }
 
 void COscillateur::EffaceZoneGarde(float* pAnneau) {
-    const int debut = iPosLecture - iAvance;
-    for (int k = 0; k < mCadence.N; ++k) pAnneau[(debut + k) & iMasque] = 0.0f;
+    ParTroncons((iPosLecture - iAvance) & iMasque, mCadence.N, iTailleAnneau,
+                [&](int i, int, int n) { std::fill(pAnneau + i, pAnneau + i + n, 0.0f); });
 }
 
 void COscillateur::SortieEchantillons() {
@@ -99,7 +127,8 @@ void COscillateur::SortieEchantillons() {
     if (sync.iUtilisee) {
         sync.Echange().fEchelleA = fPeriodeEnCours;
         int* ev = sync.Echange().pBufferEvenement;
-        for (int k = 0; k < N; ++k) ev[k] = tSynchro[(iPosLecture + k) & iMasque];
+        ParTroncons(iPosLecture, N, iTailleAnneau,
+                    [&](int i, int k, int n) { std::copy(tSynchro + i, tSynchro + i + n, ev + k); });
         iSynchroUtilisee = 1;
     } else if (iSynchroUtilisee) {
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);

@@ -57,7 +57,7 @@ const stCas kCas[] = {
          fFreq = static_cast<float>(30.0 * std::pow(200.0, x < 0.5 ? 2 * x : 2 - 2 * x)) * (bMaitre ? 0.61f : 1.0f);
          fWidth = 0.1f + 0.8f * static_cast<float>(k % 250) / 250.0f;
      }},
-    {"marches", 900, false, 0,
+    {"marches", 2600, false, 0,
      [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
          static const float kFreq[] = {110.0f, 16000.0f, 0.05f, 3520.0f, 440.0f, 25000.0f, 61.7f};
          static const float kWidth[] = {0.5f, 0.01f, 0.99f, 0.3f, 0.75f, 0.5f};
@@ -67,7 +67,7 @@ const stCas kCas[] = {
          // and without the triangle, the sine alone, nothing.
          static const int kFormes[][4] = {{1, 1, 1, 1}, {1, 1, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1},
                                           {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 1, 0}};
-         const int* s = kFormes[(k / 100) % 8];
+         const int* s = kFormes[(k / 320) % 8];
          for (int i = 0; i < 4; ++i) f[i] = s[i];
          f[4] = 0;
          if (k == 333 || k == 612) ev = kRedemarre;
@@ -95,19 +95,22 @@ const stCas kCas[] = {
          fFreq = bMaitre ? 130.8f + 0.2f * (k % 300) : 130.8f * (2.37f + 0.004f * (k % 400));
          fWidth = k < 450 ? 0.5f : 0.27f;
      }},
-    {"synchro filtree", 900, false, 2,
+    {"synchro filtree", 1800, false, 2,
      [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int&) {
          FormesToutes(f);
+         // The triangle comes and goes while the sync keeps resetting.
+         // (a shape stops once its mix level has glided to 0, about 250 ms).
+         f[2] = bMaitre || (k / 450) % 2 == 0;
          f[4] = (k / 200) % 3;
          fFreq = bMaitre ? 301.0f : 301.0f * (k < 450 ? 1.61f : 3.9f);
          fWidth = 0.35f;
      }},
-    {"trains d'impulsions", 900, false, 0,
+    {"trains d'impulsions", 1400, false, 0,
      [](int k, bool, float& fFreq, float& fWidth, int f[5], stModulation&, int&) {
          static const int kImpulsions[] = {0, 3, 1, 7, 2, 0, 40};
          f[0] = (k / 300) % 2;
          f[1] = 1;
-         f[2] = (k / 150) % 2;
+         f[2] = (k / 350) % 2;
          f[3] = 0;
          f[4] = kImpulsions[(k / 60) % 7];
          fFreq = 55.0f + 0.5f * (k % 400);
@@ -149,11 +152,14 @@ struct stCote {
         ASSERT_EQ(esclave.ConnectionEntree(O::kPortSynchro, tSorties[0][O::kSortieSynchro], 1, 0, 0), 0);
         esclave.SetSynchro(c.iModeSynchro);
     }
+    // The master hands out every output (each shape at its level); the
+    // slave its mix and sync outputs only, so that its shapes come and go
+    // with the waveform mix the case sets.
     void Prend(int i) {
         O& o = Osc(i);
         for (int s = 0; s < O::kNbSorties; ++s) {
             if (s >= 1 && s <= 4) o.SetLevel(0.2f * s, s);
-            tSorties[i][s] = o.GetStructureEchangeSortie(s);
+            if (i == 0 || s == O::kSortieMix || s == O::kSortieSynchro) tSorties[i][s] = o.GetStructureEchangeSortie(s);
         }
     }
     void Trame(const stCas& c, int k) {
@@ -176,7 +182,8 @@ struct stCote {
                 fTaux = fTaux == 96000.0f ? 44100.0f : 96000.0f;
                 o.ChgtFreq(fTaux);
             } else if (ev == kRelacheTout) {
-                for (int s = 0; s < O::kNbSorties; ++s) o.LibereStructureEchangeSortie(s);
+                for (int s = 0; s < O::kNbSorties; ++s)
+                    if (tSorties[i][s] != nullptr) o.LibereStructureEchangeSortie(s);
                 o.Traitement();
                 Prend(i);
                 if (i == 1) o.ConnectionEntree(O::kPortSynchro, tSorties[0][O::kSortieSynchro], 1, 0, 0);
@@ -225,6 +232,7 @@ TEST(OscillateurReference, MemesEchantillonsQueLeGenerateurParEchantillon) {
                     for (int s = 0; s < COscillateur::kNbSorties; ++s) {
                         const stEchangeAudio* a = nouveau.tSorties[i][s];
                         const stEchangeAudio* b = reference.tSorties[i][s];
+                        if (a == nullptr) continue;
                         const bool bEgal =
                             s == COscillateur::kSortieSynchro
                                 ? std::memcmp(a->pBufferEvenement, b->pBufferEvenement, N * sizeof(int)) == 0 &&
