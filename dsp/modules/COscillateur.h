@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
@@ -152,6 +155,14 @@ private:
     void ChangeImpulsions();
     void EtatDepuisPhase();
     void GenerationTrameEchantillons();
+    // The samples' loop of a frame, one per set of needed shapes.
+    static constexpr unsigned kBoucleScie = 1, kBoucleCarre = 2, kBoucleTri = 4, kBoucleSinus = 8;
+    static constexpr std::size_t kNbBoucles = 16;
+    template <unsigned kFormes>
+    void BoucleTrame();
+    template <std::size_t... k>
+    static constexpr std::array<void (COscillateur::*)(), sizeof...(k)> TableBoucles(std::index_sequence<k...>);
+    static const std::array<void (COscillateur::*)(), kNbBoucles> kBoucles;
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);

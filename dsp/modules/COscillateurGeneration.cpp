@@ -1,6 +1,8 @@
 #include "dsp/modules/COscillateur.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <climits>
 #include <cmath>
 
@@ -39,19 +41,28 @@ inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos)
 }  // namespace
 
 void COscillateur::GenerationTrameEchantillons() {
-    const int N = mCadence.N;
     PreparationTrame();
     // A new pulse count waits while an edge does (that edge was found with
     // the slicing in force) and is then taken by the insertion.
     if (iImpulsions != iImpulsionsTrame && iMachine == 0) ChangeImpulsions();
+    // The samples' loop made for the shapes the frame needs (they hold over
+    // a frame): no test of a shape that is not there in the loop.
+    const unsigned f = (iBesoinScie ? kBoucleScie : 0u) | (iBesoinCarre ? kBoucleCarre : 0u) |
+                       (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u);
+    (this->*kBoucles[f])();
+}
 
+template <unsigned kFormes>
+void COscillateur::BoucleTrame() {
+    const int N = mCadence.N;
     // The state the samples step, in locals for the frame: the rings and the
     // history are float and integer arrays, and members would be read again
     // after each of their writes. The rare steps (parameter evaluation,
     // sync reading, an edge) work on the members: the locals are stored
     // before them and read again after.
-    const bool bFronts = iBesoinFronts != 0, bScie = iBesoinScie != 0, bCarre = iBesoinCarre != 0;
-    const bool bTri = iBesoinTri != 0, bSinus = iBesoinSinus != 0;
+    constexpr bool bScie = (kFormes & kBoucleScie) != 0, bCarre = (kFormes & kBoucleCarre) != 0;
+    constexpr bool bTri = (kFormes & kBoucleTri) != 0, bSinus = (kFormes & kBoucleSinus) != 0;
+    constexpr bool bFronts = bScie || bCarre || bTri;
     const int iMasq = iMasque, iR = R, iD = D;
     float* const aScie = tScie;
     float* const aCarre = tCarre;
@@ -136,7 +147,7 @@ void COscillateur::GenerationTrameEchantillons() {
             bEvaluer = TraitementParametre();
             reprend();
         }
-        if (bFronts) {
+        if constexpr (bFronts) {
             temps += iR;
             phase -= decrement;
             // An edge (a sync reset or the own edge D samples after its
@@ -167,19 +178,19 @@ void COscillateur::GenerationTrameEchantillons() {
                 }
             }
             // The naive values, which the inserted steps make band-limited.
-            if (bScie) aScie[pos] += static_cast<float>(phase);
-            if (bCarre) aCarre[pos] += niveauCarre;
-            if (bTri) aEntreeTri[pos] += niveauEntreeTri;
+            if constexpr (bScie) aScie[pos] += static_cast<float>(phase);
+            if constexpr (bCarre) aCarre[pos] += niveauCarre;
+            if constexpr (bTri) aEntreeTri[pos] += niveauEntreeTri;
             aSynchro[pos] = SatureEvenement(temps);
         }
         if (evenement == -1 || evenement == pos) {
-            if (bTri) {
-                if (demarrageTri >= 2) {
+            if constexpr (bTri) {
+                if (demarrageTri != 0 && demarrageTri >= 2) {
                     aTriangle[pos] = 0.0f;
                     --demarrageTri;
                 } else {
                     const int h = (histo - 2 * iD) & iMasq;
-                    if (demarrageTri == 1) {
+                    if (demarrageTri != 0) {
                         // Start the integrator where the waveform's position puts it.
                         demarrageTri = 0;
                         const double w = tHistoWidth[h], T = tHistoPeriode[h];
@@ -224,7 +235,7 @@ void COscillateur::GenerationTrameEchantillons() {
                 }
                 lectureTri = (lectureTri + 1) & iMasq;
             }
-            if (bSinus) aSinus[pos] = Sinus(pTable, iNbSinus, incrementSinus, posSinus);
+            if constexpr (bSinus) aSinus[pos] = Sinus(pTable, iNbSinus, incrementSinus, posSinus);
         }
         // Bookkeeping. The history is read by the triangle only (2D samples
         // late): written while a triangle is needed. A sync flag is added
@@ -233,7 +244,7 @@ void COscillateur::GenerationTrameEchantillons() {
         if (evenement == pos) evenement = -1;
         pos = (pos + 1) & iMasq;
         if (flagSynchro != 0) aHistoSynchro[histo] += flagSynchro;
-        if (bTri) {
+        if constexpr (bTri) {
             tHistoPeriode[histo] = periode;
             tHistoWidth[histo] = width;
             tHistoTemps[histo] = temps;
@@ -251,6 +262,14 @@ void COscillateur::GenerationTrameEchantillons() {
     dGainPrec = gainPrec;
     fPosSinus = posSinus;
 }
+
+template <std::size_t... k>
+constexpr std::array<void (COscillateur::*)(), sizeof...(k)> COscillateur::TableBoucles(std::index_sequence<k...>) {
+    return {&COscillateur::BoucleTrame<k>...};
+}
+
+const std::array<void (COscillateur::*)(), COscillateur::kNbBoucles> COscillateur::kBoucles =
+    COscillateur::TableBoucles(std::make_index_sequence<COscillateur::kNbBoucles>());
 
 bool COscillateur::LectureSynchro(stEvenement& ev) {
     int iDistance = iPosEcritureSynchro - iPosLectureSynchro;
