@@ -89,11 +89,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     tTriangle = new float[iTailleAnneau]();
     tSinus = new float[iTailleAnneau]();
     tSynchro = new int[iTailleAnneau]();
-    tHistoPeriode = new float[iTailleAnneau]();
-    tHistoWidth = new float[iTailleAnneau]();
-    tHistoTemps = new std::int64_t[iTailleAnneau]();
-    tHistoHaut = new std::int64_t[iTailleAnneau]();
-    tHistoSynchro = new int[iTailleAnneau]();
+    tHisto = new stHisto[iTailleAnneau]();
     tEntreeSynchro = new int[iTailleAnneau];
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
     bAnneauxPropres = false;
@@ -170,11 +166,7 @@ void COscillateur::Fin() {
     libere(tTriangle);
     libere(tSinus);
     libere(tSynchro);
-    libere(tHistoPeriode);
-    libere(tHistoWidth);
-    libere(tHistoTemps);
-    libere(tHistoHaut);
-    libere(tHistoSynchro);
+    libere(tHisto);
     libere(tEntreeSynchro);
     bAnneauxPropres = bEntreeSynchroPropre = bSortiesPropres = false;
     pSourceSynchro = nullptr;
@@ -197,11 +189,7 @@ void COscillateur::ReInitialisation() {
         std::fill(tEntreeTri, tEntreeTri + iTailleAnneau, 0.0f);
         std::fill(tTriangle, tTriangle + iTailleAnneau, 0.0f);
         std::fill(tSinus, tSinus + iTailleAnneau, 0.0f);
-        std::fill(tHistoPeriode, tHistoPeriode + iTailleAnneau, kHistoPeriodeRepos);
-        std::fill(tHistoWidth, tHistoWidth + iTailleAnneau, kHistoWidthRepos);
-        std::fill(tHistoTemps, tHistoTemps + iTailleAnneau, 0);
-        std::fill(tHistoHaut, tHistoHaut + iTailleAnneau, 0);
-        std::fill(tHistoSynchro, tHistoSynchro + iTailleAnneau, 0);
+        std::fill(tHisto, tHisto + iTailleAnneau, stHisto{kHistoPeriodeRepos, kHistoWidthRepos, 0, 0, 0});
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
     }
     // A placeholder step until the geometry is first computed.

@@ -243,11 +243,17 @@ private:
     float* tTriangle = nullptr;
     float* tSinus = nullptr;
     int* tSynchro = nullptr;
-    float* tHistoPeriode = nullptr;
-    float* tHistoWidth = nullptr;
-    std::int64_t* tHistoTemps = nullptr;
-    std::int64_t* tHistoHaut = nullptr;
-    int* tHistoSynchro = nullptr;
+    // The generator's history, one record a sample (read by the triangle 2D
+    // samples late): period and width in force, time and high-part length,
+    // and the sync resets of the sample.
+    struct stHisto {
+        float fPeriode;
+        float fWidth;
+        int iSynchro;
+        std::int64_t iTemps;
+        std::int64_t iHaut;
+    };
+    stHisto* tHisto = nullptr;
     int* tEntreeSynchro = nullptr;
     // Nothing written into the rings (the sync input ring) since they were
     // last set to their rest values: a restart has nothing to clear there.

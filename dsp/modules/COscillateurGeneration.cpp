@@ -70,10 +70,11 @@ void COscillateur::BoucleTrame() {
     float* const aTriangle = tTriangle;
     float* const aSinus = tSinus;
     int* const aSynchro = tSynchro;
-    int* const aHistoSynchro = tHistoSynchro;
+    stHisto* const aHisto = tHisto;
     double phase, decrement, seuil = 0.0;
     std::int64_t temps;
-    int pos, histo, attente, machine, evenement, flagSynchro, lectureSynchro, synchroDemarree;
+    int pos, histo, attente, machine, evenement;
+    bool synchroDemarree;
     float niveauCarre, niveauEntreeTri, periode, width;
     std::int64_t haut;
     bool bSynchro;
@@ -89,14 +90,12 @@ void COscillateur::BoucleTrame() {
         attente = iAttente;
         machine = iMachine;
         evenement = iPosEvenement;
-        flagSynchro = iFlagSynchroEch;
-        lectureSynchro = iPosLectureSynchro;
         niveauCarre = fNiveauCarre;
         niveauEntreeTri = fNiveauEntreeTri;
         periode = fPeriodeEnCours;
         width = fWidthEnCours;
         haut = iHaut;
-        synchroDemarree = iSynchroDemarree;
+        synchroDemarree = iSynchroDemarree != 0;
         bSynchro = bFronts && iModeSynchro > 0;
         // A first frame's geometry draws the random start (the parameter
         // evaluation, or an edge that takes a waiting frequency).
@@ -121,8 +120,6 @@ void COscillateur::BoucleTrame() {
         iAttente = attente;
         iMachine = machine;
         iPosEvenement = evenement;
-        iFlagSynchroEch = flagSynchro;
-        iPosLectureSynchro = lectureSynchro;
         iDemarrageTri = demarrageTri;
         fPosSinus = posSinus;
     };
@@ -193,9 +190,9 @@ void COscillateur::BoucleTrame() {
                     if (demarrageTri != 0) {
                         // Start the integrator where the waveform's position puts it.
                         demarrageTri = 0;
-                        const double w = tHistoWidth[h], T = tHistoPeriode[h];
-                        const double a = static_cast<double>(tHistoTemps[h]);
-                        const double b = static_cast<double>(tHistoHaut[h]);
+                        const double w = aHisto[h].fWidth, T = aHisto[h].fPeriode;
+                        const double a = static_cast<double>(aHisto[h].iTemps);
+                        const double b = static_cast<double>(aHisto[h].iHaut);
                         const double g = T * (w * 0.5 * (1.0 - w) * fe);
                         gain = gainPrec = (g == 0.0) ? 1.0 : 1.0 / g;
                         if (a > b)
@@ -204,9 +201,9 @@ void COscillateur::BoucleTrame() {
                             integrateur = -0.5 / gain + 0.5 * (1.0 - w) * a / iR;
                     }
                     const double x = aEntreeTri[lectureTri];
-                    const int s = aHistoSynchro[h];
-                    if (s != 0) aHistoSynchro[h] = 0;
-                    const float fT = tHistoPeriode[h], fW = tHistoWidth[h];
+                    const int s = aHisto[h].iSynchro;
+                    if (s != 0) aHisto[h].iSynchro = 0;
+                    const float fT = aHisto[h].fPeriode, fW = aHisto[h].fWidth;
                     // Integral of the zero-mean pulse over the high part: the
                     // triangle then rises by 1 over the high part and falls by
                     // 1 over the low part.
@@ -243,16 +240,18 @@ void COscillateur::BoucleTrame() {
         // flag left from before must meet a triangle that starts again.
         if (evenement == pos) evenement = -1;
         pos = (pos + 1) & iMasq;
-        if (flagSynchro != 0) aHistoSynchro[histo] += flagSynchro;
+        if (bSynchro && iFlagSynchroEch != 0) {
+            aHisto[histo].iSynchro += iFlagSynchroEch;
+            iFlagSynchroEch = 0;
+        }
         if constexpr (bTri) {
-            tHistoPeriode[histo] = periode;
-            tHistoWidth[histo] = width;
-            tHistoTemps[histo] = temps;
-            tHistoHaut[histo] = haut;
+            aHisto[histo].fPeriode = periode;
+            aHisto[histo].fWidth = width;
+            aHisto[histo].iTemps = temps;
+            aHisto[histo].iHaut = haut;
         }
         histo = (histo + 1) & iMasq;
-        if (synchroDemarree) lectureSynchro = (lectureSynchro + 1) & iMasq;
-        flagSynchro = 0;
+        if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasq;
         ++i;
     }
     range();
