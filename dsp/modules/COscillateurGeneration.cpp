@@ -367,40 +367,53 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     // Table entry at the write position: the step offset falls on the edge.
     const std::int64_t p = iTemps + ev.iBase;
     const std::int64_t iNb = pJeu->iNbEntrees;
-    const float* tImp = pJeu->pImpulsion;
-    const float* tImpScie = pJeu->pImpulsionScie;
     const double s = ev.dSautScie;
     const float q = ev.fSautCarre, u = ev.fSautTri;
 
-    // Backward part: the samples before the write position. Forward part:
-    // from the write position on, the step less its height (the naive values
-    // after the edge carry the height). Each ring in a loop of its own: a
-    // ring's value gets one term per edge, so the order of the rings is free.
+    // Backward part: the samples before the write position, entries p - R,
+    // p - 2R, ... down to entry 1. Forward part: from the write position on,
+    // entries p, p + R, ... up to the table's end: the step less its height
+    // (the naive values after the edge carry the height). Each ring's runs in
+    // loops of their own: a ring's value gets one term per edge, so the order
+    // in which the values get theirs is free.
     const std::int64_t jArriere = (p - R < iNb) ? p - R : iNb - 1;
     const std::int64_t jAvant = p < 0 ? 0 : p;
-    const int iPos = iPosEcriture, iMasq = iMasque, iR = R;
-    const auto insere = [&](float* a, auto terme, auto termeAvant) {
-        int pos = (iPos - 1) & iMasq;
-        for (std::int64_t j = jArriere; j > 0; j -= iR) {
-            a[pos] += terme(j);
-            pos = (pos - 1) & iMasq;
-        }
-        pos = iPos;
-        for (std::int64_t j = jAvant; j < iNb; j += iR) {
-            a[pos] += termeAvant(j);
-            pos = (pos + 1) & iMasq;
-        }
+    const int iPos = iPosEcriture, iMasq = iMasque, iR = R, K = pJeu->iNbParPhase;
+    // The entries of each part, by phase: first entry's place and count.
+    int iArriere = 0, nArriere = 0, iAvant = 0, nAvant = 0;
+    if (jArriere > 0) {
+        const int f = static_cast<int>(jArriere % iR), k0 = static_cast<int>(jArriere / iR);
+        const int kMin = f == 0 ? 1 : 0;
+        nArriere = k0 - kMin + 1;
+        iArriere = f * K + kMin;
+    }
+    if (jAvant < iNb) {
+        const int f = static_cast<int>(jAvant % iR), k0 = static_cast<int>(jAvant / iR);
+        nAvant = static_cast<int>((iNb - f + iR - 1) / iR) - k0;
+        iAvant = f * K + k0;
+    }
+    // Entries t[0..n) into ring places debut.. (the last backward entry goes
+    // into the sample just before the write position).
+    const auto ajoute = [&](float* a, int debut, const float* t, int n, auto terme) {
+        debut &= iMasq;
+        const int n1 = std::min(n, iTailleAnneau - debut);
+        for (int i = 0; i < n1; ++i) a[debut + i] += terme(t[i]);
+        for (int i = n1; i < n; ++i) a[i - n1] += terme(t[i]);
+    };
+    const auto insere = [&](float* a, const float* t, auto terme, auto termeAvant) {
+        ajoute(a, iPos - nArriere, t + iArriere, nArriere, terme);
+        ajoute(a, iPos, t + iAvant, nAvant, termeAvant);
     };
     if (iBesoinScie)
         insere(
-            tScie, [&](std::int64_t j) { return static_cast<float>(s * tImpScie[j]); },
-            [&](std::int64_t j) { return static_cast<float>(s * tImpScie[j] - s); });
+            tScie, pJeu->pPolyScie, [&](float t) { return static_cast<float>(s * t); },
+            [&](float t) { return static_cast<float>(s * t - s); });
     if (iBesoinCarre)
         insere(
-            tCarre, [&](std::int64_t j) { return q * tImp[j]; }, [&](std::int64_t j) { return q * tImp[j] - q; });
+            tCarre, pJeu->pPolyImpulsion, [&](float t) { return q * t; }, [&](float t) { return q * t - q; });
     if (iBesoinTri)
         insere(
-            tEntreeTri, [&](std::int64_t j) { return u * tImp[j]; }, [&](std::int64_t j) { return u * tImp[j] - u; });
+            tEntreeTri, pJeu->pPolyImpulsion, [&](float t) { return u * t; }, [&](float t) { return u * t - u; });
     dPhase += s;
     fNiveauCarre += q;
     fNiveauEntreeTri += u;
