@@ -139,6 +139,20 @@ void COscillateur::BoucleTrame() {
 
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
+        if constexpr (!bFronts) {
+            // No edge to insert and no history read: once the parameters
+            // hold, the rest of the frame in one run.
+            if (!bEvaluer && evenement == -1) {
+                const int n = N - i;
+                for (int k = 0; k < n; ++k) {
+                    if constexpr (bSinus) aSinus[pos] = Sinus(pTable, iNbSinus, incrementSinus, posSinus);
+                    pos = (pos + 1) & iMasq;
+                }
+                histo = (histo + n) & iMasq;
+                if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + n) & iMasq;
+                break;
+            }
+        }
         if (bEvaluer) {
             range();
             bEvaluer = TraitementParametre();
