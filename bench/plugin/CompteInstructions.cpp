@@ -45,12 +45,11 @@ VstMidiEvent Note(int iStatut, int iNote, int iVelocite) {
     return e;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "use: compte_instructions --programme N [--module vora3.so] [--sans-notes]\n"
-                 "       [--secondes S] [--taux HZ] [--bloc N]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: compte_instructions --programme N [--module vora3.so] [--sans-notes]\n"
+    "         [--secondes S] [--taux HZ] [--bloc N]\n"
+    "  the processing calls of factory program N (0..15) holding an 8-note chord,\n"
+    "  for callgrind to count (bench/compte_instructions.sh runs it for every program)\n";
 
 }  // namespace
 
@@ -75,10 +74,18 @@ int main(int argc, char** argv) {
             iBloc = std::atoi(argv[++i]);
         else if (a == "--sans-notes")
             bNotes = false;
-        else
-            return Usage();
+        else if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "compte_instructions: unknown option or missing value: %s\n", a.c_str());
+            return 2;
+        }
     }
-    if (iProgramme < 0 || iBloc <= 0 || !(dSecondes > 0.0) || !(dTaux > 0.0)) return Usage();
+    if (iProgramme < 0 || iBloc <= 0 || !(dSecondes > 0.0) || !(dTaux > 0.0)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
 
     char s[] = "/tmp/v3ciXXXXXX";
     if (mkdtemp(s) == nullptr) return 1;

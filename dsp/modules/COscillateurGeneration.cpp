@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "dsp/modules/ConstantesOscillateur.h"
 #include "dsp/modules/OutilsSignal.h"
@@ -24,6 +26,13 @@ int COscillateur::SatureEvenement(std::int64_t t) {
 }
 
 namespace {
+
+// The triangle's bound as its float output is compared with it: a float is
+// above 0.505 exactly when it is above the largest float below 0.505 (the
+// next float up is above 0.505).
+constexpr float kLimiteTriangleFloat = 0x1.028f5cp-1f;
+static_assert(static_cast<double>(kLimiteTriangleFloat) < kLimiteTriangle &&
+              static_cast<double>(kLimiteTriangleFloat + 0x1p-24f) > kLimiteTriangle);
 
 // One sample of the sine: the place steps by the increment, wraps round the
 // table, and the value is read between two entries.
@@ -131,7 +140,10 @@ void COscillateur::BoucleTrame() {
     int lectureTri = (pos - 2 * iD) & iMasq;
     double integrateur = dIntegrateur, gain = dGain, gainPrec = dGainPrec;
     const double fe = mCadence.fFreqEch;
-    float gCle[2] = {std::nanf(""), std::nanf("")};
+    // (A key no period and width have: two NaNs with every bit set, which
+    // no arithmetic makes.)
+    static_assert(offsetof(stHisto, fPeriode) == 0 && offsetof(stHisto, fWidth) == sizeof(float));
+    std::uint64_t gCle = ~std::uint64_t{0};
     double gMemo = 0.0, gainMemo = 1.0;
     // Sine.
     const double* const pTable = pSinus;
@@ -217,14 +229,14 @@ void COscillateur::BoucleTrame() {
                     const double x = aEntreeTri[lectureTri];
                     const int s = aHisto[h].iSynchro;
                     if (s != 0) aHisto[h].iSynchro = 0;
-                    const float fT = aHisto[h].fPeriode, fW = aHisto[h].fWidth;
                     // Integral of the zero-mean pulse over the high part: the
                     // triangle then rises by 1 over the high part and falls by
-                    // 1 over the low part.
-                    if (fT != gCle[0] || fW != gCle[1]) {
-                        gCle[0] = fT;
-                        gCle[1] = fW;
-                        const double T = fT, w = fW;
+                    // 1 over the low part. Its inputs' bits as the key.
+                    std::uint64_t cle;
+                    std::memcpy(&cle, &aHisto[h], sizeof cle);
+                    if (cle != gCle) {
+                        gCle = cle;
+                        const double T = aHisto[h].fPeriode, w = aHisto[h].fWidth;
                         gMemo = w * 0.5 * (1.0 - w) * fe * T;
                         gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
                     }
@@ -239,8 +251,8 @@ void COscillateur::BoucleTrame() {
                     if (gain != 0.0) integrateur = integrateur * gainPrec / gain + x;
                     const float y = static_cast<float>(integrateur * gain);
                     // The limit keeps the integrator from drifting away.
-                    if (y > kLimiteTriangle) integrateur = kLimiteTriangle / gain;
-                    if (y < -kLimiteTriangle) integrateur = -kLimiteTriangle / gain;
+                    if (y > kLimiteTriangleFloat) integrateur = kLimiteTriangle / gain;
+                    if (y < -kLimiteTriangleFloat) integrateur = -kLimiteTriangle / gain;
                     gainPrec = gain;
                     aTriangle[pos] = y;
                 }
