@@ -82,20 +82,23 @@ void COscillateur::BoucleTrame() {
     stHisto* const aHisto = tHisto;
     double phase, decrement, seuil = 0.0;
     std::int64_t temps;
-    int pos, histo, attente, machine, evenement;
-    bool synchroDemarree;
+    int pos, attente, machine, evenement;
+    bool synchroDemarree, bSuiviSynchro;
     float niveauCarre, niveauEntreeTri, periode, width;
     std::int64_t haut;
     bool bSynchro;
     // Triangle: its silent start, and the integrator's reader. Sine: its place.
     int demarrageTri;
     float posSinus, incrementSinus;
+    // The history's place and the write position move together (an edge
+    // steps both back): the history's place is the write position's plus a
+    // distance that holds over the frame.
+    const int decalageHisto = (iIndexHisto - iPosEcriture) & iMasq;
     const auto reprend = [&] {
         phase = dPhase;
         decrement = dDecrement;
         temps = iTemps;
         pos = iPosEcriture;
-        histo = iIndexHisto;
         attente = iAttente;
         machine = iMachine;
         evenement = iPosEvenement;
@@ -106,6 +109,7 @@ void COscillateur::BoucleTrame() {
         haut = iHaut;
         synchroDemarree = iSynchroDemarree != 0;
         bSynchro = bFronts && iModeSynchro > 0;
+        bSuiviSynchro = bSynchro || synchroDemarree;
         // A first frame's geometry draws the random start (the parameter
         // evaluation, or an edge that takes a waiting frequency).
         demarrageTri = iDemarrageTri;
@@ -125,7 +129,7 @@ void COscillateur::BoucleTrame() {
         iTemps = temps;
         iPosEcriture = pos;
         iPosEcriturePrec = (pos - 1) & iMasq;
-        iIndexHisto = histo;
+        iIndexHisto = (pos + decalageHisto) & iMasq;
         iAttente = attente;
         iMachine = machine;
         iPosEvenement = evenement;
@@ -160,7 +164,6 @@ void COscillateur::BoucleTrame() {
                     if constexpr (bSinus) aSinus[pos] = Sinus(pTable, iNbSinus, incrementSinus, posSinus);
                     pos = (pos + 1) & iMasq;
                 }
-                histo = (histo + n) & iMasq;
                 if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + n) & iMasq;
                 break;
             }
@@ -212,7 +215,7 @@ void COscillateur::BoucleTrame() {
                     aTriangle[pos] = 0.0f;
                     --demarrageTri;
                 } else {
-                    const int h = (histo - 2 * iD) & iMasq;
+                    const int h = (pos + decalageHisto - 2 * iD) & iMasq;
                     if (demarrageTri != 0) {
                         // Start the integrator where the waveform's position puts it.
                         demarrageTri = 0;
@@ -265,10 +268,14 @@ void COscillateur::BoucleTrame() {
         // whatever the shapes: the triangle clears the flags it reads, and a
         // flag left from before must meet a triangle that starts again.
         if (evenement == pos) evenement = -1;
+        const int histo = (pos + decalageHisto) & iMasq;
         pos = (pos + 1) & iMasq;
-        if (bSynchro && iFlagSynchroEch != 0) {
-            aHisto[histo].iSynchro += iFlagSynchroEch;
-            iFlagSynchroEch = 0;
+        if (bSuiviSynchro) {
+            if (bSynchro && iFlagSynchroEch != 0) {
+                aHisto[histo].iSynchro += iFlagSynchroEch;
+                iFlagSynchroEch = 0;
+            }
+            if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasq;
         }
         if constexpr (bTri) {
             aHisto[histo].fPeriode = periode;
@@ -276,8 +283,6 @@ void COscillateur::BoucleTrame() {
             aHisto[histo].iTemps = temps;
             aHisto[histo].iHaut = haut;
         }
-        histo = (histo + 1) & iMasq;
-        if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasq;
         ++i;
     }
     range();
