@@ -267,7 +267,10 @@ void COscillateur::BoucleTrame() {
         // late): written while a triangle is needed. A sync flag is added
         // whatever the shapes: the triangle clears the flags it reads, and a
         // flag left from before must meet a triangle that starts again.
-        if (evenement == pos) evenement = -1;
+        // (Only the triangle and the sine wait for the edge's place; the
+        // place is always reached before the frame ends.)
+        if constexpr (bTri || bSinus)
+            if (evenement == pos) evenement = -1;
         const int histo = (pos + decalageHisto) & iMasq;
         pos = (pos + 1) & iMasq;
         if (bSuiviSynchro) {
@@ -285,6 +288,7 @@ void COscillateur::BoucleTrame() {
         }
         ++i;
     }
+    evenement = -1;
     range();
     iPosLectureTri = lectureTri;
     dIntegrateur = integrateur;
