@@ -118,16 +118,44 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     if (mBibliotheque.ImageAnnoncee(iNumero, sInfo, sValeurs, e->mProgramme, e->mOrigine) != 0) return true;
     mSuiviMidi.mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
                                                     &mPresetsSequencer, mSuiviMidi.mInstantanes.Dernier(), std::move(e)));
-    // Every MIDI load from here on reads this picture or a later one (the
-    // owner counts a load before it reads the picture; both sequentially
-    // consistent). A load counted since the face the copy was taken from
-    // may have read an older one, and the copy does not hold it: the store
-    // stops, writing nothing, and runs again once the face holds that load.
-    if (!mEcrivains.bRepriseAutorisee ||
-        mSuiviMidi.uCharges.load(std::memory_order_seq_cst) == mEcrivains.uChargesMidiVues)
+    // Whether the store writes is decided in one step with the owner's count
+    // of MIDI loads (each load counts itself before it reads the picture):
+    // while the count is still the one the copy holds, the announcement is
+    // marked held in the same word, and every load counted from then on
+    // takes it ("writer, then change"). A load counted since the copy was
+    // taken is one the copy does not hold: the store stops, writing
+    // nothing, and runs again once the face holds that load ("change, then
+    // writer"); the announcement was never held, so no load took it (a load
+    // that finds an announcement not held takes the picture before it), and
+    // no program plays values no file holds. The last run never stops.
+    if (mEcrivains.bAnnonceTenue) return true;
+    if (!mEcrivains.bRepriseAutorisee) {
+        mEcrivains.uChargesDecision =
+            mSuiviMidi.uCharges.fetch_or(stSuiviMidi::kAnnonceTenue, std::memory_order_seq_cst) & stSuiviMidi::kCompte;
+        mEcrivains.bAnnonceTenue = true;
         return true;
+    }
+    unsigned uAttendu = mEcrivains.uChargesMidiVues;
+    if (mSuiviMidi.uCharges.compare_exchange_strong(uAttendu, uAttendu | stSuiviMidi::kAnnonceTenue,
+                                                    std::memory_order_seq_cst)) {
+        mEcrivains.uChargesDecision = uAttendu;
+        mEcrivains.bAnnonceTenue = true;
+        return true;
+    }
     mEcrivains.bReprise = true;
     return false;
+}
+
+void CViv3::StockageEcrit(const ParamProgramme_3_0& prog) {
+    // The MIDI loads the stored program held: those of the writer's copy, or
+    // those the face holds for a store made in a face turn.
+    const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
+    const bool bHors = HorsFace();
+    const unsigned u = bHors ? mEcrivains.uChargesMidiVues : mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
+    mEcrivains.tChargesStockees[k].store(u, std::memory_order_relaxed);
+    mEcrivains.tChargesDecidees[k].store(bHors && mEcrivains.bAnnonceTenue ? mEcrivains.uChargesDecision : u,
+                                         std::memory_order_relaxed);
+    mEcrivains.tStocke[k].store(true, std::memory_order_release);
 }
 
 void CViv3::SuitChargementsMidi() {
@@ -135,7 +163,8 @@ void CViv3::SuitChargementsMidi() {
     // under way): at most that long, and not at all while nothing renders.
     constexpr int kAttentes = 2000;
     for (int k = 0; k < kAttentes && TraitementEnMarche() &&
-                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) != mSuiviMidi.uCharges.load(std::memory_order_acquire);
+                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) !=
+                        (mSuiviMidi.uCharges.load(std::memory_order_acquire) & stSuiviMidi::kCompte);
          ++k)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     { CTourFace tour(*this); }
@@ -161,6 +190,20 @@ void CViv3::SuitProgrammeApplique() {
         __atomic_store_n(&mSuiviMidi.uSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
     }
     if (a.iNumero < 0 || a.uApplication == mSuiviMidi.uApplicationSuivie) return;
+    // Stored since by a writer whose copy held this load: the store made
+    // the program that preset as written (its origin, its mark); nothing
+    // of the load is left to follow.
+    const bool bStocke = a.iProgramme >= 0 && a.iProgramme < 2 && mEcrivains.tStocke[a.iProgramme].load(std::memory_order_acquire);
+    if (bStocke && static_cast<int>(mEcrivains.tChargesStockees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0) {
+        mSuiviMidi.uApplicationSuivie = a.uApplication;
+        return;
+    }
+    // Counted after that store's copy and before it decided to write (its
+    // last run, which never stops): the load took the preset as the store
+    // found it, just before its files replaced it. The program claims that
+    // preset as written, "*" where it differs from it (the one rule).
+    const bool bAvantStockage =
+        bStocke && static_cast<int>(mEcrivains.tChargesDecidees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0;
     // The preset copied out of the picture, then the library told with the
     // picture let go (the lock order: the library before the picture).
     std::unique_ptr<ParamProgramme_3_0> pCopie;
@@ -175,7 +218,7 @@ void CViv3::SuitProgrammeApplique() {
     // after its preset went into the picture, another instance's store
     // found by a poll): the program is what it took, no longer that preset
     // as the folder holds it: "*", and a Save stores it as new.
-    const bool bAutre = pCopie && origine.Cle() != a.uCle;
+    const bool bAutre = pCopie && origine.Cle() != a.uCle && !bAvantStockage;
     if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
@@ -196,7 +239,13 @@ void CViv3::SuitProgrammeApplique() {
     const float* pApplique = FloatParIndex(ProgrammeCourantBloc(), CValeursDefaut::kIndexGlobalTune);
     if (pAccord != nullptr && pApplique != nullptr) *pAccord = valeurs::Lit(*pApplique);
     mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
+    // A preset whose files are not those the change took, and the store's
+    // own run (above): the program is compared with the preset its origin
+    // now names.
     if (bAutre) PoseMarque(ProgrammeCourantBloc().mParametres.iModifie, 1);
+    else if (bAvantStockage && origine.Cle() != a.uCle)
+        PoseMarque(ProgrammeCourantBloc().mParametres.iModifie,
+                   mBibliotheque.EcartProgramme(ProgrammeCourantBloc(), ProgrammeCourantBloc()) != 0 ? 1 : 0);
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

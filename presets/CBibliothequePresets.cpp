@@ -1085,6 +1085,7 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
         mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
         NoteSansPreset(prog, info.iNumeroPreset, kAvecPreset);
         NoteTextesTapes(prog, 0);
+        mServices.StockageEcrit(prog);
         if (bAutreSuit) SuitStockage(autre, origine, info, iRevision);
     }
     verrou.reset();
