@@ -69,9 +69,6 @@ public:
         std::atomic<bool> tStocke[2]{{false}, {false}};
         std::atomic<unsigned> tChargesStockees[2]{{0u}, {0u}};
         std::atomic<unsigned> tChargesDecidees[2]{{0u}, {0u}};
-        // The runs of the last writer (more than one: a store that stopped
-        // and ran again on the program as it then was).
-        int iEssais = 0;
     };
 
     // f, a writer's disk work, run with the face lock free on a copy of the
@@ -87,7 +84,6 @@ public:
     static auto Ecrit(P& p, F f) {
         if (p.EstConstruit() && !p.TientFace() && !p.HorsFace() && !p.PossedeMoteur()) {
             for (int iEssai = 1;; ++iEssai) {
-                p.mEcrivains.iEssais = iEssai;
                 bool bReprise = false;
                 if constexpr (std::is_void_v<decltype(f())>) {
                     {
@@ -108,7 +104,6 @@ public:
                 p.SuitChargementsMidi();
             }
         }
-        p.mEcrivains.iEssais = 1;
         typename P::tTourFace tour(p);
         return f();
     }
