@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RenduEssai.h"
 #include "TestCViv3Essai.h"
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
@@ -26,6 +29,8 @@
 #include "presets/EnvironnementPresets.h"
 #include "presets/FloatsParIndex.h"
 #include "support/AppelsVst.h"
+#include "support/CasReduits.h"
+#include "support/DansUnProcessus.h"
 
 namespace {
 
@@ -180,4 +185,128 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeReviseSonPresetQueLeFluxRec
     }
     EXPECT_EQ(iFautes, 0) << iFautes << " of " << iSauvegardes << " Saves (" << iAvantStockage
                           << " ended on the preset as the Save found it)";
+}
+
+namespace {
+
+// A Save of an edited user preset racing what another thread does to the
+// same program, one race per forked copy of one prepared instance (every
+// race starts from the same instance and folder): what every serial order
+// leaves must hold.
+struct stCourse {
+    const char* sNom;
+    // On the host's thread at the race's block, after its MIDI (none: null).
+    std::function<void(CViv3&)> fHote;
+    // The program change to the preset's place at the race's block.
+    bool bChangement;
+    // A third thread's edit, released with the Save (none: null).
+    std::function<void(CViv3&)> fAutre;
+};
+
+constexpr int kBlocCourse = 8;
+constexpr int kBlocsCourse = 40;
+
+// What a race left: program A's preset number, its mark, parameters 5 and 7,
+// and the user folder's preset numbers (as floats, through the fork).
+std::vector<float> Course(CViv3& p, int iPlace, const stCourse& c, int iNiveau, int iDecalage) {
+    return DansUnProcessus([&] {
+        gNiveauHote.store(iNiveau);
+        p.resume();
+        VstEvents e{};
+        p.processEvents(&e);
+        std::vector<float> g(kBloc), d(kBloc);
+        float* s[2] = {g.data(), d.data()};
+        std::atomic<int> iDepart{0};
+        std::thread sauvegarde([&] {
+            while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+            Sauve(p);
+        });
+        std::thread autre;
+        if (c.fAutre)
+            autre = std::thread([&] {
+                while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+                c.fAutre(p);
+            });
+        for (int b = 0; b < kBlocsCourse; ++b) {
+            if (b == kBlocCourse + iDecalage) iDepart.store(1, std::memory_order_release);
+            if (b == kBlocCourse && c.bChangement) EnvoieMidi(p, {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)});
+            p.processReplacing(nullptr, s, kBloc);
+            if (b == kBlocCourse && c.fHote) c.fHote(p);
+            // The threads met a few blocks later, whatever their speed.
+            if (b == kBlocCourse + 4) {
+                sauvegarde.join();
+                if (autre.joinable()) autre.join();
+            }
+            p.TicMinuterie();
+        }
+        const ParamProgramme_3_0& a = p.Chunk()->mProgrammeA;
+        std::vector<float> r = {static_cast<float>(a.mInfo.iNumeroPreset), static_cast<float>(a.mParametres.iModifie),
+                                p.getParameter(kParametre), p.getParameter(7)};
+        for (const std::string& n : Presets(p.Bibliotheque().DossierUtilisateur())) r.push_back(std::stof(n.substr(6, 4)));
+        return r;
+    });
+}
+
+}  // namespace
+
+TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeContreUnChangementOuUnEtatDonneUnOrdreSerie) {
+    CInstanceEssai p = InstanceAForker();
+    // Program A a user preset of its own, as a host restores it, then edited.
+    p->NouveauPreset(0);
+    const int iNumero = p->Chunk()->mProgrammeA.mInfo.iNumeroPreset;
+    std::vector<unsigned char> etat;
+    {
+        void* d = nullptr;
+        const VstInt32 n = p->getChunk(&d, false);
+        etat.assign(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+        p->setChunk(etat.data(), n);
+    }
+    int s = 0, t = 0, iPlace = 0;
+    p->Bibliotheque().PlaceCourante(s, t, iPlace);
+    ASSERT_GE(iPlace, 0);
+    ASSERT_LT(iPlace, 64);
+    p->setParameterAutomated(kParametre, kValeurEditee);
+    (void)CFichierInformation::NouvelleIdentite();
+    const std::string sUtilisateur = p.env.Utilisateur();
+    const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
+    std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
+    const std::vector<std::string> tAvant = Presets(sUtilisateur);
+    const stCourse tCourses[] = {
+        // Every serial order of the value, the change and the Save leaves
+        // no "*" and the value set.
+        {"a program change to the preset saved, then a host value", [](CViv3& v) { v.setParameter(7, 0.333f); }, true,
+         nullptr},
+        // Either order revises the preset and writes no other one.
+        {"setChunk of the preset's state", nullptr, false,
+         [&etat](CViv3& v) { v.setChunk(etat.data(), static_cast<VstInt32>(etat.size())); }},
+    };
+    constexpr int kCoursesParDecalage = cas_reduits::Nombre(5, 1);
+    CChargeMachine charge;
+    for (const stCourse& c : tCourses) {
+        int iFautes = 0, iCourses = 0;
+        for (int iNiveau : {2, 4})
+        for (int iDecalage : {-1, 0, 1})
+            for (int k = 0; k < kCoursesParDecalage; ++k) {
+                const std::vector<float> r = Course(*p, iPlace, c, iNiveau, iDecalage);
+                std::filesystem::remove_all(sUtilisateur);
+                std::filesystem::copy(sCopie, sUtilisateur, std::filesystem::copy_options::recursive);
+                ASSERT_GE(r.size(), 4u) << c.sNom;
+                ++iCourses;
+                std::string sFaute;
+                std::vector<std::string> tApres;
+                for (std::size_t i = 4; i < r.size(); ++i) tApres.push_back(std::to_string(static_cast<int>(r[i])));
+                if (tApres.size() != tAvant.size()) sFaute += " a preset was added or lost;";
+                if (static_cast<int>(r[0]) != iNumero) sFaute += " program A left its preset;";
+                if (c.fHote) {
+                    if (r[1] != 0.0f) sFaute += " \"*\";";
+                    if (r[3] != 0.333f) sFaute += " the host value was lost;";
+                }
+                if (!sFaute.empty()) {
+                    ++iFautes;
+                    ADD_FAILURE() << c.sNom << ", level " << iNiveau << ", Save released at block "
+                                  << kBlocCourse + iDecalage << ":" << sFaute;
+                }
+            }
+        EXPECT_EQ(iFautes, 0) << c.sNom << ": " << iFautes << " of " << iCourses << " races";
+    }
 }
