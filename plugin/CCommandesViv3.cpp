@@ -307,6 +307,8 @@ void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
     // matrices) through the parameter store. This call is the user's, so
     // those nested applications are too: they mark the program modified and
     // ask the panel for a redraw, as the matrix and sequencer commands do.
+    // Marked as the edit it is (without the rule: the face's comparison
+    // decides "*" at its next idle).
     if (l.LecturePreset(iNumero) == 0) MarqueModifie(prog);
     if (bMatrices)
         mPlugin.MiseAjourMenuPresetMatrice();
@@ -497,7 +499,9 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         EcritChangees(iId - kMatricePremiere, pMatrice, pCellules, std::min(iNombre, iCellules));
         MarquesSelonEffet();
         mPlugin.AppliqueMoteur(iId);
-        // The marks are set whoever calls; the panel, when there is one, is told.
+        // The marks are set whoever calls; the panel, when there is one, is
+        // told. Set as an edit's, without the rule: RevoitMarques below
+        // decides them by it.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
         ParamProgramme_1_0_Old& p = prog.mParametres;
         mPlugin.Recrit(&p.iModifie, sizeof p.iModifie);

@@ -174,6 +174,7 @@ void CViv3::SuitProgrammeApplique() {
     // A preset whose files are not those the change took, and the store's
     // own run (above): the program is compared with the preset its origin
     // now names.
+    // Without the rule when it claims no preset any more: nothing to compare with.
     if (bAutre) PoseMarque(ProgrammeCourantBloc().mParametres.iModifie, 1);
     else if (bAvantStockage && origine.Cle() != a.uCle)
         PoseMarque(ProgrammeCourantBloc().mParametres.iModifie,
