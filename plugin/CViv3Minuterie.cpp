@@ -127,6 +127,7 @@ void CViv3::SuitProgrammeApplique() {
     // of the load is left to follow.
     const bool bStocke = a.iProgramme >= 0 && a.iProgramme < 2 && mEcrivains.tStocke[a.iProgramme].load(std::memory_order_acquire);
     if (bStocke && static_cast<int>(mEcrivains.tChargesStockees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0) {
+        mSuiviMidi.bSuiteEnAttente.store(false, std::memory_order_release);
         mSuiviMidi.uApplicationSuivie = a.uApplication;
         return;
     }
