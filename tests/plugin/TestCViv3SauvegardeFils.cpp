@@ -266,6 +266,13 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeContreUnChangementOuUnEtatD
     ASSERT_GE(iPlace, 0);
     ASSERT_LT(iPlace, 64);
     p->setParameterAutomated(kParametre, kValeurEditee);
+    // The state as the host saves it now: program A edited ("*").
+    std::vector<unsigned char> etatEdite;
+    {
+        void* d = nullptr;
+        const VstInt32 n = p->getChunk(&d, false);
+        etatEdite.assign(static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    }
     (void)CFichierInformation::NouvelleIdentite();
     const std::string sUtilisateur = p.env.Utilisateur();
     const std::string sCopie = p.env.sRacine + "/copie-utilisateur";
@@ -279,6 +286,8 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeContreUnChangementOuUnEtatD
         // Either order revises the preset and writes no other one.
         {"setChunk of the preset's state", nullptr, false,
          [&etat](CViv3& v) { v.setChunk(etat.data(), static_cast<VstInt32>(etat.size())); }},
+        {"setChunk of the edited program's state", nullptr, false,
+         [&etatEdite](CViv3& v) { v.setChunk(etatEdite.data(), static_cast<VstInt32>(etatEdite.size())); }},
     };
     constexpr int kCoursesParDecalage = cas_reduits::Nombre(5, 1);
     CChargeMachine charge;
