@@ -102,7 +102,8 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeReviseSonPresetQueLeFluxRec
         bool bTempsReel;  // blocks paced as live, else rendered as fast as they come
     };
     const stCas tCas[] = {{1, 1, true}, {1, 2, true}, {2, 1, true}, {2, 2, true}, {1, 1, false}, {2, 1, false}};
-    constexpr int kInstancesParCas = 6;
+    // A reduced build (sanitizer, 32 bits) runs one Save per case.
+    constexpr int kInstancesParCas = cas_reduits::Nombre(6, 1);
     CChargeMachine charge;
     int iFautes = 0, iSauvegardes = 0, iAvantStockage = 0;
     for (const stCas& c : tCas) {
@@ -210,6 +211,9 @@ constexpr int kBlocsCourse = 40;
 // and the user folder's preset numbers (as floats, through the fork).
 std::vector<float> Course(CViv3& p, int iPlace, const stCourse& c, int iNiveau, int iDecalage) {
     return DansUnProcessus([&] {
+        // The machine loaded from within the child: a fork takes no thread
+        // but the one that forks.
+        CChargeMachine charge;
         gNiveauHote.store(iNiveau);
         p.resume();
         VstEvents e{};
@@ -290,7 +294,6 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeContreUnChangementOuUnEtatD
          [&etatEdite](CViv3& v) { v.setChunk(etatEdite.data(), static_cast<VstInt32>(etatEdite.size())); }},
     };
     constexpr int kCoursesParDecalage = cas_reduits::Nombre(5, 1);
-    CChargeMachine charge;
     for (const stCourse& c : tCourses) {
         int iFautes = 0, iCourses = 0;
         for (int iNiveau : {2, 4})
