@@ -231,13 +231,18 @@ std::vector<float> Course(CViv3& p, int iPlace, const stCourse& c, int iNiveau, 
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
                 c.fAutre(p);
             });
+        // Paced live, so that a Save released blocks before the change is
+        // still storing when it comes.
+        auto tProchain = std::chrono::steady_clock::now();
         for (int b = 0; b < kBlocsCourse; ++b) {
+            tProchain += kDureeBloc;
+            std::this_thread::sleep_until(tProchain);
             if (b == kBlocCourse + iDecalage) iDepart.store(1, std::memory_order_release);
             if (b == kBlocCourse && c.bChangement) EnvoieMidi(p, {Midi(0, 0xC0, iPlace, 0), Midi(0, 0x90, 60, 100)});
             p.processReplacing(nullptr, s, kBloc);
             if (b == kBlocCourse && c.fHote) c.fHote(p);
             // The threads met a few blocks later, whatever their speed.
-            if (b == kBlocCourse + 4) {
+            if (b == kBlocCourse + 6) {
                 sauvegarde.join();
                 if (autre.joinable()) autre.join();
             }
@@ -293,11 +298,11 @@ TEST(Viv3SauvegardeSousChangementsFils, UneSauvegardeContreUnChangementOuUnEtatD
         {"setChunk of the edited program's state", nullptr, false,
          [&etatEdite](CViv3& v) { v.setChunk(etatEdite.data(), static_cast<VstInt32>(etatEdite.size())); }},
     };
-    constexpr int kCoursesParDecalage = cas_reduits::Nombre(5, 1);
+    constexpr int kCoursesParDecalage = cas_reduits::Nombre(3, 1);
     for (const stCourse& c : tCourses) {
         int iFautes = 0, iCourses = 0;
         for (int iNiveau : {2, 4})
-        for (int iDecalage : {-1, 0, 1})
+        for (int iDecalage : {-3, -2, -1, 0, 1})
             for (int k = 0; k < kCoursesParDecalage; ++k) {
                 const std::vector<float> r = Course(*p, iPlace, c, iNiveau, iDecalage);
                 std::filesystem::remove_all(sUtilisateur);
