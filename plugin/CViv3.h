@@ -305,6 +305,7 @@ public:
     void ConstruitInstantane();
     std::unique_ptr<ZoneChunk_3_0> BaseInstantane();
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
+    void StockageEcrit(const ParamProgramme_3_0& prog) override;
     // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
     // MIDI program loads made so far (published at the end of the block under
     // way), and the library told of them.
@@ -505,7 +506,7 @@ private:
     // The engine's side of a MIDI change's load; its fade's bottom.
     void FinChargementMidi();
     void AppliqueFinFonduMidi();
-    void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge);
     void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
     void PublieApplique(const stProgrammeApplique& a);
     bool ToutAuRepos() const;

@@ -213,7 +213,8 @@ void CViv3::PublieMoteur() {
     bCopieEcrite = false;
     // The MIDI loads this publication holds (a load that changed nothing
     // leaves the face as it is).
-    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed), std::memory_order_release);
+    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed) & stSuiviMidi::kCompte,
+                                      std::memory_order_release);
     bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
     if (bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);
