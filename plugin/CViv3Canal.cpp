@@ -147,6 +147,14 @@ void CViv3::ExecuteDemande(eDemande e, int i) {
         case eDemande::ReapplicationMoteur: ReapplicationMoteur(); break;
         case eDemande::Redemarrage: mMoteur.Restart(); break;
         case eDemande::Effacement: mMoteur.SetEraseAll(i); break;
+        case eDemande::TexteTape: {
+            // A text typed (i: its kind): its mark set in the program the
+            // owner holds, in one order with the loads that clear the marks.
+            int& iTapes = ProgrammeCourantBloc().mParametres.zMatrices.m2.iTextesTapes;
+            marques::Pose(iTapes, marques::Lit(iTapes) | (1 << i));
+            bCopieEcrite = true;
+            break;
+        }
     }
 }
 

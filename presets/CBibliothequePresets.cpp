@@ -1283,6 +1283,8 @@ void CBibliothequePresets::Image(int iNumero, const InfoPreset& info, int iRevis
     if (bEmbarque) origine.Oublie();
     else origine.Note(iNumero, iNumero, info, iRevision, iEmpreinteInfo, f, identite);
     EffaceMarques(programme);
+    // A program loaded from it has typed nothing yet.
+    NoteTextesTapes(programme, 0);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
     origine.NoteValeursPrises(EmpreinteValeurs(programme));
 }
@@ -1294,7 +1296,8 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
     // load or store of it since, by its counts).
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
-    NoteTextesTapes(mServices.ProgrammeCourant(), 0);
+    // The load cleared the typed texts' marks where it played, in its order
+    // with the typing: a text typed since keeps its mark and stays current.
     // What the program took: the picture's preset with what the load kept.
     OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
@@ -1303,7 +1306,9 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
     iGroupeProgrammeBas = s;
     iGroupeProgrammeHaut = t;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
-    CopieInfoVersTextes(programme.mInfo);
+    InfoPreset infoProgramme;
+    LitInfoBloc(infoProgramme, mServices.ProgrammeCourant().mInfo);
+    CopieInfoVersTextes(infoProgramme);
     if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(programme);
     mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
     mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);

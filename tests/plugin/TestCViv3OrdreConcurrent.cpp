@@ -356,6 +356,10 @@ const stEdition tEditions[] = {
       }}},
 };
 
+// What must hold of every result of a table, serial or raced, besides one
+// serial order (none: null): an empty text, or what is wrong.
+std::function<std::string(const stResultat&)> gVerification;
+
 // The edit e racing the stream event m at level iNiveau, each race against
 // the serial orders: the name, the state, the files and the test note of
 // one of them, and a new instance loading the state plays the same note.
@@ -380,6 +384,12 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
             apres.push_back(stResultat(apres.back()));
         }
         for (const stResultat* r : {&avant.back(), &apres.back()})
+            if (gVerification) {
+                EXPECT_EQ(gVerification(*r), "")
+                    << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
+                    << m.sNom;
+            }
+        for (const stResultat* r : {&avant.back(), &apres.back()})
             EXPECT_TRUE(ProcheRms(r->dRmsNeuve, r->dRms))
                 << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
                 << m.sNom << ": rms " << r->dRms << ", new instance " << r->dRmsNeuve;
@@ -387,6 +397,9 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
     for (int k = 0; k < iCourses; ++k) {
         const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
+        if (gVerification) {
+            EXPECT_EQ(gVerification(c), "") << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom;
+        }
         EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
             << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
             << ", new instance " << c.dRmsNeuve;
@@ -719,4 +732,69 @@ TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentMarques, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+namespace {
+
+// The MIDI block rendered (by the host's thread, right after it).
+std::atomic<int> gBlocRendu{0};
+
+}  // namespace
+
+// A text typed in the panel's Info (the preset's name, over a name typed
+// before: the word of typed texts keeps its value) while the audio thread
+// applies a MIDI program change over silence, whose load clears that word:
+// the name and the word come from one serial order ("change, then name"
+// keeps the typed name with its mark, "name, then change" neither). Free:
+// the edit's thread released at the change's block; held: the panel's turn
+// taken before the change's block and left after it, so that the name is
+// typed on a face that has not seen the load yet.
+class Viv3OrdreConcurrentTexteTape : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentTexteTape, UnNomTapeContreUnChangementDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    char sAvant[] = "Typed before";
+    p->ChangeNomPreset(sAvant);
+    ASSERT_NE(p->Chunk()->mProgrammeA.mParametres.zMatrices.m2.iTextesTapes, 0);
+    // The host sends the change once the edit's thread has begun, and says
+    // when the change's block is rendered.
+    const stEvenementAudio changement{"program change over silence", false, {Midi(0, 0xC0, 2, 0)}, {},
+                                      [](CViv3&) { gBlocRendu.store(1); }, false, [](CViv3&) {
+                                          while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
+                                      }};
+    const stEdition tEditionsTexte[] = {
+        {"typed name",
+         [](CViv3& v) {
+             gSignalEdition.store(1);
+             char s[] = "Typed";
+             v.ChangeNomPreset(s);
+         }},
+        {"typed name, the panel's turn held across the change's block",
+         [](CViv3& v) {
+             CTourFace tour(v);
+             gSignalEdition.store(1);
+             while (gCourse && gBlocRendu.load() == 0) std::this_thread::yield();
+             char s[] = "Typed";
+             v.ChangeNomPreset(s);
+         }},
+    };
+    // A name typed is marked typed, whether the change came before it or
+    // not (in "change, then name", before the change's follow-up or after).
+    gVerification = [](const stResultat& r) -> std::string {
+        constexpr std::size_t kMotTapes = offsetof(ZoneChunk_3_0, mProgrammeA) +
+                                          offsetof(ParamProgramme_3_0, mParametres.zMatrices.m2.iTextesTapes);
+        if (r.etat.size() <= kMotTapes || r.sNom != "Typed") return "";
+        if ((r.etat[kMotTapes] & 1u) != 0) return "";
+        return "name " + r.sNom + " without its typed mark (state byte " + std::to_string(kMotTapes) + ")";
+    };
+    for (const stEdition& e : tEditionsTexte) ComparaisonOrdres(*p, sUtilisateur, sCopie, changement, e, iNiveau, dGraineLfo);
+    gVerification = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentTexteTape, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
