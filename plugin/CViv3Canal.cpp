@@ -100,8 +100,12 @@ void CViv3::PoseMarque(int& iMarque, int iValeur) {
 }
 
 int CViv3::EchangeMarque(int& iMarque, int iValeur) {
+    // A shown copy brought up to date with the mark as this thread sees it:
+    // sent only when it changed. The same value rewritten would be sent as
+    // an edit, and a face that has not yet seen the owner's own mark (a
+    // learned controller's) would take back the copy the owner showed.
     const int r = marques::Echange(iMarque, iValeur);
-    Recrit(&iMarque, sizeof iMarque);
+    if (r != iValeur) Recrit(&iMarque, sizeof iMarque);
     return r;
 }
 

@@ -798,3 +798,53 @@ TEST_P(Viv3OrdreConcurrentTexteTape, UnNomTapeContreUnChangementDonneUnOrdreSeri
 
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentTexteTape, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+// With a panel, program A unmarked, as its preset loaded: Copy racing a
+// learned controller (which marks A, and its shown copy, on the audio
+// thread) leaves A's marks of one serial order: the Copy's own comparison of
+// the marks it saw, made on a face that had not seen the controller yet,
+// never takes back the shown mark. Free: the Copy's thread released at the
+// controller's block; held: the panel's turn taken before that block and
+// left after it.
+class Viv3OrdreConcurrentCopie : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentCopie, UneCopieContreUnControleurAppriDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    p->ChangePreset(5);
+    p->TicMinuterie();
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifieAffiche, 0);
+    const stEvenementAudio controleur{"learned controller", true, {Midi(0, 0xB0, kControleurAppris, 90)}, {},
+                                      [](CViv3&) { gBlocRendu.store(1); }, false, [](CViv3&) {
+                                          while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
+                                      }};
+    auto copie = [](CViv3& v) {
+        v.setParameterAutomated(198, 0.75f);
+        v.setParameterAutomated(198, 0.25f);
+    };
+    const stEdition tCopies[] = {
+        {"copy",
+         [copie](CViv3& v) {
+             gSignalEdition.store(1);
+             copie(v);
+         }},
+        {"copy, the panel's turn held across the controller's block",
+         [copie](CViv3& v) {
+             CTourFace tour(v);
+             gSignalEdition.store(1);
+             while (gCourse && gBlocRendu.load() == 0) std::this_thread::yield();
+             copie(v);
+         }},
+    };
+    for (const stEdition& e : tCopies) ComparaisonOrdres(*p, sUtilisateur, sCopie, controleur, e, iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentCopie, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
