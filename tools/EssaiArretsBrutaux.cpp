@@ -31,6 +31,8 @@
 // then killed by the tool's own hook, each writer at its steps in turn.
 //
 //   essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]
+// DIR (absolute, or taken from the working folder) is emptied first; a
+// regular file given as DIR is refused and left as it is.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -247,7 +249,8 @@ int main(int argc, char** argv) {
     if (sPremier == "--help" || sPremier == "-h") {
         std::printf("%s"
                     "kills the presets tool TOOL at random steps of its writers RUNS times (280) in DIR\n"
-                    "(emptied first), from SEED (32), then checks the libraries; exit 0 when all holds;\n"
+                    "(emptied first; a regular file as DIR is refused), from SEED (32), then checks the\n"
+                    "libraries; exit 0 when all holds;\n"
                     "no-links: the tool's folders refuse hard links (as exFAT may)\n",
                     kUsage);
         return 0;
@@ -277,7 +280,7 @@ int main(int argc, char** argv) {
     bOutilSansLiens = bSansLiens;
     // The final start in this process meets the same folders.
     if (bSansLiens) CEcritureSure::FixeRefus(CEcritureSure::kRefusLien | CEcritureSure::kRefusRenommageExclusif);
-    const std::string sOutil = argv[1], sRacine = argv[2];
+    const std::string sOutil = argv[1];
     // A TOOL it cannot run is refused before anything is made.
     {
         struct stat st {};
@@ -291,10 +294,33 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // DIR made absolute before use: the folders it hands the tool and the
+    // data folder it names in XDG_DATA_HOME (which the library ignores
+    // when relative) are then the same from every working folder.
     std::error_code ec;
-    std::filesystem::remove_all(sRacine, ec);
-    std::filesystem::create_directories(sRacine + "/prefs");
-    std::filesystem::create_directories(sRacine + "/usine");
+    std::filesystem::path cRacine = std::filesystem::absolute(argv[2], ec).lexically_normal();
+    if (!cRacine.has_filename()) cRacine = cRacine.parent_path();
+    const std::string sRacine = cRacine.string();
+    // DIR is emptied, then its folders made; what stands in the way (a
+    // file on its path, a regular file as DIR itself, which is left as it
+    // is) is refused on one line.
+    {
+        std::string sRefus;
+        if (ec) {
+            sRefus = ec.message();
+        } else if (std::filesystem::symlink_status(cRacine, ec).type() == std::filesystem::file_type::regular) {
+            sRefus = "a regular file, not a folder (left as it is)";
+        } else {
+            std::filesystem::remove_all(cRacine, ec);
+            for (const char* sSous : {"/prefs", "/usine"})
+                if (!ec) std::filesystem::create_directories(sRacine + sSous, ec);
+            if (ec) sRefus = ec.message();
+        }
+        if (!sRefus.empty()) {
+            std::fprintf(stderr, "essai_arrets_presets: set-up failed: DIR %s: %s\n", sRacine.c_str(), sRefus.c_str());
+            return 1;
+        }
+    }
     const std::vector<std::string> dossiers = {"--prefs", sRacine + "/prefs", "--factory", sRacine + "/usine"};
     const std::string sBloc = sRacine + "/bloc.bin";
     // A set-up that fails says which command and why, on standard error

@@ -669,6 +669,31 @@ if(FAUX)
     message(FATAL_ERROR "a failed set-up of the kill test left ${a}")
   endif()
 endif()
+# DIR on a path that a regular file blocks, or a regular file itself: one
+# line, exit 1, and the file left as it was (DIR is emptied first, a file
+# never).
+set(f ${DOSSIER}/outils/fichier_arrets)
+file(WRITE ${f} "kept")
+refus_muets(
+  "ARRETS|1|${OUTIL}|fichier_arrets/sous=>^essai_arrets_presets: set-up failed: DIR ${f}/sous: Not a directory\n$"
+  "ARRETS|1|${OUTIL}|${f}=>^essai_arrets_presets: set-up failed: DIR ${f}: a regular file, not a folder \\(left as it is\\)\n$")
+file(READ ${f} garde)
+if(NOT garde STREQUAL "kept")
+  message(FATAL_ERROR "the kill test replaced the regular file given as DIR")
+endif()
+# A relative DIR is the one under the working folder, all through: no false
+# fault, the first starts run (a factory set written under DIR's data
+# folder, never the one of HOME, where a relative XDG_DATA_HOME would send
+# the library).
+file(MAKE_DIRECTORY ${DOSSIER}/outils/maison_arrets)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${DOSSIER}/outils/maison_arrets ${ARRETS} ${OUTIL} relatif 9 1
+                WORKING_DIRECTORY ${DOSSIER}/outils RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+file(GLOB_RECURSE dans_maison ${DOSSIER}/outils/maison_arrets/*)
+if(NOT r EQUAL 0 OR NOT o MATCHES "^runs 9 killed [0-9]+ completed [0-9]+ .* faults 0\n$" OR NOT e STREQUAL ""
+   OR dans_maison OR NOT EXISTS "${DOSSIER}/outils/relatif/donnees/VORA-lab/VORA 3/Sequencer")
+  message(FATAL_ERROR "essai_arrets_presets with a relative DIR: exit ${r}, in HOME: ${dans_maison}\n${o}${e}")
+endif()
+file(REMOVE_RECURSE ${DOSSIER}/outils/relatif)
 # Each fuzz target's replay without a path: the use, not "0 inputs replayed".
 string(REPLACE "|" ";" rejoues "${REJOUE}")
 foreach(rejoue IN LISTS rejoues)

@@ -222,32 +222,54 @@ TEST_F(VueAuFenetre, LePiloteMontreLaVueEtLaCapture) {
 namespace {
 
 // Without a display, a screenshot or an action script cannot be had: the
-// driver says so on one line before anything opens, and ends with its
-// display code. The view alone does not open either: one line says so and
-// why (no display, so no editor, so no view), with exit 2. Nothing is
-// written.
+// driver says so on one line before anything loads (nothing on standard
+// output, not even the unit's line), and ends with its display code. An
+// option that acts only with --view, or two modes at once, is refused the
+// same way, with exit 1: none is passed over. The view alone does not open
+// either: one line on standard error says so and why (no display, so no
+// editor, so no view), with exit 2. Nothing is written.
 TEST(PiloteSansAffichage, RefusSurUneLigneQuiDitPourquoi) {
     const struct {
         const char* sOptions;
         int iCode;
         const char* sLigne;  // the start of the one line on stderr
+        bool bMuet;          // nothing on stdout: refused before the unit loads
     } tCas[] = {
         {"--view 0.1 --screenshot vue.png", 4,
-         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set"},
+         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set", true},
         {"--view 0.1 --actions a.txt", 4,
-         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set"},
+         "vora-au-host: --screenshot and --actions need an X display, and DISPLAY is not set", true},
         {"--view 0.1 --windowless --screenshot vue.png", 4,
-         "vora-au-host: --screenshot and --actions need an X display, and --windowless asks for none"},
+         "vora-au-host: --screenshot and --actions need an X display, and --windowless asks for none", true},
+        {"--view 1 --windowless --screenshot vue.png", 4,
+         "vora-au-host: --screenshot and --actions need an X display, and --windowless asks for none", true},
+        {"--windowless --view 0.1 --actions a.txt", 4,
+         "vora-au-host: --screenshot and --actions need an X display, and --windowless asks for none", true},
+        {"--screenshot vue.png", 1, "vora-au-host: --screenshot acts only with --view\n", true},
+        {"--actions a.txt --params", 1, "vora-au-host: --actions acts only with --view\n", true},
+        {"--windowless", 1, "vora-au-host: --windowless acts only with --view\n", true},
+        {"--view 0.1 --mono", 1, "vora-au-host: --view and --mono: one mode at a time\n", true},
+        {"--params --view 0.1", 1, "vora-au-host: --view and --params: one mode at a time\n", true},
+        {"--mono --params", 1, "vora-au-host: --mono and --params: one mode at a time\n", true},
+        {"--direct --view 0.1 --windowless", 1, "vora-au-host: --direct and --view: the direct mode shows no view\n",
+         true},
+        {"--direct --mono", 1, "vora-au-host: --direct and --mono: the direct mode has no mono start\n", true},
         {"--view 0.1", 2,
          "vora-au-host: the view did not open: there is no display (DISPLAY is not set), so the editor could not "
-         "open and the factory answered no view"},
+         "open and the factory answered no view",
+         false},
         {"--view 0.1 --windowless", 2,
          "vora-au-host: the view did not open: there is no display (--windowless asks for none), so the editor "
-         "could not open"},
+         "could not open",
+         false},
     };
+    CRacineTemp dossier;
+    ASSERT_FALSE(dossier.Chemin().empty());
+    const std::string sSortie = dossier.Chemin() + "/sortie.txt";
     for (const auto& c : tCas) {
-        const std::string sCommande = std::string("env -u DISPLAY '") + VORA_AU_HOST + "' --root '" + kArbreBuild +
-                                      "' " + c.sOptions + " 2>&1 >/dev/null";
+        // Run in a folder of its own, standard output kept apart.
+        const std::string sCommande = "cd '" + dossier.Chemin() + "' && env -u DISPLAY '" + VORA_AU_HOST +
+                                      "' --root '" + kArbreBuild + "' " + c.sOptions + " 2>&1 >'" + sSortie + "'";
         FILE* f = popen(sCommande.c_str(), "r");
         ASSERT_NE(f, nullptr);
         std::string sErreurs;
@@ -257,7 +279,11 @@ TEST(PiloteSansAffichage, RefusSurUneLigneQuiDitPourquoi) {
         EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == c.iCode) << c.sOptions << ": " << r;
         EXPECT_EQ(sErreurs.rfind(c.sLigne, 0), 0u) << c.sOptions << ": " << sErreurs;
         EXPECT_EQ(std::count(sErreurs.begin(), sErreurs.end(), '\n'), 1) << sErreurs;
-        EXPECT_FALSE(std::filesystem::exists("vue.png"));
+        if (c.bMuet) {
+            EXPECT_EQ(std::filesystem::file_size(sSortie), 0u) << c.sOptions;
+        }
+        std::filesystem::remove(sSortie);
+        EXPECT_TRUE(std::filesystem::is_empty(dossier.Chemin())) << c.sOptions;
     }
 }
 

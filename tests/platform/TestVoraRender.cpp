@@ -224,6 +224,7 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
     const char* const kPasUnNombre = "not a decimal number";
     const char* const kHors = "out of range";
     const char* const kPasEntier = "not a whole decimal number";
+    const char* const kPasUnNom = "no factory program has that name";
     const struct {
         const char* sOption;
         const char* sPermis;
@@ -253,6 +254,11 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
          "1 to 999 BPM",
          {{"0", kHors}, {"-1", kHors}, {"1000", kHors}, {"fast", kPasUnNombre}, {"INF", kPasUnNombre},
           {"1,5", kPasUnNombre}, {"1.2e2", kPasUnNombre}}},
+        // A number in the same syntax, or a name: any other word is a name.
+        {"--program",
+         "a factory program's number 0 to 15 or its name; --help lists them",
+         {{"16", kHors}, {"+16", kHors}, {"-1", kHors}, {"1.5", kPasEntier}, {"+5.0", kPasEntier},
+          {"Nothing", kPasUnNom}, {"1e3", kPasUnNom}, {"0x5", kPasUnNom}, {"", kPasUnNom}}},
     };
     for (const auto& c : tCas) {
         for (const auto& v : c.tValeurs) {
@@ -274,6 +280,13 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         EXPECT_EQ(r.iCode, 0) << sValeur << "\n" << r.sSortie;
     }
     fs::remove(d + "/decimal.wav");
+    // --program reads its numbers as every numeric option does ("+5" as
+    // --block takes "+5"), and a name without regard to case. (The test
+    // plug-in then refuses a factory program, after the line that names it.)
+    for (const char* sValeur : {"5", "+5", "05", "pluck", "PLUCK"}) {
+        const stExecution r = Lance("--plugin '" + kPlugin + "' --out '" + d + "/programme.wav' --program " + sValeur);
+        EXPECT_NE(r.sSortie.find("\nfactory program 5 \"Pluck\"\n"), std::string::npos) << sValeur << "\n" << r.sSortie;
+    }
     // The other refusals name the option and what it takes, on one line.
     const struct {
         const char* sArguments;
@@ -281,15 +294,6 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
     } tAutres[] = {
         {"--bogus", "vora-render: unknown option --bogus (--help lists the options)\n"},
         {"--out", "vora-render: --out needs a value\n"},
-        {"--program",
-         "vora-render: --program needs a value (a factory program's number 0 to 15 or its name; --help lists "
-         "them)\n"},
-        {"--program Nothing",
-         "vora-render: bad value for --program: \"Nothing\" (allowed: a factory program's number 0 to 15 or its "
-         "name; --help lists them)\n"},
-        {"--program 16",
-         "vora-render: bad value for --program: \"16\" (allowed: a factory program's number 0 to 15 or its "
-         "name; --help lists them)\n"},
         {"a.so b.so", "vora-render: one plug-in only (--plugin PATH or PATH): b.so after a.so\n"},
         {"--group-sort", "vora-render: --group-sort needs a value (Bank, Author, Project, Type, Style, Feeling or "
                          "All)\n"},

@@ -111,18 +111,21 @@ const char* SansAffichage(const stOptionsVue& o) {
 
 }  // namespace
 
-int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o) {
+void* CModeVue::OuvreAffichage(const stOptionsVue& o, std::string& sRefus) {
+    sRefus.clear();
     void* affichage = nullptr;
 #ifdef VORA_HOTE_X11
     if (!o.bSansFenetre && NSAffichageDisponible()) affichage = XOpenDisplay(nullptr);
 #endif
     // A screenshot or xdotool actions need the window: without a display,
-    // say so before anything opens.
-    if (affichage == nullptr && (!o.sCapture.empty() || !o.sActions.empty())) {
-        std::fprintf(stderr, "vora-au-host: --screenshot and --actions need an X display, and %s (run it under xvfb-run)\n",
-                     SansAffichage(o));
-        return 4;
-    }
+    // the refusal, before anything loads.
+    if (affichage == nullptr && (!o.sCapture.empty() || !o.sActions.empty()))
+        sRefus = std::string("--screenshot and --actions need an X display, and ") + SansAffichage(o) +
+                 " (run it under xvfb-run)";
+    return affichage;
+}
+
+int CModeVue::Montre(AudioUnit unite, const stOptionsVue& o, void* affichage) {
     NSFixeAffichage(affichage);
     std::printf("view: %s\n", affichage != nullptr ? "in an X11 window" : "windowless (no display)");
     EventLoopRef boucle = GetCurrentEventLoop();

@@ -24,8 +24,12 @@ struct stOptionsVue {
 
 class CModeVue {
 public:
-    // 0 shown and closed; 2 no view (the factory answered none, or the
-    // property or the class is missing); 3 a step failed (screenshot,
-    // actions). Prints what it does.
-    static int Montre(AudioUnit unite, const stOptionsVue& options);
+    // The display the view will use, opened before the unit loads (nullptr
+    // with --windowless or when none opens). A screenshot or actions asked
+    // without one: sRefus says why (the driver's one line), else it is empty.
+    static void* OuvreAffichage(const stOptionsVue& options, std::string& sRefus);
+    // Shows the view on that display (closed here). 0 shown and closed; 2
+    // no view (the factory answered none, or the property or the class is
+    // missing); 3 a step failed (screenshot, actions). Prints what it does.
+    static int Montre(AudioUnit unite, const stOptionsVue& options, void* affichage);
 };

@@ -215,6 +215,27 @@ int Principal(int argc, char** argv) {
             return 1;
         }
     }
+    // The other combinations, before anything loads either: what acts only
+    // in the view mode needs --view, and one mode at a time (the direct
+    // mode has neither a view nor a mono start). None is passed over.
+    const struct {
+        bool bDonnee;
+        const char* sLigne;
+    } tCombinaisons[] = {
+        {!bVue && !vue.sCapture.empty(), "--screenshot acts only with --view"},
+        {!bVue && !vue.sActions.empty(), "--actions acts only with --view"},
+        {!bVue && vue.bSansFenetre, "--windowless acts only with --view"},
+        {bVue && bMono, "--view and --mono: one mode at a time"},
+        {bVue && bParams, "--view and --params: one mode at a time"},
+        {bMono && bParams, "--mono and --params: one mode at a time"},
+        {bDirect && bVue, "--direct and --view: the direct mode shows no view"},
+        {bDirect && bMono, "--direct and --mono: the direct mode has no mono start"},
+    };
+    for (const auto& c : tCombinaisons) {
+        if (!c.bDonnee) continue;
+        std::fprintf(stderr, "vora-au-host: %s\n", c.sLigne);
+        return 1;
+    }
     if (!bSortieDemandee) sSortie = "au.wav";
     // What comes from outside is checked before anything loads: the output
     // (a folder or a FIFO there is said to be one, exit 3 as below), its
@@ -257,6 +278,18 @@ int Principal(int argc, char** argv) {
     } else if (!partition.ChargeFichier(sMidi)) {
         std::fprintf(stderr, "vora-au-host: --midi %s\n", partition.Erreur().c_str());
         return 2;
+    }
+
+    // The view's display, before the unit loads: a screenshot or actions
+    // that could not be had stop here, on one line and with nothing else.
+    void* affichage = nullptr;
+    if (bVue) {
+        std::string sRefusAffichage;
+        affichage = CModeVue::OuvreAffichage(vue, sRefusAffichage);
+        if (!sRefusAffichage.empty()) {
+            std::fprintf(stderr, "vora-au-host: %s\n", sRefusAffichage.c_str());
+            return 4;
+        }
     }
 
     // Renders run faster than real time: unless asked, the plug-in runs
@@ -339,7 +372,7 @@ int Principal(int argc, char** argv) {
             // The parameter list first, as a host fetches it: the unit hands
             // the panel's edits and gestures to listeners only after that.
             mode.ListeParametres();
-            const int iVue = CModeVue::Montre(mode.Unite(), vue);
+            const int iVue = CModeVue::Montre(mode.Unite(), vue, affichage);
             mode.Ferme();
             AUListenerDispose(ecouteur);
             std::printf("listener heard %ld value changes and %ld gestures\n", ecoute.lValeurs, ecoute.lGestes);

@@ -52,12 +52,13 @@ CProgrammesUsine::CProgrammesUsine() {
     std::sort(entrees.begin(), entrees.end(), [](const stEntree& a, const stEntree& b) { return a.iNumero < b.iNumero; });
 }
 
-const CProgrammesUsine::stEntree* CProgrammesUsine::Trouve(const std::string& s) const {
-    if (!s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
-        for (const stEntree& e : entrees)
-            if (s.size() < 6 && e.iNumero == std::stoi(s)) return &e;
-        return nullptr;
-    }
+const CProgrammesUsine::stEntree* CProgrammesUsine::ParNumero(int iNumero) const {
+    for (const stEntree& e : entrees)
+        if (e.iNumero == iNumero) return &e;
+    return nullptr;
+}
+
+const CProgrammesUsine::stEntree* CProgrammesUsine::ParNom(const std::string& s) const {
     for (const stEntree& e : entrees)
         if (Minuscules(e.sNom) == Minuscules(s)) return &e;
     return nullptr;

@@ -19,9 +19,11 @@ public:
 
     CProgrammesUsine();
     const std::vector<stEntree>& Entrees() const { return entrees; }
-    // The entry of a number ("7") or of a name, compared without regard to
-    // case ("glide lead"); nullptr when none answers.
-    const stEntree* Trouve(const std::string& s) const;
+    // The entry of a number, or of a name compared without regard to case
+    // ("glide lead"); nullptr when none answers. (A word is a number by
+    // the syntax every option shares, tools/commun/CNombreMot.)
+    const stEntree* ParNumero(int iNumero) const;
+    const stEntree* ParNom(const std::string& s) const;
     // The entry's values over p, then its name into p's information. false
     // when the value file cannot be read.
     static bool Applique(const stEntree& e, ParamProgramme_3_0& p);

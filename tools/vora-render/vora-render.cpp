@@ -27,6 +27,7 @@
 #include "CRendu.h"
 #include "CSortieAudio.h"
 #include "platform/hote/CHoteVst.h"
+#include "tools/commun/CNombreMot.h"
 
 namespace {
 
@@ -160,6 +161,10 @@ int Principal(int argc, char** argv) {
         {"--tempo", 1.0, 999.0, false, "BPM", &reglages.dTempo},
         {"--max-seconds", 1.0, 86400.0, false, "s", &reglages.dMaxSecondes},
     };
+    const std::string sPermisProgramme = "a factory program's number " +
+                                         std::to_string(programmes.Entrees().front().iNumero) + " to " +
+                                         std::to_string(programmes.Entrees().back().iNumero) +
+                                         " or its name; --help lists them";
     const COptionTexte tTextes[] = {{"--plugin", &sPlugin}, {"--midi", &sMidi}, {"--out", &sSortie}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -181,18 +186,20 @@ int Principal(int argc, char** argv) {
         if (iNombre == 0 || iTexte == 0) return 1;
         bool bConnue = iNombre > 0 || iTexte > 0;
         if (a == "--program") {
-            if (pValeur == nullptr) {
-                std::fprintf(stderr, "vora-render: --program needs a value (a factory program's number %d to %d or its "
-                                 "name; --help lists them)\n",
-                         programmes.Entrees().front().iNumero, programmes.Entrees().back().iNumero);
-                return 1;
-            }
-            reglages.pProgramme = programmes.Trouve(pValeur);
+            // A word in the number syntax every option shares is a number
+            // (a whole one, in the list's range: "+5" is 5); any other word
+            // is a name.
+            double dProgramme = 0.0;
+            const COptionNombre oProgramme{"--program", static_cast<double>(programmes.Entrees().front().iNumero),
+                                           static_cast<double>(programmes.Entrees().back().iNumero), true, "",
+                                           &dProgramme, sPermisProgramme.c_str()};
+            const bool bNombre = pValeur == nullptr || CNombreMot::FauteSyntaxe(pValeur, false) == nullptr;
+            if (bNombre && !oProgramme.Lit("vora-render", pValeur)) return 1;
+            reglages.pProgramme =
+                bNombre ? programmes.ParNumero(static_cast<int>(dProgramme)) : programmes.ParNom(pValeur);
             if (reglages.pProgramme == nullptr) {
-                std::fprintf(stderr,
-                             "vora-render: bad value for --program: \"%s\" (allowed: a factory program's number "
-                             "%d to %d or its name; --help lists them)\n",
-                             pValeur, programmes.Entrees().front().iNumero, programmes.Entrees().back().iNumero);
+                oProgramme.Refuse("vora-render", pValeur,
+                                  bNombre ? "no factory program has that number" : "no factory program has that name");
                 return 1;
             }
             bConnue = true;
