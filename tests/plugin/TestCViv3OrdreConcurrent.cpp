@@ -26,13 +26,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -186,6 +189,18 @@ constexpr std::size_t kNom = 64;
 // to the host's thread (a handshake some races meet by).
 bool gCourse = false;
 std::atomic<int> gSignalEdition{0};
+// A host that renders in real time around the event's block (from the block
+// before it to the meeting), as a live host does, and the edit's thread
+// released at a skew (microseconds) from the event's block: before it
+// (negative: the host renders that block so much later) or after its start.
+// The skew is an input of the race, never a meeting: the threads still meet
+// by handshakes.
+bool gTempsReel = false;
+int gDecalageUs = 0;
+// Meanwhile (a race in real time) the idle timer ticks on a thread of its
+// own, as a host's event loop runs it: a fixed number of ticks, a
+// millisecond apart, from the block before the event's.
+constexpr int kTicsFil = 24;
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
                  int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi) {
     const std::vector<float> v = DansUnProcessus([&] {
@@ -201,16 +216,45 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         int iRedemarrage = -1;
         unsigned uRedemarrages = p.RetourneRedemarrages();
         double dTenue = 0.0;
+        using tHorloge = std::chrono::steady_clock;
+        std::atomic<tHorloge::rep> iDepartEdition{0};
         if (o == eOrdre::Course)
             fil = std::thread([&] {
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+                const tHorloge::time_point t{tHorloge::duration{iDepartEdition.load(std::memory_order_acquire)}};
+                while (tHorloge::now() < t) std::this_thread::yield();
                 e.f(p);
             });
+        const auto dureeBloc = std::chrono::microseconds(static_cast<long>(1e6 * kBloc / 44100.0));
+        tHorloge::time_point tBloc = tHorloge::now();
+        const bool bTicsFil = gTempsReel && o == eOrdre::Course;
+        std::thread tics;
         for (int b = 0; b < kBlocNoteEssai; ++b) {
+            if (gTempsReel && b >= kBlocMidi - 1 && b <= kBlocRencontre) {
+                std::this_thread::sleep_until(tBloc);
+                tBloc += dureeBloc;
+            } else {
+                tBloc = tHorloge::now() + dureeBloc;
+            }
+            if (bTicsFil && b == kBlocMidi - 1)
+                tics = std::thread([&p] {
+                    for (int k = 0; k < kTicsFil; ++k) {
+                        p.TicMinuterie();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                });
+            if (b == kBlocRencontre && tics.joinable()) tics.join();
             if (b == 0 && m.bNoteTenue) EnvoieMidi(p, {Midi(0, 0x90, 48, 100)});
             if (b == kBlocMidi) {
                 if (o == eOrdre::EditionAvant) e.f(p);
-                if (o == eOrdre::Course) iDepart.store(1, std::memory_order_release);
+                if (o == eOrdre::Course) {
+                    const tHorloge::time_point t0 = tHorloge::now();
+                    const auto d = std::chrono::microseconds(gTempsReel ? gDecalageUs : 0);
+                    iDepartEdition.store((t0 + std::max(d, decltype(d){0})).time_since_epoch().count(),
+                                         std::memory_order_release);
+                    iDepart.store(1, std::memory_order_release);
+                    while (tHorloge::now() < t0 - std::min(d, decltype(d){0})) std::this_thread::yield();
+                }
                 if (m.fHote) m.fHote(p);
                 EnvoieMidi(p, m.ev);
             }
@@ -225,7 +269,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == iBlocApres && o == eOrdre::EditionApres) e.f(p);
             if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
             uRedemarrages = p.RetourneRedemarrages();
-            p.TicMinuterie();
+            if (!tics.joinable()) p.TicMinuterie();
         }
         const double dRms = NoteEssai(p, 0, kBlocsNoteEssai);
         char sNom[256] = {};
@@ -305,6 +349,13 @@ void Sauve(CViv3& v) {
 // Under a sanitizer, and in the 32-bit build (run under emulation in CI),
 // one race per case at each level (support/CasReduits.h).
 constexpr int kCourses = cas_reduits::Nombre(4, 1);
+// The races of the real-time tables: kCourses, or VORA3_COURSES (more
+// races, by hand).
+int CoursesALaMain() {
+    const char* s = std::getenv("VORA3_COURSES");
+    const int n = s != nullptr ? std::atoi(s) : 0;
+    return n > 0 ? n : kCourses;
+}
 constexpr int tNiveaux[] = {2, 4};
 
 // The parameter a controller is bound to by MIDI learn, and the controller.
@@ -394,7 +445,11 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
                 << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
                 << m.sNom << ": rms " << r->dRms << ", new instance " << r->dRmsNeuve;
     }
+    // The skews, drawn the same at every run.
+    std::mt19937 generateur(12345u);
+    std::uniform_int_distribution<int> decalage(-200, 400);
     for (int k = 0; k < iCourses; ++k) {
+        gDecalageUs = decalage(generateur);
         const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
         if (gVerification) {
@@ -847,4 +902,37 @@ TEST_P(Viv3OrdreConcurrentCopie, UneCopieContreUnControleurAppriDonneUnOrdreSeri
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentCopie, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+// A MIDI matrix preset under a held note while another thread renames a
+// group, renames the program, stores a new preset or a new matrix preset, or
+// saves while storing a new matrix preset: the host renders in real time
+// around the change's block, and each race releases the edit's thread at
+// its own skew from that block (-200 to +400 microseconds), every race from
+// the same prepared instance and folder (one forked copy each). The program
+// ends with the cells and the number of one serial order.
+class Viv3OrdreConcurrentMatriceMidi : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentMatriceMidi, UnPresetDeMatriceMidiContreUnEcrivainDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    const stEdition renommageGroupe{"group rename", [](CViv3& v) {
+                                        char s[] = "Renamed group";
+                                        v.ChangeAllNomGroupe(7, s);
+                                    }};
+    const int iCourses = CoursesALaMain();
+    gTempsReel = true;
+    ComparaisonOrdres(*p, sUtilisateur, sCopie, tAudio[3], renommageGroupe, iNiveau, dGraineLfo, iCourses);
+    for (const char* n : {"rename", "new preset", "new matrix preset", "save and new matrix preset"})
+        ComparaisonOrdres(*p, sUtilisateur, sCopie, tAudio[3], *Edition(n), iNiveau, dGraineLfo, iCourses);
+    gTempsReel = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentMatriceMidi, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
