@@ -904,6 +904,44 @@ TEST_P(Viv3OrdreConcurrentCopie, UneCopieContreUnControleurAppriDonneUnOrdreSeri
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentCopie, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
 
+// Two MIDI program changes one block apart, the first to a factory preset
+// of the group, the second inside its fade-out (under a held note) to the
+// place of program A's own user preset, edited: racing a Save of that
+// preset in real time, program A ends as one serial order leaves it, with
+// the files of that order ("change, Save, change" stores nothing and plays
+// the user preset, never the first change's), and a Save never stores a
+// new preset.
+class Viv3OrdreConcurrentDeuxChangements : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentDeuxChangements, DeuxChangementsContreUneSauvegardeDonnentUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    PresetUtilisateur(*p);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mInfo.iUsine, 0);
+    int s = 0, t = 0, iPlace = 0;
+    p->Bibliotheque().PlaceCourante(s, t, iPlace);
+    ASSERT_GE(iPlace, 0);
+    ASSERT_LT(iPlace, 64);
+    // The first change's place: a factory preset of the same group.
+    const int n = p->Bibliotheque().RetourneNombrePreset(7, s, t);
+    int iAutre = -1;
+    for (int k = 0; k < n && iAutre < 0; ++k)
+        if (p->Bibliotheque().SelectionPreset(s, t, k) < CCataloguePresets::kPremierUtilisateur) iAutre = k;
+    ASSERT_GE(iAutre, 0) << "the group holds a factory preset";
+    p->setParameterAutomated(kParametreAppris, 0.77f);
+    const stDossiers d = CopieDossiers(p);
+    const stEvenementAudio changements{"program changes one block apart, the second to the preset saved", true,
+                                       {Midi(0, 0xC0, iAutre, 0)}, {Midi(0, 0xC0, iPlace, 0)}};
+    const int iCourses = CoursesALaMain();
+    gTempsReel = true;
+    ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, changements, *Edition("save"), iNiveau, dGraineLfo, iCourses);
+    gTempsReel = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentDeuxChangements, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
 // A MIDI matrix preset under a held note while another thread renames a
 // group, renames the program, stores a new preset or a new matrix preset, or
 // saves while storing a new matrix preset: the host renders in real time
