@@ -3,31 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 
-#include "plugin/CApplicationMoteur.h"
-#include "plugin/CConversionsParametres.h"
-#include "presets/CEcartPreset.h"
+#include "plugin/CCanalProgrammeCommun.h"
 
-namespace {
+// The path between the two copies: the face's entries, the ring, the list
+// and the owner's application of the plain entries, its publication and
+// the face's taking of it. A writer's result and what it leaves are in
+// CCanalProgrammeEcrivain.cpp.
 
-const std::uint32_t* Mots(const ZoneChunk_3_0& z) { return reinterpret_cast<const std::uint32_t*>(&z); }
-std::uint32_t* Mots(ZoneChunk_3_0& z) { return reinterpret_cast<std::uint32_t*>(&z); }
-
-// The face is read by other threads outside its lock for a few single
-// values (as relaxed atomics): its words are written the same way.
-void EcritMot(std::uint32_t* p, std::uint32_t v) { __atomic_store_n(p, v, __ATOMIC_RELAXED); }
-std::uint32_t LitMot(const std::uint32_t* p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
-float LitFlottant(const float& f) {
-    const std::uint32_t v = LitMot(reinterpret_cast<const std::uint32_t*>(&f));
-    float r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-}
-
-}  // namespace
-
-static_assert(sizeof(ZoneChunk_3_0) % sizeof(std::uint32_t) == 0, "words of the block");
+using namespace canal_programme;
 
 namespace {
 
@@ -55,91 +39,6 @@ const stChampTexte sChampsTexte[] = {
 
 namespace {
 
-// A program's place in the block, in words, and the spans of its values
-// the matrix and sequencer marks speak for. The modified mark ("*") is the
-// one rule's (CEcartPreset): DiffereDuStocke.
-constexpr std::size_t kMotsProgramme = sizeof(ParamProgramme_3_0) / 4;
-constexpr std::size_t tProgrammes[2] = {offsetof(ZoneChunk_3_0, mProgrammeA) / 4,
-                                        offsetof(ZoneChunk_3_0, mProgrammeB) / 4};
-struct stPlage {
-    std::size_t uDebut, uFin;  // bytes in the program
-};
-#define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
-#define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
-// The matrix area up to the word of typed texts: that word lies in the
-// area's tail but is the program's texts' (a typed text sets it, a store or
-// a whole load clears it), never loaded with the matrices nor compared for
-// their mark.
-#define VORA_PLAGE_MATRICES {VORA_CHAMP(zMatrices), VORA_CHAMP(zMatrices.m2.iTextesTapes)}
-const stPlage sValeursMatrice[] = {VORA_PLAGE_MATRICES};
-const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
-struct stMarque {
-    std::size_t uMot;  // bytes in the program
-    std::size_t uAffiche;  // its shown copy
-    const stPlage* pPlages;
-    std::size_t uPlages;
-};
-const stMarque sMarques[] = {
-    {VORA_CHAMP(iModifie), VORA_CHAMP(iModifieAffiche), nullptr, 0},
-    {VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche), sValeursMatrice, std::size(sValeursMatrice)},
-    {VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche), sValeursSequencer,
-     std::size(sValeursSequencer)},
-};
-// The parts a MIDI matrix preset (or a sequence) loads, in the program.
-struct stPartie {
-    CCanalProgramme::ePartie e;
-    stPlage mValeurs;
-    std::size_t tMots[3];  // its number and its marks
-    bool Contient(std::size_t o) const {
-        if (o >= mValeurs.uDebut && o < mValeurs.uFin) return true;
-        for (std::size_t m : tMots)
-            if (o == m) return true;
-        return false;
-    }
-};
-const stPartie sParties[] = {
-    {CCanalProgramme::kMatrices, VORA_PLAGE_MATRICES,
-     {VORA_CHAMP(iNumPresetMatrice), VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche)}},
-    {CCanalProgramme::kSequence, VORA_PLAGE(fSequenceur),
-     {VORA_CHAMP(iNumPresetSequencer), VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche)}},
-};
-
-#undef VORA_PLAGE_MATRICES
-#undef VORA_PLAGE
-#undef VORA_CHAMP
-
-// How the engine plays a stored value, for the one rule of "*".
-class CJeuMoteur : public CEcartPreset::CJeu {
-public:
-    int ParamVersNbrClock(float* pValeur) override {
-        return static_cast<int>(CConversionsParametres::ParamVersNbrClock(pValeur));
-    }
-    float ValeurJouee(int iIndex, float fValeur) override { return CApplicationMoteur::ValeurJouee(iIndex, fValeur); }
-};
-CJeuMoteur sJeuMoteur;
-
-// The program a word of the block lies in (-1: none), and its byte there.
-int ProgrammeDuMot(std::size_t iMot, std::size_t& o) {
-    for (int k = 0; k < 2; ++k)
-        if (iMot >= tProgrammes[k] && iMot < tProgrammes[k] + kMotsProgramme) {
-            o = (iMot - tProgrammes[k]) * 4;
-            return k;
-        }
-    return -1;
-}
-
-// Whether a word lies in a program, or a part of one, loaded since (by
-// program and part, as CCanalProgramme::ePartie).
-bool ChargeDepuis(const bool (&tDepuis)[2][3], std::size_t iMot) {
-    std::size_t o = 0;
-    const int k = ProgrammeDuMot(iMot, o);
-    if (k < 0) return false;
-    if (tDepuis[k][CCanalProgramme::kProgrammeEntier]) return true;
-    for (const stPartie& q : sParties)
-        if (tDepuis[k][q.e] && q.Contient(o)) return true;
-    return false;
-}
-
 // A modified mark of a program, or its shown copy.
 bool EstMarque(std::size_t iMot) {
     constexpr std::size_t tMarques[] = {
@@ -150,15 +49,6 @@ bool EstMarque(std::size_t iMot) {
     if (ProgrammeDuMot(iMot, o) < 0) return false;
     for (std::size_t m : tMarques)
         if (m == o) return true;
-    return false;
-}
-
-// A modified mark a writer cleared, or (bAffiche) the shown copy of one.
-bool MarqueEffacee(std::size_t iMot, std::uint32_t v, bool bAffiche = false) {
-    std::size_t o = 0;
-    if (v != 0 || ProgrammeDuMot(iMot, o) < 0) return false;
-    for (const stMarque& m : sMarques)
-        if ((bAffiche ? m.uAffiche : m.uMot) == o) return true;
     return false;
 }
 
@@ -267,24 +157,6 @@ void CCanalProgramme::NoteCharges(stEntree& e) {
     c.uSequence = e.uSequence;
     std::memcpy(c.t, tChargesEnvoyees, sizeof c.t);
     mChargesEnRoute.push_back(c);
-}
-
-void CCanalProgramme::Ecrivain(const ZoneChunk_3_0* apres, const ZoneChunk_3_0* avant) {
-    pEcrivainApres = apres;
-    pEcrivainAvant = avant;
-    // What the face has seen loaded since the writer's start: its words
-    // there stay as they are until the owner publishes its decision.
-    unsigned t[2][3];
-    ChargementsAttendus(t);
-    for (int k = 0; k < 2; ++k)
-        for (int e = 0; e < 3; ++e) tChargeDepuisEcrivain[k][e] = t[k][e] != tChargementsEcrivain[k][e];
-}
-
-void CCanalProgramme::EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur) {
-    if (iMot >= kMots) return;
-    if (!ChargeDepuis(tChargeDepuisEcrivain, iMot)) EcritMot(Mots(face) + iMot, uValeur);
-    tEcrivain[iMot / 32] |= 1u << (iMot % 32);
-    bEcrivain = true;
 }
 
 void CCanalProgramme::Demande(int iGenre, int iValeur) {
@@ -518,95 +390,6 @@ void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBlo
         }
 }
 
-void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
-    std::uint32_t* pMoteur = Mots(moteur);
-    const std::uint32_t* pApres = Mots(b.z);
-    // Loaded since the writer's start, by program and part: by the count
-    // alone, whatever the values.
-    bool tDepuis[2][3];
-    for (int k = 0; k < 2; ++k)
-        for (int e = 0; e < 3; ++e) tDepuis[k][e] = tChargementsProprietaire[k][e] != b.tChargementsAvant[k][e];
-    // The engine steps it queued are for the program it had selected: they
-    // play only where that program took the result and plays now.
-    const int iSien = LitFlottant(b.z.fSelecteurAB) >= 0.5f ? 1 : 0;
-    const int iCourant = LitFlottant(moteur.fSelecteurAB) >= 0.5f ? 1 : 0;
-    bEtapesPrises = iSien == iCourant && !tDepuis[iSien][kProgrammeEntier];
-    auto bit = [](const std::uint32_t* t, std::size_t i) { return (t[i / 32] & (1u << (i % 32))) != 0; };
-    // The result whole, where nothing was loaded since; the modified marks
-    // it cleared are decided after every value is in.
-    for (std::size_t i = 0; i < kMots; ++i) {
-        if (!bit(b.tMasque, i)) continue;
-        if (!bit(b.tConditionnels, i)) {
-            EcritMot(pMoteur + i, pApres[i]);
-            continue;
-        }
-        if (ChargeDepuis(tDepuis, i)) continue;
-        if (MarqueEffacee(i, pApres[i]) || MarqueEffacee(i, pApres[i], true)) continue;
-        EcritMot(pMoteur + i, pApres[i]);
-    }
-    // A mark the writer cleared (what it stored is what the program held)
-    // is the owner's: set where what it holds differs from what was
-    // stored. A part loaded since marks nothing, as a load after the writer
-    // would not. Its shown copy is what the edits after the writer left
-    // it: with a panel they show the mark they set (the copy follows the
-    // decision), without one it stays as the writer cleared it.
-    for (int k = 0; k < 2; ++k) {
-        if (tDepuis[k][kProgrammeEntier]) continue;
-        const std::size_t uProgramme = tProgrammes[k];
-        for (const stMarque& m : sMarques) {
-            const std::size_t i = uProgramme + m.uMot / 4;
-            const std::size_t a = uProgramme + m.uAffiche / 4;
-            const bool bAffiche = bit(b.tMasque, a) && bit(b.tConditionnels, a) && MarqueEffacee(a, pApres[a], true) &&
-                                  !ChargeDepuis(tDepuis, a);
-            if (!bit(b.tMasque, i) || !bit(b.tConditionnels, i) || !MarqueEffacee(i, pApres[i]) ||
-                ChargeDepuis(tDepuis, i)) {
-                if (bAffiche) EcritMot(pMoteur + a, pApres[a]);
-                continue;
-            }
-            if (m.uMot == sMarques[0].uMot) {
-                // Unmarked when the writer took it and since (no edit that
-                // marks came after it: a host's value, the wheel, a load's
-                // re-application never mark), as "writer, then those edits"
-                // leaves it; else by the one rule.
-                const bool bDiffere = (LitMot(pMoteur + i) != 0 || b.tModifiesAvant[k] != 0) &&
-                                      DiffereDuStocke(k, tDepuis, moteur, b.z);
-                EcritMot(pMoteur + i, bDiffere ? 1u : 0u);
-                if (bAffiche) EcritMot(pMoteur + a, bDiffere && bMarquesMontrees ? 1u : 0u);
-                continue;
-            }
-            bool bChange = false;
-            for (std::size_t p = 0; p < m.uPlages && !bChange; ++p) {
-                bool bChargee = false;
-                for (const stPartie& q : sParties)
-                    bChargee = bChargee || (tDepuis[k][q.e] && q.mValeurs.uDebut == m.pPlages[p].uDebut);
-                for (std::size_t w = uProgramme + m.pPlages[p].uDebut / 4;
-                     !bChargee && w < uProgramme + m.pPlages[p].uFin / 4 && !bChange; ++w)
-                    bChange = LitMot(pMoteur + w) != pApres[w];
-            }
-            EcritMot(pMoteur + i, bChange ? 1u : 0u);
-            if (bAffiche) EcritMot(pMoteur + a, bChange && bMarquesMontrees ? 1u : 0u);
-        }
-    }
-}
-
-bool CCanalProgramme::DiffereDuStocke(int k, const bool (&tDepuis)[2][3], const ZoneChunk_3_0& moteur,
-                                      const ZoneChunk_3_0& apres) {
-    // "*" by the one rule (CEcartPreset) against what the writer stored; a
-    // part loaded since (its matrices, its sequence) is compared as the
-    // owner holds it: the load, after the writer, marks nothing.
-    const ParamProgramme_3_0& tenu = k == 0 ? moteur.mProgrammeA : moteur.mProgrammeB;
-    const ParamProgramme_3_0& stocke = k == 0 ? apres.mProgrammeA : apres.mProgrammeB;
-    std::memcpy(pStocke.get(), &stocke, sizeof stocke);
-    std::uint32_t* pS = reinterpret_cast<std::uint32_t*>(pStocke.get());
-    const std::uint32_t* pT = reinterpret_cast<const std::uint32_t*>(&tenu);
-    for (const stPartie& q : sParties) {
-        if (!tDepuis[k][q.e]) continue;
-        for (std::size_t w = q.mValeurs.uDebut / 4; w < q.mValeurs.uFin / 4; ++w) pS[w] = LitMot(pT + w);
-        for (std::size_t o : q.tMots) pS[o / 4] = LitMot(pT + o / 4);
-    }
-    return CEcartPreset::Differe(tenu, *pStocke, sJeuMoteur);
-}
-
 void CCanalProgramme::CompteCharges(const stEntree& e) {
     for (int k = 0; k < 2; ++k)
         for (int q = 0; q < 3; ++q) tChargementsProprietaire[k][q] += e.tCharges[k][q];
@@ -699,21 +482,4 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
         EcritMot(pFace + i, pP[i]);
         pOm[i] = pP[i];
     }
-}
-
-bool CCanalProgramme::Laissee(std::size_t iMot, unsigned uSequence) const {
-    // The writer's result that sent this word last, if it is one.
-    for (const stEcrivainEnRoute& w : mEcrivainsEnRoute) {
-        if (w.uSequence != uSequence) continue;
-        if ((w.tMots[iMot / 32] & (1u << (iMot % 32))) == 0) return false;
-        // Loaded past the writer's start count in what the owner has
-        // published: at least as far when it applies the result (counts
-        // only grow), which it then leaves alone there (AppliqueEcrivain).
-        const unsigned(&tVus)[2][3] = mPublication.Marques().tChargements;
-        bool tDepuis[2][3];
-        for (int k = 0; k < 2; ++k)
-            for (int e = 0; e < 3; ++e) tDepuis[k][e] = static_cast<int>(tVus[k][e] - w.tChargementsAvant[k][e]) > 0;
-        return ChargeDepuis(tDepuis, iMot);
-    }
-    return false;
 }

@@ -65,7 +65,8 @@ public:
     // it loaded may be older than the store's) stops before it writes
     // anything: once the face holds that change and the library followed
     // it, f runs again on a new copy ("change, then writer"); the last of
-    // kEssais runs are never stopped.
+    // kEssais runs are never stopped. The stop and what is followed between
+    // runs: CViv3Annonce.cpp.
     static constexpr int kEssais = 4;
     template <class P, class F>
     static auto Ecrit(P& p, F f) {

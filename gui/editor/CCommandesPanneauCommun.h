@@ -6,9 +6,10 @@
 
 #include <cstdio>
 
-// What the source files of CCommandesPanneau share (its commands, its menus,
-// its texts and files): the control tags, the browser's levels, the name
-// length and the information lists. Included by those files only.
+// What the source files of CCommandesPanneau share (its commands, its
+// overlays, its menus, its texts and files): the control tags, the browser's
+// levels, the name length and the information lists. Included by those files
+// only.
 namespace panneau_commandes {
 
 // Control tags of the panel's commands and of the controls they touch.
