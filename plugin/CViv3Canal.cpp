@@ -54,7 +54,9 @@ void CViv3::FinTourFace() {
     // from the face at the end of the constructor.
     if (!EstConstruit()) return;
     if (mEcrivains.iFilLot.load(std::memory_order_relaxed) == CAccesMoteur::IdFil()) return;
-    const bool bProgramme = bProgrammeDemande || mCanal.DemandesEnAttente();
+    // A program asked for (a request of CViv3::Demande): not a typed text's
+    // mark, which the channel carries as a request of its own.
+    const bool bProgramme = bProgrammeDemande;
     bProgrammeDemande = false;
     mCanal.Envoie(*pChunk, mFileParametres.Position());
     // The tick never takes the engine; processing running, the audio thread

@@ -324,7 +324,7 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
         if (CControleNoms::TexteStockable(s) && EstConstruit() && !PossedeMoteur() && !HorsFace()) {
             mCanal.RejoueParDemande(*pChunk, &ProgrammeCourantBloc().mParametres.zMatrices.m2.iTextesTapes,
                                     sizeof(int));
-            Demande(eDemande::TexteTape, iTexte);
+            mCanal.Demande(static_cast<int>(eDemande::TexteTape), iTexte);
         }
     }
     // Once the gate is left: the preset face shows the program's name, and
