@@ -487,7 +487,7 @@ private:
     // Audio thread, before each piece: the entries, what is due, the tempo.
     void AvantMorceau(int iMorceau);
     // A program or engine request: at once on the owner, else in the entry.
-    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
+    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement, TexteTape };
     void Demande(eDemande e, int i = 0);
     void ExecuteDemande(eDemande e, int i);
     // The engine steps queued up to a position of the change queue, applied
