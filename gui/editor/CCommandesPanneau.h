@@ -22,7 +22,9 @@ class MBox;
 // does (a parameter change or an editor command), the browser, library and
 // option menus' builds and ticks, the overlays' state machine (shown
 // through the window, the modal flag and the pending-action flags here) and
-// the bank and preset file flows through the file dialog.
+// the bank and preset file flows through the file dialog. Its writers never
+// hold the window while another process keeps the preset folder: they wait
+// in CEcrivainsEnAttente, tried again at each idle.
 //
 // One per editor object, for its whole life; the window's pieces are
 // reached through the receiver at each call (none while closed: the
