@@ -580,6 +580,9 @@ private:
     std::uint64_t iNbTrames = 0;
     // The keys down, a bit each, for the readers of other threads.
     std::atomic<std::uint32_t> tTouchesPubliees[4]{};
+    // The keyboard's count of key writes when they were last published: a
+    // frame publishes them again only after a write.
+    std::uint32_t uVersionTouchesPubliee = 0;
     void PublieTouches();
     std::atomic<bool> bPrendCibles{false};  // PrendCiblesImmediatement, taken at the next frame
     bool bAlloue = false;

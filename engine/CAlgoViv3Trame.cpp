@@ -105,6 +105,7 @@ void CAlgoViv3::RelachesDifferes(bool bToutes) {
 }
 
 void CAlgoViv3::PublieTouches() {
+    uVersionTouchesPubliee = mClaviers.VersionTouches();
     for (int m = 0; m < 4; ++m) {
         std::uint32_t b = 0;
         for (int k = 0; k < 32; ++k)
@@ -321,7 +322,8 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     Zero(pCanal1, N);
     Zero(pCanal2, N);
     MixageEtSortie(pCanal1, pCanal2);
-    PublieTouches();
+    // The keys down, when a write since the last publication may have changed them.
+    if (mClaviers.VersionTouches() != uVersionTouchesPubliee) PublieTouches();
     ++iNbTrames;
 }
 

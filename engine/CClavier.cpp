@@ -71,6 +71,7 @@ int CClavier::Init(CGestionClaviers* pG, CSem* p1, CSem* p2, float fFreq, int n)
         tTampon[k] = -1;
         tVelociteTouche[k] = 0;
     }
+    ++uVersionTouches;
     iLegato = 0;
     fRangeAfterTouch = 1.0f;
     fPitchBendCible = fPitchBendCourant = 0.0f;
@@ -146,6 +147,7 @@ void CClavier::TraitementNote(stNote n) {
         } else {
             ++iNbTouchesEnfoncees;
             tTampon[note] = iCompteurAppuis++;
+            ++uVersionTouches;
             tVelociteTouche[note] = BorneSure(n.iVelocite, 0, kNoteMidiMax);
             TrieTouches();
             GestionNoteOn(note, tVelociteTouche[note]);
@@ -155,6 +157,7 @@ void CClavier::TraitementNote(stNote n) {
             tTampon[k] = -1;
             tVelociteTouche[k] = 0;
         }
+        ++uVersionTouches;
         iNbTouchesEnfoncees = 0;
         // The deferred releases go too: a pedal-up afterwards must not
         // release a key pressed since.
@@ -181,6 +184,7 @@ void CClavier::RelacheTouche(int iNote) {
     if (tTampon[iNote] >= 0 && iNbTouchesEnfoncees > 0) --iNbTouchesEnfoncees;
     tTampon[iNote] = -1;
     tVelociteTouche[iNote] = 0;
+    ++uVersionTouches;
 }
 
 void CClavier::TrieTouches() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dsp/modules/CSortiesModule.h"
 #include "dsp/modules/CTrameAudio.h"
 #include "dsp/modules/stEchangeAudio.h"
@@ -94,6 +96,9 @@ public:
     // The engine sends all notes off before it.
     void TypeAffectation(int iMode, int iVoixParNote);
     int IsNoteMIDIActive(int iNote) const;
+    // Raised by every write of the keys' state (what IsNoteMIDIActive
+    // answers): a reader that saw a count has nothing new while it holds.
+    std::uint32_t VersionTouches() const { return uVersionTouches; }
     void ReInitCircular() { iPositionCirculaire = -1; }
 
     // --- Per-frame work, glide and controllers ------------------------------
@@ -213,6 +218,7 @@ private:
 
     // Per key: press stamp (-1 while up) and velocity.
     int tTampon[kNbTouches] = {};
+    std::uint32_t uVersionTouches = 1;  // see VersionTouches
     int tVelociteTouche[kNbTouches] = {};
 
     // Glide, per voice.

@@ -262,6 +262,7 @@ void CClavier::RepartDuDebut() {
         tTampon[k] = -1;
         tVelociteTouche[k] = 0;
     }
+    ++uVersionTouches;
     iNbTouchesEnfoncees = 0;
     iCompteurAppuis = 0;
     iNbRelachesPedale = 0;

@@ -73,6 +73,8 @@ int CGestionClaviers::IsNoteMIDIActive(int iNote, int iClavier) const {
     return EstClavier(iClavier) ? mClavier.IsNoteMIDIActive(iNote) : 0;
 }
 
+std::uint32_t CGestionClaviers::VersionTouches() const { return mClavier.VersionTouches(); }
+
 void CGestionClaviers::ReInitCircular() { mClavier.ReInitCircular(); }
 
 void CGestionClaviers::LissageControles(int iPas, int iEfface) { mClavier.LissageControles(iPas, iEfface); }

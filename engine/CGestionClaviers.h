@@ -48,6 +48,8 @@ public:
     void SetModeTriphonique(int iClavier, int iFlag);
     void TypeClavier(int iClavier, int iModeAffectation, int iVoixParNote);
     int IsNoteMIDIActive(int iNote, int iClavier) const;
+    // The count of writes of keyboard 0's keys (CClavier::VersionTouches).
+    std::uint32_t VersionTouches() const;
     void ReInitCircular();
 
     // Per-frame controller smoothing, glide and outputs (the engine passes 0, 0).

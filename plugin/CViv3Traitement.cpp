@@ -341,9 +341,10 @@ void CViv3::AvantMorceau(int iMorceau) {
     // the last piece silent): applied at this piece's first sample with no
     // fade, as with processing suspended (nothing sounds that could click;
     // a note waiting in the engine's queue plays the new program). Decided
-    // by the engine's own state, never by when the call came.
-    const bool bSilencieux = fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos();
-    if (!mSuiviMidi.bFondu && bSilencieux && mFondu.Demandee() && mFondu.PrendDemandeSurSilence()) {
+    // by the engine's own state, never by when the call came (the envelopes
+    // are looked at only when a change waits).
+    if (!mSuiviMidi.bFondu && mFondu.Demandee() && fCreteMorceau < kCreteSilence && mMoteur.EnveloppesAuRepos() &&
+        mFondu.PrendDemandeSurSilence()) {
         mFondu.SetReprogrammation(1);
         Reprogrammation(true);
     }

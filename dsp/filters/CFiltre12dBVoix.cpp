@@ -112,10 +112,76 @@ void CFiltre12dBVoix::PurgeSorties() {
     Annule(dY2);
 }
 
+namespace {
+// The frame's sample loop of Filtre12Db, with the section's state in locals
+// (taken from and handed back in e) and the output shaping chosen at
+// compile time. Each sample does, in this order and with these operations:
+// the level glide, the five coefficient glides, the direct-form step, the
+// shaping; a per-sample cutoff source then has the targets designed for the
+// next sample (the callable answers whether they may have changed, and the
+// loop then reloads them).
+struct stEtatSection {
+    double a1, a2, b0, b1, b2;  // current coefficients
+    double x1, x2, y1, y2;      // memories
+    float fNiveau;
+};
+
+template <bool bAtan, bool bGlisseNiveau, typename tSuivant>
+inline void BoucleSection(float* w, int n, stEtatSection& e, const Coefficients12dB& cible, double c,
+                          float fNiveauCible, float fCoefNiveau, tSuivant suivant) {
+    double a1 = e.a1, a2 = e.a2, b0 = e.b0, b1 = e.b1, b2 = e.b2;
+    double x1 = e.x1, x2 = e.x2, y1 = e.y1, y2 = e.y2;
+    float fNiveau = e.fNiveau;
+    double ta1 = cible.a1, ta2 = cible.a2, tb0 = cible.b0, tb1 = cible.b1, tb2 = cible.b2;
+    for (int i = 0; i < n; ++i) {
+        if (bGlisseNiveau) fNiveau += (fNiveauCible - fNiveau) * fCoefNiveau;
+        a1 -= (a1 - ta1) * c;
+        a2 -= (a2 - ta2) * c;
+        b0 -= (b0 - tb0) * c;
+        b1 -= (b1 - tb1) * c;
+        b2 -= (b2 - tb2) * c;
+        // A non-finite input sample reads as 0.
+        const double x = FiniOuZero(w[i]);
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        float s;
+        if (bAtan) {
+            s = static_cast<float>(std::atan(y)) * fNiveau;
+        } else {
+            s = static_cast<float>(y) * fNiveau;
+            s = BorneSure(s, -CFiltre12dBVoix::kBorneSortie, CFiltre12dBVoix::kBorneSortie);
+        }
+        w[i] = s;
+        if (suivant(i + 1)) {
+            ta1 = cible.a1;
+            ta2 = cible.a2;
+            tb0 = cible.b0;
+            tb1 = cible.b1;
+            tb2 = cible.b2;
+        }
+    }
+    e = {a1, a2, b0, b1, b2, x1, x2, y1, y2, fNiveau};
+}
+
+template <bool bAtan, typename tSuivant>
+inline void BoucleSection(float* w, int n, stEtatSection& e, const Coefficients12dB& cible, double c,
+                          float fNiveauCible, float fCoefNiveau, bool bGlisseNiveau, tSuivant suivant) {
+    if (bGlisseNiveau)
+        BoucleSection<bAtan, true>(w, n, e, cible, c, fNiveauCible, fCoefNiveau, suivant);
+    else
+        BoucleSection<bAtan, false>(w, n, e, cible, c, fNiveauCible, fCoefNiveau, suivant);
+}
+}  // namespace
+
 void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau,
                                  float fCoefControle, float fCoefNiveau, int iSortie) {
     RepareEtats(fNiveau);
-    int iFlag = CalculCoeffIIR(0);
+    // The frame's request (its per-frame inputs compared once here); the
+    // per-sample sources are compared below, sample by sample.
+    const bool bParEchantillon = CalculCoeffIIR(0) == 1 && iConception != kConceptionFigee;
     const bool bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
     if (!bGlisseNiveau) fNiveau = fNiveauCible;
     Annule(dA1);
@@ -124,32 +190,47 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
     Annule(dB1);
     Annule(dB2);
     const double c = fCoefControle;
-    for (int i = 0; i < n; ++i) {
-        if (bGlisseNiveau) fNiveau += (fNiveauCible - fNiveau) * fCoefNiveau;
-        dA1 -= (dA1 - mCible.a1) * c;
-        dA2 -= (dA2 - mCible.a2) * c;
-        dB0 -= (dB0 - mCible.b0) * c;
-        dB1 -= (dB1 - mCible.b1) * c;
-        dB2 -= (dB2 - mCible.b2) * c;
-        // A non-finite input sample reads as 0.
-        const double x = FiniOuZero(w[i]);
-        const double y = dB0 * x + dB1 * dX1 + dB2 * dX2 - dA1 * dY1 - dA2 * dY2;
-        dX2 = dX1;
-        dX1 = x;
-        dY2 = dY1;
-        dY1 = y;
-        float s;
-        if (iSortie == kSortieAtan) {
-            s = static_cast<float>(std::atan(y)) * fNiveau;
-        } else {
-            s = static_cast<float>(y) * fNiveau;
-        }
+    stEtatSection e{dA1, dA2, dB0, dB1, dB2, dX1, dX2, dY1, dY2, fNiveau};
+    const bool bAtan = iSortie == kSortieAtan;
+    auto boucle = [&](auto suivant) {
+        if (bAtan)
+            BoucleSection<true>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, suivant);
+        else
+            BoucleSection<false>(w, n, e, mCible, c, fNiveauCible, fCoefNiveau, bGlisseNiveau, suivant);
+    };
+    if (!bParEchantillon) {
+        boucle([](int) { return false; });
+    } else if (pTampCoupure != nullptr && pTampResonance != nullptr) {
         // Per-sample cutoff source: the targets follow it sample by sample
-        // (the modulation buffers hold N + 1 values).
-        if (iFlag == 1) iFlag = CalculCoeffIIR(i + 1);
-        if (iSortie != kSortieAtan) s = BorneSure(s, -kBorneSortie, kBorneSortie);
-        w[i] = s;
+        // (the modulation buffers hold N + 1 values). Within the frame only
+        // the sources of the sample can differ from the last request's: its
+        // modulation values, compared here with the last request's held in
+        // locals (ConceptionEchantillon's test without its member reads).
+        const float* pm = pTampCoupure;
+        const float* pr = pTampResonance;
+        std::uint32_t um = iModCoupure, ur = iModQ;
+        boucle([this, pm, pr, &um, &ur](int i) {
+            const float m = pm[i], r = pr[i];
+            const std::uint32_t bm = BitsFlottant(m), br = BitsFlottant(r);
+            if (bm == um && br == ur) return false;
+            Concoit(m, r);
+            um = bm;
+            ur = br;
+            return true;
+        });
+    } else {
+        boucle([this](int i) { return ConceptionEchantillon(i); });
     }
+    dA1 = e.a1;
+    dA2 = e.a2;
+    dB0 = e.b0;
+    dB1 = e.b1;
+    dB2 = e.b2;
+    dX1 = e.x1;
+    dX2 = e.x2;
+    dY1 = e.y1;
+    dY2 = e.y2;
+    fNiveau = e.fNiveau;
     Annule(dA1);
     Annule(dA2);
     Annule(dB0);
@@ -204,11 +285,18 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     const float r = pTampResonance ? pTampResonance[i] : 0.0f;
     // The same sources as the last request (a per-sample source that holds
     // its value): the same request, and it was designed or kept then.
-    const stSourcesConception sources{BitsFlottant(m),          BitsFlottant(r),
-                                      BitsFlottant(fCoupureCourante), BitsFlottant(fResonanceCourante),
-                                      BitsFlottant(fGainDemande),     iConception};
-    if (bConceptionValide && sources == mSources) return iParEchantillon;
-    mSources = sources;
+    const stSourcesTrame trame{BitsFlottant(fCoupureCourante), BitsFlottant(fResonanceCourante),
+                               BitsFlottant(fGainDemande), iConception};
+    if (bConceptionValide && trame == mSourcesTrame && BitsFlottant(m) == iModCoupure && BitsFlottant(r) == iModQ)
+        return iParEchantillon;
+    mSourcesTrame = trame;
+    Concoit(m, r);
+    return iParEchantillon;
+}
+
+void CFiltre12dBVoix::Concoit(float m, float r) {
+    iModCoupure = BitsFlottant(m);
+    iModQ = BitsFlottant(r);
     // Design cutoff: the glided cutoff times the modulation's frequency ratio.
     bool bSousPlage;
     const float facteur = FacteurPuissance(m, bSousPlage);
@@ -223,7 +311,7 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
     // request): its targets, design values and lookup places stand (the
     // lookup would search from its own places and find them).
     const stCleConception cle{BitsFlottant(fc), BitsFlottant(q), BitsFlottant(fGainDemande), iConception};
-    if (bConceptionValide && cle == mCle) return iParEchantillon;
+    if (bConceptionValide && cle == mCle) return;
     mCle = cle;
     bConceptionValide = true;
 
@@ -246,7 +334,6 @@ int CFiltre12dBVoix::CalculCoeffIIR(int i) {
                 FiltrePlateau(&mCible);
             break;
     }
-    return iParEchantillon;
 }
 
 // The block filter's low-pass lookup: the design values of the low-pass

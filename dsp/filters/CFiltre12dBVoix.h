@@ -22,6 +22,9 @@
 // design per sample). The gain's powers are kept likewise while the design
 // gain holds. Whatever else changes the targets or what a design depends on
 // (the rate, a restart, a repair, a design by hand) forgets the last design.
+// Before the request, its sources are compared with the last request's: the
+// per-frame ones (glided cutoff and Q, gain, design kind) once a frame, at
+// sample 0, and within the frame only the modulation values of each sample.
 //
 // The owner (a voice filter with the frame machinery of CTrameFiltreVoix)
 // hands it, per frame, the glided cutoff and Q and its modulation buffers
@@ -146,15 +149,14 @@ private:
             return iCoupure == o.iCoupure && iQ == o.iQ && iGain == o.iGain && iConception == o.iConception;
         }
     };
-    // What the last request was made from, bit for bit: the modulation
-    // values of its sample, the glided cutoff and Q, the requested gain and
-    // the design kind.
-    struct stSourcesConception {
-        std::uint32_t iModCoupure = 0, iModQ = 0, iCoupure = 0, iQ = 0, iGain = 0;
+    // What the last request was made from, bit for bit: its per-frame part
+    // (the glided cutoff and Q, the requested gain and the design kind) and
+    // the modulation values of its sample.
+    struct stSourcesTrame {
+        std::uint32_t iCoupure = 0, iQ = 0, iGain = 0;
         int iConception = 0;
-        bool operator==(const stSourcesConception& o) const {
-            return iModCoupure == o.iModCoupure && iModQ == o.iModQ && iCoupure == o.iCoupure && iQ == o.iQ &&
-                   iGain == o.iGain && iConception == o.iConception;
+        bool operator==(const stSourcesTrame& o) const {
+            return iCoupure == o.iCoupure && iQ == o.iQ && iGain == o.iGain && iConception == o.iConception;
         }
     };
     // 10^(gain / 20) and its square root as a float, for one design gain.
@@ -162,13 +164,29 @@ private:
         double dG = 1.0, dRacine = 1.0;
     };
 
-    stSourcesConception mSources;
+    stSourcesTrame mSourcesTrame;
+    std::uint32_t iModCoupure = 0, iModQ = 0;
     stCleConception mCle;
-    bool bConceptionValide = false;  // mSources and mCle stand for the targets
+    bool bConceptionValide = false;  // the sources above and mCle stand for the targets
     // The gain's powers, kept by the const designs while the design gain holds.
     mutable CValeurRetenue<stPuissancesGain> mPuissancesGain;
     mutable CValeurRetenue<double> mQuartGain;  // G^0.25 (codes 6 and 8)
     CRechercheConception mRecherche;  // the low-pass lookup shared with the block filter
+    // The request from the sources of a sample (cutoff modulation m in
+    // semitones, Q modulation r) and its design unless it is the last
+    // design's request; the per-frame sources are already mSourcesTrame.
+    void Concoit(float m, float r);
+    // Inside a frame whose sample 0 was designed by CalculCoeffIIR (so the
+    // per-frame sources stand): the design for sample i when its sources
+    // differ from the last request's; answers whether a design was asked
+    // (the targets may have changed).
+    bool ConceptionEchantillon(int i) {
+        const float m = pTampCoupure ? pTampCoupure[i] : 0.0f;
+        const float r = pTampResonance ? pTampResonance[i] : 0.0f;
+        if (BitsFlottant(m) == iModCoupure && BitsFlottant(r) == iModQ) return false;
+        Concoit(m, r);
+        return true;
+    }
     // The low-pass lookup of a request (cutoff, Q) into the design values.
     void RechercheLp(float fCoupure, float fQ);
     float FacteurPuissance(float fDemiTons, bool& bSousPlage) const;

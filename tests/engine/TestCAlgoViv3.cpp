@@ -236,6 +236,48 @@ TEST(AlgoViv3Notes, GenreDeChaqueEvenement) {
     }
 }
 
+// The keys other threads read (IsNoteActive) are the keyboard's as the last
+// frame left them, whatever wrote them since: presses and releases through
+// the queue, a release the pedal holds and the pedal-up that lets it go (on
+// the caller's thread, between frames), all notes off, a change of play
+// mode and a restart. Before each frame the publication is still the last
+// frame's; after it, the keyboard's own state, key by key.
+TEST(AlgoViv3Notes, TouchesPublieesCommeLaDerniereTrameLesLaisse) {
+    auto m = Moteur(44100.0f);
+    const CClavier& k = m->Claviers().Clavier();
+    bool tAttendues[128] = {};
+    auto verifie = [&](const char* sQuand, int t) {
+        for (int n = 0; n < 128; ++n)
+            ASSERT_EQ(m->IsNoteActive(n) != 0, tAttendues[n]) << sQuand << ", frame " << t << ", key " << n;
+    };
+    float g[N], d[N];
+    for (int t = 0; t < 40; ++t) {
+        switch (t) {
+            case 1: for (int n : {0, 31, 32, 60, 64, 67, 127}) m->TraitementNoteMidi(n, 1, 100); break;
+            case 4: m->TraitementNoteMidi(64, 0, 0); break;
+            case 6: m->SetFootSwitch(1, 0); m->TraitementNoteMidi(60, 0, 0); break;
+            case 9: m->TraitementNoteMidi(95, 1, 90); break;
+            case 12: m->SetFootSwitch(0, 0); break;
+            case 15: m->TraitementNoteMidi(-1, 0, 0); break;
+            case 18: for (int n : {40, 41, 100}) m->TraitementNoteMidi(n, 1, 100); break;
+            case 21: m->SelectModeJeux(1, 0, 1); break;
+            case 24: m->TraitementNoteMidi(50, 1, 100); m->TraitementNoteMidi(50, 0, 0); break;
+            case 28: m->SetNbrPolyphonie(8); break;
+            case 31: m->TraitementNoteMidi(33, 1, 100); break;
+            default: break;
+        }
+        // Whatever the edits wrote, readers see the last frame's keys until
+        // a frame ends (a restart or a change of play mode publishes at once).
+        if (t != 21 && t != 28) verifie("before the frame", t);
+        m->Replace(nullptr, nullptr, g, d, N, 0, 2);
+        for (int n = 0; n < 128; ++n) tAttendues[n] = k.IsNoteMIDIActive(n) != 0;
+        verifie("after the frame", t);
+    }
+    // The script left keys down and released them all on the way.
+    EXPECT_TRUE(tAttendues[33]);
+    EXPECT_FALSE(tAttendues[60]);
+}
+
 // 255 events queued between two frames all play, in order: 127 note-ons,
 // their 127 note-offs, then one more note-on leave exactly that key down
 // (any reordering would leave others; the releases of keys struck for the

@@ -4,18 +4,23 @@
 // code, a repair of its targets, a design by hand, a new rate between two
 // requests), the kept design must be bit for bit the design made again:
 // each case drives a section and a twin that forgets its design before every
-// request, and compares them after every sample.
+// request, and compares them after every sample. The frame's filtering, which
+// compares the frame's sources once and the sample's per sample and runs its
+// loop on local copies, must give bit for bit what the plain loop gives that
+// designs every sample from scratch.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "dsp/filters/CFiltre12dBVoix.h"
+#include "dsp/modules/OutilsSignal.h"
 #include "dsp/modules/CTablesStatiques.h"
 #include "support/CasReduits.h"
 
@@ -220,6 +225,128 @@ TEST(Filtre12dBVoixConceptionRetenue, PuissancesDuGainCommeRecalculees) {
                 const std::string e = Ecart(retenue, refaite);
                 ASSERT_TRUE(e.empty()) << "code " << code << ", " << fs << " Hz, gain " << gains[k] << " (" << k
                                        << "): " << e;
+            }
+        }
+    }
+}
+
+// The frame's filtering as written plainly: the section's members updated in
+// place sample by sample, and every design made from scratch (the last one
+// forgotten before each request), the targets of a per-sample cutoff source
+// designed after each sample for the next.
+void FiltreReference(CFiltre12dBVoix& s, float* w, int n, float fNiveauCible, float& fNiveau, float fCoefControle,
+                     float fCoefNiveau, int iSortie) {
+    s.RepareEtats(fNiveau);
+    s.OublieConception();
+    int iFlag = s.CalculCoeffIIR(0);
+    const bool bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
+    if (!bGlisseNiveau) fNiveau = fNiveauCible;
+    for (double* c : {&s.dA1, &s.dA2, &s.dB0, &s.dB1, &s.dB2}) Annule(*c);
+    const double c = fCoefControle;
+    for (int i = 0; i < n; ++i) {
+        if (bGlisseNiveau) fNiveau += (fNiveauCible - fNiveau) * fCoefNiveau;
+        s.dA1 -= (s.dA1 - s.mCible.a1) * c;
+        s.dA2 -= (s.dA2 - s.mCible.a2) * c;
+        s.dB0 -= (s.dB0 - s.mCible.b0) * c;
+        s.dB1 -= (s.dB1 - s.mCible.b1) * c;
+        s.dB2 -= (s.dB2 - s.mCible.b2) * c;
+        const double x = FiniOuZero(w[i]);
+        const double y = s.dB0 * x + s.dB1 * s.dX1 + s.dB2 * s.dX2 - s.dA1 * s.dY1 - s.dA2 * s.dY2;
+        s.dX2 = s.dX1;
+        s.dX1 = x;
+        s.dY2 = s.dY1;
+        s.dY1 = y;
+        float v = iSortie == CFiltre12dBVoix::kSortieAtan ? static_cast<float>(std::atan(y)) * fNiveau
+                                                          : static_cast<float>(y) * fNiveau;
+        if (iFlag == 1) {
+            s.OublieConception();
+            iFlag = s.CalculCoeffIIR(i + 1);
+        }
+        if (iSortie != CFiltre12dBVoix::kSortieAtan)
+            v = BorneSure(v, -CFiltre12dBVoix::kBorneSortie, CFiltre12dBVoix::kBorneSortie);
+        w[i] = v;
+    }
+    for (double* c : {&s.dA1, &s.dA2, &s.dB0, &s.dB1, &s.dB2}) Annule(*c);
+}
+
+// The section's running state besides its design, bit for bit.
+std::string EcartEtat(const CFiltre12dBVoix& a, const CFiltre12dBVoix& b) {
+    std::string s;
+    const double va[] = {a.dA1, a.dA2, a.dB0, a.dB1, a.dB2, a.dX1, a.dX2, a.dY1, a.dY2};
+    const double vb[] = {b.dA1, b.dA2, b.dB0, b.dB1, b.dB2, b.dX1, b.dX2, b.dY1, b.dY2};
+    const char* noms[] = {"A1", "A2", "B0", "B1", "B2", "X1", "X2", "Y1", "Y2"};
+    for (int k = 0; k < 9; ++k)
+        if (!MemesBits(va[k], vb[k])) s += std::string(noms[k]) + " ";
+    return s;
+}
+
+// Every case of the table, every design kind, both output shapes, with and
+// without a per-sample cutoff source (and a per-sample source whose buffers
+// are absent, read as 0), at the three rates, a level that glides and
+// holds, and an input with loud, tiny and non-finite samples: the frame's
+// filtering gives the plain loop's samples and leaves its state.
+TEST(Filtre12dBVoixConceptionRetenue, TrameCommeLaBoucleQuiConcoitChaqueEchantillon) {
+    CTablesStatiques tables;
+    const float kFreqs[] = {44100.0f, 48000.0f, 96000.0f};
+    int iCas = 0;
+    for (const stCas& c : kCas) {
+        for (int conception : kConceptions) {
+            for (float fs : kFreqs) {
+                for (int iSortie : {CFiltre12dBVoix::kSortieBornee, CFiltre12dBVoix::kSortieAtan}) {
+                    for (int iMode : {0, 1, 2}) {
+                        const int iParEchantillon = iMode == 1 ? 0 : 1;
+                        const bool bTampons = iMode != 2;
+                        if (!cas_reduits::Garde(iCas++, 7)) continue;
+                        CFiltre12dBVoix trame, reference;
+                        for (CFiltre12dBVoix* s : {&trame, &reference}) {
+                            s->Init(tables.GetPtrTable(kTablePow96), fs);
+                            s->iConception = conception;
+                        }
+                        float fNiveauTrame = 0.0f, fNiveauReference = 0.0f;
+                        std::vector<float> m(kN + 1), r(kN + 1), wt(kN), wr(kN);
+                        for (int t = 0; t < 30; ++t) {
+                            for (int i = 0; i <= kN; ++i) {
+                                m[i] = c.pModCoupure(t, i);
+                                r[i] = c.pModResonance(t, i);
+                            }
+                            for (int i = 0; i < kN; ++i) {
+                                const int k = t * kN + i;
+                                float x = 0.9f * std::sin(0.05f * static_cast<float>(k)) +
+                                          (k % 37 < 18 ? 0.6f : -0.6f);
+                                if (t == 7) x *= 40.0f;  // drives the output into its clamp
+                                if (t == 11) x *= 1e-30f;
+                                if (k % 97 == 5) x = kNaN;
+                                if (k % 131 == 9) x = -kInf;
+                                wt[i] = wr[i] = x;
+                            }
+                            const float fNiveauCible = t < 12 ? 1.0f : (t < 20 ? 0.25f : 0.7f);
+                            for (CFiltre12dBVoix* s : {&trame, &reference}) {
+                                s->fGainDemande = c.pGain(t);
+                                s->Prepare(c.pCoupure(t), c.pResonance(t), bTampons ? m.data() : nullptr,
+                                           bTampons ? r.data() : nullptr, iParEchantillon);
+                            }
+                            const float fCoefControle = 0.011f, fCoefNiveau = 0.0023f;
+                            trame.Filtre12Db(wt.data(), kN, fNiveauCible, fNiveauTrame, fCoefControle, fCoefNiveau,
+                                             iSortie);
+                            FiltreReference(reference, wr.data(), kN, fNiveauCible, fNiveauReference,
+                                            fCoefControle, fCoefNiveau, iSortie);
+                            const std::string lieu = std::string(c.sNom) + ", design kind " +
+                                                     std::to_string(conception) + ", " + std::to_string(fs) +
+                                                     " Hz, output " + std::to_string(iSortie) + ", source mode " +
+                                                     std::to_string(iMode) + ", frame " +
+                                                     std::to_string(t);
+                            for (int i = 0; i < kN; ++i)
+                                ASSERT_TRUE(MemesBits(wt[i], wr[i]))
+                                    << lieu << ", sample " << i << ": " << wt[i] << " / " << wr[i];
+                            ASSERT_TRUE(MemesBits(fNiveauTrame, fNiveauReference)) << lieu;
+                            const std::string e = Ecart(trame, reference) + EcartEtat(trame, reference);
+                            ASSERT_TRUE(e.empty()) << lieu << ": " << e;
+                            const eEvenement ev = c.pEvenement(t);
+                            Evenement(trame, ev, fs, t);
+                            Evenement(reference, ev, fs, t);
+                        }
+                    }
+                }
             }
         }
     }
