@@ -113,10 +113,10 @@ std::string CBibliothequePetitsPresets::Dossier(int iNumero) {
     return iNumero < NombreUsine() ? DossierUsine() : DossierUtilisateur();
 }
 
-void CBibliothequePetitsPresets::IndiqueModification() {
+void CBibliothequePetitsPresets::IndiqueModification(const CVerrouDossier& dossier) {
     // No program preset changed: the other instances read this library again, not that one.
     const CMarqueurModif::stChangements aucun;
-    mBibliotheque.IndiqueModificationDisque(&aucun);
+    mBibliotheque.IndiqueModificationDisque(dossier, &aucun);
 }
 
 // ---- Catalogue ----
@@ -325,23 +325,28 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
 }
 
 int CBibliothequePetitsPresets::EcritureInformation(const char* sNom, int iNumero) {
+    // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
+    const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
     if (!Permis() || sNom == nullptr) return 1;
     const std::string sFichier = CFichierInformation::NomFichier(DossierUtilisateur(), iNumero, ".inf");
     if (sFichier.empty()) return 1;
     if (CEcritureSure::Ecrit(sFichier, CFichiersPetitsPresets::RenduInformation(sNom, iNumero)) != CEcritureSure::kReussi)
         return 1;
-    IndiqueModification();
+    IndiqueModification(*dossier);
     return 0;
 }
 
-int CBibliothequePetitsPresets::Publie(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bNouveau) {
+int CBibliothequePetitsPresets::Publie(const CVerrouDossier&, int iNumero, const std::string& sInfo,
+                                      const std::string& sValeurs, bool bNouveau) {
     const std::string sDossier = DossierUtilisateur();
     return bNouveau ? CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs)
                     : CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs);
 }
 
 int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
+    // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
+    const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
     if (!Permis()) return 1;
     ParamProgramme_3_0& p = mServices.ProgrammeCourant();
@@ -368,7 +373,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     int r = 1;
     for (int iEssai = 0; iEssai < kEssaisNumero; ++iEssai) {
         if (iNouveau) std::snprintf(sNom, sizeof sNom, "Preset%.4d", n);
-        r = Publie(n, CFichiersPetitsPresets::RenduInformation(sNom, n), sValeurs, iNouveau != 0);
+        r = Publie(*dossier, n, CFichiersPetitsPresets::RenduInformation(sNom, n), sValeurs, iNouveau != 0);
         if (r != 2) break;
         // Another instance took the number meanwhile: it is taken, and the
         // rule gives the next one.
@@ -379,7 +384,7 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
     }
     if (r != 0) return 1;
     p = copie;
-    IndiqueModification();
+    IndiqueModification(*dossier);
     EffaceMarques(p);
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
     if (iReinit) {
@@ -398,6 +403,8 @@ int CBibliothequePetitsPresets::EcriturePreset(int iReinit, int iNouveau) {
 // ---- Editing ----
 
 int CBibliothequePetitsPresets::NouveauPreset(int iReinit) {
+    // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
+    const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
     const int r = EcriturePreset(iReinit, 1);
     if (iGenre == kMatrices) mServices.MiseAjourMenuPresetMatrice();
@@ -472,6 +479,8 @@ void CBibliothequePetitsPresets::ChangePreset(int k) {
 }
 
 int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
+    // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
+    const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
     const int k = LitNumero(mServices.ProgrammeCourant());
     if (mCatalogue.empty() || k < NombreUsine() || sDemande == nullptr) return 1;
@@ -521,6 +530,8 @@ int CBibliothequePetitsPresets::ChangeNomPreset(const char* sDemande) {
 }
 
 int CBibliothequePetitsPresets::EffacePreset(int k) {
+    // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
+    const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
     if (k < NombreUsine() || !Permis()) return 1;
     // The tombstone first; the value file goes only once it is in place.
@@ -534,7 +545,7 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     else mServices.MiseAjourMenuPresetSequencer();
     mServices.MiseAjourComposantGraphique(iGenre == kMatrices ? kTagMatrice : kTagSequenceur, 0.0f);
     Scan();
-    IndiqueModification();
+    IndiqueModification(*dossier);
     return 0;
 }
 

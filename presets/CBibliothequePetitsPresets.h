@@ -10,6 +10,8 @@
 #include "presets/InfoPreset.h"
 #include "presets/ParamProgramme.h"
 
+class CVerrouDossier;
+
 class CBibliothequePresets;
 class CServicesPresets;
 class CServicesPresetsAnnexes;
@@ -132,8 +134,11 @@ private:
     std::string Dossier(int iNumero);
     int NumeroLibre();
     // 0, 1 failure, 2 the number was taken on disk meanwhile (new only).
-    int Publie(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bNouveau);
-    void IndiqueModification();
+    // The writers below run under the user folder's lock: dossier, its hold
+    // (CBibliothequePresets::TenueEcrivain, taken before the library's lock).
+    int Publie(const CVerrouDossier& dossier, int iNumero, const std::string& sInfo, const std::string& sValeurs,
+               bool bNouveau);
+    void IndiqueModification(const CVerrouDossier& dossier);
 
     eGenre iGenre;
     CBibliothequePresets& mBibliotheque;

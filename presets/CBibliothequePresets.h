@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,9 +11,11 @@
 #include "presets/CDossiersPresets.h"
 #include "presets/CMarqueNumeros.h"
 #include "presets/CMarqueurModif.h"
+#include "presets/CNumerotationPresets.h"
 #include "presets/COriginePreset.h"
 #include "presets/CServicesPresets.h"
 #include "presets/CVerrouBibliotheque.h"
+#include "presets/CVerrouDossier.h"
 
 // The program preset library of one instance: its folders, catalogue,
 // sorted list and browser tree, the current preset texts, the store and
@@ -37,7 +40,7 @@ public:
         &InfoPreset::sNomProjet, &InfoPreset::sNomGenre,  &InfoPreset::sNomFeeling,
     };
     static constexpr int kTagSauvegarde = 199;
-    static constexpr int kEssaisNumero = 4096;
+    static constexpr int kEssaisNumero = CNumerotationPresets::kEssais;
     // The bank of the embedded Init program played when a first start could
     // not write the factory set: the musician sees why the library is bare.
     static constexpr const char* kBanqueUsineNonEcrite = "Factory presets not installed";
@@ -64,10 +67,22 @@ public:
     int GetFichierModif();
     static constexpr int kSondeOccupee = CMarqueurModif::kOccupe;
     // Writes the marker (0, or 1 when it cannot be written), under the
-    // folder's lock: the caller holds no CVerrouDossier. pChangements: the
+    // folder's lock (TenueEcrivain: the caller holds no lock of the
+    // library, or holds the folder's lock already). pChangements: the
     // program presets changed (none given: any of them).
     int IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements = nullptr);
+    // The same for a caller that holds the folder's lock: dossier, its hold.
+    int IndiqueModificationDisque(const CVerrouDossier& dossier, const CMarqueurModif::stChangements* pChangements);
     int IndiqueModificationPreset(int iNumero);
+    // The user folder's lock across processes for one write of the
+    // libraries, in the lock order (plugin/CAccesMoteur.h): taken before
+    // the library's lock, where a wait for another process holds nothing
+    // of this instance; under the library's lock only as a nested hold of
+    // the one the calling thread took first, which waits for nothing (a
+    // debug build checks it). Nothing is held where the user folder cannot
+    // be used. Every function that needs the folder's lock takes this hold
+    // as its proof (a const CVerrouDossier&).
+    std::unique_ptr<CVerrouDossier> TenueEcrivain();
 
     // Catalogue.
     void InitImageDisquePresets();
@@ -141,18 +156,17 @@ public:
     // holds the lock.
     int AlloueNumero();
     // Why AlloueNumero found no number.
-    static constexpr const char* kRaisonNumerosEpuises =
-        "no preset number left (every user number from 1000 to 100000 holds or held a preset)";
+    static constexpr const char* kRaisonNumerosEpuises = CNumerotationPresets::kRaisonEpuises;
     // A new preset is about to be published under a number AlloueNumero
     // gave: the library's high-water mark rises to it first
     // (CMarqueNumeros), so that a number in use is always below the mark.
     // 0, or 1 when the mark cannot be written (the failure noted as any
     // write's; the preset must then not be published). The caller holds
-    // the lock and the folder's lock.
-    int NoteNumeroDonne(int iNumero);
+    // the lock, and the folder's lock: dossier, its hold.
+    int NoteNumeroDonne(const CVerrouDossier& dossier, int iNumero);
     // The preset of the number NoteNumeroDonne last raised the mark for
     // could not be published: the mark goes back as it was.
-    void RendNumeroDonne();
+    void RendNumeroDonne(const CVerrouDossier& dossier);
     int RetourneUsineCourant();
     int RetournePresetCourant();
     int RetourneUseFactory();
@@ -455,11 +469,35 @@ private:
     }
     // Writes the two files of a preset: 0, 1 failure, 2 the number was
     // taken on disk meanwhile (new numbers only).
-    int PublieFichiers(int iNumero, const std::string& sInfo, const std::string& sValeurs, bool bEcrase);
-    int SupprimeFichiers(int iNumero);  // 0 once the tombstone is in place
+    int PublieFichiers(const CVerrouDossier& dossier, int iNumero, const std::string& sInfo, const std::string& sValeurs,
+                       bool bEcrase);
+    // EcriturePreset under the folder's lock (dossier, its hold).
+    int Stocke(const CVerrouDossier& dossier, int iReinit);
+    // The steps of the store, on what one store shares
+    // (CBibliothequePresetsStockage.cpp). Prepare: which preset the store
+    // writes over, or that it stores a new one (and why, for the note).
+    struct stStockage;
+    void PrepareStockage(stStockage& s);
+    // Number: a new preset's number and marks (false: no number left).
+    bool NumeroteStockage(stStockage& s, int iReinit);
+    // The stamp, revision and value file the preset's files will hold.
+    void RendContenuStockage(stStockage& s);
+    // Announce: the catalogue entry, the place and the information file's
+    // text; what program changes load from here on (false: refused).
+    bool AnnonceStockage(stStockage& s, std::string& sInfo);
+    // Publish: announce, the number's mark, the files into place; the next
+    // number while another instance took this one. 0 published, else 1.
+    int PublieStockage(stStockage& s);
+    // Follow: the program (and the other one on the same preset) is the
+    // preset as published, before another writer may change it.
+    void SuitPublication(stStockage& s);
+    // Follow: the marker, the note and the marks, or everything given back
+    // after a failure; the editor told. The store's answer.
+    int TermineStockage(stStockage& s, int iReinit);
+    int SupprimeFichiers(const CVerrouDossier& dossier, int iNumero);  // 0 once the tombstone is in place
     // The preset at a browser entry is, on disk, what the panel shows of
-    // it (see EffacePreset). The caller holds the folder's lock.
-    bool PresetMontreIntact(int iNumero);
+    // it (see EffacePreset), under the folder's lock (dossier, its hold).
+    bool PresetMontreIntact(const CVerrouDossier& dossier, int iNumero);
     void ChargePlace(int s, int t, int p);
     // A preset's information (the embedded Init program's when the factory
     // set could not be written): 0 read; then its value stream, or null.
@@ -521,9 +559,7 @@ private:
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
     std::string sNoteStockage;
-    CMarqueNumeros::stEtat mMarqueAvant;  // the mark's file before NoteNumeroDonne
-    int iMarqueAvant = 0;
-    int iNumeroNote = 0;  // the number NoteNumeroDonne last raised the mark for
+    CNumerotationPresets mNumerotation{mCatalogue, mDossiers};
     struct stSansPreset {
         int iNumeroBloc = -1;
         int iRaison = kAvecPreset;
@@ -545,8 +581,9 @@ private:
     static int TexteDuChamp(int iChamp);
     int iIgnoresRenommage = 0;
     int iRenommesStockesAilleurs = 0;
-    // IndiqueModificationDisque for a caller that holds the folder's lock.
-    int EcritMarqueur(const CMarqueurModif::stChangements* pChangements = nullptr);
+    // IndiqueModificationDisque for a caller that holds the library's lock
+    // and the folder's (dossier, its hold), the folder usable.
+    int EcritMarqueur(const CVerrouDossier& dossier, const CMarqueurModif::stChangements* pChangements = nullptr);
     // The marker this instance last replaced told of another instance's
     // change it had not polled yet: its next poll answers 1.
     bool bAutreAVoir = false;

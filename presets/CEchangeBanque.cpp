@@ -92,7 +92,9 @@ bool AjoutePreset(CBibliothequePresets& b, int n, const std::string& sBanque, st
 // catalogue entry last.
 class CPuitsBibliotheque : public CPuitsImport {
 public:
-    CPuitsBibliotheque(CBibliothequePresets& bib, CRapportImport& r) : b(bib), rapport(r) {}
+    // dossier: the hold of the user folder's lock the import runs under.
+    CPuitsBibliotheque(CBibliothequePresets& bib, const CVerrouDossier& dossier, CRapportImport& r)
+        : b(bib), mDossier(dossier), rapport(r) {}
 
     bool DebutPreset(const InfoPreset& infoLue) override {
         ++iVus;
@@ -127,7 +129,7 @@ public:
             info.iNumeroPreset = iNumero;
             // The number is given before anything of it is published (the
             // library's mark first).
-            if (b.NoteNumeroDonne(iNumero) != 0) {
+            if (b.NoteNumeroDonne(mDossier, iNumero) != 0) {
                 r = 1;
                 break;
             }
@@ -135,7 +137,7 @@ public:
             r = CPublicationPreset::Nouveau(sDossier, iNumero,
                                             CFichierInformation::Rendu(info, CFichierInformation::NouvelleRevision(0)),
                                             sValeurs);
-            if (r == 1) b.RendNumeroDonne();
+            if (r == 1) b.RendNumeroDonne(mDossier);
             if (r != 2) break;
             b.Catalogue().mPris.insert(iNumero);
             b.Catalogue().Change();
@@ -179,6 +181,7 @@ private:
     int Numero() { return b.AlloueNumero(); }
 
     CBibliothequePresets& b;
+    const CVerrouDossier& mDossier;
     CRapportImport& rapport;
     InfoPreset info{};
     std::string sValeurs;
@@ -467,6 +470,8 @@ int CEchangeBanque::ExportPreset(CBibliothequePresets& b, const std::string& sFi
 
 int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFichier, int* pTotal,
                                  std::string* pRapport) {
+    // The folder's lock before the library's (TenueEcrivain).
+    const auto dossier = b.TenueEcrivain();
     Garde v(b.Verrou());
     if (pTotal) *pTotal = 0;
     if (pRapport) pRapport->clear();
@@ -476,7 +481,7 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     std::FILE* f = OuvreBanque(sFichier);
     if (f == nullptr) return 0;
     CRapportImport rapport;
-    CPuitsBibliotheque puits(b, rapport);
+    CPuitsBibliotheque puits(b, *dossier, rapport);
     LitEchange(f, puits, &rapport);
     std::fclose(f);
     if (pTotal) *pTotal = puits.iVus;
@@ -488,7 +493,7 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
         // marker's limit, the whole library).
         CMarqueurModif::stChangements c;
         c.Ajoute(puits.publies);
-        b.IndiqueModificationDisque(&c);
+        b.IndiqueModificationDisque(*dossier, &c);
         // The browser lists them, and stays where it was.
         b.PresetsAjoutes();
     }

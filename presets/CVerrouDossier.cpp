@@ -77,6 +77,11 @@ CVerrouDossier::~CVerrouDossier() {
     ::close(iFd);
 }
 
+bool CVerrouDossier::SansAttente(const std::string& sDossier) {
+    if (sDossier.empty() || (tTenu.iHolds > 0 && tTenu.sDossier == sDossier)) return true;
+    return ::access(sDossier.c_str(), W_OK) != 0;
+}
+
 std::unique_ptr<CVerrouDossier> CVerrouDossier::PrendAuPlus(const std::string& sDossier, int iMillisecondes) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(iMillisecondes);
     auto v = std::make_unique<CVerrouDossier>(sDossier, true);

@@ -41,6 +41,11 @@ public:
     bool Tenu() const { return iFd >= 0 || bImbrique; }
     // Tried only, and another holder had the lock: nothing is held.
     bool Occupe() const { return bOccupe; }
+    // True when a hold of sDossier taken now by the calling thread waits
+    // for nobody: the thread holds it already (the new hold is nested), or
+    // the folder cannot take a lock file (nothing is held there). What a
+    // caller under a lock of this instance checks before it takes a hold.
+    static bool SansAttente(const std::string& sDossier);
 
 private:
     std::string sChemin;

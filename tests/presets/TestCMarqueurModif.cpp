@@ -459,3 +459,24 @@ TEST(CVerrouDossierFils, UneTenueImbriqueeNeLachePasLeVerrou) {
     }
     EXPECT_FALSE(occupe());
 }
+
+// The lock order: the user folder's lock before the library's. A writer
+// under the library's lock holds the folder already (its hold there is
+// nested and waits for nothing); one that does not would stall every host
+// call of the instance behind another process, and a debug build stops it.
+TEST_F(CBibliothequeEssai, SousLeVerrouDeLaBibliothequeLeDossierEstDejaTenu) {
+    const std::string u = b.DossierUtilisateur();
+    {
+        const auto dossier = b.TenueEcrivain();
+        CBibliothequePresets::tGarde v(b.Verrou());
+        EXPECT_TRUE(CVerrouDossier::SansAttente(u));
+        EXPECT_EQ(b.IndiqueModificationDisque(), 0);
+    }
+    EXPECT_FALSE(CVerrouDossier::SansAttente(u));
+    EXPECT_DEBUG_DEATH(
+        {
+            CBibliothequePresets::tGarde v(b.Verrou());
+            b.IndiqueModificationDisque();
+        },
+        "SansAttente");
+}
