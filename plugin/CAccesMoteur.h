@@ -38,7 +38,8 @@
 //      first by a writer of the libraries (a panel's Save, New, Delete,
 //      rename, import, the small libraries' writers): while another
 //      process holds it, the writer waits holding nothing of this
-//      instance, so no host call and no tick waits behind it; the
+//      instance, so no host call and no tick waits behind it (the
+//      panel's thread only tries it, CViv3Fonctions::AttenteDossier); the
 //      library's own holds of it inside are nested (nothing taken again);
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;
 //   1. the writers' turn (CEcrivainHorsFace::stEtat::mVerrou);

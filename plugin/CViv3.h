@@ -38,7 +38,7 @@
 #include "plugin/CTourFace.h"
 #include "plugin/CValeursHote.h"
 #include "plugin/defauts/CValeursDefaut.h"
-#include "plugin/CViv3Fonctions.h"
+#include "plugin/CViv3FonctionsEcrivains.h"
 #include "plugin/IndexParametres.h"
 #include "plugin/CMiroirRangees.h"
 #include "plugin/stProgrammeApplique.h"
@@ -62,7 +62,7 @@
 // lock (CTourFace); the two meet only through CCanalProgramme. The panel
 // reaches it only through its editor-facing base, CViv3Fonctions.
 class CViv3 : public AudioEffectX,
-              public CViv3Fonctions,
+              public CViv3FonctionsEcrivains,
               public CServicesPresets,
               public CServicesPresetsAnnexes,
               public CInterfaceEtatParametres,
@@ -276,8 +276,8 @@ public:
     void RapporteEchange(int r, const char* sQuoi, const std::string& sFichier);
     // The same, then the picture built again (nothing may be held).
     void FinEcriture(bool bEchec, int iGenre, const char* sQuoi);
-    // The user folder's lock for a writer the musician started (PrendAuPlus): null, said as the
-    // kind iGenre, while another process keeps it.
+    // The user folder's lock for a writer the musician started (PrendAuPlus, or tried only in the
+    // thread's mode, ModeDossier): null, said as the kind iGenre, while another process keeps it.
     std::unique_ptr<CVerrouDossier> DossierPourEcrire(int iGenre, const char* sQuoi);
     // A writer of the panel's, fEcrit out of the face (CViv3FonctionsPresets.cpp).
     template <class F>

@@ -97,4 +97,25 @@ public:
         }
         return l;
     }
+
+    // How the writers the calling thread starts from here on meet the user
+    // folder while another program or instance holds it (eAttenteDossier):
+    // kDossierAttendu, each waits a moment, then writes nothing and says so
+    // on the message line (the writers' own way, for every thread);
+    // kDossierEssaye, each only tries it and, finding it held, writes
+    // nothing and says nothing: EcrivainEnAttente tells so, and the panel
+    // starts it again at a later idle; kDossierDernierEssai, each only tries
+    // it and, finding it held, says so as after the wait. Setting a mode
+    // forgets what EcrivainEnAttente told. The panel's window never waits
+    // for another process: it tries, and tries again.
+    enum eAttenteDossier { kDossierAttendu, kDossierEssaye, kDossierDernierEssai };
+    virtual void AttenteDossier(int /*iMode*/) {}
+    // Since the calling thread's last AttenteDossier: -1 when no writer
+    // found the folder held under kDossierEssaye; else the first one's kind
+    // (eGenreEchec), with the text that says it waits in sTexte (iTaille
+    // bytes at most, ended; empty for -1).
+    virtual int EcrivainEnAttente(char* sTexte, int iTaille) {
+        if (sTexte != nullptr && iTaille > 0) sTexte[0] = '\0';
+        return -1;
+    }
 };

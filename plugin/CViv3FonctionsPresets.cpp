@@ -63,11 +63,12 @@ bool IncompletEtEchec(int r) { return r <= 0 && EchecNote(); }
 
 // "<sPourquoi>: <sQuoi> failed (<name of sOu>)": the reason first, the
 // file or folder named without the folders above it (nothing for an empty
-// sOu).
-std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu) {
+// sOu); sIssue in place of "failed" for a writer that is not over.
+std::string TexteEchec(const std::string& sPourquoi, const char* sQuoi, const std::string& sOu,
+                       const char* sIssue = "failed") {
     // The reason first and whole: the panel shows the message from its
     // start; the file's own name after it, its folders left out.
-    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " failed";
+    std::string s = sPourquoi + ": " + (sQuoi != nullptr ? sQuoi : "Write") + " " + sIssue;
     const std::string sNom = NomSansDossier(sOu);
     if (!sNom.empty()) s += " (" + sNom + ")";
     return s;
@@ -91,7 +92,8 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
         // The user folder's lock across processes first, before anything
         // of this instance: while another process holds it, this writer
         // waits a moment holding nothing that a host call or the timer
-        // needs, then gives up, said on the message line.
+        // needs, then gives up, said on the message line (on the panel's
+        // thread it only tries, and the panel starts it again).
         const std::unique_ptr<CVerrouDossier> dossier = DossierPourEcrire(iGenre, sQuoi);
         if (!dossier) return 1;
         // The disk work with the face lock free.
@@ -102,10 +104,21 @@ int CViv3::EcritureSignalee(int iGenre, const char* sQuoi, F fEcrit, bool (*bEch
 }
 
 std::unique_ptr<CVerrouDossier> CViv3::DossierPourEcrire(int iGenre, const char* sQuoi) {
-    std::unique_ptr<CVerrouDossier> v = CVerrouDossier::PrendAuPlus(mBibliotheque.DossierUtilisateur(), CVerrouDossier::kAttenteEcrivain);
+    // The writers' own wait, or (the panel's thread, which never waits for
+    // another process) one try.
+    const int iMode = ModeDossier();
+    const std::string& sDossier = mBibliotheque.DossierUtilisateur();
+    std::unique_ptr<CVerrouDossier> v =
+        iMode == kDossierAttendu ? CVerrouDossier::PrendAuPlus(sDossier, CVerrouDossier::kAttenteEcrivain)
+                                 : std::make_unique<CVerrouDossier>(sDossier, true);
     if (!v->Occupe()) return v;
-    RapporteMessage(iGenre, TexteEchec("The preset folder is held by another program or instance; nothing was written",
-                                       sQuoi, mBibliotheque.Dossiers().Utilisateur()));
+    const std::string sTenu = "The preset folder is held by another program or instance";
+    if (iMode == kDossierEssaye)
+        // Nothing said on the message line: the panel shows that the writer
+        // waits, and starts it again.
+        NoteEnAttente(iGenre, TexteEchec(sTenu, sQuoi, mBibliotheque.Dossiers().Utilisateur(), "waits"));
+    else
+        RapporteMessage(iGenre, TexteEchec(sTenu + "; nothing was written", sQuoi, mBibliotheque.Dossiers().Utilisateur()));
     return nullptr;
 }
 

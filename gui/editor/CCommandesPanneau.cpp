@@ -45,6 +45,12 @@ const stActionMisc sTableMisc[] = {
 constexpr int kNbMisc = static_cast<int>(sizeof sTableMisc / sizeof sTableMisc[0]);
 static_assert(kNbMisc == 18, "the Misc sub-menu has 18 entries");
 
+// Info's New (and Save of a factory program): a new preset of the program.
+int CreePreset(CViv3Interface& f) {
+    f.NouveauPreset(0);
+    return 0;
+}
+
 // A count the handlers treat as at least one entry (0 counts as 1).
 int AuMoinsUn(int n) { return n == 0 ? 1 : n; }
 
@@ -78,6 +84,9 @@ void CCommandesPanneau::Ouverture() {
 
 void CCommandesPanneau::Fermeture() {
     LibereDialogue();
+    // A writer still held up by the user folder gets its last try (its
+    // failure waits on the plug-in's message line).
+    if (CViv3Interface* f = Facade()) ecrivains.Abandonne(*f);
     vSousMenusBanque.clear();
     vSousMenusGroupe.clear();
 }
@@ -97,6 +106,7 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
     }
     // A writer this change starts that fails is shown (below).
     const unsigned iEchecsAvant = f != nullptr ? f->RetourneNombreEchecs() : 0;
+    iTagCommande = iTag;
     if (f != nullptr && iTag >= 0) {
         if (iTag > kDernierTag) {
             ChoixNavigateur(iTag, static_cast<int>(fValeur));
@@ -109,6 +119,7 @@ void CCommandesPanneau::valueChanged(VSTGUI::CControl* pControle) {
         }
         MontreEchecEcriture(iEchecsAvant, iTag);
     }
+    iTagCommande = -1;
     fenetre.IdleFenetre();
 }
 
@@ -238,7 +249,8 @@ void CCommandesPanneau::EffaceGroupeConfirme(int iNiveau) {
     const int g = iNiveau == kNiveauBanque ? 0 : aEffacer.iIndex;
     if (aEffacer.iIndex >= 0) f->RetourneNomGroupe(sBas, sHaut, g, b);
     if (aEffacer.iIndex >= 0 && std::strcmp(iNiveau == kNiveauBanque ? sHaut : sBas, aEffacer.sNom) == 0) {
-        f->EffaceBanque(iNiveau, aEffacer.iIndex);
+        const int iGroupe = aEffacer.iIndex;
+        Ecrit([iNiveau, iGroupe](CViv3Interface& v) { return v.EffaceBanque(iNiveau, iGroupe); });
     } else {
         char sTexte[2 * kTailleNom];
         vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "%s not deleted: %s is listed no more",
@@ -285,10 +297,15 @@ void CCommandesPanneau::CommandeSauvegarde(int, float fValeur, VSTGUI::CControl*
     if (!Appui(fValeur)) return;
     for (const auto& l : sListes)
         if (bAttente[l.eAttente]) return;
+    // The button's press and release, as the plug-in's Save command takes them.
+    auto sauve = [](CViv3Interface& v) {
+        v.setParameterAutomated(kTagSauvegarde, 1.0f);
+        v.setParameterAutomated(kTagSauvegarde, 0.0f);
+        return 0;
+    };
     if (fenetre.EstAffiche(kConteneurInformation)) {
         if (f->RetourneUsineCourant() == 0) {
-            f->setParameterAutomated(kTagSauvegarde, 1.0f);
-            f->setParameterAutomated(kTagSauvegarde, 0.0f);
+            Ecrit(sauve);
         } else {
             // A user copy of the factory preset, named apart from it so the
             // menu tells the two entries apart.
@@ -296,12 +313,11 @@ void CCommandesPanneau::CommandeSauvegarde(int, float fValeur, VSTGUI::CControl*
             vst::CopieDansTableau(sNom, f->ParamToValue(kTagNomPreset));
             NomCopie(sNom, sNouveauNom);
             if (checkName(sNouveauNom, kLongueurNom) != 0) f->ChangeNomPreset(sNouveauNom);
-            f->NouveauPreset(0);
+            Ecrit(CreePreset);
         }
         FermeOverlay(kConteneurInformation, true);
     } else {
-        f->setParameterAutomated(kTagSauvegarde, 1.0f);
-        f->setParameterAutomated(kTagSauvegarde, 0.0f);
+        Ecrit(sauve);
     }
 }
 
@@ -312,7 +328,7 @@ void CCommandesPanneau::CommandeInformation(int, float fValeur, VSTGUI::CControl
         MontreOverlay(kConteneurInformation, true);
         fenetre.CadreSale();
     } else {
-        Facade()->NouveauPreset(0);
+        Ecrit(CreePreset);
         FermeOverlay(kConteneurInformation, true);
     }
 }
@@ -321,7 +337,7 @@ void CCommandesPanneau::CommandeNouveauPreset(int, float fValeur, VSTGUI::CContr
     bool bNouvelleValeur = false;
     for (const auto& l : sListes) bNouvelleValeur = bNouvelleValeur || bAttente[l.eAttente];
     if (Appui(fValeur) && !bNouvelleValeur && fenetre.EstAffiche(kConteneurInformation)) {
-        Facade()->NouveauPreset(0);
+        Ecrit(CreePreset);
         FermeOverlay(kConteneurInformation, true);
     }
 }
@@ -380,16 +396,15 @@ void CCommandesPanneau::CommandeFermeture(int, float fValeur, VSTGUI::CControl*)
 
 void CCommandesPanneau::CommandeCreation(int iTag, float fValeur, VSTGUI::CControl*) {
     if (Appui(fValeur)) return;
-    CViv3Interface* f = Facade();
     const int iReinit = iTag == kTagCreeReinit ? 1 : 0;
     if (bAttente[kAttenteNouveauPresetSequencer]) {
         bAttente[kAttenteNouveauPresetSequencer] = false;
-        if (f->NouveauPresetSequencer(iReinit) != 0) Refus();
+        Ecrit([iReinit](CViv3Interface& v) { return v.NouveauPresetSequencer(iReinit); }, RefusSiEchec());
     }
     // A pending new matrix preset is created the same way.
     if (bAttente[kAttenteNouveauPresetMatrice]) {
         bAttente[kAttenteNouveauPresetMatrice] = false;
-        if (f->NouveauPresetMatrice(iReinit) != 0) Refus();
+        Ecrit([iReinit](CViv3Interface& v) { return v.NouveauPresetMatrice(iReinit); }, RefusSiEchec());
     }
     // Stored or not, the overlay has answered (a failure shows why).
     FermeOverlay(kConteneurChoixNouveauPreset, true);
@@ -417,17 +432,21 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
         bAttente[e] = false;
         return b;
     };
+    // The place confirmed is the one deleted, even by a writer that waits.
     if (prend(kAttenteEffacePreset)) {
-        f->EffacePreset(f->RetourneGroupeCourant(kNiveauGroupe), f->RetourneGroupeCourant(kNiveauBanque),
-                        f->RetournePresetCourant());
+        const int s = f->RetourneGroupeCourant(kNiveauGroupe), t = f->RetourneGroupeCourant(kNiveauBanque),
+                  p = f->RetournePresetCourant();
+        Ecrit([s, t, p](CViv3Interface& v) { return v.EffacePreset(s, t, p); });
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetMatrice)) {
-        if (f->EffacePresetMatrice(f->RetournePresetMatriceCourant()) != 0) Refus();
+        const int m = f->RetournePresetMatriceCourant();
+        Ecrit([m](CViv3Interface& v) { return v.EffacePresetMatrice(m); }, RefusSiEchec());
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetSequencer)) {
-        if (f->EffacePresetSequencer(f->RetournePresetSequencerCourant()) != 0) Refus();
+        const int m = f->RetournePresetSequencerCourant();
+        Ecrit([m](CViv3Interface& v) { return v.EffacePresetSequencer(m); }, RefusSiEchec());
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffaceBanque)) {
@@ -450,6 +469,12 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
         bMidiParPlugin = false;
         FermeOverlay(kConteneurMIDI, false);
     }
+}
+
+CEcrivainsEnAttente::tSuite CCommandesPanneau::RefusSiEchec() {
+    return [this](int r) {
+        if (r != 0) Refus();
+    };
 }
 
 void CCommandesPanneau::Refus() {
@@ -484,7 +509,7 @@ void CCommandesPanneau::CommandeMenuMatrice(int, float fValeur, VSTGUI::CControl
         bAttente[kAttenteNouveauPresetMatrice] = true;
         MontreOverlay(kConteneurChoixNouveauPreset, true);
     } else if (v == n + 2) {
-        f->EcriturePresetMatrice(0, 0);
+        Ecrit([](CViv3Interface& w) { return w.EcriturePresetMatrice(0, 0); });
     } else if (v == n + 4) {
         bAttente[kAttenteEffacePresetMatrice] = true;
         MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetMatrice);
@@ -505,7 +530,7 @@ void CCommandesPanneau::CommandeMenuSequencer(int, float fValeur, VSTGUI::CContr
         bAttente[kAttenteNouveauPresetSequencer] = true;
         MontreOverlay(kConteneurChoixNouveauPreset, true);
     } else if (v == n + 4) {
-        f->EcriturePresetSequencer(0, 0);
+        Ecrit([](CViv3Interface& w) { return w.EcriturePresetSequencer(0, 0); });
     } else if (v == n + 6) {
         bAttente[kAttenteEffacePresetSequencer] = true;
         MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetSequencer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/CEcrivainsEnAttente.h"
 #include "gui/editor/DispositionPanneau.h"
 
 #include <atomic>
@@ -22,7 +23,9 @@ class MBox;
 // does (a parameter change or an editor command), the browser, library and
 // option menus' builds and ticks, the overlays' state machine (shown
 // through the window, the modal flag and the pending-action flags here) and
-// the bank and preset file flows through the file dialog.
+// the bank and preset file flows through the file dialog. Its writers never
+// hold the window while another process keeps the preset folder: they wait
+// in CEcrivainsEnAttente, tried again at each idle.
 //
 // One per editor object, for its whole life; the window's pieces are
 // reached through the receiver at each call (none while closed: the
@@ -132,10 +135,14 @@ public:
     // browser, the libraries and the information overlay computed again (the
     // faces at the idle's end).
     void RafraichitTextes();
-    // The window's idle: what the plug-in told since the last message shown
-    // that no control of the panel started (a host's state loaded damaged
-    // or corrected, also while the window was closed), on its menu's face.
+    // The window's idle: the writers held up by the user folder tried
+    // again (CEcrivainsEnAttente), then what the plug-in told since the last
+    // message shown that no control of the panel started (a host's state
+    // loaded damaged or corrected, also while the window was closed), on its
+    // menu's face.
     void SuitEchecs();
+    // A writer is held up by the user folder and waits (its text shows).
+    bool EcrivainEnAttente() const { return !ecrivains.Vide(); }
     // A message shown on a face goes after kDureeMessage (at the idle that
     // finds it older) or at the next press on the frame (FinMessage), and
     // never takes the presses meant for the faces it covers.
@@ -277,6 +284,8 @@ private:
     // A matrix or sequencer writer stored nothing: the library menus are
     // re-ticked (the overlay that asked closes; the failure shows why).
     void Refus();
+    // Refus once a writer answered non-zero (what follows a library writer).
+    CEcrivainsEnAttente::tSuite RefusSiEchec();
     // The LED area shows the sequencer preset's name (bNom) or the digits.
     void Led(bool bNom);
     // A browser sub-menu entry (tags 299 and up).
@@ -310,6 +319,7 @@ private:
     struct stEchec {
         int iTagMenu = -1;  // -1: nothing shown
         int iTagCause = -1;  // the control whose change failed
+        bool bAttente = false;  // it says that a writer waits
         std::chrono::steady_clock::time_point tMontre{};  // when it was shown
         char sTexte[kTailleNom - 2] = {};  // a face's title adds a blank
     };
@@ -319,6 +329,15 @@ private:
     void MontreEchecEcriture(unsigned iAvant, int iTag);
     // Whether a face shows the failure (both matrix menus show a matrix one).
     bool FaceEnEchec(int iTagMenu) const;
+    // The menu that shows the messages of a kind of writer
+    // (CViv3Fonctions::eGenreEchec).
+    static int MenuDuGenre(int iGenre);
+    // A writer the panel starts (CEcrivainsEnAttente::Lance): held up by the
+    // user folder, it waits and the message bar says so; fSuite runs once
+    // it ran.
+    void Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite = {});
+    // The first waiting writer's text on its kind's menu.
+    void MontreAttente();
 
     // The three preset menus of one shape, built by one builder from their
     // kind's descriptor (CCommandesPanneauMenus.cpp).
@@ -358,6 +377,10 @@ private:
     tHorloge fHorloge = &std::chrono::steady_clock::now;
     // The plug-in's failure count as of the last message shown.
     unsigned iEchecsVus = 0;
+    // The writers held up by the user folder; the control whose change the
+    // command under way answers (-1 outside one).
+    CEcrivainsEnAttente ecrivains;
+    int iTagCommande = -1;
     int iPositionBanque[kNombreEntreesBanque];
     int iPositionGroupe[kNombreEntreesGroupe];
     int iNombreBanquesConstruites = 0;

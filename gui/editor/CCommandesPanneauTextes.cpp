@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -110,15 +111,27 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
         // A factory preset is named through a user copy; when the copy or
         // the name is not stored, the field shows the stored name again.
         case kTagNomMatrice:
-            if ((f->RetourneUsineMatriceCourant() != 0 && f->NouveauPresetMatrice(0) != 0) ||
-                f->ChangeNomPresetMatrice(sNouveauNom) != 0)
-                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+        case kTagNomSequencer: {
+            const bool bMatrice = iTag == kTagNomMatrice;
+            const std::string sNom = sNouveauNom;
+            Ecrit(
+                [bMatrice, sNom](CViv3Interface& v) {
+                    std::string t = sNom;
+                    if (bMatrice)
+                        return (v.RetourneUsineMatriceCourant() != 0 && v.NouveauPresetMatrice(0) != 0) ||
+                                       v.ChangeNomPresetMatrice(t.data()) != 0
+                                   ? 1
+                                   : 0;
+                    return (v.RetourneUsineSequencerCourant() != 0 && v.NouveauPresetSequencer(0) != 0) ||
+                                   v.ChangeNomPresetSequencer(t.data()) != 0
+                               ? 1
+                               : 0;
+                },
+                [this, iTag](int r) {
+                    if (r != 0) fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+                });
             break;
-        case kTagNomSequencer:
-            if ((f->RetourneUsineSequencerCourant() != 0 && f->NouveauPresetSequencer(0) != 0) ||
-                f->ChangeNomPresetSequencer(sNouveauNom) != 0)
-                fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
-            break;
+        }
         case INFO_BANQUE:
             if (f->RetourneUsineCourant() == 0) f->ChangeNomBanque(sNouveauNom);
             break;
@@ -169,14 +182,20 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         const stNomme& cible = r.iNiveau == kNiveauBanque ? nommeBanque : nommeGroupe;
         const bool bGroupe = r.iNiveau == kNiveauGroupe;
         // The factory bank's name is reserved: the musician is told so.
-        if (std::strcmp(sNouveauNom, "Factory") == 0)
+        if (std::strcmp(sNouveauNom, "Factory") == 0) {
             MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: \"Factory\" is the factory bank's name"
                                                 : "Bank not renamed: \"Factory\" is the factory bank's name");
-        else if (cible.iIndex < 0)
+        } else if (cible.iIndex < 0) {
             MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: the browser lists no group the face names"
                                                 : "Bank not renamed: the browser lists no bank the face names");
-        else
-            f->ChangeAllNomGroupe(r.iNiveau, sNouveauNom, cible.iIndex);
+        } else {
+            const int iNiveau = r.iNiveau, iGroupe = cible.iIndex;
+            const std::string sNom = sNouveauNom;
+            Ecrit([iNiveau, sNom, iGroupe](CViv3Interface& v) {
+                std::string t = sNom;
+                return v.ChangeAllNomGroupe(iNiveau, t.data(), iGroupe);
+            });
+        }
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }
@@ -298,19 +317,22 @@ void CCommandesPanneau::FaitFichier(eFichier eQuoi) {
 
     CViv3Interface* f = Facade();
     if (f == nullptr || !fenetre.EstOuvert()) return;
-    // The number of presets read or written: none, or -1 (the file refused,
-    // a preset left out), is a failure the musician must see.
-    int iFaits = 0;
     const unsigned iEchecsAvant = f->RetourneNombreEchecs();
-    if (eQuoi == kImportBanque) {
-        iFaits = f->ImportBanque(sNouveauNom);
-    } else {
-        CheckNomFichier(sNouveauNom, sNouveauNom2);
-        iFaits = eQuoi == kExportBanque ? f->ExportBanque(sNouveauNom, sNouveauNom2)
-                                        : f->ExportPreset(sNouveauNom, sNouveauNom2);
-    }
-    if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
-    // A writer's own report (the system's reason) when it gave one.
+    if (eQuoi != kImportBanque) CheckNomFichier(sNouveauNom, sNouveauNom2);
+    const std::string sChemin = sNouveauNom, sBanque = sNouveauNom2;
+    Ecrit(
+        [eQuoi, sChemin, sBanque](CViv3Interface& v) {
+            std::string c = sChemin, b = sBanque;
+            if (eQuoi == kImportBanque) return v.ImportBanque(c.data());
+            return eQuoi == kExportBanque ? v.ExportBanque(c.data(), b.data()) : v.ExportPreset(c.data(), b.data());
+        },
+        [this, eQuoi](int iFaits) {
+            // The number of presets read or written: none, or -1 (the file
+            // refused, a preset left out), is a failure the musician must see.
+            if (iFaits <= 0) MontreEchec(sEchecs[eQuoi].iTagMenu, sEchecs[eQuoi].sTexte);
+        });
+    // A writer's own report (the system's reason) when it gave one (one that
+    // waits gives it at the idle it runs).
     MontreEchecEcriture(iEchecsAvant, -1);
     fenetre.CadreSale();
     // A landed import refreshes the browser through the plug-in.
@@ -328,6 +350,7 @@ bool CCommandesPanneau::Existe(const char* sChemin) {
 void CCommandesPanneau::MontreEchec(int iTagMenu, const char* sTexte) {
     echec.iTagMenu = iTagMenu;
     echec.iTagCause = -1;
+    echec.bAttente = false;
     echec.tMontre = fHorloge();
     // A failure names paths: cut, if it must be, between two characters.
     vst::CopieBornee(echec.sTexte, sTexte, static_cast<int>(sizeof echec.sTexte));
@@ -338,10 +361,6 @@ void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
     CViv3Interface* f = Facade();
     if (f == nullptr || f->RetourneNombreEchecs() == iAvant) return;
     iEchecsVus = f->RetourneNombreEchecs();
-    // The menu of each kind of writer (CViv3Fonctions::eGenreEchec).
-    static const int sMenus[] = {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuSequencer, kTagMenuBanque,
-                                 kTagMenuBanque};
-    static_assert(sizeof sMenus / sizeof sMenus[0] == CViv3Fonctions::kNombreGenresEchec, "one menu per kind");
     char sTexte[kTailleNom];
     const int iGenre = f->RetourneEchec(sTexte, sizeof sTexte);
     // A report taken down (a clean state loaded after a damaged one): the
@@ -353,11 +372,45 @@ void CCommandesPanneau::MontreEchecEcriture(unsigned iAvant, int iTag) {
         }
         return;
     }
-    MontreEchec(iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque, sTexte);
+    MontreEchec(MenuDuGenre(iGenre), sTexte);
     echec.iTagCause = iTag;
 }
 
+int CCommandesPanneau::MenuDuGenre(int iGenre) {
+    // The menu of each kind of writer (CViv3Fonctions::eGenreEchec).
+    static const int sMenus[] = {kTagMenuBanque, kTagMenuMatricePanneau, kTagMenuSequencer, kTagMenuBanque,
+                                 kTagMenuBanque};
+    static_assert(sizeof sMenus / sizeof sMenus[0] == CViv3Fonctions::kNombreGenresEchec, "one menu per kind");
+    return iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque;
+}
+
+void CCommandesPanneau::Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite) {
+    CViv3Interface* f = Facade();
+    if (f == nullptr) return;
+    if (!ecrivains.Lance(*f, std::move(fEcrit), std::move(fSuite), fHorloge())) MontreAttente();
+}
+
+void CCommandesPanneau::MontreAttente() {
+    if (ecrivains.Vide()) return;
+    MontreEchec(MenuDuGenre(ecrivains.Genre()), ecrivains.Texte().c_str());
+    // The release of the button that started it leaves it up.
+    echec.iTagCause = iTagCommande;
+    echec.bAttente = true;
+}
+
 void CCommandesPanneau::SuitEchecs() {
+    CViv3Interface* f = Facade();
+    if (f != nullptr && !ecrivains.Vide()) {
+        ecrivains.Suit(*f, fHorloge(), [this](unsigned iAvant) {
+            // What said that it waits gives way to its result: the writer's
+            // report, else the faces' own texts.
+            if (echec.bAttente) FinMessage();
+            MontreEchecEcriture(iAvant, -1);
+        });
+        // Still waiting: said again where the musician's action took the
+        // message down.
+        if (echec.iTagMenu < 0) MontreAttente();
+    }
     MontreEchecEcriture(iEchecsVus, -1);
     if (echec.iTagMenu >= 0 && fHorloge() - echec.tMontre >= kDureeMessage) FinMessage();
 }

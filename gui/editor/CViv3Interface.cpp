@@ -38,3 +38,5 @@ int CViv3Interface::RetourneEchec(char* sTexte, int iTaille) { return pViv3->Ret
 int CViv3Interface::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) {
     return pViv3->RefusEffaceBanque(iNiveau, iGroupe, sTexte, iTaille);
 }
+void CViv3Interface::AttenteDossier(int iMode) { pViv3->AttenteDossier(iMode); }
+int CViv3Interface::EcrivainEnAttente(char* sTexte, int iTaille) { return pViv3->EcrivainEnAttente(sTexte, iTaille); }

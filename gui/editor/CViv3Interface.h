@@ -60,6 +60,10 @@ public:
     virtual int RetourneEchec(char* sTexte, int iTaille);
     // Why a bank or group delete would delete nothing (empty text: it may).
     virtual int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille);
+    // How the writers the panel's thread starts meet the user folder held
+    // elsewhere, and the first one held up (CViv3Fonctions::AttenteDossier).
+    virtual void AttenteDossier(int iMode);
+    virtual int EcrivainEnAttente(char* sTexte, int iTaille);
 
 private:
     CViv3Fonctions* const pViv3;

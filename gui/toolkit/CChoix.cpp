@@ -24,11 +24,35 @@ std::string CoupeFin(const std::string& sTexte, VSTGUI::CPolice police, long lLa
     return VSTGUI::CDrawContext::CoupeFin(sTexte.c_str(), police, lLargeur);
 }
 
-// A message cut to a width in a font (whole when it fits). One that names
-// its file in closing parentheses ("<why>: <what> failed (<file>)") keeps
-// its reason, all before them, and the end of the file name, an ellipsis
-// between; any other (or one whose reason alone takes the width) loses its
-// end. Cuts fall between two characters.
+// The text cut at its end to a width in a font keeping its words whole
+// (whole when it fits, unless bSuite: a part after it was left out): it
+// ends with a word, the blanks and the , ; : after it left out, an
+// ellipsis closing it. Where even its first word is wider, that word is
+// cut between two characters (CoupeFin).
+std::string CoupeMots(const std::string& s, VSTGUI::CPolice police, long lLargeur, bool bSuite) {
+    auto tient = [&](const std::string& t) { return VSTGUI::CDrawContext::LargeurTexte(t.c_str(), police) <= lLargeur; };
+    if (!bSuite && tient(s)) return s;
+    // The ends of its words, from the last one on.
+    std::size_t iFin = s.size();
+    while (iFin > 0) {
+        std::size_t i = iFin;
+        while (i > 0 && std::strchr(" ,;:", s[i - 1]) != nullptr) --i;
+        if (i == 0) break;
+        if (tient(s.substr(0, i) + kPoints)) return s.substr(0, i) + kPoints;
+        // The blank before that word ends the word before it.
+        iFin = s.rfind(' ', i - 1);
+        if (iFin == std::string::npos) break;
+    }
+    return CoupeFin(s, police, lLargeur);
+}
+
+// A message cut to a width in a font (whole when it fits), keeping its
+// words whole. One that names its file in closing parentheses ("<why>:
+// <what> failed (<file>)") loses the start of the file name first: its
+// reason, all before them, then an ellipsis and the end of the name (cut
+// between two characters: a file name is no sentence); where even the name's
+// last character takes too much, the name is left out and the reason
+// cut at its words. Any other loses its last words.
 std::string CoupeMessage(const std::string& s, VSTGUI::CPolice police, long lLargeur) {
     auto tient = [&](const std::string& t) { return VSTGUI::CDrawContext::LargeurTexte(t.c_str(), police) <= lLargeur; };
     if (tient(s)) return s;
@@ -53,8 +77,9 @@ std::string CoupeMessage(const std::string& s, VSTGUI::CPolice police, long lLar
             }
             return sTete + s.substr(tDebuts[b]);
         }
+        return CoupeMots(s.substr(0, iOuvre), police, lLargeur, true);
     }
-    return CoupeFin(s, police, lLargeur);
+    return CoupeMots(s, police, lLargeur, false);
 }
 
 }  // namespace

@@ -66,8 +66,10 @@ public:
     // coordinates; an empty zone, the default: the container's width): the
     // panel keeps it off the sections' titles. A bar wider than the zone in
     // the menu's font takes a smaller stock font; past the smallest, its
-    // text is cut to the zone with an ellipsis (a failure keeps its reason
-    // and the end of the file it names), never drawn smaller. It is moved
+    // text is cut to the zone with an ellipsis, never drawn smaller: its
+    // words stay whole, a failure keeping its reason and the end of the
+    // file it names (the name shortened first, left out where no part of
+    // it fits, the reason then cut at its words). It is moved
     // left to end within the zone and starts no further left than the zone.
     void SetZoneMessage(const VSTGUI::CRect& zone) { rectZoneMessage = zone; }
     bool MessageMontre() const { return bMessage; }

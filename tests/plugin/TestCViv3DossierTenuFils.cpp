@@ -1,8 +1,9 @@
-// A writer the musician starts (Save, New, "Save as new") while another
-// process keeps the user folder's lock: it waits a moment, then gives up,
-// writes nothing and says why on the message line; the panel is never held
-// for ever. Once the folder is free the same writer stores. While it waits
-// it holds nothing of the instance: the host's getChunk goes on meanwhile.
+// A writer the musician starts (Save, New, "Save as new", a group rename)
+// while another process keeps the user folder's lock: it waits a moment,
+// then gives up, writes nothing and says why on the message line; on the
+// panel's thread it only tries, and says that it waits. Once the folder is
+// free the same writer stores. While it waits it holds nothing of the
+// instance: the host's getChunk goes on meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -162,5 +163,71 @@ TEST(Viv3DossierTenuFils, UnEcrivainQuiAttendLeDossierLaisseGetChunkLibre) {
         EXPECT_FALSE(bFiniAvant) << "getChunk waited for the writer's wait";
         EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free";
         EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    }
+}
+
+// The panel's thread only tries the folder (CViv3Fonctions::AttenteDossier):
+// a writer that finds it held writes nothing and says nothing on the
+// message line, and tells the panel that it waits; its last try says why it
+// wrote nothing, as after the wait. The mode is the panel's thread's: a
+// writer another thread starts meanwhile still waits the writers' moment.
+TEST(Viv3DossierTenuFils, LeFilDuPanneauEssaieLeDossierSansLAttendre) {
+    char sGroupe[] = "Held";
+    const stEcrivain tCas[] = {
+        tEcrivains[0],
+        tEcrivains[2],
+        {"Group rename", [&](CViv3& p) { p.ChangeAllNomGroupe(7, sGroupe); }},
+    };
+    for (const stEcrivain& c : tCas) {
+        SCOPED_TRACE(c.sNom);
+        CInstanceEssai p = InstancePrete();
+        p->NouveauPreset(0);
+        p->setParameterAutomated(5, 0.77f);
+        const std::string sDossier = p.env.Utilisateur();
+        const int iAvant = NombreFichiers(sDossier);
+        CAutreTenant autre(sDossier);
+        const unsigned uEchecs = p->RetourneNombreEchecs();
+        char s[512] = {};
+
+        p->AttenteDossier(CViv3Fonctions::kDossierEssaye);
+        c.f(*p);
+        EXPECT_EQ(p->EcrivainEnAttente(s, sizeof s), CViv3Fonctions::kEchecProgrammes);
+        EXPECT_NE(std::string(s).find("held by another program or instance: " + std::string(c.sNom) + " waits"),
+                  std::string::npos)
+            << s;
+        EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "nothing said on the message line";
+        EXPECT_EQ(NombreFichiers(sDossier), iAvant) << "nothing written";
+        EXPECT_NE(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+
+        // Another thread's writer keeps the writers' own wait, then says why
+        // (once: it takes that wait).
+        unsigned uAttendus = uEchecs;
+        if (&c == &tCas[0]) {
+            std::thread([&] { p->NouveauPreset(0); }).join();
+            EXPECT_EQ(p->RetourneNombreEchecs(), ++uAttendus);
+        }
+
+        p->AttenteDossier(CViv3Fonctions::kDossierDernierEssai);
+        EXPECT_EQ(p->EcrivainEnAttente(s, sizeof s), -1) << "setting a mode forgets the writer held up";
+        c.f(*p);
+        EXPECT_EQ(p->EcrivainEnAttente(s, sizeof s), -1);
+        EXPECT_EQ(p->RetourneNombreEchecs(), uAttendus + 1) << "the last try says why";
+        p->RetourneEchec(s, sizeof s);
+        EXPECT_NE(std::string(s).find("nothing was written: " + std::string(c.sNom) + " failed"), std::string::npos)
+            << s;
+        p->AttenteDossier(CViv3Fonctions::kDossierAttendu);
+        autre.Rend();
+        EXPECT_EQ(NombreFichiers(sDossier), iAvant) << "nothing written";
+
+        // The folder free: the same writer runs at its first try.
+        p->AttenteDossier(CViv3Fonctions::kDossierEssaye);
+        c.f(*p);
+        EXPECT_EQ(p->EcrivainEnAttente(s, sizeof s), -1);
+        p->AttenteDossier(CViv3Fonctions::kDossierAttendu);
+        if (std::string(c.sNom) == "Save") {
+            EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+        } else if (std::string(c.sNom) == "New preset") {
+            EXPECT_EQ(NombreFichiers(sDossier), iAvant + 1);
+        }
     }
 }

@@ -327,6 +327,84 @@ TEST_F(Menus, LongMessagesAreCutReadablyKeepingTheReasonAndTheNameEnd) {
     EXPECT_TRUE(m->MessageDessine().empty());
 }
 
+// A message wider than its zone in the smallest font, cut (table of
+// message and zone width): its words stay whole, the part kept ending where
+// a word ends (the blank or , ; : after it left out) and an ellipsis
+// closing it; a message naming its file in closing parentheses loses the
+// start of the name first (the name is no sentence: cut between two
+// characters), and the name whole where even its end does not fit; a first
+// word wider than the zone is cut between two characters.
+TEST_F(Menus, ACutMessageKeepsItsWordsWholeAndShortensTheFileNameFirst) {
+    CChoix* m = Menu({"a"});
+    const std::string kPoints = "\xE2\x80\xA6";
+    const std::string sTenu =
+        "The preset folder is held by another program or instance; nothing was written: Group rename failed (User)";
+    std::string sMot;
+    for (int i = 0; i < 60; ++i) sMot += "\xC3\xA9";
+    enum class eCoupe { Aucune, Mots, Nom, Caracteres };
+    const struct {
+        const char* sQuoi;
+        std::string sMessage;
+        long lZone;
+        eCoupe eAttendue;
+    } tCas[] = {
+        {"fits", "Nothing to delete", 200, eCoupe::Aucune},
+        {"a failure whose reason takes the zone", sTenu, 300, eCoupe::Mots},
+        {"the same in a wide zone", sTenu, 2000, eCoupe::Aucune},
+        {"a long file name", "Disk full: Save failed (a very long preset file name in many parts.prt)", 200, eCoupe::Nom},
+        {"a reason in parentheses", "Group not renamed: no user preset holds the program's value (factory presets keep "
+                                    "their names)", 200, eCoupe::Mots},
+        {"Cyrillic words", "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 \xD0\xB7\xD0\xB0\xD0\xBD\xD1\x8F\xD1\x82"
+                           "\xD0\xB0; \xD0\xBD\xD0\xB8\xD1\x87\xD0\xB5\xD0\xB3\xD0\xBE \xD0\xBD\xD0\xB5 "
+                           "\xD0\xB7\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB0\xD0\xBD\xD0\xBE",
+         100, eCoupe::Mots},
+        {"one word wider than the zone", sMot, 60, eCoupe::Caracteres},
+    };
+    auto debutDeCaractere = [](const std::string& t, std::size_t i) {
+        return i >= t.size() || (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+    };
+    for (const auto& x : tCas) {
+        SCOPED_TRACE(x.sQuoi);
+        const std::string& s = x.sMessage;
+        m->SetZoneMessage(CRect(0, 0, x.lZone, 120));
+        m->MontreMessage(s.c_str());
+        const std::string d = m->MessageDessine();
+        ASSERT_NE(m->PoliceMessage(), nullptr);
+        EXPECT_GE(m->PoliceMessage()->getSize(), 9.0);
+        EXPECT_LE(CDrawContext::LargeurTexte(d.c_str(), m->PoliceMessage()),
+                  m->RectangleMessage().width() - 2 * CDrawContext::kMargeTexte)
+            << d;
+        if (x.eAttendue == eCoupe::Aucune) {
+            EXPECT_EQ(d, s);
+            continue;
+        }
+        const std::size_t iPoints = d.find(kPoints);
+        ASSERT_NE(iPoints, std::string::npos) << d;
+        const std::string sGarde = d.substr(0, iPoints);
+        if (x.eAttendue == eCoupe::Nom) {
+            // The reason and the parenthesis, the ellipsis, the name's end.
+            const std::size_t iOuvre = s.rfind(" (");
+            EXPECT_EQ(sGarde, s.substr(0, iOuvre + 2)) << d;
+            const std::string sFin = d.substr(iPoints + kPoints.size());
+            ASSERT_GE(sFin.size(), 2u) << d;
+            EXPECT_EQ(s.substr(s.size() - sFin.size()), sFin) << d;
+            EXPECT_TRUE(debutDeCaractere(s, s.size() - sFin.size())) << d;
+            continue;
+        }
+        // The start kept, the ellipsis last.
+        EXPECT_EQ(iPoints + kPoints.size(), d.size()) << d;
+        ASSERT_EQ(s.rfind(sGarde, 0), 0u) << d;
+        ASSERT_LT(sGarde.size(), s.size()) << d;
+        if (x.eAttendue == eCoupe::Mots) {
+            EXPECT_NE(std::string(" ,;:").find(s[sGarde.size()]), std::string::npos) << "a word cut: " << d;
+            EXPECT_GT(sGarde.size(), 0u);
+        } else {
+            EXPECT_GT(sGarde.size(), 0u);
+            EXPECT_TRUE(debutDeCaractere(s, sGarde.size())) << "cut within a character: " << d;
+        }
+    }
+}
+
 TEST_F(Menus, AUserChoiceTellsTheListenerAndNotThePlugin) {
     CChoix* m = Menu({"a", "-", "b", "c"});
     faux.Efface();
