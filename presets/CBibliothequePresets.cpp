@@ -63,21 +63,29 @@ void CBibliothequePresets::RetireMarqueurDemarrage() {
 }
 
 int CBibliothequePresets::GetFichierModif() {
-    Garde v(mVerrou);
-    if (!mDossiers.UtilisateurPermis()) return 0;
-    CMarqueurModif::stChangements c;
-    const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
-    if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
-    if (r == 1) mARescanner.Ajoute(c);
-    // The editor's opening left the look at every file to this poll.
-    if (bBalayageDemande) {
-        bBalayageDemande = false;
-        bVerificationDue = true;
-        return 1;
+    int r = 0;
+    {
+        Garde v(mVerrou);
+        if (!mDossiers.UtilisateurPermis()) return 0;
+        CMarqueurModif::stChangements c;
+        r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
+        // A writer holds the folder: its files may be half in place.
+        if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
+        if (r == 1) mARescanner.Ajoute(c);
+        // The editor's opening left the look at every file to this poll.
+        if (bBalayageDemande) {
+            bBalayageDemande = false;
+            bVerificationDue = true;
+            r = 1;
+        }
+        if (bAutreAVoir) {
+            bAutreAVoir = false;
+            r = 1;
+        }
     }
-    if (!bAutreAVoir) return r;
-    bAutreAVoir = false;
-    return 1;
+    // What changed on disk without a marker.
+    if (RegardeDisque()) r = 1;
+    return r;
 }
 
 int CBibliothequePresets::IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements) {
