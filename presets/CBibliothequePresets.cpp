@@ -82,6 +82,10 @@ int CBibliothequePresets::GetFichierModif() {
             bAutreAVoir = false;
             r = 1;
         }
+        if (GroupesEnRetard()) {
+            bSuiteDue = true;
+            r = 1;
+        }
     }
     // What changed on disk without a marker.
     if (RegardeDisque()) r = 1;

@@ -179,11 +179,12 @@ bool CBibliothequePresets::FichiersIntacts() {
 
 void CBibliothequePresets::RescanChangements() {
     CMarqueurModif::stChangements c;
-    bool bVerifie = false;
+    bool bVerifie = false, bSuite = false;
     {
         Garde v(mVerrou);
         std::swap(c, mARescanner);
         bVerifie = std::exchange(bVerificationDue, false);
+        bSuite = std::exchange(bSuiteDue, false);
     }
     // The look at every file an editor's opening left here: a whole rescan
     // (and the panel told) only when a file is not as the last one read it.
@@ -193,7 +194,14 @@ void CBibliothequePresets::RescanChangements() {
         InitImageDisqueRecherchePreset();
         return;
     }
-    if (c.numeros.empty()) return;
+    if (c.numeros.empty()) {
+        // Nothing to read again: the programs follow the catalogue's texts.
+        if (bSuite) {
+            Garde v(mVerrou);
+            SuitCatalogueRelu();
+        }
+        return;
+    }
     Garde v(mVerrou);
     // Only the presets the markers named: their files read again (even one
     // whose identity looks unchanged: the marker says it changed), each
