@@ -64,6 +64,7 @@ void CBibliothequePresets::RetireMarqueurDemarrage() {
 
 int CBibliothequePresets::GetFichierModif() {
     int r = 0;
+    bool bDit = false;
     {
         Garde v(mVerrou);
         if (!mDossiers.UtilisateurPermis()) return 0;
@@ -72,6 +73,7 @@ int CBibliothequePresets::GetFichierModif() {
         // A writer holds the folder: its files may be half in place.
         if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
         if (r == 1) mARescanner.Ajoute(c);
+        bDit = r == 1 && !c.Vide();
         // The editor's opening left the look at every file to this poll.
         if (bBalayageDemande) {
             bBalayageDemande = false;
@@ -88,7 +90,7 @@ int CBibliothequePresets::GetFichierModif() {
         }
     }
     // What changed on disk without a marker.
-    if (RegardeDisque()) r = 1;
+    if (RegardeDisque(bDit)) r = 1;
     return r;
 }
 

@@ -548,9 +548,12 @@ private:
     // place moves its change time), each poll the next ones: a poll costs
     // the same whatever the library holds. The numbers found go to the
     // next RescanChangements (true when there are some). Disk work with
-    // the library's lock free.
-    bool RegardeDisque();
-    static constexpr std::size_t kPresetsParRonde = 128;
+    // the library's lock free. bDit: a marker this poll read told the
+    // change (its presets are read again): the folders' new identities
+    // are taken without a listing (a change by hand made with it shows in
+    // the listing that follows the marker's removal, which moves them).
+    bool RegardeDisque(bool bDit);
+    static constexpr std::size_t kPresetsParRonde = 64;
     stSignature mSignatureSondage;
     bool bSignatureSondage = false;
     int iCurseurRonde = -1;

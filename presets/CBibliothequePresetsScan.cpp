@@ -40,7 +40,7 @@ CBibliothequePresets::stSignature CBibliothequePresets::SignatureDossiers(const 
     return s;
 }
 
-bool CBibliothequePresets::RegardeDisque() {
+bool CBibliothequePresets::RegardeDisque(bool bDit) {
     std::string sUsine, sUtilisateur;
     stSignature avant;
     bool bAvant = false;
@@ -58,7 +58,8 @@ bool CBibliothequePresets::RegardeDisque() {
     // shows at the next poll.
     const stSignature maintenant = SignatureDossiers(sUsine, sUtilisateur);
     std::set<int> ecarts = CCataloguePresets::EcartsRonde(sUsine, sUtilisateur, ronde);
-    const bool bListe = !bAvant || !(maintenant == avant);
+    const bool bChange = !bAvant || !(maintenant == avant);
+    const bool bListe = bChange && !bDit;
     std::vector<CListageDossier::stEntree> usine, utilisateur;
     if (bListe) {
         usine = CListageDossier::Entrees(sUsine);
@@ -68,6 +69,8 @@ bool CBibliothequePresets::RegardeDisque() {
     if (bListe) {
         const std::set<int> e = mCatalogue.EcartsListage(usine, utilisateur);
         ecarts.insert(e.begin(), e.end());
+    }
+    if (bChange) {
         mSignatureSondage = maintenant;
         bSignatureSondage = true;
     }
