@@ -200,22 +200,10 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
 void CCommandesViv3::NouveauGardeNom(float fValeur) {
     // The press does nothing (no latch of its own, none of another command's).
     if (fValeur >= 0.5f) return;
-    // Every release stores a new preset (no latch is consulted); its
-    // name is the name of the preset at the browser place, fetched first.
-    // The files are named by the new preset's number only.
-    CBibliothequePresets& b = mPlugin.mBibliotheque;
-    // The folder's lock before the library's (see CViv3::EcritureSignalee).
-    const auto dossier = mPlugin.DossierPourEcrire(CViv3Fonctions::kEchecProgrammes, "Save as new");
-    if (!dossier) return;
-    CBibliothequePresets::tGarde verrou(b.Verrou());
-    int s = 0, t = 0, p = 0;
-    b.PlaceCourante(s, t, p);
-    char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
-    b.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
-    sNom[sizeof sNom - 1] = '\0';
-    CEcritureSure::OublieEchec();
-    mPlugin.RapporteEcriture(b.NouveauPreset(0) != 0, CViv3Fonctions::kEchecProgrammes, "Save as new");
-    b.ChangeNomPreset(sNom);
+    // Every release stores a new preset (no latch is consulted), as the
+    // panel's New does, once the dispatch's face turn is left: the folder
+    // is waited for holding nothing of this instance.
+    mPlugin.DiffereEcriture([this] { mPlugin.NouveauPresetGardeNom(); });
 }
 
 void CCommandesViv3::PasPreset(int iIndex) {

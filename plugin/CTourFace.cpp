@@ -34,9 +34,10 @@ CTourFace::~CTourFace() {
     if (bDernier) {
         VideValeursHote(*pPlugin);
         pPlugin->FinTourFace();
-        if (pPlugin->mValeursHote.FaceAJour())
+        const int k = pPlugin->NumeroProgrammeCourant();
+        if (pPlugin->mValeursHote.FaceAJour(k))
             for (int i = 0; i < CValeursHote::kNbIndices; ++i)
-                pPlugin->mValeursHote.MontreFace(i, pPlugin->LectureParametre(i));
+                pPlugin->mValeursHote.MontreFace(k, i, pPlugin->LectureParametre(i));
         differees.swap(pPlugin->mEcrivains.tDifferees);
         pPlugin->mEcrivains.iFilFace.store(0, std::memory_order_relaxed);
     }

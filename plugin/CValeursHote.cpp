@@ -43,13 +43,13 @@ float CValeursHote::Lit(int iIndex) const {
     return f;
 }
 
-void CValeursHote::MontreFace(int iIndex, float fValeur) {
+void CValeursHote::MontreFace(int iProgramme, int iIndex, float fValeur) {
     if (iIndex < 0 || iIndex >= kNbIndices) return;
     if (static_cast<std::uint32_t>(tValeurs[iIndex].load(std::memory_order_relaxed)) == Bits(fValeur)) return;
-    Ecrit(iIndex, fValeur, uTamponPris, true, true);
+    Ecrit(iIndex, fValeur, uTamponPris, true, iProgramme & 1);
 }
 
-void CValeursHote::Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte, bool bFace) {
+void CValeursHote::Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte, int iFace) {
     if (iIndex < 0 || iIndex >= kNbIndices) return;
     const std::uint64_t uNouveau = (static_cast<std::uint64_t>(uTampon) << 32) | Bits(fValeur);
     std::uint64_t u = tValeurs[iIndex].load(std::memory_order_seq_cst);
@@ -57,7 +57,7 @@ void CValeursHote::Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool 
         // The face's value only while the face holds every value the owner
         // showed: one the owner shows from here on replaces this write or
         // makes it fail (its count goes first, seen again at each try).
-        if (bFace && !FaceAJour()) return;
+        if (iFace >= 0 && !FaceAJour(iFace)) return;
         // Stamps compared across the counter's wrap.
         const auto d = static_cast<std::int32_t>(uTampon - static_cast<std::uint32_t>(u >> 32));
         if (d < 0 || (d == 0 && !bEgalAccepte)) return;

@@ -23,10 +23,14 @@
 // last deposit the face has taken, so a value still waiting is never hidden
 // by an older one. A value the engine's owner applied itself (Montre)
 // reaches the face only with the owner's next publication: until the face
-// has taken that one, the face's values are neither shown nor read for a
-// host (FaceAJour), whichever thread renders by then; a face's value shown
-// is written only while that holds (checked at each write, against the
-// owner's value shown meanwhile).
+// has taken that one, the face's values of that program are neither shown
+// nor read for a host (FaceAJour), whichever thread renders by then; a
+// face's value shown is written only while that holds (checked at each
+// write, against the owner's value shown meanwhile). An edit that rewrites
+// a program of the face whole (a state restored, a preset loaded) replaces
+// what the owner applied to it before: the owner applies that edit after
+// every value it had counted when the edit was made (Recouvre), so the face
+// holds that program's truth again at once, rendering or not.
 class CValeursHote {
 public:
     static constexpr int kNbIndices = kNbParametresHote;
@@ -50,18 +54,29 @@ public:
     void Depose(const stValeur& v, float fMontree, int iAutre = -1, float fAutre = 0.0f);
     void Depose(const stValeur& v) { Depose(v, v.fValeur); }
     // A host value applied by the engine's owner itself (the thread that
-    // renders, between its blocks): shown at once, over every value set
-    // before; a value still waiting then shows once the face has taken it.
-    void Montre(int iIndex, float fValeur) {
+    // renders, between its blocks) to its program iProgramme (0 A, 1 B):
+    // shown at once, over every value set before; a value still waiting
+    // then shows once the face has taken it.
+    void Montre(int iProgramme, int iIndex, float fValeur) {
         // Counted before it is shown: a face's write that finds it shown
         // finds the face behind.
-        uMontreMoteur.fetch_add(1, std::memory_order_seq_cst);
+        uMontreMoteur[iProgramme & 1].fetch_add(1, std::memory_order_seq_cst);
         Ecrit(iIndex, fValeur, uTampons.load(std::memory_order_relaxed), true);
     }
-    // The owner's: the count of its values shown (read before it publishes
-    // its copy), and that count once the publication is made.
-    std::uint32_t MontreeMoteur() const { return uMontreMoteur.load(std::memory_order_relaxed); }
-    void Publiee(std::uint32_t u) { uMontrePubliee.store(u, std::memory_order_release); }
+    // The owner's values shown, counted per program.
+    struct stComptes {
+        std::uint32_t t[2] = {};
+    };
+    // The owner's: those counts (read before it publishes its copy), and
+    // those counts once the publication is made.
+    stComptes MontreeMoteur() const {
+        stComptes c;
+        for (int k = 0; k < 2; ++k) c.t[k] = uMontreMoteur[k].load(std::memory_order_relaxed);
+        return c;
+    }
+    void Publiee(const stComptes& c) {
+        for (int k = 0; k < 2; ++k) uMontrePubliee[k].store(c.t[k], std::memory_order_release);
+    }
     bool EnAttente() const { return pTete.load(std::memory_order_acquire) != nullptr; }
     // The last value shown for a host index (0 outside).
     float Lit(int iIndex) const;
@@ -91,13 +106,24 @@ public:
     }
     // Right before the face takes the owner's newest publication: which of
     // the owner's values it holds from then on.
-    void AvantPrise() { uMontreVue = uMontrePubliee.load(std::memory_order_acquire); }
-    // The face holds every value the owner applied itself (else its values
-    // of those indices may be older than the ones shown).
-    bool FaceAJour() const { return uMontreVue == uMontreMoteur.load(std::memory_order_seq_cst); }
-    // The face's value of a host index after a turn (nothing while the face
-    // is behind the owner's values).
-    void MontreFace(int iIndex, float fValeur);
+    void AvantPrise() {
+        for (int k = 0; k < 2; ++k) Avance(uMontreVue[k], uMontrePubliee[k].load(std::memory_order_acquire));
+    }
+    // The face's edit under way rewrote program iProgramme whole: it goes to
+    // the owner after every value the owner has counted by now (those were
+    // applied before the owner could take the edit), which it replaces.
+    void Recouvre(int iProgramme) {
+        Avance(uMontreVue[iProgramme & 1], uMontreMoteur[iProgramme & 1].load(std::memory_order_seq_cst));
+    }
+    // The face holds every value the owner applied itself to program
+    // iProgramme (else its values of those indices may be older than the
+    // ones shown).
+    bool FaceAJour(int iProgramme) const {
+        return uMontreVue[iProgramme & 1] == uMontreMoteur[iProgramme & 1].load(std::memory_order_seq_cst);
+    }
+    // The face's value of a host index of its program iProgramme after a
+    // turn (nothing while the face is behind the owner's values there).
+    void MontreFace(int iProgramme, int iIndex, float fValeur);
 
 private:
     struct stNoeud {
@@ -110,8 +136,13 @@ private:
     static bool Bouton(int iIndex);
     std::uint32_t NouveauTampon() { return uTampons.fetch_add(1, std::memory_order_relaxed) + 1; }
     // Stores (value, stamp) unless the shown stamp is later (or equal, when
-    // !bEgalAccepte), or (bFace) the face is behind the owner's values.
-    void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte, bool bFace = false);
+    // !bEgalAccepte), or (iFace: a face's value of that program, -1 none)
+    // the face is behind the owner's values there.
+    void Ecrit(int iIndex, float fValeur, std::uint32_t uTampon, bool bEgalAccepte, int iFace = -1);
+    // u := v where v is the later count (across the counter's wrap).
+    static void Avance(std::uint32_t& u, std::uint32_t v) {
+        if (static_cast<std::int32_t>(v - u) > 0) u = v;
+    }
     stNoeud* Prend();
     void Rend(stNoeud* p);
     static stNoeud* Renverse(stNoeud* p);
@@ -125,9 +156,9 @@ private:
     // The holder's: the latest stamp the face has taken.
     std::uint32_t uTamponPris = 0;
     // The owner's values shown, those published, and (the holder's) those
-    // the face took, counted.
-    std::atomic<std::uint32_t> uMontreMoteur{0}, uMontrePubliee{0};
-    std::uint32_t uMontreVue = 0;
+    // the face holds, counted per program.
+    std::atomic<std::uint32_t> uMontreMoteur[2] = {}, uMontrePubliee[2] = {};
+    std::uint32_t uMontreVue[2] = {};
 
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a value and its stamp in one word");
     static_assert((kTaillePool & (kTaillePool - 1)) == 0, "the pool's cursor wraps with the counter");

@@ -167,6 +167,9 @@ public:
     void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) override;
     std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp) override;
     void NouveauPreset(int iReinit) override;
+    // The panel's "Save as new" (its command): a New named as the preset at
+    // the browser place, fetched first.
+    void NouveauPresetGardeNom();
     int EffacePreset(int s, int t, int p) override;
     int EffaceBanque(int iNiveau, int iGroupe) override;
     int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) override;
@@ -555,6 +558,8 @@ private:
     static void RedessineClavier(void* pHote);
     ParamProgramme_3_0& ProgrammeCourantBloc();
     const ParamProgramme_3_0& ProgrammeCourantBloc() const;
+    // Which program that is in the calling thread's block: 0 A, 1 B.
+    int NumeroProgrammeCourant() const;
     float* AdresseGlobale(int iIndex) const;
     // Audio thread: the host's tempo at a block's start, followed before its first piece.
     void LectureTempoHote();

@@ -126,7 +126,16 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     CTourFace tour(*this);
     // A program or a state loaded over the face (a load of it, counted by
     // the channel: a writer working on a copy taken before leaves it alone).
-    if (n >= sizeof(ParamProgramme_3_0)) mCommandes.OublieVues();
+    if (n >= sizeof(ParamProgramme_3_0)) {
+        mCommandes.OublieVues();
+        // Its values replace the host values the owner applied to that
+        // program before: the face reads as loaded at once, whether the
+        // owner renders again or not.
+        for (int k = 0; k < 2; ++k) {
+            const auto* pProg = reinterpret_cast<const unsigned char*>(k == 0 ? &pChunk->mProgrammeA : &pChunk->mProgrammeB);
+            if (q <= pProg && q + n >= pProg + sizeof(ParamProgramme_3_0)) mValeursHote.Recouvre(k);
+        }
+    }
     mCanal.Recrit(*pChunk, p, n);
 }
 

@@ -193,6 +193,22 @@ void CViv3::NouveauPreset(int iReinit) {
     EcritureSignalee(kProgrammes, "New preset", [&] { return mBibliotheque.NouveauPreset(iReinit); }, Refuse);
 }
 
+void CViv3::NouveauPresetGardeNom() {
+    EcritureSignalee(kProgrammes, "Save as new", [this] {
+        // The name at the browser place, fetched under the same hold of the
+        // library as the store (the files are named by the number only).
+        CBibliothequePresets::tGarde verrou(mBibliotheque.Verrou());
+        int s = 0, t = 0, p = 0;
+        mBibliotheque.PlaceCourante(s, t, p);
+        char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+        mBibliotheque.RetourneNomPreset(sBas, sHaut, sNom, s, t, p);
+        sNom[sizeof sNom - 1] = '\0';
+        const int r = mBibliotheque.NouveauPreset(0);
+        mBibliotheque.ChangeNomPreset(sNom);
+        return r;
+    }, Refuse);
+}
+
 int CViv3::EffacePreset(int s, int t, int p) {
     // An answer 1 without file work is a place with no user preset. A stale
     // Delete (another writer deleted, replaced or changed the preset since

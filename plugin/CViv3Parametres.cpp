@@ -38,6 +38,8 @@ float AutreBoutVoisement(int iIndex, float fValeur, float fAutre) {
 
 ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() { return ProgrammeCourant(); }
 
+int CViv3::NumeroProgrammeCourant() const { return valeurs::Lit(Zone().fSelecteurAB) >= 0.5f ? 1 : 0; }
+
 const ParamProgramme_3_0& CViv3::ProgrammeCourantBloc() const {
     const ZoneChunk_3_0& z = Zone();
     return valeurs::Lit(z.fSelecteurAB) >= 0.5f ? z.mProgrammeB : z.mProgrammeA;
@@ -119,7 +121,7 @@ float CViv3::getParameter(VstInt32 index) {
             // rendered before this one's, or before the host moved its
             // rendering): then the value shown.
             CTourFace tour(*this, std::try_to_lock);
-            if (tour.Tenu() && !mValeursHote.EnAttente() && mValeursHote.FaceAJour())
+            if (tour.Tenu() && !mValeursHote.EnAttente() && mValeursHote.FaceAJour(NumeroProgrammeCourant()))
                 return LectureParametre(index);
         }
         // The values shown for reads: the host's own at once, as the program
@@ -184,7 +186,7 @@ bool CViv3::ValeurAudio(int iIndex, float fValeur, int iAppelDirect) {
         CAccesMoteur::CPossession possession(mAcces);
         ConsommeEditions();
         DispatchParametre(iIndex, fValeur, iAppelDirect);
-        mValeursHote.Montre(iIndex, LectureParametre(iIndex));
+        mValeursHote.Montre(NumeroProgrammeCourant(), iIndex, LectureParametre(iIndex));
         // Published with the next block, or before this thread's next face
         // turn (a command it sends after the value sees it).
         bPublicationDue.store(true, std::memory_order_relaxed);

@@ -326,8 +326,9 @@ BENCHMARK(BM_InstanceSilencieuse)->Unit(benchmark::kMicrosecond);
 // CPU over the next 10 s of blocks (the iteration's time), then releases
 // the chord and lets 2 s of its tail pass untimed. The counter is that CPU
 // time as a share of the 10 s (the share of one core the chord costs).
-// Argument: the factory program's number (0 Init, 1 Bass, 3 Unison lead,
-// 5 Pluck).
+// Arguments: the factory program's number (0 Init .. 15 Spring Keys, every
+// factory program), and accord 0 for the same blocks with no chord struck
+// (Init: the instrument idle on a track).
 void BM_AccordUsine(benchmark::State& state) {
     constexpr double kFreqAccord = 44100.0;
     constexpr int kBlocAccord = 256;
@@ -339,24 +340,25 @@ void BM_AccordUsine(benchmark::State& state) {
     for (auto _ : state) {
         banc->ChargeSeul(static_cast<int>(state.range(0)));
         for (int b = 0; b < blocs(1.0); ++b) banc->Bloc();
-        banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x90);
+        const bool bAccord = state.range(1) != 0;
+        if (bAccord) banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x90);
         double t = 0.0;
         for (int b = 0; b < blocs(kDureeTenue); ++b) t += banc->Bloc();
         state.SetIterationTime(t);
         dCpu += t;
         dAudio += blocs(kDureeTenue) * kBlocAccord / kFreqAccord;
-        banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x80);
+        if (bAccord) banc->Accord({48, 52, 55, 59, 60, 64, 67, 72}, 0x80);
         for (int b = 0; b < blocs(2.0); ++b) banc->Bloc();
     }
     state.counters["part_coeur"] = dAudio > 0.0 ? dCpu / dAudio : 0.0;
 }
 
 BENCHMARK(BM_AccordUsine)
-    ->ArgName("programme")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(5)
+    ->ArgNames({"programme", "accord"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int p = 0; p < 16; ++p) b->Args({p, 1});
+        b->Args({0, 0});
+    })
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

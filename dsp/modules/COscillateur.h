@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/modules/CEntreesModule.h"
 #include "dsp/modules/CSortiesModule.h"
@@ -152,12 +155,17 @@ private:
     void ChangeImpulsions();
     void EtatDepuisPhase();
     void GenerationTrameEchantillons();
+    // The samples' loop of a frame, one per set of needed shapes.
+    static constexpr unsigned kBoucleScie = 1, kBoucleCarre = 2, kBoucleTri = 4, kBoucleSinus = 8;
+    static constexpr std::size_t kNbBoucles = 16;
+    template <unsigned kFormes>
+    void BoucleTrame();
+    template <std::size_t... k>
+    static constexpr std::array<void (COscillateur::*)(), sizeof...(k)> TableBoucles(std::index_sequence<k...>);
+    static const std::array<void (COscillateur::*)(), kNbBoucles> kBoucles;
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);
-    void AccumulationNaive();
-    void Triangle();
-    void Sinus();
     void SortieEchantillons();
     void SortieForme(int iForme, const float* pAnneau, bool& bPremierMix);
     void AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
@@ -235,11 +243,17 @@ private:
     float* tTriangle = nullptr;
     float* tSinus = nullptr;
     int* tSynchro = nullptr;
-    float* tHistoPeriode = nullptr;
-    float* tHistoWidth = nullptr;
-    std::int64_t* tHistoTemps = nullptr;
-    std::int64_t* tHistoHaut = nullptr;
-    int* tHistoSynchro = nullptr;
+    // The generator's history, one record a sample (read by the triangle 2D
+    // samples late): period and width in force, time and high-part length,
+    // and the sync resets of the sample.
+    struct stHisto {
+        float fPeriode;
+        float fWidth;
+        int iSynchro;
+        std::int64_t iTemps;
+        std::int64_t iHaut;
+    };
+    stHisto* tHisto = nullptr;
     int* tEntreeSynchro = nullptr;
     // Nothing written into the rings (the sync input ring) since they were
     // last set to their rest values: a restart has nothing to clear there.
@@ -261,7 +275,7 @@ private:
     std::int64_t iTempsSynchro = 0;
     int iFlagSynchroEch = 0;
     int iPosEvenement = -1, iPosEcriture = 0, iPosEcriturePrec = 0, iPosLectureTri = 0;
-    int iIndexHisto = 0, iDemarrageTri = 0, iIndexEch = 0;
+    int iIndexHisto = 0, iDemarrageTri = 0;
     double dIntegrateur = 0.0, dGain = 1.0, dGainPrec = 1.0;
     float fPosSinus = 0.0f, fIncrementSinus = 0.0f;
     int iPosLectureSynchro = 0, iPosEcritureSynchro = 0, iSynchroDemarree = 0;

@@ -194,6 +194,8 @@ std::vector<float> ConstruitTable(const stAncre* a, int nAncres, int iNbEntrees,
 struct stTablesProcessus {
     std::vector<float> tImpulsion[CTablesImpulsion::kNbJeux];
     std::vector<float> tScie[CTablesImpulsion::kNbJeux];
+    std::vector<float> tPolyImpulsion[CTablesImpulsion::kNbJeux];
+    std::vector<float> tPolyScie[CTablesImpulsion::kNbJeux];
     stJeuImpulsion tJeux[CTablesImpulsion::kNbJeux];
 
     stTablesProcessus() {
@@ -226,6 +228,20 @@ struct stTablesProcessus {
         j.iDecalage = O;
         j.iRetard = Retard(iJeu, R);
         j.iLongueurEch = iNbEntrees / R;
+        const int K = (iNbEntrees + R - 1) / R;
+        tPolyImpulsion[iJeu] = ParPhase(tImpulsion[iJeu], R, K);
+        tPolyScie[iJeu] = ParPhase(tScie[iJeu], R, K);
+        j.pPolyImpulsion = tPolyImpulsion[iJeu].data();
+        j.pPolyScie = tPolyScie[iJeu].data();
+        j.iNbParPhase = K;
+    }
+
+    // Entry k R + f of a table at f K + k (0 past the table's end).
+    static std::vector<float> ParPhase(const std::vector<float>& t, int R, int K) {
+        std::vector<float> p(static_cast<std::size_t>(R) * static_cast<std::size_t>(K), 0.0f);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            p[(i % static_cast<std::size_t>(R)) * static_cast<std::size_t>(K) + i / static_cast<std::size_t>(R)] = t[i];
+        return p;
     }
 };
 

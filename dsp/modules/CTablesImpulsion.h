@@ -22,6 +22,12 @@ struct stJeuImpulsion {
     int iDecalage = 0;                      // O: entry at which the edge lies
     int iRetard = 0;                        // D: samples between a crossing and its insertion
     int iLongueurEch = 0;                   // table length in whole samples (entries div R)
+    // The same tables by sub-sample phase: entry k of phase f is entry
+    // k R + f of the table, at pPoly...[f x iNbParPhase + k], so that the
+    // entries one edge adds into successive samples lie side by side.
+    const float* pPolyImpulsion = nullptr;
+    const float* pPolyScie = nullptr;
+    int iNbParPhase = 0;  // entries per phase (the longest phase's)
 };
 
 class CTablesImpulsion {

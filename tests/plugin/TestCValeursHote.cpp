@@ -29,12 +29,12 @@ std::vector<stValeur> Vide(CValeursHote& h) {
 
 TEST(ValeursHote, LaValeurDeposeeSeLitAvantLaFaceEtLuiCedeEnsuite) {
     CValeursHote h;
-    h.MontreFace(3, 0.1f);
+    h.MontreFace(0, 3, 0.1f);
     EXPECT_EQ(h.Lit(3), 0.1f);
     h.Depose({3, 0.7f, 1});
     EXPECT_EQ(h.Lit(3), 0.7f) << "shown at once";
     EXPECT_TRUE(h.EnAttente());
-    h.MontreFace(3, 0.1f);
+    h.MontreFace(0, 3, 0.1f);
     EXPECT_EQ(h.Lit(3), 0.7f) << "the face has not taken it yet";
     const std::vector<stValeur> v = Vide(h);
     ASSERT_EQ(v.size(), 1u);
@@ -42,28 +42,54 @@ TEST(ValeursHote, LaValeurDeposeeSeLitAvantLaFaceEtLuiCedeEnsuite) {
     EXPECT_EQ(v[0].fValeur, 0.7f);
     EXPECT_FALSE(h.EnAttente());
     // The face took it, then a panel edit changed it.
-    h.MontreFace(3, 0.4f);
+    h.MontreFace(0, 3, 0.4f);
     EXPECT_EQ(h.Lit(3), 0.4f);
     // The owner's own value shows over one still waiting; once the face has
     // taken that one, and the owner's publication that holds its own, the
     // face's value shows.
     h.Depose({3, 0.9f, 1});
-    h.Montre(3, 0.25f);
+    h.Montre(0, 3, 0.25f);
     EXPECT_EQ(h.Lit(3), 0.25f);
     EXPECT_EQ(Vide(h).size(), 1u);
-    EXPECT_FALSE(h.FaceAJour());
-    h.MontreFace(3, 0.4f);
+    EXPECT_FALSE(h.FaceAJour(0));
+    h.MontreFace(0, 3, 0.4f);
     EXPECT_EQ(h.Lit(3), 0.25f) << "the face has not taken the owner's value yet";
     h.Publiee(h.MontreeMoteur());
     h.AvantPrise();
-    EXPECT_TRUE(h.FaceAJour());
-    h.MontreFace(3, 0.9f);
+    EXPECT_TRUE(h.FaceAJour(0));
+    h.MontreFace(0, 3, 0.9f);
     EXPECT_EQ(h.Lit(3), 0.9f);
     // Outside the host's indices: nothing kept, nothing read.
     h.Depose({-1, 0.5f, 1});
     h.Depose({CValeursHote::kNbIndices, 0.5f, 1});
     EXPECT_FALSE(h.EnAttente());
     EXPECT_EQ(h.Lit(CValeursHote::kNbIndices), 0.0f);
+}
+
+// The owner's values are counted per program: the face is behind only in
+// the program they went to. A rewrite of that program whole on the face (a
+// state restored, a preset loaded) goes to the owner after them and
+// replaces them: the face reads as rewritten at once, and a publication the
+// owner made before taking the rewrite does not put it behind again; a value
+// the owner applies after it does.
+TEST(ValeursHote, UnProgrammeReecritEntierDevanceLesValeursDuProprietaire) {
+    CValeursHote h;
+    const CValeursHote::stComptes avant = h.MontreeMoteur();
+    h.Montre(0, 3, 0.25f);
+    EXPECT_FALSE(h.FaceAJour(0));
+    EXPECT_TRUE(h.FaceAJour(1));
+    h.MontreFace(0, 3, 0.9f);
+    EXPECT_EQ(h.Lit(3), 0.25f);
+    h.Recouvre(0);
+    EXPECT_TRUE(h.FaceAJour(0));
+    h.MontreFace(0, 3, 0.9f);
+    EXPECT_EQ(h.Lit(3), 0.9f);
+    h.Publiee(avant);
+    h.AvantPrise();
+    EXPECT_TRUE(h.FaceAJour(0));
+    h.Montre(0, 3, 0.5f);
+    EXPECT_FALSE(h.FaceAJour(0));
+    EXPECT_EQ(h.Lit(3), 0.5f);
 }
 
 // A take passes over a value followed by a later one of its index with the

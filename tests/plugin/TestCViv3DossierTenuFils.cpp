@@ -1,11 +1,17 @@
-// A writer the musician starts (Save, New) while another process keeps the
-// user folder's lock: it waits a moment, then gives up, writes nothing and
-// says why on the message line; the panel is never held for ever. Once the
-// folder is free the same writer stores.
+// A writer the musician starts (Save, New, "Save as new") while another
+// process keeps the user folder's lock: it waits a moment, then gives up,
+// writes nothing and says why on the message line; the panel is never held
+// for ever. Once the folder is free the same writer stores. While it waits
+// it holds nothing of the instance: the host's getChunk goes on meanwhile.
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,41 +31,96 @@ int NombreFichiers(const std::string& sDossier) {
     return n;
 }
 
+struct stEcrivain {
+    const char* sNom;
+    std::function<void(CViv3&)> f;
+};
+
+// The panel's writers: Save and "Save as new" by their buttons through the
+// editor's interface (pressed, released), and its New.
+const stEcrivain tEcrivains[] = {
+    {"Save",
+     [](CViv3& p) {
+         p.setParameterAutomated(CCommandesViv3::kSauvegarde, 1.0f);
+         p.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
+     }},
+    {"Save as new",
+     [](CViv3& p) {
+         p.setParameterAutomated(CCommandesViv3::kNouveauGardeNom, 1.0f);
+         p.setParameterAutomated(CCommandesViv3::kNouveauGardeNom, 0.0f);
+     }},
+    {"New preset", [](CViv3& p) { p.NouveauPreset(0); }},
+};
+
+// Another holder of a folder's lock (a thread of its own: the lock is the
+// process's file lock), kept until Rend.
+class CAutreTenant {
+public:
+    explicit CAutreTenant(const std::string& sDossier)
+        : fil([this, sDossier] {
+              CVerrouDossier v(sDossier);
+              iEtape.store(1, std::memory_order_release);
+              while (iEtape.load(std::memory_order_acquire) != 2) std::this_thread::yield();
+          }) {
+        while (iEtape.load(std::memory_order_acquire) != 1) std::this_thread::yield();
+    }
+    void Rend() {
+        if (!fil.joinable()) return;
+        iEtape.store(2, std::memory_order_release);
+        fil.join();
+    }
+    ~CAutreTenant() { Rend(); }
+
+private:
+    std::atomic<int> iEtape{0};
+    std::thread fil;
+};
+
+// The opens of a folder's lock file from here on: a writer waiting for the
+// folder opens it at each try.
+class COuverturesVerrou {
+public:
+    explicit COuverturesVerrou(const std::string& sDossier) : iFd(inotify_init1(IN_CLOEXEC)) {
+        if (iFd >= 0) inotify_add_watch(iFd, sDossier.c_str(), IN_OPEN);
+    }
+    ~COuverturesVerrou() {
+        if (iFd >= 0) close(iFd);
+    }
+    // True at the next open (false after a watchdog of many seconds).
+    bool Attend() {
+        alignas(inotify_event) char tTampon[4096];
+        for (int k = 0; k < 600 && iFd >= 0; ++k) {
+            pollfd pf{iFd, POLLIN, 0};
+            if (poll(&pf, 1, 100) <= 0) continue;
+            const ssize_t n = read(iFd, tTampon, sizeof tTampon);
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(tTampon + i);
+                if (e->len > 0 && std::strcmp(e->name, CVerrouDossier::kNom) == 0) return true;
+                i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int iFd;
+};
+
 }  // namespace
 
 TEST(Viv3DossierTenuFils, UnEcrivainDuPanneauNAttendPasSansFin) {
-    struct stCas {
-        const char* sNom;
-        std::function<void(CViv3&)> f;
-    };
-    const stCas tCas[] = {
-        {"Save",
-         [](CViv3& p) {
-             p.setParameterAutomated(CCommandesViv3::kSauvegarde, 1.0f);
-             p.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
-         }},
-        {"New preset", [](CViv3& p) { p.NouveauPreset(0); }},
-    };
-    for (const stCas& c : tCas) {
+    for (const stEcrivain& c : tEcrivains) {
         SCOPED_TRACE(c.sNom);
         CInstanceEssai p = InstancePrete();
         p->NouveauPreset(0);
         p->setParameterAutomated(5, 0.77f);
         const std::string sDossier = p.env.Utilisateur();
         const int iAvant = NombreFichiers(sDossier);
-        // Another holder of the folder's lock (a thread of its own: the lock
-        // is the process's file lock), kept until the writer gave up.
-        std::atomic<int> iEtape{0};
-        std::thread autre([&] {
-            CVerrouDossier v(sDossier);
-            iEtape.store(1, std::memory_order_release);
-            while (iEtape.load(std::memory_order_acquire) != 2) std::this_thread::yield();
-        });
-        while (iEtape.load(std::memory_order_acquire) != 1) std::this_thread::yield();
+        // Kept until the writer gave up.
+        CAutreTenant autre(sDossier);
         const unsigned uEchecs = p->RetourneNombreEchecs();
         c.f(*p);
-        iEtape.store(2, std::memory_order_release);
-        autre.join();
+        autre.Rend();
         EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "the writer says it gave up";
         char s[512] = {};
         p->RetourneEchec(s, sizeof s);
@@ -67,6 +128,39 @@ TEST(Viv3DossierTenuFils, UnEcrivainDuPanneauNAttendPasSansFin) {
         EXPECT_EQ(NombreFichiers(sDossier), iAvant) << "nothing was written";
         // The folder free: the same writer stores.
         c.f(*p);
+        EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    }
+}
+
+// The writer is met at its wait for the folder (its first try at the lock
+// file); getChunk on the host's thread then completes while the writer is
+// still waiting (the folder is let go only after it). Once let go, the
+// writer takes it and stores.
+TEST(Viv3DossierTenuFils, UnEcrivainQuiAttendLeDossierLaisseGetChunkLibre) {
+    for (const stEcrivain& c : tEcrivains) {
+        SCOPED_TRACE(c.sNom);
+        CInstanceEssai p = InstancePrete();
+        p->NouveauPreset(0);
+        p->setParameterAutomated(5, 0.77f);
+        const std::string sDossier = p.env.Utilisateur();
+        const unsigned uEchecs = p->RetourneNombreEchecs();
+        CAutreTenant autre(sDossier);
+        COuverturesVerrou ouvertures(sDossier);
+        std::atomic<bool> bFini{false};
+        std::thread panneau([&] {
+            c.f(*p);
+            bFini.store(true, std::memory_order_release);
+        });
+        const bool bAttend = ouvertures.Attend();
+        void* pDonnees = nullptr;
+        const VstInt32 n = p->getChunk(&pDonnees, false);
+        const bool bFiniAvant = bFini.load(std::memory_order_acquire);
+        autre.Rend();
+        panneau.join();
+        ASSERT_TRUE(bAttend) << "the writer never tried the folder";
+        EXPECT_EQ(n, static_cast<VstInt32>(sizeof(ZoneChunk_3_0)));
+        EXPECT_FALSE(bFiniAvant) << "getChunk waited for the writer's wait";
+        EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free";
         EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
     }
 }
