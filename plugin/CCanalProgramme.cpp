@@ -121,6 +121,21 @@ void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size
     }
 }
 
+void CCanalProgramme::RejoueParDemande(const ZoneChunk_3_0& face, const void* p, std::size_t n) {
+    const std::size_t d = static_cast<std::size_t>(static_cast<const unsigned char*>(p) -
+                                                   reinterpret_cast<const unsigned char*>(&face));
+    if (d >= sizeof face) return;
+    const std::size_t f = std::min(sizeof face, d + n);
+    const std::uint32_t* pFace = Mots(face);
+    std::uint32_t* pOm = Mots(*pOmbre);
+    // The entry this turn sends.
+    const unsigned s = uEnvoyee + 1;
+    for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) {
+        pOm[i] = LitMot(pFace + i);
+        tSequences[i] = s;
+    }
+}
+
 void CCanalProgramme::ChargementsAttendus(unsigned (&t)[2][3]) const {
     for (int k = 0; k < 2; ++k)
         for (int e = 0; e < 3; ++e) t[k][e] = tChargementsVus[k][e] + (tChargesFace[k][e] - tChargesPubliees[k][e]);

@@ -150,6 +150,11 @@ public:
     // wrote are kept for it until the owner has applied it. The caller sent
     // what came before (Envoie). False when it waits for room.
     bool EnvoieValeur(const ZoneChunk_3_0& face, std::size_t uFile, const stValeur& v);
+    // n bytes of the face at p that the edit under way wrote and that the
+    // owner sets itself from one of the edit's requests (a typed text's
+    // mark): not sent, and kept on the face until the owner has applied the
+    // edit.
+    void RejoueParDemande(const ZoneChunk_3_0& face, const void* p, std::size_t n);
     // Frees the nodes of the entries the owner took past the ring.
     void Vide();
     // The start of a turn: the engine's newest publication into the face.

@@ -34,7 +34,12 @@ struct stPlage {
 };
 #define VORA_CHAMP(c) offsetof(ParamProgramme_3_0, mParametres.c)
 #define VORA_PLAGE(c) {VORA_CHAMP(c), VORA_CHAMP(c) + sizeof(ParamProgramme_1_0_Old::c)}
-inline const stPlage sValeursMatrice[] = {VORA_PLAGE(zMatrices)};
+// The matrix area up to the word of typed texts: that word lies in the
+// area's tail but is the program's texts' (a typed text sets it, a store or
+// a whole load clears it), never loaded with the matrices nor compared for
+// their mark.
+#define VORA_PLAGE_MATRICES {VORA_CHAMP(zMatrices), VORA_CHAMP(zMatrices.m2.iTextesTapes)}
+inline const stPlage sValeursMatrice[] = {VORA_PLAGE_MATRICES};
 inline const stPlage sValeursSequencer[] = {VORA_PLAGE(fSequenceur)};
 struct stMarque {
     std::size_t uMot;  // bytes in the program
@@ -61,12 +66,13 @@ struct stPartie {
     }
 };
 inline const stPartie sParties[] = {
-    {CCanalProgramme::kMatrices, VORA_PLAGE(zMatrices),
+    {CCanalProgramme::kMatrices, VORA_PLAGE_MATRICES,
      {VORA_CHAMP(iNumPresetMatrice), VORA_CHAMP(iModifieMatrice), VORA_CHAMP(iModifieMatriceAffiche)}},
     {CCanalProgramme::kSequence, VORA_PLAGE(fSequenceur),
      {VORA_CHAMP(iNumPresetSequencer), VORA_CHAMP(iModifieSequencer), VORA_CHAMP(iModifieSequencerAffiche)}},
 };
 
+#undef VORA_PLAGE_MATRICES
 #undef VORA_PLAGE
 #undef VORA_CHAMP
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "plugin/CApplicationMoteur.h"
 #include "plugin/CConversionsParametres.h"
@@ -182,17 +183,41 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         // CViv3::EcritureSignalee).
         auto dossier = mPlugin.DossierPourEcrire(CViv3Fonctions::kEchecProgrammes, "Save");
         if (!dossier) return;
-        const int r = CEcrivainHorsFace::Ecrit(mPlugin, [this, &b] {
+        // What the last run did: its number, whether it stored, what.
+        int iEssais = 0;
+        bool bUsine = false;
+        int iStocke = -1;
+        char sNom[sizeof(InfoPreset{}.sNomPreset) + 1] = {};
+        const int r = CEcrivainHorsFace::Ecrit(mPlugin, [&] {
+            ++iEssais;
+            iStocke = -1;
             // What the Save stores is the program its copy holds: one that a
             // program change made a factory preset since the press is left
             // alone, as a Save after that change would.
-            if (mPlugin.ProgrammeCourant().mInfo.iUsine != 0) return 0;
+            bUsine = mPlugin.ProgrammeCourant().mInfo.iUsine != 0;
+            if (bUsine) return 0;
             b.SetNouveauPreset(0);
-            return b.EcriturePreset(0);
+            const int e = b.EcriturePreset(0);
+            if (e == 0) {
+                const InfoPreset& info = mPlugin.ProgrammeCourant().mInfo;
+                iStocke = info.iNumeroPreset;
+                std::memcpy(sNom, info.sNomPreset, sizeof info.sNomPreset);
+            }
+            return e;
         });
         dossier.reset();
         // A store that wrote nothing is shown; the program keeps its marks.
+        const unsigned uMessages = mPlugin.mLigneMessage.Nombre();
         mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
+        // A Save that found nothing to store, or stored on a later run (a
+        // program change it met first), says what it did.
+        if (r == 0 && bUsine)
+            mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
+                                    "Nothing was saved: a program change made the program a factory preset during the Save");
+        else if (r == 0 && iStocke >= 0 && iEssais > 1 && mPlugin.mLigneMessage.Nombre() == uMessages)
+            mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
+                                    "Saved preset " + std::to_string(iStocke) + " \"" + sNom +
+                                        "\" as the program was after a program change made during the Save");
     });
     iVerrouSauvegarde.store(1, std::memory_order_relaxed);
 }
@@ -270,6 +295,8 @@ void CCommandesViv3::PasPetitPreset(int iIndex, ParamProgramme_3_0& prog) {
     // matrices) through the parameter store. This call is the user's, so
     // those nested applications are too: they mark the program modified and
     // ask the panel for a redraw, as the matrix and sequencer commands do.
+    // Marked as the edit it is (without the rule: the face's comparison
+    // decides "*" at its next idle).
     if (l.LecturePreset(iNumero) == 0) MarqueModifie(prog);
     if (bMatrices)
         mPlugin.MiseAjourMenuPresetMatrice();
@@ -460,7 +487,9 @@ void CCommandesViv3::SetMatriceFloat(int iId, float* pCellules, int iNombre) {
         EcritChangees(iId - kMatricePremiere, pMatrice, pCellules, std::min(iNombre, iCellules));
         MarquesSelonEffet();
         mPlugin.AppliqueMoteur(iId);
-        // The marks are set whoever calls; the panel, when there is one, is told.
+        // The marks are set whoever calls; the panel, when there is one, is
+        // told. Set as an edit's, without the rule: RevoitMarques below
+        // decides them by it.
         mPlugin.mTextesNavigateur.NoteEdition(prog);
         ParamProgramme_1_0_Old& p = prog.mParametres;
         mPlugin.Recrit(&p.iModifie, sizeof p.iModifie);

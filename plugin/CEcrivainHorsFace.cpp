@@ -22,6 +22,7 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     p.mEcrivains.mVerrou.lock();
     p.mEcrivains.bRepriseAutorisee = bRepriseAutorisee;
     p.mEcrivains.bReprise = false;
+    p.mEcrivains.bAnnonceTenue = false;
     // Read before the turn takes the owner's newest publication: the copy
     // holds at least the MIDI loads counted here.
     p.mEcrivains.uChargesMidiVues = p.mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
@@ -54,6 +55,11 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     // loaded the preset stored from the picture it announced: nothing is
     // loaded again.
     p.ConstruitInstantane();
+    // Loads take that picture from here on: a store's announcement, read
+    // from the folder now, is no longer held out to them.
+    if (p.mEcrivains.bAnnonceTenue)
+        p.mSuiviMidi.uCharges.fetch_and(stSuiviMidi::kCompte, std::memory_order_seq_cst);
+    p.mEcrivains.bAnnonceTenue = false;
     p.mSuiviMidi.mVerrouInstantane.unlock();
     {
         // What the writer did, as one edit of its own, which the owner

@@ -56,6 +56,19 @@ public:
         unsigned uChargesMidiVues = 0;
         bool bRepriseAutorisee = false;
         bool bReprise = false;
+        // Whether this run's store decided to write the preset it announced
+        // (the announcement taken back at the writer's end).
+        bool bAnnonceTenue = false;
+        unsigned uChargesDecision = 0;
+        // By program (A, B): whether a store wrote it, the MIDI loads the
+        // copy it stored held, and those counted when it decided to write
+        // (uChargesDecision): what the follow-up of a program change
+        // compares the load's number with. A load between the two (the
+        // last run, which never stops) took the preset as the store found
+        // it, before its files.
+        std::atomic<bool> tStocke[2]{{false}, {false}};
+        std::atomic<unsigned> tChargesStockees[2]{{0u}, {0u}};
+        std::atomic<unsigned> tChargesDecidees[2]{{0u}, {0u}};
     };
 
     // f, a writer's disk work, run with the face lock free on a copy of the

@@ -14,6 +14,7 @@ void CPublicationApplique::Publie(const stProgrammeApplique& a) {
     tChamps[7].store(static_cast<int>(a.uChargements), std::memory_order_relaxed);
     tChamps[8].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle)), std::memory_order_relaxed);
     tChamps[9].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle >> 32)), std::memory_order_relaxed);
+    tChamps[10].store(static_cast<int>(a.uChargeMidi), std::memory_order_relaxed);
     iSequence.fetch_add(1, std::memory_order_release);
 }
 
@@ -35,6 +36,7 @@ stProgrammeApplique CPublicationApplique::Lit() const {
         a.uChargements = static_cast<unsigned>(tChamps[7].load(std::memory_order_relaxed));
         a.uCle = static_cast<std::uint32_t>(tChamps[8].load(std::memory_order_relaxed)) |
                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(tChamps[9].load(std::memory_order_relaxed))) << 32;
+        a.uChargeMidi = static_cast<unsigned>(tChamps[10].load(std::memory_order_relaxed));
         std::atomic_thread_fence(std::memory_order_acquire);
         if (iSequence.load(std::memory_order_relaxed) == g) {
             a.iGeneration = g / 2;

@@ -28,8 +28,16 @@ public:
     void Publie(std::unique_ptr<CInstantanePresets> p) {
         std::lock_guard<CVerrouTenu<std::mutex>> v(mVerrou);
         p->SetGeneration(++uPublications);
+        if (p->EstAnnonce()) {
+            if (pPossede && !pPossede->EstAnnonce()) {
+                if (pBase) tRetires.push_back(std::move(pBase));
+                pBase = std::move(pPossede);
+            }
+            p->SetPrecedent(pBase.get());
+        }
         pCourant.store(p.get(), std::memory_order_seq_cst);
         if (pPossede) tRetires.push_back(std::move(pPossede));
+        if (!p->EstAnnonce() && pBase) tRetires.push_back(std::move(pBase));
         pPossede = std::move(p);
         Libere();
     }
@@ -76,8 +84,16 @@ public:
 private:
     void Libere() {
         const CInstantanePresets* pLu = pEnUsage.load(std::memory_order_seq_cst);
+        // An announcement read keeps its Precedent() too. Read only off a
+        // picture this publisher still owns (a mark may outlive its picture).
+        const CInstantanePresets* pLuAvant = nullptr;
+        for (const std::unique_ptr<CInstantanePresets>& r : tRetires)
+            if (r.get() == pLu) pLuAvant = r->Precedent();
+        if (pPossede.get() == pLu) pLuAvant = pPossede->Precedent();
         tRetires.erase(std::remove_if(tRetires.begin(), tRetires.end(),
-                                      [pLu](const std::unique_ptr<CInstantanePresets>& r) { return r.get() != pLu; }),
+                                      [pLu, pLuAvant](const std::unique_ptr<CInstantanePresets>& r) {
+                                          return r.get() != pLu && r.get() != pLuAvant;
+                                      }),
                        tRetires.end());
     }
 
@@ -85,6 +101,9 @@ private:
     std::atomic<const CInstantanePresets*> pEnUsage{nullptr};
     CVerrouTenu<std::mutex> mVerrou;
     std::unique_ptr<CInstantanePresets> pPossede;
+    // The Precedent() of the announcements published since the last
+    // picture that was none.
+    std::unique_ptr<CInstantanePresets> pBase;
     unsigned uPublications = 0;
     std::vector<std::unique_ptr<CInstantanePresets>> tRetires;
 };

@@ -36,6 +36,9 @@ public:
     // play (the wheel turned on the panel): the face never compares those,
     // so it keeps what its last comparison said.
     void NoteEdition(ParamProgramme_3_0& programme, int iIndex = -1) {
+        // Set without the rule: an edit shows "*" at once; the rule
+        // (CEcartPreset::Differe, through the face's comparison) decides at
+        // the next one.
         marques::Pose(programme.mParametres.iModifie, 1);
         if (!CBibliothequePresets::ValeurDeJeu(iIndex)) mFace.NoteEdition();
     }

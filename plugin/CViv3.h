@@ -305,6 +305,7 @@ public:
     void ConstruitInstantane();
     std::unique_ptr<ZoneChunk_3_0> BaseInstantane();
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
+    void StockageEcrit(const ParamProgramme_3_0& prog) override;
     // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
     // MIDI program loads made so far (published at the end of the block under
     // way), and the library told of them.
@@ -486,7 +487,7 @@ private:
     // Audio thread, before each piece: the entries, what is due, the tempo.
     void AvantMorceau(int iMorceau);
     // A program or engine request: at once on the owner, else in the entry.
-    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement };
+    enum class eDemande { Fondu, Annule, Reprogrammation, EtatEntier, ReapplicationMoteur, Redemarrage, Effacement, TexteTape };
     void Demande(eDemande e, int i = 0);
     void ExecuteDemande(eDemande e, int i);
     // The engine steps queued up to a position of the change queue, applied
@@ -505,7 +506,7 @@ private:
     // The engine's side of a MIDI change's load; its fade's bottom.
     void FinChargementMidi();
     void AppliqueFinFonduMidi();
-    void AppliqueProgrammeMidi(const CInstantanePresets& instantane);
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge);
     void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
     void PublieApplique(const stProgrammeApplique& a);
     bool ToutAuRepos() const;

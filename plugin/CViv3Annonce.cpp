@@ -10,9 +10,11 @@
 // (CEcrivainHorsFace::Ecrit) runs its disk work; the store announces the
 // preset it writes to the libraries' picture, and stops before it writes
 // anything when a MIDI program load was counted since its copy of the face
-// was taken (AnnonceStockage); between its runs the face is shown the loads
-// made so far and the library follows them (SuitChargementsMidi), then the
-// writer runs again on a new copy.
+// was taken (AnnonceStockage: that count and its decision to write are one
+// word, so no load takes an announcement of a run that stops); between its
+// runs the face is shown the loads made so far and the library follows them
+// (SuitChargementsMidi), then the writer runs again on a new copy. A store
+// that wrote tells which loads its copy held (StockageEcrit).
 
 bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) {
     // A writer off the face holds the build turn across its disk work
@@ -27,16 +29,44 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     if (mBibliotheque.ImageAnnoncee(iNumero, sInfo, sValeurs, e->mProgramme, e->mOrigine) != 0) return true;
     mSuiviMidi.mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
                                                     &mPresetsSequencer, mSuiviMidi.mInstantanes.Dernier(), std::move(e)));
-    // Every MIDI load from here on reads this picture or a later one (the
-    // owner counts a load before it reads the picture; both sequentially
-    // consistent). A load counted since the face the copy was taken from
-    // may have read an older one, and the copy does not hold it: the store
-    // stops, writing nothing, and runs again once the face holds that load.
-    if (!mEcrivains.bRepriseAutorisee ||
-        mSuiviMidi.uCharges.load(std::memory_order_seq_cst) == mEcrivains.uChargesMidiVues)
+    // Whether the store writes is decided in one step with the owner's count
+    // of MIDI loads (each load counts itself before it reads the picture):
+    // while the count is still the one the copy holds, the announcement is
+    // marked held in the same word, and every load counted from then on
+    // takes it ("writer, then change"). A load counted since the copy was
+    // taken is one the copy does not hold: the store stops, writing
+    // nothing, and runs again once the face holds that load ("change, then
+    // writer"); the announcement was never held, so no load took it (a load
+    // that finds an announcement not held takes the picture before it), and
+    // no program plays values no file holds. The last run never stops.
+    if (mEcrivains.bAnnonceTenue) return true;
+    if (!mEcrivains.bRepriseAutorisee) {
+        mEcrivains.uChargesDecision =
+            mSuiviMidi.uCharges.fetch_or(stSuiviMidi::kAnnonceTenue, std::memory_order_seq_cst) & stSuiviMidi::kCompte;
+        mEcrivains.bAnnonceTenue = true;
         return true;
+    }
+    unsigned uAttendu = mEcrivains.uChargesMidiVues;
+    if (mSuiviMidi.uCharges.compare_exchange_strong(uAttendu, uAttendu | stSuiviMidi::kAnnonceTenue,
+                                                    std::memory_order_seq_cst)) {
+        mEcrivains.uChargesDecision = uAttendu;
+        mEcrivains.bAnnonceTenue = true;
+        return true;
+    }
     mEcrivains.bReprise = true;
     return false;
+}
+
+void CViv3::StockageEcrit(const ParamProgramme_3_0& prog) {
+    // The MIDI loads the stored program held: those of the writer's copy, or
+    // those the face holds for a store made in a face turn.
+    const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
+    const bool bHors = HorsFace();
+    const unsigned u = bHors ? mEcrivains.uChargesMidiVues : mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
+    mEcrivains.tChargesStockees[k].store(u, std::memory_order_relaxed);
+    mEcrivains.tChargesDecidees[k].store(bHors && mEcrivains.bAnnonceTenue ? mEcrivains.uChargesDecision : u,
+                                         std::memory_order_relaxed);
+    mEcrivains.tStocke[k].store(true, std::memory_order_release);
 }
 
 void CViv3::SuitChargementsMidi() {
@@ -44,7 +74,8 @@ void CViv3::SuitChargementsMidi() {
     // under way): at most that long, and not at all while nothing renders.
     constexpr int kAttentes = 2000;
     for (int k = 0; k < kAttentes && TraitementEnMarche() &&
-                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) != mSuiviMidi.uCharges.load(std::memory_order_acquire);
+                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) !=
+                        (mSuiviMidi.uCharges.load(std::memory_order_acquire) & stSuiviMidi::kCompte);
          ++k)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     { CTourFace tour(*this); }

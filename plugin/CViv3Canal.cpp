@@ -54,7 +54,9 @@ void CViv3::FinTourFace() {
     // from the face at the end of the constructor.
     if (!EstConstruit()) return;
     if (mEcrivains.iFilLot.load(std::memory_order_relaxed) == CAccesMoteur::IdFil()) return;
-    const bool bProgramme = bProgrammeDemande || mCanal.DemandesEnAttente();
+    // A program asked for (a request of CViv3::Demande): not a typed text's
+    // mark, which the channel carries as a request of its own.
+    const bool bProgramme = bProgrammeDemande;
     bProgrammeDemande = false;
     mCanal.Envoie(*pChunk, mFileParametres.Position());
     // The tick never takes the engine; processing running, the audio thread
@@ -100,8 +102,12 @@ void CViv3::PoseMarque(int& iMarque, int iValeur) {
 }
 
 int CViv3::EchangeMarque(int& iMarque, int iValeur) {
+    // A shown copy brought up to date with the mark as this thread sees it:
+    // sent only when it changed. The same value rewritten would be sent as
+    // an edit, and a face that has not yet seen the owner's own mark (a
+    // learned controller's) would take back the copy the owner showed.
     const int r = marques::Echange(iMarque, iValeur);
-    Recrit(&iMarque, sizeof iMarque);
+    if (r != iValeur) Recrit(&iMarque, sizeof iMarque);
     return r;
 }
 
@@ -156,6 +162,14 @@ void CViv3::ExecuteDemande(eDemande e, int i) {
         case eDemande::ReapplicationMoteur: ReapplicationMoteur(); break;
         case eDemande::Redemarrage: mMoteur.Restart(); break;
         case eDemande::Effacement: mMoteur.SetEraseAll(i); break;
+        case eDemande::TexteTape: {
+            // A text typed (i: its kind): its mark set in the program the
+            // owner holds, in one order with the loads that clear the marks.
+            int& iTapes = ProgrammeCourantBloc().mParametres.zMatrices.m2.iTextesTapes;
+            marques::Pose(iTapes, marques::Lit(iTapes) | (1 << i));
+            bCopieEcrite = true;
+            break;
+        }
     }
 }
 
@@ -213,7 +227,8 @@ void CViv3::PublieMoteur() {
     bCopieEcrite = false;
     // The MIDI loads this publication holds (a load that changed nothing
     // leaves the face as it is).
-    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed), std::memory_order_release);
+    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed) & stSuiviMidi::kCompte,
+                                      std::memory_order_release);
     bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
     if (bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);

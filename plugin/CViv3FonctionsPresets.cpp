@@ -317,6 +317,15 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
     {
         CTourFace e(*this);
         sTexte = mBibliotheque.RenommeProgramme(static_cast<CBibliothequePresets::eTexteCourant>(iTexte), s);
+        // The text's typed mark is set by the engine's owner from the
+        // edit's request, in one order with a program it loads (which
+        // clears the marks): the face's word is not sent, so that neither
+        // the marks of before such a load come back nor the new one is lost.
+        if (CControleNoms::TexteStockable(s) && EstConstruit() && !PossedeMoteur() && !HorsFace()) {
+            mCanal.RejoueParDemande(*pChunk, &ProgrammeCourantBloc().mParametres.zMatrices.m2.iTextesTapes,
+                                    sizeof(int));
+            mCanal.Demande(static_cast<int>(eDemande::TexteTape), iTexte);
+        }
     }
     // Once the gate is left: the preset face shows the program's name, and
     // the host reads it again. A text (name or group) is the preset's as its

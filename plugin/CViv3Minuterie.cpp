@@ -122,6 +122,21 @@ void CViv3::SuitProgrammeApplique() {
         __atomic_store_n(&mSuiviMidi.uSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
     }
     if (a.iNumero < 0 || a.uApplication == mSuiviMidi.uApplicationSuivie) return;
+    // Stored since by a writer whose copy held this load: the store made
+    // the program that preset as written (its origin, its mark); nothing
+    // of the load is left to follow.
+    const bool bStocke = a.iProgramme >= 0 && a.iProgramme < 2 && mEcrivains.tStocke[a.iProgramme].load(std::memory_order_acquire);
+    if (bStocke && static_cast<int>(mEcrivains.tChargesStockees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0) {
+        mSuiviMidi.bSuiteEnAttente.store(false, std::memory_order_release);
+        mSuiviMidi.uApplicationSuivie = a.uApplication;
+        return;
+    }
+    // Counted after that store's copy and before it decided to write (its
+    // last run, which never stops): the load took the preset as the store
+    // found it, just before its files replaced it. The program claims that
+    // preset as written, "*" where it differs from it (the one rule).
+    const bool bAvantStockage =
+        bStocke && static_cast<int>(mEcrivains.tChargesDecidees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0;
     // The preset copied out of the picture, then the library told with the
     // picture let go (the lock order: the library before the picture).
     std::unique_ptr<ParamProgramme_3_0> pCopie;
@@ -136,7 +151,7 @@ void CViv3::SuitProgrammeApplique() {
     // after its preset went into the picture, another instance's store
     // found by a poll): the program is what it took, no longer that preset
     // as the folder holds it: "*", and a Save stores it as new.
-    const bool bAutre = pCopie && origine.Cle() != a.uCle;
+    const bool bAutre = pCopie && origine.Cle() != a.uCle && !bAvantStockage;
     if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
@@ -157,7 +172,14 @@ void CViv3::SuitProgrammeApplique() {
     const float* pApplique = FloatParIndex(ProgrammeCourantBloc(), CValeursDefaut::kIndexGlobalTune);
     if (pAccord != nullptr && pApplique != nullptr) *pAccord = valeurs::Lit(*pApplique);
     mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
+    // A preset whose files are not those the change took, and the store's
+    // own run (above): the program is compared with the preset its origin
+    // now names.
+    // Without the rule when it claims no preset any more: nothing to compare with.
     if (bAutre) PoseMarque(ProgrammeCourantBloc().mParametres.iModifie, 1);
+    else if (bAvantStockage && origine.Cle() != a.uCle)
+        PoseMarque(ProgrammeCourantBloc().mParametres.iModifie,
+                   mBibliotheque.EcartProgramme(ProgrammeCourantBloc(), ProgrammeCourantBloc()) != 0 ? 1 : 0);
 }
 
 int CViv3::RetourneRaffraichissementVumetre() const {

@@ -238,9 +238,15 @@ void CViv3::AppliqueChangementMidi() {
 }
 
 void CViv3::CopieProgrammeMidi() {
-    // Counted before the picture is read (see AnnonceStockage).
-    mSuiviMidi.uCharges.fetch_add(1, std::memory_order_seq_cst);
-    if (const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend()) AppliqueProgrammeMidi(*pInstantane);
+    // Counted before the picture is read (see AnnonceStockage). A store's
+    // announcement is taken only when the count found it decided: else the
+    // store may still stop, writing nothing, and the load takes the picture
+    // the announcement replaced, which the folder holds.
+    const unsigned u = mSuiviMidi.uCharges.fetch_add(1, std::memory_order_seq_cst);
+    const bool bAnnonceTenue = (u & stSuiviMidi::kAnnonceTenue) != 0;
+    const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend();
+    if (pInstantane != nullptr && pInstantane->EstAnnonce() && !bAnnonceTenue) pInstantane = pInstantane->Precedent();
+    if (pInstantane != nullptr) AppliqueProgrammeMidi(*pInstantane, ((u & stSuiviMidi::kCompte) + 1u) & stSuiviMidi::kCompte);
     mSuiviMidi.mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
     // the owner does not follow the engine's rows into it (SuitRangees).
@@ -266,7 +272,7 @@ void CViv3::AppliqueFinFonduMidi() {
     Reprogrammation(true);
 }
 
-void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
+void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge) {
     const CInstantanePresets::stPlace place = mSuiviMidi.mChangementMidi.Place(instantane);
     if (place.pPreset == nullptr) return;
     // The load's program: the preset's image, the global tune kept, the
@@ -300,6 +306,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane) {
     a.uChargements = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
     a.iNumero = place.pPreset->iNumero;
     a.uCle = place.pPreset->mOrigine.Cle();
+    a.uChargeMidi = uCharge;
     a.s = place.s;
     a.t = place.t;
     a.p = place.p;

@@ -20,4 +20,8 @@ struct stProgrammeApplique {
     // The key of the preset it took as the picture held it (COriginePreset::
     // Cle): the library follows it only while its files are still those.
     std::uint64_t uCle = 0;
+    // The MIDI load's own number in the owner's count of them
+    // (stSuiviMidi::uCharges): a store whose copy held loads up to a number
+    // at or past it stored the program it loaded.
+    unsigned uChargeMidi = 0;
 };

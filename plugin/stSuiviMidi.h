@@ -29,6 +29,12 @@ struct stSuiviMidi {
     std::atomic<bool> bInstantaneDu{false};
     std::atomic<unsigned> uCopies{0};
     std::atomic<unsigned> uCopiesMontrees{0};
+    // uCharges: the count in its low bits, and kAnnonceTenue while a store
+    // decided to write the preset it announced (CViv3::AnnonceStockage): a
+    // load that counts itself with that bit set takes the announcement, one
+    // without it the picture before it.
+    static constexpr unsigned kAnnonceTenue = 1u << 31;
+    static constexpr unsigned kCompte = kAnnonceTenue - 1u;
     std::atomic<unsigned> uCharges{0};
     std::atomic<unsigned> uChargesMontrees{0};
     CPublicationApplique mApplique;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -310,7 +311,9 @@ int CBibliothequePetitsPresets::LecturePreset(int iNumero) {
     }
     // The preset's part of the program rewritten whole.
     if (bSequences) mServices.Recrit(&p.mParametres.fSequenceur, sizeof p.mParametres.fSequenceur);
-    else mServices.Recrit(&p.mParametres.zMatrices, sizeof p.mParametres.zMatrices);
+    // The matrix area up to the word of typed texts, which is the program's
+    // texts' and which a matrix preset never changes.
+    else mServices.Recrit(&p.mParametres.zMatrices, offsetof(stMatricesFormat2, iTextesTapes));
     const bool bChange = std::memcmp(pAvant.get(), &p, sizeof p) != 0;
     if (bChange && bSequences) {
         for (int iIndex : CFichiersPetitsPresets::sIndexReglagesSequenceur)

@@ -130,6 +130,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
         OrigineCourante().Oublie();
         NoteSansPreset(prog, info.iNumeroPreset, kPresetEfface);
         iNumeroEfface[IndexProgramme(prog)] = info.iNumeroPreset;
+        // "*" without the rule: no preset is left to compare the program with.
         __atomic_store_n(&prog.mParametres.iModifie, 1, __ATOMIC_RELAXED);
         mServices.Recrit(&prog.mParametres.iModifie, sizeof prog.mParametres.iModifie);
     }

@@ -208,7 +208,8 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
     // load or store of it since, by its counts).
     OrigineCourante() = origine;
     NoteSansPreset(mServices.ProgrammeCourant(), programme.mInfo.iNumeroPreset, kAvecPreset);
-    NoteTextesTapes(mServices.ProgrammeCourant(), 0);
+    // The load cleared the typed texts' marks where it played, in its order
+    // with the typing: a text typed since keeps its mark and stays current.
     // What the program took: the picture's preset with what the load kept.
     OrigineCourante().NoteValeursPrises(EmpreinteValeurs(programme));
     mArbre.iPlaceBas = s;
@@ -217,7 +218,9 @@ void CBibliothequePresets::SuitProgrammeApplique(int s, int t, int p, ParamProgr
     iGroupeProgrammeBas = s;
     iGroupeProgrammeHaut = t;
     CFichierInformation::DateDuJour(iJour, iMois, iAnnee);
-    CopieInfoVersTextes(programme.mInfo);
+    InfoPreset infoProgramme;
+    LitInfoBloc(infoProgramme, mServices.ProgrammeCourant().mInfo);
+    CopieInfoVersTextes(infoProgramme);
     if (fRafraichitCataloguesAnnexes) fRafraichitCataloguesAnnexes(programme);
     mServices.MiseAjourComposantGraphique(kTagPresetMatrice, 0.0f);
     mServices.MiseAjourComposantGraphique(kTagPresetSequencer, 0.0f);

@@ -125,6 +125,8 @@ void CBibliothequePresets::Image(int iNumero, const InfoPreset& info, int iRevis
     if (bEmbarque) origine.Oublie();
     else origine.Note(iNumero, iNumero, info, iRevision, iEmpreinteInfo, f, identite);
     EffaceMarques(programme);
+    // A program loaded from it has typed nothing yet.
+    NoteTextesTapes(programme, 0);
     if (fMarqueEcartsAnnexes) fMarqueEcartsAnnexes(programme);
     origine.NoteValeursPrises(EmpreinteValeurs(programme));
 }

@@ -226,6 +226,7 @@ void CBibliothequePresets::SuitPublication(stStockage& s) {
     mCatalogue.NoteEmpreinte(mDossiers.Utilisateur(), info.iNumeroPreset);
     NoteSansPreset(prog, info.iNumeroPreset, kAvecPreset);
     NoteTextesTapes(prog, 0);
+    mServices.StockageEcrit(prog);
     if (s.bAutreSuit) SuitStockage(*s.pAutre, origine, info, s.iRevision);
 }
 

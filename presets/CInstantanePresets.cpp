@@ -126,7 +126,10 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Annonce(CBibliothequePre
     Garde v(b.Verrou());
     std::string sFond = Fond(matrices, base, pSequences);
     // No signature: no refresh takes this picture for the libraries' own.
-    return Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::string(), pAnnonce);
+    std::unique_ptr<CInstantanePresets> i =
+        Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::string(), pAnnonce);
+    i->bAnnonce = true;
+    return i;
 }
 
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(

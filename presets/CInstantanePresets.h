@@ -79,6 +79,14 @@ public:
     // a later picture has a greater number).
     unsigned Generation() const { return uGeneration; }
     void SetGeneration(unsigned u) { uGeneration = u; }
+    // Made by Annonce: it holds a preset whose files are not out yet. A
+    // load may take it only once the store decided to write them
+    // (CViv3::AnnonceStockage); until then a load takes Precedent(), the
+    // last picture that was no announcement (set and kept alive by its
+    // publisher, CPublicationInstantanes).
+    bool EstAnnonce() const { return bAnnonce; }
+    const CInstantanePresets* Precedent() const { return pPrecedent; }
+    void SetPrecedent(const CInstantanePresets* p) { pPrecedent = p; }
 
     // MIDI program iProgramme (0..63) in the group (s, t): the group held to
     // the tree (a top-level group past the last is the last; a second-level
@@ -103,6 +111,8 @@ private:
                                                          const std::shared_ptr<const stPreset>& pAnnonce = nullptr);
 
     unsigned uGeneration = 0;
+    bool bAnnonce = false;
+    const CInstantanePresets* pPrecedent = nullptr;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
     // In number order. Shared with the pictures before and after it (never
     // changed once made).

@@ -37,6 +37,8 @@ public:
     virtual bool AnnonceStockage(int /*iNumero*/, const std::string& /*sInfo*/, const std::string& /*sValeurs*/) {
         return true;
     }
+    // The store wrote program prog's preset (its files are out).
+    virtual void StockageEcrit(const ParamProgramme_3_0& /*prog*/) {}
 
     // Fills the current program from the default-value table (every value,
     // the matrices and sequencer rows; its InfoPreset untouched).

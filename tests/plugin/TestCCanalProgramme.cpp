@@ -435,3 +435,50 @@ TEST(CanalProgramme, LesMarquesDUnPinVontAvecSonEffet) {
         EXPECT_EQ(k.Moteur(iMarque), bMemeCellule ? 0u : 1u);
     }
 }
+
+// The word of typed texts lies in the matrix area's tail, but it is the
+// program's texts' (a Save clears it, a typed text sets it), never the
+// matrices': matrices the owner loaded since a writer's start leave the
+// writer's word applied there, on the face at once and in the engine; and a
+// matrix mark the writer cleared is decided by the cells alone.
+TEST(CanalProgramme, LeMotDesTextesTapesVaAvecLesTextes) {
+    const std::size_t t = MotProgramme(0, offsetof(ParamProgramme_3_0, mParametres.zMatrices.m2.iTextesTapes)),
+                      c = MotProgramme(0, kMatrice * 4),
+                      mm = MotProgramme(0, offsetof(ParamProgramme_3_0, mParametres.iModifieMatrice));
+    {
+        SCOPED_TRACE("a Save's clearing, matrices loaded since its start");
+        stCanal k;
+        k.Face(t) = k.Moteur(t) = 1;
+        k.Face(c) = k.Moteur(c) = 2;
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        stEcrivain w(k);
+        k.Moteur(c) = 8;
+        k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        w.Mot(t) = 0;
+        w.Fin({t});
+        k.c.Publie(*k.pMoteur);
+        k.c.Prend(*k.pFace);
+        EXPECT_EQ(k.Face(t), 0u) << "the face shows the writer's word";
+        k.Consomme();
+        EXPECT_EQ(k.Moteur(t), 0u) << "the owner applies it";
+        EXPECT_EQ(k.Moteur(c), 8u) << "the cells loaded since stay";
+        k.c.Publie(*k.pMoteur);
+        k.c.Prend(*k.pFace);
+        EXPECT_EQ(std::memcmp(k.pFace.get(), k.pMoteur.get(), sizeof(ZoneChunk_3_0)), 0);
+    }
+    {
+        SCOPED_TRACE("a matrix mark cleared, a text typed since");
+        stCanal k;
+        k.Face(mm) = k.Moteur(mm) = 1;
+        ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
+        k.Consomme();
+        stEcrivain w(k);
+        k.Moteur(t) = 1;
+        k.c.Publie(*k.pMoteur);
+        w.Mot(mm) = 0;
+        w.Fin({mm});
+        k.Consomme();
+        EXPECT_EQ(k.Moteur(mm), 0u) << "the cells are what the writer stored";
+    }
+}

@@ -26,13 +26,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -186,6 +189,18 @@ constexpr std::size_t kNom = 64;
 // to the host's thread (a handshake some races meet by).
 bool gCourse = false;
 std::atomic<int> gSignalEdition{0};
+// A host that renders in real time around the event's block (from the block
+// before it to the meeting), as a live host does, and the edit's thread
+// released at a skew (microseconds) from the event's block: before it
+// (negative: the host renders that block so much later) or after its start.
+// The skew is an input of the race, never a meeting: the threads still meet
+// by handshakes.
+bool gTempsReel = false;
+int gDecalageUs = 0;
+// Meanwhile (a race in real time) the idle timer ticks on a thread of its
+// own, as a host's event loop runs it: a fixed number of ticks, a
+// millisecond apart, from the block before the event's.
+constexpr int kTicsFil = 24;
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
                  int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi) {
     const std::vector<float> v = DansUnProcessus([&] {
@@ -201,16 +216,45 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         int iRedemarrage = -1;
         unsigned uRedemarrages = p.RetourneRedemarrages();
         double dTenue = 0.0;
+        using tHorloge = std::chrono::steady_clock;
+        std::atomic<tHorloge::rep> iDepartEdition{0};
         if (o == eOrdre::Course)
             fil = std::thread([&] {
                 while (iDepart.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+                const tHorloge::time_point t{tHorloge::duration{iDepartEdition.load(std::memory_order_acquire)}};
+                while (tHorloge::now() < t) std::this_thread::yield();
                 e.f(p);
             });
+        const auto dureeBloc = std::chrono::microseconds(static_cast<long>(1e6 * kBloc / 44100.0));
+        tHorloge::time_point tBloc = tHorloge::now();
+        const bool bTicsFil = gTempsReel && o == eOrdre::Course;
+        std::thread tics;
         for (int b = 0; b < kBlocNoteEssai; ++b) {
+            if (gTempsReel && b >= kBlocMidi - 1 && b <= kBlocRencontre) {
+                std::this_thread::sleep_until(tBloc);
+                tBloc += dureeBloc;
+            } else {
+                tBloc = tHorloge::now() + dureeBloc;
+            }
+            if (bTicsFil && b == kBlocMidi - 1)
+                tics = std::thread([&p] {
+                    for (int k = 0; k < kTicsFil; ++k) {
+                        p.TicMinuterie();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                });
+            if (b == kBlocRencontre && tics.joinable()) tics.join();
             if (b == 0 && m.bNoteTenue) EnvoieMidi(p, {Midi(0, 0x90, 48, 100)});
             if (b == kBlocMidi) {
                 if (o == eOrdre::EditionAvant) e.f(p);
-                if (o == eOrdre::Course) iDepart.store(1, std::memory_order_release);
+                if (o == eOrdre::Course) {
+                    const tHorloge::time_point t0 = tHorloge::now();
+                    const auto d = std::chrono::microseconds(gTempsReel ? gDecalageUs : 0);
+                    iDepartEdition.store((t0 + std::max(d, decltype(d){0})).time_since_epoch().count(),
+                                         std::memory_order_release);
+                    iDepart.store(1, std::memory_order_release);
+                    while (tHorloge::now() < t0 - std::min(d, decltype(d){0})) std::this_thread::yield();
+                }
                 if (m.fHote) m.fHote(p);
                 EnvoieMidi(p, m.ev);
             }
@@ -225,7 +269,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == iBlocApres && o == eOrdre::EditionApres) e.f(p);
             if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
             uRedemarrages = p.RetourneRedemarrages();
-            p.TicMinuterie();
+            if (!tics.joinable()) p.TicMinuterie();
         }
         const double dRms = NoteEssai(p, 0, kBlocsNoteEssai);
         char sNom[256] = {};
@@ -305,6 +349,13 @@ void Sauve(CViv3& v) {
 // Under a sanitizer, and in the 32-bit build (run under emulation in CI),
 // one race per case at each level (support/CasReduits.h).
 constexpr int kCourses = cas_reduits::Nombre(4, 1);
+// The races of the real-time tables: kCourses, or VORA3_COURSES (more
+// races, by hand).
+int CoursesALaMain() {
+    const char* s = std::getenv("VORA3_COURSES");
+    const int n = s != nullptr ? std::atoi(s) : 0;
+    return n > 0 ? n : kCourses;
+}
 constexpr int tNiveaux[] = {2, 4};
 
 // The parameter a controller is bound to by MIDI learn, and the controller.
@@ -356,6 +407,10 @@ const stEdition tEditions[] = {
       }}},
 };
 
+// What must hold of every result of a table, serial or raced, besides one
+// serial order (none: null): an empty text, or what is wrong.
+std::function<std::string(const stResultat&)> gVerification;
+
 // The edit e racing the stream event m at level iNiveau, each race against
 // the serial orders: the name, the state, the files and the test note of
 // one of them, and a new instance loading the state plays the same note.
@@ -380,13 +435,26 @@ void ComparaisonOrdres(CViv3& p, const std::string& sUtilisateur, const std::str
             apres.push_back(stResultat(apres.back()));
         }
         for (const stResultat* r : {&avant.back(), &apres.back()})
+            if (gVerification) {
+                EXPECT_EQ(gVerification(*r), "")
+                    << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
+                    << m.sNom;
+            }
+        for (const stResultat* r : {&avant.back(), &apres.back()})
             EXPECT_TRUE(ProcheRms(r->dRmsNeuve, r->dRms))
                 << "level " << iNiveau << ", " << e.sNom << (r == &avant.back() ? " before" : " after") << " a "
                 << m.sNom << ": rms " << r->dRms << ", new instance " << r->dRmsNeuve;
     }
+    // The skews, drawn the same at every run.
+    std::mt19937 generateur(12345u);
+    std::uniform_int_distribution<int> decalage(-200, 400);
     for (int k = 0; k < iCourses; ++k) {
+        gDecalageUs = decalage(generateur);
         const stResultat c = Rendu(p, sUtilisateur, m, e, eOrdre::Course, iNiveau, dGraineLfo);
         Restaure(sUtilisateur, sCopie);
+        if (gVerification) {
+            EXPECT_EQ(gVerification(c), "") << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom;
+        }
         EXPECT_TRUE(ProcheRms(c.dRmsNeuve, c.dRms))
             << "level " << iNiveau << ", " << e.sNom << " racing a " << m.sNom << ": rms " << c.dRms
             << ", new instance " << c.dRmsNeuve;
@@ -719,4 +787,190 @@ TEST_P(Viv3OrdreConcurrentMarques, UnSequenceurEnCoursDonneUnOrdreSerie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentMarques, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+namespace {
+
+// The MIDI block rendered (by the host's thread, right after it).
+std::atomic<int> gBlocRendu{0};
+
+}  // namespace
+
+// A text typed in the panel's Info (the preset's name, over a name typed
+// before: the word of typed texts keeps its value) while the audio thread
+// applies a MIDI program change over silence, whose load clears that word:
+// the name and the word come from one serial order ("change, then name"
+// keeps the typed name with its mark, "name, then change" neither). Free:
+// the edit's thread released at the change's block; held: the panel's turn
+// taken before the change's block and left after it, so that the name is
+// typed on a face that has not seen the load yet.
+class Viv3OrdreConcurrentTexteTape : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentTexteTape, UnNomTapeContreUnChangementDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    char sAvant[] = "Typed before";
+    p->ChangeNomPreset(sAvant);
+    ASSERT_NE(p->Chunk()->mProgrammeA.mParametres.zMatrices.m2.iTextesTapes, 0);
+    // The host sends the change once the edit's thread has begun, and says
+    // when the change's block is rendered.
+    const stEvenementAudio changement{"program change over silence", false, {Midi(0, 0xC0, 2, 0)}, {},
+                                      [](CViv3&) { gBlocRendu.store(1); }, false, [](CViv3&) {
+                                          while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
+                                      }};
+    const stEdition tEditionsTexte[] = {
+        {"typed name",
+         [](CViv3& v) {
+             gSignalEdition.store(1);
+             char s[] = "Typed";
+             v.ChangeNomPreset(s);
+         }},
+        {"typed name, the panel's turn held across the change's block",
+         [](CViv3& v) {
+             CTourFace tour(v);
+             gSignalEdition.store(1);
+             while (gCourse && gBlocRendu.load() == 0) std::this_thread::yield();
+             char s[] = "Typed";
+             v.ChangeNomPreset(s);
+         }},
+    };
+    // A name typed is marked typed, whether the change came before it or
+    // not (in "change, then name", before the change's follow-up or after).
+    gVerification = [](const stResultat& r) -> std::string {
+        constexpr std::size_t kMotTapes = offsetof(ZoneChunk_3_0, mProgrammeA) +
+                                          offsetof(ParamProgramme_3_0, mParametres.zMatrices.m2.iTextesTapes);
+        if (r.etat.size() <= kMotTapes || r.sNom != "Typed") return "";
+        if ((r.etat[kMotTapes] & 1u) != 0) return "";
+        return "name " + r.sNom + " without its typed mark (state byte " + std::to_string(kMotTapes) + ")";
+    };
+    for (const stEdition& e : tEditionsTexte) ComparaisonOrdres(*p, sUtilisateur, sCopie, changement, e, iNiveau, dGraineLfo);
+    gVerification = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentTexteTape, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+// With a panel, program A unmarked, as its preset loaded: Copy racing a
+// learned controller (which marks A, and its shown copy, on the audio
+// thread) leaves A's marks of one serial order: the Copy's own comparison of
+// the marks it saw, made on a face that had not seen the controller yet,
+// never takes back the shown mark. Free: the Copy's thread released at the
+// controller's block; held: the panel's turn taken before that block and
+// left after it.
+class Viv3OrdreConcurrentCopie : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentCopie, UneCopieContreUnControleurAppriDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    p->ChangePreset(5);
+    p->TicMinuterie();
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifieAffiche, 0);
+    const stEvenementAudio controleur{"learned controller", true, {Midi(0, 0xB0, kControleurAppris, 90)}, {},
+                                      [](CViv3&) { gBlocRendu.store(1); }, false, [](CViv3&) {
+                                          while (gCourse && gSignalEdition.load() == 0) std::this_thread::yield();
+                                      }};
+    auto copie = [](CViv3& v) {
+        v.setParameterAutomated(198, 0.75f);
+        v.setParameterAutomated(198, 0.25f);
+    };
+    const stEdition tCopies[] = {
+        {"copy",
+         [copie](CViv3& v) {
+             gSignalEdition.store(1);
+             copie(v);
+         }},
+        {"copy, the panel's turn held across the controller's block",
+         [copie](CViv3& v) {
+             CTourFace tour(v);
+             gSignalEdition.store(1);
+             while (gCourse && gBlocRendu.load() == 0) std::this_thread::yield();
+             copie(v);
+         }},
+    };
+    for (const stEdition& e : tCopies) ComparaisonOrdres(*p, sUtilisateur, sCopie, controleur, e, iNiveau, dGraineLfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentCopie, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+// Two MIDI program changes one block apart, the first to a factory preset
+// of the group, the second inside its fade-out (under a held note) to the
+// place of program A's own user preset, edited: racing a Save of that
+// preset in real time, program A ends as one serial order leaves it, with
+// the files of that order ("change, Save, change" stores nothing and plays
+// the user preset, never the first change's), and a Save never stores a
+// new preset.
+class Viv3OrdreConcurrentDeuxChangements : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentDeuxChangements, DeuxChangementsContreUneSauvegardeDonnentUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CInstanceEssai p = InstanceAForker();
+    PresetUtilisateur(*p);
+    ASSERT_EQ(p->Chunk()->mProgrammeA.mInfo.iUsine, 0);
+    int s = 0, t = 0, iPlace = 0;
+    p->Bibliotheque().PlaceCourante(s, t, iPlace);
+    ASSERT_GE(iPlace, 0);
+    ASSERT_LT(iPlace, 64);
+    // The first change's place: a factory preset of the same group.
+    const int n = p->Bibliotheque().RetourneNombrePreset(7, s, t);
+    int iAutre = -1;
+    for (int k = 0; k < n && iAutre < 0; ++k)
+        if (p->Bibliotheque().SelectionPreset(s, t, k) < CCataloguePresets::kPremierUtilisateur) iAutre = k;
+    ASSERT_GE(iAutre, 0) << "the group holds a factory preset";
+    p->setParameterAutomated(kParametreAppris, 0.77f);
+    const stDossiers d = CopieDossiers(p);
+    const stEvenementAudio changements{"program changes one block apart, the second to the preset saved", true,
+                                       {Midi(0, 0xC0, iAutre, 0)}, {Midi(0, 0xC0, iPlace, 0)}};
+    const int iCourses = CoursesALaMain();
+    gTempsReel = true;
+    ComparaisonOrdres(*p, d.sUtilisateur, d.sCopie, changements, *Edition("save"), iNiveau, dGraineLfo, iCourses);
+    gTempsReel = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentDeuxChangements, ::testing::ValuesIn(tNiveaux),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
+
+// A MIDI matrix preset under a held note while another thread renames a
+// group, renames the program, stores a new preset or a new matrix preset, or
+// saves while storing a new matrix preset: the host renders in real time
+// around the change's block, and each race releases the edit's thread at
+// its own skew from that block (-200 to +400 microseconds), every race from
+// the same prepared instance and folder (one forked copy each). The program
+// ends with the cells and the number of one serial order.
+class Viv3OrdreConcurrentMatriceMidi : public ::testing::TestWithParam<int> {};
+
+TEST_P(Viv3OrdreConcurrentMatriceMidi, UnPresetDeMatriceMidiContreUnEcrivainDonneUnOrdreSerie) {
+    const int iNiveau = GetParam();
+    const double dGraineLfo = CLfo::sValeurAleat.Valeur();
+    CEditeurEnregistreur panneau;
+    CInstanceEssai p = InstanceAForker();
+    p->AttacheEditeur(&panneau);
+    std::string sUtilisateur, sCopie;
+    PrepareTable(p, sUtilisateur, sCopie);
+    if (HasFatalFailure()) return;
+    const stEdition renommageGroupe{"group rename", [](CViv3& v) {
+                                        char s[] = "Renamed group";
+                                        v.ChangeAllNomGroupe(7, s);
+                                    }};
+    const int iCourses = CoursesALaMain();
+    gTempsReel = true;
+    ComparaisonOrdres(*p, sUtilisateur, sCopie, tAudio[3], renommageGroupe, iNiveau, dGraineLfo, iCourses);
+    for (const char* n : {"rename", "new preset", "new matrix preset", "save and new matrix preset"})
+        ComparaisonOrdres(*p, sUtilisateur, sCopie, tAudio[3], *Edition(n), iNiveau, dGraineLfo, iCourses);
+    gTempsReel = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, Viv3OrdreConcurrentMatriceMidi, ::testing::ValuesIn(tNiveaux),
                          [](const ::testing::TestParamInfo<int>& i) { return "Niveau" + std::to_string(i.param); });
