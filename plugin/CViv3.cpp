@@ -234,7 +234,7 @@ void CViv3::suspend() {
     // What the thread that renders applied since its last block (host values
     // set between blocks) is published now, with no block to carry it: a
     // host that stops, then reads or saves, finds it.
-    if (!bPublicationDue.load(std::memory_order_relaxed)) return;
+    if (!mProprietaire.bPublicationDue.load(std::memory_order_relaxed)) return;
     CAccesMoteur::CSuspendu suspendu(mAcces);
     if (suspendu.Possede()) PublieMoteur();
 }

@@ -29,6 +29,7 @@
 #include "plugin/CLigneMessage.h"
 #include "plugin/CInterfaceEditeurViv3.h"
 #include "plugin/CInterfaceEtatParametres.h"
+#include "plugin/stEtatProprietaire.h"
 #include "plugin/stSuiviMidi.h"
 #include "plugin/CRampeChargement.h"
 #include "plugin/CTableParametres.h"
@@ -607,27 +608,8 @@ private:
     bool bProgrammeDemande = false;
     CCanalProgramme mCanal;
     CValeursHote mValeursHote;
-    // The engine's owner only (CAccesMoteur) from here to fCreteMorceau.
-    // A whole state was loaded (setChunk): its re-application starts the engine's running state afresh.
-    bool bEtatEntierCharge = false;
-    // The owner re-applying the program; replaying another thread's value; having written its copy since its
-    // last publication; holding host values applied between blocks (published with the next block).
-    bool bReapplicationEnCours = false;
-    bool bRejeu = false;
-    bool bCopieEcrite = true;
-    std::atomic<bool> bPublicationDue{false};
-    // The index whose finite stored value the re-application is applying (-1 none): it stays in the block as
-    // it is (no hold, selector or layer snap); what its dispatch changes of other indices is stored.
-    int iIndexGarde = -1;
-    // The tempo still to follow.
-    bool bTempoAVerifier = false;
-    // The keyboard hold as read before the piece, for the notes played in it.
-    bool bClavierTenuAudio = false;
-    // Inside a block it renders (a whole load there ramps out what it cuts).
-    bool bBlocAudio = false;
-    // What the next publication tells the face: a MIDI change's program to show, a program applied.
-    bool bCopieMidiAMontrer = false;
-    bool bEtatAppliqueAMontrer = false;
+    // The engine's owner only (CAccesMoteur): its record, then the members from here to fCreteMorceau.
+    stEtatProprietaire mProprietaire;
     // What the other threads follow of the MIDI program changes applied.
     stSuiviMidi mSuiviMidi;
     // The last block rendered was offline.

@@ -38,7 +38,7 @@ void CViv3::DebutTourFace() {
     // The thread that renders, between its blocks, takes a face turn only
     // for the panel's own calls (commands): the values it applied since its
     // last block are published first, so the command sees them.
-    if (bPublicationDue.load(std::memory_order_relaxed) && mAcces.SurFilAudio() && mAcces.EntreeHorsBloc()) {
+    if (mProprietaire.bPublicationDue.load(std::memory_order_relaxed) && mAcces.SurFilAudio() && mAcces.EntreeHorsBloc()) {
         {
             CAccesMoteur::CPossession possession(mAcces);
             PublieMoteur();
@@ -158,7 +158,7 @@ void CViv3::ExecuteDemande(eDemande e, int i) {
         case eDemande::Fondu: mFondu.Demarre(fFreqEchPlugin.load()); break;
         case eDemande::Annule: mFondu.Annule(); break;
         case eDemande::Reprogrammation: mFondu.SetReprogrammation(i); break;
-        case eDemande::EtatEntier: bEtatEntierCharge = true; break;
+        case eDemande::EtatEntier: mProprietaire.bEtatEntierCharge = true; break;
         case eDemande::ReapplicationMoteur: ReapplicationMoteur(); break;
         case eDemande::Redemarrage: mMoteur.Restart(); break;
         case eDemande::Effacement: mMoteur.SetEraseAll(i); break;
@@ -167,7 +167,7 @@ void CViv3::ExecuteDemande(eDemande e, int i) {
             // owner holds, in one order with the loads that clear the marks.
             int& iTapes = ProgrammeCourantBloc().mParametres.zMatrices.m2.iTextesTapes;
             marques::Pose(iTapes, marques::Lit(iTapes) | (1 << i));
-            bCopieEcrite = true;
+            mProprietaire.bCopieEcrite = true;
             break;
         }
     }
@@ -180,7 +180,7 @@ void CViv3::ConsommeEditions() {
     // edit queued, then its requests, in their order.
     mCanal.MontreMarques(Editeur() != nullptr);
     while (mCanal.Consomme(*pZoneMoteur, [this](const CCanalProgramme::stEntree& e) {
-        bCopieEcrite = true;
+        mProprietaire.bCopieEcrite = true;
         VidangeFile(e.uFile, mCanal.EtapesPrises());
         if (e.mValeur.iIndex >= 0) RejoueValeur(e.mValeur);
         for (int k = 0; k < e.iDemandes; ++k)
@@ -222,25 +222,25 @@ void CViv3::PublieMoteur() {
     // idle instance reads no block.
     // The host values it applied itself go with it (CValeursHote).
     const auto uMontree = mValeursHote.MontreeMoteur();
-    const bool bPublie = bCopieEcrite && mCanal.Publie(*pZoneMoteur);
+    const bool bPublie = mProprietaire.bCopieEcrite && mCanal.Publie(*pZoneMoteur);
     mValeursHote.Publiee(uMontree);
-    bCopieEcrite = false;
+    mProprietaire.bCopieEcrite = false;
     // The MIDI loads this publication holds (a load that changed nothing
     // leaves the face as it is).
     mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed) & stSuiviMidi::kCompte,
                                       std::memory_order_release);
-    bPublicationDue.store(false, std::memory_order_relaxed);
-    if (!bPublie && !bEtatAppliqueAMontrer && !bCopieMidiAMontrer) return;
-    if (bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);
-    if (bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
-    bCopieMidiAMontrer = false;
-    bEtatAppliqueAMontrer = false;
+    mProprietaire.bPublicationDue.store(false, std::memory_order_relaxed);
+    if (!bPublie && !mProprietaire.bEtatAppliqueAMontrer && !mProprietaire.bCopieMidiAMontrer) return;
+    if (mProprietaire.bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);
+    if (mProprietaire.bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
+    mProprietaire.bCopieMidiAMontrer = false;
+    mProprietaire.bEtatAppliqueAMontrer = false;
 }
 
 void CViv3::NoteEtatApplique() {
     if (PossedeMoteur()) {
-        bEtatAppliqueAMontrer = true;
-        bCopieEcrite = true;
+        mProprietaire.bEtatAppliqueAMontrer = true;
+        mProprietaire.bCopieEcrite = true;
     } else {
         iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
     }

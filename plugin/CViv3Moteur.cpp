@@ -6,12 +6,12 @@
 void CViv3::Reprogrammation(bool bSilence) {
     if (mFondu.Reprogrammation() <= 0) return;
     SetChargementProgramme(1);
-    bReapplicationEnCours = true;
-    const bool bEtatEntier = bEtatEntierCharge;
-    bEtatEntierCharge = false;
+    mProprietaire.bReapplicationEnCours = true;
+    const bool bEtatEntier = mProprietaire.bEtatEntierCharge;
+    mProprietaire.bEtatEntierCharge = false;
     // A state loaded while the audio thread renders: the notes it cuts end
     // in a ramp.
-    if (bEtatEntier && bBlocAudio && PossedeMoteur())
+    if (bEtatEntier && mProprietaire.bBlocAudio && PossedeMoteur())
         PrepareRampe();
     mMoteur.Restart();
     // The values as the host's entry keeps them: a state or preset carrying
@@ -25,12 +25,12 @@ void CViv3::Reprogrammation(bool bSilence) {
             float v = LectureParametre(i);
             const bool bFini = ValeurHoteTenue(i, v);
             if (!bFini) v = mDefauts.GetValeurDefaut(i);
-            iIndexGarde = bFini ? i : -1;
+            mProprietaire.iIndexGarde = bFini ? i : -1;
             ParametreDirect(i, v);
         }
     }
-    iIndexGarde = -1;
-    bReapplicationEnCours = false;
+    mProprietaire.iIndexGarde = -1;
+    mProprietaire.bReapplicationEnCours = false;
     // What is applied is applied at once: the learned controllers' glides
     // stop and the engine's own glides take their targets at the next frame
     // (both would carry the previous program's values over the new).

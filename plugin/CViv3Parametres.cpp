@@ -189,7 +189,7 @@ bool CViv3::ValeurAudio(int iIndex, float fValeur, int iAppelDirect) {
         mValeursHote.Montre(NumeroProgrammeCourant(), iIndex, LectureParametre(iIndex));
         // Published with the next block, or before this thread's next face
         // turn (a command it sends after the value sees it).
-        bPublicationDue.store(true, std::memory_order_relaxed);
+        mProprietaire.bPublicationDue.store(true, std::memory_order_relaxed);
     }
     mAcces.SortieBloc();
     return true;
@@ -265,9 +265,9 @@ void CViv3::DispatchParametre(int iIndex, float fValeur, int iAppelDirect) {
 }
 
 void CViv3::RejoueValeur(const CCanalProgramme::stValeur& v) {
-    bRejeu = true;
+    mProprietaire.bRejeu = true;
     DispatchParametre(v.iIndex, v.fValeur, v.iAppelDirect);
-    bRejeu = false;
+    mProprietaire.bRejeu = false;
 }
 
 void CViv3::RejoueCommande(int iIndex, ParamProgramme_3_0& prog) {
@@ -287,11 +287,11 @@ void CViv3::GardeRangees(ParamProgramme_3_0& prog) {
     // The owner's alone: the program left takes every row the engine holds
     // (the rows of the face are the owner's, as last published).
     if (!PossedeMoteur() || !MoteurAJour()) return;
-    if (mMiroirRangees.Suit(mMoteur, prog, true)) bCopieEcrite = true;
+    if (mMiroirRangees.Suit(mMoteur, prog, true)) mProprietaire.bCopieEcrite = true;
 }
 
 void CViv3::SuitRangees(bool bToutes) {
-    if (MoteurAJour() && mMiroirRangees.Suit(mMoteur, ProgrammeCourantBloc(), bToutes)) bCopieEcrite = true;
+    if (MoteurAJour() && mMiroirRangees.Suit(mMoteur, ProgrammeCourantBloc(), bToutes)) mProprietaire.bCopieEcrite = true;
 }
 
 void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
@@ -309,7 +309,7 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     // 4. Commands.
     if (iAppelDirect == 0) {
         if (iIndex >= kNbParametresHote && iIndex <= kDernierIndexCommande) {
-            if (bProprietaire && bRejeu)
+            if (bProprietaire && mProprietaire.bRejeu)
                 RejoueCommande(iIndex, prog);
             else
                 mCommandes.EtapeCommande(iIndex, fValeur, prog);
@@ -334,7 +334,7 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     // by it, and the sort is the library's work.
     CInterfaceEditeurViv3* e = Editeur();
     if (e == nullptr) return;
-    if (bProprietaire && bRejeu) {
+    if (bProprietaire && mProprietaire.bRejeu) {
         // The shown copies of the marks follow as the panel's thread made
         // them follow (it told the panel already).
         ParamProgramme_1_0_Old& p = prog.mParametres;
@@ -344,16 +344,16 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
             marques::Pose(*m.second, marques::Lit(*m.first));
         return;
     }
-    if (bProprietaire && bReapplicationEnCours && (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1)) return;
+    if (bProprietaire && mProprietaire.bReapplicationEnCours && (iIndex == TRI_NIVEAU2 || iIndex == TRI_NIVEAU1)) return;
     EtapeEditeur(*e, iIndex, fValeur, prog, iAppelDirect);
     EtapeMarquesEdition(*e, fValeur, prog);
 }
 
 void CViv3::EtapeStockage(int iIndex, float fValeur, ParamProgramme_3_0& prog) {
     if (iIndex < 0 || iIndex > kIndexMaxStocke) return;
-    if (PossedeMoteur()) bCopieEcrite = true;
+    if (PossedeMoteur()) mProprietaire.bCopieEcrite = true;
     // A re-application applies what the block holds and writes it not again.
-    if (PossedeMoteur() && iIndex == iIndexGarde) return;
+    if (PossedeMoteur() && iIndex == mProprietaire.iIndexGarde) return;
     ZoneChunk_3_0& z = Zone();
     if (iIndex == kParamSelecteurAB || iIndex == kParamBoutonB) {
         valeurs::Ecrit(z.fSelecteurAB, fValeur < 0.5f ? 0.0f : 1.0f);

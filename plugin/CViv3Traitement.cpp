@@ -55,7 +55,7 @@ void CViv3::NoteMidiAudio(int iNote, int iVelocite) {
     mMoteur.TraitementNoteMidiRendu(iNote, iOn, iVelocite);
     if (iOn == 1) uNotesMidiJouees.store(uNotesMidiJouees.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // The keyboard hold as read before the piece (AvantMorceau).
-    ClavierEditeur(iNote, iOn, bClavierTenuAudio);
+    ClavierEditeur(iNote, iOn, mProprietaire.bClavierTenuAudio);
 }
 
 void CViv3::ClavierEditeur(int iNote, int iOn, bool bTenu) {
@@ -171,7 +171,7 @@ void CViv3::LectureTempoHote() {
     const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying);
     const bool bValide = t != nullptr && (t->flags & kVstTempoValid) != 0 && std::isfinite(t->tempo);
     dTempoBloc = bValide ? t->tempo : -1.0;
-    bTempoAVerifier = bValide;
+    mProprietaire.bTempoAVerifier = bValide;
 }
 
 void CViv3::SuiviTempo() {
@@ -253,7 +253,7 @@ void CViv3::CopieProgrammeMidi() {
     mSuiviMidi.iProgrammeEnAttente.store(1, std::memory_order_release);
     // The panel shows it at its next idle, with or without audio, once
     // the face holds it.
-    bCopieMidiAMontrer = true;
+    mProprietaire.bCopieMidiAMontrer = true;
     NoteEtatApplique();
 }
 
@@ -279,7 +279,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
     // display selector kept unless the panel follows presets, the default
     // name of the program slot (A or B).
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    bCopieEcrite = true;
+    mProprietaire.bCopieEcrite = true;
     // A load of the owner's own: a writer's result started before the face
     // saw it leaves this program alone.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
@@ -315,7 +315,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
 
 void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
-    bCopieEcrite = true;
+    mProprietaire.bCopieEcrite = true;
     mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kMatrices);
     stMatricesFormat2& z = prog.mParametres.zMatrices.m2;
     valeurs::CopieBloc(z.fSwitch, m.fSwitch);
@@ -339,8 +339,8 @@ stProgrammeApplique CViv3::ProgrammeApplique() const { return mSuiviMidi.mAppliq
 void CViv3::AvantMorceau(int iMorceau) {
     // The edits of the other threads, in their order, first.
     ConsommeEditions();
-    if (bTempoAVerifier) {
-        bTempoAVerifier = false;
+    if (mProprietaire.bTempoAVerifier) {
+        mProprietaire.bTempoAVerifier = false;
         SuiviTempo();
     }
     // A program change asked for (setProgram, a preset chosen, the A/B
@@ -368,7 +368,7 @@ void CViv3::AvantMorceau(int iMorceau) {
         }
     }
     LissageControlMIDI(iMorceau);
-    bClavierTenuAudio = LectureParametre(kParamClavierTenu) >= 0.5f;
+    mProprietaire.bClavierTenuAudio = LectureParametre(kParamClavierTenu) >= 0.5f;
     // A fade asked for by an edit that has ended starts at this piece; one
     // asked for while the piece renders waits for the next.
     mFondu.PrendDemandeAuMorceau();
@@ -422,7 +422,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         mAcces.SortieBloc();
         return;
     }
-    bBlocAudio = true;
+    mProprietaire.bBlocAudio = true;
     LectureTempoHote();
     iRenduHorsLigne.store(getCurrentProcessLevel() == kNiveauHorsLigne ? 1 : 0, std::memory_order_relaxed);
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
@@ -485,7 +485,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     // A change whose offset lies beyond the block is taken at its end.
     if (mSuiviMidi.mChangementMidi.Decalage() >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
-    bBlocAudio = false;
+    mProprietaire.bBlocAudio = false;
     // What the block changed in the engine's copy, for the face.
     if (!bImbrique) PublieMoteur();
     mAcces.SortieBloc();
