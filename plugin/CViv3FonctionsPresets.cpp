@@ -353,9 +353,27 @@ char* CViv3::RenommeProgramme(int iTexte, const char* s) {
 
 char* CViv3::ChangeNomPreset(char* s) { return RenommeProgramme(CBibliothequePresets::kTexteNom, s); }
 
+namespace {
+
+// A preset chosen whose files are gone: said on the message line, and the
+// folder read again for it (the face lock free), so that the browser no
+// longer offers it.
+void SuitPresetDisparu(CViv3& v) {
+    const std::string s = v.Bibliotheque().PrendNoteLecture();
+    if (s.empty()) return;
+    v.RapporteMessage(kProgrammes, s);
+    CEcrivainHorsFace::Ecrit(v, [&v] { v.Bibliotheque().RescanChangements(); });
+    v.RafraichitInstantane();
+}
+
+}  // namespace
+
 void CViv3::ChangePreset(int p) {
-    CTourFace e(*this);
-    mBibliotheque.ChangePreset(p);
+    {
+        CTourFace e(*this);
+        mBibliotheque.ChangePreset(p);
+    }
+    SuitPresetDisparu(*this);
 }
 
 void CViv3::ChangeGroupePreset(int s, int t, int p) {
@@ -363,6 +381,7 @@ void CViv3::ChangeGroupePreset(int s, int t, int p) {
         CTourFace e(*this);
         mBibliotheque.ChangeGroupePreset(s, t, p);
     }
+    SuitPresetDisparu(*this);
     // The group chosen (as the library held it to the tree) is the one MIDI
     // program changes pick from.
     int iBas = 0, iHaut = 0;

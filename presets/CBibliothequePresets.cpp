@@ -63,21 +63,35 @@ void CBibliothequePresets::RetireMarqueurDemarrage() {
 }
 
 int CBibliothequePresets::GetFichierModif() {
-    Garde v(mVerrou);
-    if (!mDossiers.UtilisateurPermis()) return 0;
-    CMarqueurModif::stChangements c;
-    const int r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
-    if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
-    if (r == 1) mARescanner.Ajoute(c);
-    // The editor's opening left the look at every file to this poll.
-    if (bBalayageDemande) {
-        bBalayageDemande = false;
-        bVerificationDue = true;
-        return 1;
+    int r = 0;
+    bool bDit = false;
+    {
+        Garde v(mVerrou);
+        if (!mDossiers.UtilisateurPermis()) return 0;
+        CMarqueurModif::stChangements c;
+        r = CMarqueurModif::Sonde(mDossiers.Utilisateur(), mServices.GetNumInstance(), &c);
+        // A writer holds the folder: its files may be half in place.
+        if (r == CMarqueurModif::kOccupe) return kSondeOccupee;
+        if (r == 1) mARescanner.Ajoute(c);
+        bDit = r == 1 && !c.Vide();
+        // The editor's opening left the look at every file to this poll.
+        if (bBalayageDemande) {
+            bBalayageDemande = false;
+            bVerificationDue = true;
+            r = 1;
+        }
+        if (bAutreAVoir) {
+            bAutreAVoir = false;
+            r = 1;
+        }
+        if (GroupesEnRetard()) {
+            bSuiteDue = true;
+            r = 1;
+        }
     }
-    if (!bAutreAVoir) return r;
-    bAutreAVoir = false;
-    return 1;
+    // What changed on disk without a marker.
+    if (RegardeDisque(bDit)) r = 1;
+    return r;
 }
 
 int CBibliothequePresets::IndiqueModificationDisque(const CMarqueurModif::stChangements* pChangements) {

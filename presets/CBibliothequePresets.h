@@ -283,6 +283,17 @@ public:
         s.swap(sNoteStockage);
         return s;
     }
+    // A load (ChangePreset, ChangeGroupePreset) chose a preset whose files
+    // are gone from its folder: "The preset's files are gone from the
+    // folder: Load failed (presetN.inf)", empty else. Taken once; the
+    // library then reads the folder again (RescanChangements: that number,
+    // and the next poll lists the folders).
+    std::string PrendNoteLecture() {
+        tGarde v(mVerrou);
+        std::string s;
+        s.swap(sNoteLecture);
+        return s;
+    }
     // The words of a reason of eSansPreset after "Saved as new preset N
     // "name": " (empty for kAvecPreset).
     static const char* TexteSansPreset(int iRaison);
@@ -529,7 +540,25 @@ private:
             return mUsine == a.mUsine && mUtilisateur == a.mUtilisateur && mMarque == a.mMarque;
         }
     };
-    stSignature SignatureDossiers();
+    stSignature SignatureDossiers() { return SignatureDossiers(mDossiers.Usine(), mDossiers.Utilisateur()); }
+    static stSignature SignatureDossiers(const std::string& sUsine, const std::string& sUtilisateur);
+    // A poll's look at the folders for what no marker told (a file edited,
+    // added or removed by hand, a writer killed before its marker): the
+    // folders' identities (a name added, removed or replaced moves their
+    // times), a listing of names and inodes where they changed, and a round
+    // of kPresetsParRonde known presets' identities (a file rewritten in
+    // place moves its change time), each poll the next ones: a poll costs
+    // the same whatever the library holds. The numbers found go to the
+    // next RescanChangements (true when there are some). Disk work with
+    // the library's lock free. bDit: a marker this poll read told the
+    // change (its presets are read again): the folders' new identities
+    // are taken without a listing (a change by hand made with it shows in
+    // the listing that follows the marker's removal, which moves them).
+    bool RegardeDisque(bool bDit);
+    static constexpr std::size_t kPresetsParRonde = 64;
+    stSignature mSignatureSondage;
+    bool bSignatureSondage = false;
+    int iCurseurRonde = -1;
     // The signature taken before the last whole scan (none yet: all zeros,
     // never equal to a folder's).
     stSignature mSignatureScan;
@@ -561,6 +590,7 @@ private:
     COriginePreset mOrigines[2];  // programs A and B
     int iAfficheUsine = 1;
     std::string sNoteStockage;
+    std::string sNoteLecture;
     CNumerotationPresets mNumerotation{mCatalogue, mDossiers};
     struct stSansPreset {
         int iNumeroBloc = -1;
@@ -597,6 +627,15 @@ private:
     // its face names what the files hold and its next store never brings
     // back a group renamed meanwhile (here or in another instance).
     void SuitGroupesDesFichiers();
+    // Whether a program (A, B) SuitGroupesDesFichiers would change: on its
+    // preset (number and stamp) with a group text it did not type other
+    // than the catalogue's. Read as the audio thread may write the block
+    // (relaxed atomic words). A poll that finds one has the programs follow
+    // (bSuiteDue), whatever else it found: a follow-up lost to a race (a
+    // writer's result left, a marker served before this instance polled)
+    // is made again at the next poll.
+    bool GroupesEnRetard();
+    bool bSuiteDue = false;
     // After the catalogue was read again (or looked at): the programs follow
     // renames and the files' group texts, the place follows the program and
     // the panel is told.

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -147,6 +148,20 @@ int CBibliothequePresets::LecturePreset(int iNumero) {
     std::FILE* f = iInfo != 0 ? nullptr : OuvreValeurs(iNumero, bEmbarque, &identite);
     if (f == nullptr) {
         if (iInfo == 0) MarqueEntree(iNumero, kSuffixeIllisible);
+        // Listed, but its files are gone (deleted by hand, or by a writer
+        // whose marker has not been polled yet): said, and the folder read
+        // again for it.
+        if (iInfo != 0 && !bEmbarque && mCatalogue.mCatalogue.count(iNumero) != 0) {
+            const std::string sChemin = CFichierInformation::NomFichier(Dossier(iNumero), iNumero, ".inf");
+            const bool bParti = ::access(sChemin.c_str(), F_OK) != 0;
+            sNoteLecture = std::string(bParti ? "The preset's files are gone from the folder"
+                                              : "The preset's information file cannot be read") +
+                           ": Load failed (" + sChemin.substr(sChemin.find_last_of('/') + 1) + ")";
+            CMarqueurModif::stChangements c;
+            c.numeros.insert(iNumero);
+            mARescanner.Ajoute(c);
+            bSignatureSondage = false;
+        }
         MiseAJourIndexCourant(NumeroAffiche());
         mServices.SetChargementProgramme(0);
         return 1;

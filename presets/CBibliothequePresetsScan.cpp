@@ -1,4 +1,6 @@
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -23,17 +25,64 @@ void CBibliothequePresets::InitImageDisque() {
     if (mDossiers.UtilisateurPermis()) {
         mSignatureScan = SignatureDossiers();
         bSignatureScan = true;
+        mSignatureSondage = mSignatureScan;
+        bSignatureSondage = true;
     }
     ApresScan(mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()));
 }
 
-CBibliothequePresets::stSignature CBibliothequePresets::SignatureDossiers() {
+CBibliothequePresets::stSignature CBibliothequePresets::SignatureDossiers(const std::string& sUsine,
+                                                                          const std::string& sUtilisateur) {
     stSignature s;
-    s.mUsine = stIdentiteFichier::DuChemin(mDossiers.Usine());
-    s.mUtilisateur = stIdentiteFichier::DuChemin(mDossiers.Utilisateur());
-    if (!mDossiers.Utilisateur().empty())
-        s.mMarque = stIdentiteFichier::DuChemin(mDossiers.Utilisateur() + CMarqueNumeros::kNomFichier);
+    s.mUsine = stIdentiteFichier::DuChemin(sUsine);
+    s.mUtilisateur = stIdentiteFichier::DuChemin(sUtilisateur);
+    if (!sUtilisateur.empty()) s.mMarque = stIdentiteFichier::DuChemin(sUtilisateur + CMarqueNumeros::kNomFichier);
     return s;
+}
+
+bool CBibliothequePresets::RegardeDisque(bool bDit) {
+    std::string sUsine, sUtilisateur;
+    stSignature avant;
+    bool bAvant = false;
+    std::vector<std::pair<int, CCataloguePresets::stConnus>> ronde;
+    {
+        Garde v(mVerrou);
+        if (!mDossiers.UtilisateurPermis()) return false;
+        sUsine = mDossiers.Usine();
+        sUtilisateur = mDossiers.Utilisateur();
+        avant = mSignatureSondage;
+        bAvant = bSignatureSondage;
+        ronde = mCatalogue.Ronde(iCurseurRonde, kPresetsParRonde);
+    }
+    // Taken before the listing: a change made while the folder is listed
+    // shows at the next poll.
+    const stSignature maintenant = SignatureDossiers(sUsine, sUtilisateur);
+    std::set<int> ecarts = CCataloguePresets::EcartsRonde(sUsine, sUtilisateur, ronde);
+    const bool bChange = !bAvant || !(maintenant == avant);
+    const bool bListe = bChange && !bDit;
+    std::vector<CListageDossier::stEntree> usine, utilisateur;
+    if (bListe) {
+        usine = CListageDossier::Entrees(sUsine);
+        utilisateur = CListageDossier::Entrees(sUtilisateur);
+    }
+    Garde v(mVerrou);
+    if (bListe) {
+        const std::set<int> e = mCatalogue.EcartsListage(usine, utilisateur);
+        ecarts.insert(e.begin(), e.end());
+    }
+    if (bChange) {
+        mSignatureSondage = maintenant;
+        bSignatureSondage = true;
+    }
+    // Only what no poll found yet tells: a change waiting for its rescan
+    // is not told again.
+    if (mARescanner.bTout) return false;
+    for (const int n : mARescanner.numeros) ecarts.erase(n);
+    if (ecarts.empty()) return false;
+    CMarqueurModif::stChangements c;
+    c.numeros = std::move(ecarts);
+    mARescanner.Ajoute(c);
+    return true;
 }
 
 bool CBibliothequePresets::BalaieHorsVerrou() {
@@ -63,6 +112,8 @@ bool CBibliothequePresets::BalaieHorsVerrou() {
         if (mDossiers.UtilisateurPermis()) {
             mSignatureScan = signature;
             bSignatureScan = true;
+            mSignatureSondage = signature;
+            bSignatureSondage = true;
         }
         ApresScan(bChange);
         return true;
@@ -131,11 +182,12 @@ bool CBibliothequePresets::FichiersIntacts() {
 
 void CBibliothequePresets::RescanChangements() {
     CMarqueurModif::stChangements c;
-    bool bVerifie = false;
+    bool bVerifie = false, bSuite = false;
     {
         Garde v(mVerrou);
         std::swap(c, mARescanner);
         bVerifie = std::exchange(bVerificationDue, false);
+        bSuite = std::exchange(bSuiteDue, false);
     }
     // The look at every file an editor's opening left here: a whole rescan
     // (and the panel told) only when a file is not as the last one read it.
@@ -145,7 +197,14 @@ void CBibliothequePresets::RescanChangements() {
         InitImageDisqueRecherchePreset();
         return;
     }
-    if (c.numeros.empty()) return;
+    if (c.numeros.empty()) {
+        // Nothing to read again: the programs follow the catalogue's texts.
+        if (bSuite) {
+            Garde v(mVerrou);
+            SuitCatalogueRelu();
+        }
+        return;
+    }
     Garde v(mVerrou);
     // Only the presets the markers named: their files read again (even one
     // whose identity looks unchanged: the marker says it changed), each

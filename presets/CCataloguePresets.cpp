@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,11 +24,20 @@ std::uint64_t CCataloguePresets::Empreinte(std::uint64_t iInfo, const stIdentite
     if (iInfo == 0 || !v.Present()) return 0;
     // The information file's fingerprint carried on over the words of the
     // value file's identity, low byte first.
-    unsigned char t[5 * 8];
+    unsigned char t[7 * 8];
     std::size_t i = 0;
-    for (const std::uint64_t x : {v.iPeripherique, v.iInode, v.iTaille, v.iSecondes, v.iNanosecondes})
+    for (const std::uint64_t x : {v.iPeripherique, v.iInode, v.iTaille, v.iSecondes, v.iNanosecondes,
+                                  v.iChangeSecondes, v.iChangeNanosecondes})
         for (int k = 0; k < 8; ++k) t[i++] = static_cast<unsigned char>((x >> (8 * k)) & 0xFF);
     return COriginePreset::PoursuitEmpreinte(iInfo, t, sizeof t);
+}
+
+void CCataloguePresets::NoteEmpreinte(const std::string& sDossier, int iNumero) {
+    mEmpreintes[iNumero] = Empreinte(sDossier, iNumero);
+    mConnus[iNumero] = {stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, iNumero, ".inf")),
+                        stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, iNumero, ".prt"))};
+    ++uEmpreintes;
+    Change();
 }
 
 const CCataloguePresets::stLecture* CCataloguePresets::LectureIntacte(const std::string& sDossier, int iNumero) const {
@@ -214,6 +224,9 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
+    mConnus.clear();
+    for (const auto& l : mLectures)
+        mConnus.emplace_hint(mConnus.end(), l.first, stConnus{l.second.mIdentiteInfo, l.second.mIdentiteValeurs});
     const bool bChange = !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
                            iMarque == iMarqueAvant);
     // A scan that kept every preset kept its stamp with it.
@@ -256,6 +269,7 @@ CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::strin
         l.mIdentiteValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
         mCatalogue[n] = l.mInfo;
         mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, l.mIdentiteValeurs);
+        mConnus[n] = {l.mIdentiteInfo, l.mIdentiteValeurs};
         mLectures[n] = l;
     }
     return kLu;
@@ -270,6 +284,7 @@ void CCataloguePresets::ScanNumeros(const std::string& sDossierUsine, const std:
         mCatalogue.erase(n);
         mEmpreintes.erase(n);
         mLectures.erase(n);
+        mConnus.erase(n);
         mPris.erase(n);
         if (!sDossier.empty()) LitNumero(n, sDossier);
     }
@@ -292,4 +307,95 @@ int CCataloguePresets::NumeroJamaisTenu(const std::string& sDossierUtilisateur) 
     for (int n = kPremierUtilisateur + 1; n <= kDernierNumero; ++n)
         if (n != iMarque && presents.count(n) == 0 && mCatalogue.count(n) == 0 && mPris.count(n) == 0) return n;
     return -1;
+}
+
+namespace {
+
+// The number and kind of a preset file's name ("preset%.4d" and ".inf",
+// ".prt", or another ending of ours: ".init", a damaged ".inf"), or -1.
+enum eFin { kFinInfo, kFinValeurs, kFinAutre };
+int NumeroDuNom(const std::string& sNom, eFin& fin) {
+    if (sNom.compare(0, 6, "preset") != 0) return -1;
+    std::size_t i = 6;
+    while (i < sNom.size() && sNom[i] >= '0' && sNom[i] <= '9') ++i;
+    const std::size_t iChiffres = i - 6;
+    // Only the name NomFichier gives the number (four digits at least, no
+    // leading zero past them).
+    if (iChiffres < 4 || iChiffres > 6 || (iChiffres > 4 && sNom[6] == '0')) return -1;
+    const std::string sFin = sNom.substr(i);
+    if (sFin == ".inf") fin = kFinInfo;
+    else if (sFin == ".prt") fin = kFinValeurs;
+    else if (sFin.compare(0, 4, ".inf") == 0 || sFin == ".init") fin = kFinAutre;
+    else return -1;
+    return std::atoi(sNom.c_str() + 6);
+}
+
+}  // namespace
+
+std::set<int> CCataloguePresets::EcartsListage(const std::vector<CListageDossier::stEntree>& usine,
+                                               const std::vector<CListageDossier::stEntree>& utilisateur) const {
+    // Each number's inodes of its two files, as listed (0: absent).
+    struct stListe {
+        std::uint64_t iInfo = 0, iValeurs = 0;
+    };
+    std::map<int, stListe> listes;
+    for (const auto* entrees : {&usine, &utilisateur}) {
+        const bool bUsine = entrees == &usine;
+        for (const CListageDossier::stEntree& e : *entrees) {
+            eFin fin = kFinAutre;
+            const int n = NumeroDuNom(e.sNom, fin);
+            if (n < 0 || n > kDernierNumero || (n < kPremierUtilisateur) != bUsine) continue;
+            stListe& l = listes[n];
+            if (fin == kFinInfo) l.iInfo = e.iInode;
+            else if (fin == kFinValeurs) l.iValeurs = e.iInode;
+        }
+    }
+    std::set<int> ecarts;
+    // Known presets: gone or replaced.
+    for (const auto& c : mConnus) {
+        const auto it = listes.find(c.first);
+        if (it == listes.end() || it->second.iInfo != c.second.mInfo.iInode ||
+            it->second.iValeurs != c.second.mValeurs.iInode)
+            ecarts.insert(c.first);
+    }
+    // Numbers with files that are neither known nor taken: added.
+    for (const auto& l : listes)
+        if (mConnus.count(l.first) == 0 && mPris.count(l.first) == 0) ecarts.insert(l.first);
+    // Taken numbers whose files are all gone.
+    for (const int n : mPris)
+        if (listes.count(n) == 0) ecarts.insert(n);
+    return ecarts;
+}
+
+std::vector<std::pair<int, CCataloguePresets::stConnus>> CCataloguePresets::Ronde(int& iCurseur,
+                                                                                  std::size_t iNombre) const {
+    std::vector<std::pair<int, stConnus>> ronde;
+    auto it = mConnus.upper_bound(iCurseur);
+    for (std::size_t k = 0; k < iNombre && k < mConnus.size(); ++k) {
+        if (it == mConnus.end()) it = mConnus.begin();
+        ronde.emplace_back(it->first, it->second);
+        iCurseur = it->first;
+        ++it;
+    }
+    return ronde;
+}
+
+std::set<int> CCataloguePresets::EcartsRonde(const std::string& sDossierUsine, const std::string& sDossierUtilisateur,
+                                             const std::vector<std::pair<int, stConnus>>& ronde) {
+    std::set<int> ecarts;
+    const int fdUsine = sDossierUsine.empty() ? -1 : ::open(sDossierUsine.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fdUtilisateur =
+        sDossierUtilisateur.empty() ? -1 : ::open(sDossierUtilisateur.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char sNom[32];
+    for (const auto& x : ronde) {
+        const int fd = x.first < kPremierUtilisateur ? fdUsine : fdUtilisateur;
+        NomPreset(sNom, x.first, "inf");
+        bool bMeme = stIdentiteFichier::DansDossier(fd, sNom) == x.second.mInfo;
+        NomPreset(sNom, x.first, "prt");
+        bMeme = bMeme && stIdentiteFichier::DansDossier(fd, sNom) == x.second.mValeurs;
+        if (!bMeme) ecarts.insert(x.first);
+    }
+    if (fdUsine >= 0) ::close(fdUsine);
+    if (fdUtilisateur >= 0) ::close(fdUtilisateur);
+    return ecarts;
 }

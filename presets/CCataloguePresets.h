@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "presets/CListageDossier.h"
 #include "presets/IdentiteFichier.h"
 #include "presets/InfoPreset.h"
 
@@ -56,7 +57,7 @@ public:
     int NumeroJamaisTenu(const std::string& sDossierUtilisateur) const;
 
     // A preset's stamp in a folder: its information file's bytes and its
-    // value file's identity (device, inode, size, modification time), so
+    // value file's identity (device, inode, size, modification and change times), so
     // that any store, deletion or reuse of the number changes it; 0 when
     // either file is missing.
     static std::uint64_t Empreinte(const std::string& sDossier, int iNumero);
@@ -65,11 +66,7 @@ public:
     static std::uint64_t Empreinte(std::uint64_t iEmpreinteInfo, const stIdentiteFichier& valeurs);
     // Records the stamp of a listed preset as the folder holds it now (after
     // this instance's own store of it, or a read of it outside a scan).
-    void NoteEmpreinte(const std::string& sDossier, int iNumero) {
-        mEmpreintes[iNumero] = Empreinte(sDossier, iNumero);
-        ++uEmpreintes;
-        Change();
-    }
+    void NoteEmpreinte(const std::string& sDossier, int iNumero);
     // Counts every change of the catalogue (its entries, stamps, reads,
     // taken numbers and mark), by a scan or by any writer that edits it:
     // a scan made on a copy outside the library's lock replaces the
@@ -104,6 +101,29 @@ public:
     const stLecture* LectureIntacte(const std::string& sDossier, int iNumero) const;
     // User numbers taken on disk without a listed preset.
     std::set<int> mPris;
+
+    // The identities of a listed preset's two files as this instance last
+    // knew them (read by a scan, or published by its own store): what the
+    // polls compare the folders with, so that a change no marker told (a
+    // file edited, added or removed by hand, a writer killed before its
+    // marker) is found and only that number read again.
+    struct stConnus {
+        stIdentiteFichier mInfo, mValeurs;
+    };
+    std::map<int, stConnus> mConnus;
+    // The numbers whose files a listing of the folders (names and inodes)
+    // shows otherwise than known: a listed preset's file gone or replaced,
+    // a number that holds files but is neither listed nor taken, a taken
+    // number whose files are all gone.
+    std::set<int> EcartsListage(const std::vector<CListageDossier::stEntree>& usine,
+                                const std::vector<CListageDossier::stEntree>& utilisateur) const;
+    // Up to iNombre known presets from the number after iCurseur on (from
+    // the first once past the last), iCurseur moved to the last one taken:
+    // a round of the polls over the whole library, a fixed share a poll.
+    std::vector<std::pair<int, stConnus>> Ronde(int& iCurseur, std::size_t iNombre) const;
+    // The numbers of a round whose files no longer show the identities known.
+    static std::set<int> EcartsRonde(const std::string& sDossierUsine, const std::string& sDossierUtilisateur,
+                                     const std::vector<std::pair<int, stConnus>>& ronde);
     // The library's high-water mark as last read (0: none).
     int iMarque = 0;
     int iTaille = 0;

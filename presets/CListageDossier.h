@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ public:
     // The names, in the folder's order; empty for a folder that cannot be
     // listed (or an empty path).
     static std::vector<std::string> Noms(const std::string& sDossier);
+    // The same with each name's inode as the listing gives it (nothing
+    // looked up name by name): a file replaced under its name shows
+    // another inode.
+    struct stEntree {
+        std::string sNom;
+        std::uint64_t iInode = 0;
+    };
+    static std::vector<stEntree> Entrees(const std::string& sDossier);
 
     // Test hook: called with the folder's path at each listing (null: none).
     using tObservateur = void (*)(const std::string& sDossier);

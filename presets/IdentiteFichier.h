@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <string>
 
-// A file's identity as the folder holds it: device, inode, size and
-// modification time. Our writers replace a file whole (a new inode) and an
-// edit in place changes its size or time, so an unchanged identity means
-// unchanged bytes: what was read of the file may be kept instead of
-// reading it again. All zeros for a file that is not there.
+// A file's identity as the folder holds it: device, inode, size,
+// modification time and change time. Our writers replace a file whole (a
+// new inode); any write in place, or any setting back of the modification
+// time (utimensat), moves the change time, which nothing but the clock
+// sets: an unchanged identity means unchanged bytes, and what was read of
+// the file may be kept instead of reading it again. For a folder, any name
+// added, removed or replaced in it moves its times. All zeros for a file
+// that is not there.
 struct stIdentiteFichier {
     std::uint64_t iPeripherique = 0, iInode = 0, iTaille = 0, iSecondes = 0, iNanosecondes = 0;
+    std::uint64_t iChangeSecondes = 0, iChangeNanosecondes = 0;
 
     static stIdentiteFichier De(const struct stat& st) {
         stIdentiteFichier i;
@@ -21,6 +25,8 @@ struct stIdentiteFichier {
         i.iTaille = static_cast<std::uint64_t>(st.st_size);
         i.iSecondes = static_cast<std::uint64_t>(st.st_mtim.tv_sec);
         i.iNanosecondes = static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+        i.iChangeSecondes = static_cast<std::uint64_t>(st.st_ctim.tv_sec);
+        i.iChangeNanosecondes = static_cast<std::uint64_t>(st.st_ctim.tv_nsec);
         return i;
     }
     // The path's own identity (a link is not followed).
@@ -39,7 +45,8 @@ struct stIdentiteFichier {
     bool Present() const { return iInode != 0 || iPeripherique != 0; }
     bool operator==(const stIdentiteFichier& a) const {
         return iPeripherique == a.iPeripherique && iInode == a.iInode && iTaille == a.iTaille && iSecondes == a.iSecondes &&
-               iNanosecondes == a.iNanosecondes;
+               iNanosecondes == a.iNanosecondes && iChangeSecondes == a.iChangeSecondes &&
+               iChangeNanosecondes == a.iChangeNanosecondes;
     }
     bool operator!=(const stIdentiteFichier& a) const { return !(*this == a); }
 };

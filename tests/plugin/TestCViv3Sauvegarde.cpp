@@ -1169,3 +1169,165 @@ TEST(Viv3Sauvegarde, DeuxInstancesLesFacesNommentCeQueTiennentLesFichiers) {
         y->AttacheEditeur(nullptr);
     }
 }
+
+namespace {
+
+// Whether an instance's stored state (getChunk) holds a text, as the
+// bytes of a field.
+bool EtatContient(CViv3& v, const std::string& s) {
+    const std::vector<unsigned char> b = Bloc(v);
+    const std::string t(b.begin(), b.end());
+    return t.find(s + std::string(1, '\0')) != std::string::npos;
+}
+
+// Two threads that start their work together: each waits for the other
+// at the gate.
+class CPorte {
+public:
+    void Passe() {
+        std::unique_lock<std::mutex> l(mu);
+        if (++iArrives == 2) cv.notify_all();
+        cv.wait(l, [this] { return iArrives >= 2; });
+    }
+
+private:
+    std::mutex mu;
+    std::condition_variable cv;
+    int iArrives = 0;
+};
+
+}  // namespace
+
+// Two instances X and Y on one library, both on Alpha (1001, type
+// "Zold"), edit it at the same moment, on two threads started together:
+// (a) Y turns a knob and saves while X renames Alpha's type group; (b) X
+// renames the group and saves while Y renames the same group. Whichever
+// order the folder's lock gives them, after the next poll of each
+// instance each face and each stored state (getChunk) names the type
+// the information file holds, and no file keeps the old group.
+TEST(Viv3SauvegardeFils, DeuxInstancesEnMemeTempsNommentCeQueTiennentLesFichiers) {
+    const struct {
+        const char* sCas;
+        bool bSaveY;
+    } cas[] = {{"(a) Y saves while X renames", true}, {"(b) X renames and saves while Y renames", false}};
+    constexpr int kTours = 6;
+    for (const auto& c : cas) {
+        for (int iTour = 0; iTour < kTours; ++iTour) {
+            SCOPED_TRACE(std::string(c.sCas) + ", round " + std::to_string(iTour));
+            stInstrument x;
+            x.Attache();
+            ASSERT_EQ(x.v().Bibliotheque().LecturePreset(1), 0);
+            x.v().setParameterAutomated(kParametreSon, 0.8125f);
+            x.v().ChangeNomPreset(const_cast<char*>("Alpha"));
+            x.v().ChangeNomType(const_cast<char*>("Zold"));
+            x.v().NouveauPreset(0);
+            ASSERT_EQ(x.v().Bibliotheque().NumeroIdentifie(), 1001);
+            x.Charge(1001);
+            const std::string u = x.Utilisateur();
+            ASSERT_EQ(TexteDuFichier(u, 1001, &InfoPreset::sNomType), "Zold");
+            CEditeurEnregistreur ey;
+            auto y = InstanceSurLesMemesDossiers(ey);
+            ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
+            ASSERT_EQ(FaceGroupe(*y, GROUPE_BAS), "Zold");
+            CPorte porte;
+            std::thread fx([&] {
+                porte.Passe();
+                x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew"));
+                if (!c.bSaveY) {
+                    x.v().setParameterAutomated(kParametreSon, 0.6875f);
+                    x.Save();
+                }
+            });
+            std::thread fy([&] {
+                porte.Passe();
+                if (c.bSaveY) {
+                    y->setParameterAutomated(kParametreSon, 0.6875f);
+                    y->setParameterAutomated(SAUVEGARDE, 1.0f);
+                    y->setParameterAutomated(SAUVEGARDE, 0.0f);
+                } else {
+                    y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"));
+                }
+            });
+            fx.join();
+            fy.join();
+            // The next poll of each instance.
+            for (CViv3* v : {&x.v(), y.get()})
+                for (int k = 0; k < 10; ++k) v->TicMinuterie();
+            const std::string sFichier = TexteDuFichier(u, 1001, &InfoPreset::sNomType);
+            EXPECT_NE(sFichier, "Zold");
+            for (CViv3* v : {&x.v(), y.get()}) {
+                const char* sQui = v == y.get() ? "Y" : "X";
+                EXPECT_EQ(FaceGroupe(*v, GROUPE_BAS), sFichier) << sQui << "'s face";
+                EXPECT_TRUE(EtatContient(*v, sFichier)) << sQui << "'s state";
+                EXPECT_FALSE(EtatContient(*v, "Zold")) << sQui << "'s state";
+            }
+            EXPECT_EQ(PresetsDuType(u, "Zold"), 0);
+            y->AttacheEditeur(nullptr);
+        }
+    }
+}
+
+// The same two edits made one after the other, each instance's polls in
+// an order that serves the marker before the other instance polls it (the
+// writer's own two polls first: its acknowledgement, then the marker
+// removed): (a) Y turns a knob and saves Alpha, then X renames Alpha's
+// type group; (b) X renames and saves, then Y renames the same group.
+// After each instance's next poll, each face and each stored state names
+// the type the information file holds.
+TEST(Viv3Sauvegarde, DeuxInstancesUnMarqueurServiAvantLaSondeDeLAutre) {
+    const struct {
+        const char* sCas;
+        bool bSaveY;
+    } cas[] = {{"(a) Y saves, then X renames", true}, {"(b) X renames and saves, then Y renames", false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sCas);
+        stInstrument x;
+        x.Attache();
+        ASSERT_EQ(x.v().Bibliotheque().LecturePreset(1), 0);
+        x.v().setParameterAutomated(kParametreSon, 0.8125f);
+        x.v().ChangeNomPreset(const_cast<char*>("Alpha"));
+        x.v().ChangeNomType(const_cast<char*>("Zold"));
+        x.v().NouveauPreset(0);
+        ASSERT_EQ(x.v().Bibliotheque().NumeroIdentifie(), 1001);
+        const std::string u = x.Utilisateur();
+        CEditeurEnregistreur ey;
+        auto y = InstanceSurLesMemesDossiers(ey);
+        ASSERT_EQ(y->Bibliotheque().LecturePreset(1001), 0);
+        auto sonde = [](CViv3& v) {
+            for (int k = 0; k < 10; ++k) v.TicMinuterie();
+        };
+        // Each writer's marker served by its own two polls before the other polls.
+        if (c.bSaveY) {
+            y->setParameterAutomated(kParametreSon, 0.6875f);
+            y->setParameterAutomated(SAUVEGARDE, 1.0f);
+            y->setParameterAutomated(SAUVEGARDE, 0.0f);
+            sonde(*y);
+            sonde(*y);
+            x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew"));
+            sonde(x.v());
+            sonde(x.v());
+        } else {
+            x.v().ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew"));
+            x.v().setParameterAutomated(kParametreSon, 0.6875f);
+            x.Save();
+            sonde(x.v());
+            sonde(x.v());
+            y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"));
+            sonde(*y);
+            sonde(*y);
+        }
+        ASSERT_FALSE(ExisteFichier(u + "Modif")) << "served before the other instance polled";
+        sonde(x.v());
+        sonde(*y);
+        const std::string sFichier = TexteDuFichier(u, 1001, &InfoPreset::sNomType);
+        EXPECT_NE(sFichier, "Zold");
+        for (CViv3* v : {&x.v(), y.get()}) {
+            const char* sQui = v == y.get() ? "Y" : "X";
+            EXPECT_EQ(FaceGroupe(*v, GROUPE_BAS), sFichier) << sQui << "'s face";
+            EXPECT_TRUE(EtatContient(*v, sFichier)) << sQui << "'s state";
+            EXPECT_FALSE(EtatContient(*v, "Zold")) << sQui << "'s state";
+        }
+        EXPECT_EQ(PresetsDuType(u, "Zold"), 0);
+        y->AttacheEditeur(nullptr);
+    }
+}

@@ -238,6 +238,9 @@ TEST_F(CSauvegardesSures, UnLienEstRemplaceSaCibleIntacte) {
         EXPECT_EQ(LitFichier(sCible), sContenu);
         EXPECT_TRUE(std::filesystem::is_symlink(U() + "preset1000.prt"));
     }
+    // The value file replaced by a link by hand: the next poll sees it
+    // (no marker told it), once.
+    EXPECT_EQ(b.GetFichierModif(), 1);
     // A marker that is a link is not read: the poll removes the link unread.
     const std::string sContenu = "!NUM_INSTANCE_MOD#000099#\n";
     EcritFichier(sCible, sContenu);
