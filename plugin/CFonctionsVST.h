@@ -72,7 +72,7 @@ public:
     virtual int EffacePreset(int s, int t, int p) = 0;
     virtual int EffaceBanque(int iNiveau, int iGroupe) = 0;
     virtual void ChangementUsine() = 0;
-    virtual int ChangeAllNomGroupe(int iNiveau, char* sNom) = 0;
+    virtual int ChangeAllNomGroupe(int iNiveau, char* sNom, int iGroupe = -1) = 0;
     virtual char* ChangeNomPreset(char* sNom) = 0;
     virtual void ChangePreset(int p) = 0;
     virtual void ChangeGroupePreset(int s, int t, int p) = 0;

@@ -175,7 +175,7 @@ public:
     int EffaceBanque(int iNiveau, int iGroupe) override;
     int RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, int iTaille) override;
     void ChangementUsine() override;
-    int ChangeAllNomGroupe(int iNiveau, char* sNom) override;
+    int ChangeAllNomGroupe(int iNiveau, char* sNom, int iGroupe = -1) override;
     char* ChangeNomPreset(char* s) override;
     void ChangePreset(int p) override;
     void ChangeGroupePreset(int s, int t, int p) override;

@@ -271,12 +271,12 @@ void CViv3::ChangementUsine() {
     mBibliotheque.ChangementUsine();
 }
 
-int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom) {
+int CViv3::ChangeAllNomGroupe(int iNiveau, char* sNom, int iGroupe) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const char* sQuoi = bHaut ? "Bank rename" : "Group rename";
     int iIgnores = 0, iAilleurs = 0, iPourquoi = CBibliothequePresets::kRenommageFait;
     const int r = EcritureSignalee(kProgrammes, sQuoi, [&] {
-        const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom);
+        const int n = mBibliotheque.ChangeAllNomGroupe(iNiveau, sNom, iGroupe);
         iIgnores = mBibliotheque.IgnoresRenommage();
         iAilleurs = mBibliotheque.RenommesStockesAilleurs();
         iPourquoi = mBibliotheque.PourquoiRienRenomme();

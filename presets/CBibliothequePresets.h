@@ -219,8 +219,10 @@ public:
     int RefusEffaceBanque(int iNiveau, int iGroupe);
     // Answers the number of files rewritten. The program takes its preset's
     // new texts only while the library confirms it is that preset (number
-    // and stamp).
-    int ChangeAllNomGroupe(int iNiveau, const char* sNom);
+    // and stamp). With iGroupe -1 the group holding the program's value of
+    // the level's field is renamed; else the group iGroupe as Serie finds it
+    // (the one the panel's faces name, whatever value the program took).
+    int ChangeAllNomGroupe(int iNiveau, const char* sNom, int iGroupe = -1);
     // The presets of the scope the last group rename left alone because
     // another writer stored, replaced or deleted them since the browser
     // listed them.

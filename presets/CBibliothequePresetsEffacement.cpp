@@ -140,7 +140,7 @@ int CBibliothequePresets::EffaceBanque(int iNiveau, int iGroupe) {
     return iEfface;
 }
 
-int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
+int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int iGroupe) {
     // The folder's lock before the library's (TenueEcrivain).
     const auto dossier = TenueEcrivain();
     Garde v(mVerrou);
@@ -153,7 +153,13 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
     const bool bHaut = iNiveau == kNiveauHaut;
     const int iChamp = bHaut ? mArbre.iChampHaut : mArbre.iChampBas;
     InfoPreset& courant = mServices.ProgrammeCourant().mInfo;
-    const char* pAncien = CArbrePresets::Champ(courant, iChamp);
+    // The group asked for: its presets' text of the field (they share it).
+    int iDebutGroupe = 0, iNombreGroupe = 0;
+    const bool bGroupe = iGroupe >= 0 && mArbre.Serie(iNiveau, iGroupe, iDebutGroupe, iNombreGroupe) &&
+                         iNombreGroupe > 0 && iDebutGroupe < static_cast<int>(mArbre.mListe.size());
+    const char* pAncien = iGroupe < 0 ? CArbrePresets::Champ(courant, iChamp)
+                          : bGroupe   ? CArbrePresets::Champ(mArbre.mListe[static_cast<std::size_t>(iDebutGroupe)], iChamp)
+                                      : nullptr;
     iPourquoiRienRenomme = pAncien == nullptr ? kRenommageSansChamp : kRenommageSansDossier;
     if (pAncien == nullptr || !mDossiers.UtilisateurPermis()) return 0;
     char sAncien[64];
@@ -165,7 +171,9 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom) {
             if (mArbre.mListe[static_cast<std::size_t>(i)].iUsine == 0)
                 numeros.push_back(mArbre.mListe[static_cast<std::size_t>(i)].iNumeroPreset);
     };
-    if (bHaut) {
+    if (bGroupe) {
+        ajouteSerie(iDebutGroupe, iNombreGroupe);
+    } else if (bHaut) {
         for (const auto& g : mArbre.mArbre) {
             int d, k;
             if (mArbre.Serie(kNiveauHaut, g.first, d, k)) ajouteSerie(d, k);

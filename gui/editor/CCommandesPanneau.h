@@ -11,6 +11,7 @@
 namespace VSTGUI {
 class CControl;
 class COptionMenu;
+struct CPoint;
 }  // namespace VSTGUI
 
 class CChoix;
@@ -105,6 +106,9 @@ public:
 
     // Menu builds (the window's idle runs them for its rebuild flags).
     void ConstructionMenuGroupe2();
+    // Info's list number iListe (sListes): the library's values, the
+    // program's own value when no preset holds it, the new-value entry.
+    void ConstructionListe(int iListe);
     void ConstructionMenuGroupe1();
     void ConstructionMenuPresets();
     void ConstructionMenuPresetsMatrice();
@@ -168,6 +172,11 @@ public:
     // The text field of a shown overlay becomes the frame's focus view (its
     // edit starts, from the plug-in's text).
     void DonneFocusAuChamp(eConteneur eQuel);
+    // A press on the frame at p (frame coordinates), before the focus
+    // view's edit ends: one on the Cancel button of the name entry or the
+    // rename overlay abandons the edit of its field, as Escape does, so
+    // that the typed text is never taken.
+    void AppuiCadre(const VSTGUI::CPoint& p);
 
     // The modal flag: set while an overlay that blocks the plug-in's display
     // refresh is open. Read from any thread.

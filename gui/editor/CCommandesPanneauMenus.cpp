@@ -295,31 +295,37 @@ void CCommandesPanneau::ConstructionMenuGroupe2() {
     ConstructionMenuGroupe1();
     CheckMenuGroupe2();
 
-    for (const auto& l : sListes) {
-        CChoix* pListe = Menu(l.iTag);
-        if (pListe == nullptr) continue;
-        pListe->removeAllEntry();
-        // The list whole, as the plug-in keeps it while the field is unchanged.
-        const std::shared_ptr<const std::vector<std::string>> noms = f->ListeNomsChamp(l.iChamp);
-        for (const std::string& sNom : *noms) {
-            char sValeur[kTailleNom] = {}, sTitre[kTailleNom];
-            std::snprintf(sValeur, sizeof sValeur, "%s", sNom.c_str());
-            Titre(sTitre, sValeur);
-            // The factory bank cannot be given to a preset.
-            const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
-            pListe->AjoutMenu(sTitre, bUsine ? 0 : 1);
-        }
-        // A value the program took that no preset holds yet (typed as a new
-        // value) stays listed, and ticked, until it is stored.
-        if (static_cast<int>(f->getParameter(l.iTag)) >= static_cast<int>(noms->size())) {
-            char sValeur[64], sTitre[kTailleNom];
-            vst::CopieDansTableau(sValeur, f->ParamToValue(l.iTag - kEcartTexteCourant));
-            Titre(sTitre, sValeur);
-            if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);
-        }
-        pListe->AjoutMenu(l.sNouvelleValeur, 1);
-    }
+    for (int i = 0; i < kNombreNouvellesValeurs; ++i) ConstructionListe(i);
     MiseAJourInfoPresets();
+}
+
+void CCommandesPanneau::ConstructionListe(int iListe) {
+    CViv3Interface* f = Facade();
+    if (f == nullptr || iListe < 0 || iListe >= kNombreNouvellesValeurs) return;
+    const stListeInformation& l = sListes[iListe];
+    CChoix* pListe = Menu(l.iTag);
+    if (pListe == nullptr) return;
+    pListe->removeAllEntry();
+    // The list whole, as the plug-in keeps it while the field is unchanged.
+    const std::shared_ptr<const std::vector<std::string>> noms = f->ListeNomsChamp(l.iChamp);
+    for (const std::string& sNom : *noms) {
+        char sValeur[kTailleNom] = {}, sTitre[kTailleNom];
+        std::snprintf(sValeur, sizeof sValeur, "%s", sNom.c_str());
+        Titre(sTitre, sValeur);
+        // The factory bank cannot be given to a preset.
+        const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
+        pListe->AjoutMenu(sTitre, bUsine ? 0 : 1);
+    }
+    // A value the program took that no preset holds yet (typed as a new
+    // value) stays listed, and ticked, until it is stored; the new-value
+    // entry always closes the list.
+    if (static_cast<int>(f->getParameter(l.iTag)) >= static_cast<int>(noms->size())) {
+        char sValeur[64], sTitre[kTailleNom];
+        vst::CopieDansTableau(sValeur, f->ParamToValue(l.iTag - kEcartTexteCourant));
+        Titre(sTitre, sValeur);
+        if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);
+    }
+    pListe->AjoutMenu(l.sNouvelleValeur, 1);
 }
 
 void CCommandesPanneau::ConstructionMenuGroupe1() {

@@ -8,6 +8,7 @@
 #include "gui/toolkit/CEtiquette.h"
 #include "gui/toolkit/CInterfaceComposantGraphique.h"
 #include "platform/vst/ChainesVst.h"
+#include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -146,6 +147,27 @@ void CCommandesPanneau::DonneFocusAuChamp(eConteneur eQuel) {
             frame->setFocusView(champ);
             return;
         }
+    }
+}
+
+void CCommandesPanneau::AppuiCadre(const VSTGUI::CPoint& p) {
+    CConstructionPanneau* c = fenetre.Construction();
+    if (c == nullptr) return;
+    for (eConteneur eQuel : {kConteneurEditNom, kConteneurEditRename}) {
+        VSTGUI::CViewContainer* conteneur = fenetre.EstAffiche(eQuel) ? c->Conteneur(eQuel) : nullptr;
+        if (conteneur == nullptr) continue;
+        bool bAnnule = false;
+        for (long i = 0; i < conteneur->getNbViews() && !bAnnule; ++i) {
+            auto* v = dynamic_cast<VSTGUI::CControl*>(conteneur->getView(i));
+            if (v == nullptr || v->getTag() != kTagNon) continue;
+            VSTGUI::CRect zone = v->getMouseableArea();
+            const VSTGUI::CPoint decalage = v->getFrameOffset();
+            zone.offset(decalage.x, decalage.y);
+            bAnnule = zone.Contient(p);
+        }
+        if (!bAnnule) continue;
+        for (long i = 0; i < conteneur->getNbViews(); ++i)
+            if (auto* pChamp = dynamic_cast<CEditTexte*>(conteneur->getView(i))) pChamp->Abandonne();
     }
 }
 

@@ -31,10 +31,10 @@ using namespace panneau_commandes;
 
 namespace {
 
-const stListeInformation* Liste(int iTag) {
-    for (const auto& l : sListes)
-        if (l.iTag == iTag) return &l;
-    return nullptr;
+int Liste(int iTag) {
+    for (int i = 0; i < CCommandesPanneau::kNombreNouvellesValeurs; ++i)
+        if (sListes[i].iTag == iTag) return i;
+    return -1;
 }
 
 // The text of a text field (empty for another control).
@@ -161,10 +161,12 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         GardeTexteRefuse(pControle);
         return;
     }
-    for (const auto& l : sListes) {
+    for (int i = 0; i < kNombreNouvellesValeurs; ++i) {
+        const stListeInformation& l = sListes[i];
         if (!bAttente[l.eAttente]) continue;
         (f->*l.pRenomme)(sNouveauNom);
-        if (CChoix* m = Menu(l.iTag)) m->setEntry(f->RetourneNbrListeChamp(l.iChamp), sNouveauNom, 1);
+        // Listed as the program's own value, "New .." after it.
+        ConstructionListe(i);
         bAttente[l.eAttente] = false;
     }
     const bool bRetour = RetourAppuye(pControle);
@@ -174,18 +176,26 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
     } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
     for (const auto& r : renommes) {
         if (!bAttente[r.e] || !bRetour) continue;
+        // The group the faces name, as the menu ticks it (as Delete takes
+        // it), whatever value the program took since (a typed one); one the
+        // browser does not list is refused with why.
+        const stNomme& cible = r.iNiveau == kNiveauBanque ? nommeBanque : nommeGroupe;
+        const bool bGroupe = r.iNiveau == kNiveauGroupe;
         // The factory bank's name is reserved: the musician is told so.
-        if (std::strcmp(sNouveauNom, "Factory") != 0) {
-            const int iNiveau = r.iNiveau;
+        if (std::strcmp(sNouveauNom, "Factory") == 0) {
+            MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: \"Factory\" is the factory bank's name"
+                                                : "Bank not renamed: \"Factory\" is the factory bank's name");
+        } else if (cible.iIndex < 0) {
+            MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: the browser lists no group the face names"
+                                                : "Bank not renamed: the browser lists no bank the face names");
+        } else {
+            const int iNiveau = r.iNiveau, iGroupe = cible.iIndex;
             const std::string sNom = sNouveauNom;
-            Ecrit([iNiveau, sNom](CViv3Interface& v) {
+            Ecrit([iNiveau, sNom, iGroupe](CViv3Interface& v) {
                 std::string t = sNom;
-                return v.ChangeAllNomGroupe(iNiveau, t.data());
+                return v.ChangeAllNomGroupe(iNiveau, t.data(), iGroupe);
             });
-        } else
-            MontreEchec(kTagMenuBanque, r.iNiveau == kNiveauGroupe
-                                            ? "Group not renamed: \"Factory\" is the factory bank's name"
-                                            : "Bank not renamed: \"Factory\" is the factory bank's name");
+        }
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
     }
@@ -201,15 +211,25 @@ void CCommandesPanneau::GardeTexteRefuse(VSTGUI::CControl* pControle) {
 
 void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*) {
     const int v = static_cast<int>(fValeur);
-    const stListeInformation* l = Liste(iTag);
-    if (l == nullptr) return;
-    const int c = Facade()->RetourneNbrListeChamp(l->iChamp);
+    const int iListe = Liste(iTag);
+    if (iListe < 0) return;
+    const stListeInformation* l = &sListes[iListe];
+    CViv3Interface* f = Facade();
+    const int c = f->RetourneNbrListeChamp(l->iChamp);
     // The program's own value listed past the library's (the list holds it
     // before the new-value entry): chosen again, it stays.
     CChoix* m = Menu(iTag);
     const bool bPropre = m != nullptr && m->getNbEntries() == c + 2;
     if (v < c) {
-        Facade()->setParameterAutomated(iTag, static_cast<float>(v));
+        // The program takes the listed value as the name entry gives one:
+        // the preset face's "*" is compared at once, also while Info is up
+        // (the plug-in's display refresh waits for it to close).
+        char sValeur[kTailleNom] = {};
+        f->RetourneNomListeChamp(l->iChamp, sValeur, v);
+        if (sValeur[0] != '\0') (f->*l->pRenomme)(sValeur);
+        // A typed value no preset holds leaves the list with the program.
+        ConstructionListe(iListe);
+        MiseAJourInfoPresets();
     } else if (v == c && bPropre) {
         // Already the program's value: nothing changes.
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {

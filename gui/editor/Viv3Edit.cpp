@@ -33,6 +33,8 @@ constexpr int kParamFaderSequencer = SEQ_ZOOM_OCTAVE_OFFSET;
 constexpr int kParamZoomSequencer = SEQ_ZOOM_OCTAVE;
 constexpr int kParamPolyphonie = NBR_VOICE_POLYPHONY;
 constexpr int kParamLu = REDESSINE_CLAVIER;
+// Which program plays, A or B.
+constexpr int kParamSelecteurAB = SELECT_AB;
 // The menus the unused clearing operations empty.
 constexpr int kTagMenuPreset = MENU_PRESET;
 constexpr int kTagMenuMatricePanneau = MENU_MATRICE_PANNEAU;
@@ -113,6 +115,7 @@ bool Viv3Edit::open(void* ptr) {
     iOuvert = 1;
     // 12. The plug-in brings the sequencer display and the re-applied
     // controls up to date.
+    fSelecteurVu = pInterface->getParameter(kParamSelecteurAB);
     pInterface->setParameter(kParamEnvoiSequencer, 0.0f);
     pInterface->setParameter(kParamFaderSequencer, pInterface->getParameter(kParamFaderSequencer));
     pInterface->setParameter(kParamZoomSequencer, pInterface->getParameter(kParamZoomSequencer));
@@ -177,6 +180,13 @@ void Viv3Edit::idle() {
         // program's own preset: the factory look for a factory program, the
         // user look otherwise, whatever load brought it (a restored state too).
         ChangementTypeComposant(kTagSauve, pInterface->RetourneUsineCourant() != 0 ? 1 : 0);
+        // An A/B switch applied: the sequencer display and its LED digits
+        // show the program that plays now (the switch moves the engine's
+        // step without a step trigger), asked again as an opening asks them.
+        if (const float ab = pInterface->getParameter(kParamSelecteurAB); ab != fSelecteurVu) {
+            fSelecteurVu = ab;
+            pInterface->setParameter(kParamEnvoiSequencer, 0.0f);
+        }
     }
     pCommandes->SuitEchecs();
     if (pCommandes->EstModal() == 0) {
@@ -226,7 +236,9 @@ int Viv3Edit::mouse(int /*x*/, int /*y*/) {
 }
 
 void Viv3Edit::AppuiCadre() {
-    if (EstThreadEditeur() && iOuvert != 0) pCommandes->FinMessage();
+    if (!EstThreadEditeur() || iOuvert == 0) return;
+    pCommandes->FinMessage();
+    if (frame != nullptr) pCommandes->AppuiCadre(frame->getCurrentMouseLocation());
 }
 
 bool Viv3Edit::OverlayAffiche() const {

@@ -252,4 +252,7 @@ private:
     CAppelsDifferes mAppels;
     // The plug-in's applied-state generation the texts were last computed for.
     unsigned iGenerationVue = 0;
+    // The A/B selector as it stood when the sequencer display was last
+    // asked for (the opening, an applied switch).
+    float fSelecteurVu = -1.0f;
 };

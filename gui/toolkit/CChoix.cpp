@@ -15,22 +15,13 @@
 
 namespace {
 
-const char* const kPoints = "\xE2\x80\xA6";  // the ellipsis
+const char* const kPoints = VSTGUI::CDrawContext::kPoints;
 
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The text cut at its end to a width in a font, an ellipsis closing it
-// (whole when it fits). A UTF-8 sequence goes whole, its lead byte with it
-// (a lead byte left alone is no text to draw).
+// The text cut at its end to a width in a font, an ellipsis closing it.
 std::string CoupeFin(const std::string& sTexte, VSTGUI::CPolice police, long lLargeur) {
-    std::string s = sTexte;
-    if (VSTGUI::CDrawContext::LargeurTexte(s.c_str(), police) <= lLargeur) return s;
-    while (!s.empty()) {
-        s.resize(vst::CoupeUtf8(s.data(), s.size(), s.size() - 1));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        if (VSTGUI::CDrawContext::LargeurTexte((s + kPoints).c_str(), police) <= lLargeur) break;
-    }
-    return s + kPoints;
+    return VSTGUI::CDrawContext::CoupeFin(sTexte.c_str(), police, lLargeur);
 }
 
 // The text cut at its end to a width in a font keeping its words whole

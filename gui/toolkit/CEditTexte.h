@@ -48,6 +48,9 @@ public:
     // OublieTexteGarde).
     void GardeTexte(const char* sTexte);
     void OublieTexteGarde() { bTexteGarde = false; }
+    // Ends an edit under way as Escape does: the text it started from,
+    // nobody told.
+    void Abandonne() { AbandonEdition(); }
     bool TexteGarde() const { return bTexteGarde; }
     bool isTypeOf(const char* nom) const override;
     VSTGUI::CView* newCopy() const override;

@@ -85,7 +85,7 @@ void CInterfaceEffetVst::NouveauPreset(int r) { pFonctions->NouveauPreset(r); }
 int CInterfaceEffetVst::EffacePreset(int s, int t, int p) { return pFonctions->EffacePreset(s, t, p); }
 int CInterfaceEffetVst::EffaceBanque(int n, int g) { return pFonctions->EffaceBanque(n, g); }
 void CInterfaceEffetVst::ChangementUsine() { pFonctions->ChangementUsine(); }
-int CInterfaceEffetVst::ChangeAllNomGroupe(int n, char* s) { return pFonctions->ChangeAllNomGroupe(n, s); }
+int CInterfaceEffetVst::ChangeAllNomGroupe(int n, char* s, int g) { return pFonctions->ChangeAllNomGroupe(n, s, g); }
 char* CInterfaceEffetVst::ChangeNomPreset(char* s) { return pFonctions->ChangeNomPreset(s); }
 void CInterfaceEffetVst::ChangePreset(int p) { pFonctions->ChangePreset(p); }
 void CInterfaceEffetVst::ChangeGroupePreset(int s, int t, int p) { pFonctions->ChangeGroupePreset(s, t, p); }

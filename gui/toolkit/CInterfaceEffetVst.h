@@ -78,7 +78,9 @@ public:
     virtual int EffacePreset(int s, int t, int p);
     virtual int EffaceBanque(int iNiveau, int iGroupe);
     virtual void ChangementUsine();
-    virtual int ChangeAllNomGroupe(int iNiveau, char* sNom);
+    // iGroupe: the group to rename (as EffaceBanque takes it), -1 the one
+    // holding the program's value.
+    virtual int ChangeAllNomGroupe(int iNiveau, char* sNom, int iGroupe = -1);
     virtual char* ChangeNomPreset(char* sNom);
     virtual void ChangePreset(int p);
     virtual void ChangeGroupePreset(int s, int t, int p);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace VSTGUI {
 
@@ -123,6 +124,47 @@ long CDrawContext::LargeurTexte(const char* texte, CPolice police) {
     }
     cairo_surface_destroy(surface);
     return l;
+}
+
+std::string CDrawContext::CoupeFin(const char* texte, long lLargeur) {
+    const std::string s = texte != nullptr ? texte : "";
+    if (getStringWidth(s.c_str()) <= lLargeur) return s;
+    // The starts of the characters (a malformed byte counts as one).
+    std::vector<std::size_t> tDebuts;
+    for (std::size_t i = 0; i < s.size();) {
+        tDebuts.push_back(i);
+        const int n = vst::LongueurSequenceUtf8(s.data() + i, s.size() - i);
+        i += n > 0 ? static_cast<std::size_t>(n) : 1;
+    }
+    // The first k characters, trailing blanks left out, and the ellipsis.
+    auto tete = [&](std::size_t k) {
+        std::string t = s.substr(0, k < tDebuts.size() ? tDebuts[k] : s.size());
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t + kPoints;
+    };
+    // The most characters that fit, searched by halves (the width grows
+    // with what is kept); none fit: the ellipsis alone.
+    std::size_t a = 0, b = tDebuts.size();
+    while (a < b) {
+        const std::size_t m = (a + b + 1) / 2;
+        if (getStringWidth(tete(m).c_str()) <= lLargeur)
+            a = m;
+        else
+            b = m - 1;
+    }
+    return tete(a);
+}
+
+std::string CDrawContext::CoupeFin(const char* texte, CPolice police, long lLargeur) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    std::string s;
+    {
+        CDrawContext contexte(surface);
+        contexte.setFont(police);
+        s = contexte.CoupeFin(texte, lLargeur);
+    }
+    cairo_surface_destroy(surface);
+    return s;
 }
 
 void CDrawContext::drawString(const char* texte, const CRect& r, bool opaque, eAlignementTexte alignement) {

@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <string>
+
 namespace VSTGUI {
 
 // Drawing on a cairo ARGB32 image surface. Coordinates given to the drawing
@@ -61,6 +63,15 @@ public:
     // The same in a font, measured on a scratch context (for a view that
     // sizes itself to its text before it draws).
     static long LargeurTexte(const char* texte, CPolice police);
+    // The text cut at its end to lLargeur pixels in the current font, an
+    // ellipsis closing it (the text whole when it fits): the cut falls
+    // between two characters, and blanks before the ellipsis go. A view
+    // that must keep its font draws the cut text in a rectangle lLargeur
+    // plus kMargeTexte at each end wide, where drawString never shrinks it.
+    std::string CoupeFin(const char* texte, long lLargeur);
+    // The same in a font, on a scratch context.
+    static std::string CoupeFin(const char* texte, CPolice police, long lLargeur);
+    static constexpr const char* kPoints = "\xE2\x80\xA6";  // the ellipsis
 
     cairo_t* getCairo() const { return cr; }
     cairo_surface_t* getSurface() const { return pSurface; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace VSTGUI {
 
@@ -296,6 +297,14 @@ CPolice CMenuDeroulant::PoliceNiveau(long niveau) const {
     return niveau >= 0 && niveau < NbNiveaux() ? niveaux[niveau].police : nullptr;
 }
 
+std::string CMenuDeroulant::TitreAffiche(long niveau, long index) const {
+    if (niveau < 0 || niveau >= NbNiveaux() || index < 0 || index >= niveaux[niveau].pMenu->getNbEntries()) return {};
+    const CRect r = RectangleEntree(niveau, index);
+    const long lTexte = r.width() - kColonneCoche - kEcartCoche - kColonneFleche - 2 * CDrawContext::kMargeTexte;
+    return CDrawContext::CoupeFin(TitreDessine(niveaux[niveau].pMenu->getEntry(index)->getTitle()),
+                                  niveaux[niveau].police, lTexte);
+}
+
 long CMenuDeroulant::EntreeA(const stNiveau& n, const CPoint& p) const {
     const long x = p.x - (n.boite.left + kBord);
     const long y = p.y - (n.boite.top + kBord);
@@ -344,7 +353,12 @@ void CMenuDeroulant::DessineNiveau(CDrawContext* contexte, long niveau) const {
         }
         CRect rTexte(r.left + kColonneCoche + kEcartCoche, r.top, r.right - kColonneFleche, r.bottom);
         contexte->setFontColor(couleur);
-        contexte->drawString(TitreDessine(e->getTitle()), rTexte, false, kTexteGauche);
+        // In the level's font always: a title longer than its column (the
+        // columns narrowed to the frame) is cut with an ellipsis, never
+        // drawn smaller.
+        const std::string sTitre =
+            contexte->CoupeFin(TitreDessine(e->getTitle()), rTexte.width() - 2 * CDrawContext::kMargeTexte);
+        contexte->drawString(sTitre.c_str(), rTexte, false, kTexteGauche);
         if (e->getSubmenu() != nullptr) {
             // An arrow pointing to where the sub-menu opens.
             const long xa = r.right - kColonneFleche + 3;

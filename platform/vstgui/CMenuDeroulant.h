@@ -5,6 +5,7 @@
 #include "platform/vstgui/CView.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace VSTGUI {
@@ -17,7 +18,9 @@ class COptionMenu;
 // it is up). It shows the menu as a plain list (a tick column, the titles,
 // a column of sub-menu arrows), in as many columns as it needs to fit the
 // frame, with a smaller stock font when the menu's own does not fit (and,
-// past the smallest, with columns narrowed to the frame's width); each
+// past the smallest, with columns narrowed to the frame's width, where a
+// title too long for its column is cut with an ellipsis between two
+// characters: a title is always drawn in its level's font); each
 // sub-menu opens beside its entry as one more level, on the side of its
 // parent's box that has room for it (else the roomier side, in a smaller
 // font or narrowed to that room), never over its parent; it covers none of
@@ -78,6 +81,9 @@ public:
     long LignesParColonne(long niveau) const;
     long NbColonnes(long niveau) const;
     CPolice PoliceNiveau(long niveau) const;
+    // The title of an entry as drawn, cut to its column (empty when there
+    // is no such entry).
+    std::string TitreAffiche(long niveau, long index) const;
     // The rectangle of the tick column of an entry (frame coordinates).
     CRect RectangleCoche(long niveau, long index) const;
 

@@ -323,16 +323,18 @@ TEST_F(CommandesPanneau, CommandTagsRouteToTheirOwnActions) {
     EXPECT_EQ(J("setParameter"), std::vector<std::string>{"setParameter(277, 12)"});
     EXPECT_TRUE(J("setParameterAutomated").empty());
 
-    // An information list: a value of the list is a parameter change, the
-    // entry after them opens the name entry (not modal).
+    // An information list: a value of the list is given to the program as
+    // the name entry gives one (the field's rename with the listed text),
+    // the entry after them opens the name entry (not modal).
     faux.Efface();
     Change(230, 2.0f);
-    EXPECT_EQ(J("setParameterAutomated"), std::vector<std::string>{"setParameterAutomated(230, 2)"});
+    EXPECT_EQ(J("ChangeNomType"), std::vector<std::string>{"ChangeNomType(\"" + faux.mListes[6].at(2) + "\")"});
+    EXPECT_TRUE(J("setParameterAutomated").empty());
     Change(230, 3.0f);
     EXPECT_TRUE(construction.Affiche(kConteneurEditNom));
     EXPECT_EQ(commandes.EstModal(), 0);
     EXPECT_TRUE(commandes.EnAttente(CCommandesPanneau::kAttenteNouveauType));
-    EXPECT_EQ(J("setParameterAutomated").size(), 1u);
+    EXPECT_EQ(J("ChangeNomType").size(), 1u);
 
     // The page selector: shown when no modal overlay is open, ignored otherwise.
     Change(166, 0.5f);
@@ -618,12 +620,19 @@ TEST_F(CommandesPanneau, InformationOverlayOpensAndItsButtonsCreateOrSave) {
     faux.Efface();
     Change(201, 0.75f);
     EXPECT_TRUE(J("NouveauPreset").empty());
-    // The name entry takes the new value: renamed, entry replaced, closed.
+    // The name entry takes the new value: renamed, listed as the program's
+    // own value (the plug-in's answers once it took it) with the new-value
+    // entry after it, closed.
+    const int nGenres = static_cast<int>(faux.mListes[5].size());
+    faux.mValeurs[229] = static_cast<float>(nGenres);
+    faux.mTextesValeur[229 - 7] = "Drone";
     Change(226, 0.0f, "Drone");
     EXPECT_EQ(J("ChangeNomGenre"), std::vector<std::string>{"ChangeNomGenre(\"Drone\")"});
     EXPECT_FALSE(construction.Affiche(kConteneurEditNom));
     EXPECT_FALSE(commandes.EnAttente(CCommandesPanneau::kAttenteNouveauGenre));
-    EXPECT_EQ(construction.Menu(229)->getEntry(1)->getTitle(), std::string("Drone"));
+    ASSERT_EQ(construction.Menu(229)->getNbEntries(), nGenres + 2);
+    EXPECT_EQ(construction.Menu(229)->getEntry(nGenres)->getTitle(), std::string(" Drone"));
+    EXPECT_EQ(construction.Menu(229)->getEntry(nGenres + 1)->getTitle(), std::string(" New Style .."));
     Change(201, 0.75f);
     EXPECT_EQ(J("NouveauPreset"), std::vector<std::string>{"NouveauPreset(0)"});
     EXPECT_FALSE(construction.Affiche(kConteneurInformation));
@@ -645,7 +654,8 @@ TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
     EXPECT_TRUE(J("ChangeAllNomGroupe").empty());
     EXPECT_TRUE(construction.Affiche(kConteneurEditRename));
     Tape(kConteneurEditRename, "Keys");
-    EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Keys\")"});
+    // The bank the face names (the first), as Delete takes it.
+    EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Keys\", 0)"});
     EXPECT_FALSE(construction.Affiche(kConteneurEditRename));
 
     // Group renamed "Factory": closed, nothing renamed; an invalid name changes nothing.

@@ -466,7 +466,7 @@ TEST_F(GestesPanneau, LesOverlaysDeNomPrennentLeClavierALOuverture) {
     EXPECT_FALSE(Cp().Affiche(kConteneurEditNom)) << "Return ended the entry";
     bool bTrouve = false;
     for (long i = 0; i < liste->getNbEntries(); ++i)
-        bTrouve = bTrouve || std::string(liste->getEntry(i)->getTitle()) == "Tenor";
+        bTrouve = bTrouve || std::string(liste->getEntry(i)->getTitle()) == " Tenor";
     EXPECT_TRUE(bTrouve) << "the typed name is in the list";
     CliqueDans(kConteneurInformation, 236);
     ASSERT_FALSE(Cp().Affiche(kConteneurInformation));

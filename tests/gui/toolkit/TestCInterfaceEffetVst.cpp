@@ -129,7 +129,7 @@ std::vector<stLigne> Table() {
          {"EffaceBanque(7, 4)"}, "2"},
         {"ChangementUsine", rien, [](I& i) { i.ChangementUsine(); return std::string(); }, {"ChangementUsine()"}, ""},
         {"ChangeAllNomGroupe", [](F& f) { Script(f, "ChangeAllNomGroupe", 12); },
-         [](I& i) { return Texte(i.ChangeAllNomGroupe(8, sNom)); }, {"ChangeAllNomGroupe(8, \"Nom\")"}, "12"},
+         [](I& i) { return Texte(i.ChangeAllNomGroupe(8, sNom)); }, {"ChangeAllNomGroupe(8, \"Nom\", -1)"}, "12"},
         {"ChangeNomPreset", [](F& f) { f.mTextes["ChangeNomPreset"] = "Garde"; },
          [](I& i) { return Texte(i.ChangeNomPreset(sNom)); }, {"ChangeNomPreset(\"Nom\")"}, "\"Garde\""},
         {"ChangePreset", rien, [](I& i) { i.ChangePreset(17); return std::string(); }, {"ChangePreset(17)"}, ""},

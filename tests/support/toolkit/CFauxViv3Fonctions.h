@@ -156,7 +156,7 @@ public:
     int EffacePreset(int s, int t, int p) override { return Entier("EffacePreset", s, t, p); }
     int EffaceBanque(int n, int g) override { return Entier("EffaceBanque", n, g); }
     void ChangementUsine() override { Note("ChangementUsine"); }
-    int ChangeAllNomGroupe(int n, char* s) override { return Entier("ChangeAllNomGroupe", n, s); }
+    int ChangeAllNomGroupe(int n, char* s, int g = -1) override { return Entier("ChangeAllNomGroupe", n, s, g); }
     char* ChangeNomPreset(char* s) override { return Texte("ChangeNomPreset", s); }
     void ChangePreset(int p) override { Note("ChangePreset", p); }
     void ChangeGroupePreset(int s, int t, int p) override { Note("ChangeGroupePreset", s, t, p); }

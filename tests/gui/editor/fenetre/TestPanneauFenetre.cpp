@@ -265,8 +265,8 @@ TEST_F(PanneauFenetre, NouvelleValeurDUneListeResteCocheeALaReouverture) {
         FermeInformation();
         Information();
         ASSERT_NE(m->getCurrentEntry(), nullptr) << c.sValeur;
-        // The entry the name entry wrote holds the value as typed.
-        EXPECT_EQ(std::string(m->getCurrentEntry()->getTitle()), c.sValeur);
+        // The program's own value, listed as every value is.
+        EXPECT_EQ(std::string(m->getCurrentEntry()->getTitle()), std::string(" ") + c.sValeur);
         FermeInformation();
     }
 }

@@ -304,3 +304,59 @@ TEST_F(PanneauFenetreAffichage, LesIndicateursDuSequenceurSurviventALaReouvertur
     const int iSuite = p->Moteur().GetSeqCompteur(0);
     EXPECT_EQ(vue().iPas, iSuite);
 }
+
+// The sequencer's LED digits (the step, then the step count) show the
+// program that plays: B given a step count of its own, then on A the step
+// moved to 003 and B chosen, then on B the step moved to 003 and A chosen;
+// after each switch the digits read what the engine and the program now
+// playing hold, as a reopened panel shows them.
+TEST_F(PanneauFenetreAffichage, LesChiffresDuSequenceurSuiventAEtB) {
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Idle();
+    // The controls of the panel as it stands (a reopening makes new ones).
+    auto clic = [&](int iTag) {
+        ASSERT_NE(Controle(iTag), nullptr) << iTag;
+        Clic(Centre(Controle(iTag)));
+    };
+    ASSERT_GE(Controle(CViv3::kParamBoutonA)->getValue(), 0.5f) << "A plays";
+    clic(CViv3::kParamBoutonB);
+    clic(NBR_PAS_UNITES);
+    clic(CViv3::kParamBoutonA);
+    // The six digits' values, units first: the step, then the count.
+    auto chiffres = [&] {
+        std::vector<float> v;
+        for (int t = PAS_UNITES; t <= NBR_PAS_DIZAINES_RAPIDE; ++t) v.push_back(Controle(t)->getValue());
+        return v;
+    };
+    auto chiffre = [](int d) { return (static_cast<float>(d) + 0.5f) / 10.0f; };
+    const std::vector<float> vA = chiffres();
+    const struct {
+        const char* sQuoi;
+        int iBouton;
+    } tBascules[] = {{"A to B", CViv3::kParamBoutonB}, {"B to A", CViv3::kParamBoutonA}};
+    for (const auto& x : tBascules) {
+        SCOPED_TRACE(x.sQuoi);
+        while (p->Moteur().GetSeqCompteur(0) < 2) clic(PAS_UNITES);
+        ASSERT_EQ(p->Moteur().GetSeqCompteur(0), 2);
+        ASSERT_NEAR(chiffres()[0], chiffre(3), 1e-6f) << "the step reads 003";
+        clic(x.iBouton);
+        ASSERT_GE(Controle(x.iBouton)->getValue(), 0.5f);
+        const std::vector<float> vSwitch = chiffres();
+        // The step the engine stands at, counted from 1.
+        const int n = p->Moteur().GetSeqCompteur(0) + 1;
+        EXPECT_NEAR(vSwitch[0], chiffre(n % 10), 1e-6f);
+        EXPECT_NEAR(vSwitch[1], chiffre(n / 10 % 10), 1e-6f);
+        EXPECT_NEAR(vSwitch[2], chiffre(n / 100), 1e-6f);
+        e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
+                                0.0f),
+                  1);
+        Idle();
+        EXPECT_EQ(vSwitch, chiffres()) << "as a reopened panel shows them";
+        if (x.iBouton == CViv3::kParamBoutonB) {
+            EXPECT_NE(std::vector<float>(vSwitch.begin() + 3, vSwitch.end()),
+                      std::vector<float>(vA.begin() + 3, vA.end()))
+                << "B's own step count";
+        }
+    }
+}
