@@ -84,10 +84,6 @@ int CBibliothequePresets::GetFichierModif() {
             bAutreAVoir = false;
             r = 1;
         }
-        if (GroupesEnRetard()) {
-            bSuiteDue = true;
-            r = 1;
-        }
     }
     // What changed on disk without a marker.
     if (RegardeDisque(bDit)) r = 1;

@@ -627,15 +627,6 @@ private:
     // its face names what the files hold and its next store never brings
     // back a group renamed meanwhile (here or in another instance).
     void SuitGroupesDesFichiers();
-    // Whether a program (A, B) SuitGroupesDesFichiers would change: on its
-    // preset (number and stamp) with a group text it did not type other
-    // than the catalogue's. Read as the audio thread may write the block
-    // (relaxed atomic words). A poll that finds one has the programs follow
-    // (bSuiteDue), whatever else it found: a follow-up lost to a race (a
-    // writer's result left, a marker served before this instance polled)
-    // is made again at the next poll.
-    bool GroupesEnRetard();
-    bool bSuiteDue = false;
     // After the catalogue was read again (or looked at): the programs follow
     // renames and the files' group texts, the place follows the program and
     // the panel is told.

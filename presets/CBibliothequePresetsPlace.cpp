@@ -74,24 +74,6 @@ void CBibliothequePresets::SuitGroupesDesFichiers() {
     }
 }
 
-bool CBibliothequePresets::GroupesEnRetard() {
-    ZoneChunk_3_0& z = *mServices.Chunk();
-    for (const ParamProgramme_3_0* p : {&z.mProgrammeA, &z.mProgrammeB}) {
-        InfoPreset info;
-        LitInfoBloc(info, p->mInfo);
-        const auto it = mCatalogue.mCatalogue.find(info.iNumeroPreset);
-        if (info.iNumeroPreset < CCataloguePresets::kPremierUtilisateur || info.iIdentite <= 0 ||
-            it == mCatalogue.mCatalogue.end() || it->second.iIdentite != info.iIdentite)
-            continue;
-        const unsigned iTapes = TextesTapes(*p);
-        for (int i = 0; i < kNbTextes; ++i)
-            if (i != kTexteNom && (iTapes & (1u << i)) == 0 &&
-                std::strncmp(info.*kChampsTextes[i], it->second.*kChampsTextes[i], sizeof info.sNomPreset) != 0)
-                return true;
-    }
-    return false;
-}
-
 void CBibliothequePresets::PresetsAjoutes() {
     Garde v(mVerrou);
     InitVecteurPresetTries();

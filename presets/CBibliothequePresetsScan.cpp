@@ -182,12 +182,11 @@ bool CBibliothequePresets::FichiersIntacts() {
 
 void CBibliothequePresets::RescanChangements() {
     CMarqueurModif::stChangements c;
-    bool bVerifie = false, bSuite = false;
+    bool bVerifie = false;
     {
         Garde v(mVerrou);
         std::swap(c, mARescanner);
         bVerifie = std::exchange(bVerificationDue, false);
-        bSuite = std::exchange(bSuiteDue, false);
     }
     // The look at every file an editor's opening left here: a whole rescan
     // (and the panel told) only when a file is not as the last one read it.
@@ -197,14 +196,7 @@ void CBibliothequePresets::RescanChangements() {
         InitImageDisqueRecherchePreset();
         return;
     }
-    if (c.numeros.empty()) {
-        // Nothing to read again: the programs follow the catalogue's texts.
-        if (bSuite) {
-            Garde v(mVerrou);
-            SuitCatalogueRelu();
-        }
-        return;
-    }
+    if (c.numeros.empty()) return;
     Garde v(mVerrou);
     // Only the presets the markers named: their files read again (even one
     // whose identity looks unchanged: the marker says it changed), each
