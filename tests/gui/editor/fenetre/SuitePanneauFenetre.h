@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "support/vstgui/AffichageHoteEssai.h"
 
@@ -100,6 +102,31 @@ protected:
     }
     VSTGUI::CControl* Controle(int iTag) {
         return dynamic_cast<VSTGUI::CControl*>(edit->Construction()->Controle(iTag));
+    }
+    // A key pressed or released through XTest; pressed then released.
+    void Touche(KeySym ks, bool bBas) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, ks), bBas ? True : False, CurrentTime); }
+    void Frappe(KeySym ks) {
+        Touche(ks, true);
+        Touche(ks, false);
+    }
+    // Letters, digits and blanks typed (capitals with Shift held).
+    void FrappeTexte(const char* sTexte) {
+        for (const char* c = sTexte; *c != '\0'; ++c) {
+            const bool bMaj = *c >= 'A' && *c <= 'Z';
+            if (bMaj) Touche(XK_Shift_L, true);
+            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
+            if (bMaj) Touche(XK_Shift_L, false);
+        }
+    }
+    // A click at a view's centre, then the host's idle.
+    void Clic(VSTGUI::CView* v) {
+        const VSTGUI::CPoint c = Centre(v);
+        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
+                             CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        Idle();
     }
 
     // The audio thread's work: pieces of 441 samples, each on a thread the

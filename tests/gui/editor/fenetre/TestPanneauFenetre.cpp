@@ -132,11 +132,6 @@ protected:
                              CurrentTime);
         XSync(d, False);
     }
-    void Touche(KeySym ks, bool bBas) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, ks), bBas ? True : False, CurrentTime); }
-    void Frappe(KeySym ks) {
-        Touche(ks, true);
-        Touche(ks, false);
-    }
     // A click of a button (4 and 5: one wheel step up and down) at a point
     // with modifier keys held, then the host's idle.
     void Clic(const CPoint& c, unsigned int iBouton = 1, const std::vector<KeySym>& tMods = {}) {

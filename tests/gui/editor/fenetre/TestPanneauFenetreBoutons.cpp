@@ -86,29 +86,10 @@ protected:
     }
     bool Affiche(eConteneur eQuel) { return edit->Construction()->Affiche(eQuel); }
 
-    void Touche(KeySym ks, bool bBas) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, ks), bBas ? True : False, CurrentTime); }
-    void Frappe(KeySym ks) {
-        Touche(ks, true);
-        Touche(ks, false);
-    }
-    void Clic(CView* v) {
-        const CPoint c = Centre(v);
-        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
-                             CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
-        Idle();
-    }
     // Letters, digits and blanks typed (capitals with Shift held), then the
     // host's idle.
     void Tape(const char* sTexte) {
-        for (const char* c = sTexte; *c != '\0'; ++c) {
-            const bool bMaj = *c >= 'A' && *c <= 'Z';
-            if (bMaj) Touche(XK_Shift_L, true);
-            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
-            if (bMaj) Touche(XK_Shift_L, false);
-        }
+        FrappeTexte(sTexte);
         XSync(d, False);
         Idle();
     }

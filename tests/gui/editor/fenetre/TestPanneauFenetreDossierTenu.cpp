@@ -98,29 +98,9 @@ bool MotsEntiers(const std::string& sMessage, const std::string& sDessine) {
 
 class PanneauFenetreDossierTenu : public CSuitePanneauFenetreDessine {
 protected:
-    void Touche(KeySym ks, bool bBas) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, ks), bBas ? True : False, CurrentTime); }
-    void Frappe(KeySym ks) {
-        Touche(ks, true);
-        Touche(ks, false);
-    }
-    // A click at a view's centre, then the host's idle.
-    void Clic(CView* v) {
-        const CPoint c = Centre(v);
-        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
-                             CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
-        Idle();
-    }
     // Letters typed, then Return, then the host's idle.
     void TapeEtRetour(const char* sTexte) {
-        for (const char* c = sTexte; *c != '\0'; ++c) {
-            const bool bMaj = *c >= 'A' && *c <= 'Z';
-            if (bMaj) Touche(XK_Shift_L, true);
-            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
-            if (bMaj) Touche(XK_Shift_L, false);
-        }
+        FrappeTexte(sTexte);
         Frappe(XK_Return);
         XSync(d, False);
         Idle();
