@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/modules/CSampleAndHold.h"
@@ -98,7 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                       stCasHorloge{96000.0f, 7.0f, 0.0, 0, 120.0f, 96000.0 / 7.0},
                       stCasHorloge{44100.0f, 5.0f, 4.0, 1, 120.0f, 44100.0 / 8.0},     // 4 per beat
                       stCasHorloge{48000.0f, 5.0f, -2.0, 1, 90.0f, 48000.0 * 4 / 3},  // 1 per 2 beats
-                      stCasHorloge{96000.0f, 5.0f, 3.0, 1, 100.0f, 96000.0 * 0.2}));
+                      stCasHorloge{96000.0f, 5.0f, 3.0, 1, 100.0f, 96000.0 * 0.2}),
+    // Named by rate and clock: printed, the struct's padding bytes would name
+    // the cases anew at each run.
+    [](const ::testing::TestParamInfo<stCasHorloge>& i) {
+        const stCasHorloge& c = i.param;
+        const std::string s = std::to_string(static_cast<int>(c.fs)) + "_";
+        if (c.sync == 0) return s + std::to_string(static_cast<int>(c.vitesseHz)) + "Hz";
+        const int f = static_cast<int>(c.facteur);
+        return s + (f < 0 ? "par" + std::to_string(-f) : "fois" + std::to_string(f)) + "_" +
+               std::to_string(static_cast<int>(c.tempo)) + "bpm";
+    });
 
 // The base rate stays within [0.0001, 1000]: a rate of 0, a sync factor of 0,
 // negative rates, tempos or NaN give the slowest clock, never a stopped or

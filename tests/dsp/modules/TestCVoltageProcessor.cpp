@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/modules/CVoltageProcessor.h"
@@ -83,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(Cadences, VoltageProcessorLag,
                                            stCasLag{96000.0f, 10.0f, 1000.0f, false},
                                            stCasLag{44100.0f, 250.0f, 3.0f, false},
                                            stCasLag{96000.0f, 25.0f, 50.0f, true},
-                                           stCasLag{48000.0f, 25.0f, 50.0f, true}));
+                                           stCasLag{48000.0f, 25.0f, 50.0f, true}),
+                         // Named by rate and times: the struct's padding bytes
+                         // would otherwise name the cases anew at each run.
+                         [](const ::testing::TestParamInfo<stCasLag>& i) {
+                             const stCasLag& c = i.param;
+                             return std::to_string(static_cast<int>(c.fs)) + "_" +
+                                    std::to_string(static_cast<int>(c.monteeMs)) + "_" +
+                                    std::to_string(static_cast<int>(c.descenteMs)) + (c.bChgtFreq ? "_apres44100" : "");
+                         });
 
 // A time of 0, a negative time or NaN: that direction follows the input at
 // once and the state never diverges.
