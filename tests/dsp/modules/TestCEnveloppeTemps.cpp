@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dsp/modules/CEnveloppe.h"
@@ -111,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cadences, TempsDesEtages,
     ::testing::Values(stCasTemps{44100.0f, 0, 1, 1}, stCasTemps{48000.0f, 0, 1, 1},
                       stCasTemps{96000.0f, 0, 1, 1}, stCasTemps{44100.0f, 1, 0, 0},
-                      stCasTemps{48000.0f, 1, 0, 0}, stCasTemps{96000.0f, 1, 0, 0}));
+                      stCasTemps{48000.0f, 1, 0, 0}, stCasTemps{96000.0f, 1, 0, 0}),
+    // Named by rate and the attack, decay and release shapes, not by the struct's bytes.
+    [](const ::testing::TestParamInfo<stCasTemps>& i) {
+        const stCasTemps& c = i.param;
+        return std::to_string(static_cast<int>(c.fs)) + "_formes" + std::to_string(c.formeAttaque) +
+               std::to_string(c.formeDecay) + std::to_string(c.formeRelease);
+    });
 
 // The signed per-sample flush sets the first smoother to 0 as soon as the
 // release would take it below 0, so the two-pole release lasts longer than the
