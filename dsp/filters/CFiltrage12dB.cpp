@@ -4,11 +4,16 @@
 #include <cmath>
 #include <new>
 
-#include "dsp/filters/TablesFiltrage12dB.h"
 #include "dsp/modules/OutilsSignal.h"
 
-static_assert(CoeffFiltre::kCapacite == CFiltrage12dB::kCapaciteCorrection,
-              "the snapshot holds a whole correction");
+// The block filter's life and its sound: allocation, rate changes, restarts,
+// and the block processing with everything it runs per sample (the section
+// cascades, the correction's application, the output gain). The per-sample
+// code stays together in this unit (compiled with the sound path's flags),
+// where the compiler inlines it as it did when the filter was one unit; the
+// design (CFiltrage12dBConception.cpp) and the setters and getters
+// (CFiltrage12dBReglages.cpp), which run once per change and never per
+// sample, are units of their own.
 
 namespace {
 constexpr float kFreqRefTables = 44100.0f;       // rate the table frequencies stand for
@@ -19,39 +24,11 @@ constexpr double kSeuilSignal = 1e-20;           // first output sample counted 
 constexpr int kBlocsSilence = 21;                // quiet blocks before a flush
 constexpr float kSeuilEchantillon = 1e-37f;
 constexpr double kSeuilEtat = 1e-38;
-constexpr float kQPrisUn = 1.0f;                 // Q of the added low-pass sections
-constexpr float kQButterworth = 0.707f;
-constexpr float kGainBande18 = 0.251189f;        // 10^(-0.6)
 
 inline void Flush(double& v) {
     if (std::fabs(v) < kSeuilEtat) v = 0.0;
 }
 }  // namespace
-
-// ---------------------------------------------------------------- sections
-
-void CFiltrage12dB::stSection::Identite() {
-    a1 = a2 = b1 = b2 = 0.0;
-    b0 = 1.0;
-    ca1 = ca2 = cb1 = cb2 = 0.0;
-    cb0 = 1.0;
-}
-
-void CFiltrage12dB::stSection::Cible(const Coefficients12dB& c) {
-    ca1 = c.a1;
-    ca2 = c.a2;
-    cb0 = c.b0;
-    cb1 = c.b1;
-    cb2 = c.b2;
-}
-
-void CFiltrage12dB::stSection::PrendCible() {
-    a1 = ca1;
-    a2 = ca2;
-    b0 = cb0;
-    b1 = cb1;
-    b2 = cb2;
-}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -63,6 +40,8 @@ CFiltrage12dB::CFiltrage12dB() {
 }
 
 CFiltrage12dB::~CFiltrage12dB() { Fin(); }
+
+void CFiltrage12dB::InitCoeff(Coefficients12dB* c) { *c = Coefficients12dB(); }
 
 int CFiltrage12dB::Init(float fFreqEchIn, int n) {
     Fin();
@@ -133,163 +112,6 @@ void CFiltrage12dB::ReStart() {
     }
     if (iInitialise) std::fill(pHistorique, pHistorique + 2 * iL, 0.0f);
 }
-
-// ---------------------------------------------------------------- setters
-
-void CFiltrage12dB::SetTypeFiltre(int t) {
-    if (t != iTypeDemande) {
-        iTypeDemande = t;
-        iTypeChange = 1;
-    }
-}
-
-void CFiltrage12dB::SetParamFiltre(float f, float g, float q) {
-    // A non-finite request reads as 0 (a NaN would also never latch: it
-    // differs from itself, so every block would restart the design).
-    fFreqDemandee = FiniOuZero(f);
-    fGainDemande = FiniOuZero(g);
-    fQDemande = FiniOuZero(q);
-}
-
-void CFiltrage12dB::SetCorrection(int i) {
-    iCorrectionOn = i;
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetTableOn(int i) {
-    iTableOn = i;
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetIIR(int i) {
-    mRecherche.iIIROnConcu = i;
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetInversionAutorise(int i) {
-    mConception.SetInversionAutorise(i);
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::InitCoeff(Coefficients12dB* c) { *c = Coefficients12dB(); }
-
-float CFiltrage12dB::ParamVersTable(float x, const float* t, int n) {
-    return CRechercheConception::ParamVersTable(x, t, n);
-}
-
-Coefficients12dB CFiltrage12dB::GetCoefficientsCourants(int s) const {
-    const stSection& x = tSections[s];
-    Coefficients12dB c;
-    c.a0 = 1.0;
-    c.a1 = x.a1;
-    c.a2 = x.a2;
-    c.b0 = x.b0;
-    c.b1 = x.b1;
-    c.b2 = x.b2;
-    return c;
-}
-
-Coefficients12dB CFiltrage12dB::GetCoefficientsCibles(int s) const {
-    const stSection& x = tSections[s];
-    Coefficients12dB c;
-    c.a0 = 1.0;
-    c.a1 = x.ca1;
-    c.a2 = x.ca2;
-    c.b0 = x.cb0;
-    c.b1 = x.cb1;
-    c.b2 = x.cb2;
-    return c;
-}
-
-void CFiltrage12dB::GetCoefficients(CoeffFiltre* p) const {
-    p->iType = iType;
-    const bool tOn[4] = {iIIROn != 0, iIIROn && iDeuxiemeSection, iCascadeBande != 0,
-                         iCascadeBande && iDeuxiemeSection};
-    for (int s = 0; s < 4; ++s) {
-        if (tOn[s])
-            p->tSections[s] = GetCoefficientsCibles(s);
-        else
-            CoefficientsIdentite(&p->tSections[s]);
-    }
-    p->fGainSortie = fGainSortieCible;
-    p->iIIROn = iIIROn;
-    p->iDeuxiemeSection = iDeuxiemeSection;
-    p->iCascadeBande = iCascadeBande;
-    const int L = mCorrection.Longueur();
-    p->iLongCorrection = L;
-    const float* fir = mCorrection.FirEnVigueur();
-    for (int k = 0; k < CoeffFiltre::kCapacite; ++k)
-        p->tCorrection[k] = (fir && k < L) ? fir[k] : 0.0f;
-}
-
-void CFiltrage12dB::SetParamFiltreSepare(int iCible, float f, float q1, float q2, float g,
-                                         int code) {
-    switch (iCible) {
-        case kSepareSection1:
-            mConception.CalculCoefficientTaux(fFreqEch, f, q1, q2, g, code, &tRecords[kRecSection1]);
-            tRecords[kRecImpulsion1] = tRecords[kRecSection1];
-            break;
-        case kSepareSection2:
-            mConception.CalculCoefficientTaux(fFreqEch, f, q1, q2, g, code, &tRecords[kRecSection2]);
-            tRecords[kRecImpulsion2] = tRecords[kRecSection2];
-            iDeuxiemeSectionConcue = 1;
-            break;
-        case kSepareImpulsion:
-            mConception.CalculCoefficientTaux(fFreqEch, f, q1, q2, g, code, &tRecords[kRecImpulsion1]);
-            break;
-        case kSepareSurEch1:
-        case kSepareSurEch2:
-        case kSepareSurEch3:
-        case kSepareSurEch4: {
-            const int r = kRecSurEch1 + (iCible - kSepareSurEch1);
-            mConception.CalculCoefficientSurEch(f, q1, q2, g, code, &tRecords[r]);
-            if (iCible >= kSepareSurEch2) iSurEchExtra |= 1 << (iCible - kSepareSurEch2);
-            break;
-        }
-        default: return;
-    }
-    iEtape = kEtapeConception;
-}
-
-// ---------------------------------------------------------------- correction setters
-
-int CFiltrage12dB::LimiteCorrection(int L) const { return std::clamp(L, 0, kCapaciteCorrection); }
-
-void CFiltrage12dB::SetCalageCorrection(float fDecal, int iTaille) {
-    mRecherche.fDecalSinCard = BorneSure(fDecal, 0.0f, 1.0f);
-    int idx = CRechercheConception::kIndexSinCardAucun;
-    for (int k = 0; k < 20; ++k)
-        if (sTableTailleSinCard[k] > iTaille) {
-            idx = k;
-            break;
-        }
-    mRecherche.ChoisitSinCard(idx);
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetLongueurCorrection(int L, int, float fTaux) {
-    mRecherche.iLongCorrConcue = LimiteCorrection(L);
-    mRecherche.fTauxFenetre = fTaux;
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetFIRSurIIR(int iSerie, int iMaintien) {
-    iFIRSurIIR = iSerie;
-    iMaintienFIR = iMaintien;
-    iEtape = kEtapeConception;
-}
-
-void CFiltrage12dB::SetSortieSinusCard(float x, int iOn, int iPas) {
-    mCorrection.SetSortieSinusCard(x, iOn, iPas);
-}
-
-const float* CFiltrage12dB::GetCorrection(int* pLongueur) const {
-    *pLongueur = mCorrection.Longueur();
-    return mCorrection.FirEnVigueur();
-}
-
-int CFiltrage12dB::GetNewCorrection() { return mCorrection.GetNewCorrection(); }
-
 // ---------------------------------------------------------------- processing
 
 void CFiltrage12dB::Filtrage12dB(const float* pEntree, float* pSortie, int n) {
@@ -513,234 +335,3 @@ void CFiltrage12dB::FiltrageBloc12dB(const float* x, float* y, int n, bool bSeri
         }
     }
 }
-
-// ---------------------------------------------------------------- design state machine
-
-void CFiltrage12dB::CalculFiltreDirecte() {
-    fFreq = fFreqDemandee;
-    fQ = fQDemande;
-    fGain = fGainDemande;
-    iType = iTypeDemande;
-    iTypeChange = 0;
-    mCorrection.FonduFini();
-    iEtape = kEtapeConception;
-    for (int k = 0; k < 8 && iEtape != kEtapeFinie; ++k) AvanceConception();
-}
-
-void CFiltrage12dB::AvanceConception() {
-    switch (iEtape) {
-        case kEtapeConception: EtapeConceptionBase(); break;
-        case kEtapeImpulsions: EtapeImpulsions(); break;
-        case kEtapeAttenteFondu:
-            if (mCorrection.PositionFondu() > CCorrectionFir::kFinFondu) iEtape = kEtapeFir;
-            break;
-        case kEtapeFir: EtapeFirCorrection(); break;
-        default: break;
-    }
-}
-
-void CFiltrage12dB::EtapeConceptionBase() {
-    if (iTableOn) {
-        ConceptionType();
-        // Copies for the base-rate impulse, and the switches of the cascade.
-        tRecords[kRecImpulsion1] = tRecords[kRecSection1];
-        tRecords[kRecImpulsion2] = tRecords[kRecSection2];
-        iCascadeBande = iCascadeBandeConcue;
-        iDeuxiemeSection = iDeuxiemeSectionConcue;
-        if (iCascadeBandeConcue) {
-            tSections[2].Cible(tRecords[kRecSection3]);
-            if (iDeuxiemeSectionConcue) tSections[3].Cible(tRecords[kRecSection4]);
-        }
-    } else if (mRecherche.iTailleSinCard < 1) {
-        // Hand-made designs (SetParamFiltreSepare) without a sinc: no correction.
-        mRecherche.iLongCorrConcue = 0;
-    }
-    if (mRecherche.iLongCorrConcue == 0) {
-        mCorrection.AucuneCorrection();
-        CommitConception();
-        return;
-    }
-    // Correction stage 0: the windowed sinc.
-    if (mRecherche.iTailleSinCard >= 1)
-        mCorrection.CalculSinus(mRecherche.fDecalSinCard, mRecherche.iTailleSinCard);
-    iEtape = kEtapeImpulsions;
-}
-
-void CFiltrage12dB::CommitConception() {
-    tSections[0].Cible(tRecords[kRecSection1]);
-    if (iDeuxiemeSectionConcue) tSections[1].Cible(tRecords[kRecSection2]);
-    if (iCascadeBandeConcue) {
-        tSections[2].Cible(tRecords[kRecSection3]);
-        if (iDeuxiemeSectionConcue) tSections[3].Cible(tRecords[kRecSection4]);
-    }
-    iDeuxiemeSection = iDeuxiemeSectionConcue;
-    iCascadeBande = iCascadeBandeConcue;
-    iIIROn = mRecherche.iIIROnConcu;
-    fGainSortieCible = mRecherche.fGainSortieConcu;
-    iEtape = kEtapeFinie;
-}
-
-void CFiltrage12dB::EtapeImpulsions() {
-    // Base-rate impulse of section 1 (for the double bell, run through section
-    // 2 as well); four-times-rate impulse through the four-times designs.
-    const bool bDouble = iType == kTypeDoubleCloche;
-    const Coefficients12dB* tSurEch[4];
-    int nb = 0;
-    tSurEch[nb++] = &tRecords[kRecSurEch1];
-    if (bDouble) tSurEch[nb++] = &tRecords[kRecSurEch2];
-    if (iSurEchExtra & 1) tSurEch[nb++] = &tRecords[kRecSurEch2];
-    if (iSurEchExtra & 2) tSurEch[nb++] = &tRecords[kRecSurEch3];
-    if (iSurEchExtra & 4 && nb < 4) tSurEch[nb++] = &tRecords[kRecSurEch4];
-    mCorrection.CalculImpulsions(tRecords[kRecImpulsion1],
-                                 bDouble && iDeuxiemeSectionConcue ? &tRecords[kRecImpulsion2] : nullptr,
-                                 tSurEch, nb, mRecherche.iLongCorrConcue, mRecherche.iTailleSinCard);
-    iEtape = mCorrection.PositionFondu() > CCorrectionFir::kFinFondu ? kEtapeFir : kEtapeAttenteFondu;
-}
-
-void CFiltrage12dB::CalculPonderationCorrection(float fTaux) {
-    mCorrection.CalculPonderation(mRecherche.iLongCorrConcue, fTaux);
-}
-
-void CFiltrage12dB::EtapeFirCorrection() {
-    CalculPonderationCorrection(mRecherche.fTauxFenetre);
-    const bool bSerie = iFIRSurIIR && !iMaintienFIR;
-    mCorrection.CalculFir(mRecherche.iLongCorrConcue, mRecherche.iTailleSinCard,
-                          bSerie ? &tRecords[kRecImpulsion1] : nullptr);
-    CommitConception();
-}
-
-// ---------------------------------------------------------------- design by type
-
-
-void CFiltrage12dB::ConceptionSection(int iRecord) {
-    if (mRecherche.iLongCorrConcue > 0 && iRecord == kRecSection1) {
-        // A correction needs the four-times-rate design; a base design above
-        // Nyquist leaves the response to the correction alone.
-        if (mRecherche.mParamBase.fFreq > fFreqEch * 0.5f) mRecherche.iIIROnConcu = 0;
-        const stParamConception& p = mRecherche.mParamSurEch;
-        mConception.CalculCoefficientSurEch(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode,
-                                            &tRecords[kRecSurEch1]);
-        if (iType == kTypeDoubleCloche) tRecords[kRecSurEch2] = tRecords[kRecSurEch1];
-    }
-    mConception.SetIIROn(mRecherche.iIIROnConcu);
-    const stParamConception& p = mRecherche.mParamBase;
-    mConception.CalculCoefficientIIR(p.fFreq, p.fQ1, p.fQ2, p.fGain, p.iCode, &tRecords[iRecord]);
-}
-
-void CFiltrage12dB::ConceptionType() {
-    mRecherche.Demande(fFreq, fQ, fGain, fFreqEch, iCorrectionOn);
-    const int t = iType;
-    if (t < kTypePasseHaut6 || t == 4 || t > kTypeLoudness) return;  // no design: records kept
-    mConception.SetModeBande(t >= kTypePasseBande6 && t <= kTypePasseBande24 ? 1 : 0);
-    mRecherche.fGainSortieConcu = 1.0f;
-    iDeuxiemeSectionConcue = 0;
-    iCascadeBandeConcue = 0;
-    mRecherche.iIIROnConcu = 1;
-    mRecherche.iLongCorrConcue = 0;
-    const float qBande = std::min(fQ, 1.0f);
-    // A lookup run with the Q in force replaced by 1 for one section.
-    auto avecQUn = [this](void (CRechercheConception::*recherche)()) {
-        mRecherche.SetQ(kQPrisUn);
-        (mRecherche.*recherche)();
-        mRecherche.SetQ(fQ);
-    };
-    switch (t) {
-        case kTypePasseHaut6:
-            mRecherche.InitParamTableHp6();
-            ConceptionSection(kRecSection1);
-            break;
-        case kTypePasseHaut12:
-        case kTypePasseHaut24:
-            mRecherche.ConceptionDirecte(kCodePasseHaut, fQ, fQ, fGain);
-            ConceptionSection(kRecSection1);
-            if (t == kTypePasseHaut24) {
-                mRecherche.ConceptionDirecte(kCodePasseHaut, kQButterworth, kQButterworth, fGain);
-                ConceptionSection(kRecSection2);
-                iDeuxiemeSectionConcue = 1;
-            }
-            break;
-        case kTypePasseBas6:
-            mRecherche.InitParamTableLp6();
-            ConceptionSection(kRecSection1);
-            break;
-        case kTypePasseBas12:
-        case kTypePasseBas18:
-        case kTypePasseBas24:
-            mRecherche.InitParamTableLp();
-            ConceptionSection(kRecSection1);
-            if (t != kTypePasseBas12) {
-                avecQUn(t == kTypePasseBas18 ? &CRechercheConception::InitParamTableLp6
-                                             : &CRechercheConception::InitParamTableLp);
-                ConceptionSection(kRecSection2);
-                iDeuxiemeSectionConcue = 1;
-            }
-            break;
-        case kTypePlateauHaut:
-        case kTypePlateauBas:
-        case kTypePlateauHautIIR:
-        case kTypePlateauBasIIR:
-            mRecherche.InitParamTableShelf(t == kTypePlateauBas || t == kTypePlateauBasIIR,
-                                t >= kTypePlateauHautIIR);
-            ConceptionSection(kRecSection1);
-            break;
-        case kTypeCloche:
-            mRecherche.InitParamTableBell(false);
-            ConceptionSection(kRecSection1);
-            break;
-        case kTypeDoubleCloche:
-            mRecherche.InitParamTableBell(true);
-            ConceptionSection(kRecSection1);
-            tRecords[kRecSection2] = tRecords[kRecSection1];
-            iDeuxiemeSectionConcue = 1;
-            break;
-        case kTypePasseBande6:
-            mRecherche.InitParamTableLp6();
-            ConceptionSection(kRecSection1);
-            mRecherche.ConceptionDirecte(kCodePasseHaut6, 1.0f, 1.0f, 0.0f);
-            ConceptionSection(kRecSection3);
-            iCascadeBandeConcue = 1;
-            break;
-        case kTypePasseBande12:
-            mRecherche.InitParamTableLp();
-            ConceptionSection(kRecSection1);
-            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
-            ConceptionSection(kRecSection3);
-            iCascadeBandeConcue = 1;
-            mRecherche.fGainSortieConcu = static_cast<float>(std::pow(10.0, fGain / 20.0));
-            break;
-        case kTypePasseBande18:
-            mRecherche.InitParamTableLp();
-            ConceptionSection(kRecSection1);
-            mRecherche.InitParamTableLp6();
-            ConceptionSection(kRecSection2);
-            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
-            ConceptionSection(kRecSection3);
-            mRecherche.ConceptionDirecte(kCodePasseHaut6, qBande, qBande, 0.0f);
-            ConceptionSection(kRecSection4);
-            iDeuxiemeSectionConcue = 1;
-            iCascadeBandeConcue = 1;
-            mRecherche.fGainSortieConcu = kGainBande18;
-            break;
-        case kTypePasseBande24:
-            mRecherche.InitParamTableLp();
-            ConceptionSection(kRecSection1);
-            avecQUn(&CRechercheConception::InitParamTableLp);
-            ConceptionSection(kRecSection2);
-            mRecherche.ConceptionDirecte(kCodePasseHaut, qBande, qBande, 0.0f);
-            ConceptionSection(kRecSection3);
-            ConceptionSection(kRecSection4);
-            iDeuxiemeSectionConcue = 1;
-            iCascadeBandeConcue = 1;
-            break;
-        case kTypeLoudness:
-            mRecherche.InitParamTableLoud(0);
-            ConceptionSection(kRecSection1);
-            mRecherche.InitParamTableLoud(1);
-            ConceptionSection(kRecSection2);
-            iDeuxiemeSectionConcue = 1;
-            break;
-        default: break;
-    }
-    mRecherche.iLongCorrConcue = LimiteCorrection(mRecherche.iLongCorrConcue);
-}
-

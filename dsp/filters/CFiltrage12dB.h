@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "dsp/filters/CConceptionBiquad.h"
 #include "dsp/filters/CCorrectionFir.h"
 #include "dsp/filters/CRechercheConception.h"
@@ -32,6 +34,9 @@ struct CoeffFiltre {
 // (CCorrectionFir) are units of their own; this class keeps the parameters,
 // the design stages, the sections and the input history. A non-finite input
 // sample reads as 0 and a state that became non-finite is reset once per block.
+// Its code is in three units: the life and the block processing
+// (CFiltrage12dB.cpp), the design (CFiltrage12dBConception.cpp), and the
+// setters and getters (CFiltrage12dBReglages.cpp).
 class CFiltrage12dB {
 public:
     // User type codes.
@@ -163,13 +168,32 @@ public:
     const stParamConception& GetParamSurEch() const { return mRecherche.mParamSurEch; }
 
 private:
+    // Defined here: the block processing and the design, two units, both
+    // use these and inline them.
     struct stSection {
         double a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0;       // current
         double ca1 = 0, ca2 = 0, cb0 = 1, cb1 = 0, cb2 = 0;  // target
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        void Identite();
-        void Cible(const Coefficients12dB& c);
-        void PrendCible();
+        void Identite() {
+            a1 = a2 = b1 = b2 = 0.0;
+            b0 = 1.0;
+            ca1 = ca2 = cb1 = cb2 = 0.0;
+            cb0 = 1.0;
+        }
+        void Cible(const Coefficients12dB& c) {
+            ca1 = c.a1;
+            ca2 = c.a2;
+            cb0 = c.b0;
+            cb1 = c.b1;
+            cb2 = c.b2;
+        }
+        void PrendCible() {
+            a1 = ca1;
+            a2 = ca2;
+            b0 = cb0;
+            b1 = cb1;
+            b2 = cb2;
+        }
         void Efface() { x1 = x2 = y1 = y2 = 0.0; }
     };
 
@@ -182,7 +206,7 @@ private:
     void EtapeFirCorrection();
 
     // Design of one section from the parameter sets of the lookup.
-    int LimiteCorrection(int iLongueur) const;
+    int LimiteCorrection(int iLongueur) const { return std::clamp(iLongueur, 0, kCapaciteCorrection); }
     void ConceptionSection(int iRecord);
     // A state that became non-finite is cleared (once per block).
     void RepareEtats();

@@ -11,6 +11,9 @@
 // simple functional shapes, clear type. Each image is drawn from its
 // manifest row (and, for backgrounds, the label table), then its marker
 // pixels are written (one per frame of a strip, one per background).
+// Its code: the drawing of an image (CDessinImages.cpp) and the texts and
+// backgrounds (CDessinImagesEtiquettes.cpp), over the drawings of each kind
+// (DessinsCommandes, DessinsAffichages) and the shared tools (OutilsDessin).
 class CDessinImages {
 public:
     // A text as a background prints it: its words and the box its ink
@@ -49,6 +52,8 @@ public:
 private:
     void DessineImage(cairo_t* cr, const stImageManifeste& image, int k) const;
     void DessineFond(cairo_t* cr, const stImageManifeste& image) const;
+    // Frame k of a label strip: drawn when dessine; its text's box either way.
+    static stTexteImprime LigneEtiquetteForme(cairo_t* cr, const stImageManifeste& image, int k, bool dessine);
 
     const CManifesteImages& mManifeste;
 };
