@@ -68,6 +68,13 @@ void Save(CViv3& v) {
     v.setParameterAutomated(CCommandesViv3::kSauvegarde, 0.0f);
 }
 
+// One host block of 64 frames.
+void Bloc(CViv3& v) {
+    float g[64], d[64];
+    float* s[2] = {g, d};
+    v.processReplacing(nullptr, s, 64);
+}
+
 // One poll of the library: the ticks of the timer's period.
 void Sonde(CViv3& v) {
     for (int k = 0; k < 10; ++k) v.TicMinuterie();
@@ -127,30 +134,45 @@ struct stPaire {
 }  // namespace
 
 // (a) Y turns a knob and saves Alpha while X renames Alpha's type group;
-// (b) X renames the group and saves while Y renames the same group. The
-// two editing threads and each instance's timer (a fixed number of ticks:
-// polls that fall before, between or after the edits) are released
+// (b) X renames the group, then saves while Y renames the group its faces
+// name (Y's timer polled once X's rename was done), the two released
+// together or Y's rename once X's Save is done. The editing threads,
+// each instance's timer (a fixed number of ticks: polls that fall before,
+// between or after the edits) and, with processing running, each
+// instance's audio thread (a fixed number of blocks) are released
 // together. Then each instance polls twice in a row before the other one
 // polls (the order of the table): the first one's second poll removes a
 // marker it wrote before the other one read it, so the other one sees
-// that change only by its own look at the folder. After those polls, each
-// group face, each name face and the type of each program of each stored
-// state (getChunk) that carries Alpha's number name what preset1001.inf
-// holds, and no file keeps the old group.
+// that change only by its own look at the folder. After those polls (and,
+// with processing running, a block of each instance: its engine's owner
+// took what the writers left), each group face, each name face and the
+// type of each program of each stored state (getChunk) that carries
+// Alpha's number name what preset1001.inf holds, and no file keeps the
+// old group.
 TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) {
     const struct {
         const char* sCas;
         bool bSaveY;        // (a), else (b)
         bool bXSondeAvant;  // X polls twice before Y, else Y before X
+        bool bEnMarche;     // processing runs (an audio thread per instance)
+        bool bApresSave;    // (b): Y renames once X's Save is done
     } cas[] = {
-        {"(a) Y saves while X renames, X polls first", true, true},
-        {"(a) Y saves while X renames, Y polls first", true, false},
-        {"(b) X renames and saves while Y renames, X polls first", false, true},
-        {"(b) X renames and saves while Y renames, Y polls first", false, false},
+        {"(a) Y saves while X renames, X polls first", true, true, false, false},
+        {"(a) Y saves while X renames, Y polls first", true, false, false, false},
+        {"(b) X renames and saves while Y renames, X polls first", false, true, false, false},
+        {"(b) X renames and saves while Y renames, Y polls first", false, false, false, false},
+        {"(b) X renames and saves, then Y renames, Y polls first", false, false, false, true},
+        {"(a) Y saves while X renames, X polls first, processing", true, true, true, false},
+        {"(a) Y saves while X renames, Y polls first, processing", true, false, true, false},
+        {"(b) X renames and saves while Y renames, X polls first, processing", false, true, true, false},
+        {"(b) X renames and saves while Y renames, Y polls first, processing", false, false, true, false},
+        {"(b) X renames and saves, then Y renames, Y polls first, processing", false, false, true, true},
     };
-    constexpr int kTours = 6;
-    // Each timer's ticks while the edits run: six polls.
+    constexpr int kTours = 5;
+    // Each timer's ticks while the edits run: six polls; each audio
+    // thread's blocks.
     constexpr int kTicsPendant = 60;
+    constexpr int kBlocsPendant = 400;
     for (const auto& c : cas) {
         for (int iTour = 0; iTour < kTours; ++iTour) {
             SCOPED_TRACE(std::string(c.sCas) + ", round " + std::to_string(iTour));
@@ -159,9 +181,15 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
             ASSERT_EQ(Face(*d.x, INFO_NOM), "Alpha");
             ASSERT_EQ(Face(*d.y, INFO_NOM), "Alpha");
             ASSERT_EQ(Face(*d.y, GROUPE_BAS), "Zold");
-            CPorte porte(4);
+            if (c.bEnMarche) {
+                d.x->resume();
+                d.y->resume();
+            }
+            CPorte porte(c.bEnMarche ? 6 : 4);
+            CPorte renomme(2);  // (b): X's rename done, Y's poll of it next
+            CPorte sauve(2);    // (b): X's Save done, Y's rename next
             std::vector<std::thread> fils;
-            for (CViv3* v : {d.x.get(), d.y.get()})
+            for (CViv3* v : {d.x.get(), d.y.get()}) {
                 fils.emplace_back([v, &porte] {
                     porte.Passe();
                     for (int k = 0; k < kTicsPendant; ++k) {
@@ -169,27 +197,42 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                         std::this_thread::yield();
                     }
                 });
+                if (c.bEnMarche)
+                    fils.emplace_back([v, &porte] {
+                        porte.Passe();
+                        for (int k = 0; k < kBlocsPendant; ++k) {
+                            Bloc(*v);
+                            std::this_thread::yield();
+                        }
+                    });
+            }
             fils.emplace_back([&] {
                 porte.Passe();
                 d.x->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew"));
-                if (!c.bSaveY) {
-                    d.x->setParameterAutomated(kParametreSon, 0.6875f);
-                    Save(*d.x);
-                }
+                if (c.bSaveY) return;
+                renomme.Passe();
+                d.x->setParameterAutomated(kParametreSon, 0.6875f);
+                Save(*d.x);
+                if (c.bApresSave) sauve.Passe();
             });
             fils.emplace_back([&] {
                 porte.Passe();
                 if (c.bSaveY) {
                     d.y->setParameterAutomated(kParametreSon, 0.6875f);
                     Save(*d.y);
-                } else {
-                    d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"));
+                    return;
                 }
+                renomme.Passe();
+                Sonde(*d.y);
+                if (c.bApresSave) sauve.Passe();
+                d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"), d.y->RetourneGroupeCourant(kNiveauBas));
             });
             for (std::thread& f : fils) f.join();
             CViv3& a = c.bXSondeAvant ? *d.x : *d.y;
             CViv3& b = c.bXSondeAvant ? *d.y : *d.x;
             for (CViv3* v : {&a, &a, &b, &b}) Sonde(*v);
+            if (c.bEnMarche)
+                for (CViv3* v : {d.x.get(), d.y.get()}) Bloc(*v);
             const std::string sFichier = d.TypeDuFichier();
             EXPECT_NE(sFichier, "Zold");
             for (CViv3* v : {d.x.get(), d.y.get()}) {
@@ -203,6 +246,10 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                 }
             }
             EXPECT_EQ(d.PresetsDuType("Zold"), 0);
+            if (c.bEnMarche) {
+                d.x->suspend();
+                d.y->suspend();
+            }
         }
     }
 }
