@@ -186,12 +186,19 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                 d.y->resume();
             }
             CPorte porte(c.bEnMarche ? 6 : 4);
-            CPorte renomme(2);  // (b): X's rename done, Y's poll of it next
-            CPorte sauve(2);    // (b): X's Save done, Y's rename next
+            // (b): X's rename done, then Y's timer polls it; Y's timer's
+            // poll done, then Y renames; X's Save done, then Y renames.
+            CPorte renomme(2), vu(2), sauve(2);
             std::vector<std::thread> fils;
             for (CViv3* v : {d.x.get(), d.y.get()}) {
-                fils.emplace_back([v, &porte] {
+                const bool bSuitX = !c.bSaveY && v == d.y.get();
+                fils.emplace_back([v, bSuitX, &porte, &renomme, &vu] {
                     porte.Passe();
+                    if (bSuitX) {
+                        renomme.Passe();
+                        Sonde(*v);
+                        vu.Passe();
+                    }
                     for (int k = 0; k < kTicsPendant; ++k) {
                         v->TicMinuterie();
                         std::this_thread::yield();
@@ -222,8 +229,7 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                     Save(*d.y);
                     return;
                 }
-                renomme.Passe();
-                Sonde(*d.y);
+                vu.Passe();
                 if (c.bApresSave) sauve.Passe();
                 d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"), d.y->RetourneGroupeCourant(kNiveauBas));
             });
