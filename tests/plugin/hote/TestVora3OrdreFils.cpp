@@ -54,6 +54,7 @@
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3Fonctions.h"
 #include "plugin/IndexParametres.h"
+#include "presets/ZoneChunk.h"
 #include "support/CasReduits.h"
 #include "support/DansUnProcessus.h"
 
@@ -480,6 +481,14 @@ void Prepare(stInstance& p, ePreparation e, stPrepare& r) {
     }
 }
 
+// A word of program A in a state (0 when the state is too short).
+int MotProgrammeA(const std::vector<unsigned char>& e, std::size_t iDecalage) {
+    const std::size_t i = offsetof(ZoneChunk_3_0, mProgrammeA) + iDecalage;
+    int v = 0;
+    if (e.size() >= i + sizeof v) std::memcpy(&v, e.data() + i, sizeof v);
+    return v;
+}
+
 struct stCas {
     const char* sNom;
     int iNiveau;
@@ -576,6 +585,15 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
         }
         return tSerie[k];
     };
+    // The stream's events do what the case is about: in the first serial
+    // order (the edit before them) program A ends on its own user preset,
+    // or on the matrix preset the stream chose.
+    if (c.ePrep == ePreparation::PresetUtilisateurEdite) {
+        EXPECT_GE(MotProgrammeA(serie(0).etat, offsetof(ParamProgramme_3_0, mInfo.iNumeroPreset)), 1000);
+    } else {
+        EXPECT_EQ(MotProgrammeA(serie(0).etat, offsetof(ParamProgramme_3_0, mParametres.iNumPresetMatrice)),
+                  kPresetMatrice);
+    }
     // A serial run is the same every time.
     {
         const stResultat r = Rendu(p, flux, &series[0], nullptr, c.iNiveau);
