@@ -58,6 +58,13 @@
 #include "support/CasReduits.h"
 #include "support/DansUnProcessus.h"
 
+#ifdef VORA3_AVEC_FENETRE
+#include <X11/Xlib.h>
+
+#include "platform/vst/AEffEditor.h"
+#include "support/vstgui/CServeurXEssai.h"
+#endif
+
 using namespace banc_vora3;
 
 namespace {
@@ -123,6 +130,54 @@ struct stInstance {
     CRacine racine;
     CHoteNiveau hote;
     CViv3Fonctions* f = nullptr;
+};
+
+// The panel opened in a run's own copy (a private X server started once,
+// each copy its own connection, so that no copy shares another's), and
+// idled with the timer. Without a window system: no panel.
+#ifdef VORA3_AVEC_FENETRE
+CServeurXEssai* gServeur = nullptr;
+#endif
+class CPanneau {
+public:
+    explicit CPanneau(stInstance& p) : instance(p) {
+#ifdef VORA3_AVEC_FENETRE
+        pAffichage = gServeur != nullptr ? XOpenDisplay(gServeur->Nom().c_str()) : nullptr;
+        if (pAffichage == nullptr) return;
+        fenetre = XCreateSimpleWindow(pAffichage, DefaultRootWindow(pAffichage), 0, 0, 1000, 700, 0, 0, 0);
+        XMapWindow(pAffichage, fenetre);
+        XSync(pAffichage, False);
+        ERect* r = nullptr;
+        instance.hote.Dispatch(effEditGetRect, 0, 0, &r);
+        bOuvert = instance.hote.Dispatch(effEditOpen, 0, 0,
+                                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(fenetre))) != 0;
+#endif
+    }
+    ~CPanneau() {
+#ifdef VORA3_AVEC_FENETRE
+        if (bOuvert) instance.hote.Dispatch(effEditClose);
+        if (pAffichage != nullptr) {
+            XDestroyWindow(pAffichage, fenetre);
+            XCloseDisplay(pAffichage);
+        }
+#endif
+    }
+    CPanneau(const CPanneau&) = delete;
+    CPanneau& operator=(const CPanneau&) = delete;
+    bool Ouvert() const { return bOuvert; }
+    // The host's event loop: the timer, and the panel when open.
+    void Idle() {
+        instance.hote.Dispatch(effIdle);
+        if (bOuvert) instance.hote.Dispatch(effEditIdle);
+    }
+
+private:
+    stInstance& instance;
+    bool bOuvert = false;
+#ifdef VORA3_AVEC_FENETRE
+    Display* pAffichage = nullptr;
+    unsigned long fenetre = 0;
+#endif
 };
 
 // The panel's Save button: pressed and released.
@@ -207,6 +262,7 @@ struct stResultat {
     std::string sFichiers;
     double dRms = 0.0;
     double dRmsNeuve = 0.0;
+    bool bPanneau = false;
 };
 
 // The user folder's files (sub-folders too), each relative name with its
@@ -274,6 +330,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
                  int iDecalageUs = 0) {
     const bool bCourse = pSerie == nullptr;
     const std::vector<float> v = DansUnProcessus([&] {
+        CPanneau panneau(p);
         tlRendu = true;
         gNiveau.store(iNiveau);
         std::vector<float> g(kBloc), d(kBloc);
@@ -299,9 +356,9 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
                 tBloc = tHorloge::now() + dureeBloc;
             }
             if (bCourse && b == kBlocMidi - 1)
-                tics = std::thread([&p] {
+                tics = std::thread([&panneau] {
                     for (int k = 0; k < kTicsFil; ++k) {
-                        p.hote.Dispatch(effIdle);
+                        panneau.Idle();
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
                 });
@@ -323,7 +380,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             p.hote.Traite(nullptr, s, kBloc);
             if (!bCourse && pSerie->fApres && b == pSerie->iBloc) pSerie->fApres(p);
-            if (!tics.joinable()) p.hote.Dispatch(effIdle);
+            if (!tics.joinable()) panneau.Idle();
         }
         const double dRms = NoteEssai(p);
         char sNom[256] = {};
@@ -333,6 +390,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
         r.push_back(static_cast<float>(NoteInstanceNeuve(etat, flux)));
+        r.push_back(panneau.Ouvert() ? 1.0f : 0.0f);
         r.push_back(static_cast<float>(std::strlen(sNom)));
         for (const char* c = sNom; *c != 0; ++c) r.push_back(static_cast<float>(static_cast<unsigned char>(*c)));
         r.push_back(static_cast<float>(etat.size()));
@@ -344,8 +402,9 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
     if (v.size() < 4) return r;
     r.dRms = v[0];
     r.dRmsNeuve = v[1];
-    std::size_t i = 3;
-    const std::size_t nNom = static_cast<std::size_t>(v[2]);
+    r.bPanneau = v[2] != 0.0f;
+    std::size_t i = 4;
+    const std::size_t nNom = static_cast<std::size_t>(v[3]);
     for (; i < v.size() && r.sNom.size() < nNom; ++i) r.sNom.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     if (i >= v.size()) return r;
     const std::size_t n = static_cast<std::size_t>(v[i++]);
@@ -552,6 +611,8 @@ const stCas tCas[] = {
     {"SauvegardeEtEtatEditeNiveau2", 2, ePreparation::PresetUtilisateurEdite, NoteSeule, SauvegardeEtEtatEdite},
 };
 
+void PrintTo(const stCas& c, std::ostream* o) { *o << c.sNom; }
+
 class Vora3OrdreSerieFils : public ::testing::TestWithParam<stCas> {};
 
 TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
@@ -570,6 +631,18 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
         std::filesystem::remove_all(sUtilisateur);
         std::filesystem::copy(sCopie, sUtilisateur, std::filesystem::copy_options::recursive);
     };
+#ifdef VORA3_AVEC_FENETRE
+    // The panel open in every run, unless VORA3_PANNEAU=0.
+    CServeurXEssai serveur;
+    const char* sPanneau = std::getenv("VORA3_PANNEAU");
+    if ((sPanneau == nullptr || std::atoi(sPanneau) != 0) && serveur.Demarre()) {
+        setenv("DISPLAY", serveur.Nom().c_str(), 1);
+        gServeur = &serveur;
+    }
+    struct stFin {
+        ~stFin() { gServeur = nullptr; }
+    } fin;
+#endif
     CChargeMachine charge;
     // The serial orders' results, each rendered when first needed (most
     // races end as the first few).
@@ -627,7 +700,8 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
                               : std::string())
                       << ", files " << (r.sFichiers == s.sFichiers ? "equal" : "differ " + EcartFichiers(r.sFichiers, s.sFichiers));
     }
-    std::printf("[ rate ] %s: %d of %d races not a serial order\n", c.sNom, iFautes, n);
+    std::printf("[ rate ] %s%s: %d of %d races not a serial order\n", c.sNom,
+                serie(0).bPanneau ? " (panel open)" : "", iFautes, n);
     EXPECT_EQ(iFautes, 0);
 }
 
