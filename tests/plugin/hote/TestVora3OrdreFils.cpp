@@ -67,6 +67,13 @@
 
 using namespace banc_vora3;
 
+// Under ThreadSanitizer, its reports in a run's copy: a copy ends without
+// the runtime's own exit status, so the copy hands the count back.
+std::atomic<int> gRapportsTsan{0};
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_on_report(void*) { gRapportsTsan.fetch_add(1); }
+#endif
+
 namespace {
 
 constexpr double kFreqEch = 44100.0;
@@ -263,6 +270,7 @@ struct stResultat {
     double dRms = 0.0;
     double dRmsNeuve = 0.0;
     bool bPanneau = false;
+    int iRapportsTsan = 0;
 };
 
 // The user folder's files (sub-folders too), each relative name with its
@@ -391,6 +399,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
         r.push_back(static_cast<float>(dRms));
         r.push_back(static_cast<float>(NoteInstanceNeuve(etat, flux)));
         r.push_back(panneau.Ouvert() ? 1.0f : 0.0f);
+        r.push_back(static_cast<float>(gRapportsTsan.load()));
         r.push_back(static_cast<float>(std::strlen(sNom)));
         for (const char* c = sNom; *c != 0; ++c) r.push_back(static_cast<float>(static_cast<unsigned char>(*c)));
         r.push_back(static_cast<float>(etat.size()));
@@ -399,12 +408,13 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
         return r;
     });
     stResultat r;
-    if (v.size() < 4) return r;
+    if (v.size() < 6) return r;
     r.dRms = v[0];
     r.dRmsNeuve = v[1];
     r.bPanneau = v[2] != 0.0f;
-    std::size_t i = 4;
-    const std::size_t nNom = static_cast<std::size_t>(v[3]);
+    r.iRapportsTsan = static_cast<int>(v[3]);
+    std::size_t i = 5;
+    const std::size_t nNom = static_cast<std::size_t>(v[4]);
     for (; i < v.size() && r.sNom.size() < nNom; ++i) r.sNom.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     if (i >= v.size()) return r;
     const std::size_t n = static_cast<std::size_t>(v[i++]);
@@ -655,6 +665,7 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
             restaure();
             tFaits[k] = true;
             EXPECT_FALSE(tSerie[k].etat.empty()) << e.sNom << ", " << series[k].sNom;
+            EXPECT_EQ(tSerie[k].iRapportsTsan, 0) << series[k].sNom << ": ThreadSanitizer's reports (above)";
         }
         return tSerie[k];
     };
@@ -682,6 +693,7 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
         const int iDecalage = decalage(generateur);
         const stResultat r = Rendu(p, flux, nullptr, e.f, c.iNiveau, iDecalage);
         restaure();
+        EXPECT_EQ(r.iRapportsTsan, 0) << "race " << k << ": ThreadSanitizer's reports (above)";
         bool bSerie = false;
         for (std::size_t k = 0; k < series.size() && !bSerie; ++k) bSerie = Egal(r, serie(k));
         if (bSerie) continue;
