@@ -23,7 +23,8 @@
 // - a Save and a state loaded by the host at once (program A its edited
 //   user preset; the state that preset's, or the edited program's).
 // VORA3_COURSES gives more races per case (by hand); VORA3_CHARGE the busy
-// processes (0: none).
+// processes (0: none; 4 by default, 1 in a reduced build); VORA3_PANNEAU=0
+// leaves the panel closed.
 
 #include <gtest/gtest.h>
 
@@ -243,17 +244,19 @@ std::vector<stSerie> Series(const stEdition& e) {
             if (i != j)
                 tEntiers.push_back({"parts " + std::to_string(i) + ", " + std::to_string(j),
                                     Suite(e.tParties[i], e.tParties[j])});
-    for (const auto& [n, f] : tEntiers) {
-        v.push_back({n + " before", f, nullptr});
-        for (int b = kBlocMidi; b < kBlocRencontre; ++b) v.push_back({n + " after block " + std::to_string(b), nullptr, f, b});
-    }
-    for (std::size_t i = 0; i < e.tParties.size(); ++i)
-        for (std::size_t j = 0; j < e.tParties.size(); ++j)
-            if (i != j)
-                for (int b = kBlocMidi; b < kBlocRencontre; ++b)
+    // The likeliest first (they are rendered when first needed): the
+    // edit whole before the event, then whole or cut by the event at each
+    // block from the event's on.
+    for (const auto& [n, f] : tEntiers) v.push_back({n + " before", f, nullptr});
+    for (int b = kBlocMidi; b < kBlocRencontre; ++b) {
+        for (const auto& [n, f] : tEntiers) v.push_back({n + " after block " + std::to_string(b), nullptr, f, b});
+        for (std::size_t i = 0; i < e.tParties.size(); ++i)
+            for (std::size_t j = 0; j < e.tParties.size(); ++j)
+                if (i != j)
                     v.push_back({"part " + std::to_string(i) + " before, part " + std::to_string(j) + " after block " +
                                      std::to_string(b),
                                  e.tParties[i], e.tParties[j], b});
+    }
     return v;
 }
 
@@ -469,7 +472,7 @@ class CChargeMachine {
 public:
     CChargeMachine() {
         const char* s = std::getenv("VORA3_CHARGE");
-        const int n = s != nullptr ? std::atoi(s) : 4;
+        const int n = s != nullptr ? std::atoi(s) : cas_reduits::Nombre(4, 1);
         for (int i = 0; i < n; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
@@ -678,8 +681,8 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
         EXPECT_EQ(MotProgrammeA(serie(0).etat, offsetof(ParamProgramme_3_0, mParametres.iNumPresetMatrice)),
                   kPresetMatrice);
     }
-    // A serial run is the same every time.
-    {
+    // A serial run is the same every time (the reduced build trusts it).
+    if (!cas_reduits::kReduits) {
         const stResultat r = Rendu(p, flux, &series[0], nullptr, c.iNiveau);
         restaure();
         ASSERT_TRUE(Egal(r, serie(0))) << "a serial order run twice: " << Decrit(r) << " / " << Decrit(serie(0))
