@@ -274,6 +274,8 @@ struct stResultat {
     double dRmsNeuve = 0.0;
     bool bPanneau = false;
     int iRapportsTsan = 0;
+    // The panel's message line (told, not compared).
+    std::string sMessage;
 };
 
 // The user folder's files (sub-folders too), each relative name with its
@@ -398,6 +400,8 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
         p.hote.Dispatch(effGetProgramName, 0, 0, sNom);
         const std::vector<unsigned char> etat = p.Etat();
         const std::string sFichiers = Fichiers(p.racine.Utilisateur());
+        char sMessage[512] = {};
+        p.f->RetourneEchec(sMessage, sizeof sMessage);
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
         r.push_back(static_cast<float>(NoteInstanceNeuve(etat, flux)));
@@ -407,6 +411,8 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
         for (const char* c = sNom; *c != 0; ++c) r.push_back(static_cast<float>(static_cast<unsigned char>(*c)));
         r.push_back(static_cast<float>(etat.size()));
         for (unsigned char c : etat) r.push_back(static_cast<float>(c));
+        r.push_back(static_cast<float>(std::strlen(sMessage)));
+        for (const char* c = sMessage; *c != 0; ++c) r.push_back(static_cast<float>(static_cast<unsigned char>(*c)));
         for (unsigned char c : sFichiers) r.push_back(static_cast<float>(c));
         return r;
     });
@@ -422,6 +428,10 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
     if (i >= v.size()) return r;
     const std::size_t n = static_cast<std::size_t>(v[i++]);
     for (; i < v.size() && r.etat.size() < n; ++i) r.etat.push_back(static_cast<unsigned char>(v[i]));
+    if (i >= v.size()) return r;
+    const std::size_t nMessage = static_cast<std::size_t>(v[i++]);
+    for (; i < v.size() && r.sMessage.size() < nMessage; ++i)
+        r.sMessage.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     for (; i < v.size(); ++i) r.sFichiers.push_back(static_cast<char>(static_cast<unsigned char>(v[i])));
     return r;
 }
@@ -463,7 +473,7 @@ std::string EcartFichiers(const std::string& a, const std::string& b) {
 }
 
 std::string Decrit(const stResultat& r) {
-    return "name \"" + r.sNom + "\", presets " + Presets(r.sFichiers) + "rms " + std::to_string(r.dRms) +
+    return "name \"" + r.sNom + "\", message \"" + r.sMessage + "\", presets " + Presets(r.sFichiers) + "rms " + std::to_string(r.dRms) +
            ", new instance " + std::to_string(r.dRmsNeuve);
 }
 
