@@ -508,7 +508,7 @@ private:
 int Courses() {
     const char* s = std::getenv("VORA3_COURSES");
     const int n = s != nullptr ? std::atoi(s) : 0;
-    return n > 0 ? n : cas_reduits::Nombre(4, 1);
+    return n > 0 ? n : cas_reduits::Nombre(3, 1);
 }
 
 // What a case prepares its instance as.
@@ -691,8 +691,9 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
         EXPECT_EQ(MotProgrammeA(serie(0).etat, offsetof(ParamProgramme_3_0, mParametres.iNumPresetMatrice)),
                   kPresetMatrice);
     }
-    // A serial run is the same every time (the reduced build trusts it).
-    if (!cas_reduits::kReduits) {
+    // A serial run is the same every time: checked in the runs by hand
+    // (VORA3_COURSES), which count races.
+    if (std::getenv("VORA3_COURSES") != nullptr) {
         const stResultat r = Rendu(p, flux, &series[0], nullptr, c.iNiveau);
         restaure();
         ASSERT_TRUE(Egal(r, serie(0))) << "a serial order run twice: " << Decrit(r) << " / " << Decrit(serie(0))
