@@ -22,6 +22,22 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     // its files do, so that a program change made meanwhile plays what it
     // stores ("writer, then change") and nothing is loaded again at its end.
     if (!HorsFace()) return true;
+    // A MIDI program load the copy holds whose follow-up the library has not
+    // made yet (the load shown to the face after the writer's own follow-up,
+    // before its copy): the library still names the program's previous
+    // preset, so the store would take the program for none of its presets
+    // and write it as new. The run stops, writing nothing, and runs again
+    // once the library followed that load. Decided by counts (the load's
+    // number against the copy's, its application against the one followed),
+    // which hold still while the writer holds the writers' turn.
+    if (!mEcrivains.bAnnonceTenue && mEcrivains.bRepriseAutorisee) {
+        const stProgrammeApplique a = ProgrammeApplique();
+        if (a.iNumero >= 0 && a.uApplication != mSuiviMidi.uApplicationSuivie &&
+            static_cast<int>(mEcrivains.uChargesMidiVues - a.uChargeMidi) >= 0) {
+            mEcrivains.bReprise = true;
+            return false;
+        }
+    }
     const std::unique_ptr<ZoneChunk_3_0> pZone = BaseInstantane();
     auto e = std::make_shared<CInstantanePresets::stPreset>();
     e->iNumero = iNumero;
