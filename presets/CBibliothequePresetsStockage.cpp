@@ -308,6 +308,7 @@ void CBibliothequePresets::SuitStockage(ParamProgramme_3_0& autre, const COrigin
     __atomic_store_n(&autre.mParametres.iModifie, iMarque, __ATOMIC_RELAXED);
     __atomic_store_n(&autre.mParametres.iModifieAffiche, iMarque, __ATOMIC_RELAXED);
     mServices.Recrit(&autre.mParametres.iModifie, 2 * sizeof autre.mParametres.iModifie);
+    mServices.StockageSuivi(autre);
 }
 
 const char* CBibliothequePresets::TexteSansPreset(int iRaison) {
