@@ -252,3 +252,37 @@ TEST_F(FaceModifiee, UneSauvegardeMontreSaMarqueAussitot) {
         EXPECT_EQ(Face(), "Cross Lead") << "after the idle";
     }
 }
+
+// Programs A and B on the same user preset, B compared last by the idle.
+// A host value (no edit mark) changes A, which is saved: B, which held the
+// preset as stored before, follows that store and differs from what is
+// written now. Switched back to B, its face shows "*" at once, before any
+// idle compares it again: the store that B followed counts for it too.
+TEST_F(FaceModifiee, LAutreProgrammeQuiSuitUneSauvegardeMontreSaMarque) {
+    constexpr int kSelecteurAB = 178;
+    Charge("Cross Lead");
+    p->NouveauPreset(0);
+    Blocs(60);
+    Idle();
+    const int n = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    ASSERT_EQ(p->RetourneUsineCourant(), 0);
+    p->setParameterAutomated(kSelecteurAB, 1.0f);
+    Blocs(60);
+    ASSERT_EQ(p->Bibliotheque().LecturePreset(n), 0);
+    Blocs(60);
+    Idle();
+    ASSERT_EQ(Face(), "Cross Lead") << "B on the same preset, compared";
+    p->setParameterAutomated(kSelecteurAB, 0.0f);
+    Blocs(60);
+    ASSERT_EQ(Face(), "Cross Lead") << "A";
+    p->setParameter(kBouton, p->getParameter(kBouton) < 0.5f ? 0.75f : 0.25f);
+    p->setParameterAutomated(kSauvegarde, 1.0f);
+    p->setParameterAutomated(kSauvegarde, 0.0f);
+    ASSERT_EQ(p->ProgrammeCourant().mInfo.iNumeroPreset, n) << "A stored over its preset";
+    EXPECT_EQ(Face(), "Cross Lead") << "A as stored";
+    p->setParameterAutomated(kSelecteurAB, 1.0f);
+    Blocs(60);
+    EXPECT_EQ(Face(), "Cross Lead*") << "B, at once";
+    Idle();
+    EXPECT_EQ(Face(), "Cross Lead*") << "B, after the idle";
+}
