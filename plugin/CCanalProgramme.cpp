@@ -119,6 +119,7 @@ void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size
         for (const stPartie& q : sParties)
             if (d <= uProgramme + q.mValeurs.uDebut && f >= uProgramme + q.mValeurs.uFin) Compte(tChargesFace[k], q.e, 1);
     }
+    MiroirChargementsStockages();
 }
 
 void CCanalProgramme::RejoueParDemande(const ZoneChunk_3_0& face, const void* p, std::size_t n) {
@@ -139,6 +140,18 @@ void CCanalProgramme::RejoueParDemande(const ZoneChunk_3_0& face, const void* p,
 void CCanalProgramme::ChargementsAttendus(unsigned (&t)[2][3]) const {
     for (int k = 0; k < 2; ++k)
         for (int e = 0; e < 3; ++e) t[k][e] = tChargementsVus[k][e] + (tChargesFace[k][e] - tChargesPubliees[k][e]);
+}
+
+void CCanalProgramme::MiroirChargementsStockages() {
+    unsigned t[2][3];
+    ChargementsAttendus(t);
+    for (int k = 0; k < 2; ++k)
+        tChargementsStockages[k].store(t[k][kProgrammeEntier] + tStockagesFace[k], std::memory_order_release);
+}
+
+void CCanalProgramme::NoteStockage(int iProgramme) {
+    ++tStockagesFace[iProgramme & 1];
+    MiroirChargementsStockages();
 }
 
 void CCanalProgramme::NoteCharges(stEntree& e) {
@@ -465,6 +478,7 @@ void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
         std::memcpy(tChargesPubliees, mChargesEnRoute.front().t, sizeof tChargesPubliees);
         mChargesEnRoute.pop_front();
     }
+    MiroirChargementsStockages();
     while (!mEcrivainsEnRoute.empty() && static_cast<int>(mEcrivainsEnRoute.front().uSequence - k) <= 0)
         mEcrivainsEnRoute.pop_front();
     const std::uint32_t* pP = Mots(mPublication.Copie());

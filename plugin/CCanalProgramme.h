@@ -124,6 +124,25 @@ public:
         ChargementsAttendus(t);
         return t[iProgramme & 1][kProgrammeEntier];
     }
+    // "Loaded or stored since", for the modified mark the face shows: the
+    // whole loads of a program the face has taken (ChargementsFace, moved by
+    // a load rewritten over the face and by the owner's loads as its
+    // publications bring them), extended by the stores of that program
+    // whose result the face took (NoteStockage). Any thread, lock-free: a
+    // relaxed mirror updated by the face lock's holder.
+    unsigned ChargementsStockagesFace(int iProgramme) const {
+        return tChargementsStockages[iProgramme & 1].load(std::memory_order_acquire);
+    }
+    // Face side: the face holds a store of program iProgramme (a store made
+    // in a face turn, a store that followed it to the other program).
+    void NoteStockage(int iProgramme);
+    // Face side, after Ecrivain, in the same turn: the writer's result
+    // stored program iProgramme; counted where the face takes the result
+    // (nothing of the program loaded since the writer's start: the load's
+    // count moved instead).
+    void NoteStockageEcrivain(int iProgramme) {
+        if (!tChargeDepuisEcrivain[iProgramme & 1][kProgrammeEntier]) NoteStockage(iProgramme);
+    }
     // avant: the face as the writer took it.
     void Ecrivain(const ZoneChunk_3_0* apres, const ZoneChunk_3_0* avant);
     // One word of the writer's result: written into the face (its view until
@@ -250,6 +269,8 @@ private:
     // Face side: the loads the owner will have counted once every entry
     // sent so far (and the turn's loads not yet sent) is applied.
     void ChargementsAttendus(unsigned (&t)[2][3]) const;
+    // Face side: ChargementsStockagesFace set again from what it counts.
+    void MiroirChargementsStockages();
     // Face side: the loads an entry carries (those rewritten since the
     // last one). Owner side: counted as it applies them.
     void NoteCharges(stEntree& e);
@@ -344,6 +365,10 @@ private:
     unsigned tChargementsEcrivain[2][3] = {};
     bool tChargeDepuisEcrivain[2][3] = {};
     unsigned tChargementsProprietaire[2][3] = {};
+    // Face side: the stores the face took, by program; their sum with
+    // ChargementsFace, mirrored for any thread.
+    unsigned tStockagesFace[2] = {};
+    std::atomic<unsigned> tChargementsStockages[2]{{0u}, {0u}};
     std::atomic<int> iEnvoiEnAttente{0};
     std::size_t uFileEnvoyee = 0;
     unsigned uEnvoyee = 0;

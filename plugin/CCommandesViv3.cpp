@@ -83,7 +83,9 @@ int CCommandesViv3::NbrPasStocke(const ParamProgramme_3_0& prog) {
 bool CCommandesViv3::DroitOuShift(const CViv3& p) { return p.EtatDroitOuShift() != 0; }
 
 void CCommandesViv3::MarqueModifie(ParamProgramme_3_0& prog) {
-    // The panel redraws at its next idle.
+    // Set as an edit's, without the rule (CTextesNavigateur::NoteEdition):
+    // the face's comparison decides "*" at its next idle. The panel redraws
+    // then.
     mPlugin.mTextesNavigateur.NoteEdition(prog);
     mPlugin.Recrit(&prog.mParametres.iModifie, sizeof prog.mParametres.iModifie);
     mPlugin.DemandeRafraichissement();
@@ -523,11 +525,13 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
     const std::unique_ptr<ParamProgramme_3_0> pMaintenant(new ParamProgramme_3_0);
     const int iProgramme = &prog == &mPlugin.pChunk->mProgrammeA ? 0 : 1;
+    // "Loaded or stored since" by the one count (a Save between the two
+    // turns leaves the marks it cleared).
     unsigned uChargements = 0;
     {
         CTourFace lecture(mPlugin);
         valeurs::LitMots(pCopie.get(), &prog, sizeof prog);
-        uChargements = mPlugin.mCanal.ChargementsFace(iProgramme);
+        uChargements = mPlugin.mCanal.ChargementsStockagesFace(iProgramme);
     }
     CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
     const bool bPartieDuPreset = l.Ecart(*pCopie) == 0;
@@ -535,8 +539,8 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     CTourFace ecriture(mPlugin);
     ParamProgramme_1_0_Old& p = prog.mParametres;
     valeurs::LitMots(pMaintenant.get(), &prog, sizeof prog);
-    // The same program: no load counted since, and every word but the marks
-    // as compared.
+    // The same program: no load or store counted since, and every word but
+    // the marks as compared (an edit since keeps the mark it set).
     ParamProgramme_1_0_Old& m = pMaintenant->mParametres;
     for (int ParamProgramme_1_0_Old::*c : {&ParamProgramme_1_0_Old::iModifie, &ParamProgramme_1_0_Old::iModifieAffiche,
                                            &ParamProgramme_1_0_Old::iModifieMatrice,
@@ -544,12 +548,13 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
                                            &ParamProgramme_1_0_Old::iModifieSequencer,
                                            &ParamProgramme_1_0_Old::iModifieSequencerAffiche})
         m.*c = pCopie->mParametres.*c;
-    const bool bMeme = mPlugin.mCanal.ChargementsFace(iProgramme) == uChargements &&
+    const bool bMeme = mPlugin.mCanal.ChargementsStockagesFace(iProgramme) == uChargements &&
                        std::memcmp(pMaintenant.get(), pCopie.get(), sizeof prog) == 0;
     if (bMeme && bPartieDuPreset) {
         mPlugin.PoseMarque(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);
         l.OublieEcart(prog);
     }
+    // "*" by the one rule (EcartProgramme: CEcartPreset's fingerprint).
     if (bMeme && bProgrammeDuPreset) mPlugin.PoseMarque(p.iModifie, 0);
     // The shown copies follow the marks.
     const int iModifie = marques::Lit(p.iModifie);

@@ -23,6 +23,7 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     p.mEcrivains.bRepriseAutorisee = bRepriseAutorisee;
     p.mEcrivains.bReprise = false;
     p.mEcrivains.bAnnonceTenue = false;
+    p.mEcrivains.iStockesCeTour = 0;
     // Read before the turn takes the owner's newest publication: the copy
     // holds at least the MIDI loads counted here.
     p.mEcrivains.uChargesMidiVues = p.mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
@@ -77,6 +78,8 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
             if (pApres[i] == pAvant[i] && !bRecrit) continue;
             p.mCanal.EcritEcrivain(*p.pChunk, i, pApres[i]);
         }
+        for (int k = 0; k < 2; ++k)
+            if ((p.mEcrivains.iStockesCeTour & (1u << k)) != 0) p.mCanal.NoteStockageEcrivain(k);
         for (const CFileParametres::stEntree& e : p.mEcrivains.tEtapes)
             if (!p.mFileParametres.Ajoute(e)) p.Demande(CViv3::eDemande::ReapplicationMoteur);
         for (const auto& d : p.mEcrivains.tDemandes) p.Demande(static_cast<CViv3::eDemande>(d.first), d.second);

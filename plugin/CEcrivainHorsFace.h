@@ -67,6 +67,10 @@ public:
         // last run, which never stops) took the preset as the store found
         // it, before its files.
         std::atomic<bool> tStocke[2]{{false}, {false}};
+        // The programs this run stored (a bit each, A then B): their stores
+        // counted for the face's "*" where it takes the result
+        // (CCanalProgramme::NoteStockageEcrivain).
+        unsigned iStockesCeTour = 0;
         std::atomic<unsigned> tChargesStockees[2]{{0u}, {0u}};
         std::atomic<unsigned> tChargesDecidees[2]{{0u}, {0u}};
     };

@@ -27,19 +27,6 @@ std::uint32_t CFaceModifiee::EmpreinteBrute(const ParamProgramme_3_0& programme)
     return h;
 }
 
-std::uint32_t CFaceModifiee::Identite(const ParamProgramme_3_0& programme) {
-    const std::uint32_t tMots[3] = {
-        static_cast<std::uint32_t>(__atomic_load_n(&programme.mInfo.iNumeroPreset, __ATOMIC_RELAXED)),
-        static_cast<std::uint32_t>(__atomic_load_n(&programme.mInfo.iIdentite, __ATOMIC_RELAXED)),
-        static_cast<std::uint32_t>(__atomic_load_n(&programme.mParametres.iRevision, __ATOMIC_RELAXED))};
-    std::uint32_t h = 2166136261u;
-    for (std::uint32_t w : tMots) {
-        h ^= w;
-        h *= 16777619u;
-    }
-    return h;
-}
-
 bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
                            const std::function<void(const std::function<void()>&)>& tour,
                            const ParamProgramme_3_0& programme) {
@@ -53,19 +40,23 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     // compared outside it: the comparison reads files and renders.
     std::unique_ptr<ParamProgramme_3_0> pCopie;
     std::uint32_t iBruteCopie = 0;
-    std::uint32_t iIdentiteCopie = 0;
+    unsigned uComptesCopie = 0;
     bool bInchange = false;
     bool bRelire = false;
     tour([&] {
         iBruteCopie = EmpreinteBrute(programme);
-        iIdentiteCopie = Identite(programme);
+        // The loads and stores the face holds with these bytes.
+        uComptesCopie = fChargementsStockages(programme);
         // Nothing changed since the last comparison: nothing to do.
         if (pProgramme.load(std::memory_order_acquire) == &programme && iBruteCopie == iBrute.load() &&
             iPrisesCopie == iPrises.load()) {
-            // Edits that changed nothing in the end: the face, which showed
-            // the stored mark since, reads the comparison again.
+            // Edits that changed nothing in the end, or a load or store that
+            // left the same bytes: the face, which showed the stored mark
+            // since, reads the comparison again.
             bInchange = true;
             bRelire = iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
+            bRelire = iChargementsStockages.exchange(uComptesCopie, std::memory_order_acq_rel) != uComptesCopie ||
+                      bRelire;
             return;
         }
         pCopie.reset(new ParamProgramme_3_0);
@@ -81,7 +72,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     const int e = bibliotheque.EcartProgramme(programme, *pCopie);
     iEcart.store(e < 0 ? -1 : e);
     iBrute.store(iBruteCopie);
-    iIdentite.store(iIdentiteCopie);
+    iChargementsStockages.store(uComptesCopie);
     iPrises.store(iPrisesCopie);
     iEditionsComparees.store(iEditionsLues, std::memory_order_release);
     pProgramme.store(&programme, std::memory_order_release);
@@ -95,8 +86,10 @@ int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {
     const int e = iEcart.load();
     if (pProgramme.load(std::memory_order_acquire) != &programme || e < 0) return iMarque;
     // Stored or loaded since the comparison (a Save with no panel idle to
-    // compare again): the stored mark, which the store or load set.
-    if (Identite(programme) != iIdentite.load()) return iMarque;
+    // compare again, the same preset loaded again): the stored mark, which
+    // the store or load set. By the count alone, whatever the program's
+    // number, stamp or revision.
+    if (fChargementsStockages(programme) != iChargementsStockages.load()) return iMarque;
     // Edited since the comparison: "*" until the next one says otherwise.
     if (iEditions.load(std::memory_order_acquire) != iEditionsComparees.load(std::memory_order_acquire))
         return iMarque != 0 || e != 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/vst/CVerrouTenu.h"
 #include "presets/ParamProgramme.h"
@@ -31,6 +32,11 @@ class CBibliothequePresets;
 // preset shows its stored mark.
 class CFaceModifiee {
 public:
+    // The program's count of loads and stores the face took (CCanalProgramme::
+    // ChargementsStockagesFace): any thread, lock-free, allocates nothing.
+    using tCompte = std::function<unsigned(const ParamProgramme_3_0&)>;
+    explicit CFaceModifiee(tCompte fCompte) : fChargementsStockages(std::move(fCompte)) {}
+
     // Editor's idle: compares again when the program changed since. True
     // when it compared (the caller tells the face to read its text again).
     // tour(f) runs f in a reading turn of the program's face.
@@ -48,8 +54,6 @@ public:
     // relaxed atomics (the audio thread may be storing a program into the
     // block).
     static std::uint32_t EmpreinteBrute(const ParamProgramme_3_0& programme);
-    // The program's number, stamp and revision folded (relaxed reads).
-    static std::uint32_t Identite(const ParamProgramme_3_0& programme);
 
 private:
     // The last comparison: the program (A or B) and the fingerprints it was
@@ -57,10 +61,12 @@ private:
     // unknown, 0 same values, 1 differs).
     std::atomic<const ParamProgramme_3_0*> pProgramme{nullptr};
     std::atomic<std::uint32_t> iBrute{0};
-    // Which preset and store the comparison was made on (its number, stamp
-    // and revision folded): a Save or a load since makes it stale, and the
-    // face reads the stored mark until the next comparison.
-    std::atomic<std::uint32_t> iIdentite{0};
+    // The program's loads and stores counted when the comparison read it: a
+    // load or a Save since (the count moved, whatever preset, stamp or
+    // revision it left) makes it stale, and the face reads the stored mark,
+    // which that load or store set, until the next comparison.
+    tCompte fChargementsStockages;
+    std::atomic<unsigned> iChargementsStockages{0};
     std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
     // User edits noted, and their count when the last comparison began.

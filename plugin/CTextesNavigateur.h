@@ -22,8 +22,11 @@
 class CTextesNavigateur {
 public:
     CTextesNavigateur(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
-                      CBibliothequePetitsPresets& sequences)
-        : mBibliotheque(bibliotheque), mMatrices(matrices), mSequences(sequences) {}
+                      CBibliothequePetitsPresets& sequences, CFaceModifiee::tCompte fChargementsStockages)
+        : mBibliotheque(bibliotheque),
+          mMatrices(matrices),
+          mSequences(sequences),
+          mFace(std::move(fChargementsStockages)) {}
 
     // The text of iIndex for this program into texte (at most iTaille bytes
     // with the terminator); the empty text for an index without a row.

@@ -140,6 +140,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 22. Program A from the user's default table.
     if (iDefautTrouve != 0) {
         PresetDefault();
+        // "*" without the rule: values of no preset, nothing to compare with.
         z.mProgrammeA.mParametres.iModifie = 1;
     }
     // 24. The program applied to the engine before the first sample is

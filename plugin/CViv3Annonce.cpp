@@ -83,6 +83,17 @@ void CViv3::StockageEcrit(const ParamProgramme_3_0& prog) {
     mEcrivains.tChargesDecidees[k].store(bHors && mEcrivains.bAnnonceTenue ? mEcrivains.uChargesDecision : u,
                                          std::memory_order_relaxed);
     mEcrivains.tStocke[k].store(true, std::memory_order_release);
+    NoteProgrammeStocke(prog);
+}
+
+void CViv3::StockageSuivi(const ParamProgramme_3_0& prog) { NoteProgrammeStocke(prog); }
+
+void CViv3::NoteProgrammeStocke(const ParamProgramme_3_0& prog) {
+    // "Stored since" for the face's "*": off the face, counted once the
+    // face takes the writer's result; in a face turn, the face holds it now.
+    const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
+    if (HorsFace()) mEcrivains.iStockesCeTour |= 1u << k;
+    else if (EstConstruit()) mCanal.NoteStockage(k);
 }
 
 void CViv3::SuitChargementsMidi() {

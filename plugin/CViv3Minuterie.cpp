@@ -151,6 +151,8 @@ void CViv3::SuitProgrammeApplique() {
     // after its preset went into the picture, another instance's store
     // found by a poll): the program is what it took, no longer that preset
     // as the folder holds it: "*", and a Save stores it as new.
+    // By the files' keys, not a count: only the files' marks (stamp,
+    // revision, values) tell another instance's store from its rename.
     const bool bAutre = pCopie && origine.Cle() != a.uCle && !bAvantStockage;
     if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
@@ -172,11 +174,11 @@ void CViv3::SuitProgrammeApplique() {
     const float* pApplique = FloatParIndex(ProgrammeCourantBloc(), CValeursDefaut::kIndexGlobalTune);
     if (pAccord != nullptr && pApplique != nullptr) *pAccord = valeurs::Lit(*pApplique);
     mBibliotheque.SuitProgrammeApplique(a.s, a.t, a.p, *pCopie, origine);
-    // A preset whose files are not those the change took, and the store's
-    // own run (above): the program is compared with the preset its origin
-    // now names.
-    // Without the rule when it claims no preset any more: nothing to compare with.
+    // "*" without the rule: it claims no preset any more, nothing to compare with.
     if (bAutre) PoseMarque(ProgrammeCourantBloc().mParametres.iModifie, 1);
+    // Taken just before the store's files (above): by the one rule against
+    // the preset its origin now names (EcartProgramme: CEcartPreset's
+    // fingerprint).
     else if (bAvantStockage && origine.Cle() != a.uCle)
         PoseMarque(ProgrammeCourantBloc().mParametres.iModifie,
                    mBibliotheque.EcartProgramme(ProgrammeCourantBloc(), ProgrammeCourantBloc()) != 0 ? 1 : 0);

@@ -336,7 +336,7 @@ void CViv3::EtapesDispatch(int iIndex, float fValeur, int iAppelDirect) {
     if (e == nullptr) return;
     if (bProprietaire && mProprietaire.bRejeu) {
         // The shown copies of the marks follow as the panel's thread made
-        // them follow (it told the panel already).
+        // them follow (it told the panel already): copies, deciding nothing.
         ParamProgramme_1_0_Old& p = prog.mParametres;
         for (auto m : {std::make_pair(&p.iModifie, &p.iModifieAffiche),
                        std::make_pair(&p.iModifieMatrice, &p.iModifieMatriceAffiche),

@@ -277,7 +277,8 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
     if (place.pPreset == nullptr) return;
     // The load's program: the preset's image, the global tune kept, the
     // display selector kept unless the panel follows presets, the default
-    // name of the program slot (A or B).
+    // name of the program slot (A or B). Its marks are the image's, cleared
+    // as by any load without comparing (the load is counted below).
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     mProprietaire.bCopieEcrite = true;
     // A load of the owner's own: a writer's result started before the face

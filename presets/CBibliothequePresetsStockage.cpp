@@ -303,11 +303,13 @@ void CBibliothequePresets::SuitStockage(ParamProgramme_3_0& autre, const COrigin
     __atomic_store_n(&autre.mParametres.iRevision, iRevision, __ATOMIC_RELAXED);
     Origine(autre) = origine;
     NoteSansPreset(autre, info.iNumeroPreset, kAvecPreset);
-    // "*" exactly where it differs from what was written.
+    // "*" exactly where it differs from what was written: the one rule as a
+    // fingerprint (CEcartPreset::Empreinte through EmpreinteValeurs).
     const int iMarque = EmpreinteValeurs(autre) != origine.ValeursPrises(info) ? 1 : 0;
     __atomic_store_n(&autre.mParametres.iModifie, iMarque, __ATOMIC_RELAXED);
     __atomic_store_n(&autre.mParametres.iModifieAffiche, iMarque, __ATOMIC_RELAXED);
     mServices.Recrit(&autre.mParametres.iModifie, 2 * sizeof autre.mParametres.iModifie);
+    mServices.StockageSuivi(autre);
 }
 
 const char* CBibliothequePresets::TexteSansPreset(int iRaison) {

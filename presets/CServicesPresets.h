@@ -39,6 +39,9 @@ public:
     }
     // The store wrote program prog's preset (its files are out).
     virtual void StockageEcrit(const ParamProgramme_3_0& /*prog*/) {}
+    // The other program (A or B), which held the preset as stored before,
+    // followed that store (its marks and revision rewritten).
+    virtual void StockageSuivi(const ParamProgramme_3_0& /*prog*/) {}
 
     // Fills the current program from the default-value table (every value,
     // the matrices and sequencer rows; its InfoPreset untouched).

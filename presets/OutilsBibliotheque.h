@@ -69,6 +69,9 @@ inline bool InfoEmbarquee(InfoPreset* pInfo) {
     return true;
 }
 
+// A load or a store: the program is its preset's files as read or written,
+// so its marks clear without comparing; the face counts the load or store
+// (CCanalProgramme::ChargementsStockagesFace).
 inline void EffaceMarques(ParamProgramme_3_0& p) {
     p.mParametres.iModifie = 0;
     p.mParametres.iModifieAffiche = 0;

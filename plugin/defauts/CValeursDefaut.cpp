@@ -185,6 +185,9 @@ void CValeursDefaut::PresetDefault(ZoneChunk_3_0& z, int iNumInstance, int iGuiS
     std::memcpy(sNom, p.sNomProgramme, sizeof sNom);
     NomProgrammeDefaut(sNom, iNumInstance, &prog == &z.mProgrammeA ? 0 : 1);
     valeurs::EcritMots(p.sNomProgramme, sNom, sizeof sNom);
+    // Marks cleared without the rule: the start of a load, a new program or
+    // the instance's first programs, each of which sets them once its
+    // values are in.
     for (int* pEntier : {&p.iModifie, &p.iModifieAffiche, &p.iNumPresetMatrice, &p.iModifieMatrice,
                          &p.iModifieMatriceAffiche, &p.iNumPresetSequencer})
         __atomic_store_n(pEntier, 0, __ATOMIC_RELAXED);

@@ -178,3 +178,111 @@ TEST_F(FaceModifiee, UnNomTapeSurUnPresetMarqueJusquALaSauvegarde) {
         EXPECT_EQ(stocke(), c.sStocke);
     }
 }
+
+// A program loaded again after a knob edit the panel's idle compared (its
+// "*" shown): from the browser, or by a MIDI program change to its place.
+// The load cleared the mark and the face shows none at once, before any
+// idle compares again, although the program's preset number, stamp and
+// revision are those the comparison saw; the next idle agrees, and a knob
+// moved after the load shows "*" at once.
+TEST_F(FaceModifiee, UnPresetChargeDeNouveauMontreSaMarqueAussitot) {
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fCharge;
+    } tCas[] = {
+        {"from the browser",
+         [&] {
+             ASSERT_EQ(p->Bibliotheque().LecturePreset(ProgrammeNomme(*p, "Cross Lead")), 0);
+             Blocs(60);
+         }},
+        {"by a MIDI program change",
+         [&] {
+             Midi3(0xC0, 1, 0);
+             Blocs(60);
+         }},
+    };
+    Charge("Cross Lead");
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        c.fCharge();
+        Idle();
+        const std::string sNom = Face();
+        ASSERT_FALSE(sNom.empty());
+        ASSERT_NE(sNom.back(), '*') << sNom;
+        const int iNumero = p->ProgrammeCourant().mInfo.iNumeroPreset;
+        const int iRevision = p->ProgrammeCourant().mParametres.iRevision;
+        const float fAvant = p->getParameter(kBouton);
+        p->setParameterAutomated(kBouton, fAvant < 0.5f ? 0.75f : 0.25f);
+        Idle();
+        ASSERT_EQ(Face(), sNom + "*") << "the knob's edit compared";
+        c.fCharge();
+        ASSERT_EQ(p->ProgrammeCourant().mInfo.iNumeroPreset, iNumero) << "the same preset";
+        ASSERT_EQ(p->ProgrammeCourant().mParametres.iRevision, iRevision);
+        ASSERT_EQ(p->getParameter(kBouton), fAvant) << "its value back";
+        EXPECT_EQ(Face(), sNom) << "at once, before the idle";
+        Idle();
+        EXPECT_EQ(Face(), sNom) << "after the idle";
+        p->setParameterAutomated(kBouton, fAvant < 0.5f ? 0.75f : 0.25f);
+        EXPECT_EQ(Face(), sNom + "*") << "a knob moved after the load, at once";
+        p->setParameterAutomated(kBouton, fAvant);
+        Idle();
+        EXPECT_EQ(Face(), sNom) << "put back";
+    }
+}
+
+// A knob edit compared by the idle, then Save over the user preset: the
+// face takes the store's result and shows no "*" at once, before any idle
+// (the store counted as the loads are), and none after it.
+TEST_F(FaceModifiee, UneSauvegardeMontreSaMarqueAussitot) {
+    Charge("Cross Lead");
+    p->NouveauPreset(0);
+    Blocs(60);
+    Idle();
+    ASSERT_EQ(p->RetourneUsineCourant(), 0);
+    ASSERT_EQ(Face(), "Cross Lead") << "stored as a user preset";
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        p->setParameterAutomated(kBouton, p->getParameter(kBouton) < 0.5f ? 0.75f : 0.25f);
+        Idle();
+        ASSERT_EQ(Face(), "Cross Lead*") << "the knob's edit compared";
+        p->setParameterAutomated(kSauvegarde, 1.0f);
+        p->setParameterAutomated(kSauvegarde, 0.0f);
+        EXPECT_EQ(Face(), "Cross Lead") << "at once, before the idle";
+        Idle();
+        EXPECT_EQ(Face(), "Cross Lead") << "after the idle";
+    }
+}
+
+// Programs A and B on the same user preset, B compared last by the idle.
+// A host value (no edit mark) changes A, which is saved: B, which held the
+// preset as stored before, follows that store and differs from what is
+// written now. Switched back to B, its face shows "*" at once, before any
+// idle compares it again: the store that B followed counts for it too.
+TEST_F(FaceModifiee, LAutreProgrammeQuiSuitUneSauvegardeMontreSaMarque) {
+    constexpr int kSelecteurAB = 178;
+    Charge("Cross Lead");
+    p->NouveauPreset(0);
+    Blocs(60);
+    Idle();
+    const int n = p->ProgrammeCourant().mInfo.iNumeroPreset;
+    ASSERT_EQ(p->RetourneUsineCourant(), 0);
+    p->setParameterAutomated(kSelecteurAB, 1.0f);
+    Blocs(60);
+    ASSERT_EQ(p->Bibliotheque().LecturePreset(n), 0);
+    Blocs(60);
+    Idle();
+    ASSERT_EQ(Face(), "Cross Lead") << "B on the same preset, compared";
+    p->setParameterAutomated(kSelecteurAB, 0.0f);
+    Blocs(60);
+    ASSERT_EQ(Face(), "Cross Lead") << "A";
+    p->setParameter(kBouton, p->getParameter(kBouton) < 0.5f ? 0.75f : 0.25f);
+    p->setParameterAutomated(kSauvegarde, 1.0f);
+    p->setParameterAutomated(kSauvegarde, 0.0f);
+    ASSERT_EQ(p->ProgrammeCourant().mInfo.iNumeroPreset, n) << "A stored over its preset";
+    EXPECT_EQ(Face(), "Cross Lead") << "A as stored";
+    p->setParameterAutomated(kSelecteurAB, 1.0f);
+    Blocs(60);
+    EXPECT_EQ(Face(), "Cross Lead*") << "B, at once";
+    Idle();
+    EXPECT_EQ(Face(), "Cross Lead*") << "B, after the idle";
+}
