@@ -163,7 +163,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
         // Then its running state (phases, noise, lines) where any whole
         // load leaves it: a fresh instance plays as one that loads a state.
         mMoteur.RepartDuDebut();
-        iRedemarrages.fetch_add(1, std::memory_order_acq_rel);
+        CompteRedemarrage();
         PublieMoteur();
     }
     mCanal.Prend(*pChunk);

@@ -262,8 +262,13 @@ public:
     void IdleFunction() override;
     // Asks the editor's next idle to redraw the whole panel.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
-    // How many times the engine's running state started afresh (a whole load, the start-up).
+    // How many times the engine's running state started afresh (a whole load, a program applied over
+    // silence or at the bottom of its fade, the start-up).
     unsigned RetourneRedemarrages() const { return iRedemarrages.load(std::memory_order_acquire); }
+    // Where in its block the last one took effect: the samples of that block rendered before it (0 before
+    // its first sample or before any block, the block's length after its last sample). A restart at the
+    // bottom of a fade falls inside a block: a host that loads the state there starts at the same sample.
+    int RetournePositionRedemarrage() const { return iPositionRedemarrage.load(std::memory_order_acquire); }
     // The writers' failures (CViv3Fonctions).
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
@@ -487,6 +492,8 @@ private:
     void MontreProgramme();
     void AfficheProgramme(CInterfaceEditeurViv3& e);
     void PreRoulement();
+    // The engine's running state started afresh: counted, with where in its block (by the engine's owner).
+    void CompteRedemarrage();
     // Queues one engine step for the engine's owner.
     void EnvoiMoteur(int iIndex, float fValeur, int iAppelDirect);
     // Audio thread, before each piece: the entries, what is due, the tempo.
@@ -645,6 +652,7 @@ private:
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0}, iDemandeRafraichissement{0};
     // The applied-state generation (RetourneGenerationAppliquee); the restarts (RetourneRedemarrages).
     std::atomic<unsigned> iGenerationAppliquee{0}, iRedemarrages{0};
+    std::atomic<int> iPositionRedemarrage{0};
     std::atomic<int> iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
     float fPeriode = 1.0f / kFreqEchDemarrage;

@@ -39,13 +39,19 @@ void CViv3::Reprogrammation(bool bSilence) {
     // heard or a whole state came in: from where a fresh instance starts.
     if (bSilence || bEtatEntier || mFondu.EnAttente()) {
         mMoteur.RepartDuDebut();
-        iRedemarrages.fetch_add(1, std::memory_order_acq_rel);
+        CompteRedemarrage();
     }
     mMoteur.PrendCiblesImmediatement();
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
     // The program plays now: the panel's texts follow at its next idle.
     NoteEtatApplique();
+}
+
+void CViv3::CompteRedemarrage() {
+    // The place first: a reader that sees the count sees where it took effect.
+    iPositionRedemarrage.store(mProprietaire.iPositionBloc, std::memory_order_relaxed);
+    iRedemarrages.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CViv3::PreRoulement() {

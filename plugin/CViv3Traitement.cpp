@@ -107,6 +107,8 @@ VstInt32 CViv3::processEvents(VstEvents* events) {
     CAccesMoteur::CPossession possession(mAcces);
     const bool bAdmis = mAcces.EntreeBloc(bImbrique);
     if (bAdmis) {
+        // These events belong to the next block, before its first sample.
+        if (!bImbrique) mProprietaire.iPositionBloc = 0;
         // The edits made before these events come first.
         ConsommeEditions();
         ReprendReport();
@@ -424,6 +426,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         return;
     }
     mProprietaire.bBlocAudio = true;
+    mProprietaire.iPositionBloc = 0;
     LectureTempoHote();
     iRenduHorsLigne.store(getCurrentProcessLevel() == kNiveauHorsLigne ? 1 : 0, std::memory_order_relaxed);
     iEntreesUtilisees.store(0, std::memory_order_relaxed);
@@ -436,6 +439,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
     auto joue = [this](int iNote, int iVelocite, int) { NoteMidiAudio(iNote, iVelocite); };
     int iPosition = 0, iReste = n;
     while (iReste > 0) {
+        mProprietaire.iPositionBloc = iPosition;
         // The other threads' edits come before what the stream does at this
         // sample (they were made before it was rendered).
         ConsommeEditions();
@@ -484,6 +488,7 @@ void CViv3::processReplacing(float**, float** outputs, VstInt32 n) {
         iReste -= iMorceau;
     }
     // A change whose offset lies beyond the block is taken at its end.
+    mProprietaire.iPositionBloc = n;
     if (mSuiviMidi.mChangementMidi.Decalage() >= 0) ChangementProgrammeAudio();
     mFile.FinBloc();
     mProprietaire.bBlocAudio = false;

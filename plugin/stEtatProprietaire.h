@@ -23,6 +23,9 @@ struct stEtatProprietaire {
     bool bClavierTenuAudio = false;
     // Inside a block it renders (a whole load there ramps out what it cuts).
     bool bBlocAudio = false;
+    // The samples of the block rendered before what it applies now: 0 at the block's start (its events
+    // included), the block's length once it is rendered, until the next block starts.
+    int iPositionBloc = 0;
     // What the next publication tells the face: a MIDI change's program to show, a program applied.
     bool bCopieMidiAMontrer = false;
     bool bEtatAppliqueAMontrer = false;

@@ -42,7 +42,7 @@ namespace {
 constexpr int kBloc = 256;
 constexpr int kBlocMidi = 8;
 // The host's thread meets the edit's end there.
-constexpr int kBlocRencontre = kBlocMidi + 4;
+constexpr int kBlocRencontre = kBlocMidi + kBlocsAvantRencontre;
 // Every note released, then, once their release has died away, the test
 // note, with nothing applied again before it.
 constexpr int kBlocRelache = kBlocMidi + 150;
@@ -86,24 +86,38 @@ std::vector<VstMidiEvent> NotesDuBloc(const stEvenementAudio& m, int b) {
 // The test note on a new instance of the live one's unit (the LFO class
 // generator put back to dGraineLfo, where it was when the live one was
 // built), same host and folders, that loads the state before its first block
-// and again before block iRedemarrage (none: -1), with the live render's notes.
-double NoteInstanceNeuve(std::vector<unsigned char> etat, double dGraineLfo, int iRedemarrage,
-                         const stEvenementAudio& m) {
+// and again in block iRedemarrage (none: -1) after its first iPosition
+// samples, with the live render's notes. At the sample itself: a restart at
+// the bottom of a fade falls inside a block, and a load a few samples apart
+// leaves the oscillators that many samples apart from the live ones, which
+// a note beating against what still sounds turns into a louder or softer
+// test note.
+double NoteInstanceNeuve(std::vector<unsigned char> etat, double dGraineLfo, int iRedemarrage, int iPosition,
+                         const stEvenementAudio& m, float fFreqEch) {
     CLfo::sValeurAleat.Remet(dGraineLfo);
     stOptionsViv3 o;
     o.iModeMinuterie = CMinuterie::eMode::Manuel;
     o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
     const auto q = std::make_unique<CViv3>(&HoteAuNiveau, o);
+    if (fFreqEch > 0.0f) q->setSampleRate(fFreqEch);
     const auto charge = [&] { q->setChunk(etat.data(), static_cast<VstInt32>(etat.size())); };
     charge();
     q->resume();
     std::vector<float> g(kBloc), d(kBloc);
     float* s[2] = {g.data(), d.data()};
     for (int b = 0; b < kBlocNoteEssai; ++b) {
-        if (b == iRedemarrage) charge();
         const std::vector<VstMidiEvent> v = NotesDuBloc(m, b);
         if (!v.empty()) EnvoieMidi(*q, v);
-        q->processReplacing(nullptr, s, kBloc);
+        if (b == iRedemarrage) {
+            // The block in two calls, the state loaded between them.
+            const int n = std::clamp(iPosition, 0, kBloc);
+            if (n > 0) q->processReplacing(nullptr, s, n);
+            charge();
+            float* r[2] = {g.data() + n, d.data() + n};
+            if (n < kBloc) q->processReplacing(nullptr, r, kBloc - n);
+        } else {
+            q->processReplacing(nullptr, s, kBloc);
+        }
         q->TicMinuterie();
     }
     return NoteEssai(*q, 0, kBlocsNoteEssai);
@@ -121,7 +135,7 @@ std::string Fichiers(const std::string& sDossier) {
 
 // A result through the child's samples: the RMS, the new instance's, the name's 64 characters,
 // the state's size and bytes, then the files' bytes. An edit after the
-// event comes after block iBlocApres.
+// event comes after block iBlocApres. At the instance's rate, or fFreqEch.
 constexpr std::size_t kNom = 64;
 // The race's skew (gTempsReel).
 int gDecalageUs = 0;
@@ -130,18 +144,20 @@ int gDecalageUs = 0;
 // millisecond apart, from the block before the event's.
 constexpr int kTicsFil = 24;
 stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAudio& m, const stEdition& e, eOrdre o,
-                 int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi) {
+                 int iNiveau, double dGraineLfo, int iBlocApres = kBlocMidi, float fFreqEch = 0.0f) {
     const std::vector<float> v = DansUnProcessus([&] {
         gNiveauHote.store(iNiveau);
         gCourse = o == eOrdre::Course;
         gSignalEdition.store(0);
+        if (fFreqEch > 0.0f) p.setSampleRate(fFreqEch);
         p.resume();
         std::vector<float> g(kBloc), d(kBloc);
         float* s[2] = {g.data(), d.data()};
         std::atomic<int> iDepart{0};
         std::thread fil;
-        // The block where the running state last started afresh (-1: before the first).
-        int iRedemarrage = -1;
+        // The block where the running state last started afresh (-1: before
+        // the first), and the samples of it rendered before.
+        int iRedemarrage = -1, iPositionRedemarrage = 0;
         unsigned uRedemarrages = p.RetourneRedemarrages();
         double dTenue = 0.0;
         using tHorloge = std::chrono::steady_clock;
@@ -195,7 +211,10 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
             if (b == kBlocMidi && m.fApres) m.fApres(p);
             if (b == kBlocMidi && !m.evApres.empty()) EnvoieMidi(p, m.evApres);
             if (b == iBlocApres && o == eOrdre::EditionApres) e.f(p);
-            if (p.RetourneRedemarrages() != uRedemarrages) iRedemarrage = b;
+            if (p.RetourneRedemarrages() != uRedemarrages) {
+                iRedemarrage = b;
+                iPositionRedemarrage = p.RetournePositionRedemarrage();
+            }
             uRedemarrages = p.RetourneRedemarrages();
             if (!tics.joinable()) p.TicMinuterie();
         }
@@ -206,7 +225,7 @@ stResultat Rendu(CViv3& p, const std::string& sUtilisateur, const stEvenementAud
         const std::string sFichiers = Fichiers(sUtilisateur);
         std::vector<float> r;
         r.push_back(static_cast<float>(dRms));
-        r.push_back(static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, m)));
+        r.push_back(static_cast<float>(NoteInstanceNeuve(etat, dGraineLfo, iRedemarrage, iPositionRedemarrage, m, fFreqEch)));
         r.push_back(static_cast<float>(std::sqrt(dTenue / (2.0 * kBloc * (kBlocRelache - kBlocMidi)))));
         for (std::size_t i = 0; i < kNom; ++i) r.push_back(static_cast<float>(static_cast<unsigned char>(sNom[i])));
         r.push_back(static_cast<float>(etat.size()));
@@ -389,6 +408,15 @@ void PrepareTable(CInstanceEssai& p, std::string& sUtilisateur, std::string& sCo
     sUtilisateur = p.env.Utilisateur();
     sCopie = p.env.sRacine + "/copie-utilisateur";
     std::filesystem::copy(sUtilisateur, sCopie, std::filesystem::copy_options::recursive);
+}
+
+stResultat RenduEditionApres(CViv3& p, const std::string& sUtilisateur, const std::string& sCopie,
+                             const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo,
+                             int iBlocsApres, float fFreqEch) {
+    const stResultat r =
+        Rendu(p, sUtilisateur, m, e, eOrdre::EditionApres, iNiveau, dGraineLfo, kBlocMidi + iBlocsApres, fFreqEch);
+    Restaure(sUtilisateur, sCopie);
+    return r;
 }
 
 const stEdition* Edition(const char* sNom) {

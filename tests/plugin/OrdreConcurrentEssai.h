@@ -17,7 +17,8 @@
 // one does, on the same timeline: the same unit (its LFOs' own start phases
 // and calibrations, drawn as the live instance's were), the state loaded
 // where the live instance last started its running state afresh (a whole
-// load; before the first block when none came), the same notes at the same
+// load, or the bottom of a program change's fade; before the first block
+// when none came), at that sample of its block, the same notes at the same
 // blocks. What runs free from there (the LFOs, the voices' rotation and the
 // pitches released voices keep) is then the same; what the state holds must
 // be too.
@@ -109,6 +110,9 @@ inline constexpr int kCourses = cas_reduits::Nombre(4, 1);
 // races, by hand).
 int CoursesALaMain();
 inline constexpr int tNiveaux[] = {2, 4};
+// The blocks from the event's to the one where the host's thread meets the
+// edit's end: the edit's thread may end after any of them.
+inline constexpr int kBlocsAvantRencontre = 4;
 
 // The parameter a controller is bound to by MIDI learn, and the controller.
 inline constexpr int kParametreAppris = 5;
@@ -182,6 +186,14 @@ bool Parmi(const stEdition& e, const char* const (&tNoms)[N]) {
 // preset stored; a state of its own for setChunk; a controller learned.
 // Then the user folder as it is, copied aside.
 void PrepareTable(CInstanceEssai& p, std::string& sUtilisateur, std::string& sCopie);
+
+// The serial order with the edit after the iBlocsApres-th block past the
+// event's (0: right after the event's own), at rate fFreqEch (0: the
+// instance's): its name, state, files, the test note as heard (dRms) and on
+// a new instance that loads the state (dRmsNeuve). The user folder put back.
+stResultat RenduEditionApres(CViv3& p, const std::string& sUtilisateur, const std::string& sCopie,
+                             const stEvenementAudio& m, const stEdition& e, int iNiveau, double dGraineLfo,
+                             int iBlocsApres, float fFreqEch = 0.0f);
 
 // The edit of tEditions named sNom.
 const stEdition* Edition(const char* sNom);
