@@ -265,9 +265,8 @@ public:
     // How many times the engine's running state started afresh (a whole load, a program applied over
     // silence or at the bottom of its fade, the start-up).
     unsigned RetourneRedemarrages() const { return iRedemarrages.load(std::memory_order_acquire); }
-    // Where in its block the last one took effect: the samples of that block rendered before it (0 before
-    // its first sample or before any block, the block's length after its last sample). A restart at the
-    // bottom of a fade falls inside a block: a host that loads the state there starts at the same sample.
+    // Where in its block the last one took effect (the samples of that block rendered before it): a restart
+    // at a fade's bottom falls inside a block, and a host loading the state there starts at the same sample.
     int RetournePositionRedemarrage() const { return iPositionRedemarrage.load(std::memory_order_acquire); }
     // The writers' failures (CViv3Fonctions).
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
@@ -313,8 +312,7 @@ public:
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
     void StockageEcrit(const ParamProgramme_3_0& prog) override;
     void StockageSuivi(const ParamProgramme_3_0& prog) override;
-    // A store of prog counted for the face's "*" (CCanalProgramme::
-    // ChargementsStockagesFace).
+    // A store of prog counted for the face's "*" (CCanalProgramme::ChargementsStockagesFace).
     void NoteProgrammeStocke(const ParamProgramme_3_0& prog);
     // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
     // MIDI program loads made so far (published at the end of the block under
@@ -652,8 +650,7 @@ private:
     std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0}, iDemandeRafraichissement{0};
     // The applied-state generation (RetourneGenerationAppliquee); the restarts (RetourneRedemarrages).
     std::atomic<unsigned> iGenerationAppliquee{0}, iRedemarrages{0};
-    std::atomic<int> iPositionRedemarrage{0};
-    std::atomic<int> iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
+    std::atomic<int> iPositionRedemarrage{0}, iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
     float fPeriode = 1.0f / kFreqEchDemarrage;
     int iTailleBlocPlugin = 0;
