@@ -30,6 +30,7 @@
 #include "support/vstgui/AffichageHoteEssai.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -109,14 +110,39 @@ protected:
         Touche(ks, true);
         Touche(ks, false);
     }
-    // Letters, digits and blanks typed (capitals with Shift held).
+    // Typed as on a US keyboard: capitals and the signs above the digits
+    // with Shift held.
     void FrappeTexte(const char* sTexte) {
         for (const char* c = sTexte; *c != '\0'; ++c) {
-            const bool bMaj = *c >= 'A' && *c <= 'Z';
+            const bool bMaj = (*c >= 'A' && *c <= 'Z') || std::strchr("#&()_+", *c) != nullptr;
             if (bMaj) Touche(XK_Shift_L, true);
             Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
             if (bMaj) Touche(XK_Shift_L, false);
         }
+    }
+    // The first view of type T (of tag iTag, or any) in an overlay's container.
+    template <class T>
+    T* Dans(eConteneur eQuel, int iTag = -1) {
+        VSTGUI::CViewContainer* c = edit->Construction()->Conteneur(eQuel);
+        for (long i = 0; c != nullptr && i < c->getNbViews(); ++i)
+            if (auto* v = dynamic_cast<T*>(c->getView(i)); v != nullptr && (iTag < 0 || v->getTag() == iTag))
+                return v;
+        return nullptr;
+    }
+    // The text typed, then the host's idle.
+    void Tape(const char* sTexte) {
+        FrappeTexte(sTexte);
+        XSync(d, False);
+        Idle();
+    }
+    // The field holding the keys emptied, the text typed, then Return.
+    void TapeEtRetour(const char* sTexte) {
+        Frappe(XK_End);
+        for (int i = 0; i < 70; ++i) Frappe(XK_BackSpace);
+        Tape(sTexte);
+        Frappe(XK_Return);
+        XSync(d, False);
+        Idle();
     }
     // A click at a view's centre, then the host's idle.
     void Clic(VSTGUI::CView* v) {

@@ -92,14 +92,6 @@ protected:
     }
     const ParamProgramme_1_0_Old& Parametres() { return p->ProgrammeCourant().mParametres; }
 
-    template <class T>
-    T* Dans(eConteneur eQuel, int iTag = -1) {
-        CViewContainer* c = edit->Construction()->Conteneur(eQuel);
-        for (long i = 0; c != nullptr && i < c->getNbViews(); ++i)
-            if (auto* v = dynamic_cast<T*>(c->getView(i)); v != nullptr && (iTag < 0 || v->getTag() == iTag))
-                return v;
-        return nullptr;
-    }
     // Shows the page that holds a view (nothing for the main panel).
     void MontrePageDe(CView* v) {
         static const eConteneur t[] = {kConteneurCouverture, kConteneurModules, kConteneurMatrice, kConteneurModeJeux,
@@ -130,27 +122,10 @@ protected:
     void Clic(CView* v, unsigned int iBouton = 1, const std::vector<KeySym>& tMods = {}) {
         Clic(Centre(v), iBouton, tMods);
     }
-    // Typed as on a US keyboard: capitals and the signs above the digits
-    // with Shift held.
-    void Tape(const char* sTexte) {
-        for (const char* c = sTexte; *c != '\0'; ++c) {
-            const bool bMaj = (*c >= 'A' && *c <= 'Z') || std::strchr("#&()_+", *c) != nullptr;
-            if (bMaj) Touche(XK_Shift_L, true);
-            Frappe(static_cast<KeySym>(static_cast<unsigned char>(*c)));
-            if (bMaj) Touche(XK_Shift_L, false);
-        }
-        XSync(d, False);
-        Idle();
-    }
     // Clicks the field, empties it and types the text, then Return.
     void Remplace(CEditTexte* champ, const char* sTexte) {
         Clic(champ);
-        Frappe(XK_End);
-        for (int i = 0; i < 70; ++i) Frappe(XK_BackSpace);
-        Tape(sTexte);
-        Frappe(XK_Return);
-        XSync(d, False);
-        Idle();
+        TapeEtRetour(sTexte);
     }
     // An entry of a menu chosen (or a button's value), as the control reports it.
     void Choisit(CControl* c, float fValeur) {

@@ -76,32 +76,8 @@ protected:
         CChoix* m = Menu(iTag);
         return m != nullptr && m->TexteFace() != nullptr ? m->TexteFace() : "";
     }
-    template <class T>
-    T* Dans(eConteneur eQuel, int iTag = -1) {
-        CViewContainer* c = edit->Construction()->Conteneur(eQuel);
-        for (long i = 0; c != nullptr && i < c->getNbViews(); ++i)
-            if (auto* v = dynamic_cast<T*>(c->getView(i)); v != nullptr && (iTag < 0 || v->getTag() == iTag))
-                return v;
-        return nullptr;
-    }
     bool Affiche(eConteneur eQuel) { return edit->Construction()->Affiche(eQuel); }
 
-    // Letters, digits and blanks typed (capitals with Shift held), then the
-    // host's idle.
-    void Tape(const char* sTexte) {
-        FrappeTexte(sTexte);
-        XSync(d, False);
-        Idle();
-    }
-    // The field holding the keys emptied, the text typed, then Return.
-    void TapeEtRetour(const char* sTexte) {
-        Frappe(XK_End);
-        for (int i = 0; i < 70; ++i) Frappe(XK_BackSpace);
-        Tape(sTexte);
-        Frappe(XK_Return);
-        XSync(d, False);
-        Idle();
-    }
     // An entry of a menu chosen, as the control reports it.
     void Choisit(CControl* c, float fValeur) {
         c->setMax(1000.0f);

@@ -98,13 +98,6 @@ bool MotsEntiers(const std::string& sMessage, const std::string& sDessine) {
 
 class PanneauFenetreDossierTenu : public CSuitePanneauFenetreDessine {
 protected:
-    // Letters typed, then Return, then the host's idle.
-    void TapeEtRetour(const char* sTexte) {
-        FrappeTexte(sTexte);
-        Frappe(XK_Return);
-        XSync(d, False);
-        Idle();
-    }
     // The main panel's control of a tag (an overlay may hold another).
     CControl* SurLePanneau(int iTag) {
         CFrame* f = edit->getFrame();
