@@ -54,9 +54,10 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
             // left the same bytes: the face, which showed the stored mark
             // since, reads the comparison again.
             bInchange = true;
-            bRelire = iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
-            bRelire = iChargementsStockages.exchange(uComptesCopie, std::memory_order_acq_rel) != uComptesCopie ||
-                      bRelire;
+            const bool bEdite = iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
+            const bool bCompte =
+                iChargementsStockages.exchange(uComptesCopie, std::memory_order_acq_rel) != uComptesCopie;
+            bRelire = bEdite || bCompte;
             return;
         }
         pCopie.reset(new ParamProgramme_3_0);
