@@ -32,7 +32,9 @@
 //
 //   essai_arrets_presets TOOL DIR [RUNS] [SEED] [no-links]
 // DIR (absolute, or taken from the working folder) is emptied first; a
-// regular file given as DIR is refused and left as it is.
+// symbolic link given as DIR is worked through (the folder it names is
+// emptied, the link stays), and one that names nothing is refused; a
+// regular file, a FIFO or a device given as DIR is refused and left as it is.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -55,6 +57,7 @@
 #include "CServicesAnnexesFactice.h"
 #include "CServicesPresetsFactice.h"
 #include "OutilBibliotheque.h"
+#include "tools/commun/CLienSortie.h"
 #include "tools/commun/CNombreMot.h"
 #include "platform/carbon/CDossiersSysteme.h"
 #include "presets/CBibliothequePetitsPresets.h"
@@ -249,8 +252,9 @@ int main(int argc, char** argv) {
     if (sPremier == "--help" || sPremier == "-h") {
         std::printf("%s"
                     "kills the presets tool TOOL at random steps of its writers RUNS times (280) in DIR\n"
-                    "(emptied first; a regular file as DIR is refused), from SEED (32), then checks the\n"
-                    "libraries; exit 0 when all holds;\n"
+                    "(emptied first; a symbolic link as DIR is worked through, one that names nothing\n"
+                    "and anything but a folder are refused), from SEED (32), then checks the libraries;\n"
+                    "exit 0 when all holds;\n"
                     "no-links: the tool's folders refuse hard links (as exFAT may)\n",
                     kUsage);
         return 0;
@@ -300,24 +304,61 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path cRacine = std::filesystem::absolute(argv[2], ec).lexically_normal();
     if (!cRacine.has_filename()) cRacine = cRacine.parent_path();
+    // DIR as given, for the refusals.
+    const std::string sDonne = cRacine.string();
+    // A DIR that is a symbolic link is worked through, as every tool writes
+    // through a link it is given: the folder the link names is emptied and
+    // holds the run, and the link stays. A link that names nothing is
+    // refused (nothing is made where it points).
+    std::string sRefus = ec ? ec.message() : std::string();
+    // (An absent DIR is no fault: the status of a path sets its own code.)
+    std::error_code ecGenre;
+    const bool bParLien = std::filesystem::symlink_status(cRacine, ecGenre).type() == std::filesystem::file_type::symlink;
+    if (bParLien) cRacine = CLienSortie::Resout(sDonne, sRefus);
     const std::string sRacine = cRacine.string();
-    // DIR is emptied, then its folders made; what stands in the way (a
-    // file on its path, a regular file as DIR itself, which is left as it
-    // is) is refused on one line.
-    {
-        std::string sRefus;
-        if (ec) {
-            sRefus = ec.message();
-        } else if (std::filesystem::symlink_status(cRacine, ec).type() == std::filesystem::file_type::regular) {
-            sRefus = "a regular file, not a folder (left as it is)";
-        } else {
+    // Empties DIR: the folder a link names is kept with the link, any
+    // other DIR is removed whole.
+    auto vide = [&] {
+        if (!bParLien) {
             std::filesystem::remove_all(cRacine, ec);
+            return;
+        }
+        std::vector<std::filesystem::path> contenu;
+        for (const auto& x : std::filesystem::directory_iterator(cRacine, ec)) contenu.push_back(x.path());
+        for (const std::filesystem::path& x : contenu)
+            if (!ec) std::filesystem::remove_all(x, ec);
+    };
+    // DIR is emptied, then its folders made; what stands in the way (a
+    // file on its path, DIR itself anything but a folder, which is left as
+    // it is) is refused on one line.
+    {
+        // What DIR (or what its link names) is, when it is no folder.
+        struct stGenre {
+            std::filesystem::file_type iGenre;
+            const char* sMots;
+        };
+        static const stGenre kGenres[] = {
+            {std::filesystem::file_type::regular, "a regular file, not a folder (left as it is)"},
+            {std::filesystem::file_type::fifo, "a FIFO, not a folder (left as it is)"},
+            {std::filesystem::file_type::character, "a device, not a folder (left as it is)"},
+            {std::filesystem::file_type::block, "a device, not a folder (left as it is)"},
+            {std::filesystem::file_type::socket, "a socket, not a folder (left as it is)"},
+        };
+        if (sRefus.empty()) {
+            const std::filesystem::file_type iGenre = std::filesystem::status(cRacine, ecGenre).type();
+            for (const stGenre& g : kGenres)
+                if (g.iGenre == iGenre) sRefus = g.sMots;
+        }
+        if (sRefus.empty()) {
+            vide();
             for (const char* sSous : {"/prefs", "/usine"})
                 if (!ec) std::filesystem::create_directories(sRacine + sSous, ec);
             if (ec) sRefus = ec.message();
         }
         if (!sRefus.empty()) {
-            std::fprintf(stderr, "essai_arrets_presets: set-up failed: DIR %s: %s\n", sRacine.c_str(), sRefus.c_str());
+            // The link's refusal names the link already.
+            if (bParLien && sRefus.rfind(sDonne + ": ", 0) == 0) sRefus.erase(0, sDonne.size() + 2);
+            std::fprintf(stderr, "essai_arrets_presets: set-up failed: DIR %s: %s\n", sDonne.c_str(), sRefus.c_str());
             return 1;
         }
     }
@@ -327,7 +368,7 @@ int main(int argc, char** argv) {
     // (after the tool's own line there), and leaves nothing in DIR.
     auto echecPreparation = [&](const std::string& sPourquoi) {
         std::fprintf(stderr, "essai_arrets_presets: set-up failed: %s\n", sPourquoi.c_str());
-        std::filesystem::remove_all(sRacine, ec);
+        vide();
         std::exit(1);
     };
     auto prepare = [&](std::vector<std::string> a) {

@@ -54,3 +54,35 @@ function(echoue)
   set(erreur "${erreurs}" PARENT_SCOPE)
   set(code_sortie "${r}" PARENT_SCOPE)
 endfunction()
+
+# The other tools' refusals, from outside (their tests run them in the run's
+# folder "outils", which the script makes first).
+# refus_outils(<entries>): each entry the variable holding the program,
+# the exit code and the arguments, joined by "|", then "=>" and a regular
+# expression the standard error must match.
+function(refus_outils)
+  foreach(ligne IN LISTS ARGN)
+    separe("${ligne}" arguments motif)
+    string(REPLACE "|" ";" arguments "${arguments}")
+    list(POP_FRONT arguments programme attendu)
+    execute_process(COMMAND ${env_dossier} ${${programme}} ${arguments} WORKING_DIRECTORY ${DOSSIER}/outils
+                    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+    if(NOT r EQUAL attendu OR NOT e MATCHES "${motif}" OR (muet AND NOT o STREQUAL ""))
+      message(FATAL_ERROR "${${programme}} ${arguments}: expected exit ${attendu} and ${motif}"
+                          "${muet_texte}, got exit ${r}: ${o}${e}")
+    endif()
+  endforeach()
+endfunction()
+
+# refus_muets(<entries>): as refus_outils, and nothing on the standard
+# output: a refusal is said on standard error alone.
+function(refus_muets)
+  set(muet ON)
+  set(muet_texte " (nothing on the standard output)")
+  refus_outils(${ARGN})
+endfunction()
+
+# The words of the refusals every tool shares: a whole number that is
+# written otherwise, and a symbolic link that names no file.
+set(pas_entier "not a whole decimal number\n$")
+set(pendant "a symbolic link that names no file, refused\n$")

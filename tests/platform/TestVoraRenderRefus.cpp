@@ -113,13 +113,15 @@ TEST(VoraRender, ValeursMauvaisesRefuseesSurUneLigne) {
         std::vector<std::pair<std::string, const char*>> tValeurs;  // each with what is wrong with it
     } tCas[] = {
         {"--rate",
-         "22050 to 384000 Hz",
-         {{"0", kHors}, {"abc", kPasUnNombre}, {"-5", kHors}, {"nan", kPasUnNombre}, {"inf", kPasUnNombre},
-          {"8000", kHors}, {"500000", kHors}, {"44100x", kPasUnNombre}, {"", kPasUnNombre},
+         "a whole number from 22050 to 384000 Hz",
+         {{"0", kHors}, {"abc", kPasEntier}, {"-5", kHors}, {"nan", kPasEntier}, {"inf", kPasEntier},
+          {"8000", kHors}, {"500000", kHors}, {"44100x", kPasEntier}, {"", kPasEntier},
           {"99999999999999999999", kHors},
           // One syntax for every tool: digits, and a point where a fraction
-          // is meant; no exponent.
-          {"4.8e4", kPasUnNombre}, {"48e3", kPasUnNombre}, {"1e10", kPasUnNombre}, {"1e400", kPasUnNombre}}},
+          // is meant; no exponent. A rate is a whole number of hertz: a
+          // point is refused, never rounded.
+          {"4.8e4", kPasEntier}, {"48e3", kPasEntier}, {"1e10", kPasEntier}, {"1e400", kPasEntier},
+          {"44100.5", kPasEntier}, {"48000.0", kPasEntier}}},
         {"--max-seconds",
          "1 to 86400 s",
          {{"0", kHors}, {"-1", kHors}, {"abc", kPasUnNombre}, {"0.5", kHors}, {"86401", kHors}, {"nan", kPasUnNombre}}},

@@ -9,7 +9,8 @@
 // or a folder on the way missing, or a loop) is refused, naming the link,
 // and nothing is made where it points. The rule is the preset library's
 // own for a file the user names (CEcritureSure::ResoutLien), so that the
-// panel's exports and every tool follow one.
+// panel's exports and every tool follow one. The kill test resolves the
+// folder it is given as DIR the same way.
 class CLienSortie {
 public:
     // The path to write: sChemin itself when it is no symbolic link, else

@@ -32,7 +32,8 @@
 namespace {
 
 // The rates the instrument plays at: below 22.05 kHz its output section
-// leaves nothing audible.
+// leaves nothing audible. A rate is a whole number of hertz (a sound file
+// holds no other), so "44100.5" and "48000.0" are refused, not rounded.
 constexpr double kFreqMin = 22050.0;
 constexpr double kFreqMax = 384000.0;
 
@@ -53,7 +54,7 @@ void Usage(std::FILE* f) {
                  "  --midi FILE     Standard MIDI File to play (default: the demo phrase)\n"
                  "  --out FILE      file to write, .wav .flac .ogg or .aiff (default demo.wav);\n"
                  "                  .ogg up to %d Hz\n"
-                 "  --rate HZ       sample rate, %.0f..%.0f (default 44100)\n"
+                 "  --rate HZ       sample rate in whole Hz, %.0f..%.0f (default 44100)\n"
                  "  --block N       block size in samples, 1..65536 (default 512)\n"
                  "  --tail SECONDS  rendered after the last event, 0..60 (default: until the sound\n"
                  "                  has stayed below %.0f dBFS for %g s, at most %g s)\n"
@@ -155,7 +156,7 @@ int Principal(int argc, char** argv) {
     CRendu::stReglages reglages;
     double dBloc = reglages.iTailleBloc;
     const COptionNombre tNombres[] = {
-        {"--rate", kFreqMin, kFreqMax, false, "Hz", &reglages.dFreqEch},
+        {"--rate", kFreqMin, kFreqMax, true, "Hz", &reglages.dFreqEch},
         {"--block", 1.0, 65536.0, true, "samples", &dBloc},
         {"--tail", 0.0, 60.0, false, "s", &reglages.dQueueSecondes},
         {"--tempo", 1.0, 999.0, false, "BPM", &reglages.dTempo},
