@@ -16,10 +16,14 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "plugin/CViv3.h"
 #include "plugin/IndexParametres.h"
+#include "presets/CFichierInformation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ namespace {
 constexpr int kTagMenuBanque = 193;
 // A list's tag less this is the tag of the program's text of its field.
 constexpr int kEcartTexte = LISTE_BANQUE - COURANT_BANQUE;
-constexpr int kChampDeLaBanque = 0, kChampDuType = 6;
+constexpr int kChampDeLaBanque = 0;
 
 class PanneauFenetreSaisies : public PanneauFenetre {
 protected:
@@ -41,10 +45,11 @@ protected:
         Choisit(c, fValeur);
         Idle();
     }
-    // Info's list of a field, "New .." chosen: the name entry opens.
-    void NouvelleValeur(int iTag, int iChamp) {
+    // Info's list of a field, "New .." (its last entry) chosen: the name
+    // entry opens.
+    void NouvelleValeur(int iTag) {
         if (!Affiche(kConteneurInformation)) Information();
-        Choix(Menu(iTag), static_cast<float>(p->RetourneNbrListeChamp(iChamp)));
+        Choix(Menu(iTag), static_cast<float>(Menu(iTag)->getNbEntries() - 1));
     }
     // The field holding the keys emptied, then the text typed (no Return).
     void VideEtTape(const char* sTexte) {
@@ -110,9 +115,9 @@ protected:
              [this, &c] { Choix(Menu(kTagMenuBanque), static_cast<float>(c.PositionBanque(CCommandesPanneau::kBanqueRename))); },
              [this] { return NomGroupe(8); }},
             {"Info's New Bank ..", kConteneurEditNom, true, kConteneurInformation, false,
-             [this] { NouvelleValeur(LISTE_BANQUE, kChampDeLaBanque); }, [this] { return Texte(COURANT_BANQUE); }},
+             [this] { NouvelleValeur(LISTE_BANQUE); }, [this] { return Texte(COURANT_BANQUE); }},
             {"Info's New Type ..", kConteneurEditNom, true, kConteneurInformation, false,
-             [this] { NouvelleValeur(LISTE_TYPE, kChampDuType); }, [this] { return Texte(COURANT_TYPE); }},
+             [this] { NouvelleValeur(LISTE_TYPE); }, [this] { return Texte(COURANT_TYPE); }},
             {"Info's name field", kConteneurInformation, false, kConteneurInformation, false,
              [this] {
                  Information();
@@ -124,6 +129,29 @@ protected:
     // Where a click elsewhere lands for an entry.
     CPoint Ailleurs(const stSaisie& x) {
         return PlaceVide(x.bAilleursPanneau ? nullptr : edit->Construction()->Conteneur(x.eAilleurs));
+    }
+};
+
+// The same with one user preset of texts of its own ("Mine") beside the
+// factory set: with the factory presets hidden the lists hold its values
+// alone.
+class PanneauFenetreSaisiesUtilisateur : public PanneauFenetreSaisies {
+protected:
+    void AvantReprise() override {
+        std::ifstream f(CFichierInformation::NomFichier(env.Usine(), 1, ".prt"), std::ios::binary);
+        const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        constexpr int kNumero = 1001;
+        InfoPreset info{};
+        CFichierInformation::Defauts(&info, kNumero);
+        for (char* s : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre,
+                        info.sNomType, info.sNomFeeling})
+            std::snprintf(s, 64, "Mine");
+        info.iUsine = 0;
+        info.iIdentite = kNumero;
+        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), kNumero, ".inf"), std::ios::binary)
+            << CFichierInformation::Rendu(info, 1);
+        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), kNumero, ".prt"), std::ios::binary)
+            << sValeurs;
     }
 };
 
@@ -218,12 +246,7 @@ TEST_F(PanneauFenetreSaisies, UnClicAilleursGardeUnTexteRefuse) {
 // whether or not the browser lists the factory presets, and once chosen
 // the program's bank is the preset's again, the face without "*", the list
 // ending with "New Bank ..".
-TEST_F(PanneauFenetreSaisies, LaListeDesBanquesOffreCelleDuPreset) {
-    // A user preset, so the browser lists one with the factory presets hidden.
-    p->NouveauPreset(0);
-    Idle();
-    ASSERT_TRUE(ChargeInit());
-    Idle();
+TEST_F(PanneauFenetreSaisiesUtilisateur, LaListeDesBanquesOffreCelleDuPreset) {
     const std::string sBanque = Texte(COURANT_BANQUE);
     ASSERT_EQ(sBanque, "Factory");
     const std::string sFace = FacePreset();
@@ -237,13 +260,16 @@ TEST_F(PanneauFenetreSaisies, LaListeDesBanquesOffreCelleDuPreset) {
             Idle();
         }
         ASSERT_EQ(p->RetourneUseFactory() != 0, bUsineListee);
-        NouvelleValeur(LISTE_BANQUE, kChampDeLaBanque);
+        NouvelleValeur(LISTE_BANQUE);
         ASSERT_TRUE(Affiche(kConteneurEditNom));
         TapeEtRetour("Qq");
         ASSERT_EQ(Texte(COURANT_BANQUE), "Qq");
         ASSERT_EQ(FacePreset(), sFace + "*");
         const long iEntree = Entree(pListe, sBanque);
         ASSERT_GE(iEntree, 0) << "the preset's bank listed";
+        // Hidden, the library lists the user preset's bank alone: the
+        // preset's own comes past it.
+        EXPECT_EQ(iEntree >= p->RetourneNbrListeChamp(kChampDeLaBanque), !bUsineListee);
         EXPECT_TRUE(pListe->getEntry(iEntree)->isEnabled()) << "and can be chosen";
         Choix(pListe, static_cast<float>(iEntree));
         EXPECT_EQ(Texte(COURANT_BANQUE), sBanque);
