@@ -21,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,20 +136,13 @@ protected:
 class PanneauFenetreSaisiesUtilisateur : public PanneauFenetreSaisies {
 protected:
     void AvantReprise() override {
-        std::ifstream f(CFichierInformation::NomFichier(env.Usine(), 1, ".prt"), std::ios::binary);
-        const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         constexpr int kNumero = 1001;
         InfoPreset info{};
         CFichierInformation::Defauts(&info, kNumero);
         for (char* s : {info.sNomPreset, info.sNomBanque, info.sNomAuteur, info.sNomProjet, info.sNomGenre,
                         info.sNomType, info.sNomFeeling})
             std::snprintf(s, 64, "Mine");
-        info.iUsine = 0;
-        info.iIdentite = kNumero;
-        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), kNumero, ".inf"), std::ios::binary)
-            << CFichierInformation::Rendu(info, 1);
-        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), kNumero, ".prt"), std::ios::binary)
-            << sValeurs;
+        EcritPresetUtilisateur(info, kNumero);
     }
 };
 
