@@ -90,7 +90,7 @@ protected:
         return -1;
     }
 
-    // The entries of the panel that take a typed name: how each opens, the
+    // The entries of the panel that take typed text: how each opens, the
     // container it stands in (the field's overlay), the container a click
     // elsewhere lands in (null: the main panel), and what its text becomes
     // once applied.
@@ -122,6 +122,12 @@ protected:
                  Clic(Dans<CEditTexte>(kConteneurInformation, kTagChampNom));
              },
              [this] { return NomProgramme(); }},
+            {"MIDI controller field", kConteneurMIDI, false, kConteneurMIDI, false,
+             [this] {
+                 Choix(Menu(233), 2.0f);
+                 Clic(Dans<CEditTexte>(kConteneurMIDI, 277));
+             },
+             [this] { return Texte(277); }},
         };
     }
     // Where a click elsewhere lands for an entry.
@@ -150,13 +156,14 @@ protected:
 
 // Text typed into each entry, then a click on an empty place elsewhere:
 // the text is applied as Return applies it (the group or bank renamed, the
-// list's new value, the program's name), and the entry closes; what lay
-// beneath (Info) stays. One rule for every entry.
+// list's new value, the program's name, the MIDI controller), and an
+// entry overlay closes; what lay beneath (Info, the MIDI page) stays. One
+// rule for every entry.
 TEST_F(PanneauFenetreSaisies, UnClicAilleursAppliqueLaSaisieCommeRetour) {
     // The program a user preset of a group and bank of its own: a rename lands.
     p->NouveauPreset(0);
     Idle();
-    const char* const tTextes[] = {"Bf", "Bk", "Qq", "Zed", "Nn"};
+    const char* const tTextes[] = {"Bf", "Bk", "Qq", "Zed", "Nn", "12"};
     const std::vector<stSaisie> tSaisies = Saisies();
     for (std::size_t i = 0; i < tSaisies.size(); ++i) {
         const stSaisie& x = tSaisies[i];
