@@ -66,6 +66,8 @@ public:
     virtual void RetourneNomPreset(char* sBas, char* sHaut, char* sNom, int s, int t, int p) = 0;
     virtual void RetourneNomGroupe(char* sBas, char* sHaut, int s, int t) = 0;
     virtual int RetourneNbrListeChamp(int iChamp) = 0;
+    // iIndex -1: the field's value in the preset the program claims (empty
+    // when none), which the panel's list always offers back.
     virtual void RetourneNomListeChamp(int iChamp, char* sTexte, int iIndex) = 0;
     // Preset library edits.
     virtual void NouveauPreset(int iReinit) = 0;

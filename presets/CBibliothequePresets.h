@@ -369,6 +369,12 @@ public:
     void RetourneDateCreation(char* s, int a, int b, int c) { Texte(CArbrePresets::kCreation, s, a, b, c); }
     void RetourneDateModification(char* s, int a, int b, int c) { Texte(CArbrePresets::kModification, s, a, b, c); }
     int RetourneNbrListeChamp(int iChamp);
+    // The value of a list (iIndex below RetourneNbrListeChamp), or with
+    // kValeurDuPreset the value of the field that the preset the current
+    // program claims holds in its folder now (empty when it claims none):
+    // what the information lists always offer back, whatever the musician
+    // typed since.
+    static constexpr int kValeurDuPreset = -1;
     void RetourneNomListeChamp(int iChamp, char* s, int iIndex);
     std::shared_ptr<const std::vector<std::string>> ListeNomsChamp(int iChamp);
     int RetourneIndexListeChamp(int iChamp, const char* s);
@@ -611,6 +617,10 @@ private:
     // The current text (eTexteCourant) of a grouping field's code
     // (CArbrePresets::Champ); kNbTextes for none.
     static int TexteDuChamp(int iChamp);
+    // The value of a grouping field (CArbrePresets::Champ) in the catalogue's
+    // entry of the preset the current program claims; empty when it claims
+    // none. The caller holds the lock.
+    void ValeurDuPreset(int iChamp, char* s);
     int iIgnoresRenommage = 0;
     int iRenommesStockesAilleurs = 0;
     // IndiqueModificationDisque for a caller that holds the library's lock

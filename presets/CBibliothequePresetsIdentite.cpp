@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/vst/ChainesVst.h"
 #include "presets/CBibliothequePresets.h"
 #include "presets/CConversionChunk.h"
 #include "presets/CEcartPreset.h"
@@ -147,6 +148,20 @@ int CBibliothequePresets::TexteDuChamp(int iChamp) {
     for (int i = 0; i < kNbTextes; ++i)
         if (c == x.*kChampsTextes[i]) return i;
     return kNbTextes;
+}
+
+void CBibliothequePresets::ValeurDuPreset(int iChamp, char* s) {
+    s[0] = '\0';
+    const int iTexte = TexteDuChamp(iChamp);
+    const int n = OrigineCourante().Numero(mServices.ProgrammeCourant().mInfo);
+    if (iTexte == kNbTextes || n < 0) return;
+    const auto it = mCatalogue.mCatalogue.find(n);
+    if (it == mCatalogue.mCatalogue.end()) return;
+    // A 64-byte answer: the field's text, cut between characters.
+    const char* t = it->second.*kChampsTextes[iTexte];
+    const std::size_t l = vst::CoupeUtf8(t, strnlen(t, kLongueurTexte + 1), kLongueurTexte);
+    std::memcpy(s, t, l);
+    s[l] = '\0';
 }
 
 void CBibliothequePresets::NoteSansPreset(const ParamProgramme_3_0& p, int iNumeroBloc, int iRaison) {

@@ -287,7 +287,10 @@ std::shared_ptr<const std::vector<std::string>> CBibliothequePresets::ListeNomsC
 
 void CBibliothequePresets::RetourneNomListeChamp(int iChamp, char* s, int iIndex) {
     Garde v(mVerrou);
-    mArbre.RetourneNomListeChamp(iChamp, s, iIndex);
+    if (iIndex == kValeurDuPreset)
+        ValeurDuPreset(iChamp, s);
+    else
+        mArbre.RetourneNomListeChamp(iChamp, s, iIndex);
 }
 
 int CBibliothequePresets::RetourneIndexListeChamp(int iChamp, const char* s) {

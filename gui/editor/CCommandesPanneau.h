@@ -107,7 +107,9 @@ public:
     // Menu builds (the window's idle runs them for its rebuild flags).
     void ConstructionMenuGroupe2();
     // Info's list number iListe (sListes): the library's values, the
-    // program's own value when no preset holds it, the new-value entry.
+    // program's own value when no preset holds it, the value its preset
+    // holds when the library lists it not (every value the preset holds
+    // can be chosen back), the new-value entry.
     void ConstructionListe(int iListe);
     void ConstructionMenuGroupe1();
     void ConstructionMenuPresets();
@@ -395,6 +397,13 @@ private:
     // The bank or group a confirmation shown asks to delete.
     stNomme aEffacer;
     int iNombreGroupesConstruits = 0;
+    // Where each information list's last build put the program's value no
+    // preset holds and its preset's value the library lists not (-1: none).
+    struct stEntreesListe {
+        int iTapee = -1;
+        int iDuPreset = -1;
+    };
+    stEntreesListe tEntreesListes[kNombreNouvellesValeurs];
 
     // Sub-menus of the last builds: the bank menu's (its level 1 entries,
     // their level 2 entries and its sort menu), the group menu's (its

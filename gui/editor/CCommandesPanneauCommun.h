@@ -63,6 +63,9 @@ struct stListeInformation {
     CCommandesPanneau::eAttente eAttente;
     RenommeChamp pRenomme;
 };
+// The index by which an information list asks for the value of its field
+// in the preset the program claims (CFonctionsVST::RetourneNomListeChamp).
+constexpr int kValeurDuPreset = -1;
 // From a list's tag to the tag of the current-preset text of its field.
 constexpr int kEcartTexteCourant = LISTE_BANQUE - COURANT_BANQUE;
 inline const stListeInformation sListes[CCommandesPanneau::kNombreNouvellesValeurs] = {

@@ -306,24 +306,46 @@ void CCommandesPanneau::ConstructionListe(int iListe) {
     CChoix* pListe = Menu(l.iTag);
     if (pListe == nullptr) return;
     pListe->removeAllEntry();
+    stEntreesListe& entrees = tEntreesListes[iListe];
+    entrees = stEntreesListe();
+    // The value the program's preset holds: always offered back, whatever
+    // the musician typed since.
+    char sDuPreset[kTailleNom] = {};
+    f->RetourneNomListeChamp(l.iChamp, sDuPreset, kValeurDuPreset);
+    bool bDuPresetListee = sDuPreset[0] == '\0';
     // The list whole, as the plug-in keeps it while the field is unchanged.
     const std::shared_ptr<const std::vector<std::string>> noms = f->ListeNomsChamp(l.iChamp);
     for (const std::string& sNom : *noms) {
         char sValeur[kTailleNom] = {}, sTitre[kTailleNom];
         std::snprintf(sValeur, sizeof sValeur, "%s", sNom.c_str());
         Titre(sTitre, sValeur);
-        // The factory bank cannot be given to a preset.
-        const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0;
+        const bool bDuPreset = std::strcmp(sValeur, sDuPreset) == 0;
+        bDuPresetListee = bDuPresetListee || bDuPreset;
+        // The factory bank cannot be given to a preset, but back to the
+        // preset that holds it.
+        const bool bUsine = l.iChamp == 0 && std::strcmp(sValeur, "Factory") == 0 && !bDuPreset;
         pListe->AjoutMenu(sTitre, bUsine ? 0 : 1);
     }
     // A value the program took that no preset holds yet (typed as a new
     // value) stays listed, and ticked, until it is stored; the new-value
     // entry always closes the list.
+    char sTapee[kTailleNom] = {};
     if (static_cast<int>(f->getParameter(l.iTag)) >= static_cast<int>(noms->size())) {
-        char sValeur[64], sTitre[kTailleNom];
-        vst::CopieDansTableau(sValeur, f->ParamToValue(l.iTag - kEcartTexteCourant));
-        Titre(sTitre, sValeur);
-        if (sValeur[0] != '\0') pListe->AjoutMenu(sTitre, 1);
+        char sTitre[kTailleNom];
+        vst::CopieDansTableau(sTapee, f->ParamToValue(l.iTag - kEcartTexteCourant));
+        Titre(sTitre, sTapee);
+        if (sTapee[0] != '\0') {
+            entrees.iTapee = static_cast<int>(pListe->getNbEntries());
+            pListe->AjoutMenu(sTitre, 1);
+        }
+    }
+    // The preset's value the library does not list (its presets hidden by
+    // "Use Factory"), unless the program holds it.
+    if (!bDuPresetListee && std::strcmp(sDuPreset, sTapee) != 0) {
+        char sTitre[kTailleNom];
+        Titre(sTitre, sDuPreset);
+        entrees.iDuPreset = static_cast<int>(pListe->getNbEntries());
+        pListe->AjoutMenu(sTitre, 1);
     }
     pListe->AjoutMenu(l.sNouvelleValeur, 1);
 }

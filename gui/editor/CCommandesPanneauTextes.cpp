@@ -43,11 +43,6 @@ const char* TexteDe(VSTGUI::CControl* pControle) {
     return pEdit ? pEdit->getText() : "";
 }
 
-bool RetourAppuye(VSTGUI::CControl* pControle) {
-    auto* pEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControle);
-    return pEdit != nullptr && pEdit->getRetourAppuye();
-}
-
 }  // namespace
 
 // ---- Name fields and lists ------------------------------------------------------
@@ -103,8 +98,9 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
     CViv3Interface* f = Facade();
     vst::CopieDansTableau(sNouveauNom, TexteDe(pControle));
     if (checkName(sNouveauNom, kLongueurNom) == 0) {
-        // A refused text is not kept: the field shows the stored one again.
-        fenetre.MiseAjourComposantGraphique(iTag, 0.0f);
+        // A refused text stays in its field to be mended, as in the name
+        // entry (never dropped without a word).
+        GardeTexteRefuse(pControle);
         return;
     }
     switch (iTag) {
@@ -150,11 +146,14 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
 void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle) {
     CViv3Interface* f = Facade();
     vst::CopieDansTableau(sNouveauNom, TexteDe(pControle));
+    // Every end of an edit that reaches here applies it alike, Return or a
+    // click elsewhere (the text field's rule: Escape and Cancel abandon an
+    // edit and tell nobody).
     if (checkName(sNouveauNom, kLongueurNom) == 0) {
         // The name is not taken and the overlay stays for another; a group
-        // or bank rename asked with Return says why on the bank menu's face.
+        // or bank rename says why on the bank menu's face.
         const bool bGroupe = bAttente[kAttenteRenommeGroupe], bBanque = bAttente[kAttenteRenommeBanque];
-        if ((bGroupe || bBanque) && RetourAppuye(pControle))
+        if (bGroupe || bBanque)
             MontreEchec(kTagMenuBanque, (std::string(bGroupe ? "Group not renamed: " : "Bank not renamed: ") +
                                          PourquoiNomRefuse(sNouveauNom, kLongueurNom))
                                             .c_str());
@@ -169,13 +168,12 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
         ConstructionListe(i);
         bAttente[l.eAttente] = false;
     }
-    const bool bRetour = RetourAppuye(pControle);
     const struct {
         eAttente e;
         int iNiveau;
     } renommes[] = {{kAttenteRenommeGroupe, kNiveauGroupe}, {kAttenteRenommeBanque, kNiveauBanque}};
     for (const auto& r : renommes) {
-        if (!bAttente[r.e] || !bRetour) continue;
+        if (!bAttente[r.e]) continue;
         // The group the faces name, as the menu ticks it (as Delete takes
         // it), whatever value the program took since (a typed one); one the
         // browser does not list is refused with why.
@@ -214,24 +212,23 @@ void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*
     const int iListe = Liste(iTag);
     if (iListe < 0) return;
     const stListeInformation* l = &sListes[iListe];
+    const stEntreesListe& entrees = tEntreesListes[iListe];
     CViv3Interface* f = Facade();
     const int c = f->RetourneNbrListeChamp(l->iChamp);
-    // The program's own value listed past the library's (the list holds it
-    // before the new-value entry): chosen again, it stays.
-    CChoix* m = Menu(iTag);
-    const bool bPropre = m != nullptr && m->getNbEntries() == c + 2;
-    if (v < c) {
-        // The program takes the listed value as the name entry gives one:
-        // the preset face's "*" is compared at once, also while Info is up
-        // (the plug-in's display refresh waits for it to close).
+    if (v < c || v == entrees.iDuPreset) {
+        // The program takes the listed value (or its preset's, read again
+        // now) as the name entry gives one: the preset face's "*" is
+        // compared at once, also while Info is up (the plug-in's display
+        // refresh waits for it to close).
         char sValeur[kTailleNom] = {};
-        f->RetourneNomListeChamp(l->iChamp, sValeur, v);
+        f->RetourneNomListeChamp(l->iChamp, sValeur, v < c ? v : kValeurDuPreset);
         if (sValeur[0] != '\0') (f->*l->pRenomme)(sValeur);
         // A typed value no preset holds leaves the list with the program.
         ConstructionListe(iListe);
         MiseAJourInfoPresets();
-    } else if (v == c && bPropre) {
-        // Already the program's value: nothing changes.
+    } else if (v == entrees.iTapee) {
+        // The program's own value listed past the library's: chosen again,
+        // it stays.
     } else if (!fenetre.EstAffiche(kConteneurEditNom)) {
         MontreOverlay(kConteneurEditNom, false);
         bAttente[l->eAttente] = true;
@@ -240,7 +237,13 @@ void CCommandesPanneau::CommandeListe(int iTag, float fValeur, VSTGUI::CControl*
 
 void CCommandesPanneau::CommandeControleurMidi(int, float, VSTGUI::CControl* pControle) {
     int c = 0;
-    if (LectureControleur(TexteDe(pControle), c)) Facade()->setParameter(kTagControleurMidi, static_cast<float>(c));
+    if (LectureControleur(TexteDe(pControle), c)) {
+        Facade()->setParameter(kTagControleurMidi, static_cast<float>(c));
+        return;
+    }
+    // Kept to be mended, as a refused name.
+    vst::CopieDansTableau(sNouveauNom, TexteDe(pControle));
+    GardeTexteRefuse(pControle);
 }
 
 // ---- Files ------------------------------------------------------------------

@@ -13,8 +13,11 @@ class CViewContainer;
 // the MIDI controller field). It shows the plug-in's text of its tag
 // (ParamToValue); an edit the user ends is reported to the listener, the
 // editor, which hands the typed text to the plug-in; the next draw shows the
-// plug-in's text again. Shown and hidden by adding it to its container and
-// taking it off.
+// plug-in's text again. One rule for every entry: Return, Enter or a press
+// anywhere else ends the edit and reports it (the editor applies it alike,
+// whichever ended it); Escape, or Abandonne (the entry's Cancel), ends it
+// with the text it started from and reports nothing. Shown and hidden by
+// adding it to its container and taking it off.
 class CEditTexte : public VSTGUI::CTextEdit, public CReceptionMiseAJourComposant {
 public:
     CEditTexte(const VSTGUI::CRect& taille, VSTGUI::CControlListener* listener, int tag, VSTGUI::CBitmap* fond,

@@ -53,6 +53,7 @@ public:
     int iBanque = 0, iGroupe = 0, iPreset = 0;
     bool bArbreVide = false;  // the tree answers -1 banks
     std::map<int, std::vector<std::string>> mListes;
+    std::map<int, std::string> mDuPreset;
     std::vector<std::string> vMatrices, vSequences;
 
     int RetourneGroupeCourant(int n) override {
@@ -105,9 +106,11 @@ public:
         CFauxViv3Fonctions::RetourneNbrListeChamp(c);
         return static_cast<int>(mListes[c].size());
     }
+    // Index -1: the field's value in the program's preset (mDuPreset,
+    // empty when not given).
     void RetourneNomListeChamp(int c, char* s, int i) override {
         CFauxViv3Fonctions::RetourneNomListeChamp(c, s, i);
-        std::snprintf(s, 256, "%s", mListes[c].at(static_cast<size_t>(i)).c_str());
+        std::snprintf(s, 256, "%s", i == -1 ? mDuPreset[c].c_str() : mListes[c].at(static_cast<size_t>(i)).c_str());
     }
     int RetourneNombrePresetMatrice() override {
         CFauxViv3Fonctions::RetourneNombrePresetMatrice();

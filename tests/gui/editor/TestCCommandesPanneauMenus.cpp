@@ -48,6 +48,56 @@ TEST_F(CommandesPanneau, BrowserMenusHoldTheTreeAndTheCommandsAtTheirPositions) 
     EXPECT_EQ(faux.Journal("ChangementUsine").size(), 1u);
 }
 
+// Info's Bank list offers back the bank the program's preset holds: the
+// factory bank enabled only for a preset that holds it; a bank the library
+// lists not (its presets hidden) listed past the library's values and the
+// program's typed one, before "New Bank ..", and chosen as a listed value
+// is (its text asked again when chosen); the typed one chosen again
+// changes nothing.
+TEST_F(CommandesPanneau, InfoListsOfferThePresetsOwnValue) {
+    constexpr int kListeBanque = 227, kTexteBanque = 220;
+    const struct {
+        const char* sQuoi;
+        const char* sDuPreset;
+        float fValeur;  // the program's value in the list (2: none listed)
+        std::vector<std::string> titres;
+        bool bUsineActive;
+        long iDuPreset;  // the entry that gives the preset's bank back (-1: a listed one)
+    } cas[] = {
+        {"a preset of the factory bank", "Factory", 0.0f, {" Factory", " Mine", " New Bank .."}, true, -1},
+        {"a user preset", "Mine", 1.0f, {" Factory", " Mine", " New Bank .."}, false, -1},
+        {"no preset claimed", "", 1.0f, {" Factory", " Mine", " New Bank .."}, false, -1},
+        {"a bank typed over the factory bank", "Factory", 2.0f, {" Factory", " Mine", " Qq", " New Bank .."}, true, -1},
+        {"a bank the library lists not", "Lost", 0.0f, {" Factory", " Mine", " Lost", " New Bank .."}, false, 2},
+        {"a bank typed over one the library lists not", "Lost", 2.0f,
+         {" Factory", " Mine", " Qq", " Lost", " New Bank .."}, false, 3},
+    };
+    faux.mTextesValeur[kTexteBanque] = "Qq";
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sQuoi);
+        faux.mDuPreset[0] = c.sDuPreset;
+        faux.mValeurs[kListeBanque] = c.fValeur;
+        commandes.ConstructionListe(1);
+        CChoix* pListe = construction.Menu(kListeBanque);
+        ASSERT_EQ(Titres(pListe), c.titres);
+        EXPECT_EQ(pListe->getEntry(0)->isEnabled(), c.bUsineActive) << "the factory bank";
+        for (long i = 1; i < pListe->getNbEntries(); ++i) EXPECT_TRUE(pListe->getEntry(i)->isEnabled()) << i;
+        if (c.iDuPreset >= 0) {
+            faux.Efface();
+            EXPECT_TRUE(Choisit(kListeBanque, static_cast<int>(c.iDuPreset)));
+            EXPECT_EQ(J("ChangeNomBanque"), std::vector<std::string>{std::string("ChangeNomBanque(\"") + c.sDuPreset + "\")"});
+            EXPECT_FALSE(construction.Affiche(kConteneurEditNom));
+        }
+        if (c.fValeur >= 2.0f) {
+            commandes.ConstructionListe(1);
+            faux.Efface();
+            EXPECT_TRUE(Choisit(kListeBanque, 2));
+            EXPECT_TRUE(J("ChangeNomBanque").empty()) << "the typed bank chosen again";
+            EXPECT_FALSE(construction.Affiche(kConteneurEditNom));
+        }
+    }
+}
+
 TEST_F(CommandesPanneau, PresetMenusForFactoryEmptyAndUserCases) {
     // A factory preset: no delete entry; the matrix page offers no save for a
     // factory matrix preset; a user sequencer preset numbered 0 can be saved

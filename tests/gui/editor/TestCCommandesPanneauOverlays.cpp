@@ -47,7 +47,7 @@ TEST_F(CommandesPanneau, InformationOverlayOpensAndItsButtonsCreateOrSave) {
     EXPECT_FALSE(construction.Affiche(kConteneurInformation));
 }
 
-TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
+TEST_F(CommandesPanneau, RenameAppliesOnEveryEndAndRefusesFactory) {
     Construit();
     // Bank: "Rename ..." shows the overlay without the modal flag; the
     // menu's face shows the current bank, not the command.
@@ -58,10 +58,13 @@ TEST_F(CommandesPanneau, RenameNeedsReturnAndRefusesFactory) {
     EXPECT_EQ(construction.Menu(193)->getCurrent(), 0);
     ASSERT_NE(construction.Menu(193)->getCurrentEntry(), nullptr);
     EXPECT_STRNE(construction.Menu(193)->getCurrentEntry()->getTitle(), "Rename ...");
-    // A change without Return renames nothing.
+    // A change without Return (the field left by a click elsewhere) renames
+    // as Return does: one rule for every entry.
     Change(226, 0.0f, "Other");
-    EXPECT_TRUE(J("ChangeAllNomGroupe").empty());
-    EXPECT_TRUE(construction.Affiche(kConteneurEditRename));
+    EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Other\", 0)"});
+    EXPECT_FALSE(construction.Affiche(kConteneurEditRename));
+    faux.Efface();
+    EXPECT_TRUE(Choisit(193, 3));
     Tape(kConteneurEditRename, "Keys");
     // The bank the face names (the first), as Delete takes it.
     EXPECT_EQ(J("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(8, \"Keys\", 0)"});

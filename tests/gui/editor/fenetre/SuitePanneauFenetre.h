@@ -17,6 +17,7 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "plugin/CViv3.h"
 #include "presets/CDossiersPresets.h"
+#include "presets/CFichierInformation.h"
 #include "presets/EnvironnementPresets.h"
 #include "support/vstgui/CServeurXEssai.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
@@ -31,7 +32,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,6 +95,19 @@ protected:
     // What a suite does to the instrument while it is still suspended, before
     // the editor opens.
     virtual void AvantReprise() {}
+    // A user preset's two files left in the user folder as a hand or another
+    // machine leaves them: its information as given (a user preset whose
+    // identity is its number), the values of factory preset 1.
+    void EcritPresetUtilisateur(InfoPreset info, int iNumero) {
+        std::ifstream f(CFichierInformation::NomFichier(env.Usine(), 1, ".prt"), std::ios::binary);
+        const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        info.iUsine = 0;
+        info.iIdentite = iNumero;
+        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".inf"), std::ios::binary)
+            << CFichierInformation::Rendu(info, 1);
+        std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".prt"), std::ios::binary)
+            << sValeurs;
+    }
 
     // A view's centre in frame (and parent window) coordinates.
     VSTGUI::CPoint Centre(VSTGUI::CView* v) {

@@ -42,9 +42,11 @@ TEST_F(PanneauFenetre, NomTapeEtRetourNommentLeProgramme) {
     EXPECT_EQ(Texte(kTagNomPreset), "Zork*");
     Information();
     EXPECT_STREQ(champ->getText(), "Zork");
-    // A name the records cannot hold is refused: the program keeps its own.
+    // A name the records cannot hold is refused: the program keeps its own,
+    // and the typed text stays in the field to be mended (as in every
+    // entry).
     Remplace(champ, "Zo#rk");
-    EXPECT_STREQ(champ->getText(), "Zork");
+    EXPECT_STREQ(champ->getText(), "Zo#rk");
     EXPECT_EQ(NomProgramme(), "Zork");
     // The overlay's Save on the factory program: a user preset of that
     // name (no preset held it), which the program now is.

@@ -37,8 +37,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,8 +280,6 @@ class PanneauFenetreNomsLongs : public PanneauFenetreBoutons {
 protected:
     void AvantReprise() override {
         PanneauFenetreBoutons::AvantReprise();
-        std::ifstream f(CFichierInformation::NomFichier(env.Usine(), 1, ".prt"), std::ios::binary);
-        const std::string sValeurs((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         int iNumero = 1001;
         for (const stEcriture& x : kEcritures) {
             const std::string sLong = Long63(x.sMot);
@@ -294,12 +290,7 @@ protected:
                                 info.sNomFeeling})
                     std::snprintf(s, 64, "%s", sLong.c_str());
                 std::snprintf(info.sNomPreset, sizeof info.sNomPreset, "%s", sNom.c_str());
-                info.iUsine = 0;
-                info.iIdentite = iNumero;
-                std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".inf"), std::ios::binary)
-                    << CFichierInformation::Rendu(info, 1);
-                std::ofstream(CFichierInformation::NomFichier(env.Utilisateur(), iNumero, ".prt"), std::ios::binary)
-                    << sValeurs;
+                EcritPresetUtilisateur(info, iNumero);
                 ++iNumero;
             }
         }
