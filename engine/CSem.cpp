@@ -91,14 +91,27 @@ void CSem::Traitement() {
 }
 
 void CSem::TraitementSansLFO() {
+    if (CFiltreDynamique* f = AvantFiltre()) CFiltreDynamique::TraitementEnParallele(&f, 1);
+    TraitementApresFiltre();
+}
+
+CFiltreDynamique* CSem::TraitementAvantFiltre() {
+    mLfo.Traitement();
+    return AvantFiltre();
+}
+
+CFiltreDynamique* CSem::AvantFiltre() {
     mVoltageProcessor.Traitement();
     mSampleAndHold.Traitement();
-    if (EnTraitement() != 0) {
-        for (COscillateur& o : tOscillateurs)
-            if (o.OnOff() != 0) o.Traitement();
-        if (mFiltre.OnOff() != 0) mFiltre.Traitement();
-        if (mAmplificateur.OnOff() != 0) mAmplificateur.Traitement();
-    }
+    bEnTraitement = EnTraitement() != 0;
+    if (!bEnTraitement) return nullptr;
+    for (COscillateur& o : tOscillateurs)
+        if (o.OnOff() != 0) o.Traitement();
+    return mFiltre.OnOff() != 0 && mFiltre.TraitementAvantFiltre() ? &mFiltre : nullptr;
+}
+
+void CSem::TraitementApresFiltre() {
+    if (bEnTraitement && mAmplificateur.OnOff() != 0) mAmplificateur.Traitement();
     iTraitement.store(Eveillee(), std::memory_order_relaxed);
 }
 

@@ -61,6 +61,13 @@ public:
     // The LFO, then everything else but the envelopes.
     void Traitement();
     void TraitementSansLFO();
+    // Traitement in two steps around the filter's filtering, for the engine,
+    // which filters its voices side by side: everything before it answers
+    // the filter when its frame goes on (CFiltreDynamique::
+    // TraitementEnParallele then filters it), null otherwise; the amplifier
+    // and the end of the frame follow.
+    CFiltreDynamique* TraitementAvantFiltre();
+    void TraitementApresFiltre();
 
     // ------------------------------------------------------------ activity
     void ActivationSEM(int iOn);
@@ -180,12 +187,16 @@ private:
     void DeconnecteTriggLfo(int iPort, int iCle);
     void ProgrammeOscillateurs();
     void ProgrammeTuneFiltre();
+    // TraitementAvantFiltre without the LFO.
+    CFiltreDynamique* AvantFiltre();
 
     std::atomic<int> iEveillee{0};
     std::atomic<int> iTraitement{0};
     std::atomic<int> iPermanente{0};
     std::atomic<int> iVerrouPermanente{0};
     int iNbEnveloppesActives = 0;
+    // The frame's modules run (the processing flag at the frame's start).
+    bool bEnTraitement = false;
 
     int tRange[kNbOscillateurs] = {};
     float tCoarse[kNbOscillateurs] = {};
