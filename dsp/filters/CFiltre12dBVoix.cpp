@@ -2,13 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "dsp/modules/OutilsSignal.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -284,8 +279,6 @@ void CFiltre12dBVoix::Filtre12DbDeux(const stVoieSection& va, const stVoieSectio
     // The lanes whose level glides (a level that does not keeps its value).
     const __m128 glisse = _mm_castsi128_ps(
         _mm_setr_epi32(da.bGlisseNiveau ? -1 : 0, db.bGlisseNiveau ? -1 : 0, 0, 0));
-    const __m128 sansSigne = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 plusGrand = _mm_set1_ps(std::numeric_limits<float>::max());
     const __m128 bas = _mm_set1_ps(-kBorneSortie), haut = _mm_set1_ps(kBorneSortie);
     float* wa = va.w;
     float* wb = vb.w;
@@ -299,11 +292,8 @@ void CFiltre12dBVoix::Filtre12DbDeux(const stVoieSection& va, const stVoieSectio
         b0 = _mm_sub_pd(b0, _mm_mul_pd(_mm_sub_pd(b0, tb0), c));
         b1 = _mm_sub_pd(b1, _mm_mul_pd(_mm_sub_pd(b1, tb1), c));
         b2 = _mm_sub_pd(b2, _mm_mul_pd(_mm_sub_pd(b2, tb2), c));
-        // A non-finite input sample reads as 0 (FiniOuZero): |x| <= the
-        // largest float fails for infinities and NaN.
-        __m128 xf = _mm_unpacklo_ps(_mm_load_ss(wa + i), _mm_load_ss(wb + i));
-        xf = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(xf, sansSigne), plusGrand), xf);
-        const __m128d x = _mm_cvtps_pd(xf);
+        // A non-finite input sample reads as 0.
+        const __m128d x = _mm_cvtps_pd(FiniOuZero(_mm_unpacklo_ps(_mm_load_ss(wa + i), _mm_load_ss(wb + i))));
         __m128d y = _mm_mul_pd(b0, x);
         y = _mm_add_pd(y, _mm_mul_pd(b1, x1));
         y = _mm_add_pd(y, _mm_mul_pd(b2, x2));

@@ -9,10 +9,6 @@
 #include "dsp/modules/CSortieModule.h"
 #include "dsp/modules/OutilsSignal.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // The frame machinery shared by the voice filters: ports (1 audio, then the
 // modulation ports 2..NbPorts), the work buffer that is also the output, the
 // cutoff / resonance / level targets and their glides, the slow random drift
@@ -232,13 +228,10 @@ public:
             e[k] = t[k]->fEtatDc;
         }
         const __m128 pole = _mm_load_ps(p), unMoinsPole = _mm_load_ps(u);
-        const __m128 seuil = _mm_set1_ps(kSeuilAnnulationFloat);
-        const __m128 sansSigne = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
         __m128 s = _mm_load_ps(e);
         // One sample of the four buffers: the state's step, Annule, the subtraction.
         auto pas = [&](__m128 x) {
-            s = _mm_add_ps(_mm_mul_ps(pole, s), _mm_mul_ps(unMoinsPole, x));
-            s = _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(s, sansSigne), seuil), s);
+            s = Annule(_mm_add_ps(_mm_mul_ps(pole, s), _mm_mul_ps(unMoinsPole, x)));
             return _mm_sub_ps(x, s);
         };
         int i = 0;
