@@ -310,7 +310,8 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     // modules before them and the amplifiers: side by side in vector lanes
     // where their operations are the same.
     CFiltreDynamique* tFiltres[kNbVoies];
-    int nbFiltres = 0;
+    CSem* tEnTraitement[kNbVoies];
+    int nbFiltres = 0, nbEnTraitement = 0;
     for (int v = 0; v < kNbVoies; ++v) {
         CSem& s = tVoies[v];
         s.TraitementEnveloppes();
@@ -318,10 +319,12 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
         mBruit.ActiveVoie(v, a);
         tFiltresCouleur[v].Actif(a);
         tFiltresCouleur[v].Traitement();
-        if (CFiltreDynamique* f = s.TraitementAvantFiltre()) tFiltres[nbFiltres++] = f;
+        CFiltreDynamique* f = nullptr;
+        if (s.TraitementAvantFiltre(f)) tEnTraitement[nbEnTraitement++] = &s;
+        if (f != nullptr) tFiltres[nbFiltres++] = f;
     }
-    CFiltreDynamique::TraitementEnParallele(tFiltres, nbFiltres);
-    for (CSem& s : tVoies) s.TraitementApresFiltre();
+    if (nbFiltres > 0) CFiltreDynamique::TraitementEnParallele(tFiltres, nbFiltres);
+    for (int k = 0; k < nbEnTraitement; ++k) tEnTraitement[k]->TraitementApresFiltre();
     // 9. This frame's one-frame triggers end here.
     mClaviers.ReInitTrigg();
     mSequenceur.ReInitTrigg();

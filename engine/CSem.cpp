@@ -91,28 +91,10 @@ void CSem::Traitement() {
 }
 
 void CSem::TraitementSansLFO() {
-    if (CFiltreDynamique* f = AvantFiltre()) CFiltreDynamique::TraitementEnParallele(&f, 1);
+    CFiltreDynamique* f = nullptr;
+    if (!AvantFiltre(f)) return;
+    if (f != nullptr) CFiltreDynamique::TraitementEnParallele(&f, 1);
     TraitementApresFiltre();
-}
-
-CFiltreDynamique* CSem::TraitementAvantFiltre() {
-    mLfo.Traitement();
-    return AvantFiltre();
-}
-
-CFiltreDynamique* CSem::AvantFiltre() {
-    mVoltageProcessor.Traitement();
-    mSampleAndHold.Traitement();
-    bEnTraitement = EnTraitement() != 0;
-    if (!bEnTraitement) return nullptr;
-    for (COscillateur& o : tOscillateurs)
-        if (o.OnOff() != 0) o.Traitement();
-    return mFiltre.OnOff() != 0 && mFiltre.TraitementAvantFiltre() ? &mFiltre : nullptr;
-}
-
-void CSem::TraitementApresFiltre() {
-    if (bEnTraitement && mAmplificateur.OnOff() != 0) mAmplificateur.Traitement();
-    iTraitement.store(Eveillee(), std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- activity
