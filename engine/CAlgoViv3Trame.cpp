@@ -305,7 +305,13 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
     // 7. Noise, for the channels switched on in the previous frame.
     mBruit.Traitement();
     mBruit.PonderationMixage(-1);
-    // 8. Voices, each with its noise channel and colour filter.
+    // 8. Voices, each with its noise channel and colour filter. No voice
+    // reads another's modules, so their filters run together between the
+    // modules before them and the amplifiers: side by side in vector lanes
+    // where their operations are the same.
+    CFiltreDynamique* tFiltres[kNbVoies];
+    CSem* tEnTraitement[kNbVoies];
+    int nbFiltres = 0, nbEnTraitement = 0;
     for (int v = 0; v < kNbVoies; ++v) {
         CSem& s = tVoies[v];
         s.TraitementEnveloppes();
@@ -313,8 +319,12 @@ void CAlgoViv3::Synthese(float* pCanal1, float* pCanal2) {
         mBruit.ActiveVoie(v, a);
         tFiltresCouleur[v].Actif(a);
         tFiltresCouleur[v].Traitement();
-        s.Traitement();
+        CFiltreDynamique* f = nullptr;
+        if (s.TraitementAvantFiltre(f)) tEnTraitement[nbEnTraitement++] = &s;
+        if (f != nullptr) tFiltres[nbFiltres++] = f;
     }
+    if (nbFiltres > 0) CFiltreDynamique::TraitementEnParallele(tFiltres, nbFiltres);
+    for (int k = 0; k < nbEnTraitement; ++k) tEnTraitement[k]->TraitementApresFiltre();
     // 9. This frame's one-frame triggers end here.
     mClaviers.ReInitTrigg();
     mSequenceur.ReInitTrigg();

@@ -91,15 +91,10 @@ void CSem::Traitement() {
 }
 
 void CSem::TraitementSansLFO() {
-    mVoltageProcessor.Traitement();
-    mSampleAndHold.Traitement();
-    if (EnTraitement() != 0) {
-        for (COscillateur& o : tOscillateurs)
-            if (o.OnOff() != 0) o.Traitement();
-        if (mFiltre.OnOff() != 0) mFiltre.Traitement();
-        if (mAmplificateur.OnOff() != 0) mAmplificateur.Traitement();
-    }
-    iTraitement.store(Eveillee(), std::memory_order_relaxed);
+    CFiltreDynamique* f = nullptr;
+    if (!AvantFiltre(f)) return;
+    if (f != nullptr) CFiltreDynamique::TraitementEnParallele(&f, 1);
+    TraitementApresFiltre();
 }
 
 // ---------------------------------------------------------------- activity

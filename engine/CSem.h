@@ -61,6 +61,15 @@ public:
     // The LFO, then everything else but the envelopes.
     void Traitement();
     void TraitementSansLFO();
+    // Traitement in two steps around the filter's filtering, for the engine,
+    // which filters its voices side by side: everything before it answers
+    // whether the voice's modules run this frame (a voice whose modules do
+    // not has ended its frame), and hands out the filter when its frame goes
+    // on (CFiltreDynamique::TraitementEnParallele then filters it); for a
+    // voice whose modules run, TraitementApresFiltre then runs the amplifier
+    // and ends the frame.
+    bool TraitementAvantFiltre(CFiltreDynamique*& pFiltre);
+    void TraitementApresFiltre();
 
     // ------------------------------------------------------------ activity
     void ActivationSEM(int iOn);
@@ -180,6 +189,8 @@ private:
     void DeconnecteTriggLfo(int iPort, int iCle);
     void ProgrammeOscillateurs();
     void ProgrammeTuneFiltre();
+    // TraitementAvantFiltre without the LFO.
+    bool AvantFiltre(CFiltreDynamique*& pFiltre);
 
     std::atomic<int> iEveillee{0};
     std::atomic<int> iTraitement{0};
@@ -206,3 +217,28 @@ private:
     int iNbEch = 0;
     float fFreqBase = kFrequenceBase;
 };
+
+// The voice's frame around its filter's filtering, inline: the engine runs
+// these for every voice every frame.
+inline bool CSem::TraitementAvantFiltre(CFiltreDynamique*& pFiltre) {
+    mLfo.Traitement();
+    return AvantFiltre(pFiltre);
+}
+
+inline bool CSem::AvantFiltre(CFiltreDynamique*& pFiltre) {
+    mVoltageProcessor.Traitement();
+    mSampleAndHold.Traitement();
+    if (EnTraitement() == 0) {
+        iTraitement.store(Eveillee(), std::memory_order_relaxed);
+        return false;
+    }
+    for (COscillateur& o : tOscillateurs)
+        if (o.OnOff() != 0) o.Traitement();
+    if (mFiltre.OnOff() != 0 && mFiltre.TraitementAvantFiltre()) pFiltre = &mFiltre;
+    return true;
+}
+
+inline void CSem::TraitementApresFiltre() {
+    if (mAmplificateur.OnOff() != 0) mAmplificateur.Traitement();
+    iTraitement.store(Eveillee(), std::memory_order_relaxed);
+}

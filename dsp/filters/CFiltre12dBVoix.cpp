@@ -176,19 +176,34 @@ inline void BoucleSection(float* w, int n, stEtatSection& e, const Coefficients1
 }
 }  // namespace
 
-void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau,
-                                 float fCoefControle, float fCoefNiveau, int iSortie) {
+CFiltre12dBVoix::stDebutTrame CFiltre12dBVoix::DebutTrame(float fNiveauCible, float& fNiveau) {
     RepareEtats(fNiveau);
     // The frame's request (its per-frame inputs compared once here); the
-    // per-sample sources are compared below, sample by sample.
-    const bool bParEchantillon = CalculCoeffIIR(0) == 1 && iConception != kConceptionFigee;
-    const bool bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
-    if (!bGlisseNiveau) fNiveau = fNiveauCible;
+    // per-sample sources are compared in the loop, sample by sample.
+    stDebutTrame d;
+    d.bParEchantillon = CalculCoeffIIR(0) == 1 && iConception != kConceptionFigee;
+    d.bGlisseNiveau = std::fabs(fNiveauCible - fNiveau) > kEcartGlisse;
+    if (!d.bGlisseNiveau) fNiveau = fNiveauCible;
     Annule(dA1);
     Annule(dA2);
     Annule(dB0);
     Annule(dB1);
     Annule(dB2);
+    return d;
+}
+
+void CFiltre12dBVoix::FinTrame() {
+    Annule(dA1);
+    Annule(dA2);
+    Annule(dB0);
+    Annule(dB1);
+    Annule(dB2);
+}
+
+void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau,
+                                 float fCoefControle, float fCoefNiveau, int iSortie) {
+    const stDebutTrame d = DebutTrame(fNiveauCible, fNiveau);
+    const bool bParEchantillon = d.bParEchantillon, bGlisseNiveau = d.bGlisseNiveau;
     const double c = fCoefControle;
     stEtatSection e{dA1, dA2, dB0, dB1, dB2, dX1, dX2, dY1, dY2, fNiveau};
     const bool bAtan = iSortie == kSortieAtan;
@@ -231,11 +246,100 @@ void CFiltre12dBVoix::Filtre12Db(float* w, int n, float fNiveauCible, float& fNi
     dY1 = e.y1;
     dY2 = e.y2;
     fNiveau = e.fNiveau;
-    Annule(dA1);
-    Annule(dA2);
-    Annule(dB0);
-    Annule(dB1);
-    Annule(dB2);
+    FinTrame();
+}
+
+void CFiltre12dBVoix::Filtre12DbDeux(const stVoieSection& va, const stVoieSection& vb, int n) {
+#if defined(__SSE2__)
+    CFiltre12dBVoix& A = *va.pSection;
+    CFiltre12dBVoix& B = *vb.pSection;
+    const stDebutTrame da = A.DebutTrame(va.fNiveauCible, *va.pNiveau);
+    const stDebutTrame db = B.DebutTrame(vb.fNiveauCible, *vb.pNiveau);
+    // Section A in the low lane, B in the high one; the levels in the two
+    // low lanes of a float vector.
+    __m128d a1 = _mm_setr_pd(A.dA1, B.dA1), a2 = _mm_setr_pd(A.dA2, B.dA2);
+    __m128d b0 = _mm_setr_pd(A.dB0, B.dB0), b1 = _mm_setr_pd(A.dB1, B.dB1);
+    __m128d b2 = _mm_setr_pd(A.dB2, B.dB2);
+    __m128d x1 = _mm_setr_pd(A.dX1, B.dX1), x2 = _mm_setr_pd(A.dX2, B.dX2);
+    __m128d y1 = _mm_setr_pd(A.dY1, B.dY1), y2 = _mm_setr_pd(A.dY2, B.dY2);
+    __m128d ta1, ta2, tb0, tb1, tb2;
+    auto cibles = [&]() {
+        ta1 = _mm_setr_pd(A.mCible.a1, B.mCible.a1);
+        ta2 = _mm_setr_pd(A.mCible.a2, B.mCible.a2);
+        tb0 = _mm_setr_pd(A.mCible.b0, B.mCible.b0);
+        tb1 = _mm_setr_pd(A.mCible.b1, B.mCible.b1);
+        tb2 = _mm_setr_pd(A.mCible.b2, B.mCible.b2);
+    };
+    cibles();
+    const __m128d c = _mm_setr_pd(va.fCoefControle, vb.fCoefControle);
+    __m128 niveau = _mm_setr_ps(*va.pNiveau, *vb.pNiveau, 0.0f, 0.0f);
+    const __m128 cibleNiveau = _mm_setr_ps(va.fNiveauCible, vb.fNiveauCible, 0.0f, 0.0f);
+    const __m128 coefNiveau = _mm_setr_ps(va.fCoefNiveau, vb.fCoefNiveau, 0.0f, 0.0f);
+    const bool bGlisse = da.bGlisseNiveau || db.bGlisseNiveau;
+    // The lanes whose level glides (a level that does not keeps its value).
+    const __m128 glisse = _mm_castsi128_ps(
+        _mm_setr_epi32(da.bGlisseNiveau ? -1 : 0, db.bGlisseNiveau ? -1 : 0, 0, 0));
+    const __m128 bas = _mm_set1_ps(-kBorneSortie), haut = _mm_set1_ps(kBorneSortie);
+    float* wa = va.w;
+    float* wb = vb.w;
+    for (int i = 0; i < n; ++i) {
+        if (bGlisse) {
+            const __m128 g = _mm_add_ps(niveau, _mm_mul_ps(_mm_sub_ps(cibleNiveau, niveau), coefNiveau));
+            niveau = _mm_or_ps(_mm_and_ps(glisse, g), _mm_andnot_ps(glisse, niveau));
+        }
+        a1 = _mm_sub_pd(a1, _mm_mul_pd(_mm_sub_pd(a1, ta1), c));
+        a2 = _mm_sub_pd(a2, _mm_mul_pd(_mm_sub_pd(a2, ta2), c));
+        b0 = _mm_sub_pd(b0, _mm_mul_pd(_mm_sub_pd(b0, tb0), c));
+        b1 = _mm_sub_pd(b1, _mm_mul_pd(_mm_sub_pd(b1, tb1), c));
+        b2 = _mm_sub_pd(b2, _mm_mul_pd(_mm_sub_pd(b2, tb2), c));
+        // A non-finite input sample reads as 0.
+        const __m128d x = _mm_cvtps_pd(FiniOuZero(_mm_unpacklo_ps(_mm_load_ss(wa + i), _mm_load_ss(wb + i))));
+        __m128d y = _mm_mul_pd(b0, x);
+        y = _mm_add_pd(y, _mm_mul_pd(b1, x1));
+        y = _mm_add_pd(y, _mm_mul_pd(b2, x2));
+        y = _mm_sub_pd(y, _mm_mul_pd(a1, y1));
+        y = _mm_sub_pd(y, _mm_mul_pd(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        // BorneSure: below the low bound or NaN gives the low bound (max
+        // answers its second operand then), above the high one the high one.
+        __m128 sortie = _mm_mul_ps(_mm_cvtpd_ps(y), niveau);
+        sortie = _mm_min_ps(_mm_max_ps(sortie, bas), haut);
+        _mm_store_ss(wa + i, sortie);
+        _mm_store_ss(wb + i, _mm_shuffle_ps(sortie, sortie, _MM_SHUFFLE(1, 1, 1, 1)));
+        const bool bA = da.bParEchantillon && A.ConceptionEchantillon(i + 1);
+        const bool bB = db.bParEchantillon && B.ConceptionEchantillon(i + 1);
+        if (bA || bB) cibles();
+    }
+    _mm_storel_pd(&A.dA1, a1);
+    _mm_storeh_pd(&B.dA1, a1);
+    _mm_storel_pd(&A.dA2, a2);
+    _mm_storeh_pd(&B.dA2, a2);
+    _mm_storel_pd(&A.dB0, b0);
+    _mm_storeh_pd(&B.dB0, b0);
+    _mm_storel_pd(&A.dB1, b1);
+    _mm_storeh_pd(&B.dB1, b1);
+    _mm_storel_pd(&A.dB2, b2);
+    _mm_storeh_pd(&B.dB2, b2);
+    _mm_storel_pd(&A.dX1, x1);
+    _mm_storeh_pd(&B.dX1, x1);
+    _mm_storel_pd(&A.dX2, x2);
+    _mm_storeh_pd(&B.dX2, x2);
+    _mm_storel_pd(&A.dY1, y1);
+    _mm_storeh_pd(&B.dY1, y1);
+    _mm_storel_pd(&A.dY2, y2);
+    _mm_storeh_pd(&B.dY2, y2);
+    _mm_store_ss(va.pNiveau, niveau);
+    _mm_store_ss(vb.pNiveau, _mm_shuffle_ps(niveau, niveau, _MM_SHUFFLE(1, 1, 1, 1)));
+    A.FinTrame();
+    B.FinTrame();
+#else
+    for (const stVoieSection* v : {&va, &vb})
+        v->pSection->Filtre12Db(v->w, n, v->fNiveauCible, *v->pNiveau, v->fCoefControle, v->fCoefNiveau,
+                                kSortieBornee);
+#endif
 }
 
 void CFiltre12dBVoix::RepareEtats(float& fNiveau) {

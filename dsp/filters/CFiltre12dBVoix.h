@@ -77,6 +77,21 @@ public:
     void Filtre12Db(float* w, int n, float fNiveauCible, float& fNiveau, float fCoefControle,
                     float fCoefNiveau, int iSortie);
 
+    // What Filtre12Db takes besides n, for one section of Filtre12DbDeux.
+    struct stVoieSection {
+        CFiltre12dBVoix* pSection;
+        float* w;
+        float fNiveauCible;
+        float* pNiveau;
+        float fCoefControle, fCoefNiveau;
+    };
+    // Filtre12Db of two sections (two voices' filters, output clamped) at
+    // once, each in one lane of the vectors: per sample each lane does the
+    // operations of Filtre12Db's loop in their order and precision, and each
+    // section designs its next sample's targets as it does alone; the same
+    // bits as the two calls one after the other.
+    static void Filtre12DbDeux(const stVoieSection& a, const stVoieSection& b, int n);
+
     // Designs the target coefficients for sample i (unless the request is
     // the last design's); answers the cutoff per-sample flag.
     int CalculCoeffIIR(int i);
@@ -172,6 +187,15 @@ private:
     mutable CValeurRetenue<stPuissancesGain> mPuissancesGain;
     mutable CValeurRetenue<double> mQuartGain;  // G^0.25 (codes 6 and 8)
     CRechercheConception mRecherche;  // the low-pass lookup shared with the block filter
+    // The start of a frame of Filtre12Db (repairs, the design of sample 0,
+    // the level's snap, the tiny coefficients zeroed): whether the targets
+    // follow a per-sample source, whether the level glides.
+    struct stDebutTrame {
+        bool bParEchantillon, bGlisseNiveau;
+    };
+    stDebutTrame DebutTrame(float fNiveauCible, float& fNiveau);
+    // The end: the tiny coefficients zeroed.
+    void FinTrame();
     // The request from the sources of a sample (cutoff modulation m in
     // semitones, Q modulation r) and its design unless it is the last
     // design's request; the per-frame sources are already mSourcesTrame.

@@ -244,6 +244,14 @@ void CFiltreDynamique::TraitementBuffer(float* pEntree, int iNb) {
 int CFiltreDynamique::TraitementModulation() { return mTrame.MixModulations(mTrame.mCadence.N); }
 
 void CFiltreDynamique::TraitementTrame(const float* pEntree, int n) {
+    if (!DebutTrame(pEntree, n)) return;
+    if (bDcEnAttente) mTrame.BloqueDc(mTrame.Travail(), n);
+    FiltreType(n);
+    FinTrame(n);
+}
+
+bool CFiltreDynamique::DebutTrame(const float* pEntree, int n) {
+    bDcEnAttente = false;
     bool bEffacee;
     if (mTrame.mSortie.AuRepos(mTrame.iActif != 0, &bEffacee)) {
         if (bEffacee) {
@@ -251,27 +259,80 @@ void CFiltreDynamique::TraitementTrame(const float* pEntree, int n) {
             m12dB.EffaceMemoires();
             EffaceLadder();
         }
-        return;
+        return false;
     }
-    if (n <= 0) return;
+    if (n <= 0) return false;
     RepareEtats();
     mTrame.GlisseParametres();
     mTrame.MixModulations(n);
-    if (pEntree)
+    if (pEntree) {
         mTrame.CopieAudio(pEntree, n);
-    else
-        mTrame.MixAudio(n);
-    TraitementFiltre(n);
+    } else {
+        bDcEnAttente = mTrame.MixAudioSansDc(n);
+    }
+    return true;
+}
+
+bool CFiltreDynamique::TraitementAvantFiltre() {
+    iNbTrame = mTrame.mCadence.N;
+    return DebutTrame(nullptr, iNbTrame);
+}
+
+void CFiltreDynamique::TraitementEnParallele(CFiltreDynamique* const* tFiltres, int nb) {
+    if (nb <= 0) return;
+    // Every filter's frame has the length of the first one's (an owner's
+    // frame); one of another length runs alone.
+    const int n = tFiltres[0]->iNbTrame;
+    // The DC blockers, four filters at a time, the rest one by one.
+    CTrameFiltreVoix<4>* tDc[4];
+    int nDc = 0;
+    for (int k = 0; k < nb; ++k) {
+        CFiltreDynamique& f = *tFiltres[k];
+        if (!f.bDcEnAttente) continue;
+        f.bDcEnAttente = false;
+        if (f.iNbTrame != n) {
+            f.mTrame.BloqueDc(f.mTrame.Travail(), f.iNbTrame);
+            continue;
+        }
+        tDc[nDc++] = &f.mTrame;
+        if (nDc == 4) {
+            CTrameFiltreVoix<4>::BloqueDcQuatre(tDc, n);
+            nDc = 0;
+        }
+    }
+    for (int k = 0; k < nDc; ++k) tDc[k]->BloqueDc(tDc[k]->Travail(), n);
+    // The two-pole sections two at a time, the other types one by one.
+    CFiltreDynamique* pSeul = nullptr;
+    for (int k = 0; k < nb; ++k) {
+        CFiltreDynamique& f = *tFiltres[k];
+        if (f.iType != kType12dB || f.iNbTrame != n) {
+            f.FiltreType(f.iNbTrame);
+        } else if (pSeul == nullptr) {
+            pSeul = &f;
+        } else {
+            CFiltre12dBVoix::Filtre12DbDeux(pSeul->Section12dB(), f.Section12dB(), n);
+            pSeul = nullptr;
+        }
+    }
+    if (pSeul != nullptr) pSeul->Filtre12Db(n);
+    for (int k = 0; k < nb; ++k) tFiltres[k]->FinTrame(tFiltres[k]->iNbTrame);
+}
+
+void CFiltreDynamique::FinTrame(int n) {
+    ApresFiltre(n);
     mTrame.mSortie.iAEffacer = 1;
 }
 
-void CFiltreDynamique::TraitementFiltre(int n) {
+void CFiltreDynamique::FiltreType(int n) {
     switch (iType) {
         case kTypeLadderAleat:
         case kTypeLadder: CalculFiltreMLadder(n); break;
         case kType12dB: Filtre12Db(n); break;
         default: break;
     }
+}
+
+void CFiltreDynamique::ApresFiltre(int n) {
     if (mTrame.TrameCalme(n)) {
         m12dB.PurgeSorties();
         for (int m = 0; m < 4; ++m) {
@@ -282,10 +343,16 @@ void CFiltreDynamique::TraitementFiltre(int n) {
 }
 
 void CFiltreDynamique::Filtre12Db(int n) {
+    const CFiltre12dBVoix::stVoieSection v = Section12dB();
+    m12dB.Filtre12Db(v.w, n, v.fNiveauCible, *v.pNiveau, v.fCoefControle, v.fCoefNiveau,
+                     CFiltre12dBVoix::kSortieBornee);
+}
+
+CFiltre12dBVoix::stVoieSection CFiltreDynamique::Section12dB() {
     m12dB.Prepare(mTrame.fCoupure, mTrame.fResonance, mTrame.Coupures(), mTrame.Resonances(),
                   mTrame.iCoupureParEchantillon);
-    m12dB.Filtre12Db(mTrame.Travail(), n, mTrame.fNiveauCible, mTrame.fNiveau, mTrame.fCoefControle,
-                     mTrame.fCoefNiveau, CFiltre12dBVoix::kSortieBornee);
+    return {&m12dB, mTrame.Travail(), mTrame.fNiveauCible, &mTrame.fNiveau, mTrame.fCoefControle,
+            mTrame.fCoefNiveau};
 }
 
 void CFiltreDynamique::PositionResonance() {

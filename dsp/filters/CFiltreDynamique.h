@@ -62,6 +62,16 @@ public:
     void TraitementBuffer(float* pEntree, int iNb);
     // Mixes ports 2, 3 and 4; answers the cutoff per-sample flag.
     int TraitementModulation();
+    // Traitement in two steps, for an owner that filters several voices'
+    // frames at once: the frame's start (the idle test, glides, modulations
+    // and audio mix) answers whether the frame goes on; if it does, the
+    // filter is handed to TraitementEnParallele with the others that go on.
+    // That runs their DC blockers and two-pole sections side by side in
+    // vector lanes (each lane with one filter's operations in their order:
+    // the same bits as each filter's Traitement), their other filter types
+    // one by one, and the end of each frame.
+    bool TraitementAvantFiltre();
+    static void TraitementEnParallele(CFiltreDynamique* const* tFiltres, int nb);
 
     void SetFiltre(float fCoupure, float fResonance, float, int iType, float fNiveau, float, int);
     void SetTune(float fFacteur) { mTrame.fTune = fFacteur; }
@@ -114,8 +124,15 @@ private:
     // A state left non-finite is reset (once per frame).
     void RepareEtats();
     void TraitementTrame(const float* pEntree, int n);
-    void TraitementFiltre(int n);
+    // The steps of TraitementTrame: the start (false: nothing more this
+    // frame), the filter of the type, the quiet-frame check and the end.
+    bool DebutTrame(const float* pEntree, int n);
+    void FiltreType(int n);
+    void ApresFiltre(int n);
+    void FinTrame(int n);
     void Filtre12Db(int n);
+    // The two-pole section's frame request (Prepare) and what its frame loop takes.
+    CFiltre12dBVoix::stVoieSection Section12dB();
     void CalculFiltreMLadder(int n);
     void ResonanceTrame();
     void EffaceLadder();
@@ -129,6 +146,11 @@ private:
     CTrameFiltreVoix<4> mTrame;
     CFiltre12dBVoix m12dB;
     COptimFunction mOptim;
+
+    // Between the two steps of TraitementAvantFiltre / TraitementEnParallele:
+    // the frame's length and whether its DC blocker is still to run.
+    int iNbTrame = 0;
+    bool bDcEnAttente = false;
 
     int iCompatibilite = 0;
     int iType = kTypeDirect;

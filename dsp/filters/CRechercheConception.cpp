@@ -7,6 +7,10 @@
 #include "dsp/filters/TablesFiltrage12dB.h"
 #include "dsp/modules/OutilsSignal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int kFreqMinTable = 20;         // below 20 x scale: plain design
 constexpr float kFreqMaxBell = 20000.0f;  // above 20000 x scale: the Air band
@@ -15,10 +19,28 @@ constexpr float kFreqMaxBell = 20000.0f;  // above 20000 x scale: the Air band
 enum { kGenreFreq, kGenreQ1, kGenreQ2, kGenreGain1D, kGenreGain3D };
 template <int iGenre>
 using Genre = std::integral_constant<int, iGenre>;
+
+// The low-pass family's four design values of each grid point side by side
+// (frequency, Q1, Q2, gain): the per-sample lookup mixes a corner's four
+// values in the four lanes of one vector.
+struct alignas(16) stValeursPoint {
+    float v[4];
+};
+const stValeursPoint* ValeursLp() {
+    static const stValeursPoint* const p = [] {
+        static stValeursPoint t[kNbPointsLp];
+        const stFamilleConception& f = FamilleLp();
+        for (int k = 0; k < kNbPointsLp; ++k)
+            t[k] = {{f.pFreqIIR[k], f.pRes1IIR[k], f.pRes2IIR[k], f.pGainIIR[k]}};
+        return t;
+    }();
+    return p;
+}
 }  // namespace
 
 void CRechercheConception::PrepareFamilles() {
     FamilleLp();
+    ValeursLp();
     FamilleLp6();
     FamilleHp6();
     FamilleShelf();
@@ -163,6 +185,36 @@ inline void CRechercheConception::MelangeIIR(const stFamilleConception& fam, con
     p.fGain = G;
 }
 
+// MelangeIIR for the low-pass family. With SSE2 each corner's four values
+// (frequency, Q1, Q2, gain) are one vector: a lane compares with its marker,
+// takes the request's value or the entry (the frequency scaled), and adds its
+// weighted value to its sum, the operations of MelangeIIR<kGenreGain1D> one
+// by one in the same order, in single precision: the same bits.
+inline void CRechercheConception::MelangeLp(const stCoin* pCoins, int iNb, const stParamConception& d,
+                                            stParamConception& p) const {
+#if defined(__SSE2__)
+    const stValeursPoint* V = ValeursLp();
+    const __m128 direct = _mm_setr_ps(d.fFreq, d.fQ1, d.fQ2, d.fGain);
+    const __m128 marqueur = _mm_setr_ps(0.0f, 0.0f, 0.0f, kMarqueurGainDirect);
+    const __m128 echelle = _mm_setr_ps(fEchelle, 1.0f, 1.0f, 1.0f);
+    __m128 somme = _mm_setzero_ps();
+    for (int c = 0; c < iNb; ++c) {
+        const __m128 v = _mm_load_ps(V[pCoins[c].k].v);
+        const __m128 m = _mm_cmple_ps(v, marqueur);
+        const __m128 x = _mm_or_ps(_mm_and_ps(m, direct), _mm_andnot_ps(m, _mm_mul_ps(v, echelle)));
+        somme = _mm_add_ps(somme, _mm_mul_ps(_mm_set1_ps(pCoins[c].w), x));
+    }
+    alignas(16) float r[4];
+    _mm_store_ps(r, somme);
+    p.fFreq = r[0];
+    p.fQ1 = r[1];
+    p.fQ2 = r[2];
+    p.fGain = r[3];
+#else
+    MelangeIIR<kGenreGain1D>(FamilleLp(), pCoins, iNb, d, p);
+#endif
+}
+
 void CRechercheConception::RechercheInterpolation1D(const stFamilleConception& fam,
                                                     const stPlace& pf) {
     const int i = pf.i;
@@ -271,7 +323,9 @@ void CRechercheConception::Correction2D(const stFamilleConception& fam, const st
 
 // The design code and IIR design values of a 2D interpolation written into p
 // (which holds the direct design d on entry); without an IIR the request's
-// direct values stay. Answers whether the IIR runs.
+// direct values stay. Answers whether the IIR runs. bLp: fam is the low-pass
+// family, whose values MelangeLp mixes.
+template <bool bLp>
 inline int CRechercheConception::IIR2D(const stFamilleConception& fam, const stCoins2D& c,
                                        int iNb, const stParamConception& d,
                                        stParamConception& p) const {
@@ -280,7 +334,10 @@ inline int CRechercheConception::IIR2D(const stFamilleConception& fam, const stC
     bool bIIR = false;
     for (int m = 0; m < c.nIIR; ++m) bIIR |= fam.pTypeIIR[c.tIIR[m]] != kCodeSansIIR;
     if (!bIIR) return 0;
-    MelangeIIR<kGenreGain1D>(fam, c.coins, iNb, d, p);
+    if constexpr (bLp)
+        MelangeLp(c.coins, iNb, d, p);
+    else
+        MelangeIIR<kGenreGain1D>(fam, c.coins, iNb, d, p);
     return 1;
 }
 
@@ -289,7 +346,7 @@ void CRechercheConception::RechercheInterpolation2D(const stFamilleConception& f
     stCoins2D c;
     Coins2D(pf, pr, c);
     Correction2D(fam, c);
-    iIIROnConcu = IIR2D(fam, c, c.nb, mDirect, mParamBase);
+    iIIROnConcu = IIR2D<false>(fam, c, c.nb, mDirect, mParamBase);
 }
 
 void CRechercheConception::RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes,
@@ -411,7 +468,7 @@ void CRechercheConception::InitParamTableLpIIR() {
         Coins2D(pf, pr, c);
         // Inside the grid the count of corners is known: the mix unrolls.
         const stFamilleConception& fam = FamilleLp();
-        iIIR = c.nb == 4 ? IIR2D(fam, c, 4, d, p) : IIR2D(fam, c, c.nb, d, p);
+        iIIR = c.nb == 4 ? IIR2D<true>(fam, c, 4, d, p) : IIR2D<true>(fam, c, c.nb, d, p);
     }
     mParamBase = p;
     mParamSurEch = d;

@@ -117,6 +117,7 @@ private:
     void RechercheInterpolation2D(const stFamilleConception& fam, const stPlace& pf,
                                   const stPlace& pr);
     void Correction2D(const stFamilleConception& fam, const stCoins2D& c);
+    template <bool bLp>
     int IIR2D(const stFamilleConception& fam, const stCoins2D& c, int iNb,
               const stParamConception& d, stParamConception& p) const;
     void RechercheInterpolation3D(const stFamilleConception& fam, int iNbRes, const stPlace& pf,
@@ -129,6 +130,8 @@ private:
     template <int iGenreGain>
     void MelangeIIR(const stFamilleConception& fam, const stCoin* pCoins, int iNb,
                     const stParamConception& d, stParamConception& p) const;
+    void MelangeLp(const stCoin* pCoins, int iNb, const stParamConception& d,
+                   stParamConception& p) const;
     void Memorise(const stPlace& pf, const stPlace& pr);
 
     stParamConception mDirect;  // the request, for the direct-value markers

@@ -167,13 +167,20 @@ public:
     // its DC blocker. Without a connection the frame is silence and the DC
     // state restarts. Answers whether port 1 has a connection.
     bool MixAudio(int n) {
+        if (!MixAudioSansDc(n)) return false;
+        BloqueDc(mSortie.Buffer(), n);
+        return true;
+    }
+    // Step 4 alone: the mix, or silence and the DC state restarted; the DC
+    // blocker of step 5 is the caller's (BloqueDc, or BloqueDcQuatre with
+    // other voices' filters).
+    bool MixAudioSansDc(int n) {
         float* w = mSortie.Buffer();
         if (!mEntrees.Port(kPortAudio).EcritGlisse(w, n, fCoefTrame, true)) {
             for (int i = 0; i < n; ++i) w[i] = 0.0f;
             fEtatDc = 0.0f;
             return false;
         }
-        BloqueDc(w, n);
         return true;
     }
 
@@ -204,6 +211,54 @@ public:
             w[i] -= s;
         }
         fEtatDc = s;
+    }
+
+    // BloqueDc of four filters' work buffers (n samples each) at once, one
+    // filter in each lane of a vector: each lane does BloqueDc's operations
+    // in its order, in single precision (the same bits); four samples of the
+    // four buffers are turned into four vectors of one sample each and back.
+    static void BloqueDcQuatre(CTrameFiltreVoix* const* t, int n) {
+#if defined(__SSE2__)
+        float* w[4];
+        alignas(16) float p[4], u[4], e[4];
+        for (int k = 0; k < 4; ++k) {
+            w[k] = t[k]->mSortie.Buffer();
+            p[k] = t[k]->fPoleDc;
+            u[k] = t[k]->fUnMoinsPoleDc;
+            e[k] = t[k]->fEtatDc;
+        }
+        const __m128 pole = _mm_load_ps(p), unMoinsPole = _mm_load_ps(u);
+        __m128 s = _mm_load_ps(e);
+        // One sample of the four buffers: the state's step, Annule, the subtraction.
+        auto pas = [&](__m128 x) {
+            s = Annule(_mm_add_ps(_mm_mul_ps(pole, s), _mm_mul_ps(unMoinsPole, x)));
+            return _mm_sub_ps(x, s);
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128 x0 = _mm_loadu_ps(w[0] + i), x1 = _mm_loadu_ps(w[1] + i);
+            __m128 x2 = _mm_loadu_ps(w[2] + i), x3 = _mm_loadu_ps(w[3] + i);
+            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            x0 = pas(x0);
+            x1 = pas(x1);
+            x2 = pas(x2);
+            x3 = pas(x3);
+            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            _mm_storeu_ps(w[0] + i, x0);
+            _mm_storeu_ps(w[1] + i, x1);
+            _mm_storeu_ps(w[2] + i, x2);
+            _mm_storeu_ps(w[3] + i, x3);
+        }
+        for (; i < n; ++i) {
+            alignas(16) float x[4] = {w[0][i], w[1][i], w[2][i], w[3][i]};
+            _mm_store_ps(x, pas(_mm_load_ps(x)));
+            for (int k = 0; k < 4; ++k) w[k][i] = x[k];
+        }
+        _mm_store_ps(e, s);
+        for (int k = 0; k < 4; ++k) t[k]->fEtatDc = e[k];
+#else
+        for (int k = 0; k < 4; ++k) t[k]->BloqueDc(t[k]->mSortie.Buffer(), n);
+#endif
     }
 
     // Step 7: counts quiet frames. A first sample at or above 1e-20 resets the

@@ -53,7 +53,11 @@ struct CPortEntree {
 
     // The non-finite values of w[0..n-1] become 0.
     static void AnnuleNonFinis(float* w, int n) {
-        for (int k = 0; k < n; ++k) w[k] = FiniOuZero(w[k]);
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) _mm_storeu_ps(w + k, FiniOuZero(_mm_loadu_ps(w + k)));
+#endif
+        for (; k < n; ++k) w[k] = FiniOuZero(w[k]);
     }
 
     // Gliding signal read: every connection in force takes one glide step

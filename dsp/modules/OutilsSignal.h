@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dsp/modules/stEntree.h"
 
@@ -30,6 +35,18 @@ inline void AnnuleSousSeuil(float& x, float seuil) {
 // break a module for good. A non-finite value reads as 0.
 inline float FiniOuZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 inline double FiniOuZero(double x) { return std::isfinite(x) ? x : 0.0; }
+#if defined(__SSE2__)
+// FiniOuZero and Annule of the four lanes of a vector, each lane with the
+// scalar function's result bit for bit: |x| <= the largest float holds for
+// the finite values alone, |x| < 1e-37 for those Annule zeroes (to +0).
+inline __m128 ValeurAbsolue(__m128 x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+inline __m128 FiniOuZero(__m128 x) {
+    return _mm_and_ps(_mm_cmple_ps(ValeurAbsolue(x), _mm_set1_ps(std::numeric_limits<float>::max())), x);
+}
+inline __m128 Annule(__m128 x) {
+    return _mm_andnot_ps(_mm_cmplt_ps(ValeurAbsolue(x), _mm_set1_ps(kSeuilAnnulationFloat)), x);
+}
+#endif
 // A state reset to 0 when it became non-finite (checked once per frame).
 inline void RepareNonFini(float& x) {
     if (!std::isfinite(x)) x = 0.0f;
