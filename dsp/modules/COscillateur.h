@@ -155,9 +155,15 @@ private:
     void ChangeImpulsions();
     void EtatDepuisPhase();
     void GenerationTrameEchantillons();
-    // The samples' loop of a frame, one per set of needed shapes.
+    // The samples' loop of a frame, one per set of needed shapes and per
+    // reading of the sync ring (written as it goes, or noted as runs).
     static constexpr unsigned kBoucleScie = 1, kBoucleCarre = 2, kBoucleTri = 4, kBoucleSinus = 8;
-    static constexpr std::size_t kNbBoucles = 16;
+    static constexpr unsigned kBoucleSynchroLue = 16;
+    static constexpr std::size_t kNbBoucles = 32;
+    // A loop without edges writes no sync ring: one loop serves both readings.
+    static constexpr unsigned BoucleCanonique(std::size_t k) {
+        return static_cast<unsigned>((k & (kBoucleScie | kBoucleCarre | kBoucleTri)) != 0 ? k : k & ~kBoucleSynchroLue);
+    }
     template <unsigned kFormes>
     void BoucleTrame();
     template <std::size_t... k>
@@ -166,6 +172,8 @@ private:
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);
+    void NoteRampeSynchro(int iPosDerniere, std::int64_t iTempsDernier, int n);
+    void RejoueRampesSynchro();
     void SortieEchantillons();
     void SortieForme(int iForme, const float* pAnneau, bool& bPremierMix);
     void AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
@@ -254,6 +262,22 @@ private:
         std::int64_t iHaut;
     };
     stHisto* tHisto = nullptr;
+    // The sync ring is read only while the sync output has a user, and
+    // written only then. Without one, the writes it would get are noted as
+    // ramps: between two edges (and a start that sets the time) the values
+    // rise by R a sample. A user that comes mid-note reads the ring those
+    // writes would have left: the ramps written in their order before the
+    // frame (and earlier when the note fills up). A fill of the whole ring
+    // forgets them.
+    struct stRampeSynchro {
+        int iPosDerniere;            // the place of the ramp's last sample
+        int n;                       // its samples, back from there
+        int iPas;                    // R when it was generated
+        std::int64_t iTempsDernier;  // the time at its last sample
+    };
+    static constexpr int kNbRampesSynchro = 32;
+    stRampeSynchro tRampesSynchro[kNbRampesSynchro] = {};
+    int iNbRampesSynchro = 0;
     int* tEntreeSynchro = nullptr;
     // Nothing written into the rings (the sync input ring) since they were
     // last set to their rest values: a restart has nothing to clear there.

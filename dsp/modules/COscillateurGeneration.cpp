@@ -56,8 +56,13 @@ void COscillateur::GenerationTrameEchantillons() {
     if (iImpulsions != iImpulsionsTrame && iMachine == 0) ChangeImpulsions();
     // The samples' loop made for the shapes the frame needs (they hold over
     // a frame): no test of a shape that is not there in the loop.
+    const bool bSynchroLue = mSorties.Sortie(kSortieSynchro).iUtilisee != 0;
     const unsigned f = (iBesoinScie ? kBoucleScie : 0u) | (iBesoinCarre ? kBoucleCarre : 0u) |
-                       (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u);
+                       (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u) |
+                       (bSynchroLue ? kBoucleSynchroLue : 0u);
+    // A sync output that got its user since: the ring as the writes noted
+    // while it had none would have left it, before this frame writes.
+    if (bSynchroLue && iNbRampesSynchro > 0) RejoueRampesSynchro();
     (this->*kBoucles[f])();
 }
 
@@ -72,6 +77,9 @@ void COscillateur::BoucleTrame() {
     constexpr bool bScie = (kFormes & kBoucleScie) != 0, bCarre = (kFormes & kBoucleCarre) != 0;
     constexpr bool bTri = (kFormes & kBoucleTri) != 0, bSinus = (kFormes & kBoucleSinus) != 0;
     constexpr bool bFronts = bScie || bCarre || bTri;
+    // The sync ring written sample by sample, or its writes noted as ramps.
+    constexpr bool bEcritSynchro = (kFormes & kBoucleSynchroLue) != 0;
+    constexpr bool bRampes = bFronts && !bEcritSynchro;
     const int iMasq = iMasque, iR = R, iD = D;
     float* const aScie = tScie;
     float* const aCarre = tCarre;
@@ -153,6 +161,15 @@ void COscillateur::BoucleTrame() {
     const double* const pTable = pSinus;
     const int iNbSinus = iNbEntreesSinus;
 
+    // The ramp being written into the sync ring starts with the write of
+    // sample debutRampe; each sample writes once, so it has i - debutRampe
+    // samples when an edge steps back or a start sets the time, and the
+    // frame ends it.
+    int debutRampe = 0;
+    const auto noteRampe = [&](int posSuivante, std::int64_t tempsDernier, int i) {
+        if (i > debutRampe) NoteRampeSynchro((posSuivante - 1) & iMasq, tempsDernier, i - debutRampe);
+    };
+
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
         if constexpr (!bFronts) {
@@ -171,7 +188,17 @@ void COscillateur::BoucleTrame() {
         if (bEvaluer) {
             range();
             bEvaluer = TraitementParametre();
-            reprend();
+            if constexpr (bRampes) {
+                const int posAvant = pos;
+                const std::int64_t tempsAvant = temps;
+                reprend();
+                if (pos != posAvant || temps != tempsAvant) {
+                    noteRampe(posAvant, tempsAvant, i);
+                    debutRampe = i;
+                }
+            } else {
+                reprend();
+            }
         }
         if constexpr (bFronts) {
             temps += iR;
@@ -179,9 +206,12 @@ void COscillateur::BoucleTrame() {
             // An edge (a sync reset or the own edge D samples after its
             // crossing) is inserted and the samples since are generated again.
             const auto insere = [&](const stEvenement& ev) {
+                // (The time has stepped for this sample, not yet written.)
+                if constexpr (bRampes) noteRampe(pos, temps - iR, i);
                 InsertionEtRetour(ev);
                 reprend();
                 i -= iD + 1;
+                debutRampe = i;
             };
             bool bEvenement = false;
             if (bSynchro) {
@@ -207,7 +237,7 @@ void COscillateur::BoucleTrame() {
             if constexpr (bScie) aScie[pos] += static_cast<float>(phase);
             if constexpr (bCarre) aCarre[pos] += niveauCarre;
             if constexpr (bTri) aEntreeTri[pos] += niveauEntreeTri;
-            aSynchro[pos] = SatureEvenement(temps);
+            if constexpr (bEcritSynchro) aSynchro[pos] = SatureEvenement(temps);
         }
         if (evenement == -1 || evenement == pos) {
             if constexpr (bTri) {
@@ -288,6 +318,7 @@ void COscillateur::BoucleTrame() {
         }
         ++i;
     }
+    if constexpr (bRampes) noteRampe(pos, temps, N);
     evenement = -1;
     range();
     iPosLectureTri = lectureTri;
@@ -299,11 +330,27 @@ void COscillateur::BoucleTrame() {
 
 template <std::size_t... k>
 constexpr std::array<void (COscillateur::*)(), sizeof...(k)> COscillateur::TableBoucles(std::index_sequence<k...>) {
-    return {&COscillateur::BoucleTrame<k>...};
+    return {&COscillateur::BoucleTrame<BoucleCanonique(k)>...};
 }
 
 const std::array<void (COscillateur::*)(), COscillateur::kNbBoucles> COscillateur::kBoucles =
     COscillateur::TableBoucles(std::make_index_sequence<COscillateur::kNbBoucles>());
+
+void COscillateur::NoteRampeSynchro(int iPosDerniere, std::int64_t iTempsDernier, int n) {
+    if (iNbRampesSynchro == kNbRampesSynchro) RejoueRampesSynchro();
+    tRampesSynchro[iNbRampesSynchro++] = stRampeSynchro{iPosDerniere, n, R, iTempsDernier};
+}
+
+void COscillateur::RejoueRampesSynchro() {
+    for (int r = 0; r < iNbRampesSynchro; ++r) {
+        // (A ramp lies within one frame, shorter than the ring.)
+        const stRampeSynchro& m = tRampesSynchro[r];
+        std::int64_t t = m.iTempsDernier;
+        for (int k = 0, p = m.iPosDerniere; k < m.n; ++k, p = (p - 1) & iMasque, t -= m.iPas)
+            tSynchro[p] = SatureEvenement(t);
+    }
+    iNbRampesSynchro = 0;
+}
 
 bool COscillateur::LectureSynchro(stEvenement& ev) {
     int iDistance = iPosEcritureSynchro - iPosLectureSynchro;
@@ -457,7 +504,8 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     // Step back over the samples since the crossing; they are generated again
     // with the new state (their naive values come off here and on again then).
     // The square and triangle input levels hold over those samples: each
-    // ring in a loop of its own.
+    // ring in a loop of its own. (The sync ring's places are all written
+    // again too, before the frame ends and anything reads them.)
     {
         double phase = dPhase;
         std::int64_t temps = iTemps;
@@ -469,7 +517,6 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
             temps -= iR;
             pos = (pos - 1) & iMasq;
             if (aScie) aScie[pos] -= static_cast<float>(phase);
-            tSynchro[pos] = SatureEvenement(temps);
         }
         const auto retire = [&](float* a, float v) {
             int p = iPos;
