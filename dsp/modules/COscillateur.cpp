@@ -92,7 +92,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     tHisto = new stHisto[iTailleAnneau]();
     tEntreeSynchro = new int[iTailleAnneau];
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
-    iNbRampesSynchro = 0;
+    OublieRampesSynchro();
     bAnneauxPropres = false;
     bEntreeSynchroPropre = true;
     bSortiesPropres = false;
@@ -192,7 +192,7 @@ void COscillateur::ReInitialisation() {
         std::fill(tSinus, tSinus + iTailleAnneau, 0.0f);
         std::fill(tHisto, tHisto + iTailleAnneau, stHisto{kHistoPeriodeRepos, kHistoWidthRepos, 0, 0, 0});
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
-        iNbRampesSynchro = 0;
+        OublieRampesSynchro();
     }
     // A placeholder step until the geometry is first computed.
     fIncrementSinus = 0.25f * static_cast<float>(iNbEntreesSinus);

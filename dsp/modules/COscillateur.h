@@ -172,8 +172,10 @@ private:
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);
-    void NoteRampeSynchro(int iPosDerniere, std::int64_t iTempsDernier, int n);
-    void RejoueRampesSynchro();
+    void RampeSynchro(unsigned uBase, int iPosTrame, int i, std::int64_t iTemps0);
+    void FinTrameRampesSynchro(unsigned uBase);
+    void RejoueRampesSynchro(unsigned uNb);
+    void OublieRampesSynchro() { uPremiereRampe = uFinRampes = 0; }
     void SortieEchantillons();
     void SortieForme(int iForme, const float* pAnneau, bool& bPremierMix);
     void AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
@@ -267,17 +269,23 @@ private:
     // ramps: between two edges (and a start that sets the time) the values
     // rise by R a sample. A user that comes mid-note reads the ring those
     // writes would have left: the ramps written in their order before the
-    // frame (and earlier when the note fills up). A fill of the whole ring
-    // forgets them.
+    // frame. A ramp goes when the frame's later ramps write its places again
+    // (an edge steps back over them), or when the frames with edges after
+    // it have written the whole ring; the oldest is written into the ring
+    // when the notes are full. A fill of the whole ring forgets them.
     struct stRampeSynchro {
-        int iPosDerniere;            // the place of the ramp's last sample
-        int n;                       // its samples, back from there
-        int iPas;                    // R when it was generated
-        std::int64_t iTempsDernier;  // the time at its last sample
+        int iDebut;           // its first sample, in its frame's count
+        int iPos;             // the ring place of that sample
+        int n;                // its samples (-1 while its frame runs)
+        int iPas;             // R when it was generated
+        unsigned uTrame;      // the frame it was generated in
+        std::int64_t iTemps;  // the time at its first sample
     };
-    static constexpr int kNbRampesSynchro = 32;
+    static constexpr unsigned kNbRampesSynchro = 128;
     stRampeSynchro tRampesSynchro[kNbRampesSynchro] = {};
-    int iNbRampesSynchro = 0;
+    stRampeSynchro& Rampe(unsigned k) { return tRampesSynchro[k % kNbRampesSynchro]; }
+    // The notes held, oldest first: [first, end), counted modulo 2^32.
+    unsigned uPremiereRampe = 0, uFinRampes = 0, uTrameSynchro = 0;
     int* tEntreeSynchro = nullptr;
     // Nothing written into the rings (the sync input ring) since they were
     // last set to their rest values: a restart has nothing to clear there.

@@ -62,7 +62,8 @@ void COscillateur::GenerationTrameEchantillons() {
                        (bSynchroLue ? kBoucleSynchroLue : 0u);
     // A sync output that got its user since: the ring as the writes noted
     // while it had none would have left it, before this frame writes.
-    if (bSynchroLue && iNbRampesSynchro > 0) RejoueRampesSynchro();
+    if (bSynchroLue && uFinRampes != uPremiereRampe)
+        RejoueRampesSynchro(uFinRampes - uPremiereRampe);
     (this->*kBoucles[f])();
 }
 
@@ -102,7 +103,7 @@ void COscillateur::BoucleTrame() {
     // steps both back): the history's place is the write position's plus a
     // distance that holds over the frame.
     const int decalageHisto = (iIndexHisto - iPosEcriture) & iMasq;
-    const auto reprend = [&] {
+    const auto reprend = [&]() __attribute__((always_inline)) {
         phase = dPhase;
         decrement = dDecrement;
         temps = iTemps;
@@ -132,7 +133,7 @@ void COscillateur::BoucleTrame() {
         else
             seuil = dSeuilHaut;
     };
-    const auto range = [&] {
+    const auto range = [&]() __attribute__((always_inline)) {
         dPhase = phase;
         iTemps = temps;
         iPosEcriture = pos;
@@ -161,14 +162,12 @@ void COscillateur::BoucleTrame() {
     const double* const pTable = pSinus;
     const int iNbSinus = iNbEntreesSinus;
 
-    // The ramp being written into the sync ring starts with the write of
-    // sample debutRampe; each sample writes once, so it has i - debutRampe
-    // samples when an edge steps back or a start sets the time, and the
-    // frame ends it.
-    int debutRampe = 0;
-    const auto noteRampe = [&](int posSuivante, std::int64_t tempsDernier, int i) {
-        if (i > debutRampe) NoteRampeSynchro((posSuivante - 1) & iMasq, tempsDernier, i - debutRampe);
-    };
+    // The sync ring's ramps of this frame: sample i is written at the
+    // place posTrame + i (an edge steps both back), once with each ramp
+    // that reaches it; the first ramp starts with the frame's first
+    // parameter evaluation.
+    const unsigned baseRampes = uFinRampes;
+    const int posTrame = pos;
 
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
@@ -188,17 +187,9 @@ void COscillateur::BoucleTrame() {
         if (bEvaluer) {
             range();
             bEvaluer = TraitementParametre();
-            if constexpr (bRampes) {
-                const int posAvant = pos;
-                const std::int64_t tempsAvant = temps;
-                reprend();
-                if (pos != posAvant || temps != tempsAvant) {
-                    noteRampe(posAvant, tempsAvant, i);
-                    debutRampe = i;
-                }
-            } else {
-                reprend();
-            }
+            reprend();
+            // (A start may set the time; this sample's step is still to come.)
+            if constexpr (bRampes) RampeSynchro(baseRampes, posTrame, i, temps + iR);
         }
         if constexpr (bFronts) {
             temps += iR;
@@ -206,12 +197,10 @@ void COscillateur::BoucleTrame() {
             // An edge (a sync reset or the own edge D samples after its
             // crossing) is inserted and the samples since are generated again.
             const auto insere = [&](const stEvenement& ev) {
-                // (The time has stepped for this sample, not yet written.)
-                if constexpr (bRampes) noteRampe(pos, temps - iR, i);
                 InsertionEtRetour(ev);
                 reprend();
                 i -= iD + 1;
-                debutRampe = i;
+                if constexpr (bRampes) RampeSynchro(baseRampes, posTrame, i, temps);
             };
             bool bEvenement = false;
             if (bSynchro) {
@@ -318,7 +307,7 @@ void COscillateur::BoucleTrame() {
         }
         ++i;
     }
-    if constexpr (bRampes) noteRampe(pos, temps, N);
+    if constexpr (bRampes) FinTrameRampesSynchro(baseRampes);
     evenement = -1;
     range();
     iPosLectureTri = lectureTri;
@@ -336,20 +325,39 @@ constexpr std::array<void (COscillateur::*)(), sizeof...(k)> COscillateur::Table
 const std::array<void (COscillateur::*)(), COscillateur::kNbBoucles> COscillateur::kBoucles =
     COscillateur::TableBoucles(std::make_index_sequence<COscillateur::kNbBoucles>());
 
-void COscillateur::NoteRampeSynchro(int iPosDerniere, std::int64_t iTempsDernier, int n) {
-    if (iNbRampesSynchro == kNbRampesSynchro) RejoueRampesSynchro();
-    tRampesSynchro[iNbRampesSynchro++] = stRampeSynchro{iPosDerniere, n, R, iTempsDernier};
+void COscillateur::RampeSynchro(unsigned uBase, int iPosTrame, int i, std::int64_t t) {
+    // The frame's ramps from sample i on are written again: they go (the
+    // ones written into the ring already are written over by the later).
+    const auto nbTrame = [&] { return std::min(uFinRampes - uBase, uFinRampes - uPremiereRampe); };
+    while (nbTrame() > 0 && Rampe(uFinRampes - 1).iDebut >= i) --uFinRampes;
+    if (nbTrame() > 0) {
+        const stRampeSynchro& m = Rampe(uFinRampes - 1);
+        if (t == m.iTemps + static_cast<std::int64_t>(i - m.iDebut) * R) return;  // the same ramp goes on
+    }
+    if (uFinRampes - uPremiereRampe == kNbRampesSynchro) RejoueRampesSynchro(1);
+    Rampe(uFinRampes++) = stRampeSynchro{i, (iPosTrame + i) & iMasque, -1, R, uTrameSynchro, t};
 }
 
-void COscillateur::RejoueRampesSynchro() {
-    for (int r = 0; r < iNbRampesSynchro; ++r) {
-        // (A ramp lies within one frame, shorter than the ring.)
-        const stRampeSynchro& m = tRampesSynchro[r];
-        std::int64_t t = m.iTempsDernier;
-        for (int k = 0, p = m.iPosDerniere; k < m.n; ++k, p = (p - 1) & iMasque, t -= m.iPas)
-            tSynchro[p] = SatureEvenement(t);
+void COscillateur::FinTrameRampesSynchro(unsigned uBase) {
+    // Each ramp of the frame reaches the next one's start, the last one the frame's end.
+    const unsigned uDebut = uFinRampes - std::min(uFinRampes - uBase, uFinRampes - uPremiereRampe);
+    for (unsigned k = uDebut; k != uFinRampes; ++k)
+        Rampe(k).n = (k + 1 != uFinRampes ? Rampe(k + 1).iDebut : mCadence.N) - Rampe(k).iDebut;
+    // Ramps of frames that the frames since have covered the ring after go.
+    ++uTrameSynchro;
+    const unsigned uTramesAnneau = static_cast<unsigned>((iTailleAnneau + mCadence.N - 1) / mCadence.N);
+    while (uFinRampes != uPremiereRampe && uTrameSynchro - Rampe(uPremiereRampe).uTrame > uTramesAnneau)
+        ++uPremiereRampe;
+}
+
+void COscillateur::RejoueRampesSynchro(unsigned uNb) {
+    for (; uNb > 0; --uNb, ++uPremiereRampe) {
+        const stRampeSynchro& m = Rampe(uPremiereRampe);
+        // (A ramp of the running frame reaches the next one's start.)
+        const int n = m.n >= 0 ? m.n : Rampe(uPremiereRampe + 1).iDebut - m.iDebut;
+        std::int64_t t = m.iTemps;
+        for (int k = 0, p = m.iPos; k < n; ++k, p = (p + 1) & iMasque, t += m.iPas) tSynchro[p] = SatureEvenement(t);
     }
-    iNbRampesSynchro = 0;
 }
 
 bool COscillateur::LectureSynchro(stEvenement& ev) {

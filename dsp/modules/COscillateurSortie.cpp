@@ -132,7 +132,7 @@ void COscillateur::SortieEchantillons() {
         iSynchroUtilisee = 1;
     } else if (iSynchroUtilisee) {
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
-        iNbRampesSynchro = 0;
+        OublieRampesSynchro();
         iSynchroUtilisee = 0;
     }
 
