@@ -147,6 +147,7 @@ void COscillateur::ChgtFreq(float fFreqEch) {
     // with a longer delay, waits that long again, never reading a place
     // written before it was needed.
     if (D > Dancien && iDemarrageTri > 0) iDemarrageTri = 2 * D + 1;
+    iVerifCleTri = kFenetreCleTri * CTablesImpulsion::kRetardMax + 2;
     iFrontsCalcules = 0;
     iSinusCalcule = 0;
 }
@@ -191,6 +192,7 @@ void COscillateur::ReInitialisation() {
         std::fill(tTriangle, tTriangle + iTailleAnneau, 0.0f);
         std::fill(tSinus, tSinus + iTailleAnneau, 0.0f);
         std::fill(tHisto, tHisto + iTailleAnneau, stHisto{kHistoPeriodeRepos, kHistoWidthRepos, 0, 0, 0});
+        iFlagsHisto = 0;
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
         OublieRampesSynchro();
     }
@@ -221,6 +223,7 @@ void COscillateur::ReInitialisation() {
     iAttente = iMachine = 0;
     iFlagSynchroEch = 0;
     iIndexHisto = 0;
+    iVerifCleTri = kFenetreCleTri * CTablesImpulsion::kRetardMax + 2;
     dIntegrateur = 0.0;
     dGain = dGainPrec = 1.0;
     iPosEcriture = 0;

@@ -308,6 +308,9 @@ private:
     int iFlagSynchroEch = 0;
     int iPosEvenement = -1, iPosEcriture = 0, iPosEcriturePrec = 0, iPosLectureTri = 0;
     int iIndexHisto = 0, iDemarrageTri = 0;
+    // The triangle's steps left that look at the history's key (a change
+    // of period or width on its way), and the history's unread sync flags.
+    int iVerifCleTri = 0, iFlagsHisto = 0;
     double dIntegrateur = 0.0, dGain = 1.0, dGainPrec = 1.0;
     float fPosSinus = 0.0f, fIncrementSinus = 0.0f;
     int iPosLectureSynchro = 0, iPosEcritureSynchro = 0, iSynchroDemarree = 0;

@@ -34,6 +34,13 @@ constexpr float kLimiteTriangleFloat = 0x1.028f5cp-1f;
 static_assert(static_cast<double>(kLimiteTriangleFloat) < kLimiteTriangle &&
               static_cast<double>(kLimiteTriangleFloat + 0x1p-24f) > kLimiteTriangle);
 
+inline bool MemesBits(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // One sample of the sine: the place steps by the increment, wraps round the
 // table, and the value is read between two entries.
 inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos) {
@@ -93,7 +100,7 @@ void COscillateur::BoucleTrame() {
     std::int64_t temps;
     int pos, attente, machine, evenement;
     bool synchroDemarree, bSuiviSynchro;
-    float niveauCarre, niveauEntreeTri, periode, width;
+    float niveauCarre, niveauEntreeTri, periode = 0.0f, width = 0.0f;
     std::int64_t haut;
     bool bSynchro;
     // Triangle: its silent start, and the integrator's reader. Sine: its place.
@@ -103,6 +110,12 @@ void COscillateur::BoucleTrame() {
     // steps both back): the history's place is the write position's plus a
     // distance that holds over the frame.
     const int decalageHisto = (iIndexHisto - iPosEcriture) & iMasq;
+    // Triangle: the steps left that must look at the history's key, and the
+    // history's sync flags not yet read (none: no flag to look for). Each
+    // frame's first step looks, as its key starts unknown.
+    int verifCle = std::max(iVerifCleTri, 1), flagsHisto = iFlagsHisto;
+    periode = fPeriodeEnCours;
+    width = fWidthEnCours;
     const auto reprend = [&]() __attribute__((always_inline)) {
         phase = dPhase;
         decrement = dDecrement;
@@ -113,6 +126,12 @@ void COscillateur::BoucleTrame() {
         evenement = iPosEvenement;
         niveauCarre = fNiveauCarre;
         niveauEntreeTri = fNiveauEntreeTri;
+        // A period or width that changes reaches the triangle through the
+        // history 2D samples later (or sooner, where an edge steps back):
+        // it compares the history's key until it has read that far.
+        if constexpr (bTri)
+            if (MemesBits(periode, fPeriodeEnCours) == false || MemesBits(width, fWidthEnCours) == false)
+                verifCle = kFenetreCleTri * iD + 2;
         periode = fPeriodeEnCours;
         width = fWidthEnCours;
         haut = iHaut;
@@ -230,7 +249,7 @@ void COscillateur::BoucleTrame() {
         }
         if (evenement == -1 || evenement == pos) {
             if constexpr (bTri) {
-                if (demarrageTri != 0 && demarrageTri >= 2) {
+                if (demarrageTri >= 2) {
                     aTriangle[pos] = 0.0f;
                     --demarrageTri;
                 } else {
@@ -249,18 +268,27 @@ void COscillateur::BoucleTrame() {
                             integrateur = -0.5 / gain + 0.5 * (1.0 - w) * a / iR;
                     }
                     const double x = aEntreeTri[lectureTri];
-                    const int s = aHisto[h].iSynchro;
-                    if (s != 0) aHisto[h].iSynchro = 0;
+                    int s = 0;
+                    if (flagsHisto != 0) {
+                        s = aHisto[h].iSynchro;
+                        if (s != 0) {
+                            aHisto[h].iSynchro = 0;
+                            --flagsHisto;
+                        }
+                    }
                     // Integral of the zero-mean pulse over the high part: the
                     // triangle then rises by 1 over the high part and falls by
                     // 1 over the low part. Its inputs' bits as the key.
-                    std::uint64_t cle;
-                    std::memcpy(&cle, &aHisto[h], sizeof cle);
-                    if (cle != gCle) {
-                        gCle = cle;
-                        const double T = aHisto[h].fPeriode, w = aHisto[h].fWidth;
-                        gMemo = w * 0.5 * (1.0 - w) * fe * T;
-                        gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
+                    if (verifCle > 0) {
+                        --verifCle;
+                        std::uint64_t cle;
+                        std::memcpy(&cle, &aHisto[h], sizeof cle);
+                        if (cle != gCle) {
+                            gCle = cle;
+                            const double T = aHisto[h].fPeriode, w = aHisto[h].fWidth;
+                            gMemo = w * 0.5 * (1.0 - w) * fe * T;
+                            gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
+                        }
                     }
                     const double g = gMemo;
                     gain = gainMemo;
@@ -294,6 +322,7 @@ void COscillateur::BoucleTrame() {
         pos = (pos + 1) & iMasq;
         if (bSuiviSynchro) {
             if (bSynchro && iFlagSynchroEch != 0) {
+                if (aHisto[histo].iSynchro == 0) ++flagsHisto;
                 aHisto[histo].iSynchro += iFlagSynchroEch;
                 iFlagSynchroEch = 0;
             }
@@ -311,6 +340,8 @@ void COscillateur::BoucleTrame() {
     evenement = -1;
     range();
     iPosLectureTri = lectureTri;
+    iVerifCleTri = verifCle;
+    iFlagsHisto = flagsHisto;
     dIntegrateur = integrateur;
     dGain = gain;
     dGainPrec = gainPrec;
