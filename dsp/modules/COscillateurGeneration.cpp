@@ -49,7 +49,8 @@ inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos)
     fPos += fIncrement;
     fPos -= static_cast<float>(static_cast<int>(fPos / fNb)) * fNb;
     int i0 = static_cast<int>(fPos);
-    if (i0 < 0 || i0 >= iNb) i0 = 0;  // guards a non-finite step
+    // Guards a non-finite step (below 0 or past the end: one comparison).
+    if (static_cast<unsigned>(i0) >= static_cast<unsigned>(iNb)) i0 = 0;
     const double a = fPos - i0;
     return static_cast<float>((1.0 - a) * pTable[i0] + a * pTable[i0 + 1]);
 }
@@ -113,9 +114,14 @@ void COscillateur::BoucleTrame() {
     // Triangle: the steps left that must look at the history's key, and the
     // history's sync flags not yet read (none: no flag to look for). Each
     // frame's first step looks, as its key starts unknown.
-    int verifCle = std::max(iVerifCleTri, 1), flagsHisto = iFlagsHisto;
-    periode = fPeriodeEnCours;
-    width = fWidthEnCours;
+    // (Sync flags are added only where edges are made.)
+    int verifCle = 0, flagsHisto = 0;
+    if constexpr (bTri) {
+        verifCle = std::max(iVerifCleTri, 1);
+        periode = fPeriodeEnCours;
+        width = fWidthEnCours;
+    }
+    if constexpr (bFronts) flagsHisto = iFlagsHisto;
     const auto reprend = [&]() __attribute__((always_inline)) {
         phase = dPhase;
         decrement = dDecrement;
@@ -340,8 +346,8 @@ void COscillateur::BoucleTrame() {
     evenement = -1;
     range();
     iPosLectureTri = lectureTri;
-    iVerifCleTri = verifCle;
-    iFlagsHisto = flagsHisto;
+    if constexpr (bTri) iVerifCleTri = verifCle;
+    if constexpr (bFronts) iFlagsHisto = flagsHisto;
     dIntegrateur = integrateur;
     dGain = gain;
     dGainPrec = gainPrec;
