@@ -270,9 +270,10 @@ private:
     // rise by R a sample. A user that comes mid-note reads the ring those
     // writes would have left: the ramps written in their order before the
     // frame. A ramp goes when the frame's later ramps write its places again
-    // (an edge steps back over them), or when the frames with edges after
-    // it have written the whole ring; the oldest is written into the ring
-    // when the notes are full. A fill of the whole ring forgets them.
+    // (an edge steps back over them), or when the frames after it have
+    // written the whole ring; the oldest is written into the ring when the
+    // notes are full, and all of them before a frame without edges. A fill
+    // of the whole ring forgets them.
     struct stRampeSynchro {
         int iDebut;           // its first sample, in its frame's count
         int iPos;             // the ring place of that sample

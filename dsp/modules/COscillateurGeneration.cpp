@@ -69,8 +69,10 @@ void COscillateur::GenerationTrameEchantillons() {
                        (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u) |
                        (bSynchroLue ? kBoucleSynchroLue : 0u);
     // A sync output that got its user since: the ring as the writes noted
-    // while it had none would have left it, before this frame writes.
-    if (bSynchroLue && uFinRampes != uPremiereRampe)
+    // while it had none would have left it, before this frame writes. The
+    // notes are written before a frame without edges too: the frames a note
+    // waits for to be covered must lie side by side in the ring.
+    if (uFinRampes != uPremiereRampe && (bSynchroLue || !iBesoinFronts))
         RejoueRampesSynchro(uFinRampes - uPremiereRampe);
     (this->*kBoucles[f])();
 }

@@ -39,6 +39,9 @@ struct stCas {
 
 // Events a frame can ask for beyond the setters (iEvenement).
 enum { kRien = 0, kRedemarre = 1, kNouveauTaux = 2, kRelacheTout = 3, kLacheSynchro = 4, kPrendSynchro = 5 };
+// Added to any of those: the waveform mix at its targets now (a shape
+// comes or goes with the frame).
+constexpr int kFormesAussitot = 8;
 
 void FormesToutes(int f[5]) {
     f[0] = 1;  // saw
@@ -136,6 +139,25 @@ const stCas kCas[] = {
          if (c == 10) ev = kLacheSynchro;
          if (c == 10 + kAbsence[(k / 40) % 5]) ev = kPrendSynchro;
      }},
+    {"formes d'une trame a l'autre, sortie synchro absente", 1500, false, 0,
+     [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
+         // The slave's edges come and go from one frame to the next, in a
+         // pattern that drifts against the rings' length.
+         const unsigned x = static_cast<unsigned>(k) * 2654435761u;
+         const bool bFronts = bMaitre || (x >> 29) < 3 || k % 7 == 0;
+         f[0] = bFronts;
+         f[1] = 0;
+         f[2] = bFronts && (x >> 28) % 2;
+         f[3] = 1;
+         f[4] = 0;
+         fFreq = bMaitre ? 3000.0f : 700.0f + 0.3f * (k % 500);
+         fWidth = 0.4f;
+         ev = kFormesAussitot;
+         // The sync output away for 2 to 60 frames at a time.
+         const int c = (k + (bMaitre ? 0 : 29)) % 90;
+         if (c == 5) ev |= kLacheSynchro;
+         if (c == 7 + (k / 90) % 5 * 13) ev |= kPrendSynchro;
+     }},
     {"changement de taux", 700, false, 1,
      [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
          FormesToutes(f);
@@ -193,6 +215,10 @@ struct stCote {
             o.SetFrequence(fFreq);
             o.SetWidth(fWidth, 0, 0);
             o.SetFormeOnde(f[0], f[1], 0, f[2], f[3], f[4]);
+            if (ev & kFormesAussitot) {
+                o.PrendCibles();
+                ev &= ~kFormesAussitot;
+            }
             if (ev == kRedemarre) {
                 // A voice that wakes again: a new start, its own drift, the targets at once.
                 o.RepartDuDebut();
