@@ -92,6 +92,7 @@ int COscillateur::Init(float fFreqEch, int iNum, stTable* pTableSinus) {
     tHisto = new stHisto[iTailleAnneau]();
     tEntreeSynchro = new int[iTailleAnneau];
     std::fill(tEntreeSynchro, tEntreeSynchro + iTailleAnneau, kSansEvenement);
+    OublieRampesSynchro();
     bAnneauxPropres = false;
     bEntreeSynchroPropre = true;
     bSortiesPropres = false;
@@ -146,6 +147,7 @@ void COscillateur::ChgtFreq(float fFreqEch) {
     // with a longer delay, waits that long again, never reading a place
     // written before it was needed.
     if (D > Dancien && iDemarrageTri > 0) iDemarrageTri = 2 * D + 1;
+    iVerifCleTri = kFenetreCleTri * CTablesImpulsion::kRetardMax + 2;
     iFrontsCalcules = 0;
     iSinusCalcule = 0;
 }
@@ -190,7 +192,9 @@ void COscillateur::ReInitialisation() {
         std::fill(tTriangle, tTriangle + iTailleAnneau, 0.0f);
         std::fill(tSinus, tSinus + iTailleAnneau, 0.0f);
         std::fill(tHisto, tHisto + iTailleAnneau, stHisto{kHistoPeriodeRepos, kHistoWidthRepos, 0, 0, 0});
+        iFlagsHisto = 0;
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
+        OublieRampesSynchro();
     }
     // A placeholder step until the geometry is first computed.
     fIncrementSinus = 0.25f * static_cast<float>(iNbEntreesSinus);
@@ -219,6 +223,7 @@ void COscillateur::ReInitialisation() {
     iAttente = iMachine = 0;
     iFlagSynchroEch = 0;
     iIndexHisto = 0;
+    iVerifCleTri = kFenetreCleTri * CTablesImpulsion::kRetardMax + 2;
     dIntegrateur = 0.0;
     dGain = dGainPrec = 1.0;
     iPosEcriture = 0;

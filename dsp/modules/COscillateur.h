@@ -155,9 +155,15 @@ private:
     void ChangeImpulsions();
     void EtatDepuisPhase();
     void GenerationTrameEchantillons();
-    // The samples' loop of a frame, one per set of needed shapes.
+    // The samples' loop of a frame, one per set of needed shapes and per
+    // reading of the sync ring (written as it goes, or noted as runs).
     static constexpr unsigned kBoucleScie = 1, kBoucleCarre = 2, kBoucleTri = 4, kBoucleSinus = 8;
-    static constexpr std::size_t kNbBoucles = 16;
+    static constexpr unsigned kBoucleSynchroLue = 16;
+    static constexpr std::size_t kNbBoucles = 32;
+    // A loop without edges writes no sync ring: one loop serves both readings.
+    static constexpr unsigned BoucleCanonique(std::size_t k) {
+        return static_cast<unsigned>((k & (kBoucleScie | kBoucleCarre | kBoucleTri)) != 0 ? k : k & ~kBoucleSynchroLue);
+    }
     template <unsigned kFormes>
     void BoucleTrame();
     template <std::size_t... k>
@@ -166,6 +172,10 @@ private:
     bool LectureSynchro(stEvenement& ev);
     void EvenementPropre(stEvenement& ev);
     void InsertionEtRetour(const stEvenement& ev);
+    void RampeSynchro(unsigned uBase, int iPosTrame, int i, std::int64_t iTemps0);
+    void FinTrameRampesSynchro(unsigned uBase);
+    void RejoueRampesSynchro(unsigned uNb);
+    void OublieRampesSynchro() { uPremiereRampe = uFinRampes = 0; }
     void SortieEchantillons();
     void SortieForme(int iForme, const float* pAnneau, bool& bPremierMix);
     void AppliqueNiveau(const float* pAnneau, float& fCourant, float fCible, bool bMix,
@@ -254,6 +264,29 @@ private:
         std::int64_t iHaut;
     };
     stHisto* tHisto = nullptr;
+    // The sync ring is read only while the sync output has a user, and
+    // written only then. Without one, the writes it would get are noted as
+    // ramps: between two edges (and a start that sets the time) the values
+    // rise by R a sample. A user that comes mid-note reads the ring those
+    // writes would have left: the ramps written in their order before the
+    // frame. A ramp goes when the frame's later ramps write its places again
+    // (an edge steps back over them), or when the frames after it have
+    // written the whole ring; the oldest is written into the ring when the
+    // notes are full, and all of them before a frame without edges. A fill
+    // of the whole ring forgets them.
+    struct stRampeSynchro {
+        int iDebut;           // its first sample, in its frame's count
+        int iPos;             // the ring place of that sample
+        int n;                // its samples (-1 while its frame runs)
+        int iPas;             // R when it was generated
+        unsigned uTrame;      // the frame it was generated in
+        std::int64_t iTemps;  // the time at its first sample
+    };
+    static constexpr unsigned kNbRampesSynchro = 128;
+    stRampeSynchro tRampesSynchro[kNbRampesSynchro] = {};
+    stRampeSynchro& Rampe(unsigned k) { return tRampesSynchro[k % kNbRampesSynchro]; }
+    // The notes held, oldest first: [first, end), counted modulo 2^32.
+    unsigned uPremiereRampe = 0, uFinRampes = 0, uTrameSynchro = 0;
     int* tEntreeSynchro = nullptr;
     // Nothing written into the rings (the sync input ring) since they were
     // last set to their rest values: a restart has nothing to clear there.
@@ -276,6 +309,9 @@ private:
     int iFlagSynchroEch = 0;
     int iPosEvenement = -1, iPosEcriture = 0, iPosEcriturePrec = 0, iPosLectureTri = 0;
     int iIndexHisto = 0, iDemarrageTri = 0;
+    // The triangle's steps left that look at the history's key (a change
+    // of period or width on its way), and the history's unread sync flags.
+    int iVerifCleTri = 0, iFlagsHisto = 0;
     double dIntegrateur = 0.0, dGain = 1.0, dGainPrec = 1.0;
     float fPosSinus = 0.0f, fIncrementSinus = 0.0f;
     int iPosLectureSynchro = 0, iPosEcritureSynchro = 0, iSynchroDemarree = 0;

@@ -34,6 +34,13 @@ constexpr float kLimiteTriangleFloat = 0x1.028f5cp-1f;
 static_assert(static_cast<double>(kLimiteTriangleFloat) < kLimiteTriangle &&
               static_cast<double>(kLimiteTriangleFloat + 0x1p-24f) > kLimiteTriangle);
 
+inline bool MemesBits(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // One sample of the sine: the place steps by the increment, wraps round the
 // table, and the value is read between two entries.
 inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos) {
@@ -42,7 +49,8 @@ inline float Sinus(const double* pTable, int iNb, float fIncrement, float& fPos)
     fPos += fIncrement;
     fPos -= static_cast<float>(static_cast<int>(fPos / fNb)) * fNb;
     int i0 = static_cast<int>(fPos);
-    if (i0 < 0 || i0 >= iNb) i0 = 0;  // guards a non-finite step
+    // Guards a non-finite step (below 0 or past the end: one comparison).
+    if (static_cast<unsigned>(i0) >= static_cast<unsigned>(iNb)) i0 = 0;
     const double a = fPos - i0;
     return static_cast<float>((1.0 - a) * pTable[i0] + a * pTable[i0 + 1]);
 }
@@ -56,8 +64,16 @@ void COscillateur::GenerationTrameEchantillons() {
     if (iImpulsions != iImpulsionsTrame && iMachine == 0) ChangeImpulsions();
     // The samples' loop made for the shapes the frame needs (they hold over
     // a frame): no test of a shape that is not there in the loop.
+    const bool bSynchroLue = mSorties.Sortie(kSortieSynchro).iUtilisee != 0;
     const unsigned f = (iBesoinScie ? kBoucleScie : 0u) | (iBesoinCarre ? kBoucleCarre : 0u) |
-                       (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u);
+                       (iBesoinTri ? kBoucleTri : 0u) | (iBesoinSinus ? kBoucleSinus : 0u) |
+                       (bSynchroLue ? kBoucleSynchroLue : 0u);
+    // A sync output that got its user since: the ring as the writes noted
+    // while it had none would have left it, before this frame writes. The
+    // notes are written before a frame without edges too: the frames a note
+    // waits for to be covered must lie side by side in the ring.
+    if (uFinRampes != uPremiereRampe && (bSynchroLue || !iBesoinFronts))
+        RejoueRampesSynchro(uFinRampes - uPremiereRampe);
     (this->*kBoucles[f])();
 }
 
@@ -72,6 +88,9 @@ void COscillateur::BoucleTrame() {
     constexpr bool bScie = (kFormes & kBoucleScie) != 0, bCarre = (kFormes & kBoucleCarre) != 0;
     constexpr bool bTri = (kFormes & kBoucleTri) != 0, bSinus = (kFormes & kBoucleSinus) != 0;
     constexpr bool bFronts = bScie || bCarre || bTri;
+    // The sync ring written sample by sample, or its writes noted as ramps.
+    constexpr bool bEcritSynchro = (kFormes & kBoucleSynchroLue) != 0;
+    constexpr bool bRampes = bFronts && !bEcritSynchro;
     const int iMasq = iMasque, iR = R, iD = D;
     float* const aScie = tScie;
     float* const aCarre = tCarre;
@@ -84,7 +103,7 @@ void COscillateur::BoucleTrame() {
     std::int64_t temps;
     int pos, attente, machine, evenement;
     bool synchroDemarree, bSuiviSynchro;
-    float niveauCarre, niveauEntreeTri, periode, width;
+    float niveauCarre, niveauEntreeTri, periode = 0.0f, width = 0.0f;
     std::int64_t haut;
     bool bSynchro;
     // Triangle: its silent start, and the integrator's reader. Sine: its place.
@@ -94,7 +113,18 @@ void COscillateur::BoucleTrame() {
     // steps both back): the history's place is the write position's plus a
     // distance that holds over the frame.
     const int decalageHisto = (iIndexHisto - iPosEcriture) & iMasq;
-    const auto reprend = [&] {
+    // Triangle: the steps left that must look at the history's key, and the
+    // history's sync flags not yet read (none: no flag to look for). Each
+    // frame's first step looks, as its key starts unknown.
+    // (Sync flags are added only where edges are made.)
+    int verifCle = 0, flagsHisto = 0;
+    if constexpr (bTri) {
+        verifCle = std::max(iVerifCleTri, 1);
+        periode = fPeriodeEnCours;
+        width = fWidthEnCours;
+    }
+    if constexpr (bFronts) flagsHisto = iFlagsHisto;
+    const auto reprend = [&]() __attribute__((always_inline)) {
         phase = dPhase;
         decrement = dDecrement;
         temps = iTemps;
@@ -104,6 +134,12 @@ void COscillateur::BoucleTrame() {
         evenement = iPosEvenement;
         niveauCarre = fNiveauCarre;
         niveauEntreeTri = fNiveauEntreeTri;
+        // A period or width that changes reaches the triangle through the
+        // history 2D samples later (or sooner, where an edge steps back):
+        // it compares the history's key until it has read that far.
+        if constexpr (bTri)
+            if (MemesBits(periode, fPeriodeEnCours) == false || MemesBits(width, fWidthEnCours) == false)
+                verifCle = kFenetreCleTri * iD + 2;
         periode = fPeriodeEnCours;
         width = fWidthEnCours;
         haut = iHaut;
@@ -124,7 +160,7 @@ void COscillateur::BoucleTrame() {
         else
             seuil = dSeuilHaut;
     };
-    const auto range = [&] {
+    const auto range = [&]() __attribute__((always_inline)) {
         dPhase = phase;
         iTemps = temps;
         iPosEcriture = pos;
@@ -153,6 +189,13 @@ void COscillateur::BoucleTrame() {
     const double* const pTable = pSinus;
     const int iNbSinus = iNbEntreesSinus;
 
+    // The sync ring's ramps of this frame: sample i is written at the
+    // place posTrame + i (an edge steps both back), once with each ramp
+    // that reaches it; the first ramp starts with the frame's first
+    // parameter evaluation.
+    const unsigned baseRampes = uFinRampes;
+    const int posTrame = pos;
+
     bool bEvaluer = true;
     for (int i = 0; i < N;) {
         if constexpr (!bFronts) {
@@ -172,6 +215,8 @@ void COscillateur::BoucleTrame() {
             range();
             bEvaluer = TraitementParametre();
             reprend();
+            // (A start may set the time; this sample's step is still to come.)
+            if constexpr (bRampes) RampeSynchro(baseRampes, posTrame, i, temps + iR);
         }
         if constexpr (bFronts) {
             temps += iR;
@@ -182,6 +227,7 @@ void COscillateur::BoucleTrame() {
                 InsertionEtRetour(ev);
                 reprend();
                 i -= iD + 1;
+                if constexpr (bRampes) RampeSynchro(baseRampes, posTrame, i, temps);
             };
             bool bEvenement = false;
             if (bSynchro) {
@@ -207,11 +253,11 @@ void COscillateur::BoucleTrame() {
             if constexpr (bScie) aScie[pos] += static_cast<float>(phase);
             if constexpr (bCarre) aCarre[pos] += niveauCarre;
             if constexpr (bTri) aEntreeTri[pos] += niveauEntreeTri;
-            aSynchro[pos] = SatureEvenement(temps);
+            if constexpr (bEcritSynchro) aSynchro[pos] = SatureEvenement(temps);
         }
         if (evenement == -1 || evenement == pos) {
             if constexpr (bTri) {
-                if (demarrageTri != 0 && demarrageTri >= 2) {
+                if (demarrageTri >= 2) {
                     aTriangle[pos] = 0.0f;
                     --demarrageTri;
                 } else {
@@ -230,18 +276,27 @@ void COscillateur::BoucleTrame() {
                             integrateur = -0.5 / gain + 0.5 * (1.0 - w) * a / iR;
                     }
                     const double x = aEntreeTri[lectureTri];
-                    const int s = aHisto[h].iSynchro;
-                    if (s != 0) aHisto[h].iSynchro = 0;
+                    int s = 0;
+                    if (flagsHisto != 0) {
+                        s = aHisto[h].iSynchro;
+                        if (s != 0) {
+                            aHisto[h].iSynchro = 0;
+                            --flagsHisto;
+                        }
+                    }
                     // Integral of the zero-mean pulse over the high part: the
                     // triangle then rises by 1 over the high part and falls by
                     // 1 over the low part. Its inputs' bits as the key.
-                    std::uint64_t cle;
-                    std::memcpy(&cle, &aHisto[h], sizeof cle);
-                    if (cle != gCle) {
-                        gCle = cle;
-                        const double T = aHisto[h].fPeriode, w = aHisto[h].fWidth;
-                        gMemo = w * 0.5 * (1.0 - w) * fe * T;
-                        gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
+                    if (verifCle > 0) {
+                        --verifCle;
+                        std::uint64_t cle;
+                        std::memcpy(&cle, &aHisto[h], sizeof cle);
+                        if (cle != gCle) {
+                            gCle = cle;
+                            const double T = aHisto[h].fPeriode, w = aHisto[h].fWidth;
+                            gMemo = w * 0.5 * (1.0 - w) * fe * T;
+                            gainMemo = (gMemo == 0.0) ? 1.0 : 1.0 / gMemo;
+                        }
                     }
                     const double g = gMemo;
                     gain = gainMemo;
@@ -275,6 +330,7 @@ void COscillateur::BoucleTrame() {
         pos = (pos + 1) & iMasq;
         if (bSuiviSynchro) {
             if (bSynchro && iFlagSynchroEch != 0) {
+                if (aHisto[histo].iSynchro == 0) ++flagsHisto;
                 aHisto[histo].iSynchro += iFlagSynchroEch;
                 iFlagSynchroEch = 0;
             }
@@ -288,9 +344,12 @@ void COscillateur::BoucleTrame() {
         }
         ++i;
     }
+    if constexpr (bRampes) FinTrameRampesSynchro(baseRampes);
     evenement = -1;
     range();
     iPosLectureTri = lectureTri;
+    if constexpr (bTri) iVerifCleTri = verifCle;
+    if constexpr (bFronts) iFlagsHisto = flagsHisto;
     dIntegrateur = integrateur;
     dGain = gain;
     dGainPrec = gainPrec;
@@ -299,11 +358,46 @@ void COscillateur::BoucleTrame() {
 
 template <std::size_t... k>
 constexpr std::array<void (COscillateur::*)(), sizeof...(k)> COscillateur::TableBoucles(std::index_sequence<k...>) {
-    return {&COscillateur::BoucleTrame<k>...};
+    return {&COscillateur::BoucleTrame<BoucleCanonique(k)>...};
 }
 
 const std::array<void (COscillateur::*)(), COscillateur::kNbBoucles> COscillateur::kBoucles =
     COscillateur::TableBoucles(std::make_index_sequence<COscillateur::kNbBoucles>());
+
+void COscillateur::RampeSynchro(unsigned uBase, int iPosTrame, int i, std::int64_t t) {
+    // The frame's ramps from sample i on are written again: they go (the
+    // ones written into the ring already are written over by the later).
+    const auto nbTrame = [&] { return std::min(uFinRampes - uBase, uFinRampes - uPremiereRampe); };
+    while (nbTrame() > 0 && Rampe(uFinRampes - 1).iDebut >= i) --uFinRampes;
+    if (nbTrame() > 0) {
+        const stRampeSynchro& m = Rampe(uFinRampes - 1);
+        if (t == m.iTemps + static_cast<std::int64_t>(i - m.iDebut) * R) return;  // the same ramp goes on
+    }
+    if (uFinRampes - uPremiereRampe == kNbRampesSynchro) RejoueRampesSynchro(1);
+    Rampe(uFinRampes++) = stRampeSynchro{i, (iPosTrame + i) & iMasque, -1, R, uTrameSynchro, t};
+}
+
+void COscillateur::FinTrameRampesSynchro(unsigned uBase) {
+    // Each ramp of the frame reaches the next one's start, the last one the frame's end.
+    const unsigned uDebut = uFinRampes - std::min(uFinRampes - uBase, uFinRampes - uPremiereRampe);
+    for (unsigned k = uDebut; k != uFinRampes; ++k)
+        Rampe(k).n = (k + 1 != uFinRampes ? Rampe(k + 1).iDebut : mCadence.N) - Rampe(k).iDebut;
+    // Ramps of frames that the frames since have covered the ring after go.
+    ++uTrameSynchro;
+    const unsigned uTramesAnneau = static_cast<unsigned>((iTailleAnneau + mCadence.N - 1) / mCadence.N);
+    while (uFinRampes != uPremiereRampe && uTrameSynchro - Rampe(uPremiereRampe).uTrame > uTramesAnneau)
+        ++uPremiereRampe;
+}
+
+void COscillateur::RejoueRampesSynchro(unsigned uNb) {
+    for (; uNb > 0; --uNb, ++uPremiereRampe) {
+        const stRampeSynchro& m = Rampe(uPremiereRampe);
+        // (A ramp of the running frame reaches the next one's start.)
+        const int n = m.n >= 0 ? m.n : Rampe(uPremiereRampe + 1).iDebut - m.iDebut;
+        std::int64_t t = m.iTemps;
+        for (int k = 0, p = m.iPos; k < n; ++k, p = (p + 1) & iMasque, t += m.iPas) tSynchro[p] = SatureEvenement(t);
+    }
+}
 
 bool COscillateur::LectureSynchro(stEvenement& ev) {
     int iDistance = iPosEcritureSynchro - iPosLectureSynchro;
@@ -457,7 +551,8 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     // Step back over the samples since the crossing; they are generated again
     // with the new state (their naive values come off here and on again then).
     // The square and triangle input levels hold over those samples: each
-    // ring in a loop of its own.
+    // ring in a loop of its own. (The sync ring's places are all written
+    // again too, before the frame ends and anything reads them.)
     {
         double phase = dPhase;
         std::int64_t temps = iTemps;
@@ -469,7 +564,6 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
             temps -= iR;
             pos = (pos - 1) & iMasq;
             if (aScie) aScie[pos] -= static_cast<float>(phase);
-            tSynchro[pos] = SatureEvenement(temps);
         }
         const auto retire = [&](float* a, float v) {
             int p = iPos;

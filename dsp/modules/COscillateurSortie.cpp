@@ -132,6 +132,7 @@ void COscillateur::SortieEchantillons() {
         iSynchroUtilisee = 1;
     } else if (iSynchroUtilisee) {
         std::fill(tSynchro, tSynchro + iTailleAnneau, kSansEvenement);
+        OublieRampesSynchro();
         iSynchroUtilisee = 0;
     }
 

@@ -34,6 +34,9 @@ constexpr float kCarreBas = -0.5f;
 // Triangle: the integrator's bounds and the length of its silent start.
 constexpr double kLimiteTriangle = 0.505;
 constexpr int kFacteurDemarrageTri = 4;  // x D samples after a random start
+// A change of period or width is read from the history within 2D + 1 of
+// the triangle's steps; it looks at the history's key for 3D + 2.
+constexpr int kFenetreCleTri = 3;
 
 constexpr int kAnneauMin = 256;
 constexpr int kDecompteMix = 3;

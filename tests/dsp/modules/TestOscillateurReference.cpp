@@ -38,7 +38,10 @@ struct stCas {
 };
 
 // Events a frame can ask for beyond the setters (iEvenement).
-enum { kRien = 0, kRedemarre = 1, kNouveauTaux = 2, kRelacheTout = 3 };
+enum { kRien = 0, kRedemarre = 1, kNouveauTaux = 2, kRelacheTout = 3, kLacheSynchro = 4, kPrendSynchro = 5 };
+// Added to any of those: the waveform mix at its targets now (a shape
+// comes or goes with the frame).
+constexpr int kFormesAussitot = 8;
 
 void FormesToutes(int f[5]) {
     f[0] = 1;  // saw
@@ -116,6 +119,45 @@ const stCas kCas[] = {
          fFreq = 55.0f + 0.5f * (k % 400);
          fWidth = (k / 220) % 2 ? 0.8f : 0.3f;
      }},
+    {"sortie synchro reprise en cours de note", 2000, false, 1,
+     [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
+         // The slave's shapes: all, edges alone (sawtooth, square, triangle),
+         // the sine alone (no edges while its sync output may be away).
+         static const int kFormes[][4] = {{1, 1, 1, 1}, {1, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}};
+         const int* s = kFormes[(k / 400) % 5];
+         for (int i = 0; i < 4; ++i) f[i] = s[i];
+         f[4] = 0;
+         // Up to 16 kHz, where every frame has dozens of edges, down to
+         // a period longer than the rings.
+         static const float kFreq[] = {440.0f, 16000.0f, 55.0f, 5000.0f, 0.3f, 1200.0f};
+         fFreq = kFreq[(k / 90) % 6] * (bMaitre ? 0.77f : 1.0f);
+         fWidth = (k / 70) % 2 ? 0.7f : 0.3f;
+         // The sync output goes away for 1 to 8 frames and comes back, on
+         // the master and the slave at different times.
+         static const int kAbsence[] = {1, 2, 3, 5, 8};
+         const int c = (k + (bMaitre ? 0 : 17)) % 40;
+         if (c == 10) ev = kLacheSynchro;
+         if (c == 10 + kAbsence[(k / 40) % 5]) ev = kPrendSynchro;
+     }},
+    {"formes d'une trame a l'autre, sortie synchro absente", 1500, false, 0,
+     [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
+         // The slave's edges come and go from one frame to the next, in a
+         // pattern that drifts against the rings' length.
+         const unsigned x = static_cast<unsigned>(k) * 2654435761u;
+         const bool bFronts = bMaitre || (x >> 29) < 3 || k % 7 == 0;
+         f[0] = bFronts;
+         f[1] = 0;
+         f[2] = bFronts && (x >> 28) % 2;
+         f[3] = 1;
+         f[4] = 0;
+         fFreq = bMaitre ? 3000.0f : 700.0f + 0.3f * (k % 500);
+         fWidth = 0.4f;
+         ev = kFormesAussitot;
+         // The sync output away for 2 to 60 frames at a time.
+         const int c = (k + (bMaitre ? 0 : 29)) % 90;
+         if (c == 5) ev |= kLacheSynchro;
+         if (c == 7 + (k / 90) % 5 * 13) ev |= kPrendSynchro;
+     }},
     {"changement de taux", 700, false, 1,
      [](int k, bool bMaitre, float& fFreq, float& fWidth, int f[5], stModulation&, int& ev) {
          FormesToutes(f);
@@ -173,6 +215,10 @@ struct stCote {
             o.SetFrequence(fFreq);
             o.SetWidth(fWidth, 0, 0);
             o.SetFormeOnde(f[0], f[1], 0, f[2], f[3], f[4]);
+            if (ev & kFormesAussitot) {
+                o.PrendCibles();
+                ev &= ~kFormesAussitot;
+            }
             if (ev == kRedemarre) {
                 // A voice that wakes again: a new start, its own drift, the targets at once.
                 o.RepartDuDebut();
@@ -187,6 +233,11 @@ struct stCote {
                 o.Traitement();
                 Prend(i);
                 if (i == 1) o.ConnectionEntree(O::kPortSynchro, tSorties[0][O::kSortieSynchro], 1, 0, 0);
+            } else if (ev == kLacheSynchro) {
+                // (The slave keeps reading the master's record, silent while it has no user.)
+                o.LibereStructureEchangeSortie(O::kSortieSynchro);
+            } else if (ev == kPrendSynchro) {
+                o.GetStructureEchangeSortie(O::kSortieSynchro);
             }
         }
         maitre.Traitement();
