@@ -240,12 +240,9 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
 
 CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::string& sDossier, bool bJuge,
                                                          const std::map<int, stSuspens>& suspensAvant) {
-    // The number's files as the folder shows them before the read: what a
-    // number left waiting is compared with at the next polls.
     const std::string sInfo = CFichierInformation::NomFichier(sDossier, n, ".inf");
     const std::string sInit = CFichierInformation::NomFichier(sDossier, n, ".init");
     const std::string sValeurs = CFichierInformation::NomFichier(sDossier, n, ".prt");
-    stSuspens vu = Fichiers(sDossier, n);
     // The information file read once: whether it is live, its record, its
     // fingerprint. Nothing is set aside by the readers: this read decides.
     stLecture l;
@@ -263,7 +260,10 @@ CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::strin
     const bool bSeul = r == 0 && !CFichierInformation::ValeursPresentes(sDossier, n);
     if (pAbime != nullptr || bSeul) {
         if (!bJuge) {
-            // Left as it is, and looked at again by the polls.
+            // Left as it is, and looked at again by the polls: its files as
+            // the folder shows them now (a change since the read counts as
+            // none, but the judgement reads the files again whole).
+            stSuspens vu = Fichiers(sDossier, n);
             vu.bSeul = pAbime == nullptr;
             const auto avant = suspensAvant.find(n);
             if (avant != suspensAvant.end() && avant->second.MemesFichiers(vu)) {
@@ -345,7 +345,10 @@ void CCataloguePresets::ScanNumeros(const std::string& sDossierUsine, const std:
         mConnus.erase(n);
         mPris.erase(n);
         if (sDossier.empty()) continue;
-        const bool bJuge = pAJuger != nullptr && pAJuger->count(n) != 0;
+        // Judged only while its files are still those the polls saw settle.
+        const auto attente = suspens.find(n);
+        const bool bJuge = pAJuger != nullptr && pAJuger->count(n) != 0 && attente != suspens.end() &&
+                           attente->second.MemesFichiers(Fichiers(sDossier, n));
         if (LitNumero(n, sDossier, bJuge, suspens) == kSuspendu) GardeSuspendu(n, catalogue, empreintes, lectures);
     }
     iTaille = static_cast<int>(mCatalogue.size());

@@ -47,16 +47,17 @@ public:
     // changed them): each is read again from its folder as the scan reads
     // it, whatever identity its files show (a file rewritten in place is
     // read too), the rest of the catalogue kept as it is; the mark read
-    // again. Only the numbers of pAJuger are judged (bJuge above).
+    // again. Only the numbers of pAJuger are judged (bJuge above), each
+    // while its files are still as its wait in mSuspens last saw them.
     void ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, const std::set<int>& numeros,
                      const std::set<int>* pAJuger = nullptr);
 
     // A number whose files a scan without judgement found damaged (an
     // information file that is empty, half written or not ours), or an
-    // information file without its value file: its files as they were
-    // before the read, and since when a poll has seen them so (the polls'
-    // clock). bSeul: a live information file that waits for its value
-    // file (a copy of the two by hand), never judged by a poll.
+    // information file without its value file: its files as the folder
+    // showed them at the read, and since when a poll has seen them so
+    // (the polls' clock). bSeul: a live information file that waits for
+    // its value file (a copy of the two by hand), never judged by a poll.
     using tInstant = std::chrono::steady_clock::time_point;
     struct stSuspens {
         stIdentiteFichier mInfo, mInit, mValeurs;

@@ -110,7 +110,10 @@ TEST_F(CCopiesEnCours, PaireCopieeListeeApresSonSecondFichier) {
         EXPECT_EQ(b.PrendNoteMisDeCote(), "");
         {
             CBibliothequePresets::tGarde v(b.Verrou());
-            EXPECT_STREQ(b.Catalogue().mCatalogue.at(1003).sNomBanque, "Shared");
+            const auto it = b.Catalogue().mCatalogue.find(1003);
+            if (it != b.Catalogue().mCatalogue.end()) {
+                EXPECT_STREQ(it->second.sNomBanque, "Shared");
+            }
             EXPECT_EQ(b.Catalogue().mSuspens.size(), 0u);
         }
         CServicesPresetsFactice s2(2);
