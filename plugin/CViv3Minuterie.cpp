@@ -77,6 +77,8 @@ void CViv3::TicSansMoteur() {
         });
         RafraichitInstantane();
     }
+    // What the scans set aside as damaged (a file that stayed so), said.
+    if (const std::string s = mBibliotheque.PrendNoteMisDeCote(); !s.empty()) RapporteMessage(kEchecProgrammes, s);
 }
 
 void CViv3::RafraichitInstantane(bool bEssai) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "presets/CArbrePresets.h"
 #include "presets/CCataloguePresets.h"
@@ -66,6 +69,19 @@ public:
     // polls again at a later tick).
     int GetFichierModif();
     static constexpr int kSondeOccupee = CMarqueurModif::kOccupe;
+    // The polls' clock (steady; a test drives its own). A file a rescan
+    // found damaged is not judged while it changes: it waits, the polls
+    // look at it (its size, times and identity) and it is set aside as
+    // damaged only once it stayed unchanged for kDelaiStable of this clock.
+    // An information file that waits for its value file is never judged by
+    // a poll (the start's scan does, as before).
+    using tInstant = CCataloguePresets::tInstant;
+    std::function<tInstant()> fHorloge = [] { return std::chrono::steady_clock::now(); };
+    static constexpr std::chrono::seconds kDelaiStable{6};
+    // What the scans set aside as damaged since the last call, as the
+    // message line says it ("Set aside as damaged: preset1003.inf"); empty
+    // when nothing was. Taken once.
+    std::string PrendNoteMisDeCote();
     // Writes the marker (0, or 1 when it cannot be written), under the
     // folder's lock (TenueEcrivain: the caller holds no lock of the
     // library, or holds the folder's lock already). pChangements: the
@@ -529,7 +545,14 @@ private:
     // read with bRetient is kept while it keeps its identity: the start
     // loads preset 0 into both programs and into the picture from one read.
     std::FILE* OuvreValeurs(int iNumero, bool bEmbarque, stIdentiteFichier* pIdentite = nullptr, bool bRetient = true);
-    void InitImageDisque();
+    // bJuge: what reads as damaged is set aside at once (the start's scan).
+    void InitImageDisque(bool bJuge = false);
+    // The names the catalogue set aside, kept for PrendNoteMisDeCote.
+    void NoteMisDeCote();
+    std::vector<std::string> mMisDeCote;
+    // The waiting numbers a poll found settled: the next RescanChangements
+    // judges them.
+    std::set<int> mAJuger;
     // The end of a scan of the catalogue (bChange: it did not find the
     // catalogue as it was): the embedded Init program where the factory
     // set is missing, the sorted list and the tree.

@@ -202,7 +202,8 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
             InfoPreset info;
             int iRevision = 0;
             // The text on disk decides, not the catalogue's copy.
-            const bool bLue = CFichierInformation::LectureInformationPreset(iNumero, &info, u, &iRevision) == 0;
+            const bool bLue =
+                CFichierInformation::LectureInformationPreset(iNumero, &info, u, &iRevision, nullptr, nullptr, false) == 0;
             char* pChamp = bLue ? CArbrePresets::Champ(info, iChamp) : nullptr;
             const bool bTient = pChamp != nullptr && std::strncmp(pChamp, sAncien, 64) == 0;
             // A preset another writer replaced or deleted since the browser
@@ -248,7 +249,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
         // (a renamed one included) stay as they are.
         InfoPreset info;
         if (iEcrits > 0 && bOrigine &&
-            CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u) == 0) {
+            CFichierInformation::LectureInformationPreset(courant.iNumeroPreset, &info, u, nullptr, nullptr, nullptr, false) == 0) {
             ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
             // Whether it held what it took until now (before its text changes).
             const bool bSansEcart = iPrises != 0 && EmpreinteValeurs(prog) == iPrises;

@@ -90,7 +90,7 @@ int CBibliothequePresets::IdentifieProgramme(ParamProgramme_3_0& p) {
     InfoPreset lu;
     int iRevision = 0;
     if (it->first >= CCataloguePresets::kPremierUtilisateur &&
-        CFichierInformation::LectureInformationPreset(it->first, &lu, sDossier, &iRevision) != 0) {
+        CFichierInformation::LectureInformationPreset(it->first, &lu, sDossier, &iRevision, nullptr, nullptr, false) != 0) {
         NoteSansPreset(p, info.iNumeroPreset, kPresetEfface);
         return -1;
     }

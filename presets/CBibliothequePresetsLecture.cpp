@@ -34,7 +34,11 @@ int CBibliothequePresets::LitInformation(int iNumero, InfoPreset& info, bool& bE
         iEmpreinte = l->iEmpreinteInfo;
         iInfo = 0;
     } else {
-        iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero), &iRevision, &iEmpreinte);
+        // A file found damaged stays where it is: it may be in the middle of
+        // a copy or an edit, and the polls judge it once it settles.
+        iInfo = CFichierInformation::LectureInformationPreset(iNumero, &info, Dossier(iNumero), &iRevision, &iEmpreinte,
+                                                              nullptr, false);
+        if (iInfo == CFichierInformation::kAbimeLaisse) iInfo = 2;
     }
     bEmbarque = iInfo == 1 && iNumero == 0 && mDossiers.UsineNonEcrite() && InfoEmbarquee(&info);
     if (bEmbarque) {

@@ -21,14 +21,36 @@ constexpr int kEssaisBalayage = 3;
 
 }  // namespace
 
-void CBibliothequePresets::InitImageDisque() {
+void CBibliothequePresets::InitImageDisque(bool bJuge) {
     if (mDossiers.UtilisateurPermis()) {
         mSignatureScan = SignatureDossiers();
         bSignatureScan = true;
         mSignatureSondage = mSignatureScan;
         bSignatureSondage = true;
     }
-    ApresScan(mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur()));
+    const bool bChange = mCatalogue.Scan(mDossiers.Usine(), mDossiers.Utilisateur(), bJuge);
+    NoteMisDeCote();
+    ApresScan(bChange);
+}
+
+void CBibliothequePresets::NoteMisDeCote() {
+    for (std::string& s : mCatalogue.mMisDeCote) mMisDeCote.push_back(std::move(s));
+    mCatalogue.mMisDeCote.clear();
+}
+
+std::string CBibliothequePresets::PrendNoteMisDeCote() {
+    std::vector<std::string> noms;
+    {
+        Garde v(mVerrou);
+        noms.swap(mMisDeCote);
+    }
+    if (noms.empty()) return std::string();
+    // A few names, then how many more: the line stays short.
+    constexpr std::size_t kNomsDits = 3;
+    std::string s = "Set aside as damaged (renamed .damaged): ";
+    for (std::size_t i = 0; i < noms.size() && i < kNomsDits; ++i) s += (i > 0 ? ", " : "") + noms[i];
+    if (noms.size() > kNomsDits) s += " and " + std::to_string(noms.size() - kNomsDits) + " more";
+    return s;
 }
 
 CBibliothequePresets::stSignature CBibliothequePresets::SignatureDossiers(const std::string& sUsine,
@@ -45,6 +67,7 @@ bool CBibliothequePresets::RegardeDisque(bool bDit) {
     stSignature avant;
     bool bAvant = false;
     std::vector<std::pair<int, CCataloguePresets::stConnus>> ronde;
+    std::map<int, CCataloguePresets::stSuspens> suspens;
     {
         Garde v(mVerrou);
         if (!mDossiers.UtilisateurPermis()) return false;
@@ -53,11 +76,15 @@ bool CBibliothequePresets::RegardeDisque(bool bDit) {
         avant = mSignatureSondage;
         bAvant = bSignatureSondage;
         ronde = mCatalogue.Ronde(iCurseurRonde, kPresetsParRonde);
+        suspens = mCatalogue.mSuspens;
     }
     // Taken before the listing: a change made while the folder is listed
     // shows at the next poll.
     const stSignature maintenant = SignatureDossiers(sUsine, sUtilisateur);
     std::set<int> ecarts = CCataloguePresets::EcartsRonde(sUsine, sUtilisateur, ronde);
+    // The waiting numbers' files (a few): each poll looks at them all.
+    const tInstant tMaintenant = fHorloge();
+    const std::map<int, CCataloguePresets::stSuspens> vus = CCataloguePresets::Regarde(sUsine, sUtilisateur, suspens);
     const bool bChange = !bAvant || !(maintenant == avant);
     const bool bListe = bChange && !bDit;
     std::vector<CListageDossier::stEntree> usine, utilisateur;
@@ -74,11 +101,34 @@ bool CBibliothequePresets::RegardeDisque(bool bDit) {
         mSignatureSondage = maintenant;
         bSignatureSondage = true;
     }
+    // A waiting number whose files changed since is read again (complete
+    // now, or still waiting: its time starts again); one unchanged for
+    // kDelaiStable is judged. One read again meanwhile is left to the next
+    // poll.
+    bool bAJuger = false;
+    for (const auto& x : vus) {
+        const auto it = mCatalogue.mSuspens.find(x.first);
+        if (it == mCatalogue.mSuspens.end() || !it->second.MemesFichiers(suspens.at(x.first))) continue;
+        CCataloguePresets::stSuspens& s = it->second;
+        if (!s.MemesFichiers(x.second)) {
+            s.mInfo = x.second.mInfo;
+            s.mInit = x.second.mInit;
+            s.mValeurs = x.second.mValeurs;
+            s.bVu = true;
+            s.tVu = tMaintenant;
+            ecarts.insert(x.first);
+        } else if (!s.bVu) {
+            s.bVu = true;
+            s.tVu = tMaintenant;
+        } else if (!s.bSeul && tMaintenant - s.tVu >= kDelaiStable) {
+            bAJuger = mAJuger.insert(x.first).second || bAJuger;
+        }
+    }
     // Only what no poll found yet tells: a change waiting for its rescan
     // is not told again.
-    if (mARescanner.bTout) return false;
+    if (mARescanner.bTout) return bAJuger;
     for (const int n : mARescanner.numeros) ecarts.erase(n);
-    if (ecarts.empty()) return false;
+    if (ecarts.empty()) return bAJuger;
     CMarqueurModif::stChangements c;
     c.numeros = std::move(ecarts);
     mARescanner.Ajoute(c);
@@ -103,7 +153,7 @@ bool CBibliothequePresets::BalaieHorsVerrou() {
             mARescanner = CMarqueurModif::stChangements{};
         }
         if (fPendantBalayage) fPendantBalayage();
-        const bool bChange = copie.Scan(sUsine, sUtilisateur);
+        const bool bChange = copie.Scan(sUsine, sUtilisateur, false);
         Garde v(mVerrou);
         // A writer changed the catalogue meanwhile: its change is not in
         // the copy, which is left.
@@ -123,7 +173,9 @@ bool CBibliothequePresets::BalaieHorsVerrou() {
 
 void CBibliothequePresets::InitImageDisquePresets() {
     Garde v(mVerrou);
-    InitImageDisque();
+    // The start's scan: nothing is being copied that the musician waits
+    // for yet, and what reads as damaged is set aside at once.
+    InitImageDisque(true);
 }
 
 void CBibliothequePresets::InitImageDisqueRecherchePreset() {
@@ -182,26 +234,32 @@ bool CBibliothequePresets::FichiersIntacts() {
 
 void CBibliothequePresets::RescanChangements() {
     CMarqueurModif::stChangements c;
+    std::set<int> aJuger;
     bool bVerifie = false;
     {
         Garde v(mVerrou);
         std::swap(c, mARescanner);
+        std::swap(aJuger, mAJuger);
         bVerifie = std::exchange(bVerificationDue, false);
     }
     // The look at every file an editor's opening left here: a whole rescan
     // (and the panel told) only when a file is not as the last one read it.
     if (bVerifie && !c.bTout && !FichiersIntacts()) c.bTout = true;
-    // The whole library: read with the lock free.
+    // The whole library: read with the lock free (judging nothing); the
+    // settled files are judged after it.
     if (c.bTout) {
         InitImageDisqueRecherchePreset();
-        return;
+        if (aJuger.empty()) return;
+        c = CMarqueurModif::stChangements{};
     }
+    c.numeros.insert(aJuger.begin(), aJuger.end());
     if (c.numeros.empty()) return;
     Garde v(mVerrou);
     // Only the presets the markers named: their files read again (even one
     // whose identity looks unchanged: the marker says it changed), each
     // entry then moved in the sorted list and the tree on its own.
-    mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros);
+    mCatalogue.ScanNumeros(mDossiers.Usine(), mDossiers.Utilisateur(), c.numeros, &aJuger);
+    NoteMisDeCote();
     // A library left with nothing: built as a whole scan leaves it.
     if (mCatalogue.mCatalogue.empty()) {
         InitImageDisqueRecherchePreset();

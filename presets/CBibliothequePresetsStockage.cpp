@@ -284,7 +284,8 @@ int CBibliothequePresets::TermineStockage(stStockage& s, int iReinit) {
 
 void CBibliothequePresets::PrendGroupesDuPreset(int iNumero) {
     InfoPreset lu;
-    if (CFichierInformation::LectureInformationPreset(iNumero, &lu, mDossiers.Utilisateur()) != 0) return;
+    if (CFichierInformation::LectureInformationPreset(iNumero, &lu, mDossiers.Utilisateur(), nullptr, nullptr, nullptr, false) != 0)
+        return;
     const unsigned iTapes = TextesTapes(mServices.ProgrammeCourant());
     for (int i = 0; i < kNbTextes; ++i)
         if (i != kTexteNom && (iTapes & (1u << i)) == 0) CopieTexte(sTextes[i], lu.*kChampsTextes[i]);

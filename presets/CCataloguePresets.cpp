@@ -76,7 +76,7 @@ void NomPreset(char (&s)[32], int n, const char* sExtension) {
 
 }  // namespace
 
-bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur) {
+bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, bool bJuge) {
     // The catalogue as it was: unchanged while every entry is the one read.
     bool bInchange = mCatalogue.size() == mLectures.size();
     auto l = mLectures.begin();
@@ -93,6 +93,9 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
     // What the last scan read, kept for the presets whose files did not change.
     std::map<int, stLecture> anciennes;
     anciennes.swap(mLectures);
+    std::map<int, stSuspens> suspensAvant;
+    suspensAvant.swap(mSuspens);
+    mConnus.clear();
     const std::size_t iAnciennes = anciennes.size();
     iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
     std::size_t iGardes = 0;
@@ -185,6 +188,7 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                     auto empreinte = empreintesAvant.extract(n);
                     if (empreinte.empty()) mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, v);
                     else mEmpreintes.insert(mEmpreintes.end(), std::move(empreinte))->second = Empreinte(l.iEmpreinteInfo, v);
+                    mConnus[n] = {l.mIdentiteInfo, v};
                     mLectures.insert(mLectures.end(), anciennes.extract(ancienne));
                     ++iGardes;
                     iManquants = 0;
@@ -192,7 +196,9 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
                     continue;
                 }
             }
-            if (LitNumero(n, sDossier) != kManquant) {
+            const eLecture e = LitNumero(n, sDossier, bJuge, suspensAvant);
+            if (e == kSuspendu) GardeSuspendu(n, catalogueAvant, empreintesAvant, anciennes);
+            if (e != kManquant) {
                 iManquants = 0;
                 ++n;
                 continue;
@@ -224,9 +230,6 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
         n += iManque;
     }
     iTaille = static_cast<int>(mCatalogue.size());
-    mConnus.clear();
-    for (const auto& l : mLectures)
-        mConnus.emplace_hint(mConnus.end(), l.first, stConnus{l.second.mIdentiteInfo, l.second.mIdentiteValeurs});
     const bool bChange = !(bInchange && iGardes == iAnciennes && iGardes == mCatalogue.size() && mPris == prisAvant &&
                            iMarque == iMarqueAvant);
     // A scan that kept every preset kept its stamp with it.
@@ -235,38 +238,70 @@ bool CCataloguePresets::Scan(const std::string& sDossierUsine, const std::string
     return bChange;
 }
 
-CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::string& sDossier) {
+CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::string& sDossier, bool bJuge,
+                                                         const std::map<int, stSuspens>& suspensAvant) {
+    const std::string sInfo = CFichierInformation::NomFichier(sDossier, n, ".inf");
+    const std::string sInit = CFichierInformation::NomFichier(sDossier, n, ".init");
+    const std::string sValeurs = CFichierInformation::NomFichier(sDossier, n, ".prt");
     // The information file read once: whether it is live, its record, its
-    // fingerprint.
+    // fingerprint. Nothing is set aside by the readers: this read decides.
     stLecture l;
     int r = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
-                                                          &l.mIdentiteInfo);
+                                                          &l.mIdentiteInfo, false);
     bool bLu = r == 0;
+    const std::string* pAbime = r == CFichierInformation::kAbimeLaisse ? &sInfo : nullptr;
     if (r == 1) {
-        r = CFichierInformation::ExisteInformationPreset(0, n, sDossier);
+        r = CFichierInformation::ExisteInformationPreset(0, n, sDossier, false);
+        if (r == CFichierInformation::kAbimeLaisse) pAbime = &sInit;
         // A delivered preset not yet active: activate it.
-        if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
+        else if (r == 0 && CFichierInformation::RenameInformationPreset(n, sDossier) != 0) r = 1;
     }
     // A live information file counts only with its value file.
-    if (r == 0 && !CFichierInformation::VerifieValeurs(sDossier, n)) r = 1;
+    const bool bSeul = r == 0 && !CFichierInformation::ValeursPresentes(sDossier, n);
+    if (pAbime != nullptr || bSeul) {
+        if (!bJuge) {
+            // Left as it is, and looked at again by the polls: its files as
+            // the folder shows them now (a change since the read counts as
+            // none, but the judgement reads the files again whole).
+            stSuspens vu = Fichiers(sDossier, n);
+            vu.bSeul = pAbime == nullptr;
+            const auto avant = suspensAvant.find(n);
+            if (avant != suspensAvant.end() && avant->second.MemesFichiers(vu)) {
+                vu.bVu = avant->second.bVu;
+                vu.tVu = avant->second.tVu;
+            }
+            mSuspens[n] = vu;
+            mConnus[n] = {vu.mInfo, vu.mValeurs};
+            return kSuspendu;
+        }
+        // Judged: a damaged file, or an information file without its value
+        // file (a crash of an older build between the two files), is set
+        // aside; the number stays taken.
+        const std::string& sNom = pAbime != nullptr ? *pAbime : sInfo;
+        if (CFichierInformation::MetDeCote(sNom)) mMisDeCote.push_back(sNom.substr(sNom.find_last_of('/') + 1));
+        r = pAbime != nullptr ? 2 : 1;
+    }
     if (r == 1 && n >= kPremierUtilisateur && !CFichierInformation::NumeroLibre(sDossier, n)) r = 2;
     if (r == 2) {
         // A tombstone keeps its number taken: a host's project may still
         // name the deleted preset, and must never find another there.
         if (n >= kPremierUtilisateur) mPris.insert(n);
+        // Known as the folder shows it now: a file added to it by hand is
+        // found by the polls.
+        mConnus[n] = {stIdentiteFichier::DuChemin(sInfo), stIdentiteFichier::DuChemin(sValeurs)};
         return kTenu;
     }
     if (r != 0) return kManquant;
     // An activated file is read now.
     if (!bLu)
         bLu = CFichierInformation::LectureInformationPreset(n, &l.mInfo, sDossier, &l.iRevision, &l.iEmpreinteInfo,
-                                                            &l.mIdentiteInfo) == 0;
+                                                            &l.mIdentiteInfo, false) == 0;
     if (bLu) {
         // The folder decides the kind, not the file's flag: a preset of the
         // user folder flagged factory by hand is the user's (it can be
         // deleted and stored over).
         l.mInfo.iUsine = n < kPremierUtilisateur ? 1 : 0;
-        l.mIdentiteValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+        l.mIdentiteValeurs = stIdentiteFichier::DuChemin(sValeurs);
         mCatalogue[n] = l.mInfo;
         mEmpreintes[n] = Empreinte(l.iEmpreinteInfo, l.mIdentiteValeurs);
         mConnus[n] = {l.mIdentiteInfo, l.mIdentiteValeurs};
@@ -275,22 +310,67 @@ CCataloguePresets::eLecture CCataloguePresets::LitNumero(int n, const std::strin
     return kLu;
 }
 
+void CCataloguePresets::GardeSuspendu(int n, std::map<int, InfoPreset>& catalogue,
+                                      std::map<int, std::uint64_t>& empreintes, std::map<int, stLecture>& lectures) {
+    auto entree = catalogue.extract(n);
+    auto lecture = lectures.extract(n);
+    auto empreinte = empreintes.extract(n);
+    if (entree.empty() || lecture.empty()) {
+        if (n >= kPremierUtilisateur) mPris.insert(n);
+        return;
+    }
+    // Its stamp and read as they were: the preset is not as this instance
+    // knew it (a store over it, a delete, a load find that out).
+    mCatalogue.insert(std::move(entree));
+    mLectures.insert(std::move(lecture));
+    if (!empreinte.empty()) mEmpreintes.insert(std::move(empreinte));
+}
+
 void CCataloguePresets::ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur,
-                                    const std::set<int>& numeros) {
+                                    const std::set<int>& numeros, const std::set<int>* pAJuger) {
     iMarque = CMarqueNumeros::Lit(sDossierUtilisateur);
     for (const int n : numeros) {
         if (n < 0 || n > kDernierNumero) continue;
         const std::string& sDossier = n < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur;
-        mCatalogue.erase(n);
-        mEmpreintes.erase(n);
-        mLectures.erase(n);
+        // The number's entries as they were, kept aside for a read that
+        // leaves it waiting.
+        std::map<int, InfoPreset> catalogue;
+        std::map<int, std::uint64_t> empreintes;
+        std::map<int, stLecture> lectures;
+        std::map<int, stSuspens> suspens;
+        if (auto e = mCatalogue.extract(n)) catalogue.insert(std::move(e));
+        if (auto e = mEmpreintes.extract(n)) empreintes.insert(std::move(e));
+        if (auto e = mLectures.extract(n)) lectures.insert(std::move(e));
+        if (auto e = mSuspens.extract(n)) suspens.insert(std::move(e));
         mConnus.erase(n);
         mPris.erase(n);
-        if (!sDossier.empty()) LitNumero(n, sDossier);
+        if (sDossier.empty()) continue;
+        // Judged only while its files are still those the polls saw settle.
+        const auto attente = suspens.find(n);
+        const bool bJuge = pAJuger != nullptr && pAJuger->count(n) != 0 && attente != suspens.end() &&
+                           attente->second.MemesFichiers(Fichiers(sDossier, n));
+        if (LitNumero(n, sDossier, bJuge, suspens) == kSuspendu) GardeSuspendu(n, catalogue, empreintes, lectures);
     }
     iTaille = static_cast<int>(mCatalogue.size());
     ++uEmpreintes;
     Change();
+}
+
+std::map<int, CCataloguePresets::stSuspens> CCataloguePresets::Regarde(const std::string& sDossierUsine,
+                                                                       const std::string& sDossierUtilisateur,
+                                                                       const std::map<int, stSuspens>& numeros) {
+    std::map<int, stSuspens> vus;
+    for (const auto& x : numeros)
+        vus[x.first] = Fichiers(x.first < kPremierUtilisateur ? sDossierUsine : sDossierUtilisateur, x.first);
+    return vus;
+}
+
+CCataloguePresets::stSuspens CCataloguePresets::Fichiers(const std::string& sDossier, int n) {
+    stSuspens v;
+    v.mInfo = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".inf"));
+    v.mInit = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".init"));
+    v.mValeurs = stIdentiteFichier::DuChemin(CFichierInformation::NomFichier(sDossier, n, ".prt"));
+    return v;
 }
 
 int CCataloguePresets::RechercheNumeroLibre() const {

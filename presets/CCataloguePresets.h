@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "presets/CListageDossier.h"
 #include "presets/IdentiteFichier.h"
@@ -35,13 +37,44 @@ public:
     // Answers false when the scan found the catalogue as it was: every
     // preset kept as read before (none edited since), the same taken numbers
     // and mark (what the catalogue feeds need not be built again).
-    bool Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur);
+    // With bJuge (the start's scan) what reads as damaged is set aside at
+    // once, as said above, and named in mMisDeCote. Without (every later
+    // scan: a file may be in the middle of a copy or an edit) it stays where
+    // it is and waits in mSuspens: a preset listed before keeps its entry,
+    // a number listed nowhere is taken.
+    bool Scan(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, bool bJuge = true);
     // The same for the numbers given alone (another instance told that it
     // changed them): each is read again from its folder as the scan reads
     // it, whatever identity its files show (a file rewritten in place is
     // read too), the rest of the catalogue kept as it is; the mark read
-    // again.
-    void ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, const std::set<int>& numeros);
+    // again. Only the numbers of pAJuger are judged (bJuge above), each
+    // while its files are still as its wait in mSuspens last saw them.
+    void ScanNumeros(const std::string& sDossierUsine, const std::string& sDossierUtilisateur, const std::set<int>& numeros,
+                     const std::set<int>* pAJuger = nullptr);
+
+    // A number whose files a scan without judgement found damaged (an
+    // information file that is empty, half written or not ours), or an
+    // information file without its value file: its files as the folder
+    // showed them at the read, and since when a poll has seen them so
+    // (the polls' clock). bSeul: a live information file that waits for
+    // its value file (a copy of the two by hand), never judged by a poll.
+    using tInstant = std::chrono::steady_clock::time_point;
+    struct stSuspens {
+        stIdentiteFichier mInfo, mInit, mValeurs;
+        bool bSeul = false;
+        bool bVu = false;
+        tInstant tVu{};
+        bool MemesFichiers(const stSuspens& a) const {
+            return mInfo == a.mInfo && mInit == a.mInit && mValeurs == a.mValeurs;
+        }
+    };
+    std::map<int, stSuspens> mSuspens;
+    // The files of the numbers given as the folders show them now.
+    static std::map<int, stSuspens> Regarde(const std::string& sDossierUsine, const std::string& sDossierUtilisateur,
+                                            const std::map<int, stSuspens>& numeros);
+    // The names of the files a judging read set aside (renamed with
+    // ".damaged"), in order, until the library takes them.
+    std::vector<std::string> mMisDeCote;
 
     // The next user number: one past the highest number ever used in the
     // library (listed presets, the taken numbers of mPris, the high-water
@@ -106,7 +139,9 @@ public:
     // knew them (read by a scan, or published by its own store): what the
     // polls compare the folders with, so that a change no marker told (a
     // file edited, added or removed by hand, a writer killed before its
-    // marker) is found and only that number read again.
+    // marker) is found and only that number read again. A number a scan
+    // took without a listed preset, or left waiting, is known so too (its
+    // second file copied by hand is found).
     struct stConnus {
         stIdentiteFichier mInfo, mValeurs;
     };
@@ -133,6 +168,16 @@ private:
     // taken, or nothing): kLu a live preset (listed when its record could
     // be read), kTenu a number taken without a listed preset (a tombstone,
     // a file alone), kManquant nothing there.
-    enum eLecture { kLu, kTenu, kManquant };
-    eLecture LitNumero(int n, const std::string& sDossier);
+    // kSuspendu: files a read without judgement left waiting (mSuspens).
+    enum eLecture { kLu, kTenu, kManquant, kSuspendu };
+    // suspensAvant: the waiting numbers before this read (one that waits
+    // again with the same files keeps since when it was seen so).
+    eLecture LitNumero(int n, const std::string& sDossier, bool bJuge, const std::map<int, stSuspens>& suspensAvant);
+    // A number's three files (information, ".init", values) as the folder
+    // shows them.
+    static stSuspens Fichiers(const std::string& sDossier, int n);
+    // A number left waiting: the entry it had before (taken out of the maps
+    // given) stays listed; without one, a user number is taken.
+    void GardeSuspendu(int n, std::map<int, InfoPreset>& catalogue, std::map<int, std::uint64_t>& empreintes,
+                       std::map<int, stLecture>& lectures);
 };

@@ -401,19 +401,14 @@ int CFichierInformation::LectureInformationFlux(std::FILE* f, int iNumero, InfoP
     return 0;
 }
 
-namespace {
-
-// A damaged file goes aside under its name + ".damaged" (replacing an older
-// one); where the move fails (a read-only folder) it stays.
-void MetDeCote(const std::string& sNom) {
-    const std::string sCote = sNom + CFichierInformation::kSuffixeAbime;
-    std::rename(sNom.c_str(), sCote.c_str());
+bool CFichierInformation::MetDeCote(const std::string& sNom) {
+    const std::string sCote = sNom + kSuffixeAbime;
+    return std::rename(sNom.c_str(), sCote.c_str()) == 0;
 }
 
-}  // namespace
-
 int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
-                                                  int* pRevision, std::uint64_t* pEmpreinte, stIdentiteFichier* pIdentite) {
+                                                  int* pRevision, std::uint64_t* pEmpreinte, stIdentiteFichier* pIdentite,
+                                                  bool bMetDeCote) {
     const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
     if (sNom.empty()) return 1;
     bool bTropGrand = false;
@@ -422,6 +417,7 @@ int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo
         // A file no writer of ours makes (far too large, not a plain file)
         // is damaged; it is never read whole.
         if (!bTropGrand) return 1;
+        if (!bMetDeCote) return kAbimeLaisse;
         MetDeCote(sNom);
         return 2;
     }
@@ -437,23 +433,29 @@ int CFichierInformation::LectureInformationPreset(int iNumero, InfoPreset* pInfo
     ePremierJeton c = kVivant;
     const int r = LectureInformationFlux(f, iNumero, pInfo, &c, pRevision);
     std::fclose(f);
-    if (c == kAbime) MetDeCote(sNom);
+    if (c != kAbime) return r;
+    if (!bMetDeCote) return kAbimeLaisse;
+    MetDeCote(sNom);
     return r;
 }
 
-int CFichierInformation::ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier) {
+int CFichierInformation::ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier, bool bMetDeCote) {
     const std::string sNom = NomFichier(sDossier, iNumero, iSelecteur != 0 ? ".inf" : ".init");
     if (sNom.empty()) return 1;
     bool bTropGrand = false;
     std::FILE* f = CSyntaxeRecords::OuvreLecture(sNom, &bTropGrand);
     if (f == nullptr) {
         if (!bTropGrand) return 1;
+        if (!bMetDeCote) return kAbimeLaisse;
         MetDeCote(sNom);
         return 2;
     }
     const ePremierJeton c = ClassePremierJeton(f);
     std::fclose(f);
-    if (c == kAbime) MetDeCote(sNom);
+    if (c == kAbime) {
+        if (!bMetDeCote) return kAbimeLaisse;
+        MetDeCote(sNom);
+    }
     return c == kVivant ? 0 : 2;
 }
 

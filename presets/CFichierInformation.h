@@ -106,12 +106,20 @@ public:
     // The file is opened once: with pEmpreinte, its bytes' fingerprint
     // (COriginePreset::EmpreinteFlux) goes there, with pIdentite the
     // identity of the file read (both left as they are unless it is read).
+    // With bMetDeCote false a damaged file stays where it is and the answer
+    // is kAbimeLaisse: a reader that may meet a file in the middle of a copy
+    // or an edit leaves the judgement to the catalogue's polls.
+    static constexpr int kAbimeLaisse = 3;
     static int LectureInformationPreset(int iNumero, InfoPreset* pInfo, const std::string& sDossier,
                                         int* pRevision = nullptr, std::uint64_t* pEmpreinte = nullptr,
-                                        stIdentiteFichier* pIdentite = nullptr);
+                                        stIdentiteFichier* pIdentite = nullptr, bool bMetDeCote = true);
     // Selector nonzero: the ".inf" file, 0: the ".init" file. 0 live, 1 no
-    // file, 2 tombstone or damaged (moved aside as above).
-    static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier);
+    // file, 2 tombstone or damaged (moved aside as above; kAbimeLaisse for
+    // a damaged file left in place with bMetDeCote false).
+    static int ExisteInformationPreset(int iSelecteur, int iNumero, const std::string& sDossier, bool bMetDeCote = true);
+    // Moves a damaged file aside under its name + ".damaged" (replacing an
+    // older one); true when it moved (a read-only folder keeps it).
+    static bool MetDeCote(const std::string& sNom);
     // Renames the ".init" file of the number to ".inf"; 0 on success.
     static int RenameInformationPreset(int iNumero, const std::string& sDossier);
 

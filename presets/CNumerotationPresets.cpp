@@ -33,7 +33,8 @@ int CNumerotationPresets::Alloue() {
         if (CFichierInformation::NumeroVierge(u, n)) return n;
         // Another instance's new preset joins the catalogue.
         InfoPreset info;
-        if (CFichierInformation::ValeursPresentes(u, n) && CFichierInformation::LectureInformationPreset(n, &info, u) == 0) {
+        if (CFichierInformation::ValeursPresentes(u, n) &&
+            CFichierInformation::LectureInformationPreset(n, &info, u, nullptr, nullptr, nullptr, false) == 0) {
             info.iUsine = 0;  // the folder decides
             mCatalogue.mCatalogue[n] = info;
             mCatalogue.NoteEmpreinte(u, n);

@@ -60,7 +60,9 @@ void COriginePreset::Note(int n, int iBloc, const std::string& sDossier, std::FI
 bool COriginePreset::LitMarques(int n, const std::string& sDossier, stMarques& m) {
     InfoPreset info{};
     int iRevision = 0;
-    if (CFichierInformation::LectureInformationPreset(n, &info, sDossier, &iRevision) != 0) return false;
+    // A damaged file is left to the catalogue's polls (it may be changing).
+    if (CFichierInformation::LectureInformationPreset(n, &info, sDossier, &iRevision, nullptr, nullptr, false) != 0)
+        return false;
     PrendMarques(info, iRevision, m);
     return true;
 }
