@@ -40,7 +40,10 @@
 //      process holds it, the writer waits holding nothing of this
 //      instance, so no host call and no tick waits behind it (the
 //      panel's thread only tries it, CViv3Fonctions::AttenteDossier); the
-//      library's own holds of it inside are nested (nothing taken again);
+//      library's own holds of it inside are nested (nothing taken again).
+//      Checked in every build: a hold of it that would wait while the
+//      thread holds any lock below stops the process, and a writer given
+//      a hold that does not hold its folder writes nothing (CVerrouDossier);
 //   0. the program face's comparison turn (CFaceModifiee::mRevue), only tried;
 //   1. the writers' turn (CEcrivainHorsFace::stEtat::mVerrou);
 //   2. the face lock (CViv3::mVerrouFace);

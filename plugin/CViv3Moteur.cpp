@@ -42,6 +42,10 @@ void CViv3::Reprogrammation(bool bSilence) {
         CompteRedemarrage();
     }
     mMoteur.PrendCiblesImmediatement();
+    // The step digits and the display's step as the engine stands now,
+    // after everything the re-application told the panel (the panel takes
+    // the owner's calls in their order).
+    if (CInterfaceEditeurViv3* e = Editeur()) IndicateursSequenceur(*e);
     SetChargementProgramme(0);
     mFondu.SetReprogrammation(0);
     // The program plays now: the panel's texts follow at its next idle.

@@ -499,7 +499,11 @@ void CViv3::EtapeEditeur(CInterfaceEditeurViv3& e, int iIndex, float fValeur, Pa
             // what the plug-in and the engine hold of it besides the program,
             // the lane drawn on and the step the engine stands at.
             AffichageSequenceur(e, prog);
-            IndicateursSequenceur(e);
+            // The step: by a re-application only once it is over
+            // (Reprogrammation), where the engine may restart its sequence
+            // from the first step; read before, it would reach the panel
+            // after what its own thread read since.
+            if (!(PossedeMoteur() && mProprietaire.bReapplicationEnCours)) IndicateursSequenceur(e);
             break;
         case SEQ_VALUE_A: case SEQ_VALUE_B: case SEQ_VALUE_C: case SEQ_VALUE_D: case SEQ_VALUE_E: case SEQ_VALUE_F:
         case SEQ_CHECK1: case SEQ_CHECK2: case SEQ_CHECK3: case SEQ_CHECK4: case SEQ_CHECK5: case SEQ_CHECK6: case SEQ_ZOOM_OCTAVE_OFFSET: case SEQ_ZOOM_OCTAVE:

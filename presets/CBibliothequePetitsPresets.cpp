@@ -331,7 +331,7 @@ int CBibliothequePetitsPresets::EcritureInformation(const char* sNom, int iNumer
     // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
     const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
-    if (!Permis() || sNom == nullptr) return 1;
+    if (!Permis() || sNom == nullptr || mBibliotheque.TenueRefusee(*dossier)) return 1;
     const std::string sFichier = CFichierInformation::NomFichier(DossierUtilisateur(), iNumero, ".inf");
     if (sFichier.empty()) return 1;
     if (CEcritureSure::Ecrit(sFichier, CFichiersPetitsPresets::RenduInformation(sNom, iNumero)) != CEcritureSure::kReussi)
@@ -340,8 +340,9 @@ int CBibliothequePetitsPresets::EcritureInformation(const char* sNom, int iNumer
     return 0;
 }
 
-int CBibliothequePetitsPresets::Publie(const CVerrouDossier&, int iNumero, const std::string& sInfo,
+int CBibliothequePetitsPresets::Publie(const CVerrouDossier& dossier, int iNumero, const std::string& sInfo,
                                       const std::string& sValeurs, bool bNouveau) {
+    if (mBibliotheque.TenueRefusee(dossier)) return 1;
     const std::string sDossier = DossierUtilisateur();
     return bNouveau ? CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs)
                     : CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs);
@@ -536,7 +537,7 @@ int CBibliothequePetitsPresets::EffacePreset(int k) {
     // The folder's lock before the library's (CBibliothequePresets::TenueEcrivain).
     const auto dossier = mBibliotheque.TenueEcrivain();
     Garde v(mBibliotheque.Verrou());
-    if (k < NombreUsine() || !Permis()) return 1;
+    if (k < NombreUsine() || !Permis() || mBibliotheque.TenueRefusee(*dossier)) return 1;
     // The tombstone first; the value file goes only once it is in place.
     const std::string sDossier = DossierUtilisateur();
     // A tombstone that cannot be written deletes nothing: the preset stays,

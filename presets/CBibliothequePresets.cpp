@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cassert>
 #include <memory>
 #include <string>
 
@@ -111,8 +110,8 @@ std::unique_ptr<CVerrouDossier> CBibliothequePresets::TenueEcrivain() {
     // Under the library's lock, a wait for another process's hold of the
     // folder would stall every host call and tick of this instance (and
     // of the others that wait for this one): there, only a hold nested in
-    // the one this thread took first is allowed.
-    assert(!mVerrou.TenuIci() || CVerrouDossier::SansAttente(u));
+    // the one this thread took first is allowed, and the hold stops the
+    // process in every build when it would wait (CVerrouDossier's order).
     return std::make_unique<CVerrouDossier>(u);
 }
 
@@ -122,7 +121,10 @@ int CBibliothequePresets::IndiqueModificationPreset(int iNumero) {
     return IndiqueModificationDisque(&c);
 }
 
-int CBibliothequePresets::EcritMarqueur(const CVerrouDossier&, const CMarqueurModif::stChangements* pChangements) {
+bool CBibliothequePresets::TenueRefusee(const CVerrouDossier& dossier) { return dossier.Refuse(mDossiers.Utilisateur()); }
+
+int CBibliothequePresets::EcritMarqueur(const CVerrouDossier& dossier, const CMarqueurModif::stChangements* pChangements) {
+    if (TenueRefusee(dossier)) return 1;
     bool bAutre = false;
     CMarqueurModif::stChangements autre;
     const int r = CMarqueurModif::Ecrit(mDossiers.Utilisateur(), mServices.GetNumInstance(), &bAutre, pChangements, &autre);

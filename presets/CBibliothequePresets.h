@@ -94,11 +94,16 @@ public:
     // libraries, in the lock order (plugin/CAccesMoteur.h): taken before
     // the library's lock, where a wait for another process holds nothing
     // of this instance; under the library's lock only as a nested hold of
-    // the one the calling thread took first, which waits for nothing (a
-    // debug build checks it). Nothing is held where the user folder cannot
-    // be used. Every function that needs the folder's lock takes this hold
-    // as its proof (a const CVerrouDossier&).
+    // the one the calling thread took first, which waits for nothing (every
+    // build checks it: CVerrouDossier). Nothing is held where the user
+    // folder cannot be used. Every function that needs the folder's lock
+    // takes this hold as its proof (a const CVerrouDossier&) and refuses a
+    // proof that does not hold the user folder (TenueRefusee).
     std::unique_ptr<CVerrouDossier> TenueEcrivain();
+    // True, the refusal noted as the thread's write failure, when dossier
+    // is no hold of the user folder's lock by the calling thread: the
+    // caller then writes nothing.
+    bool TenueRefusee(const CVerrouDossier& dossier);
 
     // Catalogue.
     void InitImageDisquePresets();
@@ -605,6 +610,9 @@ private:
     std::uint64_t EmpreinteValeurs(const ParamProgramme_3_0& programme);
 
     CServicesPresets& mServices;
+    // The library's lock, in the lock order (plugin/CAccesMoteur.h): taken
+    // after the user folder's lock (TenueEcrivain) and after the plug-in's
+    // own locks; under it the folder's lock is only nested or tried.
     tVerrou mVerrou;
     struct stValeursLues {
         int iNumero = -1;

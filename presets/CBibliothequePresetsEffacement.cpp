@@ -17,7 +17,8 @@
 
 using namespace bibliotheque;
 
-int CBibliothequePresets::SupprimeFichiers(const CVerrouDossier&, int iNumero) {
+int CBibliothequePresets::SupprimeFichiers(const CVerrouDossier& dossier, int iNumero) {
+    if (TenueRefusee(dossier)) return 1;
     return CPublicationPreset::Supprime(mDossiers.Utilisateur(), iNumero);
 }
 
@@ -28,7 +29,9 @@ void CBibliothequePresets::ChargePlace(int s, int t, int p) {
     MiseAJourAffichePreset(1);
 }
 
-bool CBibliothequePresets::PresetMontreIntact(const CVerrouDossier&, int iNumero) {
+bool CBibliothequePresets::PresetMontreIntact(const CVerrouDossier& dossier, int iNumero) {
+    // Without the folder's lock no check holds until a write.
+    if (TenueRefusee(dossier)) return false;
     const std::string& u = mDossiers.Utilisateur();
     if (!mCatalogue.EmpreinteIntacte(u, iNumero)) return false;
     // The face's own preset: as the program was loaded (as Save checks).
@@ -161,7 +164,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
                           : bGroupe   ? CArbrePresets::Champ(mArbre.mListe[static_cast<std::size_t>(iDebutGroupe)], iChamp)
                                       : nullptr;
     iPourquoiRienRenomme = pAncien == nullptr ? kRenommageSansChamp : kRenommageSansDossier;
-    if (pAncien == nullptr || !mDossiers.UtilisateurPermis()) return 0;
+    if (pAncien == nullptr || !mDossiers.UtilisateurPermis() || TenueRefusee(*dossier)) return 0;
     char sAncien[64];
     CopieTexte(sAncien, pAncien);
     // The runs of the scope's groups, taken before any file changes.

@@ -45,8 +45,9 @@ struct CBibliothequePresets::stStockage {
     int r = 1;
 };
 
-int CBibliothequePresets::PublieFichiers(const CVerrouDossier&, int iNumero, const std::string& sInfo,
+int CBibliothequePresets::PublieFichiers(const CVerrouDossier& dossier, int iNumero, const std::string& sInfo,
                                          const std::string& sValeurs, bool bEcrase) {
+    if (TenueRefusee(dossier)) return 1;
     const std::string& sDossier = mDossiers.Utilisateur();
     return bEcrase ? CPublicationPreset::Ecrase(sDossier, iNumero, sInfo, sValeurs)
                    : CPublicationPreset::Nouveau(sDossier, iNumero, sInfo, sValeurs);
@@ -61,6 +62,8 @@ int CBibliothequePresets::EcriturePreset(int iReinit) {
 int CBibliothequePresets::Stocke(const CVerrouDossier& dossier, int iReinit) {
     Garde v(mVerrou);
     if (!mDossiers.UtilisateurPermis()) return 1;
+    // Without the folder's lock nothing is checked, numbered or written.
+    if (TenueRefusee(dossier)) return 1;
     ParamProgramme_3_0& prog = mServices.ProgrammeCourant();
     // The texts stored are those of the program that shows: never those an
     // A/B switch left from the other program.

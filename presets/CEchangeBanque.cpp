@@ -475,7 +475,7 @@ int CEchangeBanque::ImportBanque(CBibliothequePresets& b, const std::string& sFi
     Garde v(b.Verrou());
     if (pTotal) *pTotal = 0;
     if (pRapport) pRapport->clear();
-    if (!b.Dossiers().UtilisateurPermis()) return 0;
+    if (!b.Dossiers().UtilisateurPermis() || b.TenueRefusee(*dossier)) return 0;
     // A file that is no regular file (a FIFO would hold the library's lock
     // until a writer came) is refused before anything waits.
     std::FILE* f = OuvreBanque(sFichier);

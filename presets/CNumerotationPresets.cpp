@@ -47,7 +47,8 @@ int CNumerotationPresets::Alloue() {
     return -1;
 }
 
-int CNumerotationPresets::NoteDonne(const CVerrouDossier&, int iNumero) {
+int CNumerotationPresets::NoteDonne(const CVerrouDossier& dossier, int iNumero) {
+    if (dossier.Refuse(mDossiers.Utilisateur())) return 1;
     mMarqueAvant = CMarqueNumeros::Etat(mDossiers.Utilisateur());
     if (CMarqueNumeros::Note(mDossiers.Utilisateur(), iNumero) != 0) return 1;
     iNumeroNote = iNumero;
@@ -57,7 +58,8 @@ int CNumerotationPresets::NoteDonne(const CVerrouDossier&, int iNumero) {
     return 0;
 }
 
-void CNumerotationPresets::RendDonne(const CVerrouDossier&) {
+void CNumerotationPresets::RendDonne(const CVerrouDossier& dossier) {
+    if (dossier.Refuse(mDossiers.Utilisateur())) return;
     CMarqueNumeros::Remet(mDossiers.Utilisateur(), mMarqueAvant, iNumeroNote);
     mCatalogue.iMarque = iMarqueAvant;
     mCatalogue.Change();

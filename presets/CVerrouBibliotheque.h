@@ -10,6 +10,10 @@
 // and it knows whether the calling thread holds it, so that the library's
 // long reads of the folders (a whole rescan) run with it free when the
 // caller holds nothing, and in place when the caller holds it already.
+// In the lock order (plugin/CAccesMoteur.h) it comes after the user
+// folder's lock across processes (CVerrouDossier): a thread that holds it
+// takes the folder's lock only nested in its own hold, or as a try; a hold
+// that would wait there stops the process (CVerrouDossier checks it).
 class CVerrouBibliotheque {
 public:
     void lock() {

@@ -3,16 +3,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "BibliothequeEssai.h"
+#include "platform/vst/CVerrouTenu.h"
+#include "presets/CEcritureSure.h"
 #include "presets/CFichierInformation.h"
+#include "presets/CMarqueNumeros.h"
 #include "presets/CMarqueurModif.h"
 #include "presets/CPublicationPreset.h"
 #include "presets/CVerrouDossier.h"
@@ -462,8 +469,11 @@ TEST(CVerrouDossierFils, UneTenueImbriqueeNeLachePasLeVerrou) {
 
 // The lock order: the user folder's lock before the library's. A writer
 // under the library's lock holds the folder already (its hold there is
-// nested and waits for nothing); one that does not would stall every host
-// call of the instance behind another process, and a debug build stops it.
+// nested and waits for nothing), and a poll under it only tries; one that
+// does not would stall every host call of the instance behind another
+// process, and the build the tests run (every build) stops it, under the
+// library's lock as under any lock of the plug-in, with a message that
+// names the fault.
 TEST_F(CBibliothequeEssai, SousLeVerrouDeLaBibliothequeLeDossierEstDejaTenu) {
     const std::string u = b.DossierUtilisateur();
     {
@@ -472,11 +482,123 @@ TEST_F(CBibliothequeEssai, SousLeVerrouDeLaBibliothequeLeDossierEstDejaTenu) {
         EXPECT_TRUE(CVerrouDossier::SansAttente(u));
         EXPECT_EQ(b.IndiqueModificationDisque(), 0);
     }
+    {
+        CBibliothequePresets::tGarde v(b.Verrou());
+        const CVerrouDossier essai(u, true);
+        EXPECT_TRUE(essai.Tenu()) << "a try under the lock";
+    }
     EXPECT_FALSE(CVerrouDossier::SansAttente(u));
-    EXPECT_DEBUG_DEATH(
-        {
-            CBibliothequePresets::tGarde v(b.Verrou());
-            b.IndiqueModificationDisque();
-        },
-        "SansAttente");
+    CVerrouTenu<std::mutex> verrouPlugin;
+    const struct {
+        const char* sQuoi;
+        std::function<void()> fFait;
+    } tCas[] = {
+        {"a writer under the library's lock",
+         [&] {
+             CBibliothequePresets::tGarde v(b.Verrou());
+             b.IndiqueModificationDisque();
+         }},
+        {"a hold under a lock of the plug-in",
+         [&] {
+             std::lock_guard<CVerrouTenu<std::mutex>> v(verrouPlugin);
+             CVerrouDossier dossier(u);
+         }},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        EXPECT_DEATH(c.fFait(), "lock order broken: the preset folder's lock \\(" + u + "\\)");
+    }
+}
+
+namespace {
+
+// Another thread holding a folder's lock until the test lets it go (the
+// hold is taken and let go on that thread; the test meets it by
+// handshakes).
+class CTeneurDossier {
+public:
+    explicit CTeneurDossier(const std::string& sDossier)
+        : mFil([this, sDossier] {
+              CVerrouDossier v(sDossier);
+              mTenue.set_value(&v);
+              mLibere.get_future().wait();
+          }) {
+        pTenue = mTenue.get_future().get();
+    }
+    ~CTeneurDossier() {
+        mLibere.set_value();
+        mFil.join();
+    }
+    const CVerrouDossier* pTenue = nullptr;
+
+private:
+    std::promise<const CVerrouDossier*> mTenue;
+    std::promise<void> mLibere;
+    std::thread mFil;
+};
+
+}  // namespace
+
+// A writer looks at its proof: a hold of another folder, a try that found
+// the user folder busy, or the hold another thread took, is refused before
+// anything is written (the marker, the number mark), with why as the
+// thread's write failure; the hold the writer took of the user folder is
+// taken as it is.
+TEST_F(CBibliothequeEssai, UneTenueQuiNeTientPasLeDossierEstRefuseeFils) {
+    const std::string u = b.DossierUtilisateur();
+    const std::string sMarqueur = u + "Modif";
+    CDossierTemporaire autre;
+    const std::string sAutre = autre.sRacine + "/";
+    const struct {
+        const char* sQuoi;
+        std::function<void(const std::function<void(const CVerrouDossier&)>&)> fAvecTenue;
+        bool bAcceptee;
+    } tCas[] = {
+        {"another folder's hold",
+         [&](const auto& f) {
+             const CVerrouDossier v(sAutre);
+             ASSERT_TRUE(v.Tenu());
+             f(v);
+         },
+         false},
+        {"a try that found the folder busy",
+         [&](const auto& f) {
+             CTeneurDossier ailleurs(u);
+             const CVerrouDossier v(u, true);
+             ASSERT_TRUE(v.Occupe());
+             f(v);
+         },
+         false},
+        {"another thread's hold",
+         [&](const auto& f) {
+             CTeneurDossier ailleurs(u);
+             f(*ailleurs.pTenue);
+         },
+         false},
+        {"the writer's own hold", [&](const auto& f) { f(*b.TenueEcrivain()); }, true},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sQuoi);
+        ::unlink(sMarqueur.c_str());
+        const int iMarque = CMarqueNumeros::Lit(u);
+        c.fAvecTenue([&](const CVerrouDossier& v) {
+            CEcritureSure::OublieEchec();
+            CMarqueurModif::stChangements ch;
+            ch.numeros.insert(1001);
+            EXPECT_EQ(b.IndiqueModificationDisque(v, &ch), c.bAcceptee ? 0 : 1);
+            EXPECT_EQ(ExisteFichier(sMarqueur), c.bAcceptee) << "the marker";
+            // A user number above the mark.
+            const int iNumero = std::max(iMarque, 1500) + 1;
+            EXPECT_EQ(b.NoteNumeroDonne(v, iNumero), c.bAcceptee ? 0 : 1);
+            EXPECT_EQ(CMarqueNumeros::Lit(u), c.bAcceptee ? iNumero : iMarque) << "the number mark";
+            if (c.bAcceptee) {
+                b.RendNumeroDonne(v);
+                EXPECT_EQ(CMarqueNumeros::Lit(u), iMarque) << "given back";
+                return;
+            }
+            const CEcritureSure::stEchec& e = CEcritureSure::PremierEchec();
+            EXPECT_EQ(e.sChemin, u);
+            EXPECT_STREQ(e.sRaison, CVerrouDossier::kRaisonNonTenu);
+        });
+    }
 }

@@ -29,6 +29,8 @@
 
 #include "SuitePanneauFenetre.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -358,5 +360,104 @@ TEST_F(PanneauFenetreAffichage, LesChiffresDuSequenceurSuiventAEtB) {
                       std::vector<float>(vA.begin() + 3, vA.end()))
                 << "B's own step count";
         }
+    }
+}
+
+namespace {
+
+// The host's audio thread: renders blocks of 441 samples one after another
+// from its start to its end, as a host plays, at most kBlocsMax of them
+// (it ends by itself). Rendus counts the blocks rendered.
+class CFilAudio {
+public:
+    static constexpr int kBlocsMax = 200000;
+    explicit CFilAudio(CViv3& p) : mFil([this, &p] { Boucle(p); }) {}
+    ~CFilAudio() {
+        bFin.store(true);
+        mFil.join();
+    }
+    int Rendus() const { return iRendus.load(); }
+
+private:
+    void Boucle(CViv3& p) {
+        std::vector<float> g(441), d(441);
+        float* s[2] = {g.data(), d.data()};
+        for (int i = 0; i < kBlocsMax && !bFin.load(); ++i) {
+            p.processReplacing(nullptr, s, 441);
+            iRendus.store(i + 1);
+        }
+    }
+    std::atomic<bool> bFin{false};
+    std::atomic<int> iRendus{0};
+    std::thread mFil;
+};
+
+}  // namespace
+
+// The same with the host's audio thread rendering all along while the panel
+// works, as a host plays: the switch is applied by that thread at the start
+// of one of its blocks, wherever the panel is in its idle then (the panel may
+// have taken what that thread told it while applying, or not yet). After
+// each switch, A to B and B to A (three times each), once the audio thread
+// applied it and stopped, the step digits read the step the engine stands at
+// (the program from its beginning: 001), as a reopened panel shows them.
+TEST_F(PanneauFenetreAffichage, LesChiffresDuSequenceurSuiventAEtBAvecLeFilAudio) {
+    edit->SelectionAffichage(9.0f / 14.0f);
+    Idle();
+    ASSERT_GE(Controle(CViv3::kParamBoutonA)->getValue(), 0.5f) << "A plays";
+    auto passe = [&] { e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f); };
+    // A click sent to the X server, then one pass of the panel's idle.
+    auto clic = [&](int iTag) {
+        ASSERT_NE(Controle(iTag), nullptr) << iTag;
+        const CPoint c = Centre(Controle(iTag));
+        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
+                             CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        passe();
+    };
+    auto chiffres = [&] {
+        std::vector<float> v;
+        for (int t = PAS_UNITES; t <= PAS_DIZAINES_RAPIDE; ++t) v.push_back(Controle(t)->getValue());
+        return v;
+    };
+    auto chiffresDe = [](int n) {
+        return std::vector<float>{(n % 10 + 0.5f) / 10.0f, (n / 10 % 10 + 0.5f) / 10.0f, (n / 100 + 0.5f) / 10.0f};
+    };
+    const struct {
+        const char* sQuoi;
+        int iBouton;
+    } tBascules[] = {{"A to B", CViv3::kParamBoutonB}, {"B to A", CViv3::kParamBoutonA},
+                     {"A to B again", CViv3::kParamBoutonB}, {"B to A again", CViv3::kParamBoutonA},
+                     {"A to B a third time", CViv3::kParamBoutonB}, {"B to A a third time", CViv3::kParamBoutonA}};
+    for (const auto& x : tBascules) {
+        SCOPED_TRACE(x.sQuoi);
+        for (int i = 0; i < 10 && p->Moteur().GetSeqCompteur(0) < 2; ++i) clic(PAS_UNITES);
+        Idle();
+        ASSERT_EQ(p->Moteur().GetSeqCompteur(0), 2);
+        ASSERT_EQ(chiffres(), chiffresDe(3)) << "the step reads 003";
+        {
+            const unsigned g = p->RetourneGenerationAppliquee();
+            CFilAudio audio(*p);
+            clic(x.iBouton);
+            // The panel's idle goes on until the audio thread applied the
+            // switch (the handshake: the applied state's generation moves).
+            while (p->RetourneGenerationAppliquee() == g && audio.Rendus() < CFilAudio::kBlocsMax) passe();
+            ASSERT_NE(p->RetourneGenerationAppliquee(), g) << "the audio thread applied the switch";
+        }
+        ASSERT_GE(Controle(x.iBouton)->getValue(), 0.5f);
+        Idle();
+        Idle();
+        const int iPas = p->Moteur().GetSeqCompteur(0);
+        EXPECT_EQ(iPas, 0) << "the program from its beginning";
+        const std::vector<float> vSwitch = chiffres();
+        EXPECT_EQ(vSwitch, chiffresDe(iPas + 1)) << "the step the engine stands at";
+        e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+        ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
+                                0.0f),
+                  1);
+        Idle();
+        EXPECT_EQ(vSwitch, chiffres()) << "as a reopened panel shows them";
     }
 }
