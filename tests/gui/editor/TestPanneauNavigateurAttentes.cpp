@@ -44,6 +44,14 @@ std::set<std::string> Listes(CViv3& p) {
     return l;
 }
 
+// The test's own presets the browser lists (those of the groups it made).
+std::set<std::string> Nos(CViv3& p) {
+    std::set<std::string> l;
+    for (const std::string& s : Listes(p))
+        if (s.rfind("Alpha/", 0) == 0 || s.rfind("Beta/", 0) == 0 || s.rfind("Bf/", 0) == 0) l.insert(s);
+    return l;
+}
+
 // A file as the folder holds it: its inode and modification time (a store
 // publishes a new file in its place).
 std::string Identite(const std::string& sChemin) {
@@ -117,59 +125,92 @@ protected:
 
 }  // namespace
 
-// On P2 of P1..P4: Delete and Yes (it waits), the next preset, Delete and
-// Yes (it waits behind the first), the folder freed: P2 and P3, the two
-// confirmed, are deleted; P4, which the second place holds once P2 is gone,
-// is kept. While they wait the face says what the first one deletes.
+// On P2 of P1..P4: Delete and Yes (it waits), then a second Delete and
+// Yes that waits behind it, the folder freed. After the next preset, P2
+// and P3, the two confirmed, are deleted, and P4, which the second place
+// holds once P2 is gone, is kept. Confirmed twice on P2, P2 is deleted
+// once and the second writes nothing and says why. While they wait the
+// face names what the first one deletes.
 TEST_F(PanneauNavigateurAttentes, UnEffacementQuiAttendEffaceLePresetConfirme) {
-    stBibliotheque b;
-    ASSERT_TRUE(b.Prete());
-    stInstance& x = b.x;
-    ASSERT_TRUE(x.Charge("P2"));
-    CAutreTenant autre(x.env.Utilisateur());
-    b.EffacePreset();
-    ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
-    EXPECT_NE(b.Face().find("P2"), std::string::npos) << "the waiting Delete names its preset: " << b.Face();
-    x.Fais({eGeste::Suivant, nullptr, 0});
-    x.Idle();
-    ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "P3");
-    b.EffacePreset();
-    x.Idle();
-    EXPECT_EQ(Listes(*x.p).count("Alpha/P2"), 1u) << "nothing is deleted while the folder is held";
-    autre.Lache();
-    x.Idle();
-    EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
-    const std::set<std::string> l = Listes(*x.p);
-    EXPECT_EQ(l.count("Alpha/P1"), 1u);
-    EXPECT_EQ(l.count("Alpha/P2"), 0u);
-    EXPECT_EQ(l.count("Alpha/P3"), 0u);
-    EXPECT_EQ(l.count("Alpha/P4"), 1u) << "P4 was never confirmed";
+    const struct {
+        const char* sCas;
+        bool bSuivant;  // the next preset chosen between the two
+        std::set<std::string> restent;
+        const char* sMessage;  // what the face says once they ran (null: nothing of ours)
+    } tCas[] = {
+        {"the next preset between the two", true, {"Alpha/P1", "Alpha/P4", "Beta/Q1"}, nullptr},
+        {"P2 confirmed twice", false, {"Alpha/P1", "Alpha/P3", "Alpha/P4", "Beta/Q1"},
+         "Preset not deleted: P2 is listed no more"},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sCas);
+        stBibliotheque b;
+        ASSERT_TRUE(b.Prete());
+        stInstance& x = b.x;
+        ASSERT_TRUE(x.Charge("P2"));
+        CAutreTenant autre(x.env.Utilisateur());
+        b.EffacePreset();
+        ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
+        EXPECT_NE(b.Face().find("P2"), std::string::npos) << "the waiting Delete names its preset: " << b.Face();
+        if (c.bSuivant) {
+            x.Fais({eGeste::Suivant, nullptr, 0});
+            x.Idle();
+            ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "P3");
+        }
+        b.EffacePreset();
+        x.Idle();
+        EXPECT_EQ(Listes(*x.p).count("Alpha/P2"), 1u) << "nothing is deleted while the folder is held";
+        autre.Lache();
+        x.Idle();
+        EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
+        EXPECT_EQ(Nos(*x.p), c.restent);
+        if (c.sMessage != nullptr) {
+            EXPECT_NE(b.Face().find(c.sMessage), std::string::npos) << b.Face();
+        }
+    }
 }
 
-// Group › Rename "Alpha" to "Bf" (it waits), then Beta chosen and Group ›
-// Delete : Beta and Yes (it waits), the folder freed: Alpha's presets are
-// in Bf, and Beta is gone; the renamed group keeps its presets, though it
-// took the place Beta had in the menu.
+// Group › Rename "Alpha" to "Bf" (it waits), then Group › Delete and Yes
+// (it waits), the folder freed: Alpha's presets are in Bf. With Beta
+// chosen between the two, Beta is deleted and the renamed group keeps its
+// presets, though it took the place Beta had in the menu. With the delete
+// confirmed for Alpha, the name the rename takes away, nothing is deleted
+// and the face says why.
 TEST_F(PanneauNavigateurAttentes, UnRenommagePuisUnEffacementQuiAttendentAgissentSurLeursGroupes) {
-    stBibliotheque b;
-    ASSERT_TRUE(b.Prete());
-    stInstance& x = b.x;
-    ASSERT_TRUE(x.Charge("P1"));
-    CAutreTenant autre(x.env.Utilisateur());
-    b.RenommeGroupe("Bf");
-    ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
-    x.Fais({eGeste::Groupe, "Beta", 0});
-    x.Idle();
-    ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "Q1");
-    b.EffaceGroupe();
-    x.Idle();
-    autre.Lache();
-    x.Idle();
-    EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
-    const std::set<std::string> l = Listes(*x.p);
-    for (const char* s : {"Bf/P1", "Bf/P2", "Bf/P3", "Bf/P4"}) EXPECT_EQ(l.count(s), 1u) << s;
-    EXPECT_EQ(l.count("Beta/Q1"), 0u) << "the group confirmed is deleted";
-    for (const char* s : {"Alpha/P1", "Alpha/P4"}) EXPECT_EQ(l.count(s), 0u) << s;
+    const struct {
+        const char* sCas;
+        bool bBeta;  // Beta chosen between the two
+        std::set<std::string> restent;
+        const char* sMessage;
+    } tCas[] = {
+        {"Beta deleted", true, {"Bf/P1", "Bf/P2", "Bf/P3", "Bf/P4"}, nullptr},
+        {"Alpha deleted", false, {"Bf/P1", "Bf/P2", "Bf/P3", "Bf/P4", "Beta/Q1"},
+         "Group not deleted: Alpha is listed no more"},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sCas);
+        stBibliotheque b;
+        ASSERT_TRUE(b.Prete());
+        stInstance& x = b.x;
+        ASSERT_TRUE(x.Charge("P1"));
+        CAutreTenant autre(x.env.Utilisateur());
+        b.RenommeGroupe("Bf");
+        ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
+        if (c.bBeta) {
+            x.Fais({eGeste::Groupe, "Beta", 0});
+            x.Idle();
+            ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "Q1");
+        }
+        b.EffaceGroupe();
+        x.Idle();
+        autre.Lache();
+        x.Idle();
+        EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
+        EXPECT_EQ(Nos(*x.p), c.restent);
+        if (c.sMessage != nullptr) {
+            EXPECT_NE(b.Face().find(c.sMessage), std::string::npos) << b.Face();
+        }
+    }
 }
 
 // P1 edited, Save (it waits), P4 chosen from the preset menu, the folder
