@@ -254,7 +254,8 @@ void CCommandesPanneau::EffaceGroupeConfirme(int iNiveau) {
     Ecrit(
         [this, c, sNom, sQuoi](CViv3Interface& v) {
             const int iGroupe = c.sNom.empty() ? -1 : TrouveGroupe(v, c);
-            if (iGroupe < 0) return RefusCible(kTagMenuBanque, std::string(sQuoi) + " not deleted: " + sNom + " is listed no more");
+            if (iGroupe < 0)
+                return RefusCible(kTagMenuBanque, std::string(sQuoi) + " not deleted: " + sNom + " is listed no more");
             return v.EffaceBanque(c.iNiveau, iGroupe);
         },
         {}, std::string(iNiveau == kNiveauBanque ? "bank " : "group ") + sNom);

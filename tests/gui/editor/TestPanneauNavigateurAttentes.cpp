@@ -83,7 +83,10 @@ protected:
             x.Idle();
             x.edit->Commandes().SetHorloge(&HorlogeArretee);
         }
-        bool Prete() { return iNumeroP4 >= 0 && Listes(*x.p).count("Alpha/P4") == 1 && Listes(*x.p).count("Beta/Q1") == 1; }
+        bool Prete() {
+            const std::set<std::string> l = Listes(*x.p);
+            return iNumeroP4 >= 0 && l.count("Alpha/P4") == 1 && l.count("Beta/Q1") == 1;
+        }
         CCommandesPanneau& Commandes() { return x.edit->Commandes(); }
         // The preset menu's entry v, or its "Delete Preset" followed by Yes.
         void ChoisitPreset(int v) { x.Controle(MENU_PRESET, static_cast<float>(v)); }
@@ -115,6 +118,18 @@ protected:
         void EffaceGroupe() {
             x.Controle(MENU_GROUPE, static_cast<float>(Commandes().PositionGroupe(CCommandesPanneau::kGroupeDelete)));
             x.Bouton(BOUTON_OUI);
+        }
+        // The folder freed: at the next idle every writer has run, the
+        // test's presets are those of restent, and the face says sMessage
+        // (null: nothing to check).
+        void Libere(CAutreTenant& autre, const std::set<std::string>& restent, const char* sMessage) {
+            autre.Lache();
+            x.Idle();
+            EXPECT_FALSE(Commandes().EcrivainEnAttente());
+            EXPECT_EQ(Nos(*x.p), restent);
+            if (sMessage != nullptr) {
+                EXPECT_NE(Face().find(sMessage), std::string::npos) << Face();
+            }
         }
         std::string Face() {
             const char* s = x.Menu(MENU_BANQUE)->TexteFace();
@@ -160,13 +175,7 @@ TEST_F(PanneauNavigateurAttentes, UnEffacementQuiAttendEffaceLePresetConfirme) {
         b.EffacePreset();
         x.Idle();
         EXPECT_EQ(Listes(*x.p).count("Alpha/P2"), 1u) << "nothing is deleted while the folder is held";
-        autre.Lache();
-        x.Idle();
-        EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
-        EXPECT_EQ(Nos(*x.p), c.restent);
-        if (c.sMessage != nullptr) {
-            EXPECT_NE(b.Face().find(c.sMessage), std::string::npos) << b.Face();
-        }
+        b.Libere(autre, c.restent, c.sMessage);
     }
 }
 
@@ -203,13 +212,7 @@ TEST_F(PanneauNavigateurAttentes, UnRenommagePuisUnEffacementQuiAttendentAgissen
         }
         b.EffaceGroupe();
         x.Idle();
-        autre.Lache();
-        x.Idle();
-        EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
-        EXPECT_EQ(Nos(*x.p), c.restent);
-        if (c.sMessage != nullptr) {
-            EXPECT_NE(b.Face().find(c.sMessage), std::string::npos) << b.Face();
-        }
+        b.Libere(autre, c.restent, c.sMessage);
     }
 }
 
