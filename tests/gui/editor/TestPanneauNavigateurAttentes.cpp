@@ -44,6 +44,16 @@ std::set<std::string> Listes(CViv3& p) {
     return l;
 }
 
+// One case of two writers that wait: whether the musician did something
+// between the two, the test's presets left once they ran, and what the
+// face then says (null: nothing of ours).
+struct stCasAttente {
+    const char* sCas;
+    bool bEntre;
+    std::set<std::string> restent;
+    const char* sMessage;
+};
+
 // The test's own presets the browser lists (those of the groups it made).
 std::set<std::string> Nos(CViv3& p) {
     std::set<std::string> l;
@@ -147,12 +157,8 @@ protected:
 // once and the second writes nothing and says why. While they wait the
 // face names what the first one deletes.
 TEST_F(PanneauNavigateurAttentes, UnEffacementQuiAttendEffaceLePresetConfirme) {
-    const struct {
-        const char* sCas;
-        bool bSuivant;  // the next preset chosen between the two
-        std::set<std::string> restent;
-        const char* sMessage;  // what the face says once they ran (null: nothing of ours)
-    } tCas[] = {
+    // Between the two: the next preset.
+    const stCasAttente tCas[] = {
         {"the next preset between the two", true, {"Alpha/P1", "Alpha/P4", "Beta/Q1"}, nullptr},
         {"P2 confirmed twice", false, {"Alpha/P1", "Alpha/P3", "Alpha/P4", "Beta/Q1"},
          "Preset not deleted: P2 is listed no more"},
@@ -167,7 +173,7 @@ TEST_F(PanneauNavigateurAttentes, UnEffacementQuiAttendEffaceLePresetConfirme) {
         b.EffacePreset();
         ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
         EXPECT_NE(b.Face().find("P2"), std::string::npos) << "the waiting Delete names its preset: " << b.Face();
-        if (c.bSuivant) {
+        if (c.bEntre) {
             x.Fais({eGeste::Suivant, nullptr, 0});
             x.Idle();
             ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "P3");
@@ -186,12 +192,8 @@ TEST_F(PanneauNavigateurAttentes, UnEffacementQuiAttendEffaceLePresetConfirme) {
 // confirmed for Alpha, the name the rename takes away, nothing is deleted
 // and the face says why.
 TEST_F(PanneauNavigateurAttentes, UnRenommagePuisUnEffacementQuiAttendentAgissentSurLeursGroupes) {
-    const struct {
-        const char* sCas;
-        bool bBeta;  // Beta chosen between the two
-        std::set<std::string> restent;
-        const char* sMessage;
-    } tCas[] = {
+    // Between the two: Beta chosen.
+    const stCasAttente tCas[] = {
         {"Beta deleted", true, {"Bf/P1", "Bf/P2", "Bf/P3", "Bf/P4"}, nullptr},
         {"Alpha deleted", false, {"Bf/P1", "Bf/P2", "Bf/P3", "Bf/P4", "Beta/Q1"},
          "Group not deleted: Alpha is listed no more"},
@@ -205,7 +207,7 @@ TEST_F(PanneauNavigateurAttentes, UnRenommagePuisUnEffacementQuiAttendentAgissen
         CAutreTenant autre(x.env.Utilisateur());
         b.RenommeGroupe("Bf");
         ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
-        if (c.bBeta) {
+        if (c.bEntre) {
             x.Fais({eGeste::Groupe, "Beta", 0});
             x.Idle();
             ASSERT_STREQ(x.p->ProgrammeCourant().mInfo.sNomPreset, "Q1");
