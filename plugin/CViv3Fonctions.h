@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,20 @@ public:
     // bytes at most, ended; empty for -1).
     virtual int EcrivainEnAttente(char* sTexte, int iTaille) {
         if (sTexte != nullptr && iTaille > 0) sTexte[0] = '\0';
+        return -1;
+    }
+
+    // Which preset a writer the musician confirmed acts on, asked when it
+    // is confirmed and again when it runs (it may wait for the user folder
+    // meanwhile, and the browser change under it): with p at 0 or above
+    // the user preset the browser lists at (s, t, p), with p negative the
+    // preset the current program claims. Answers its number (-1 for none:
+    // no user preset at the place, a program that claims no number), with
+    // in *pCle a key of that preset that a rename of its texts keeps and
+    // anything else that makes it another preset changes (its number taken
+    // again, the program of another preset loaded); 0 with -1.
+    virtual int RetourneIdentitePreset(int /*s*/, int /*t*/, int /*p*/, std::uint64_t* pCle) {
+        if (pCle != nullptr) *pCle = 0;
         return -1;
     }
 };

@@ -14,6 +14,9 @@ class CViv3FonctionsEcrivains : public CViv3Fonctions {
 public:
     void AttenteDossier(int iMode) override;
     int EcrivainEnAttente(char* sTexte, int iTaille) override;
+    // Read from the plug-in object's library (the browser's list) or its
+    // current program (under a reading turn of the face).
+    int RetourneIdentitePreset(int s, int t, int p, std::uint64_t* pCle) override;
 
 protected:
     // The calling thread's mode (kDossierAttendu unless it set another).

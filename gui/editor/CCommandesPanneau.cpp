@@ -45,12 +45,6 @@ const stActionMisc sTableMisc[] = {
 constexpr int kNbMisc = static_cast<int>(sizeof sTableMisc / sizeof sTableMisc[0]);
 static_assert(kNbMisc == 18, "the Misc sub-menu has 18 entries");
 
-// Info's New (and Save of a factory program): a new preset of the program.
-int CreePreset(CViv3Interface& f) {
-    f.NouveauPreset(0);
-    return 0;
-}
-
 // A count the handlers treat as at least one entry (0 counts as 1).
 int AuMoinsUn(int n) { return n == 0 ? 1 : n; }
 
@@ -78,6 +72,9 @@ void CCommandesPanneau::Ouverture() {
     for (int& p : iPositionBanque) p = -1;
     for (int& p : iPositionGroupe) p = -1;
     nommeBanque = nommeGroupe = aEffacer = stNomme();
+    sBanqueAEffacer.clear();
+    presetAEffacer = stCiblePreset();
+    petitAEffacer = stCiblePetit();
     vSousMenusBanque.clear();
     vSousMenusGroupe.clear();
 }
@@ -236,28 +233,32 @@ void CCommandesPanneau::DemandeEffaceGroupe(int iNiveau, eAttente eQuoi) {
         return;
     }
     aEffacer = cible;
+    // A group is listed in the bank the faces name (the group menu lists
+    // the groups of that bank only).
+    sBanqueAEffacer = nommeBanque.sNom;
     bAttente[eQuoi] = true;
     MontreConfirmation(kConteneurConfirmationBank, eQuoi);
 }
 
 void CCommandesPanneau::EffaceGroupeConfirme(int iNiveau) {
-    CViv3Interface* f = Facade();
-    // Deleted only while the browser still lists it where it was asked for
-    // (the tree may have changed under the confirmation): never another.
-    char sBas[kTailleNom] = {}, sHaut[kTailleNom] = {};
-    const int b = iNiveau == kNiveauBanque ? aEffacer.iIndex : f->RetourneGroupeCourant(kNiveauBanque);
-    const int g = iNiveau == kNiveauBanque ? 0 : aEffacer.iIndex;
-    if (aEffacer.iIndex >= 0) f->RetourneNomGroupe(sBas, sHaut, g, b);
-    if (aEffacer.iIndex >= 0 && std::strcmp(iNiveau == kNiveauBanque ? sHaut : sBas, aEffacer.sNom) == 0) {
-        const int iGroupe = aEffacer.iIndex;
-        Ecrit([iNiveau, iGroupe](CViv3Interface& v) { return v.EffaceBanque(iNiveau, iGroupe); });
-    } else {
-        char sTexte[2 * kTailleNom];
-        vst::FormateBorne(sTexte, static_cast<int>(sizeof sTexte), "%s not deleted: %s is listed no more",
-                          iNiveau == kNiveauBanque ? "Bank" : "Group", aEffacer.sNom);
-        MontreEchec(kTagMenuBanque, sTexte);
-    }
+    // Deleted only while the browser lists it under the name confirmed (a
+    // group in the bank it was listed in), wherever the tree moved it since
+    // (another writer ran first, a rename before it): never another.
+    stCibleGroupe c;
+    c.iNiveau = iNiveau;
+    c.sNom = aEffacer.iIndex >= 0 ? aEffacer.sNom : "";
+    c.sBanque = sBanqueAEffacer;
+    const std::string sNom = aEffacer.sNom;
     aEffacer = stNomme();
+    const char* sQuoi = iNiveau == kNiveauBanque ? "Bank" : "Group";
+    Ecrit(
+        [this, c, sNom, sQuoi](CViv3Interface& v) {
+            const int iGroupe = c.sNom.empty() ? -1 : TrouveGroupe(v, c);
+            if (iGroupe < 0)
+                return RefusCible(kTagMenuBanque, std::string(sQuoi) + " not deleted: " + sNom + " is listed no more");
+            return v.EffaceBanque(c.iNiveau, iGroupe);
+        },
+        {}, std::string(iNiveau == kNiveauBanque ? "bank " : "group ") + sNom);
 }
 
 void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {
@@ -280,6 +281,8 @@ void CCommandesPanneau::CommandePreset(int, float fValeur, VSTGUI::CControl*) {
         Fichier(kExportPreset);
     } else if (v == m + 5) {
         FermetureDialogueOuverts();
+        // The preset the confirmation names is the one deleted.
+        presetAEffacer = CiblePlaceCourante();
         bAttente[kAttenteEffacePreset] = true;
         MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePreset);
     }
@@ -297,15 +300,21 @@ void CCommandesPanneau::CommandeSauvegarde(int, float fValeur, VSTGUI::CControl*
     if (!Appui(fValeur)) return;
     for (const auto& l : sListes)
         if (bAttente[l.eAttente]) return;
-    // The button's press and release, as the plug-in's Save command takes them.
-    auto sauve = [](CViv3Interface& v) {
+    // The button's press and release, as the plug-in's Save command takes
+    // them, for the program it was pressed for: one that another preset's
+    // program replaced meanwhile (the Save waited) is not stored.
+    const stCiblePreset c = CibleProgramme();
+    auto sauve = [this, c](CViv3Interface& v) {
+        if (!ProgrammeDe(v, c))
+            return RefusCible(kTagMenuBanque, "Nothing was saved: another preset was loaded over " + c.sNom +
+                                                  " while the Save waited");
         v.setParameterAutomated(kTagSauvegarde, 1.0f);
         v.setParameterAutomated(kTagSauvegarde, 0.0f);
         return 0;
     };
     if (fenetre.EstAffiche(kConteneurInformation)) {
         if (f->RetourneUsineCourant() == 0) {
-            Ecrit(sauve);
+            Ecrit(sauve, {}, c.sNom);
         } else {
             // A user copy of the factory preset, named apart from it so the
             // menu tells the two entries apart.
@@ -313,11 +322,11 @@ void CCommandesPanneau::CommandeSauvegarde(int, float fValeur, VSTGUI::CControl*
             vst::CopieDansTableau(sNom, f->ParamToValue(kTagNomPreset));
             NomCopie(sNom, sNouveauNom);
             if (checkName(sNouveauNom, kLongueurNom) != 0) f->ChangeNomPreset(sNouveauNom);
-            Ecrit(CreePreset);
+            CreePourProgramme(c);
         }
         FermeOverlay(kConteneurInformation, true);
     } else {
-        Ecrit(sauve);
+        Ecrit(sauve, {}, c.sNom);
     }
 }
 
@@ -328,7 +337,7 @@ void CCommandesPanneau::CommandeInformation(int, float fValeur, VSTGUI::CControl
         MontreOverlay(kConteneurInformation, true);
         fenetre.CadreSale();
     } else {
-        Ecrit(CreePreset);
+        CreePourProgramme(CibleProgramme());
         FermeOverlay(kConteneurInformation, true);
     }
 }
@@ -337,7 +346,7 @@ void CCommandesPanneau::CommandeNouveauPreset(int, float fValeur, VSTGUI::CContr
     bool bNouvelleValeur = false;
     for (const auto& l : sListes) bNouvelleValeur = bNouvelleValeur || bAttente[l.eAttente];
     if (Appui(fValeur) && !bNouvelleValeur && fenetre.EstAffiche(kConteneurInformation)) {
-        Ecrit(CreePreset);
+        CreePourProgramme(CibleProgramme());
         FermeOverlay(kConteneurInformation, true);
     }
 }
@@ -432,21 +441,17 @@ void CCommandesPanneau::CommandeOui(int, float fValeur, VSTGUI::CControl*) {
         bAttente[e] = false;
         return b;
     };
-    // The place confirmed is the one deleted, even by a writer that waits.
+    // The preset confirmed is the one deleted, even by a writer that waits.
     if (prend(kAttenteEffacePreset)) {
-        const int s = f->RetourneGroupeCourant(kNiveauGroupe), t = f->RetourneGroupeCourant(kNiveauBanque),
-                  p = f->RetournePresetCourant();
-        Ecrit([s, t, p](CViv3Interface& v) { return v.EffacePreset(s, t, p); });
+        EffacePresetConfirme();
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetMatrice)) {
-        const int m = f->RetournePresetMatriceCourant();
-        Ecrit([m](CViv3Interface& v) { return v.EffacePresetMatrice(m); }, RefusSiEchec());
+        EffacePetitConfirme(petitAEffacer);
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffacePresetSequencer)) {
-        const int m = f->RetournePresetSequencerCourant();
-        Ecrit([m](CViv3Interface& v) { return v.EffacePresetSequencer(m); }, RefusSiEchec());
+        EffacePetitConfirme(petitAEffacer);
         FermeOverlay(kConteneurConfirmationPreset, true);
     }
     if (prend(kAttenteEffaceBanque)) {
@@ -511,6 +516,7 @@ void CCommandesPanneau::CommandeMenuMatrice(int, float fValeur, VSTGUI::CControl
     } else if (v == n + 2) {
         Ecrit([](CViv3Interface& w) { return w.EcriturePresetMatrice(0, 0); });
     } else if (v == n + 4) {
+        petitAEffacer = CiblePetite(true);
         bAttente[kAttenteEffacePresetMatrice] = true;
         MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetMatrice);
     }
@@ -532,6 +538,7 @@ void CCommandesPanneau::CommandeMenuSequencer(int, float fValeur, VSTGUI::CContr
     } else if (v == n + 4) {
         Ecrit([](CViv3Interface& w) { return w.EcriturePresetSequencer(0, 0); });
     } else if (v == n + 6) {
+        petitAEffacer = CiblePetite(false);
         bAttente[kAttenteEffacePresetSequencer] = true;
         MontreConfirmation(kConteneurConfirmationPreset, kAttenteEffacePresetSequencer);
         fenetre.CadreSale();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -335,9 +336,61 @@ private:
     // (CViv3Fonctions::eGenreEchec).
     static int MenuDuGenre(int iGenre);
     // A writer the panel starts (CEcrivainsEnAttente::Lance): held up by the
-    // user folder, it waits and the message bar says so; fSuite runs once
-    // it ran.
-    void Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite = {});
+    // user folder, it waits and the message bar says so (with sCible, what
+    // it acts on); fSuite runs once it ran.
+    void Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite = {},
+               std::string sCible = {});
+
+    // What a writer the musician confirmed acts on, taken at the
+    // confirmation and found again when the writer runs, which may be after
+    // a wait for the user folder while the browser changed (another writer
+    // ran first, another preset was chosen): never another preset or group
+    // than the one confirmed (CCommandesPanneauCibles.cpp).
+    // A program preset: its number and key (RetourneIdentitePreset; -1 and
+    // 0 where the plug-in gives none: then only at its place under its
+    // name), its browser place and its name then.
+    struct stCiblePreset {
+        int iNumero = -1;
+        std::uint64_t uCle = 0;
+        int s = -1, t = -1, p = -1;
+        std::string sNom;
+    };
+    // The preset listed at the current browser place; the preset the
+    // current program claims (what Save and New store).
+    stCiblePreset CiblePlaceCourante();
+    stCiblePreset CibleProgramme();
+    // Where the browser lists the target now: its place, found by its
+    // identity wherever the browser moved it (false: nowhere).
+    static bool TrouvePreset(CViv3Interface& v, const stCiblePreset& c, int& s, int& t, int& p);
+    // Whether the current program is still the one the target names.
+    static bool ProgrammeDe(CViv3Interface& v, const stCiblePreset& c);
+    // A bank (iNiveau kNiveauBanque) or a group of the bank sBanque, by
+    // name: its index now (a group's in the browser's bank, which must
+    // still be sBanque), -1 when none is listed so.
+    struct stCibleGroupe {
+        int iNiveau = -1;
+        std::string sNom, sBanque;
+    };
+    static int TrouveGroupe(CViv3Interface& v, const stCibleGroupe& c);
+    // A matrix or sequencer preset: its catalogue entry and name then; its
+    // entry now (the one at m while it keeps the name, else the only one of
+    // that name), -1 when none or several.
+    struct stCiblePetit {
+        bool bMatrice = true;
+        int m = -1;
+        std::string sNom;
+    };
+    stCiblePetit CiblePetite(bool bMatrice);  // the current one
+    static int TrouvePetit(CViv3Interface& v, const stCiblePetit& c);
+    // A writer whose target is no longer there writes nothing: sTexte is
+    // said on the face of menu iTagMenu; answers 1 (nothing stored).
+    int RefusCible(int iTagMenu, const std::string& sTexte);
+    // Info's New (and Save of a factory program): a new preset of the
+    // program c names, while it is still that program.
+    void CreePourProgramme(const stCiblePreset& c);
+    // The confirmed deletes: a preset, a matrix or sequencer preset.
+    void EffacePresetConfirme();
+    void EffacePetitConfirme(const stCiblePetit& c);
     // The first waiting writer's text on its kind's menu.
     void MontreAttente();
 
@@ -394,8 +447,12 @@ private:
         char sNom[kTailleNom] = {};
     };
     stNomme nommeBanque, nommeGroupe;
-    // The bank or group a confirmation shown asks to delete.
+    // The bank or group a confirmation shown asks to delete (a group with
+    // the bank it was listed in), and the presets.
     stNomme aEffacer;
+    std::string sBanqueAEffacer;
+    stCiblePreset presetAEffacer;
+    stCiblePetit petitAEffacer;
     int iNombreGroupesConstruits = 0;
     // Where each information list's last build put the program's value no
     // preset holds and its preset's value the library lists not (-1: none).

@@ -187,12 +187,23 @@ void CCommandesPanneau::CommandeNomEntre(int, float, VSTGUI::CControl* pControle
             MontreEchec(kTagMenuBanque, bGroupe ? "Group not renamed: the browser lists no group the face names"
                                                 : "Bank not renamed: the browser lists no bank the face names");
         } else {
-            const int iNiveau = r.iNiveau, iGroupe = cible.iIndex;
+            // Found again by its name when the rename runs (a writer before
+            // it may have moved it in the tree), never by its place.
+            stCibleGroupe c;
+            c.iNiveau = r.iNiveau;
+            c.sNom = cible.sNom;
+            c.sBanque = nommeBanque.sNom;
             const std::string sNom = sNouveauNom;
-            Ecrit([iNiveau, sNom, iGroupe](CViv3Interface& v) {
-                std::string t = sNom;
-                return v.ChangeAllNomGroupe(iNiveau, t.data(), iGroupe);
-            });
+            Ecrit(
+                [this, c, sNom](CViv3Interface& v) {
+                    const int iGroupe = TrouveGroupe(v, c);
+                    if (iGroupe < 0)
+                        return RefusCible(kTagMenuBanque, std::string(c.iNiveau == kNiveauBanque ? "Bank" : "Group") +
+                                                              " not renamed: " + c.sNom + " is listed no more");
+                    std::string t = sNom;
+                    return v.ChangeAllNomGroupe(c.iNiveau, t.data(), iGroupe);
+                },
+                {}, std::string(c.iNiveau == kNiveauBanque ? "bank " : "group ") + c.sNom + " to " + sNom);
         }
         bAttente[r.e] = false;
         FermeOverlay(kConteneurEditRename, false);
@@ -387,10 +398,11 @@ int CCommandesPanneau::MenuDuGenre(int iGenre) {
     return iGenre >= 0 && iGenre < CViv3Fonctions::kNombreGenresEchec ? sMenus[iGenre] : kTagMenuBanque;
 }
 
-void CCommandesPanneau::Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite) {
+void CCommandesPanneau::Ecrit(CEcrivainsEnAttente::tEcriture fEcrit, CEcrivainsEnAttente::tSuite fSuite,
+                              std::string sCible) {
     CViv3Interface* f = Facade();
     if (f == nullptr) return;
-    if (!ecrivains.Lance(*f, std::move(fEcrit), std::move(fSuite), fHorloge())) MontreAttente();
+    if (!ecrivains.Lance(*f, std::move(fEcrit), std::move(fSuite), fHorloge(), std::move(sCible))) MontreAttente();
 }
 
 void CCommandesPanneau::MontreAttente() {

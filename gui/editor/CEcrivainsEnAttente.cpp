@@ -15,8 +15,10 @@ int CEcrivainsEnAttente::Essai(CViv3Interface& f, int iMode, const tEcriture& fE
     return iGenre;
 }
 
-bool CEcrivainsEnAttente::Lance(CViv3Interface& f, tEcriture fEcrit, tSuite fSuite, tInstant maintenant) {
+bool CEcrivainsEnAttente::Lance(CViv3Interface& f, tEcriture fEcrit, tSuite fSuite, tInstant maintenant,
+                                std::string sCible) {
     stEcrivain e;
+    e.sCible = std::move(sCible);
     e.fEcrit = std::move(fEcrit);
     e.fSuite = std::move(fSuite);
     e.tFin = maintenant + kAttente;
@@ -64,7 +66,8 @@ void CEcrivainsEnAttente::Abandonne(CViv3Interface& f) {
     }
 }
 
-const std::string& CEcrivainsEnAttente::Texte() const {
-    static const std::string sVide;
-    return file.empty() ? sVide : file.front().sTexte;
+std::string CEcrivainsEnAttente::Texte() const {
+    if (file.empty()) return std::string();
+    const stEcrivain& e = file.front();
+    return e.sCible.empty() ? e.sTexte : e.sTexte + ": " + e.sCible;
 }

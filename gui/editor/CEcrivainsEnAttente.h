@@ -17,7 +17,10 @@ class CViv3Interface;
 // writers' own wait): its last try, held up still, writes nothing and says
 // why on the plug-in's message line. Another instance's ordinary store (a
 // few milliseconds) is over by the next idle, so both stores are done.
-// A writer started while others wait goes after them. Editor's thread only.
+// A writer started while others wait goes after them, each with its own
+// target: what it acts on was taken when the musician confirmed it, and
+// the writer finds it again when it runs (or writes nothing and says why).
+// Editor's thread only.
 class CEcrivainsEnAttente {
 public:
     using tInstant = std::chrono::steady_clock::time_point;
@@ -28,8 +31,9 @@ public:
     static constexpr std::chrono::milliseconds kAttente{2000};
 
     // Tried now, unless others wait (it then waits behind them): true when
-    // it ran (fSuite called with its answer), false when it waits.
-    bool Lance(CViv3Interface& f, tEcriture fEcrit, tSuite fSuite, tInstant maintenant);
+    // it ran (fSuite called with its answer), false when it waits. sCible
+    // names what it acts on, said after the plug-in's text while it waits.
+    bool Lance(CViv3Interface& f, tEcriture fEcrit, tSuite fSuite, tInstant maintenant, std::string sCible = {});
     // One idle: the writers kept, tried again in order while each runs (the
     // last try of one whose time is out runs it, held up or not). After each
     // that ran: its fSuite, then fFin with the plug-in's failure count
@@ -42,9 +46,10 @@ public:
 
     bool Vide() const { return file.empty(); }
     // The first writer held up: its kind (CViv3Fonctions::eGenreEchec, -1
-    // none) and the plug-in's text that says it waits.
+    // none) and the plug-in's text that says it waits, followed by what it
+    // acts on when it was given one.
     int Genre() const { return file.empty() ? -1 : file.front().iGenre; }
-    const std::string& Texte() const;
+    std::string Texte() const;
 
 private:
     struct stEcrivain {
@@ -53,6 +58,7 @@ private:
         tInstant tFin;  // its last try from then on
         int iGenre = -1;
         std::string sTexte;
+        std::string sCible;
     };
     // One run of fEcrit in the plug-in's mode iMode (its answer in r): -1
     // when it ran, else the kind of the writer held up, its text in sTexte.

@@ -40,3 +40,7 @@ int CViv3Interface::RefusEffaceBanque(int iNiveau, int iGroupe, char* sTexte, in
 }
 void CViv3Interface::AttenteDossier(int iMode) { pViv3->AttenteDossier(iMode); }
 int CViv3Interface::EcrivainEnAttente(char* sTexte, int iTaille) { return pViv3->EcrivainEnAttente(sTexte, iTaille); }
+
+int CViv3Interface::RetourneIdentitePreset(int s, int t, int p, std::uint64_t* pCle) {
+    return pViv3->RetourneIdentitePreset(s, t, p, pCle);
+}

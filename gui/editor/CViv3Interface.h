@@ -64,6 +64,9 @@ public:
     // elsewhere, and the first one held up (CViv3Fonctions::AttenteDossier).
     virtual void AttenteDossier(int iMode);
     virtual int EcrivainEnAttente(char* sTexte, int iTaille);
+    // Which preset a confirmed writer acts on: at a browser place, or (p
+    // negative) the one the current program claims.
+    virtual int RetourneIdentitePreset(int s, int t, int p, std::uint64_t* pCle);
 
 private:
     CViv3Fonctions* const pViv3;

@@ -71,11 +71,13 @@ TEST(EcrivainsEnAttente, IlsCourentDansLOrdreUneFoisLeDossierLibre) {
     };
     auto suite = [&](const char* sQuoi) { return [&tSuites, sQuoi](int r) { tSuites.push_back(sQuoi + std::to_string(r)); }; };
 
-    EXPECT_FALSE(e.Lance(f, ecrivain("Save", CViv3Fonctions::kEchecProgrammes), suite("Save"), t0));
+    EXPECT_FALSE(e.Lance(f, ecrivain("Save", CViv3Fonctions::kEchecProgrammes), suite("Save"), t0, "P2"));
     EXPECT_EQ(plugin.iMode, CViv3Fonctions::kDossierAttendu);
     EXPECT_EQ(e.Genre(), CViv3Fonctions::kEchecProgrammes);
-    EXPECT_EQ(e.Texte(), "waits");
+    // The plug-in's text, then what the writer acts on.
+    EXPECT_EQ(e.Texte(), "waits: P2");
     EXPECT_FALSE(e.Lance(f, ecrivain("Matrix", CViv3Fonctions::kEchecMatrices), suite("Matrix"), t0));
+    EXPECT_EQ(e.Texte(), "waits: P2") << "the first one held up is the one said";
     std::vector<unsigned> tFins;
     e.Suit(f, t0 + std::chrono::milliseconds(500), [&](unsigned u) { tFins.push_back(u); });
     EXPECT_FALSE(e.Vide());

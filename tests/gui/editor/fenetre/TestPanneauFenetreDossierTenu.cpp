@@ -19,8 +19,8 @@
 #include "plugin/CViv3.h"
 #include "plugin/IndexParametres.h"
 #include "presets/CDossiersPresets.h"
-#include "presets/CVerrouDossier.h"
 #include "presets/EnvironnementPresets.h"
+#include "support/presets/AutreTenantDossier.h"
 #include "support/vstgui/CServeurXEssai.h"
 #include "support/vstgui/SuiteRessourcesPanneau.h"
 
@@ -50,30 +50,6 @@ constexpr int kTagMenuBanque = 193, kTagMenuGroupe = 194;
 // The panel's clock: the writers' time runs out only when the test moves it.
 std::chrono::steady_clock::time_point sHorloge{};
 std::chrono::steady_clock::time_point Horloge() { return sHorloge; }
-
-// Another holder of the user folder's lock, from Tient to Lache.
-class CAutreTenant {
-public:
-    ~CAutreTenant() { Lache(); }
-    void Tient(const std::string& sDossier) {
-        iEtape.store(0, std::memory_order_release);
-        fil = std::thread([this, sDossier] {
-            CVerrouDossier v(sDossier);
-            iEtape.store(1, std::memory_order_release);
-            while (iEtape.load(std::memory_order_acquire) != 2) std::this_thread::yield();
-        });
-        while (iEtape.load(std::memory_order_acquire) != 1) std::this_thread::yield();
-    }
-    void Lache() {
-        if (!fil.joinable()) return;
-        iEtape.store(2, std::memory_order_release);
-        fil.join();
-    }
-
-private:
-    std::atomic<int> iEtape{0};
-    std::thread fil;
-};
 
 int NombrePresets(const std::string& sDossier) {
     int n = 0;
