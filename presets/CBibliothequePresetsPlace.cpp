@@ -90,7 +90,20 @@ int CBibliothequePresets::NumeroAffiche() {
     // was loaded from (its stamp), not another stored there since; else the
     // browser takes no preset for the program.
     const auto it = mCatalogue.mEmpreintes.find(n);
-    return it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier() ? n : -1;
+    if (it != mCatalogue.mEmpreintes.end() && it->second == OrigineCourante().EmpreinteDossier()) return n;
+    // The same preset stored again or renamed since, here or by another
+    // instance (its stamp of identity, as SuitGroupesDesFichiers tells it),
+    // under the program's name: still the program's own in the browser,
+    // whose groups the program took; a Save finds out the store and stores
+    // the program as new. One whose name changed elsewhere is ticked by no
+    // face that names the program.
+    InfoPreset bloc;
+    LitInfoBloc(bloc, mServices.ProgrammeCourant().mInfo);
+    const auto e = mCatalogue.mCatalogue.find(n);
+    return e != mCatalogue.mCatalogue.end() && bloc.iIdentite > 0 && e->second.iIdentite == bloc.iIdentite &&
+                   std::strncmp(e->second.sNomPreset, bloc.sNomPreset, sizeof bloc.sNomPreset) == 0
+               ? n
+               : -1;
 }
 
 bool CBibliothequePresets::SortiParLePanneau() {

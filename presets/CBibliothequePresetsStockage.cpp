@@ -296,9 +296,17 @@ void CBibliothequePresets::PrendGroupesDuPreset(int iNumero) {
 
 void CBibliothequePresets::SuitStockage(ParamProgramme_3_0& autre, const COriginePreset& origine, const InfoPreset& info,
                                         int iRevision) {
-    // The marks the store gave the preset (its texts stay the program's own).
+    // The marks the store gave the preset. Its name stays its own, and so
+    // does every text the musician typed into it; its other texts are the
+    // files' as the store wrote them (a group renamed since, here or in
+    // another instance, that the store took from the folder), as a poll
+    // gives them (SuitGroupesDesFichiers): the files the poll then reads
+    // are this store's own, and nothing else would bring it the rename.
     InfoPreset a;
     LitInfoBloc(a, autre.mInfo);
+    for (int i = 0; i < kNbTextes; ++i)
+        if (i != kTexteNom && (TextesTapes(autre) & (1u << i)) == 0)
+            CopieTexte(a.*kChampsTextes[i], info.*kChampsTextes[i]);
     a.iIdentite = info.iIdentite;
     a.iUsine = 0;
     std::memcpy(a.sDateCreation, info.sDateCreation, sizeof a.sDateCreation);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,7 @@ struct stPaire {
         x->setParameterAutomated(kParametreSon, 0.8125f);
         x->ChangeNomPreset(const_cast<char*>("Alpha"));
         x->ChangeNomType(const_cast<char*>("Zold"));
+        x->ChangeNomAuteur(const_cast<char*>("Zaut"));
         x->NouveauPreset(0);
         y = Instance(ey);
         // Alpha's place in the browser, as X shows it, chosen in both.
@@ -115,10 +117,14 @@ struct stPaire {
         x->AttacheEditeur(nullptr);
         y->AttacheEditeur(nullptr);
     }
-    std::string TypeDuFichier() {
+    std::string TypeDuFichier() { return Fichier(kAlpha).sNomType; }
+    // A user preset's information file as it is now (a name "(none)" when
+    // it cannot be read).
+    InfoPreset Fichier(int iNumero) {
         InfoPreset i{};
-        if (CFichierInformation::LectureInformationPreset(kAlpha, &i, env.Utilisateur()) != 0) return "(none)";
-        return i.sNomType;
+        if (CFichierInformation::LectureInformationPreset(iNumero, &i, env.Utilisateur()) != 0)
+            std::strcpy(i.sNomPreset, "(none)");
+        return i;
     }
     // How many user presets' information files hold s as their type.
     int PresetsDuType(const std::string& s) {
@@ -255,6 +261,159 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
             if (c.bEnMarche) {
                 d.x->suspend();
                 d.y->suspend();
+            }
+        }
+    }
+}
+
+namespace {
+
+void Copie(CViv3& v) {
+    v.setParameterAutomated(CCommandesViv3::kCopieAB, 1.0f);
+    v.setParameterAutomated(CCommandesViv3::kCopieAB, 0.0f);
+}
+
+// The program that plays in a stored state.
+const ParamProgramme_3_0& Courant(const ZoneChunk_3_0& z) {
+    return z.fSelecteurAB < 0.5f ? z.mProgrammeA : z.mProgrammeB;
+}
+
+// One instance's edit in a race below.
+using tEdition = void (*)(stPaire&);
+
+void RenommeTypeX(stPaire& d) { d.x->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew")); }
+void RenommeAuteurX(stPaire& d) { d.x->ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>("Xaut")); }
+void RenommeEtSauveX(stPaire& d) {
+    RenommeTypeX(d);
+    d.x->setParameterAutomated(kParametreSon, 0.6875f);
+    Save(*d.x);
+}
+void SauveY(stPaire& d) {
+    d.y->setParameterAutomated(kParametreSon, 0.6875f);
+    Save(*d.y);
+}
+// New keeps the program's texts; then the group the faces name renamed.
+void NouveauEtRenommeY(stPaire& d) {
+    d.y->NouveauPreset(0);
+    d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"), d.y->RetourneGroupeCourant(kNiveauBas));
+}
+void TapeTypeEtSauveY(stPaire& d) {
+    d.y->ChangeNomType(const_cast<char*>("Ytyped"));
+    Save(*d.y);
+}
+void CopieBEtSauveY(stPaire& d) {
+    Copie(*d.y);
+    d.y->setParameterAutomated(CCommandesViv3::kBoutonB, 1.0f);
+    d.y->setParameterAutomated(kParametreSon, 0.6875f);
+    Save(*d.y);
+}
+
+}  // namespace
+
+// Two instances on Alpha, each editing on a thread of its own as two panels
+// do, released together with each instance's timer (a fixed number of
+// ticks: polls before, between and after the edits) and, with processing
+// running, each instance's audio thread: a Save against a group rename, a
+// New and a rename against a rename and a Save, a typed type and a Save
+// against a rename, a Copy, B and a Save against a rename of the top
+// group. Then each instance polls twice before the other does (the order
+// of the table), and, with processing running, renders a block. Whatever
+// serial order the folder's lock gave the edits, each instance's program
+// names what its preset's information file holds: its faces (name, both
+// groups, the file), its browser place (the preset there is the program's
+// own, under the groups the file gives it) and every program of its stored
+// state (getChunk) that carries a user preset's number.
+TEST(Viv3DeuxInstancesFils, EditionsSimultaneesPlacesEtFacesSuiventLesFichiers) {
+    const struct {
+        const char* sCas;
+        tEdition fX, fY;
+    } editions[] = {
+        {"Y saves while X renames the type group", RenommeTypeX, SauveY},
+        {"X renames and saves while Y makes New and renames", RenommeEtSauveX, NouveauEtRenommeY},
+        {"Y types a type and saves while X renames the type group", RenommeTypeX, TapeTypeEtSauveY},
+        {"Y copies to B and saves B while X renames the top group", RenommeAuteurX, CopieBEtSauveY},
+    };
+    constexpr int kTours = 3;
+    constexpr int kTicsPendant = 60;
+    constexpr int kBlocsPendant = 400;
+    for (const auto& e : editions) {
+        for (const bool bEnMarche : {false, true}) {
+            for (const bool bXSondeAvant : {true, false}) {
+                for (int iTour = 0; iTour < kTours; ++iTour) {
+                    SCOPED_TRACE(std::string(e.sCas) + (bXSondeAvant ? ", X polls first" : ", Y polls first") +
+                                 (bEnMarche ? ", processing" : "") + ", round " + std::to_string(iTour));
+                    stPaire d;
+                    ASSERT_EQ(Face(*d.y, GROUPE_BAS), "Zold");
+                    ASSERT_EQ(Face(*d.y, GROUPE_HAUT), "Zaut");
+                    if (bEnMarche) {
+                        d.x->resume();
+                        d.y->resume();
+                    }
+                    CPorte porte(bEnMarche ? 6 : 4);
+                    std::vector<std::thread> fils;
+                    for (CViv3* v : {d.x.get(), d.y.get()}) {
+                        fils.emplace_back([v, &porte] {
+                            porte.Passe();
+                            for (int k = 0; k < kTicsPendant; ++k) {
+                                v->TicMinuterie();
+                                std::this_thread::yield();
+                            }
+                        });
+                        if (bEnMarche)
+                            fils.emplace_back([v, &porte] {
+                                porte.Passe();
+                                for (int k = 0; k < kBlocsPendant; ++k) {
+                                    Bloc(*v);
+                                    std::this_thread::yield();
+                                }
+                            });
+                    }
+                    for (tEdition f : {e.fX, e.fY})
+                        fils.emplace_back([f, &d, &porte] {
+                            porte.Passe();
+                            f(d);
+                        });
+                    for (std::thread& f : fils) f.join();
+                    CViv3& a = bXSondeAvant ? *d.x : *d.y;
+                    CViv3& b = bXSondeAvant ? *d.y : *d.x;
+                    for (CViv3* v : {&a, &a, &b, &b}) Sonde(*v);
+                    if (bEnMarche)
+                        for (CViv3* v : {d.x.get(), d.y.get()}) Bloc(*v);
+                    for (CViv3* v : {d.x.get(), d.y.get()}) {
+                        const char* sQui = v == d.y.get() ? "Y" : "X";
+                        const stEtat etat(*v);
+                        const int n = Courant(etat.z).mInfo.iNumeroPreset;
+                        ASSERT_GE(n, kAlpha) << sQui << " plays no user preset";
+                        const InfoPreset f = d.Fichier(n);
+                        char sNumero[16];
+                        std::snprintf(sNumero, sizeof sNumero, "preset%.4d", n);
+                        EXPECT_EQ(Face(*v, INFO_FICHIER), sNumero) << sQui << "'s file face";
+                        EXPECT_EQ(Face(*v, INFO_NOM).rfind(f.sNomPreset, 0), 0u) << sQui << "'s name face";
+                        EXPECT_EQ(Face(*v, GROUPE_BAS), f.sNomType) << sQui << "'s group face, " << sNumero;
+                        EXPECT_EQ(Face(*v, GROUPE_HAUT), f.sNomAuteur) << sQui << "'s top group face, " << sNumero;
+                        // The browser place: the preset listed there, its groups.
+                        char sBas[64] = {}, sHaut[64] = {}, sNom[64] = {};
+                        v->RetourneNomPreset(sBas, sHaut, sNom, v->RetourneGroupeCourant(kNiveauBas),
+                                             v->RetourneGroupeCourant(kNiveauHaut), v->RetournePresetCourant());
+                        EXPECT_EQ(std::string(sNom).rfind(f.sNomPreset, 0), 0u) << sQui << "'s browser place";
+                        EXPECT_EQ(std::string(sBas), f.sNomType) << sQui << "'s browser place's group";
+                        EXPECT_EQ(std::string(sHaut), f.sNomAuteur) << sQui << "'s browser place's top group";
+                        for (const ParamProgramme_3_0* p : {&etat.z.mProgrammeA, &etat.z.mProgrammeB}) {
+                            const int m = p->mInfo.iNumeroPreset;
+                            if (m < kAlpha) continue;
+                            const InfoPreset g = d.Fichier(m);
+                            const char* sAB = p == &etat.z.mProgrammeA ? "A" : "B";
+                            EXPECT_EQ(std::string(p->mInfo.sNomType), g.sNomType)
+                                << sQui << "'s state, program " << sAB << ", preset " << m;
+                            EXPECT_EQ(std::string(p->mInfo.sNomAuteur), g.sNomAuteur)
+                                << sQui << "'s state, program " << sAB << ", preset " << m;
+                        }
+                    }
+                    if (bEnMarche) {
+                        d.x->suspend();
+                        d.y->suspend();
+                    }
+                }
             }
         }
     }
