@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -255,6 +257,163 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
             if (c.bEnMarche) {
                 d.x->suspend();
                 d.y->suspend();
+            }
+        }
+    }
+}
+
+namespace {
+
+// A text field of an information record by the browser's field code
+// (kChampBanque..kChampType); "" for none.
+std::string Champ(const InfoPreset& i, int iChamp) {
+    switch (iChamp) {
+        case kChampBanque: return i.sNomBanque;
+        case kChampAuteur: return i.sNomAuteur;
+        case kChampProjet: return i.sNomProjet;
+        case kChampFeeling: return i.sNomFeeling;
+        case kChampGenre: return i.sNomGenre;
+        case kChampType: return i.sNomType;
+        default: return "";
+    }
+}
+
+// What an instance shows and saves names what the files hold: for each
+// program of its stored state that carries a user preset's number, its
+// texts are that preset's information file's; the program that shows
+// names in its group faces the file's fields of the browser's two sorts,
+// and the browser's place selects its own preset while it is that preset.
+void NommeCeQueTiennentLesFichiers(CViv3& v, const std::string& sUtilisateur, const char* sQui) {
+    SCOPED_TRACE(sQui);
+    const stEtat e(v);
+    for (const ParamProgramme_3_0* p : {&e.z.mProgrammeA, &e.z.mProgrammeB}) {
+        const int n = p->mInfo.iNumeroPreset;
+        if (n < 1000) continue;
+        InfoPreset f{};
+        ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &f, sUtilisateur), 0) << n;
+        for (int c = kChampBanque; c < kNbChampsGroupe; ++c)
+            EXPECT_EQ(Champ(p->mInfo, c), Champ(f, c)) << "the state's preset " << n << ", field " << c;
+    }
+    const ParamProgramme_3_0& courant = e.z.fSelecteurAB >= 0.5f ? e.z.mProgrammeB : e.z.mProgrammeA;
+    const int n = courant.mInfo.iNumeroPreset;
+    if (n < 1000) return;
+    InfoPreset f{};
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &f, sUtilisateur), 0) << n;
+    EXPECT_EQ(Face(v, GROUPE_BAS), Champ(f, v.RetourneTriCourant(kNiveauBas))) << "the group face";
+    EXPECT_EQ(Face(v, GROUPE_HAUT), Champ(f, v.RetourneTriCourant(kNiveauHaut))) << "the top group face";
+    // The browser's place: on the program's preset while the program holds
+    // the revision the file holds (it is that preset), on none once another
+    // instance stored over it since (the program is an older revision, no
+    // longer that preset), never on another preset.
+    int iRevision = 0;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(n, &f, sUtilisateur, &iRevision), 0) << n;
+    const int iAttendu = courant.mParametres.iRevision == iRevision ? n : -1;
+    const int s = v.RetourneGroupeCourant(kNiveauBas), t = v.RetourneGroupeCourant(kNiveauHaut);
+    EXPECT_EQ(v.Bibliotheque().SelectionPreset(s, t, v.RetournePresetCourant()), iAttendu)
+        << "the browser's place (" << s << ", " << t << ", " << v.RetournePresetCourant() << ")";
+}
+
+}  // namespace
+
+// Two instances X and Y on Alpha, each edit on a thread of its own, the
+// two released together with each instance's timer ticking (and, with
+// processing running, each instance's audio thread rendering): after two
+// polls of each, both instances' faces, browser places and stored states
+// name what the files hold, whichever order the folder's lock gave them:
+// - Y saves Alpha while X renames its type group;
+// - X renames the group and saves while Y makes a new preset and renames
+//   its own group;
+// - X types a type and saves while Y renames the group;
+// - X copies A to B, switches to B and saves while Y renames the top group.
+TEST(Viv3DeuxInstancesFils, EditionsSimultaneesTableNommentCeQueTiennentLesFichiers) {
+    using tEdition = std::function<void(stPaire&)>;
+    const struct {
+        const char* sCas;
+        tEdition fX, fY;
+    } cas[] = {
+        {"Y saves while X renames",
+         [](stPaire& d) { d.x->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew")); },
+         [](stPaire& d) {
+             d.y->setParameterAutomated(kParametreSon, 0.6875f);
+             Save(*d.y);
+         }},
+        {"X renames and saves while Y makes New and renames",
+         [](stPaire& d) {
+             d.x->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Xnew"));
+             d.x->setParameterAutomated(kParametreSon, 0.6875f);
+             Save(*d.x);
+         },
+         [](stPaire& d) {
+             d.y->NouveauPreset(0);
+             d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"), d.y->RetourneGroupeCourant(kNiveauBas));
+         }},
+        {"X types a type and saves while Y renames",
+         [](stPaire& d) {
+             d.x->ChangeNomType(const_cast<char*>("Typed"));
+             Save(*d.x);
+         },
+         [](stPaire& d) { d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew")); }},
+        {"X copies, switches to B and saves while Y renames the top group",
+         [](stPaire& d) {
+             d.x->setParameterAutomated(COPIE_A_B, 0.75f);
+             d.x->setParameterAutomated(COPIE_A_B, 0.25f);
+             d.x->setParameterAutomated(BOUTON_B, 1.0f);
+             d.x->setParameterAutomated(kParametreSon, 0.6875f);
+             Save(*d.x);
+         },
+         [](stPaire& d) { d.y->ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>("Top")); }},
+    };
+    constexpr int kTours = 5;
+    constexpr int kTicsPendant = 60;
+    constexpr int kBlocsPendant = 400;
+    for (const auto& c : cas) {
+        for (const bool bEnMarche : {false, true}) {
+            for (int iTour = 0; iTour < kTours; ++iTour) {
+                SCOPED_TRACE(std::string(c.sCas) + (bEnMarche ? ", processing" : "") + ", round " +
+                             std::to_string(iTour));
+                stPaire d;
+                ASSERT_EQ(Face(*d.y, GROUPE_BAS), "Zold");
+                if (bEnMarche) {
+                    d.x->resume();
+                    d.y->resume();
+                }
+                CPorte porte(bEnMarche ? 6 : 4);
+                std::vector<std::thread> fils;
+                for (CViv3* v : {d.x.get(), d.y.get()}) {
+                    fils.emplace_back([v, &porte] {
+                        porte.Passe();
+                        for (int k = 0; k < kTicsPendant; ++k) {
+                            v->TicMinuterie();
+                            std::this_thread::yield();
+                        }
+                    });
+                    if (bEnMarche)
+                        fils.emplace_back([v, &porte] {
+                            porte.Passe();
+                            for (int k = 0; k < kBlocsPendant; ++k) {
+                                Bloc(*v);
+                                std::this_thread::yield();
+                            }
+                        });
+                }
+                fils.emplace_back([&] {
+                    porte.Passe();
+                    c.fX(d);
+                });
+                fils.emplace_back([&] {
+                    porte.Passe();
+                    c.fY(d);
+                });
+                for (std::thread& f : fils) f.join();
+                for (CViv3* v : {d.x.get(), d.x.get(), d.y.get(), d.y.get(), d.x.get()}) Sonde(*v);
+                if (bEnMarche)
+                    for (CViv3* v : {d.x.get(), d.y.get()}) Bloc(*v);
+                NommeCeQueTiennentLesFichiers(*d.x, d.env.Utilisateur(), "X");
+                NommeCeQueTiennentLesFichiers(*d.y, d.env.Utilisateur(), "Y");
+                if (bEnMarche) {
+                    d.x->suspend();
+                    d.y->suspend();
+                }
             }
         }
     }

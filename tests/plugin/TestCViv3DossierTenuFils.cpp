@@ -161,9 +161,45 @@ TEST(Viv3DossierTenuFils, UnEcrivainQuiAttendLeDossierLaisseGetChunkLibre) {
         ASSERT_TRUE(bAttend) << "the writer never tried the folder";
         EXPECT_EQ(n, static_cast<VstInt32>(sizeof(ZoneChunk_3_0)));
         EXPECT_FALSE(bFiniAvant) << "getChunk waited for the writer's wait";
-        EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free";
+        // A Save says what it stored; the other writers say nothing.
+        char s[512] = {};
+        p->RetourneEchec(s, sizeof s);
+        if (std::string(c.sNom) == "Save")
+            EXPECT_EQ(std::string(s).rfind("Saved preset ", 0), 0u) << "the writer stored once the folder was free: " << s;
+        else
+            EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free: " << s;
         EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
     }
+}
+
+// The message line tells the last Save's result: a Save that stored
+// nothing (the folder held), then one that stores, leaves the second one's
+// message, never the first one's; and the same after a Save that found a
+// factory program (which says nothing), so that no earlier message stands.
+TEST(Viv3DossierTenuFils, UneSauvegardeQuiStockeRemplaceLeMessageDUnePrecedente) {
+    CInstanceEssai p = InstancePrete();
+    p->NouveauPreset(0);
+    const int iNumero = p->Chunk()->mProgrammeA.mInfo.iNumeroPreset;
+    ASSERT_GE(iNumero, 1000);
+    const std::string sDossier = p.env.Utilisateur();
+    char s[512] = {};
+    {
+        CAutreTenant autre(sDossier);
+        p->setParameterAutomated(5, 0.77f);
+        tEcrivains[0].f(*p);
+    }
+    p->RetourneEchec(s, sizeof s);
+    ASSERT_NE(std::string(s).find("nothing was written"), std::string::npos) << s;
+    const unsigned uEchecs = p->RetourneNombreEchecs();
+    tEcrivains[0].f(*p);
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "the storing Save says what it did";
+    EXPECT_EQ(p->RetourneEchec(s, sizeof s), CViv3Fonctions::kEchecProgrammes);
+    EXPECT_EQ(std::string(s).rfind("Saved preset " + std::to_string(iNumero) + " \"", 0), 0u) << s;
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    // Twice in a row: each Save its own message.
+    p->setParameterAutomated(5, 0.33f);
+    tEcrivains[0].f(*p);
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 2);
 }
 
 // The panel's thread only tries the folder (CViv3Fonctions::AttenteDossier):
