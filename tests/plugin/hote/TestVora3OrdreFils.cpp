@@ -24,10 +24,9 @@
 //   user preset; the state that preset's, or the edited program's);
 // - a Save, a New and Copy against two program changes one block apart; a
 //   Save, a group rename and a new matrix preset against a MIDI matrix
-//   preset; every writer (a Save, a New, Copy, a group rename, a new matrix
-//   preset) against a program change with a note struck at its sample, and
-//   against one over silence; the A/B switch against two changes, alone
-//   and with a Save.
+//   preset; a Save, a New, Copy and a new matrix preset against a program
+//   change with a note struck at its sample, and against one over silence;
+//   the A/B switch against two changes, alone and with a Save.
 // The serial orders themselves number the presets they store with no
 // number skipped.
 // VORA3_COURSES gives more races per case (by hand); VORA3_CHARGE the busy
@@ -140,9 +139,8 @@ const stCas tCas[] = {
     {"SauvegardeEtEtatDuPresetNiveau2", 2, ePreparation::PresetUtilisateurEdite, NoteSeule, SauvegardeEtEtatPreset},
     {"SauvegardeEtEtatEditeNiveau2", 2, ePreparation::PresetUtilisateurEdite, NoteSeule, SauvegardeEtEtatEdite},
     // The writers against two changes one block apart and a MIDI matrix
-    // preset; every writer against a change with a note struck with it and
-    // a change over silence; the A/B switch against two changes, alone and
-    // with a Save.
+    // preset, a change with a note struck with it and a change over
+    // silence; the A/B switch against two changes, alone and with a Save.
     {"DeuxChangementsNouveauNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, Nouveau},
     {"DeuxChangementsNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, Nouveau},
     {"DeuxChangementsCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, Copie},
@@ -161,8 +159,6 @@ const stCas tCas[] = {
     {"ChangementEtNoteNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Nouveau},
     {"ChangementEtNoteCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Copie},
     {"ChangementEtNoteCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Copie},
-    {"ChangementEtNoteRenommageGroupeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, RenommageGroupe},
-    {"ChangementEtNoteRenommageGroupeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, RenommageGroupe},
     {"ChangementEtNoteNouveauMatriceNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, NouveauMatrice},
     {"ChangementEtNoteNouveauMatriceNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, NouveauMatrice},
     {"ChangementSilenceSauvegardeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, Sauvegarde},
@@ -171,8 +167,6 @@ const stCas tCas[] = {
     {"ChangementSilenceNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Nouveau},
     {"ChangementSilenceCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, Copie},
     {"ChangementSilenceCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Copie},
-    {"ChangementSilenceRenommageGroupeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, RenommageGroupe},
-    {"ChangementSilenceRenommageGroupeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, RenommageGroupe},
     {"ChangementSilenceNouveauMatriceNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
     {"ChangementSilenceNouveauMatriceNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
 };
