@@ -211,20 +211,22 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         // A store that wrote nothing is shown; the program keeps its marks.
         const unsigned uMessages = mPlugin.mLigneMessage.Nombre();
         mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
-        // Every Save says what it did, so that the line always tells the
-        // last Save's result and never an earlier one's (a Save that stored
-        // nothing, then one that stored): nothing to store, or the preset it
-        // stored (on a later run: as a program change it met first left
-        // the program). A store told by the library already (a new preset,
-        // and why) says so itself.
+        // A Save that found nothing to store, or stored on a later run (a
+        // program change it met first), says what it did; one that stored the
+        // program as it was asked, with nothing to say, takes down what the
+        // line said before of the presets (an earlier Save's "nothing was
+        // saved"), so that the line never tells an earlier result as the
+        // last one. A store told by the library already (a new preset, and
+        // why) says so itself.
         if (r == 0 && bUsine)
             mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
                                     "Nothing was saved: a program change made the program a factory preset during the Save");
-        else if (r == 0 && iStocke >= 0 && mPlugin.mLigneMessage.Nombre() == uMessages)
+        else if (r == 0 && iStocke >= 0 && iEssais > 1 && mPlugin.mLigneMessage.Nombre() == uMessages)
             mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
-                                    "Saved preset " + std::to_string(iStocke) + " \"" + sNom + "\"" +
-                                        (iEssais > 1 ? " as the program was after a program change made during the Save"
-                                                     : ""));
+                                    "Saved preset " + std::to_string(iStocke) + " \"" + sNom +
+                                        "\" as the program was after a program change made during the Save");
+        else if (r == 0 && iStocke >= 0 && mPlugin.mLigneMessage.Nombre() == uMessages)
+            mPlugin.mLigneMessage.Efface(CViv3Fonctions::kEchecProgrammes);
     });
     iVerrouSauvegarde.store(1, std::memory_order_relaxed);
 }

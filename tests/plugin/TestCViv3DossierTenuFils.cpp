@@ -161,26 +161,18 @@ TEST(Viv3DossierTenuFils, UnEcrivainQuiAttendLeDossierLaisseGetChunkLibre) {
         ASSERT_TRUE(bAttend) << "the writer never tried the folder";
         EXPECT_EQ(n, static_cast<VstInt32>(sizeof(ZoneChunk_3_0)));
         EXPECT_FALSE(bFiniAvant) << "getChunk waited for the writer's wait";
-        // A Save says what it stored; the other writers say nothing.
-        char s[512] = {};
-        p->RetourneEchec(s, sizeof s);
-        if (std::string(c.sNom) == "Save")
-            EXPECT_EQ(std::string(s).rfind("Saved preset ", 0), 0u) << "the writer stored once the folder was free: " << s;
-        else
-            EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free: " << s;
+        EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs) << "the writer stored once the folder was free";
         EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
     }
 }
 
-// The message line tells the last Save's result: a Save that stored
-// nothing (the folder held), then one that stores, leaves the second one's
-// message, never the first one's; and the same after a Save that found a
-// factory program (which says nothing), so that no earlier message stands.
+// The message line never tells an earlier Save's result as the last one: a
+// Save that stored nothing (the folder held) says so, then a Save that
+// stores the program as asked takes that message down (a stored preset
+// says nothing), and a second one has nothing to take down.
 TEST(Viv3DossierTenuFils, UneSauvegardeQuiStockeRemplaceLeMessageDUnePrecedente) {
     CInstanceEssai p = InstancePrete();
     p->NouveauPreset(0);
-    const int iNumero = p->Chunk()->mProgrammeA.mInfo.iNumeroPreset;
-    ASSERT_GE(iNumero, 1000);
     const std::string sDossier = p.env.Utilisateur();
     char s[512] = {};
     {
@@ -192,14 +184,14 @@ TEST(Viv3DossierTenuFils, UneSauvegardeQuiStockeRemplaceLeMessageDUnePrecedente)
     ASSERT_NE(std::string(s).find("nothing was written"), std::string::npos) << s;
     const unsigned uEchecs = p->RetourneNombreEchecs();
     tEcrivains[0].f(*p);
-    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "the storing Save says what it did";
-    EXPECT_EQ(p->RetourneEchec(s, sizeof s), CViv3Fonctions::kEchecProgrammes);
-    EXPECT_EQ(std::string(s).rfind("Saved preset " + std::to_string(iNumero) + " \"", 0), 0u) << s;
-    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
-    // Twice in a row: each Save its own message.
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0) << "it stored";
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "the line changed: a panel takes the old message down";
+    p->RetourneEchec(s, sizeof s);
+    EXPECT_EQ(std::string(s), "") << "the earlier Save's message stands after a Save that stored";
     p->setParameterAutomated(5, 0.33f);
     tEcrivains[0].f(*p);
-    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 2);
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "nothing more to take down";
 }
 
 // The panel's thread only tries the folder (CViv3Fonctions::AttenteDossier):
