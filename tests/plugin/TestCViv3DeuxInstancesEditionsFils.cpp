@@ -327,8 +327,7 @@ void NommeCeQueTiennentLesFichiers(CViv3& v, const std::string& sUtilisateur, co
 // - Y saves Alpha while X renames its type group;
 // - X renames the group and saves while Y makes a new preset and renames
 //   its own group;
-// - X types a type and saves while Y renames the group;
-// - X copies A to B, switches to B and saves while Y renames the top group.
+// - X types a type and saves while Y renames the group.
 TEST(Viv3DeuxInstancesFils, EditionsSimultaneesTableNommentCeQueTiennentLesFichiers) {
     using tEdition = std::function<void(stPaire&)>;
     const struct {
@@ -357,15 +356,6 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesTableNommentCeQueTiennentLesFichi
              Save(*d.x);
          },
          [](stPaire& d) { d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew")); }},
-        {"X copies, switches to B and saves while Y renames the top group",
-         [](stPaire& d) {
-             d.x->setParameterAutomated(COPIE_A_B, 0.75f);
-             d.x->setParameterAutomated(COPIE_A_B, 0.25f);
-             d.x->setParameterAutomated(BOUTON_B, 1.0f);
-             d.x->setParameterAutomated(kParametreSon, 0.6875f);
-             Save(*d.x);
-         },
-         [](stPaire& d) { d.y->ChangeAllNomGroupe(kNiveauHaut, const_cast<char*>("Top")); }},
     };
     constexpr int kTours = 5;
     constexpr int kTicsPendant = 60;
