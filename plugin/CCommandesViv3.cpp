@@ -212,7 +212,12 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
         const unsigned uMessages = mPlugin.mLigneMessage.Nombre();
         mPlugin.RapporteEcriture(r != 0, CViv3Fonctions::kEchecProgrammes, "Save");
         // A Save that found nothing to store, or stored on a later run (a
-        // program change it met first), says what it did.
+        // program change it met first), says what it did; one that stored the
+        // program as it was asked, with nothing to say, takes down what the
+        // line said before of the presets (an earlier Save's "nothing was
+        // saved"), so that the line never tells an earlier result as the
+        // last one. A store told by the library already (a new preset, and
+        // why) says so itself.
         if (r == 0 && bUsine)
             mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
                                     "Nothing was saved: a program change made the program a factory preset during the Save");
@@ -220,6 +225,8 @@ void CCommandesViv3::Sauvegarde(float fValeur, ParamProgramme_3_0& prog) {
             mPlugin.RapporteMessage(CViv3Fonctions::kEchecProgrammes,
                                     "Saved preset " + std::to_string(iStocke) + " \"" + sNom +
                                         "\" as the program was after a program change made during the Save");
+        else if (r == 0 && iStocke >= 0 && mPlugin.mLigneMessage.Nombre() == uMessages)
+            mPlugin.mLigneMessage.Efface(CViv3Fonctions::kEchecProgrammes);
     });
     iVerrouSauvegarde.store(1, std::memory_order_relaxed);
 }

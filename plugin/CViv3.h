@@ -38,7 +38,9 @@
 #include "plugin/CTourFace.h"
 #include "plugin/CValeursHote.h"
 #include "plugin/defauts/CValeursDefaut.h"
+#include "plugin/CViv3EtatPanneau.h"
 #include "plugin/CViv3FonctionsEcrivains.h"
+#include "plugin/CViv3Redemarrages.h"
 #include "plugin/IndexParametres.h"
 #include "plugin/CMiroirRangees.h"
 #include "plugin/stProgrammeApplique.h"
@@ -60,13 +62,19 @@
 // block) are the engine's owner's (CAccesMoteur, with the lock order); the
 // host, the panel and getChunk read and edit the face copy under the face
 // lock (CTourFace); the two meet only through CCanalProgramme. The panel
-// reaches it only through its editor-facing base, CViv3Fonctions.
+// reaches it only through its editor-facing base, CViv3Fonctions. Its side
+// of the panel (the panel attached, the pointer state, the idle counters)
+// is the base CViv3EtatPanneau; what the engine's owner tells of the state
+// it applied (its generation, the restarts) the base CViv3Redemarrages; its
+// constants stConstantesViv3.
 class CViv3 : public AudioEffectX,
               public CViv3FonctionsEcrivains,
               public CServicesPresets,
               public CServicesPresetsAnnexes,
               public CInterfaceEtatParametres,
-              public stConstantesViv3 {
+              public stConstantesViv3,
+              public CViv3EtatPanneau,
+              public CViv3Redemarrages {
 public:
     using tBibliotheque = CBibliothequePresets;  // the program preset library
     using stOptions = stOptionsViv3;
@@ -136,8 +144,7 @@ public:
     // The panel's mouse buttons and modifier keys over control iTag (bits
     // below); Control with Command opens the MIDI page for the control.
     void IndiqueBoutons(int iBoutons, int iTag) override;
-    static constexpr int kBoutonGauche = 0x02, kBoutonDroit = 0x08, kToucheShift = 0x10, kToucheCommande = 0x20,
-                         kToucheOption = 0x40, kToucheControl = 0x80;
+    // (The bits: CViv3EtatPanneau.)
     const CControleursMidi& Controleurs() const { return mControleurs; }
     // The parameter under the mouse (-1 none).
     int RetourneIndexEnCours() override { return iParametreSouris.load(std::memory_order_relaxed); }
@@ -239,13 +246,7 @@ public:
     static constexpr int kPriveeRedemarrage = 3, kPriveeLatence = 9;
 
     // ---------------------------------------------------------------- panel
-    // Attaches the panel the dispatch tells what changed (not owned; null
-    // detaches it). Until the panel exists nothing is attached.
-    void AttacheEditeur(CInterfaceEditeurViv3* pEditeur) { pPanneau.store(pEditeur, std::memory_order_release); }
-    CInterfaceEditeurViv3* Editeur() const { return pPanneau.load(std::memory_order_acquire); }
-    // The MIDI page's selected parameter (-1 none), as MIDI learn sets it.
-    void SetParametreMidi(int iParametre) { iParametreMidi.store(iParametre, std::memory_order_relaxed); }
-    int ParametreMidi() const { return iParametreMidi.load(std::memory_order_relaxed); }
+    // (Attaching the panel, its pointer state: CViv3EtatPanneau.)
     // Whole pin matrices 160..164 of the current program; the sequence's
     // erasing (0) or its current step's (non-zero).
     void SetMatriceFloat(int id, float* cells, int count) override { mCommandes.SetMatriceFloat(id, cells, count); }
@@ -260,14 +261,9 @@ public:
     void IdleFunctionNonGUI();
     // The editor's idle: redraw request, meter, the sequencer's layers and step digits drawn.
     void IdleFunction() override;
-    // Asks the editor's next idle to redraw the whole panel.
+    // The applied-state generation the panel's idle follows.
     unsigned RetourneGenerationAppliquee() override { return iGenerationAppliquee.load(std::memory_order_acquire); }
-    // How many times the engine's running state started afresh (a whole load, a program applied over
-    // silence or at the bottom of its fade, the start-up).
-    unsigned RetourneRedemarrages() const { return iRedemarrages.load(std::memory_order_acquire); }
-    // Where in its block the last one took effect (the samples of that block rendered before it): a restart
-    // at a fade's bottom falls inside a block, and a host loading the state there starts at the same sample.
-    int RetournePositionRedemarrage() const { return iPositionRedemarrage.load(std::memory_order_acquire); }
+    // (The restarts and where the last one took effect: CViv3Redemarrages.)
     // The writers' failures (CViv3Fonctions).
     unsigned RetourneNombreEchecs() override { return mLigneMessage.Nombre(); }
     int RetourneEchec(char* sTexte, int iTaille) override;
@@ -290,8 +286,6 @@ public:
     char* RenommeProgramme(int iTexte, const char* s);
     // Raised by whoever applied a change of the program where it plays.
     void NoteEtatApplique();
-    void DemandeRafraichissement() { iDemandeRafraichissement.store(1, std::memory_order_relaxed); }
-    int RafraichissementDemande() const { return iDemandeRafraichissement.load(std::memory_order_relaxed); }
     // Editor idles between meter refreshes: 10, 5 or 2 by the meter option.
     int RetourneRaffraichissementVumetre() const;
     // One library marker poll: 1 when another instance changed a library.
@@ -312,7 +306,8 @@ public:
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
     void StockageEcrit(const ParamProgramme_3_0& prog) override;
     void StockageSuivi(const ParamProgramme_3_0& prog) override;
-    // A store of prog counted for the face's "*" (CCanalProgramme::ChargementsStockagesFace).
+    // A store of prog counted for the face's "*" (CCanalProgramme::
+    // ChargementsStockagesFace).
     void NoteProgrammeStocke(const ParamProgramme_3_0& prog);
     // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
     // MIDI program loads made so far (published at the end of the block under
@@ -646,11 +641,7 @@ private:
     std::unique_ptr<ZoneChunk_3_0> pChunkConverti;
     int iNumInstance = 0;
     int iCompteurSondage = 0;
-    // Editor idle counters and the editor refresh request.
-    std::atomic<int> iCompteurVumetre{0}, iCompteurIdleMoteur{0}, iDemandeRafraichissement{0};
-    // The applied-state generation (RetourneGenerationAppliquee); the restarts (RetourneRedemarrages).
-    std::atomic<unsigned> iGenerationAppliquee{0}, iRedemarrages{0};
-    std::atomic<int> iPositionRedemarrage{0}, iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
+    std::atomic<int> iSortiesUtilisees{kNbSorties}, iEntreesUtilisees{2};
     std::atomic<float> fFreqEchPlugin{kFreqEchDemarrage};
     float fPeriode = 1.0f / kFreqEchDemarrage;
     int iTailleBlocPlugin = 0;
@@ -684,15 +675,6 @@ private:
                                         }};
     // The panel's commands (indices 152..295) and the matrix and sequence edits.
     CCommandesViv3 mCommandes{*this};
-    // The panel (not owned), null until one is attached.
-    std::atomic<CInterfaceEditeurViv3*> pPanneau{nullptr};
-    // Editor pointer state: the MIDI page's selected parameter (MIDI learn waits on it), the parameter under the
-    // mouse, the modifier states.
-    std::atomic<int> iParametreMidi{-1}, iParametreSouris{-1};
-    std::atomic<int> iDroitOuShift{0}, iOptionOuControl{0};
-    // The panel's direct-call state (SetProgramEnCours): 1 between its edits; while 0 its plain setParameter calls
-    // act as the user's. The only one kept: every other call's travels as the dispatch's argument.
-    std::atomic<int> iAppelDirectPanneau{1};
     std::string sPtInstall;         // GetPtInstall's answer
     CLigneMessage mLigneMessage;    // the panel's message line (RapporteMessage, RetourneEchec)
     stBilanConversion mBilan;

@@ -76,6 +76,17 @@ void Bloc(CViv3& v) {
     v.processReplacing(nullptr, s, 64);
 }
 
+// An instance's audio thread: n blocks, from when the gate lets it through.
+void Rendu(std::vector<std::thread>& fils, CViv3& v, CPorte& porte, int n) {
+    fils.emplace_back([&v, &porte, n] {
+        porte.Passe();
+        for (int k = 0; k < n; ++k) {
+            Bloc(v);
+            std::this_thread::yield();
+        }
+    });
+}
+
 // One poll of the library: the ticks of the timer's period.
 void Sonde(CViv3& v) {
     for (int k = 0; k < 10; ++k) v.TicMinuterie();
@@ -210,14 +221,7 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                         std::this_thread::yield();
                     }
                 });
-                if (c.bEnMarche)
-                    fils.emplace_back([v, &porte] {
-                        porte.Passe();
-                        for (int k = 0; k < kBlocsPendant; ++k) {
-                            Bloc(*v);
-                            std::this_thread::yield();
-                        }
-                    });
+                if (c.bEnMarche) Rendu(fils, *v, porte, kBlocsPendant);
             }
             fils.emplace_back([&] {
                 porte.Passe();
@@ -359,14 +363,7 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesPlacesEtFacesSuiventLesFichiers) 
                                 std::this_thread::yield();
                             }
                         });
-                        if (bEnMarche)
-                            fils.emplace_back([v, &porte] {
-                                porte.Passe();
-                                for (int k = 0; k < kBlocsPendant; ++k) {
-                                    Bloc(*v);
-                                    std::this_thread::yield();
-                                }
-                            });
+                        if (bEnMarche) Rendu(fils, *v, porte, kBlocsPendant);
                     }
                     for (tEdition f : {e.fX, e.fY})
                         fils.emplace_back([f, &d, &porte] {

@@ -166,6 +166,34 @@ TEST(Viv3DossierTenuFils, UnEcrivainQuiAttendLeDossierLaisseGetChunkLibre) {
     }
 }
 
+// The message line never tells an earlier Save's result as the last one: a
+// Save that stored nothing (the folder held) says so, then a Save that
+// stores the program as asked takes that message down (a stored preset
+// says nothing), and a second one has nothing to take down.
+TEST(Viv3DossierTenuFils, UneSauvegardeQuiStockeRemplaceLeMessageDUnePrecedente) {
+    CInstanceEssai p = InstancePrete();
+    p->NouveauPreset(0);
+    const std::string sDossier = p.env.Utilisateur();
+    char s[512] = {};
+    {
+        CAutreTenant autre(sDossier);
+        p->setParameterAutomated(5, 0.77f);
+        tEcrivains[0].f(*p);
+    }
+    p->RetourneEchec(s, sizeof s);
+    ASSERT_NE(std::string(s).find("nothing was written"), std::string::npos) << s;
+    const unsigned uEchecs = p->RetourneNombreEchecs();
+    tEcrivains[0].f(*p);
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0) << "it stored";
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "the line changed: a panel takes the old message down";
+    p->RetourneEchec(s, sizeof s);
+    EXPECT_EQ(std::string(s), "") << "the earlier Save's message stands after a Save that stored";
+    p->setParameterAutomated(5, 0.33f);
+    tEcrivains[0].f(*p);
+    EXPECT_EQ(p->Chunk()->mProgrammeA.mParametres.iModifie, 0);
+    EXPECT_EQ(p->RetourneNombreEchecs(), uEchecs + 1) << "nothing more to take down";
+}
+
 // The panel's thread only tries the folder (CViv3Fonctions::AttenteDossier):
 // a writer that finds it held writes nothing and says nothing on the
 // message line, and tells the panel that it waits; its last try says why it

@@ -56,12 +56,13 @@ TEST(Viv3Sauvegarde, LIdentiteNeDependPasDuJour) {
         EXPECT_EQ(LitFichier(Fichier(u, 1001, ".prt")), sValeurs);
         EXPECT_EQ(NomDuFichier(u, 1002), "Alpha");
         EXPECT_EQ(m.Face(), "Alpha");
-        // Its own preset now: the next Save writes it and says nothing.
+        // Its own preset now: the next Save writes it and says nothing, the
+        // earlier Save's message taken down (the line tells the last
+        // Save's result).
         m.v().setParameterAutomated(kParametreSon, 0.125f);
         m.Save();
         EXPECT_EQ(m.v().Bibliotheque().NumeroIdentifie(), 1002);
-        EXPECT_EQ(m.Message(), "Saved as new preset 1002 \"Alpha\": the preset it came from was changed elsewhere")
-            << "no new message";
+        EXPECT_EQ(m.Message(), "") << "the earlier Save's message taken down";
         CFichierInformation::FixeDateDuJour(12, 12, 2026);
     }
 }

@@ -127,8 +127,8 @@ std::string Fichiers(const std::string& sDossier) {
 }
 
 // The notes of every render at block b (the event's own in stFlux).
-std::vector<VstMidiEvent> Notes(int b) {
-    if (b == 0) return {Midi(0, 0x90, 48, 100)};
+std::vector<VstMidiEvent> Notes(int b, const stFlux& flux) {
+    if (b == 0 && flux.bNoteTenue) return {Midi(0, 0x90, 48, 100)};
     if (b == kBlocRelache) return {Midi(0, 0xB0, 123 + 1, 0)};
     return {};
 }
@@ -156,7 +156,7 @@ double NoteInstanceNeuve(const std::vector<unsigned char>& etat, const stFlux& f
     std::vector<float> g(kBloc), d(kBloc);
     float* s[2] = {g.data(), d.data()};
     for (int b = 0; b < kBlocNoteEssai; ++b) {
-        q.Evenements(Notes(b));
+        q.Evenements(Notes(b, flux));
         if (b == kBlocMidi) q.Evenements(flux.ev);
         if (b == kBlocMidi + 1) q.Evenements(flux.evApres);
         q.hote.Traite(nullptr, s, kBloc);
@@ -284,7 +284,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
                     }
                 });
             if (b == kBlocRencontre && tics.joinable()) tics.join();
-            p.Evenements(Notes(b));
+            p.Evenements(Notes(b, flux));
             if (b == kBlocMidi) {
                 if (!bCourse && pSerie->fAvant) pSerie->fAvant(p);
                 if (bCourse) {
@@ -371,6 +371,28 @@ std::string EcartFichiers(const std::string& a, const std::string& b) {
 std::string Decrit(const stResultat& r) {
     return "name \"" + r.sNom + "\", message \"" + r.sMessage + "\", presets " + Presets(r.sFichiers) + "rms " + std::to_string(r.dRms) +
            ", new instance " + std::to_string(r.dRmsNeuve);
+}
+
+std::string NumerosSautes(const std::string& sFichiers) {
+    // Each listing entry is its name on a line of its own, then its bytes:
+    // the names are the lines that name an information file.
+    std::map<std::string, std::vector<int>> tNumeros;
+    std::istringstream in(sFichiers);
+    for (std::string l; std::getline(in, l);) {
+        const std::size_t b = l.rfind('/') == std::string::npos ? 0 : l.rfind('/') + 1;
+        if (l.size() < b + 11 || l.compare(b, 6, "preset") != 0 || l.compare(l.size() - 4, 4, ".inf") != 0) continue;
+        const std::string sChiffres = l.substr(b + 6, l.size() - 4 - b - 6);
+        if (sChiffres.empty() || sChiffres.find_first_not_of("0123456789") != std::string::npos) continue;
+        tNumeros[l.substr(0, b)].push_back(std::atoi(sChiffres.c_str()));
+    }
+    std::string r;
+    for (auto& [sDossier, v] : tNumeros) {
+        std::sort(v.begin(), v.end());
+        for (std::size_t i = 1; i < v.size(); ++i)
+            if (v[i] != v[i - 1] + 1)
+                r += sDossier + "preset" + std::to_string(v[i - 1]) + " then " + std::to_string(v[i]) + "; ";
+    }
+    return r;
 }
 
 CChargeMachine::CChargeMachine() {

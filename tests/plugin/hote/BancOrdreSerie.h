@@ -106,10 +106,12 @@ struct stSerie {
 // parts, the first before the event and the other after such a block.
 std::vector<stSerie> Series(const stEdition& e);
 
-// What the stream does: a note held from the first block, the events of
-// the event's block and of the next one.
+// What the stream does: a note held from the first block (unless the
+// events fall over silence), the events of the event's block and of the
+// next one.
 struct stFlux {
     std::vector<VstMidiEvent> ev, evApres;
+    bool bNoteTenue = true;
 };
 
 struct stResultat {
@@ -137,6 +139,10 @@ std::size_t PremierEcart(const std::vector<unsigned char>& a, const std::vector<
 // The first line where two listings of files differ, with the file it is in.
 std::string EcartFichiers(const std::string& a, const std::string& b);
 std::string Decrit(const stResultat& r);
+// The numbers a listing of files skips among the presets of each folder
+// (the programs' and the matrix and sequencer presets'): "" when each
+// folder's numbers follow one another.
+std::string NumerosSautes(const std::string& sFichiers);
 
 // Busy processes that keep the cores loaded while they live.
 class CChargeMachine {

@@ -21,7 +21,14 @@
 // - a MIDI matrix preset under a held note against a group rename, a New, a
 //   new matrix preset, and a Save with a new matrix preset;
 // - a Save and a state loaded by the host at once (program A its edited
-//   user preset; the state that preset's, or the edited program's).
+//   user preset; the state that preset's, or the edited program's);
+// - a Save, a New and Copy against two program changes one block apart; a
+//   Save, a group rename and a new matrix preset against a MIDI matrix
+//   preset; a Save, a New, Copy and a new matrix preset against a program
+//   change with a note struck at its sample, and against one over silence;
+//   the A/B switch against two changes, alone and with a Save.
+// The serial orders themselves number the presets they store with no
+// number skipped.
 // VORA3_COURSES gives more races per case (by hand); VORA3_CHARGE the busy
 // processes (0: none; 4 by default, 1 in a reduced build); VORA3_PANNEAU=0
 // leaves the panel closed.
@@ -41,6 +48,7 @@
 #include <vector>
 
 #include "BancOrdreSerie.h"
+#include "plugin/IndexParametres.h"
 #include "presets/ZoneChunk.h"
 
 #ifdef VORA3_AVEC_FENETRE
@@ -69,6 +77,12 @@ stFlux DeuxChangements(const stPrepare& r) {
 }
 stFlux MatriceMidi(const stPrepare&) { return {{Midi(0, 0xC0, 64 + kPresetMatrice, 0)}, {}}; }
 stFlux NoteSeule(const stPrepare&) { return {}; }
+// One change to program A's own preset with a note struck at its sample,
+// under the held note; and the same change over silence.
+stFlux ChangementEtNote(const stPrepare& r) {
+    return {{Midi(0, 0xC0, r.iPlace, 0), Midi(0, 0x90, 60, 100)}, {}};
+}
+stFlux ChangementSilence(const stPrepare& r) { return {{Midi(0, 0xC0, r.iPlace, 0)}, {}, false}; }
 
 stEdition Sauvegarde(const stPrepare&) {
     return {"save", [](stInstance& v) { Sauve(*v.f); }};
@@ -81,6 +95,17 @@ stEdition RenommageGroupe(const stPrepare&) {
 }
 stEdition Nouveau(const stPrepare&) {
     return {"new preset", [](stInstance& v) { v.f->NouveauPreset(0); }};
+}
+stEdition Copie(const stPrepare&) {
+    return {"copy", [](stInstance& v) {
+                v.f->setParameterAutomated(COPIE_A_B, 0.75f);
+                v.f->setParameterAutomated(COPIE_A_B, 0.25f);
+            }};
+}
+void BoutonB(stInstance& v) { v.f->setParameterAutomated(BOUTON_B, 1.0f); }
+stEdition AB(const stPrepare&) { return {"A/B switch", BoutonB}; }
+stEdition ABEtSauvegarde(const stPrepare&) {
+    return DeuxEcrivains("A/B switch and save", BoutonB, [](stInstance& v) { Sauve(*v.f); });
 }
 stEdition NouveauMatrice(const stPrepare&) {
     return {"new matrix preset", [](stInstance& v) { v.f->NouveauPresetMatrice(0); }};
@@ -113,6 +138,37 @@ const stCas tCas[] = {
      SauvegardeEtNouveauMatrice},
     {"SauvegardeEtEtatDuPresetNiveau2", 2, ePreparation::PresetUtilisateurEdite, NoteSeule, SauvegardeEtEtatPreset},
     {"SauvegardeEtEtatEditeNiveau2", 2, ePreparation::PresetUtilisateurEdite, NoteSeule, SauvegardeEtEtatEdite},
+    // The writers against two changes one block apart and a MIDI matrix
+    // preset, a change with a note struck with it and a change over
+    // silence; the A/B switch against two changes, alone and with a Save.
+    {"DeuxChangementsNouveauNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, Nouveau},
+    {"DeuxChangementsNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, Nouveau},
+    {"DeuxChangementsCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, Copie},
+    {"DeuxChangementsCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, Copie},
+    {"DeuxChangementsABNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, AB},
+    {"DeuxChangementsABNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, AB},
+    {"DeuxChangementsABEtSauvegardeNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, ABEtSauvegarde},
+    {"DeuxChangementsABEtSauvegardeNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, ABEtSauvegarde},
+    {"MatriceMidiSauvegardeNiveau2", 2, ePreparation::PresetMatrice, MatriceMidi, Sauvegarde},
+    {"MatriceMidiSauvegardeNiveau4", 4, ePreparation::PresetMatrice, MatriceMidi, Sauvegarde},
+    {"MatriceMidiRenommageGroupeNiveau4", 4, ePreparation::PresetMatrice, MatriceMidi, RenommageGroupe},
+    {"MatriceMidiNouveauMatriceNiveau2", 2, ePreparation::PresetMatrice, MatriceMidi, NouveauMatrice},
+    {"ChangementEtNoteSauvegardeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Sauvegarde},
+    {"ChangementEtNoteSauvegardeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Sauvegarde},
+    {"ChangementEtNoteNouveauNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Nouveau},
+    {"ChangementEtNoteNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Nouveau},
+    {"ChangementEtNoteCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Copie},
+    {"ChangementEtNoteCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, Copie},
+    {"ChangementEtNoteNouveauMatriceNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, NouveauMatrice},
+    {"ChangementEtNoteNouveauMatriceNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, NouveauMatrice},
+    {"ChangementSilenceSauvegardeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, Sauvegarde},
+    {"ChangementSilenceSauvegardeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Sauvegarde},
+    {"ChangementSilenceNouveauNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, Nouveau},
+    {"ChangementSilenceNouveauNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Nouveau},
+    {"ChangementSilenceCopieNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, Copie},
+    {"ChangementSilenceCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Copie},
+    {"ChangementSilenceNouveauMatriceNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
+    {"ChangementSilenceNouveauMatriceNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
 };
 
 void PrintTo(const stCas& c, std::ostream* o) { *o << c.sNom; }
@@ -160,6 +216,7 @@ TEST_P(Vora3OrdreSerieFils, UneCourseDonneUnOrdreSerie) {
             tFaits[k] = true;
             EXPECT_FALSE(tSerie[k].etat.empty()) << e.sNom << ", " << series[k].sNom;
             EXPECT_EQ(tSerie[k].iRapportsTsan, 0) << series[k].sNom << ": ThreadSanitizer's reports (above)";
+            EXPECT_EQ(NumerosSautes(tSerie[k].sFichiers), "") << e.sNom << ", " << series[k].sNom << ": a number skipped";
         }
         return tSerie[k];
     };
