@@ -514,7 +514,7 @@ void CCommandesPanneau::CommandeMenuMatrice(int, float fValeur, VSTGUI::CControl
         bAttente[kAttenteNouveauPresetMatrice] = true;
         MontreOverlay(kConteneurChoixNouveauPreset, true);
     } else if (v == n + 2) {
-        Ecrit([](CViv3Interface& w) { return w.EcriturePresetMatrice(0, 0); });
+        EcritPetitCourant(true, "saved", [](CViv3Interface& w) { return w.EcriturePresetMatrice(0, 0); });
     } else if (v == n + 4) {
         petitAEffacer = CiblePetite(true);
         bAttente[kAttenteEffacePresetMatrice] = true;
@@ -536,7 +536,7 @@ void CCommandesPanneau::CommandeMenuSequencer(int, float fValeur, VSTGUI::CContr
         bAttente[kAttenteNouveauPresetSequencer] = true;
         MontreOverlay(kConteneurChoixNouveauPreset, true);
     } else if (v == n + 4) {
-        Ecrit([](CViv3Interface& w) { return w.EcriturePresetSequencer(0, 0); });
+        EcritPetitCourant(false, "saved", [](CViv3Interface& w) { return w.EcriturePresetSequencer(0, 0); });
     } else if (v == n + 6) {
         petitAEffacer = CiblePetite(false);
         bAttente[kAttenteEffacePresetSequencer] = true;

@@ -391,6 +391,11 @@ private:
     // The confirmed deletes: a preset, a matrix or sequencer preset.
     void EffacePresetConfirme();
     void EffacePetitConfirme(const stCiblePetit& c);
+    // A matrix or sequencer preset's Save or rename (sQuoi: "saved",
+    // "renamed"): fEcrit on the preset current when the musician asked,
+    // while it is still the current one; else nothing written, and why.
+    void EcritPetitCourant(bool bMatrice, const char* sQuoi, CEcrivainsEnAttente::tEcriture fEcrit,
+                           CEcrivainsEnAttente::tSuite fSuite = {});
     // The first waiting writer's text on its kind's menu.
     void MontreAttente();
 

@@ -173,6 +173,22 @@ void CCommandesPanneau::EffacePetitConfirme(const stCiblePetit& c) {
         RefusSiEchec(), std::string(c.bMatrice ? "matrix preset " : "sequencer preset ") + c.sNom);
 }
 
+void CCommandesPanneau::EcritPetitCourant(bool bMatrice, const char* sQuoi, CEcrivainsEnAttente::tEcriture fEcrit,
+                                          CEcrivainsEnAttente::tSuite fSuite) {
+    const stCiblePetit c = CiblePetite(bMatrice);
+    const std::string sGenre = bMatrice ? "matrix preset " : "sequencer preset ";
+    const std::string sRefus = std::string(bMatrice ? "Matrix" : "Sequencer") + " preset not " + sQuoi +
+                               ": another was chosen over " + c.sNom + " while it waited";
+    Ecrit(
+        [this, c, sRefus, fEcrit](CViv3Interface& v) {
+            const int m = c.bMatrice ? v.RetournePresetMatriceCourant() : v.RetournePresetSequencerCourant();
+            if (m != TrouvePetit(v, c))
+                return RefusCible(c.bMatrice ? kTagMenuMatricePanneau : kTagMenuSequencer, sRefus);
+            return fEcrit(v);
+        },
+        std::move(fSuite), sGenre + c.sNom);
+}
+
 void CCommandesPanneau::CreePourProgramme(const stCiblePreset& c) {
     Ecrit(
         [this, c](CViv3Interface& v) {

@@ -110,7 +110,8 @@ void CCommandesPanneau::CommandeTexte(int iTag, float, VSTGUI::CControl* pContro
         case kTagNomSequencer: {
             const bool bMatrice = iTag == kTagNomMatrice;
             const std::string sNom = sNouveauNom;
-            Ecrit(
+            EcritPetitCourant(
+                bMatrice, "renamed",
                 [bMatrice, sNom](CViv3Interface& v) {
                     std::string t = sNom;
                     if (bMatrice)

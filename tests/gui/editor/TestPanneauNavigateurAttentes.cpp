@@ -22,6 +22,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "SuitePanneauNavigateur.h"
 
@@ -252,6 +253,73 @@ TEST_F(PanneauNavigateurAttentes, UneSauvegardeQuiAttendNEcritQueLeProgrammeConf
     EXPECT_EQ(Identite(sP4) + "/" + Identite(sP4Info), avant) << "P4 was never saved";
     EXPECT_NE(b.Face().find("Nothing was saved"), std::string::npos) << b.Face();
     EXPECT_NE(b.Face().find("P1"), std::string::npos) << b.Face();
+}
+
+// A matrix or sequencer preset's Save from its menu (it waits) acts on the
+// preset current when it was asked: with M2 chosen from the menu before
+// the folder is freed, M2's file is not touched and the menu's face says
+// why; with nothing chosen between, M1 is stored.
+TEST_F(PanneauNavigateurAttentes, UneSauvegardeDeMatriceOuDeSequenceQuiAttendNEcritQueSonPreset) {
+    const struct {
+        const char* sCas;
+        bool bMatrice;
+        bool bEntre;
+    } tCas[] = {
+        {"matrix, M2 chosen between", true, true},
+        {"matrix, nothing between", true, false},
+        {"sequence, M2 chosen between", false, true},
+        {"sequence, nothing between", false, false},
+    };
+    for (const auto& c : tCas) {
+        SCOPED_TRACE(c.sCas);
+        stBibliotheque b;
+        ASSERT_TRUE(b.Prete());
+        stInstance& x = b.x;
+        CViv3& p = *x.p;
+        ASSERT_TRUE(x.Charge("P1"));
+        CBibliothequePetitsPresets& l = c.bMatrice ? p.PresetsMatrice() : p.PresetsSequencer();
+        // The menu that chooses (and says why nothing was stored), and the
+        // menu whose Save entry follows the catalogue's entries.
+        const int iMenu = c.bMatrice ? MENU_MATRICE_PANNEAU : MENU_SEQUENCER;
+        const int iMenuSauve = c.bMatrice ? MENU_MATRICE_PAGE : MENU_SEQUENCER;
+        const int iSauve = c.bMatrice ? 2 : 4;
+        int tIndex[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(c.bMatrice ? p.NouveauPresetMatrice(0) : p.NouveauPresetSequencer(0), 0);
+            const char* sNom = k == 0 ? "M1" : "M2";
+            ASSERT_EQ(c.bMatrice ? p.ChangeNomPresetMatrice(const_cast<char*>(sNom))
+                                 : p.ChangeNomPresetSequencer(const_cast<char*>(sNom)),
+                      0);
+            tIndex[k] = l.RetournePresetCourant();
+        }
+        x.Idle();
+        const std::vector<int> numeros = l.NumerosParIndex();
+        const std::string sM1 = l.CheminValeurs(numeros[tIndex[0]]), sM2 = l.CheminValeurs(numeros[tIndex[1]]);
+        x.Controle(iMenu, static_cast<float>(tIndex[0]));
+        x.Idle();
+        ASSERT_EQ(l.RetournePresetCourant(), tIndex[0]);
+        const std::string m1 = Identite(sM1), m2 = Identite(sM2);
+        CAutreTenant autre(x.env.Utilisateur());
+        x.Controle(iMenuSauve, static_cast<float>(l.RetourneNombrePreset() + iSauve));
+        ASSERT_TRUE(b.Commandes().EcrivainEnAttente());
+        if (c.bEntre) {
+            x.Controle(iMenu, static_cast<float>(tIndex[1]));
+            x.Idle();
+            ASSERT_EQ(l.RetournePresetCourant(), tIndex[1]);
+        }
+        autre.Lache();
+        x.Idle();
+        EXPECT_FALSE(b.Commandes().EcrivainEnAttente());
+        const char* sFace = x.Menu(iMenu)->TexteFace();
+        const std::string face = sFace != nullptr ? sFace : "";
+        EXPECT_EQ(Identite(sM2), m2) << "M2 was never saved";
+        if (c.bEntre) {
+            EXPECT_EQ(Identite(sM1), m1) << "nothing was saved";
+            EXPECT_NE(face.find("not saved: another was chosen over M1"), std::string::npos) << face;
+        } else {
+            EXPECT_NE(Identite(sM1), m1) << "M1 was saved";
+        }
+    }
 }
 
 #endif  // VORA_MANIFESTE_IMAGES
