@@ -47,12 +47,16 @@ constexpr int kTexteBanque = 203, kTexteGroupe = 202;
 
 class PanneauFenetreAffichage : public CSuitePanneauFenetreDessine {
 protected:
-    void Clic(const CPoint& c) {
+    // A click sent to the X server; Clic then lets the panel idle.
+    void EnvoieClic(const CPoint& c) {
         XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
                              CurrentTime);
         XTestFakeButtonEvent(d, 1, True, CurrentTime);
         XTestFakeButtonEvent(d, 1, False, CurrentTime);
         XSync(d, False);
+    }
+    void Clic(const CPoint& c) {
+        EnvoieClic(c);
         Idle();
     }
     // The factory preset of that name, from the browser.
@@ -409,12 +413,7 @@ TEST_F(PanneauFenetreAffichage, LesChiffresDuSequenceurSuiventAEtBAvecLeFilAudio
     // A click sent to the X server, then one pass of the panel's idle.
     auto clic = [&](int iTag) {
         ASSERT_NE(Controle(iTag), nullptr) << iTag;
-        const CPoint c = Centre(Controle(iTag));
-        XTestFakeMotionEvent(d, DefaultScreen(d), kParentX + static_cast<int>(c.x), kParentY + static_cast<int>(c.y),
-                             CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
+        EnvoieClic(Centre(Controle(iTag)));
         passe();
     };
     auto chiffres = [&] {
