@@ -34,11 +34,13 @@ constexpr float kLimiteTriangleFloat = 0x1.028f5cp-1f;
 static_assert(static_cast<double>(kLimiteTriangleFloat) < kLimiteTriangle &&
               static_cast<double>(kLimiteTriangleFloat + 0x1p-24f) > kLimiteTriangle);
 
-inline bool MemesBits(float a, float b) {
-    std::uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
+// A period and width as the history's record lays them out, in one word:
+// the triangle's key, and one store into the record.
+inline std::uint64_t CleHisto(float periode, float width) {
+    const float pw[2] = {periode, width};
+    std::uint64_t cle;
+    std::memcpy(&cle, pw, sizeof cle);
+    return cle;
 }
 
 // One sample of the sine: the place steps by the increment, wraps round the
@@ -103,7 +105,9 @@ void COscillateur::BoucleTrame() {
     std::int64_t temps;
     int pos, attente, machine, evenement;
     bool synchroDemarree, bSuiviSynchro;
-    float niveauCarre, niveauEntreeTri, periode = 0.0f, width = 0.0f;
+    float niveauCarre, niveauEntreeTri;
+    // The period and width in force, as the history's key.
+    std::uint64_t cleHisto = 0;
     std::int64_t haut;
     bool bSynchro;
     // Triangle: its silent start, and the integrator's reader. Sine: its place.
@@ -120,8 +124,7 @@ void COscillateur::BoucleTrame() {
     int verifCle = 0, flagsHisto = 0;
     if constexpr (bTri) {
         verifCle = std::max(iVerifCleTri, 1);
-        periode = fPeriodeEnCours;
-        width = fWidthEnCours;
+        cleHisto = CleHisto(fPeriodeEnCours, fWidthEnCours);
     }
     if constexpr (bFronts) flagsHisto = iFlagsHisto;
     const auto reprend = [&]() __attribute__((always_inline)) {
@@ -137,11 +140,11 @@ void COscillateur::BoucleTrame() {
         // A period or width that changes reaches the triangle through the
         // history 2D samples later (or sooner, where an edge steps back):
         // it compares the history's key until it has read that far.
-        if constexpr (bTri)
-            if (MemesBits(periode, fPeriodeEnCours) == false || MemesBits(width, fWidthEnCours) == false)
-                verifCle = kFenetreCleTri * iD + 2;
-        periode = fPeriodeEnCours;
-        width = fWidthEnCours;
+        if constexpr (bTri) {
+            const std::uint64_t cle = CleHisto(fPeriodeEnCours, fWidthEnCours);
+            if (cle != cleHisto) verifCle = kFenetreCleTri * iD + 2;
+            cleHisto = cle;
+        }
         haut = iHaut;
         synchroDemarree = iSynchroDemarree != 0;
         bSynchro = bFronts && iModeSynchro > 0;
@@ -337,8 +340,7 @@ void COscillateur::BoucleTrame() {
             if (synchroDemarree) iPosLectureSynchro = (iPosLectureSynchro + 1) & iMasq;
         }
         if constexpr (bTri) {
-            aHisto[histo].fPeriode = periode;
-            aHisto[histo].fWidth = width;
+            std::memcpy(&aHisto[histo], &cleHisto, sizeof cleHisto);
             aHisto[histo].iTemps = temps;
             aHisto[histo].iHaut = haut;
         }
@@ -554,28 +556,33 @@ void COscillateur::InsertionEtRetour(const stEvenement& ev) {
     // ring in a loop of its own. (The sync ring's places are all written
     // again too, before the frame ends and anything reads them.)
     {
+        // The phase steps back one rounded sample at a time (the saw takes
+        // each of them); the time and the place in one step.
         double phase = dPhase;
-        std::int64_t temps = iTemps;
-        int pos = iPosEcriture;
         const double decrement = dDecrement;
-        float* const aScie = iBesoinScie ? tScie : nullptr;
-        for (int n = 0; n < D + 1; ++n) {
-            phase = static_cast<float>(phase + decrement);
-            temps -= iR;
-            pos = (pos - 1) & iMasq;
-            if (aScie) aScie[pos] -= static_cast<float>(phase);
-        }
-        const auto retire = [&](float* a, float v) {
-            int p = iPos;
+        const int pos = (iPosEcriture - (D + 1)) & iMasq;
+        if (iBesoinScie) {
+            int p = iPosEcriture;
             for (int n = 0; n < D + 1; ++n) {
+                phase = static_cast<float>(phase + decrement);
                 p = (p - 1) & iMasq;
-                a[p] -= v;
+                tScie[p] -= static_cast<float>(phase);
             }
+        } else {
+#pragma GCC unroll 4
+            for (int n = 0; n < D + 1; ++n) phase = static_cast<float>(phase + decrement);
+        }
+        // A level off the D + 1 places before the write position, in at most
+        // two runs that do not wrap (each place gets one term).
+        const auto retire = [&](float* a, float v) {
+            const int n1 = std::min(D + 1, iTailleAnneau - pos);
+            for (int i = 0; i < n1; ++i) a[pos + i] -= v;
+            for (int i = n1; i < D + 1; ++i) a[i - n1] -= v;
         };
         if (iBesoinCarre) retire(tCarre, fNiveauCarre);
         if (iBesoinTri) retire(tEntreeTri, fNiveauEntreeTri);
         dPhase = phase;
-        iTemps = temps;
+        iTemps -= static_cast<std::int64_t>(D + 1) * iR;
         iPosEcriture = pos;
         iPosEcriturePrec = (pos - 1) & iMasq;
         iIndexHisto = (iIndexHisto - (D + 1)) & iMasq;
