@@ -263,6 +263,9 @@ private:
         std::int64_t iTemps;
         std::int64_t iHaut;
     };
+    // The generator stores period and width with one 8-byte copy.
+    static_assert(offsetof(stHisto, fPeriode) == 0 && offsetof(stHisto, fWidth) == sizeof(float),
+                  "period and width are the history record's first word");
     stHisto* tHisto = nullptr;
     // The sync ring is read only while the sync output has a user, and
     // written only then. Without one, the writes it would get are noted as
