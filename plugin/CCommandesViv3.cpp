@@ -582,6 +582,10 @@ void CCommandesViv3::GetMatriceFloat(int iId, float* pCellules, int iNombre) {
     static_assert(Cellules(0) <= kMaxCellules && Cellules(1) <= kMaxCellules && Cellules(2) <= kMaxCellules &&
                       Cellules(3) <= kMaxCellules && Cellules(4) <= kMaxCellules,
                   "a view holds any matrix");
+    // Not when the engine's owner redraws (a host rendering on the panel's
+    // thread): the view stays the face's, as for the sequencer's rows, and
+    // a writer on another thread may be forgetting it under the face lock.
+    if (mPlugin.PossedeMoteur() || mPlugin.HorsFace()) return;
     const int k = iId - kMatricePremiere;
     std::memmove(tVues[k], pCellules, sizeof(float) * static_cast<std::size_t>(n));
     tVus[k] = n;
