@@ -11,7 +11,8 @@ void CPublicationApplique::Publie(const stProgrammeApplique& a) {
     tChamps[4].store(a.iMatrice, std::memory_order_relaxed);
     tChamps[5].store(static_cast<int>(a.uApplication), std::memory_order_relaxed);
     tChamps[6].store(a.iProgramme, std::memory_order_relaxed);
-    tChamps[7].store(static_cast<int>(a.uChargements), std::memory_order_relaxed);
+    tChamps[7].store(static_cast<int>(static_cast<std::uint32_t>(a.mPlace.Mot())), std::memory_order_relaxed);
+    tChamps[11].store(static_cast<int>(static_cast<std::uint32_t>(a.mPlace.Mot() >> 32)), std::memory_order_relaxed);
     tChamps[8].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle)), std::memory_order_relaxed);
     tChamps[9].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle >> 32)), std::memory_order_relaxed);
     tChamps[10].store(static_cast<int>(a.uChargeMidi), std::memory_order_relaxed);
@@ -33,7 +34,9 @@ stProgrammeApplique CPublicationApplique::Lit() const {
         a.iMatrice = tChamps[4].load(std::memory_order_relaxed);
         a.uApplication = static_cast<unsigned>(tChamps[5].load(std::memory_order_relaxed));
         a.iProgramme = tChamps[6].load(std::memory_order_relaxed);
-        a.uChargements = static_cast<unsigned>(tChamps[7].load(std::memory_order_relaxed));
+        a.mPlace = CPlace::DuMot(
+            static_cast<std::uint32_t>(tChamps[7].load(std::memory_order_relaxed)) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(tChamps[11].load(std::memory_order_relaxed))) << 32);
         a.uCle = static_cast<std::uint32_t>(tChamps[8].load(std::memory_order_relaxed)) |
                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(tChamps[9].load(std::memory_order_relaxed))) << 32;
         a.uChargeMidi = static_cast<unsigned>(tChamps[10].load(std::memory_order_relaxed));

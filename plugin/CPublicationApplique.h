@@ -20,5 +20,5 @@ public:
 
 private:
     std::atomic<unsigned> iSequence{0};
-    std::atomic<int> tChamps[11]{{-1}, {0}, {0}, {0}, {-1}, {0}, {0}, {0}, {0}, {0}, {0}};
+    std::atomic<int> tChamps[12]{{-1}, {0}, {0}, {0}, {-1}, {0}, {0}, {0}, {0}, {0}, {0}, {0}};
 };

@@ -159,17 +159,17 @@ void CViv3::SuitProgrammeApplique() {
     if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
-    // Loaded since, by the count alone (a state, a preset, another change),
+    // Loaded since, by the place alone (a state, a preset, another change),
     // or another program selected: that load's own follow-up stands. Not
     // yet seen by the face (its engine's publication still to come): the
     // next tick follows it.
     const int iCourant = &ProgrammeCourantBloc() == &pChunk->mProgrammeA ? 0 : 1;
-    const unsigned uVues = mCanal.ChargementsFace(a.iProgramme);
-    const bool bPasVu = static_cast<int>(uVues - a.uChargements) < 0 && iCourant == a.iProgramme;
+    const CPlace mVue = mCanal.PlaceFace(a.iProgramme);
+    const bool bPasVu = mVue < a.mPlace && iCourant == a.iProgramme;
     mSuiviMidi.bSuiteEnAttente.store(bPasVu, std::memory_order_release);
     if (bPasVu) return;
     mSuiviMidi.uApplicationSuivie = a.uApplication;
-    if (!pCopie || uVues != a.uChargements || iCourant != a.iProgramme) return;
+    if (!pCopie || mVue != a.mPlace || iCourant != a.iProgramme) return;
     // The values the load kept (the global tune) are the program's, as
     // applied: what its later edits are compared with holds them too.
     float* pAccord = FloatParIndex(*pCopie, CValeursDefaut::kIndexGlobalTune);

@@ -286,7 +286,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
     // A load of the owner's own: a writer's result started before the face
     // saw it leaves this program alone.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
-    mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
+    const CPlace placeCharge = mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
@@ -306,7 +306,7 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
     stProgrammeApplique a;
     a.uApplication = ProgrammeApplique().uApplication + 1;
     a.iProgramme = k;
-    a.uChargements = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
+    a.mPlace = placeCharge;
     a.iNumero = place.pPreset->iNumero;
     a.uCle = place.pPreset->mOrigine.Cle();
     a.uChargeMidi = uCharge;

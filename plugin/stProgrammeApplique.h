@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "plugin/CPlace.h"
+
 // The program the audio thread last applied from a MIDI program change (or
 // bank select and program change), as CViv3::ProgrammeApplique reads it.
 struct stProgrammeApplique {
@@ -11,12 +13,11 @@ struct stProgrammeApplique {
     int iMatrice = -1;         // the matrix preset's index; -1 none
     // The program's own application: counted up at each program load (a
     // matrix preset's publication carries the last one on), the program it
-    // loaded (0 A, 1 B) and that program's whole loads the engine's owner
-    // had counted with it (CCanalProgramme::Chargements): a load since is
-    // a count that moved.
+    // loaded (0 A, 1 B) and the place the load took in the one sequence
+    // (CCanalProgramme::NoteChargement): a load since is a later place.
     unsigned uApplication = 0;
     int iProgramme = 0;
-    unsigned uChargements = 0;
+    CPlace mPlace;
     // The key of the preset it took as the picture held it (COriginePreset::
     // Cle): the library follows it only while its files are still those.
     std::uint64_t uCle = 0;
