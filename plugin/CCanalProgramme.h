@@ -225,14 +225,12 @@ public:
     // The parts of a program a load rewrites whole: the whole program (which
     // counts as each part too), its matrices, its sequence.
     enum ePartie { kProgrammeEntier = 0, kMatrices = 1, kSequence = 2 };
-    // The owner loaded a program whole (a MIDI program change) or a part of
-    // it (a MIDI matrix preset) into its copy by itself: the load takes the
-    // next place; returned.
-    CPlace NoteChargement(int iProgramme, ePartie e) {
-        mPlaceProprietaire = mPlaceProprietaire.Suivante();
-        Pose(tPlacesProprietaire[iProgramme & 1], e, mPlaceProprietaire);
-        return mPlaceProprietaire;
-    }
+    // A change the owner makes by itself (a MIDI program change, a MIDI
+    // matrix preset) takes the next place, here.
+    CPlace PrendPlace() { return mPlaceProprietaire = mPlaceProprietaire.Suivante(); }
+    // The owner loaded a program whole or a part of it into its copy by
+    // itself, at the place the change took.
+    void NoteChargement(int iProgramme, ePartie e, CPlace place) { Pose(tPlacesProprietaire[iProgramme & 1], e, place); }
     // The place of the last load of a program or part the owner has
     // applied, whoever made it (its own, and the face's entries that
     // rewrote a program or a part whole): what a writer's result is judged by.

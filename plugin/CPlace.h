@@ -13,19 +13,22 @@
 // the places grow in the order of application, strictly.
 //
 // One 64-bit word: the entry's number above, the owner's own changes since
-// that entry below. "Changed since my copy?" is one comparison of two
-// places; numbers that wrapped compare by their difference, as sequence
-// numbers do.
+// that entry below, two apart (the lowest bit of a place is always 0: a
+// word holding a place may carry one flag there, kDrapeau). "Changed since
+// my copy?" is one comparison of two places; numbers that wrapped compare
+// by their difference, as sequence numbers do.
 class CPlace {
 public:
+    static constexpr std::uint64_t kDrapeau = 1;
+
     constexpr CPlace() = default;
     // The place of the face's entry of this number.
     static constexpr CPlace Entree(unsigned uSequence) { return CPlace(static_cast<std::uint64_t>(uSequence) << 32); }
     // The place of the owner's next own change after this one.
-    constexpr CPlace Suivante() const { return CPlace(u + 1u); }
-    // As one word (for a lock-free copy) and back.
+    constexpr CPlace Suivante() const { return CPlace(u + 2u); }
+    // As one word (for a lock-free copy) and back (a flag kept there dropped).
     constexpr std::uint64_t Mot() const { return u; }
-    static constexpr CPlace DuMot(std::uint64_t v) { return CPlace(v); }
+    static constexpr CPlace DuMot(std::uint64_t v) { return CPlace(v & ~kDrapeau); }
 
     constexpr bool operator==(CPlace o) const { return u == o.u; }
     constexpr bool operator!=(CPlace o) const { return u != o.u; }

@@ -511,7 +511,7 @@ private:
     // The engine's side of a MIDI change's load; its fade's bottom.
     void FinChargementMidi();
     void AppliqueFinFonduMidi();
-    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge);
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, CPlace placeCharge);
     void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
     void PublieApplique(const stProgrammeApplique& a);
     bool ToutAuRepos() const;
