@@ -109,15 +109,17 @@ void CCanalProgramme::Recrit(const ZoneChunk_3_0& face, const void* p, std::size
     const std::size_t f = std::min(sizeof face, d + n);
     for (std::size_t i = d / 4; i < (f + 3) / 4; ++i) tRecrits[i / 32] |= 1u << (i % 32);
     bRecrits = true;
-    // A program, or a part of one, rewritten whole is a load of it.
+    // A program, or a part of one, rewritten whole is a load of it, at the
+    // place of the entry that carries it (the next one sent).
+    const unsigned s = uEnvoyee + 1;
     for (int k = 0; k < 2; ++k) {
         const std::size_t uProgramme = tProgrammes[k] * 4;
         if (d <= uProgramme && f >= uProgramme + sizeof(ParamProgramme_3_0)) {
-            Compte(tChargesFace[k], kProgrammeEntier, 1);
+            Pose(tRecritsFace[k], kProgrammeEntier, s);
             continue;
         }
         for (const stPartie& q : sParties)
-            if (d <= uProgramme + q.mValeurs.uDebut && f >= uProgramme + q.mValeurs.uFin) Compte(tChargesFace[k], q.e, 1);
+            if (d <= uProgramme + q.mValeurs.uDebut && f >= uProgramme + q.mValeurs.uFin) Pose(tRecritsFace[k], q.e, s);
     }
     MiroirChargementsStockages();
 }
@@ -137,39 +139,32 @@ void CCanalProgramme::RejoueParDemande(const ZoneChunk_3_0& face, const void* p,
     }
 }
 
-void CCanalProgramme::ChargementsAttendus(unsigned (&t)[2][3]) const {
+void CCanalProgramme::PlacesFace(CPlace (&t)[2][3]) const {
+    // An entry that rewrote a part and that the owner has applied is at or
+    // before the places it published since: the later of the two is the
+    // face's.
     for (int k = 0; k < 2; ++k)
-        for (int e = 0; e < 3; ++e) t[k][e] = tChargementsVus[k][e] + (tChargesFace[k][e] - tChargesPubliees[k][e]);
+        for (int e = 0; e < 3; ++e) t[k][e] = CPlace::Plus(tPlacesVues[k][e], CPlace::Entree(tRecritsFace[k][e]));
 }
 
 void CCanalProgramme::MiroirChargementsStockages() {
-    unsigned t[2][3];
-    ChargementsAttendus(t);
+    CPlace t[2][3];
+    PlacesFace(t);
     for (int k = 0; k < 2; ++k)
-        tChargementsStockages[k].store(t[k][kProgrammeEntier] + tStockagesFace[k], std::memory_order_release);
+        tPlacesChargementsStockages[k].store(CPlace::Plus(t[k][kProgrammeEntier], tPlacesStockages[k]).Mot(),
+                                             std::memory_order_release);
 }
 
 void CCanalProgramme::NoteStockage(int iProgramme) {
-    ++tStockagesFace[iProgramme & 1];
+    tPlacesStockages[iProgramme & 1] = CPlace::Entree(uEnvoyee + 1);
+    bPlaceDemandee = true;
     MiroirChargementsStockages();
 }
 
 void CCanalProgramme::NoteCharges(stEntree& e) {
-    bool bCharge = false;
     for (int k = 0; k < 2; ++k)
-        for (int q = 0; q < 3; ++q) {
-            const unsigned n = tChargesFace[k][q] - tChargesEnvoyees[k][q];
-            // Past what an entry counts, the rest goes with the next one.
-            const unsigned m = n > 255u ? 255u : n;
-            e.tCharges[k][q] = static_cast<unsigned char>(m);
-            tChargesEnvoyees[k][q] += m;
-            bCharge = bCharge || m != 0;
-        }
-    if (!bCharge) return;
-    stChargesEnvoyees c;
-    c.uSequence = e.uSequence;
-    std::memcpy(c.t, tChargesEnvoyees, sizeof c.t);
-    mChargesEnRoute.push_back(c);
+        for (int q = 0; q < 3; ++q) e.tCharges[k][q] = tRecritsFace[k][q] == e.uSequence;
+    bPlaceDemandee = false;
 }
 
 void CCanalProgramme::Demande(int iGenre, int iValeur) {
@@ -197,7 +192,9 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     // outside the face lock (the panel's comparisons), as relaxed atomics.
     bool bChange = bRecrits || bEcrivain;
     for (std::size_t i = 0; i < kMots && !bChange; ++i) bChange = LitMot(pFace + i) != pOm[i];
-    if (!bChange && iDemandesEnAttente == 0 && uFile == uFileEnvoyee) return true;
+    // A store noted in the turn takes its entry's place even when it
+    // changed no word.
+    if (!bChange && iDemandesEnAttente == 0 && uFile == uFileEnvoyee && !bPlaceDemandee) return true;
     // The words to send: changed, or rewritten whole, or a writer's result.
     auto ecrivain = [&](std::size_t i) { return bEcrivain && (tEcrivain[i / 32] & (1u << (i % 32))) != 0; };
     auto envoye = [&](std::size_t i) {
@@ -212,15 +209,15 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
         std::size_t n = 0;
         for (std::size_t i = 0; i < kMots && n <= static_cast<std::size_t>(kMotsParEntree); ++i)
             if (envoye(i)) ++n;
-        // A writer's result goes as a block: the copy it left and the loads
-        // counted at its start.
+        // A writer's result goes as a block: the copy it left and the places
+        // of the loads its copy held.
         const bool bAvecEcrivain = bEcrivain && pEcrivainApres != nullptr;
         if (n > static_cast<std::size_t>(kMotsParEntree) || bAvecEcrivain) {
             d.pBloc.reset(new stBloc());
             if (bAvecEcrivain) {
                 d.pBloc->bEcrivain = true;
                 std::memcpy(&d.pBloc->z, pEcrivainApres, sizeof(ZoneChunk_3_0));
-                std::memcpy(d.pBloc->tChargementsAvant, tChargementsEcrivain, sizeof tChargementsEcrivain);
+                std::copy(&tPlacesEcrivain[0][0], &tPlacesEcrivain[0][0] + 6, &d.pBloc->tPlacesAvant[0][0]);
                 for (int k = 0; k < 2; ++k)
                     d.pBloc->tModifiesAvant[k] =
                         pEcrivainAvant != nullptr ? Mots(*pEcrivainAvant)[tProgrammes[k] + sMarques[0].uMot / 4] : 1u;
@@ -250,7 +247,7 @@ bool CCanalProgramme::Envoie(const ZoneChunk_3_0& face, std::size_t uFile) {
     if (d.pBloc && d.pBloc->bEcrivain) {
         stEcrivainEnRoute w;
         w.uSequence = s;
-        std::memcpy(w.tChargementsAvant, tChargementsEcrivain, sizeof w.tChargementsAvant);
+        std::copy(&tPlacesEcrivain[0][0], &tPlacesEcrivain[0][0] + 6, &w.tPlacesAvant[0][0]);
         w.tMots.assign(d.pBloc->tConditionnels, d.pBloc->tConditionnels + kMasque);
         mEcrivainsEnRoute.push_back(std::move(w));
     }
@@ -403,16 +400,19 @@ void CCanalProgramme::AppliqueMots(const stMot* tMots, int n, const stBloc* pBlo
         }
 }
 
-void CCanalProgramme::CompteCharges(const stEntree& e) {
+void CCanalProgramme::PlaceCharges(const stEntree& e) {
+    // Every entry takes its place; the parts it rewrote are loaded there.
+    mPlaceProprietaire = CPlace::Entree(e.uSequence);
     for (int k = 0; k < 2; ++k)
-        for (int q = 0; q < 3; ++q) tChargementsProprietaire[k][q] += e.tCharges[k][q];
+        for (int q = 0; q < 3; ++q)
+            if (e.tCharges[k][q]) tPlacesProprietaire[k][q] = mPlaceProprietaire;
 }
 
 const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur) {
     stCase& c = tCases[iLecture & (kEntrees - 1)];
     if (c.iPrete.load(std::memory_order_acquire) != 0 && c.uSequence == uAttendue) {
         AppliqueMots(c.tMots, c.iMots, c.iBloc >= 0 ? &tBlocs[c.iBloc] : nullptr, c.bMarquesSelonEffet, moteur);
-        CompteCharges(c);
+        PlaceCharges(c);
         pCaseEnCours = &c;
         return &c;
     }
@@ -420,7 +420,7 @@ const CCanalProgramme::stEntree* CCanalProgramme::Applique(ZoneChunk_3_0& moteur
     if (n == nullptr || n->d.uSequence != uAttendue) return nullptr;
     AppliqueMots(n->d.tMots.data(), static_cast<int>(n->d.tMots.size()), n->d.pBloc.get(), n->d.bMarquesSelonEffet,
                  moteur);
-    CompteCharges(n->d);
+    PlaceCharges(n->d);
     pNoeudEnCours = n;
     return &n->d;
 }
@@ -464,7 +464,7 @@ bool CCanalProgramme::Publie(const ZoneChunk_3_0& moteur) {
     uPublieSequence = k;
     CZonePubliee::stMarques m;
     m.uSequence = k;
-    std::memcpy(m.tChargements, tChargementsProprietaire, sizeof tChargementsProprietaire);
+    std::copy(&tPlacesProprietaire[0][0], &tPlacesProprietaire[0][0] + 6, &m.tPlaces[0][0]);
     mPublication.Publie(*pPublie, m);
     return true;
 }
@@ -472,12 +472,7 @@ bool CCanalProgramme::Publie(const ZoneChunk_3_0& moteur) {
 void CCanalProgramme::Prend(ZoneChunk_3_0& face) {
     if (!mPublication.Prend()) return;
     const unsigned k = mPublication.Marques().uSequence;
-    std::memcpy(tChargementsVus, mPublication.Marques().tChargements, sizeof tChargementsVus);
-    // The face's loads this publication counts already.
-    while (!mChargesEnRoute.empty() && static_cast<int>(mChargesEnRoute.front().uSequence - k) <= 0) {
-        std::memcpy(tChargesPubliees, mChargesEnRoute.front().t, sizeof tChargesPubliees);
-        mChargesEnRoute.pop_front();
-    }
+    std::copy(&mPublication.Marques().tPlaces[0][0], &mPublication.Marques().tPlaces[0][0] + 6, &tPlacesVues[0][0]);
     MiroirChargementsStockages();
     while (!mEcrivainsEnRoute.empty() && static_cast<int>(mEcrivainsEnRoute.front().uSequence - k) <= 0)
         mEcrivainsEnRoute.pop_front();

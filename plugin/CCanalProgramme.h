@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/CPlace.h"
 #include "plugin/CZonePubliee.h"
 #include "presets/ZoneChunk.h"
 
@@ -31,10 +32,10 @@
 // requests it made in their order, and the change queue's write position
 // at its end (the engine steps it queued lie below it). A writer's result
 // (a Save, a new preset, made on a copy of the face with the face lock
-// free) carries that copy as taken and as left, and the loads counted at
-// its start: the owner applies it whole or not at all (AppliqueEcrivain).
-// An entry that rewrote a program or a part of one whole counts as a load
-// of it, for the owner's count. Past a few words
+// free) carries that copy as taken and as left, and the places of the
+// loads its copy held: the owner applies it whole or not at all
+// (AppliqueEcrivain). An entry that rewrote a program or a part of one
+// whole is a load of it. Past a few words
 // an entry carries a block from a pool made at construction, with the mask
 // of its words to apply. When the ring or the pool is full, the entry
 // goes on a list of nodes the face allocates, behind the others; the owner
@@ -51,6 +52,14 @@
 // every word takes the engine's value except the words of its own edits
 // that the engine has not applied yet. Both copies therefore follow one
 // order of edits, whichever thread made them.
+//
+// That order is one sequence of places (CPlace): each entry takes the place
+// of its number, each load the owner makes itself the next place after the
+// last entry it applied. The owner keeps, by program and part, the place of
+// the last load of it; the face the places the owner published and the
+// numbers of the entries it sent that rewrote a program or a part. "Loaded
+// since a copy" is whether the place of the last load is past the place the
+// copy held, everywhere: no count.
 class CCanalProgramme {
 public:
     // A program request carried by an entry (the caller's codes).
@@ -81,8 +90,8 @@ public:
         stValeur mValeur;
         int iDemandes = 0;
         stDemande tDemandes[kMaxDemandes];
-        // The programs and parts it rewrote whole (a load), counted.
-        unsigned char tCharges[2][3] = {};
+        // The programs and parts it rewrote whole (a load of each, at its place).
+        bool tCharges[2][3] = {};
         // Its modified marks (and their shown copies) go only with a change
         // its other words made to what the owner holds (see MarquesSelonEffet).
         bool bMarquesSelonEffet = false;
@@ -110,36 +119,36 @@ public:
     // the writer took its copy takes none of the result there (the order is
     // "writer, then load": the files it wrote stay), any other program takes
     // all of it, and a modified mark the writer cleared is the owner's: what
-    // it holds compared with what was stored. "Loaded since" is one count
-    // per program and part (Chargements), never a comparison of values.
-    // The writer's start (its copy taken in this turn): the loads counted
-    // so far, as the owner will count them once it has applied every entry
-    // sent before this point, go with its result.
-    void DebutEcrivain() { ChargementsAttendus(tChargementsEcrivain); }
-    // The whole loads of a program the owner will have counted once every
-    // entry sent so far (and the turn's) is applied: a program loaded since
-    // a moment is one whose count moved, whatever it holds.
-    unsigned ChargementsFace(int iProgramme) const {
-        unsigned t[2][3];
-        ChargementsAttendus(t);
+    // it holds compared with what was stored. "Loaded since" is the place
+    // of the part's last load past the place the writer's copy held
+    // (PlacesFace at its start), never a comparison of values.
+    // The writer's start (its copy taken in this turn).
+    void DebutEcrivain() { PlacesFace(tPlacesEcrivain); }
+    // The place of the last whole load of a program the face holds: the one
+    // the owner published, or an entry sent (or the turn's) that rewrote
+    // it, whichever comes later. A program loaded since a moment is one
+    // whose place moved, whatever it holds.
+    CPlace PlaceFace(int iProgramme) const {
+        CPlace t[2][3];
+        PlacesFace(t);
         return t[iProgramme & 1][kProgrammeEntier];
     }
     // "Loaded or stored since", for the modified mark the face shows: the
-    // whole loads of a program the face has taken (ChargementsFace, moved by
-    // a load rewritten over the face and by the owner's loads as its
-    // publications bring them), extended by the stores of that program
-    // whose result the face took (NoteStockage). Any thread, lock-free: a
-    // relaxed mirror updated by the face lock's holder.
-    unsigned ChargementsStockagesFace(int iProgramme) const {
-        return tChargementsStockages[iProgramme & 1].load(std::memory_order_acquire);
+    // later of the program's PlaceFace and the place of the last store of
+    // it the face took (NoteStockage). Any thread, lock-free: a mirror
+    // updated by the face lock's holder.
+    CPlace PlaceChargementStockageFace(int iProgramme) const {
+        return CPlace::DuMot(tPlacesChargementsStockages[iProgramme & 1].load(std::memory_order_acquire));
     }
     // Face side: the face holds a store of program iProgramme (a store made
-    // in a face turn, a store that followed it to the other program).
+    // in a face turn, a store that followed it to the other program). It
+    // takes the place of the entry the turn sends (one is sent, even if the
+    // store changed no word).
     void NoteStockage(int iProgramme);
     // Face side, after Ecrivain, in the same turn: the writer's result
-    // stored program iProgramme; counted where the face takes the result
+    // stored program iProgramme; a store where the face takes the result
     // (nothing of the program loaded since the writer's start: the load's
-    // count moved instead).
+    // place moved instead).
     void NoteStockageEcrivain(int iProgramme) {
         if (!tChargeDepuisEcrivain[iProgramme & 1][kProgrammeEntier]) NoteStockage(iProgramme);
     }
@@ -216,13 +225,16 @@ public:
     // The parts of a program a load rewrites whole: the whole program (which
     // counts as each part too), its matrices, its sequence.
     enum ePartie { kProgrammeEntier = 0, kMatrices = 1, kSequence = 2 };
-    // The owner loaded a program whole (a MIDI program change) or a part of
-    // it (a MIDI matrix preset) into its copy by itself.
-    void NoteChargement(int iProgramme, ePartie e) { Compte(tChargementsProprietaire[iProgramme & 1], e, 1); }
-    // The loads of each program and part the owner has applied so far,
-    // whoever made them (its own, and the face's entries that rewrote a
-    // program or a part whole): the one count a writer's result is judged by.
-    unsigned Chargements(int iProgramme, ePartie e) const { return tChargementsProprietaire[iProgramme & 1][e]; }
+    // A change the owner makes by itself (a MIDI program change, a MIDI
+    // matrix preset) takes the next place, here.
+    CPlace PrendPlace() { return mPlaceProprietaire = mPlaceProprietaire.Suivante(); }
+    // The owner loaded a program whole or a part of it into its copy by
+    // itself, at the place the change took.
+    void NoteChargement(int iProgramme, ePartie e, CPlace place) { Pose(tPlacesProprietaire[iProgramme & 1], e, place); }
+    // The place of the last load of a program or part the owner has
+    // applied, whoever made it (its own, and the face's entries that
+    // rewrote a program or a part whole): what a writer's result is judged by.
+    CPlace PlaceChargement(int iProgramme, ePartie e) const { return tPlacesProprietaire[iProgramme & 1][e]; }
 
 private:
     struct stMot {
@@ -233,11 +245,11 @@ private:
     struct stBloc {
         ZoneChunk_3_0 z;
         std::uint32_t tMasque[kMasque];
-        // A writer's result: its words (a bit each), the loads counted at its
-        // start, and z holds the whole of what it left (what it stored).
+        // A writer's result: its words (a bit each), the places of the loads
+        // its copy held, and z holds the whole of what it left (what it stored).
         std::uint32_t tConditionnels[kMasque];
         bool bEcrivain;
-        unsigned tChargementsAvant[2][3];
+        CPlace tPlacesAvant[2][3];
         // Each program's modified mark as the writer took it.
         std::uint32_t tModifiesAvant[2];
     };
@@ -259,22 +271,23 @@ private:
         std::atomic<stNoeud*> pSuivant{nullptr};
         stDifferee d;
     };
-    using tCompte = unsigned[3];
-    static void Compte(tCompte& t, ePartie e, unsigned n) {
+    // A load of a whole program is a load of each of its parts.
+    template <class T>
+    static void Pose(T (&t)[3], ePartie e, T v) {
         if (e == kProgrammeEntier)
-            for (int k = 0; k < 3; ++k) t[k] += n;
+            for (int k = 0; k < 3; ++k) t[k] = v;
         else
-            t[e] += n;
+            t[e] = v;
     }
-    // Face side: the loads the owner will have counted once every entry
-    // sent so far (and the turn's loads not yet sent) is applied.
-    void ChargementsAttendus(unsigned (&t)[2][3]) const;
-    // Face side: ChargementsStockagesFace set again from what it counts.
+    // Face side: the places of the last loads of each program and part the
+    // face holds (see PlaceFace).
+    void PlacesFace(CPlace (&t)[2][3]) const;
+    // Face side: PlaceChargementStockageFace set again.
     void MiroirChargementsStockages();
     // Face side: the loads an entry carries (those rewritten since the
-    // last one). Owner side: counted as it applies them.
+    // last one). Owner side: placed as it applies them.
     void NoteCharges(stEntree& e);
-    void CompteCharges(const stEntree& e);
+    void PlaceCharges(const stEntree& e);
     // Owner side: a writer's result applied (see Ecrivain).
     void AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur);
     // Owner side: whether program k differs from what the writer stored
@@ -337,38 +350,35 @@ private:
     const ZoneChunk_3_0* pEcrivainApres = nullptr;
     const ZoneChunk_3_0* pEcrivainAvant = nullptr;
     bool bMarquesSelonEffet = false;
-    // Face side: the loads counted in the owner's publication it took last;
-    // the loads the face rewrote so far (Recrit), as sent with the last
-    // entry, and as the owner had applied them at that publication (the
-    // entries carrying loads not yet published: their sequence and the
-    // face's count after them); the count the writer under way started from.
-    // Owner side: the loads it has applied (Chargements).
-    unsigned tChargementsVus[2][3] = {};
-    unsigned tChargesFace[2][3] = {};
-    unsigned tChargesEnvoyees[2][3] = {};
-    unsigned tChargesPubliees[2][3] = {};
-    struct stChargesEnvoyees {
-        unsigned uSequence;
-        unsigned t[2][3];
-    };
-    std::deque<stChargesEnvoyees> mChargesEnRoute;
+    // Face side: the places of the last loads in the owner's publication it
+    // took last; the number of the last entry (sent, or the turn's) that
+    // rewrote each program and part; the places the writer under way
+    // started from (its copy's).
+    // Owner side: its place (the last entry it applied, or its own load
+    // after it) and the places of the last loads it applied (PlaceChargement).
+    CPlace tPlacesVues[2][3] = {};
+    unsigned tRecritsFace[2][3] = {};
     // Face side: the writers' results sent and not yet applied, with their
-    // words (a bit each) and the loads counted at their start: where a
-    // publication shows a part loaded past that count, the owner will leave
-    // the result's words there alone, and the face takes the owner's.
+    // words (a bit each) and their copies' places: where a publication shows
+    // a part loaded past that place, the owner will leave the result's words
+    // there alone, and the face takes the owner's.
     struct stEcrivainEnRoute {
         unsigned uSequence;
-        unsigned tChargementsAvant[2][3];
+        CPlace tPlacesAvant[2][3];
         std::vector<std::uint32_t> tMots;
     };
     std::deque<stEcrivainEnRoute> mEcrivainsEnRoute;
-    unsigned tChargementsEcrivain[2][3] = {};
+    CPlace tPlacesEcrivain[2][3] = {};
     bool tChargeDepuisEcrivain[2][3] = {};
-    unsigned tChargementsProprietaire[2][3] = {};
-    // Face side: the stores the face took, by program; their sum with
-    // ChargementsFace, mirrored for any thread.
-    unsigned tStockagesFace[2] = {};
-    std::atomic<unsigned> tChargementsStockages[2]{{0u}, {0u}};
+    CPlace mPlaceProprietaire;
+    CPlace tPlacesProprietaire[2][3] = {};
+    // Face side: the place of the last store the face took, by program; the
+    // later of it and PlaceFace, mirrored for any thread. A store asks the
+    // turn for an entry (bPlaceDemandee).
+    CPlace tPlacesStockages[2] = {};
+    bool bPlaceDemandee = false;
+    std::atomic<std::uint64_t> tPlacesChargementsStockages[2]{{0u}, {0u}};
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "read by any thread without a lock");
     std::atomic<int> iEnvoiEnAttente{0};
     std::size_t uFileEnvoyee = 0;
     unsigned uEnvoyee = 0;

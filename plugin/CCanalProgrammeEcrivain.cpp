@@ -9,7 +9,7 @@
 #include "presets/CEcartPreset.h"
 
 // The writer's half of the path: what a writer's result leaves, by program,
-// part and count. The face sees the writer's words until the owner decides
+// part and place. The face sees the writer's words until the owner decides
 // (Ecrivain, EcritEcrivain, Laissee); the owner applies the result whole
 // or not at all and decides the modified marks it cleared after every value
 // is in (AppliqueEcrivain, DiffereDuStocke).
@@ -63,10 +63,10 @@ void CCanalProgramme::Ecrivain(const ZoneChunk_3_0* apres, const ZoneChunk_3_0* 
     pEcrivainAvant = avant;
     // What the face has seen loaded since the writer's start: its words
     // there stay as they are until the owner publishes its decision.
-    unsigned t[2][3];
-    ChargementsAttendus(t);
+    CPlace t[2][3];
+    PlacesFace(t);
     for (int k = 0; k < 2; ++k)
-        for (int e = 0; e < 3; ++e) tChargeDepuisEcrivain[k][e] = t[k][e] != tChargementsEcrivain[k][e];
+        for (int e = 0; e < 3; ++e) tChargeDepuisEcrivain[k][e] = t[k][e] > tPlacesEcrivain[k][e];
 }
 
 void CCanalProgramme::EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::uint32_t uValeur) {
@@ -79,11 +79,11 @@ void CCanalProgramme::EcritEcrivain(ZoneChunk_3_0& face, std::size_t iMot, std::
 void CCanalProgramme::AppliqueEcrivain(const stBloc& b, ZoneChunk_3_0& moteur) {
     std::uint32_t* pMoteur = Mots(moteur);
     const std::uint32_t* pApres = Mots(b.z);
-    // Loaded since the writer's start, by program and part: by the count
-    // alone, whatever the values.
+    // Loaded since the writer's copy, by program and part: the place of the
+    // last load past the copy's, whatever the values.
     bool tDepuis[2][3];
     for (int k = 0; k < 2; ++k)
-        for (int e = 0; e < 3; ++e) tDepuis[k][e] = tChargementsProprietaire[k][e] != b.tChargementsAvant[k][e];
+        for (int e = 0; e < 3; ++e) tDepuis[k][e] = tPlacesProprietaire[k][e] > b.tPlacesAvant[k][e];
     // The engine steps it queued are for the program it had selected: they
     // play only where that program took the result and plays now.
     const int iSien = LitFlottant(b.z.fSelecteurAB) >= 0.5f ? 1 : 0;
@@ -170,13 +170,13 @@ bool CCanalProgramme::Laissee(std::size_t iMot, unsigned uSequence) const {
     for (const stEcrivainEnRoute& w : mEcrivainsEnRoute) {
         if (w.uSequence != uSequence) continue;
         if ((w.tMots[iMot / 32] & (1u << (iMot % 32))) == 0) return false;
-        // Loaded past the writer's start count in what the owner has
-        // published: at least as far when it applies the result (counts
-        // only grow), which it then leaves alone there (AppliqueEcrivain).
-        const unsigned(&tVus)[2][3] = mPublication.Marques().tChargements;
+        // Loaded past the writer's copy in what the owner has published: at
+        // least as far when it applies the result (places only grow), which
+        // it then leaves alone there (AppliqueEcrivain).
+        const CPlace(&tVues)[2][3] = mPublication.Marques().tPlaces;
         bool tDepuis[2][3];
         for (int k = 0; k < 2; ++k)
-            for (int e = 0; e < 3; ++e) tDepuis[k][e] = static_cast<int>(tVus[k][e] - w.tChargementsAvant[k][e]) > 0;
+            for (int e = 0; e < 3; ++e) tDepuis[k][e] = tVues[k][e] > w.tPlacesAvant[k][e];
         return ChargeDepuis(tDepuis, iMot);
     }
     return false;

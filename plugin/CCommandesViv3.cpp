@@ -532,13 +532,13 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     const std::unique_ptr<ParamProgramme_3_0> pCopie(new ParamProgramme_3_0);
     const std::unique_ptr<ParamProgramme_3_0> pMaintenant(new ParamProgramme_3_0);
     const int iProgramme = &prog == &mPlugin.pChunk->mProgrammeA ? 0 : 1;
-    // "Loaded or stored since" by the one count (a Save between the two
+    // "Loaded or stored since" by the one place (a Save between the two
     // turns leaves the marks it cleared).
-    unsigned uChargements = 0;
+    CPlace uPlace;
     {
         CTourFace lecture(mPlugin);
         valeurs::LitMots(pCopie.get(), &prog, sizeof prog);
-        uChargements = mPlugin.mCanal.ChargementsStockagesFace(iProgramme);
+        uPlace = mPlugin.mCanal.PlaceChargementStockageFace(iProgramme);
     }
     CBibliothequePetitsPresets& l = bMatrice ? mPlugin.mPresetsMatrice : mPlugin.mPresetsSequencer;
     const bool bPartieDuPreset = l.Ecart(*pCopie) == 0;
@@ -546,7 +546,7 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
     CTourFace ecriture(mPlugin);
     ParamProgramme_1_0_Old& p = prog.mParametres;
     valeurs::LitMots(pMaintenant.get(), &prog, sizeof prog);
-    // The same program: no load or store counted since, and every word but
+    // The same program: no load or store placed since, and every word but
     // the marks as compared (an edit since keeps the mark it set).
     ParamProgramme_1_0_Old& m = pMaintenant->mParametres;
     for (int ParamProgramme_1_0_Old::*c : {&ParamProgramme_1_0_Old::iModifie, &ParamProgramme_1_0_Old::iModifieAffiche,
@@ -555,7 +555,7 @@ bool CCommandesViv3::RevoitMarques(ParamProgramme_3_0& prog, bool bMatrice) {
                                            &ParamProgramme_1_0_Old::iModifieSequencer,
                                            &ParamProgramme_1_0_Old::iModifieSequencerAffiche})
         m.*c = pCopie->mParametres.*c;
-    const bool bMeme = mPlugin.mCanal.ChargementsStockagesFace(iProgramme) == uChargements &&
+    const bool bMeme = mPlugin.mCanal.PlaceChargementStockageFace(iProgramme) == uPlace &&
                        std::memcmp(pMaintenant.get(), pCopie.get(), sizeof prog) == 0;
     if (bMeme && bPartieDuPreset) {
         mPlugin.PoseMarque(bMatrice ? p.iModifieMatrice : p.iModifieSequencer, 0);

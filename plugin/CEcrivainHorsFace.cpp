@@ -25,8 +25,8 @@ CEcrivainHorsFace::CEcrivainHorsFace(CViv3& p, bool bRepriseAutorisee) {
     p.mEcrivains.bAnnonceTenue = false;
     p.mEcrivains.iStockesCeTour = 0;
     // Read before the turn takes the owner's newest publication: the copy
-    // holds at least the MIDI loads counted here.
-    p.mEcrivains.uChargesMidiVues = p.mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
+    // holds at least the MIDI loads up to the place read here.
+    p.mEcrivains.mPlaceMidiVue = CPlace::DuMot(p.mSuiviMidi.uPlaceMidiMontree.load(std::memory_order_acquire));
     {
         CTourFace tour(p);
         valeurs::LitMots(p.mEcrivains.pZone.get(), p.pChunk.get(), sizeof(ZoneChunk_3_0));
@@ -59,7 +59,7 @@ CEcrivainHorsFace::~CEcrivainHorsFace() {
     // Loads take that picture from here on: a store's announcement, read
     // from the folder now, is no longer held out to them.
     if (p.mEcrivains.bAnnonceTenue)
-        p.mSuiviMidi.uCharges.fetch_and(stSuiviMidi::kCompte, std::memory_order_seq_cst);
+        p.mSuiviMidi.uPlaceMidi.fetch_and(~stSuiviMidi::kAnnonceTenue, std::memory_order_seq_cst);
     p.mEcrivains.bAnnonceTenue = false;
     p.mSuiviMidi.mVerrouInstantane.unlock();
     {

@@ -11,6 +11,7 @@
 
 #include "platform/vst/CVerrouTenu.h"
 #include "plugin/CFileParametres.h"
+#include "plugin/CPlace.h"
 #include "presets/ZoneChunk.h"
 
 class CViv3;
@@ -50,29 +51,30 @@ public:
         // marks compared between two turns): its turns send nothing until
         // its last one, so that the edit reaches the owner as one entry.
         std::atomic<unsigned> iFilLot{0};
-        // The MIDI program loads the face had been shown when the copy was
-        // taken (stSuiviMidi::uChargesMontrees); whether the writer may ask
-        // to be run again, and whether it asked (CViv3::AnnonceStockage).
-        unsigned uChargesMidiVues = 0;
+        // The place of the last MIDI program load the face had been shown
+        // when the copy was taken (stSuiviMidi::uPlaceMidiMontree); whether
+        // the writer may ask to be run again, and whether it asked
+        // (CViv3::AnnonceStockage).
+        CPlace mPlaceMidiVue;
         bool bRepriseAutorisee = false;
         bool bReprise = false;
         // Whether this run's store decided to write the preset it announced
         // (the announcement taken back at the writer's end).
         bool bAnnonceTenue = false;
-        unsigned uChargesDecision = 0;
-        // By program (A, B): whether a store wrote it, the MIDI loads the
-        // copy it stored held, and those counted when it decided to write
-        // (uChargesDecision): what the follow-up of a program change
-        // compares the load's number with. A load between the two (the
-        // last run, which never stops) took the preset as the store found
-        // it, before its files.
+        CPlace mPlaceDecision;
+        // By program (A, B): whether a store wrote it, the place of the last
+        // MIDI load the copy it stored held, and of the last one placed when
+        // it decided to write (mPlaceDecision): what the follow-up of a
+        // program change compares the load's place with. A load between the
+        // two (the last run, which never stops) took the preset as the store
+        // found it, before its files.
         std::atomic<bool> tStocke[2]{{false}, {false}};
         // The programs this run stored (a bit each, A then B): their stores
         // counted for the face's "*" where it takes the result
         // (CCanalProgramme::NoteStockageEcrivain).
         unsigned iStockesCeTour = 0;
-        std::atomic<unsigned> tChargesStockees[2]{{0u}, {0u}};
-        std::atomic<unsigned> tChargesDecidees[2]{{0u}, {0u}};
+        std::atomic<std::uint64_t> tPlacesStockees[2]{{0u}, {0u}};
+        std::atomic<std::uint64_t> tPlacesDecidees[2]{{0u}, {0u}};
     };
 
     // f, a writer's disk work, run with the face lock free on a copy of the

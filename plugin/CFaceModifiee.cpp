@@ -40,13 +40,13 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     // compared outside it: the comparison reads files and renders.
     std::unique_ptr<ParamProgramme_3_0> pCopie;
     std::uint32_t iBruteCopie = 0;
-    unsigned uComptesCopie = 0;
+    CPlace uPlaceCopie;
     bool bInchange = false;
     bool bRelire = false;
     tour([&] {
         iBruteCopie = EmpreinteBrute(programme);
-        // The loads and stores the face holds with these bytes.
-        uComptesCopie = fChargementsStockages(programme);
+        // The place of the last load or store the face holds with these bytes.
+        uPlaceCopie = fPlaceChargementStockage(programme);
         // Nothing changed since the last comparison: nothing to do.
         if (pProgramme.load(std::memory_order_acquire) == &programme && iBruteCopie == iBrute.load() &&
             iPrisesCopie == iPrises.load()) {
@@ -55,9 +55,9 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
             // since, reads the comparison again.
             bInchange = true;
             const bool bEdite = iEditionsComparees.exchange(iEditionsLues, std::memory_order_acq_rel) != iEditionsLues;
-            const bool bCompte =
-                iChargementsStockages.exchange(uComptesCopie, std::memory_order_acq_rel) != uComptesCopie;
-            bRelire = bEdite || bCompte;
+            const bool bPlace = uPlaceChargementStockage.exchange(uPlaceCopie.Mot(), std::memory_order_acq_rel) !=
+                                uPlaceCopie.Mot();
+            bRelire = bEdite || bPlace;
             return;
         }
         pCopie.reset(new ParamProgramme_3_0);
@@ -73,7 +73,7 @@ bool CFaceModifiee::Revoit(CBibliothequePresets& bibliotheque,
     const int e = bibliotheque.EcartProgramme(programme, *pCopie);
     iEcart.store(e < 0 ? -1 : e);
     iBrute.store(iBruteCopie);
-    iChargementsStockages.store(uComptesCopie);
+    uPlaceChargementStockage.store(uPlaceCopie.Mot());
     iPrises.store(iPrisesCopie);
     iEditionsComparees.store(iEditionsLues, std::memory_order_release);
     pProgramme.store(&programme, std::memory_order_release);
@@ -88,9 +88,9 @@ int CFaceModifiee::Marque(const ParamProgramme_3_0& programme) const {
     if (pProgramme.load(std::memory_order_acquire) != &programme || e < 0) return iMarque;
     // Stored or loaded since the comparison (a Save with no panel idle to
     // compare again, the same preset loaded again): the stored mark, which
-    // the store or load set. By the count alone, whatever the program's
+    // the store or load set. By the place alone, whatever the program's
     // number, stamp or revision.
-    if (fChargementsStockages(programme) != iChargementsStockages.load()) return iMarque;
+    if (fPlaceChargementStockage(programme).Mot() != uPlaceChargementStockage.load()) return iMarque;
     // Edited since the comparison: "*" until the next one says otherwise.
     if (iEditions.load(std::memory_order_acquire) != iEditionsComparees.load(std::memory_order_acquire))
         return iMarque != 0 || e != 0 ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/vst/CVerrouTenu.h"
+#include "plugin/CPlace.h"
 #include "presets/ParamProgramme.h"
 
 class CBibliothequePresets;
@@ -32,10 +33,11 @@ class CBibliothequePresets;
 // preset shows its stored mark.
 class CFaceModifiee {
 public:
-    // The program's count of loads and stores the face took (CCanalProgramme::
-    // ChargementsStockagesFace): any thread, lock-free, allocates nothing.
-    using tCompte = std::function<unsigned(const ParamProgramme_3_0&)>;
-    explicit CFaceModifiee(tCompte fCompte) : fChargementsStockages(std::move(fCompte)) {}
+    // The place of the program's last load or store the face took
+    // (CCanalProgramme::PlaceChargementStockageFace): any thread, lock-free,
+    // allocates nothing.
+    using tPlace = std::function<CPlace(const ParamProgramme_3_0&)>;
+    explicit CFaceModifiee(tPlace fPlace) : fPlaceChargementStockage(std::move(fPlace)) {}
 
     // Editor's idle: compares again when the program changed since. True
     // when it compared (the caller tells the face to read its text again).
@@ -61,12 +63,12 @@ private:
     // unknown, 0 same values, 1 differs).
     std::atomic<const ParamProgramme_3_0*> pProgramme{nullptr};
     std::atomic<std::uint32_t> iBrute{0};
-    // The program's loads and stores counted when the comparison read it: a
-    // load or a Save since (the count moved, whatever preset, stamp or
-    // revision it left) makes it stale, and the face reads the stored mark,
-    // which that load or store set, until the next comparison.
-    tCompte fChargementsStockages;
-    std::atomic<unsigned> iChargementsStockages{0};
+    // The place of the program's last load or store when the comparison
+    // read it: a load or a Save since (the place moved, whatever preset,
+    // stamp or revision it left) makes it stale, and the face reads the
+    // stored mark, which that load or store set, until the next comparison.
+    tPlace fPlaceChargementStockage;
+    std::atomic<std::uint64_t> uPlaceChargementStockage{0};
     std::atomic<std::uint32_t> iPrises{0};
     std::atomic<int> iEcart{-1};
     // User edits noted, and their count when the last comparison began.

@@ -2,6 +2,16 @@
 
 #include <thread>
 
+void CPublicationApplique::Ecrit(int i, std::uint64_t v) {
+    tChamps[i].store(static_cast<int>(static_cast<std::uint32_t>(v)), std::memory_order_relaxed);
+    tChamps[i + 1].store(static_cast<int>(static_cast<std::uint32_t>(v >> 32)), std::memory_order_relaxed);
+}
+
+std::uint64_t CPublicationApplique::Lit64(int i) const {
+    return static_cast<std::uint32_t>(tChamps[i].load(std::memory_order_relaxed)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(tChamps[i + 1].load(std::memory_order_relaxed))) << 32;
+}
+
 void CPublicationApplique::Publie(const stProgrammeApplique& a) {
     iSequence.fetch_add(1, std::memory_order_acq_rel);
     tChamps[0].store(a.iNumero, std::memory_order_relaxed);
@@ -9,12 +19,10 @@ void CPublicationApplique::Publie(const stProgrammeApplique& a) {
     tChamps[2].store(a.t, std::memory_order_relaxed);
     tChamps[3].store(a.p, std::memory_order_relaxed);
     tChamps[4].store(a.iMatrice, std::memory_order_relaxed);
-    tChamps[5].store(static_cast<int>(a.uApplication), std::memory_order_relaxed);
-    tChamps[6].store(a.iProgramme, std::memory_order_relaxed);
-    tChamps[7].store(static_cast<int>(a.uChargements), std::memory_order_relaxed);
-    tChamps[8].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle)), std::memory_order_relaxed);
-    tChamps[9].store(static_cast<int>(static_cast<std::uint32_t>(a.uCle >> 32)), std::memory_order_relaxed);
-    tChamps[10].store(static_cast<int>(a.uChargeMidi), std::memory_order_relaxed);
+    tChamps[5].store(a.iProgramme, std::memory_order_relaxed);
+    Ecrit(6, a.mPlace.Mot());
+    Ecrit(8, a.uCle);
+    Ecrit(10, a.mPublication.Mot());
     iSequence.fetch_add(1, std::memory_order_release);
 }
 
@@ -31,12 +39,10 @@ stProgrammeApplique CPublicationApplique::Lit() const {
         a.t = tChamps[2].load(std::memory_order_relaxed);
         a.p = tChamps[3].load(std::memory_order_relaxed);
         a.iMatrice = tChamps[4].load(std::memory_order_relaxed);
-        a.uApplication = static_cast<unsigned>(tChamps[5].load(std::memory_order_relaxed));
-        a.iProgramme = tChamps[6].load(std::memory_order_relaxed);
-        a.uChargements = static_cast<unsigned>(tChamps[7].load(std::memory_order_relaxed));
-        a.uCle = static_cast<std::uint32_t>(tChamps[8].load(std::memory_order_relaxed)) |
-                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(tChamps[9].load(std::memory_order_relaxed))) << 32;
-        a.uChargeMidi = static_cast<unsigned>(tChamps[10].load(std::memory_order_relaxed));
+        a.iProgramme = tChamps[5].load(std::memory_order_relaxed);
+        a.mPlace = CPlace::DuMot(Lit64(6));
+        a.uCle = Lit64(8);
+        a.mPublication = CPlace::DuMot(Lit64(10));
         std::atomic_thread_fence(std::memory_order_acquire);
         if (iSequence.load(std::memory_order_relaxed) == g) {
             a.iGeneration = g / 2;

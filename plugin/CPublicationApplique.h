@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "plugin/stProgrammeApplique.h"
 
@@ -20,5 +21,8 @@ public:
 
 private:
     std::atomic<unsigned> iSequence{0};
-    std::atomic<int> tChamps[11]{{-1}, {0}, {0}, {0}, {-1}, {0}, {0}, {0}, {0}, {0}, {0}};
+    std::atomic<int> tChamps[12]{{-1}, {0}, {0}, {0}, {-1}, {0}, {0}, {0}, {0}, {0}, {0}, {0}};
+    // A 64-bit field in two of them.
+    void Ecrit(int i, std::uint64_t v);
+    std::uint64_t Lit64(int i) const;
 };

@@ -22,11 +22,11 @@
 class CTextesNavigateur {
 public:
     CTextesNavigateur(CBibliothequePresets& bibliotheque, CBibliothequePetitsPresets& matrices,
-                      CBibliothequePetitsPresets& sequences, CFaceModifiee::tCompte fChargementsStockages)
+                      CBibliothequePetitsPresets& sequences, CFaceModifiee::tPlace fPlaceChargementStockage)
         : mBibliotheque(bibliotheque),
           mMatrices(matrices),
           mSequences(sequences),
-          mFace(std::move(fChargementsStockages)) {}
+          mFace(std::move(fPlaceChargementStockage)) {}
 
     // The text of iIndex for this program into texte (at most iTaille bytes
     // with the terminator); the empty text for an index without a row.

@@ -306,8 +306,8 @@ public:
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
     void StockageEcrit(const ParamProgramme_3_0& prog) override;
     void StockageSuivi(const ParamProgramme_3_0& prog) override;
-    // A store of prog counted for the face's "*" (CCanalProgramme::
-    // ChargementsStockagesFace).
+    // A store of prog placed for the face's "*" (CCanalProgramme::
+    // PlaceChargementStockageFace).
     void NoteProgrammeStocke(const ParamProgramme_3_0& prog);
     // Between a writer's runs (CEcrivainHorsFace::Ecrit): the face shown the
     // MIDI program loads made so far (published at the end of the block under
@@ -511,7 +511,7 @@ private:
     // The engine's side of a MIDI change's load; its fade's bottom.
     void FinChargementMidi();
     void AppliqueFinFonduMidi();
-    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge);
+    void AppliqueProgrammeMidi(const CInstantanePresets& instantane, CPlace placeCharge);
     void AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k);
     void PublieApplique(const stProgrammeApplique& a);
     bool ToutAuRepos() const;
@@ -671,7 +671,7 @@ private:
     // The preset browser's display items (202..205, 208..225).
     CTextesNavigateur mTextesNavigateur{mBibliotheque, mPresetsMatrice, mPresetsSequencer,
                                         [this](const ParamProgramme_3_0& p) {
-                                            return mCanal.ChargementsStockagesFace(&p == &pChunk->mProgrammeA ? 0 : 1);
+                                            return mCanal.PlaceChargementStockageFace(&p == &pChunk->mProgrammeA ? 0 : 1);
                                         }};
     // The panel's commands (indices 152..295) and the matrix and sequence edits.
     CCommandesViv3 mCommandes{*this};

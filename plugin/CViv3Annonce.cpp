@@ -9,8 +9,8 @@
 // CViv3: a store's announcement and its re-run. A writer off the face
 // (CEcrivainHorsFace::Ecrit) runs its disk work; the store announces the
 // preset it writes to the libraries' picture, and stops before it writes
-// anything when a MIDI program load was counted since its copy of the face
-// was taken (AnnonceStockage: that count and its decision to write are one
+// anything when a MIDI program load was placed since its copy of the face
+// was taken (AnnonceStockage: that place and its decision to write are one
 // word, so no load takes an announcement of a run that stops); between its
 // runs the face is shown the loads made so far and the library follows them
 // (SuitChargementsMidi), then the writer runs again on a new copy. A store
@@ -27,13 +27,12 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     // before its copy): the library still names the program's previous
     // preset, so the store would take the program for none of its presets
     // and write it as new. The run stops, writing nothing, and runs again
-    // once the library followed that load. Decided by counts (the load's
-    // number against the copy's, its application against the one followed),
-    // which hold still while the writer holds the writers' turn.
+    // once the library followed that load. Decided by places (the load's
+    // against the copy's, and against the one followed), which hold still
+    // while the writer holds the writers' turn.
     if (!mEcrivains.bAnnonceTenue && mEcrivains.bRepriseAutorisee) {
         const stProgrammeApplique a = ProgrammeApplique();
-        if (a.iNumero >= 0 && a.uApplication != mSuiviMidi.uApplicationSuivie &&
-            static_cast<int>(mEcrivains.uChargesMidiVues - a.uChargeMidi) >= 0) {
+        if (a.iNumero >= 0 && a.mPlace != mSuiviMidi.mPlaceSuivie && mEcrivains.mPlaceMidiVue >= a.mPlace) {
             mEcrivains.bReprise = true;
             return false;
         }
@@ -45,11 +44,11 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     if (mBibliotheque.ImageAnnoncee(iNumero, sInfo, sValeurs, e->mProgramme, e->mOrigine) != 0) return true;
     mSuiviMidi.mInstantanes.Publie(CInstantanePresets::Annonce(mBibliotheque, mPresetsMatrice, pZone->mProgrammeA,
                                                     &mPresetsSequencer, mSuiviMidi.mInstantanes.Dernier(), std::move(e)));
-    // Whether the store writes is decided in one step with the owner's count
-    // of MIDI loads (each load counts itself before it reads the picture):
-    // while the count is still the one the copy holds, the announcement is
-    // marked held in the same word, and every load counted from then on
-    // takes it ("writer, then change"). A load counted since the copy was
+    // Whether the store writes is decided in one step with the place of the
+    // owner's last MIDI load (each load places itself before it reads the
+    // picture): while it is still the one the copy holds, the announcement
+    // is marked held in the same word, and every load placed from then on
+    // takes it ("writer, then change"). A load placed since the copy was
     // taken is one the copy does not hold: the store stops, writing
     // nothing, and runs again once the face holds that load ("change, then
     // writer"); the announcement was never held, so no load took it (a load
@@ -57,15 +56,15 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
     // no program plays values no file holds. The last run never stops.
     if (mEcrivains.bAnnonceTenue) return true;
     if (!mEcrivains.bRepriseAutorisee) {
-        mEcrivains.uChargesDecision =
-            mSuiviMidi.uCharges.fetch_or(stSuiviMidi::kAnnonceTenue, std::memory_order_seq_cst) & stSuiviMidi::kCompte;
+        mEcrivains.mPlaceDecision =
+            CPlace::DuMot(mSuiviMidi.uPlaceMidi.fetch_or(stSuiviMidi::kAnnonceTenue, std::memory_order_seq_cst));
         mEcrivains.bAnnonceTenue = true;
         return true;
     }
-    unsigned uAttendu = mEcrivains.uChargesMidiVues;
-    if (mSuiviMidi.uCharges.compare_exchange_strong(uAttendu, uAttendu | stSuiviMidi::kAnnonceTenue,
-                                                    std::memory_order_seq_cst)) {
-        mEcrivains.uChargesDecision = uAttendu;
+    std::uint64_t uAttendu = mEcrivains.mPlaceMidiVue.Mot();
+    if (mSuiviMidi.uPlaceMidi.compare_exchange_strong(uAttendu, uAttendu | stSuiviMidi::kAnnonceTenue,
+                                                      std::memory_order_seq_cst)) {
+        mEcrivains.mPlaceDecision = mEcrivains.mPlaceMidiVue;
         mEcrivains.bAnnonceTenue = true;
         return true;
     }
@@ -74,14 +73,15 @@ bool CViv3::AnnonceStockage(int iNumero, const std::string& sInfo, const std::st
 }
 
 void CViv3::StockageEcrit(const ParamProgramme_3_0& prog) {
-    // The MIDI loads the stored program held: those of the writer's copy, or
-    // those the face holds for a store made in a face turn.
+    // The last MIDI load the stored program held: the writer's copy's, or
+    // the face's for a store made in a face turn.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
     const bool bHors = HorsFace();
-    const unsigned u = bHors ? mEcrivains.uChargesMidiVues : mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire);
-    mEcrivains.tChargesStockees[k].store(u, std::memory_order_relaxed);
-    mEcrivains.tChargesDecidees[k].store(bHors && mEcrivains.bAnnonceTenue ? mEcrivains.uChargesDecision : u,
-                                         std::memory_order_relaxed);
+    const CPlace u =
+        bHors ? mEcrivains.mPlaceMidiVue : CPlace::DuMot(mSuiviMidi.uPlaceMidiMontree.load(std::memory_order_acquire));
+    mEcrivains.tPlacesStockees[k].store(u.Mot(), std::memory_order_relaxed);
+    mEcrivains.tPlacesDecidees[k].store((bHors && mEcrivains.bAnnonceTenue ? mEcrivains.mPlaceDecision : u).Mot(),
+                                        std::memory_order_relaxed);
     mEcrivains.tStocke[k].store(true, std::memory_order_release);
     NoteProgrammeStocke(prog);
 }
@@ -89,7 +89,7 @@ void CViv3::StockageEcrit(const ParamProgramme_3_0& prog) {
 void CViv3::StockageSuivi(const ParamProgramme_3_0& prog) { NoteProgrammeStocke(prog); }
 
 void CViv3::NoteProgrammeStocke(const ParamProgramme_3_0& prog) {
-    // "Stored since" for the face's "*": off the face, counted once the
+    // "Stored since" for the face's "*": off the face, placed once the
     // face takes the writer's result; in a face turn, the face holds it now.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
     if (HorsFace()) mEcrivains.iStockesCeTour |= 1u << k;
@@ -101,8 +101,8 @@ void CViv3::SuitChargementsMidi() {
     // under way): at most that long, and not at all while nothing renders.
     constexpr int kAttentes = 2000;
     for (int k = 0; k < kAttentes && TraitementEnMarche() &&
-                    mSuiviMidi.uChargesMontrees.load(std::memory_order_acquire) !=
-                        (mSuiviMidi.uCharges.load(std::memory_order_acquire) & stSuiviMidi::kCompte);
+                    CPlace::DuMot(mSuiviMidi.uPlaceMidiMontree.load(std::memory_order_acquire)) !=
+                        CPlace::DuMot(mSuiviMidi.uPlaceMidi.load(std::memory_order_acquire));
          ++k)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     { CTourFace tour(*this); }

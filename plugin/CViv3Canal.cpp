@@ -130,7 +130,7 @@ void CViv3::Recrit(const void* p, std::size_t n) {
     const unsigned char* q = static_cast<const unsigned char*>(p);
     if (q < pFace || q >= pFace + sizeof(ZoneChunk_3_0)) return;
     CTourFace tour(*this);
-    // A program or a state loaded over the face (a load of it, counted by
+    // A program or a state loaded over the face (a load of it, placed by
     // the channel: a writer working on a copy taken before leaves it alone).
     if (n >= sizeof(ParamProgramme_3_0)) {
         mCommandes.OublieVues();
@@ -225,13 +225,12 @@ void CViv3::PublieMoteur() {
     const bool bPublie = mProprietaire.bCopieEcrite && mCanal.Publie(*pZoneMoteur);
     mValeursHote.Publiee(uMontree);
     mProprietaire.bCopieEcrite = false;
-    // The MIDI loads this publication holds (a load that changed nothing
+    // The last MIDI load this publication holds (a load that changed nothing
     // leaves the face as it is).
-    mSuiviMidi.uChargesMontrees.store(mSuiviMidi.uCharges.load(std::memory_order_relaxed) & stSuiviMidi::kCompte,
-                                      std::memory_order_release);
+    mSuiviMidi.uPlaceMidiMontree.store(mSuiviMidi.mPlaceMidi.Mot(), std::memory_order_release);
     mProprietaire.bPublicationDue.store(false, std::memory_order_relaxed);
     if (!bPublie && !mProprietaire.bEtatAppliqueAMontrer && !mProprietaire.bCopieMidiAMontrer) return;
-    if (mProprietaire.bCopieMidiAMontrer) mSuiviMidi.uCopies.fetch_add(1, std::memory_order_acq_rel);
+    if (mProprietaire.bCopieMidiAMontrer) mSuiviMidi.uPlaceCopie.store(mSuiviMidi.mPlaceMidi.Mot(), std::memory_order_release);
     if (mProprietaire.bEtatAppliqueAMontrer) iGenerationAppliquee.fetch_add(1, std::memory_order_acq_rel);
     mProprietaire.bCopieMidiAMontrer = false;
     mProprietaire.bEtatAppliqueAMontrer = false;

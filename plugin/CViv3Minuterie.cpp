@@ -110,35 +110,37 @@ void CViv3::SuitProgrammeApplique() {
     // writer (Save) that must store the program as what it was applied as.
     // In the writers' turn: a writer stores either before the follow-up
     // (it waits for it) or after it, never in between.
-    const unsigned g = mSuiviMidi.mApplique.Sequence();
-    if ((g & 1u) != 0 || (g == __atomic_load_n(&mSuiviMidi.uSequenceSuivie, __ATOMIC_ACQUIRE) &&
-                          !mSuiviMidi.bSuiteEnAttente.load(std::memory_order_acquire)))
+    // A publication followed already (by the place of the load that made
+    // it), or one being written (the next tick): nothing to do.
+    if ((mSuiviMidi.mApplique.Sequence() & 1u) != 0) return;
+    if (ProgrammeApplique().mPublication.Mot() == mSuiviMidi.uPlacePublicationSuivie.load(std::memory_order_acquire) &&
+        !mSuiviMidi.bSuiteEnAttente.load(std::memory_order_acquire))
         return;
     std::lock_guard<CVerrouTenu<std::mutex>> ecrivains(mEcrivains.mVerrou);
     const stProgrammeApplique a = ProgrammeApplique();
-    if (a.iGeneration * 2 != mSuiviMidi.uSequenceSuivie) {
+    if (a.mPublication.Mot() != mSuiviMidi.uPlacePublicationSuivie.load(std::memory_order_relaxed)) {
         if (a.iMatrice >= 0) {
             MiseAjourMenuPresetMatrice();
             DemandeRafraichissement();
         }
-        __atomic_store_n(&mSuiviMidi.uSequenceSuivie, a.iGeneration * 2, __ATOMIC_RELEASE);
+        mSuiviMidi.uPlacePublicationSuivie.store(a.mPublication.Mot(), std::memory_order_release);
     }
-    if (a.iNumero < 0 || a.uApplication == mSuiviMidi.uApplicationSuivie) return;
+    if (a.iNumero < 0 || a.mPlace == mSuiviMidi.mPlaceSuivie) return;
     // Stored since by a writer whose copy held this load: the store made
     // the program that preset as written (its origin, its mark); nothing
     // of the load is left to follow.
     const bool bStocke = a.iProgramme >= 0 && a.iProgramme < 2 && mEcrivains.tStocke[a.iProgramme].load(std::memory_order_acquire);
-    if (bStocke && static_cast<int>(mEcrivains.tChargesStockees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0) {
+    if (bStocke && CPlace::DuMot(mEcrivains.tPlacesStockees[a.iProgramme].load(std::memory_order_relaxed)) >= a.mPlace) {
         mSuiviMidi.bSuiteEnAttente.store(false, std::memory_order_release);
-        mSuiviMidi.uApplicationSuivie = a.uApplication;
+        mSuiviMidi.mPlaceSuivie = a.mPlace;
         return;
     }
-    // Counted after that store's copy and before it decided to write (its
+    // Placed after that store's copy and before it decided to write (its
     // last run, which never stops): the load took the preset as the store
     // found it, just before its files replaced it. The program claims that
     // preset as written, "*" where it differs from it (the one rule).
     const bool bAvantStockage =
-        bStocke && static_cast<int>(mEcrivains.tChargesDecidees[a.iProgramme].load(std::memory_order_relaxed) - a.uChargeMidi) >= 0;
+        bStocke && CPlace::DuMot(mEcrivains.tPlacesDecidees[a.iProgramme].load(std::memory_order_relaxed)) >= a.mPlace;
     // The preset copied out of the picture, then the library told with the
     // picture let go (the lock order: the library before the picture).
     std::unique_ptr<ParamProgramme_3_0> pCopie;
@@ -159,17 +161,17 @@ void CViv3::SuitProgrammeApplique() {
     if (bAutre) origine.Oublie();
     // The library reads the block's program selector: no edit meanwhile.
     CTourFace lecture(*this);
-    // Loaded since, by the count alone (a state, a preset, another change),
+    // Loaded since, by the place alone (a state, a preset, another change),
     // or another program selected: that load's own follow-up stands. Not
     // yet seen by the face (its engine's publication still to come): the
     // next tick follows it.
     const int iCourant = &ProgrammeCourantBloc() == &pChunk->mProgrammeA ? 0 : 1;
-    const unsigned uVues = mCanal.ChargementsFace(a.iProgramme);
-    const bool bPasVu = static_cast<int>(uVues - a.uChargements) < 0 && iCourant == a.iProgramme;
+    const CPlace mVue = mCanal.PlaceFace(a.iProgramme);
+    const bool bPasVu = mVue < a.mPlace && iCourant == a.iProgramme;
     mSuiviMidi.bSuiteEnAttente.store(bPasVu, std::memory_order_release);
     if (bPasVu) return;
-    mSuiviMidi.uApplicationSuivie = a.uApplication;
-    if (!pCopie || uVues != a.uChargements || iCourant != a.iProgramme) return;
+    mSuiviMidi.mPlaceSuivie = a.mPlace;
+    if (!pCopie || mVue != a.mPlace || iCourant != a.iProgramme) return;
     // The values the load kept (the global tune) are the program's, as
     // applied: what its later edits are compared with holds them too.
     float* pAccord = FloatParIndex(*pCopie, CValeursDefaut::kIndexGlobalTune);
@@ -197,8 +199,8 @@ void CViv3::IdleFunction() {
     if (iDemandeRafraichissement.exchange(0, std::memory_order_relaxed) != 0 && e != nullptr) e->setDurty();
     // A MIDI program change's program copied into the block: shown now,
     // before its fade's bottom applies it (audio may be paused meanwhile).
-    if (const unsigned c = mSuiviMidi.uCopies.load(std::memory_order_acquire);
-        mSuiviMidi.uCopiesMontrees.exchange(c, std::memory_order_acq_rel) != c && e != nullptr)
+    if (const std::uint64_t c = mSuiviMidi.uPlaceCopie.load(std::memory_order_acquire);
+        mSuiviMidi.uPlaceCopieMontree.exchange(c, std::memory_order_acq_rel) != c && e != nullptr)
         AfficheProgramme(*e);
     const int iVumetre = iCompteurVumetre.fetch_add(1, std::memory_order_relaxed) + 1;
     const int iIdleMoteur = iCompteurIdleMoteur.fetch_add(1, std::memory_order_relaxed) + 1;

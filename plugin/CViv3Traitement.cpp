@@ -240,15 +240,21 @@ void CViv3::AppliqueChangementMidi() {
 }
 
 void CViv3::CopieProgrammeMidi() {
-    // Counted before the picture is read (see AnnonceStockage). A store's
-    // announcement is taken only when the count found it decided: else the
-    // store may still stop, writing nothing, and the load takes the picture
-    // the announcement replaced, which the folder holds.
-    const unsigned u = mSuiviMidi.uCharges.fetch_add(1, std::memory_order_seq_cst);
+    // The change takes its place in the sequence, and the place goes into
+    // the loads' word before the picture is read (see AnnonceStockage), in
+    // one step that reads the word's flag: only the owner moves the place
+    // part (by the difference from its last one), writers only the flag. A
+    // store's announcement is taken only when the flag found it decided:
+    // else the store may still stop, writing nothing, and the load takes
+    // the picture the announcement replaced, which the folder holds.
+    const CPlace place = mCanal.PrendPlace();
+    const std::uint64_t u =
+        mSuiviMidi.uPlaceMidi.fetch_add(place.Mot() - mSuiviMidi.mPlaceMidi.Mot(), std::memory_order_seq_cst);
+    mSuiviMidi.mPlaceMidi = place;
     const bool bAnnonceTenue = (u & stSuiviMidi::kAnnonceTenue) != 0;
     const CInstantanePresets* pInstantane = mSuiviMidi.mInstantanes.Prend();
     if (pInstantane != nullptr && pInstantane->EstAnnonce() && !bAnnonceTenue) pInstantane = pInstantane->Precedent();
-    if (pInstantane != nullptr) AppliqueProgrammeMidi(*pInstantane, ((u & stSuiviMidi::kCompte) + 1u) & stSuiviMidi::kCompte);
+    if (pInstantane != nullptr) AppliqueProgrammeMidi(*pInstantane, place);
     mSuiviMidi.mInstantanes.Rend();
     // Until the engine holds it, the copy's program is not the engine's:
     // the owner does not follow the engine's rows into it (SuitRangees).
@@ -274,19 +280,19 @@ void CViv3::AppliqueFinFonduMidi() {
     Reprogrammation(true);
 }
 
-void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned uCharge) {
+void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, CPlace placeCharge) {
     const CInstantanePresets::stPlace place = mSuiviMidi.mChangementMidi.Place(instantane);
     if (place.pPreset == nullptr) return;
     // The load's program: the preset's image, the global tune kept, the
     // display selector kept unless the panel follows presets, the default
     // name of the program slot (A or B). Its marks are the image's, cleared
-    // as by any load without comparing (the load is counted below).
+    // as by any load without comparing (the load is placed below).
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     mProprietaire.bCopieEcrite = true;
     // A load of the owner's own: a writer's result started before the face
     // saw it leaves this program alone.
     const int k = &prog == &Zone().mProgrammeA ? 0 : 1;
-    mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier);
+    mCanal.NoteChargement(k, CCanalProgramme::kProgrammeEntier, placeCharge);
     float* pAccord = FloatParIndex(prog, CValeursDefaut::kIndexGlobalTune);
     float* pAffichage = FloatParIndex(prog, CValeursDefaut::kIndexSelectAffichage);
     const float fAccord = pAccord != nullptr ? valeurs::Lit(*pAccord) : 0.0f;
@@ -304,12 +310,11 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
         mPresetsSequencer.OublieEcart(*q);
     }
     stProgrammeApplique a;
-    a.uApplication = ProgrammeApplique().uApplication + 1;
     a.iProgramme = k;
-    a.uChargements = mCanal.Chargements(k, CCanalProgramme::kProgrammeEntier);
+    a.mPlace = placeCharge;
+    a.mPublication = placeCharge;
     a.iNumero = place.pPreset->iNumero;
     a.uCle = place.pPreset->mOrigine.Cle();
-    a.uChargeMidi = uCharge;
     a.s = place.s;
     a.t = place.t;
     a.p = place.p;
@@ -319,7 +324,8 @@ void CViv3::AppliqueProgrammeMidi(const CInstantanePresets& instantane, unsigned
 void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k) {
     ParamProgramme_3_0& prog = ProgrammeCourantBloc();
     mProprietaire.bCopieEcrite = true;
-    mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kMatrices);
+    const CPlace placeCharge = mCanal.PrendPlace();
+    mCanal.NoteChargement(&prog == &Zone().mProgrammeA ? 0 : 1, CCanalProgramme::kMatrices, placeCharge);
     stMatricesFormat2& z = prog.mParametres.zMatrices.m2;
     valeurs::CopieBloc(z.fSwitch, m.fSwitch);
     valeurs::CopieBloc(z.fSwitchSup, m.fSwitchSup);
@@ -332,6 +338,7 @@ void CViv3::AppliqueMatricesMidi(const CInstantanePresets::stMatrices& m, int k)
     mPresetsMatrice.OublieEcart(ALaFace(*pZoneMoteur, *pChunk, prog));
     stProgrammeApplique a = ProgrammeApplique();
     a.iMatrice = k;
+    a.mPublication = placeCharge;
     PublieApplique(a);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "plugin/CPlace.h"
 #include "presets/ZoneChunk.h"
 
 // The stored-state block handed from one thread to another without either
@@ -19,9 +20,9 @@ public:
     // entry the writer had applied.
     struct stMarques {
         unsigned uSequence = 0;
-        // The loads the owner made itself so far, by program (A, B) and
-        // part (the whole program, its matrices, its sequence).
-        unsigned tChargements[2][3] = {};
+        // The places of the last loads the owner applied, by program (A, B)
+        // and part (the whole program, its matrices, its sequence).
+        CPlace tPlaces[2][3] = {};
     };
 
     CZonePubliee();

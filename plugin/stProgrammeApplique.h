@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "plugin/CPlace.h"
+
 // The program the audio thread last applied from a MIDI program change (or
 // bank select and program change), as CViv3::ProgrammeApplique reads it.
 struct stProgrammeApplique {
@@ -9,19 +11,16 @@ struct stProgrammeApplique {
     int iNumero = -1;          // the program preset's number; -1 none (a matrix preset)
     int s = 0, t = 0, p = 0;   // its place: second-level group, top-level group, position
     int iMatrice = -1;         // the matrix preset's index; -1 none
-    // The program's own application: counted up at each program load (a
-    // matrix preset's publication carries the last one on), the program it
-    // loaded (0 A, 1 B) and that program's whole loads the engine's owner
-    // had counted with it (CCanalProgramme::Chargements): a load since is
-    // a count that moved.
-    unsigned uApplication = 0;
+    // The program's own application: the program it loaded (0 A, 1 B) and
+    // the place the load took in the one sequence (CCanalProgramme::
+    // PrendPlace), which a matrix preset's publication carries on: a load
+    // since is a later place, and a store whose copy held places at or past
+    // it stored the program it loaded. mPublication: the place of the load
+    // that published this (the program's, or a matrix preset's).
     int iProgramme = 0;
-    unsigned uChargements = 0;
+    CPlace mPlace;
+    CPlace mPublication;
     // The key of the preset it took as the picture held it (COriginePreset::
     // Cle): the library follows it only while its files are still those.
     std::uint64_t uCle = 0;
-    // The MIDI load's own number in the owner's count of them
-    // (stSuiviMidi::uCharges): a store whose copy held loads up to a number
-    // at or past it stored the program it loaded.
-    unsigned uChargeMidi = 0;
 };

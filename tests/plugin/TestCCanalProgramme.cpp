@@ -254,7 +254,7 @@ TEST(CanalProgrammeFils, UneFaceEtUnProprietaireSuiventUnSeulOrdre) {
 namespace {
 
 // A writer's result through the channel, as the plug-in runs one: its copy
-// taken from the face (with the loads counted so far), its words written
+// taken from the face (with the places of the loads it holds), its words written
 // at its end with the turn's publication taken first.
 struct stEcrivain {
     stCanal& k;
@@ -284,13 +284,14 @@ constexpr std::size_t kMarque = offsetof(ParamProgramme_3_0, mParametres.iModifi
 
 // A writer's result is one operation: the owner applies it whole to a
 // program nothing loaded since the writer took its copy, whatever the owner
-// changed meanwhile (a value moved away and back included: counts decide,
+// changed meanwhile (a value moved away and back included: places decide,
 // never values), and none of it to a program (or the part of one) loaded
 // since, by the owner itself or by an entry the face sent after the
 // writer's start; a load sent before that start, not yet applied, was in
-// the writer's copy and counts for nothing.
+// the writer's copy and counts for nothing, even over a load the owner made
+// before applying it and had not published (the copy holds what replaced it).
 TEST(CanalProgramme, UnEcrivainSAppliqueEntierOuPasDuTout) {
-    enum class eCharge { Aucun, ProprietaireEntier, ProprietaireMatrices, FaceApres, FaceAvant };
+    enum class eCharge { Aucun, ProprietaireEntier, ProprietaireMatrices, FaceApres, FaceAvant, ProprietairePuisFaceAvant };
     const struct {
         const char* sNom;
         eCharge e;
@@ -301,6 +302,8 @@ TEST(CanalProgramme, UnEcrivainSAppliqueEntierOuPasDuTout) {
         {"the owner loaded A's matrices", eCharge::ProprietaireMatrices, true, false, true},
         {"the face loaded A after the writer's start", eCharge::FaceApres, false, false, true},
         {"the face loaded A before the writer's start", eCharge::FaceAvant, true, true, true},
+        {"the owner loaded A, then the face's load sent before the writer's start replaced it",
+         eCharge::ProprietairePuisFaceAvant, true, true, true},
     };
     const std::size_t x = MotProgramme(0, kValeur * 4), y = x + 1, m = MotProgramme(0, kMatrice * 4),
                       b = MotProgramme(1, kValeur * 4);
@@ -310,7 +313,8 @@ TEST(CanalProgramme, UnEcrivainSAppliqueEntierOuPasDuTout) {
         for (std::size_t i : {x, y, m, b}) k.Face(i) = k.Moteur(i) = 2;
         ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
         k.Consomme();
-        if (c.e == eCharge::FaceAvant) {
+        if (c.e == eCharge::ProprietairePuisFaceAvant) k.c.NoteChargement(0, CCanalProgramme::kProgrammeEntier, k.c.PrendPlace());
+        if (c.e == eCharge::FaceAvant || c.e == eCharge::ProprietairePuisFaceAvant) {
             k.c.Recrit(*k.pFace, &k.pFace->mProgrammeA, sizeof(ParamProgramme_3_0));
             ASSERT_TRUE(k.c.Envoie(*k.pFace, 0));
         }
@@ -320,8 +324,8 @@ TEST(CanalProgramme, UnEcrivainSAppliqueEntierOuPasDuTout) {
         k.Moteur(x) = 7;
         k.Moteur(x) = 2;
         k.Moteur(y) = 6;
-        if (c.e == eCharge::ProprietaireEntier) k.c.NoteChargement(0, CCanalProgramme::kProgrammeEntier);
-        if (c.e == eCharge::ProprietaireMatrices) k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        if (c.e == eCharge::ProprietaireEntier) k.c.NoteChargement(0, CCanalProgramme::kProgrammeEntier, k.c.PrendPlace());
+        if (c.e == eCharge::ProprietaireMatrices) k.c.NoteChargement(0, CCanalProgramme::kMatrices, k.c.PrendPlace());
         k.c.Publie(*k.pMoteur);
         if (c.e == eCharge::FaceApres) {
             k.c.Prend(*k.pFace);
@@ -370,7 +374,7 @@ TEST(CanalProgramme, LaMarqueDUnEcrivainEstCelleDuProprietaire) {
         if (c.bValeurChangee) k.Moteur(x) = 5;
         if (c.bMatricesChargees) {
             k.Moteur(m) = 8;
-            k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+            k.c.NoteChargement(0, CCanalProgramme::kMatrices, k.c.PrendPlace());
         }
         k.c.Publie(*k.pMoteur);
         w.Mot(iMarque) = 0;
@@ -399,7 +403,7 @@ TEST(CanalProgramme, LesMotsDUnEcrivainQueLeProprietaireLaisseNeRestentPasALaFac
         if (bCharge) {
             k.Moteur(c) = 8;
             k.Moteur(n) = 3;
-            k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+            k.c.NoteChargement(0, CCanalProgramme::kMatrices, k.c.PrendPlace());
         }
         w.Mot(n) = 5;
         w.Fin({n});
@@ -454,7 +458,7 @@ TEST(CanalProgramme, LeMotDesTextesTapesVaAvecLesTextes) {
         k.Consomme();
         stEcrivain w(k);
         k.Moteur(c) = 8;
-        k.c.NoteChargement(0, CCanalProgramme::kMatrices);
+        k.c.NoteChargement(0, CCanalProgramme::kMatrices, k.c.PrendPlace());
         w.Mot(t) = 0;
         w.Fin({t});
         k.c.Publie(*k.pMoteur);
@@ -480,5 +484,31 @@ TEST(CanalProgramme, LeMotDesTextesTapesVaAvecLesTextes) {
         w.Fin({mm});
         k.Consomme();
         EXPECT_EQ(k.Moteur(mm), 0u) << "the cells are what the writer stored";
+    }
+}
+
+// Places follow the order of application: an entry after every own change
+// before it, own changes after the entry they follow, across the numbers'
+// wrap; the lowest bit stays free for a flag and is dropped when read back.
+TEST(Place, LOrdreDesPlacesEstCeluiDeLApplication) {
+    const struct {
+        unsigned uEntree;
+        int iPropres;
+    } tOrdre[] = {{0u, 0}, {0u, 1}, {0u, 2}, {1u, 0}, {1u, 1}, {0xFFFFFFFEu, 0}, {0xFFFFFFFFu, 3}, {0u, 0}, {2u, 1}};
+    // Each span is compared within itself (the wrap breaks the whole list
+    // into two runs that do not see each other's far end).
+    for (std::size_t d : {std::size_t{0}, std::size_t{5}}) {
+        const std::size_t n = d == 0 ? 5 : 4;
+        for (std::size_t i = d; i < d + n; ++i)
+            for (std::size_t j = d; j < d + n; ++j) {
+                CPlace a = CPlace::Entree(tOrdre[i].uEntree), b = CPlace::Entree(tOrdre[j].uEntree);
+                for (int k = 0; k < tOrdre[i].iPropres; ++k) a = a.Suivante();
+                for (int k = 0; k < tOrdre[j].iPropres; ++k) b = b.Suivante();
+                EXPECT_EQ(a < b, i < j) << i << " " << j;
+                EXPECT_EQ(a == b, i == j) << i << " " << j;
+                EXPECT_EQ(a.Mot() & CPlace::kDrapeau, 0u);
+                EXPECT_EQ(CPlace::DuMot(a.Mot() | CPlace::kDrapeau), a);
+                EXPECT_EQ(CPlace::Plus(a, b), i < j ? b : a);
+            }
     }
 }
