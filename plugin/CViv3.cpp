@@ -28,6 +28,7 @@ CViv3::CViv3(audioMasterCallback audioMaster, const stOptions& options)
     // 1, 2. The bases with one program and 152 parameters, the members.
     : AudioEffectX(audioMaster, kNbProgrammes, kNbParametres),
       iModeMinuterie(options.iModeMinuterie),
+      iAttenteDossier(options.iAttenteDossier),
       mBibliotheque(*this),
       mPresetsMatrice(CBibliothequePetitsPresets::kMatrices, mBibliotheque, *this, *this),
       mPresetsSequencer(CBibliothequePetitsPresets::kSequences, mBibliotheque, *this, *this),

@@ -619,6 +619,7 @@ private:
     // The last block rendered was offline.
     std::atomic<int> iRenduHorsLigne{0};
     CMinuterie::eMode iModeMinuterie;
+    const int iAttenteDossier;  // the options' wait for the folder, ms
     std::atomic<int> iMiroirGuiSuitPreset{0}, iMiroirFreqAsBpm{0}, iMiroirOscAsFreq{0};
     // The program-loading flags of the face's edits and of the engine's owner.
     std::atomic<int> iChargementProgramme{0};

@@ -109,7 +109,7 @@ std::unique_ptr<CVerrouDossier> CViv3::DossierPourEcrire(int iGenre, const char*
     const int iMode = ModeDossier();
     const std::string& sDossier = mBibliotheque.DossierUtilisateur();
     std::unique_ptr<CVerrouDossier> v =
-        iMode == kDossierAttendu ? CVerrouDossier::PrendAuPlus(sDossier, CVerrouDossier::kAttenteEcrivain)
+        iMode == kDossierAttendu ? CVerrouDossier::PrendAuPlus(sDossier, iAttenteDossier)
                                  : std::make_unique<CVerrouDossier>(sDossier, true);
     if (!v->Occupe()) return v;
     const std::string sTenu = "The preset folder is held by another program or instance";

@@ -51,9 +51,21 @@ std::unique_ptr<CViv3> Instance(CEditeurEnregistreur& e) {
     stOptionsViv3 o;
     o.iModeMinuterie = CMinuterie::eMode::Manuel;
     o.pFabriqueEditeur = [](AudioEffect*) -> AEffEditor* { return nullptr; };
+    // A writer waits for the other instance's writer to end, however slow
+    // the machine: the races below are between the two writers' orders,
+    // never a wait for the folder given up (which writes nothing).
+    o.iAttenteDossier = 10 * 60 * 1000;
     auto p = std::make_unique<CViv3>(nullptr, o);
     p->AttacheEditeur(&e);
     return p;
+}
+
+// What the message lines of both instances say, for a failure's report.
+std::string Messages(CViv3& x, CViv3& y) {
+    char sx[512] = {}, sy[512] = {};
+    x.RetourneEchec(sx, sizeof sx);
+    y.RetourneEchec(sy, sizeof sy);
+    return std::string("X's message line: \"") + sx + "\", Y's: \"" + sy + "\"";
 }
 
 // A face of the panel (GROUPE_BAS, INFO_NOM, ...) after its idle.
@@ -244,6 +256,7 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesNommentCeQueTiennentLesFichiers) 
                 d.y->ChangeAllNomGroupe(kNiveauBas, const_cast<char*>("Ynew"), d.y->RetourneGroupeCourant(kNiveauBas));
             });
             for (std::thread& f : fils) f.join();
+            SCOPED_TRACE(Messages(*d.x, *d.y));
             CViv3& a = c.bXSondeAvant ? *d.x : *d.y;
             CViv3& b = c.bXSondeAvant ? *d.y : *d.x;
             for (CViv3* v : {&a, &a, &b, &b}) Sonde(*v);
@@ -371,6 +384,7 @@ TEST(Viv3DeuxInstancesFils, EditionsSimultaneesPlacesEtFacesSuiventLesFichiers) 
                             f(d);
                         });
                     for (std::thread& f : fils) f.join();
+                    SCOPED_TRACE(Messages(*d.x, *d.y));
                     CViv3& a = bXSondeAvant ? *d.x : *d.y;
                     CViv3& b = bXSondeAvant ? *d.y : *d.x;
                     for (CViv3* v : {&a, &a, &b, &b}) Sonde(*v);
