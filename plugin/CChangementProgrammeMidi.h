@@ -37,10 +37,7 @@ public:
     }
     // The group the browser shows (second level, top level) becomes the one
     // the changes pick from.
-    void SuitGroupe(int s, int t) {
-        tGroupe[0].store(s, std::memory_order_relaxed);
-        tGroupe[1].store(t, std::memory_order_relaxed);
-    }
+    void SuitGroupe(int s, int t) { Groupe(s, t, 0); }
     // The preset the change taken names in the picture: in the group of the
     // last change (or the bank select's: its first second-level group), held
     // to the tree; the number wraps in it. A preset found sets the group.
@@ -55,6 +52,13 @@ public:
     };
 
 private:
+    // The group, numbered in the tree of the picture of this generation (0:
+    // the library's, as the browser shows it).
+    void Groupe(int s, int t, unsigned uGeneration) {
+        tGroupe[0].store(s, std::memory_order_relaxed);
+        tGroupe[1].store(t, std::memory_order_relaxed);
+        uNumerotation.store(uGeneration, std::memory_order_relaxed);
+    }
     int iDecalageBloc = -1;
     int iNumeroBloc = 0;
     int iProgramme = 0;
@@ -63,4 +67,5 @@ private:
     // The bank select received (-1 none).
     std::atomic<int> iBanqueDemandee{-1};
     std::atomic<int> tGroupe[2]{{0}, {0}};
+    std::atomic<unsigned> uNumerotation{0};
 };

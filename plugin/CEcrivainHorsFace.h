@@ -79,10 +79,10 @@ public:
 
     // f, a writer's disk work, run with the face lock free on a copy of the
     // face; under a face turn where that cannot be (a thread that holds the
-    // face, the object being built). A store that found a MIDI program
-    // change applied since its copy that the copy does not hold (the picture
-    // it loaded may be older than the store's) stops before it writes
-    // anything: once the face holds that change and the library followed
+    // face, the object being built). A store or a group rename that found a
+    // MIDI program change applied since its copy that the copy does not hold
+    // (the picture it loaded may be older than the writer's) stops before it
+    // writes anything: once the face holds that change and the library followed
     // it, f runs again on a new copy ("change, then writer"); the last of
     // kEssais runs are never stopped. The stop and what is followed between
     // runs: CViv3Annonce.cpp.

@@ -304,6 +304,12 @@ public:
     void ConstruitInstantane();
     std::unique_ptr<ZoneChunk_3_0> BaseInstantane();
     bool AnnonceStockage(int iNumero, const std::string& sInfo, const std::string& sValeurs) override;
+    bool AnnonceRenommage(const CArbrePresets& arbre, const std::vector<std::pair<int, std::string>>& tInfos) override;
+    // What the two announcements share: whether a writer may announce now
+    // (the library followed the loads its copy holds), and the announced
+    // picture published then the decision to write (CViv3Annonce.cpp).
+    bool AnnoncePermise();
+    bool PublieAnnonce(std::unique_ptr<CInstantanePresets> pAnnonce);
     void StockageEcrit(const ParamProgramme_3_0& prog) override;
     void StockageSuivi(const ParamProgramme_3_0& prog) override;
     // A store of prog placed for the face's "*" (CCanalProgramme::

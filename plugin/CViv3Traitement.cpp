@@ -241,7 +241,7 @@ void CViv3::AppliqueChangementMidi() {
 
 void CViv3::CopieProgrammeMidi() {
     // The change takes its place in the sequence, and the place goes into
-    // the loads' word before the picture is read (see AnnonceStockage), in
+    // the loads' word before the picture is read (see PublieAnnonce), in
     // one step that reads the word's flag: only the owner moves the place
     // part (by the difference from its last one), writers only the flag. A
     // store's announcement is taken only when the flag found it decided:

@@ -327,6 +327,9 @@ public:
     // read from them once published, nothing opened. 0 read.
     int ImageAnnoncee(int iNumero, const std::string& sInfo, const std::string& sValeurs,
                       ParamProgramme_3_0& programme, COriginePreset& origine);
+    // The same from the information text a group rename is about to write
+    // over a user preset's, its value file read from the folder. 0 read.
+    int ImageRenommee(int iNumero, const std::string& sInfo, ParamProgramme_3_0& programme, COriginePreset& origine);
     // The file of a preset number with its extension (".prt", ".inf").
     std::string CheminPreset(int iNumero, const char* sExtension);
     // After the audio thread applied a MIDI program change: the place,
@@ -449,6 +452,9 @@ private:
     void Image(int iNumero, const InfoPreset& info, int iRevision, std::uint64_t iEmpreinteInfo, bool bEmbarque,
                std::FILE* fValeurs, const stIdentiteFichier& identite, ParamProgramme_3_0& programme,
                COriginePreset& origine);
+    // The same from an information text not yet written; 1 unreadable.
+    int ImageInformationTexte(int iNumero, const std::string& sInfo, std::FILE* fValeurs,
+                              const stIdentiteFichier& identite, ParamProgramme_3_0& programme, COriginePreset& origine);
     char* ChangeTexte(eTexteCourant i, const char* s);
     // The current texts belong to one program (A or B): when the current
     // program is the other one (an A/B switch since), they become its own

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cstring>
@@ -200,6 +201,18 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
         const bool bOrigine = origine.Confirmee(courant, u);
         // What it took (what an edit is compared with) before the rename.
         const std::uint64_t iPrises = origine.ValeursPrises(courant);
+        // First what the rename will write, nothing touched: each preset's
+        // information as its file will hold it.
+        struct stRenomme {
+            int iNumero;
+            int iRevision;
+            std::string sTexte;
+        };
+        std::vector<stRenomme> tRenommes;
+        const auto renomme = [&](char* pChamp) {
+            std::memset(pChamp, 0, 64);
+            std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
+        };
         for (int iNumero : numeros) {
             const bool bIntacte = mCatalogue.EmpreinteIntacte(u, iNumero);
             InfoPreset info;
@@ -227,8 +240,7 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
                 ++iRenommesStockesAilleurs;
             }
             if (!bTient) continue;
-            std::memset(pChamp, 0, 64);
-            std::memcpy(pChamp, sNouveau, std::strlen(sNouveau));
+            renomme(pChamp);
             // A rename keeps the preset's revision (its values are the same:
             // a program loaded from it is still it); a preset no store of
             // this version revised yet takes the one its date stands for
@@ -236,12 +248,45 @@ int CBibliothequePresets::ChangeAllNomGroupe(int iNiveau, const char* sNom, int 
             // version saved on it no longer leans on the day's date and is
             // still it.
             if (iRevision == 0) iRevision = CFichierInformation::RevisionDeDate(info.sDateModification);
-            if (CFichierInformation::EcritureInformationPreset(u, info, iRevision) == 0) {
+            CFichierInformation::DateDuJour(info.sDateModification);
+            tRenommes.push_back({iNumero, iRevision, CFichierInformation::Rendu(info, iRevision)});
+        }
+        // What program changes load from takes the renamed texts before any
+        // file changes, in the tree the renamed group will take (a change
+        // made meanwhile plays what the files will hold); a program change
+        // placed since the writer's copy stops the rename, nothing written,
+        // and it runs again on the program that change loaded.
+        std::sort(tRenommes.begin(), tRenommes.end(),
+                  [](const stRenomme& a, const stRenomme& b) { return a.iNumero < b.iNumero; });
+        if (!tRenommes.empty()) {
+            CArbrePresets arbre;
+            arbre.iChampBas = mArbre.iChampBas;
+            arbre.iChampHaut = mArbre.iChampHaut;
+            arbre.ConstruitListe(mCatalogue.mCatalogue, iAfficheUsine != 0);
+            // The catalogue's list and the renamed presets, both in number order.
+            auto it = tRenommes.begin();
+            for (InfoPreset& e : arbre.mListe) {
+                while (it != tRenommes.end() && it->iNumero < e.iNumeroPreset) ++it;
+                if (it == tRenommes.end()) break;
+                if (it->iNumero != e.iNumeroPreset) continue;
+                renomme(CArbrePresets::Champ(e, iChamp));
+            }
+            arbre.TriListePresets();
+            // The browser's place as the rename's end sets it: the changes
+            // pick from that group once it is done.
+            arbre.MiseAJourIndexCourant(NumeroAffiche());
+            std::vector<std::pair<int, std::string>> tInfos;
+            tInfos.reserve(tRenommes.size());
+            for (const stRenomme& r : tRenommes) tInfos.emplace_back(r.iNumero, r.sTexte);
+            if (!mServices.AnnonceRenommage(arbre, tInfos)) return 0;
+        }
+        for (const stRenomme& r : tRenommes) {
+            if (CFichierInformation::EcritureInformationRendue(u, r.iNumero, r.sTexte) == 0) {
                 CMarqueurModif::stChangements c;
-                c.numeros.insert(iNumero);
+                c.numeros.insert(r.iNumero);
                 EcritMarqueur(*dossier, &c);
                 ++iEcrits;
-                if (iNumero == courant.iNumeroPreset) iRevisionCourant = iRevision;
+                if (r.iNumero == courant.iNumeroPreset) iRevisionCourant = r.iRevision;
             }
         }
         // The program takes its preset's new text only while it is that

@@ -97,6 +97,31 @@ int CBibliothequePresets::LectureImagePreset(int iNumero, ParamProgramme_3_0& pr
 int CBibliothequePresets::ImageAnnoncee(int iNumero, const std::string& sInfo, const std::string& sValeurs,
                                         ParamProgramme_3_0& programme, COriginePreset& origine) {
     Garde v(mVerrou);
+    std::FILE* f = CSyntaxeRecords::OuvreMemoire(sValeurs);
+    if (f == nullptr) return 1;
+    // No identity yet: the folder's stamp of the files once published is
+    // another, so the next picture reads them again.
+    const int r = ImageInformationTexte(iNumero, sInfo, f, stIdentiteFichier(), programme, origine);
+    std::fclose(f);
+    return r;
+}
+
+int CBibliothequePresets::ImageRenommee(int iNumero, const std::string& sInfo, ParamProgramme_3_0& programme,
+                                        COriginePreset& origine) {
+    Garde v(mVerrou);
+    // The value file as the folder holds it (a rename leaves it), with its
+    // identity: the stamp is the one the folder will give the preset.
+    stIdentiteFichier identite;
+    std::FILE* f = OuvreValeurs(iNumero, false, &identite, false);
+    if (f == nullptr) return 1;
+    const int r = ImageInformationTexte(iNumero, sInfo, f, identite, programme, origine);
+    std::fclose(f);
+    return r;
+}
+
+int CBibliothequePresets::ImageInformationTexte(int iNumero, const std::string& sInfo, std::FILE* fValeurs,
+                                                const stIdentiteFichier& identite, ParamProgramme_3_0& programme,
+                                                COriginePreset& origine) {
     std::FILE* fInfo = CSyntaxeRecords::OuvreMemoire(sInfo);
     if (fInfo == nullptr) return 1;
     // Read as LitInformation reads the published file: its bytes'
@@ -109,12 +134,7 @@ int CBibliothequePresets::ImageAnnoncee(int iNumero, const std::string& sInfo, c
     std::fclose(fInfo);
     if (r != 0) return 1;
     info.iUsine = iNumero < CCataloguePresets::kPremierUtilisateur ? 1 : 0;
-    std::FILE* f = CSyntaxeRecords::OuvreMemoire(sValeurs);
-    if (f == nullptr) return 1;
-    // No identity yet: the folder's stamp of the files once published is
-    // another, so the next picture reads them again.
-    Image(iNumero, info, iRevision, iEmpreinteInfo, false, f, stIdentiteFichier(), programme, origine);
-    std::fclose(f);
+    Image(iNumero, info, iRevision, iEmpreinteInfo, false, fValeurs, identite, programme, origine);
     return 0;
 }
 

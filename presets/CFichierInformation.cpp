@@ -112,10 +112,15 @@ std::string CFichierInformation::Rendu(const InfoPreset& info, int iRevision) {
 }
 
 int CFichierInformation::EcritureInformationPreset(const std::string& sDossier, InfoPreset& info, int iRevision) {
-    const std::string sNom = NomFichier(sDossier, info.iNumeroPreset, ".inf");
-    if (sNom.empty()) return 1;
+    if (NomFichier(sDossier, info.iNumeroPreset, ".inf").empty()) return 1;
     DateDuJour(info.sDateModification);
-    return CEcritureSure::Ecrit(sNom, Rendu(info, iRevision)) == CEcritureSure::kReussi ? 0 : 1;
+    return EcritureInformationRendue(sDossier, info.iNumeroPreset, Rendu(info, iRevision));
+}
+
+int CFichierInformation::EcritureInformationRendue(const std::string& sDossier, int iNumero, const std::string& sTexte) {
+    const std::string sNom = NomFichier(sDossier, iNumero, ".inf");
+    if (sNom.empty()) return 1;
+    return CEcritureSure::Ecrit(sNom, sTexte) == CEcritureSure::kReussi ? 0 : 1;
 }
 
 int CFichierInformation::EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info) {

@@ -71,6 +71,9 @@ public:
     // file of the record's number into the folder. 0, or 1 when it cannot
     // be written (the old file then stays as it was).
     static int EcritureInformationPreset(const std::string& sDossier, InfoPreset& info, int iRevision = 0);
+    // The same from the text already made (Rendu of a record whose date is
+    // stamped): a writer that told its text before writes that very text.
+    static int EcritureInformationRendue(const std::string& sDossier, int iNumero, const std::string& sTexte);
     // The same into "presetDummy.inf".
     static int EcritureInformationPresetDummy(const std::string& sDossier, InfoPreset& info);
     // Writes the tombstone of a number. 0 or 1.

@@ -37,9 +37,7 @@ void AjouteFichier(std::string& s, const std::string& sChemin) {
 // The tree's numbers, [t][s][p], read under the library's lock (its maps
 // walked in order: a lookup by place for each preset cost a store in a big
 // library more than the rest of the picture).
-std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b) {
-    Garde v(b.Verrou());
-    const CArbrePresets& a = b.Arbre();
+std::vector<std::vector<std::vector<int>>> NumerosArbre(const CArbrePresets& a) {
     std::vector<std::vector<std::vector<int>>> t;
     if (a.RetourneNombreGroupe(kNiveauHaut, -1) <= 0) return t;
     t.reserve(a.mArbre.size());
@@ -55,6 +53,11 @@ std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b)
         t.push_back(std::move(groupe));
     }
     return t;
+}
+
+std::vector<std::vector<std::vector<int>>> NumerosArbre(CBibliothequePresets& b) {
+    Garde v(b.Verrou());
+    return NumerosArbre(b.Arbre());
 }
 
 }  // namespace
@@ -122,20 +125,24 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Annonce(CBibliothequePre
                                                                 const ParamProgramme_3_0& base,
                                                                 CBibliothequePetitsPresets* pSequences,
                                                                 const CInstantanePresets* pAvant,
-                                                                std::shared_ptr<const stPreset> pAnnonce) {
+                                                                std::vector<std::shared_ptr<const stPreset>> tAnnonces,
+                                                                const CArbrePresets* pArbre) {
     Garde v(b.Verrou());
     std::string sFond = Fond(matrices, base, pSequences);
     // No signature: no refresh takes this picture for the libraries' own.
     std::unique_ptr<CInstantanePresets> i =
-        Construit(b, matrices, base, pAvant, NumerosArbre(b), std::move(sFond), std::string(), pAnnonce);
+        Construit(b, matrices, base, pAvant, pArbre != nullptr ? NumerosArbre(*pArbre) : NumerosArbre(b),
+                  std::move(sFond), std::string(), tAnnonces);
     i->bAnnonce = true;
+    if (pArbre != nullptr && pArbre->iPlaceHaut >= 0)
+        i->mGroupeApres = {pArbre->iPlaceBas < 0 ? 0 : pArbre->iPlaceBas, pArbre->iPlaceHaut};
     return i;
 }
 
 std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(
     CBibliothequePresets& b, CBibliothequePetitsPresets& matrices, const ParamProgramme_3_0& base,
     const CInstantanePresets* pAvant, const std::vector<std::vector<std::vector<int>>>& arbre, std::string sFond,
-    std::string sSignature, const std::shared_ptr<const stPreset>& pAnnonce) {
+    std::string sSignature, const std::vector<std::shared_ptr<const stPreset>>& tAnnonces) {
     std::unique_ptr<CInstantanePresets> i(new CInstantanePresets);
     i->sFond = std::move(sFond);
     i->sSignature = std::move(sSignature);
@@ -186,13 +193,19 @@ std::unique_ptr<CInstantanePresets> CInstantanePresets::Construit(
         const std::uint64_t iLue = t[k]->mOrigine.EmpreinteDossier();
         return iLue != 0 && itEmpreinte->second == iLue ? &t[k] : pNul;
     };
+    // The announced presets, in number order too.
+    auto itAnnonce = tAnnonces.begin();
+    auto annonce = [&](int n) {
+        while (itAnnonce != tAnnonces.end() && (*itAnnonce)->iNumero < n) ++itAnnonce;
+        return itAnnonce != tAnnonces.end() && (*itAnnonce)->iNumero == n ? &*itAnnonce : pNul;
+    };
     std::vector<int> index(numeros.size(), -1);
     i->tPresets.reserve(numeros.size());
     for (std::size_t m = 0; m < numeros.size(); ++m) {
         const int n = numeros[m];
         std::shared_ptr<const stPreset> pPreset;
-        if (pAnnonce && pAnnonce->iNumero == n) {
-            pPreset = pAnnonce;
+        if (const std::shared_ptr<const stPreset>* a = annonce(n)) {
+            pPreset = *a;
         } else if (const std::shared_ptr<const stPreset>* a = ancien(n)) {
             pPreset = *a;
         } else {

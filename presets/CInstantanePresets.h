@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presets/COriginePreset.h"
 #include "presets/ParamProgramme.h"
 
+class CArbrePresets;
 class CBibliothequePresets;
 class CBibliothequePetitsPresets;
 
@@ -63,25 +65,30 @@ public:
                                                        const ParamProgramme_3_0& base,
                                                        CBibliothequePetitsPresets* pSequences,
                                                        const CInstantanePresets* pAvant);
-    // The picture while a store publishes preset pAnnonce's files (its
-    // image made from the texts it writes, ImageAnnoncee): built as
-    // Construit, the tree as the library holds it now (a new preset listed
-    // in it), pAnnonce in place of its number. The next refresh builds the
-    // picture again whatever the libraries hold (it reads that preset from
-    // its files, published or not).
+    // The picture while a writer publishes files (a store one preset's, a
+    // group rename the information of each preset of the group): tAnnonces,
+    // in number order, are those presets' images made from the texts it
+    // writes (ImageAnnoncee, ImageRenommee). Built as Construit, the tree as
+    // the library holds it now (a new preset listed in it), or as *pArbre
+    // holds it (a rename's: the group renamed), each announced preset in
+    // place of its number. The next refresh builds the picture again
+    // whatever the libraries hold (it reads those presets from their files,
+    // published or not, unless the folder's stamp is the one they were made
+    // under).
     static std::unique_ptr<CInstantanePresets> Annonce(CBibliothequePresets& bibliotheque,
                                                        CBibliothequePetitsPresets& matrices,
                                                        const ParamProgramme_3_0& base,
                                                        CBibliothequePetitsPresets* pSequences,
                                                        const CInstantanePresets* pAvant,
-                                                       std::shared_ptr<const stPreset> pAnnonce);
+                                                       std::vector<std::shared_ptr<const stPreset>> tAnnonces,
+                                                       const CArbrePresets* pArbre = nullptr);
     // Its place in the order of publications (set once, when published:
     // a later picture has a greater number).
     unsigned Generation() const { return uGeneration; }
     void SetGeneration(unsigned u) { uGeneration = u; }
     // Made by Annonce: it holds a preset whose files are not out yet. A
     // load may take it only once the store decided to write them
-    // (CViv3::AnnonceStockage); until then a load takes Precedent(), the
+    // (CViv3::PublieAnnonce); until then a load takes Precedent(), the
     // last picture that was no announcement (set and kept alive by its
     // publisher, CPublicationInstantanes).
     bool EstAnnonce() const { return bAnnonce; }
@@ -94,6 +101,15 @@ public:
     // tree or the group is empty.
     stPlace Resout(int s, int t, int iProgramme) const;
     int NombreGroupes() const { return static_cast<int>(tArbre.size()); }
+    // A rename's announcement numbers the groups as the rename leaves them,
+    // and the changes then pick from the group the browser shows once it is
+    // done (the program's): (s, t) becomes that group. Left as it is by any
+    // other picture.
+    void GroupeApres(int& s, int& t) const {
+        if (mGroupeApres.second < 0) return;
+        s = mGroupeApres.first;
+        t = mGroupeApres.second;
+    }
     const stPreset* ParNumero(int iNumero) const;
 
     // The matrix preset of catalogue index k (an absent number: preset 0's
@@ -108,12 +124,14 @@ private:
                                                          const CInstantanePresets* pAvant,
                                                          const std::vector<std::vector<std::vector<int>>>& arbre,
                                                          std::string sFond, std::string sSignature,
-                                                         const std::shared_ptr<const stPreset>& pAnnonce = nullptr);
+                                                         const std::vector<std::shared_ptr<const stPreset>>& tAnnonces = {});
 
     unsigned uGeneration = 0;
     bool bAnnonce = false;
     const CInstantanePresets* pPrecedent = nullptr;
     std::vector<std::vector<std::vector<int>>> tArbre;  // [t][s][p] -> index in tPresets
+    // A rename's announcement: the browser's group (s, t) once it is done.
+    std::pair<int, int> mGroupeApres{-1, -1};
     // In number order. Shared with the pictures before and after it (never
     // changed once made).
     std::vector<std::shared_ptr<const stPreset>> tPresets;

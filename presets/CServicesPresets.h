@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "presets/CEcartPreset.h"
 #include "presets/ZoneChunk.h"
+
+class CArbrePresets;
 
 // What the presets library needs of the plug-in object, its engine and its
 // editor. The plug-in object implements it; tests use a recording fake.
@@ -35,6 +39,15 @@ public:
     // take it from now on. False: the store writes nothing and fails (its
     // caller runs it again on the program as it is now).
     virtual bool AnnonceStockage(int /*iNumero*/, const std::string& /*sInfo*/, const std::string& /*sValeurs*/) {
+        return true;
+    }
+    // A group rename is about to rewrite these user presets' information
+    // files (number, text as written), under the library's lock; arbre is
+    // the browser's tree as the library will list them then. What loads
+    // presets off the files may take them from now on. False: the rename
+    // writes nothing (its caller runs it again on the program as it is now).
+    virtual bool AnnonceRenommage(const CArbrePresets& /*arbre*/,
+                                  const std::vector<std::pair<int, std::string>>& /*tInfos*/) {
         return true;
     }
     // The store wrote program prog's preset (its files are out).

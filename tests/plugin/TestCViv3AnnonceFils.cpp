@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "plugin/CCommandesViv3.h"
 #include "plugin/CViv3.h"
 #include "presets/CEcritureSure.h"
+#include "presets/CFichierInformation.h"
+#include "presets/GroupesPresets.h"
 #include "support/AppelsVst.h"
 
 namespace {
@@ -116,4 +119,60 @@ TEST(Viv3AnnonceFils, UnChangementPendantLaSauvegardeJoueCeQuElleStocke) {
             EXPECT_EQ(p->getParameter(kParametre), fStockee);
         }
     }
+}
+
+// A group rename held inside its first file, and a MIDI program change meanwhile:
+// the change picks from the group the browser shows once the rename is done
+// (the program's, which the rename split from the factory presets that
+// shared its text) and loads the preset renamed (what its file will hold),
+// as after the rename; the program ends with the text its preset's file holds.
+TEST(Viv3AnnonceFils, UnChangementPendantLeRenommageChargeLeGroupeRenomme) {
+    CInstanceEssai p = InstancePrete();
+    // Two user presets of their own in a group of factory presets: program
+    // A the second.
+    ParamProgramme_3_0& a = p->Chunk()->mProgrammeA;
+    p->NouveauPreset(0);
+    const int iPremier = a.mInfo.iNumeroPreset;
+    p->NouveauPreset(0);
+    ASSERT_EQ(a.mInfo.iUsine, 0);
+    ASSERT_NE(a.mInfo.iNumeroPreset, iPremier);
+    const std::string sAncien = a.mInfo.sNomType;
+    int s = 0, t = 0, iPlace = 0;
+    p->Bibliotheque().PlaceCourante(s, t, iPlace);
+    ASSERT_GT(iPlace, 1) << "the group holds factory presets before the user presets";
+    p.EnMarche();
+    Rms(*p, 4);
+
+    stPauseEcriture pause;
+    CEcritureSure::FixePause(&stPauseEcriture::Pause, &pause);
+    std::atomic<bool> bFini{false};
+    char sNouveau[] = "Renamed group";
+    std::thread panneau([&] {
+        p->ChangeAllNomGroupe(kNiveauBas, sNouveau);
+        bFini.store(true, std::memory_order_release);
+    });
+    while (!pause.bPrise.load(std::memory_order_acquire) && !bFini.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    ASSERT_TRUE(pause.bPrise.load()) << "the rename wrote no file";
+    pause.loquet.AttendsDedans();
+    // The first of the renamed group (its presets in number order: the same name).
+    EnvoieMidi(*p, {Midi(0, 0xC0, 0, 0)});
+    Rms(*p, 8, false);
+    // A turn of the face: it takes what the engine's owner published.
+    p->RetourneUsineCourant();
+    EXPECT_EQ(a.mInfo.iNumeroPreset, iPremier) << "the change picks from the renamed group";
+    EXPECT_STREQ(a.mInfo.sNomType, sNouveau) << "the change loads the preset renamed";
+    EXPECT_FALSE(bFini.load()) << "the rename was still held";
+    pause.loquet.Libere();
+    panneau.join();
+    CEcritureSure::FixePause(nullptr, nullptr);
+
+    Rms(*p, 4);
+    EXPECT_EQ(a.mInfo.iNumeroPreset, iPremier);
+    EXPECT_STREQ(a.mInfo.sNomType, sNouveau) << "the program holds the text its preset's file holds";
+    EXPECT_EQ(a.mParametres.iModifie, 0) << "the program is its preset";
+    InfoPreset info;
+    ASSERT_EQ(CFichierInformation::LectureInformationPreset(iPremier, &info, p->Bibliotheque().DossierUtilisateur()), 0);
+    EXPECT_STREQ(info.sNomType, sNouveau);
+    EXPECT_NE(sAncien, sNouveau);
 }

@@ -26,7 +26,8 @@
 //   Save, a group rename and a new matrix preset against a MIDI matrix
 //   preset; a Save, a New, Copy and a new matrix preset against a program
 //   change with a note struck at its sample, and against one over silence;
-//   the A/B switch against two changes, alone and with a Save.
+//   the A/B switch against two changes, alone and with a Save; a group
+//   rename against two changes, a change with a note and one over silence.
 // The serial orders themselves number the presets they store with no
 // number skipped.
 // VORA3_COURSES gives more races per case (by hand); VORA3_CHARGE the busy
@@ -169,6 +170,16 @@ const stCas tCas[] = {
     {"ChangementSilenceCopieNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, Copie},
     {"ChangementSilenceNouveauMatriceNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
     {"ChangementSilenceNouveauMatriceNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence, NouveauMatrice},
+    // A group rename against the changes to program A's own preset: the
+    // program ends with the group's text its preset's files hold.
+    {"DeuxChangementsRenommageGroupeNiveau2", 2, ePreparation::PresetUtilisateurEdite, DeuxChangements, RenommageGroupe},
+    {"DeuxChangementsRenommageGroupeNiveau4", 4, ePreparation::PresetUtilisateurEdite, DeuxChangements, RenommageGroupe},
+    {"ChangementEtNoteRenommageGroupeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementEtNote, RenommageGroupe},
+    {"ChangementEtNoteRenommageGroupeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementEtNote, RenommageGroupe},
+    {"ChangementSilenceRenommageGroupeNiveau2", 2, ePreparation::PresetUtilisateurEdite, ChangementSilence,
+     RenommageGroupe},
+    {"ChangementSilenceRenommageGroupeNiveau4", 4, ePreparation::PresetUtilisateurEdite, ChangementSilence,
+     RenommageGroupe},
 };
 
 void PrintTo(const stCas& c, std::ostream* o) { *o << c.sNom; }
