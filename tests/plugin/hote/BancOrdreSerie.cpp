@@ -244,6 +244,14 @@ std::vector<stSerie> Series(const stEdition& e) {
                                      std::to_string(b),
                                  e.tParties[i], e.tParties[j], b});
     }
+    for (int b = kBlocMidi; b < kBlocRencontre; ++b)
+        for (int b2 = b + 1; b2 < kBlocRencontre; ++b2)
+            for (std::size_t i = 0; i < e.tParties.size(); ++i)
+                for (std::size_t j = 0; j < e.tParties.size(); ++j)
+                    if (i != j)
+                        v.push_back({"part " + std::to_string(i) + " after block " + std::to_string(b) + ", part " +
+                                         std::to_string(j) + " after block " + std::to_string(b2),
+                                     nullptr, e.tParties[i], b, e.tParties[j], b2});
     return v;
 }
 
@@ -301,6 +309,7 @@ stResultat Rendu(stInstance& p, const stFlux& flux, const stSerie* pSerie, const
             if (b == kBlocRencontre && fil.joinable()) fil.join();
             p.hote.Traite(nullptr, s, kBloc);
             if (!bCourse && pSerie->fApres && b == pSerie->iBloc) pSerie->fApres(p);
+            if (!bCourse && pSerie->fApres2 && b == pSerie->iBloc2) pSerie->fApres2(p);
             if (!tics.joinable()) panneau.Idle();
         }
         const double dRms = NoteEssai(p);

@@ -92,18 +92,22 @@ struct stEdition {
 // Two writers at once: the first on a thread of its own.
 stEdition DeuxEcrivains(const std::string& sNom, tEdition a, tEdition b);
 
-// A serial order: what is done before the event's block, and what after
-// block iBloc (null: nothing).
+// A serial order: what is done before the event's block, what after block
+// iBloc and what after a later block iBloc2 (null: nothing).
 struct stSerie {
     std::string sNom;
     tEdition fAvant, fApres;
     int iBloc = kBlocMidi;
+    tEdition fApres2 = nullptr;
+    int iBloc2 = kBlocMidi;
 };
 
 // Every serial order of an edit and the stream's events: the edit (or
 // each order of its parts) before the event's block, or after it or a
 // later block the edit's thread may end in before the meeting; for two
-// parts, the first before the event and the other after such a block.
+// parts, the first before the event and the other after such a block, or
+// the first after such a block and the other after a later one (the
+// stream's second event between them).
 std::vector<stSerie> Series(const stEdition& e);
 
 // What the stream does: a note held from the first block (unless the
